@@ -1,0 +1,91 @@
+#include "base/file.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "base/errors.h"
+#include "base/format.h"
+
+namespace Base::File {
+namespace {
+
+using Stream = std::unique_ptr<FILE, decltype(&std::fclose)>;
+
+Stream Open(const std::filesystem::path& path, const char* mode) {
+    Stream stream(std::fopen(path.c_str(), mode), &std::fclose);
+    if (!stream) ThrowError("open", path, errno);
+    return stream;
+}
+
+template <class Buffer>
+Buffer ReadAll(const std::filesystem::path& path) {
+    constexpr size_t kChunk = 64 * 1024;
+    const Stream stream = Open(path, "rbe");
+    Buffer content;
+    for (size_t read = kChunk; read == kChunk;) {
+        const size_t filled = content.size();
+        content.resize(filled + kChunk);
+        read = std::fread(content.data() + filled, 1, kChunk, stream.get());
+        content.resize(filled + read);
+    }
+    if (std::ferror(stream.get())) ThrowError("read", path, errno);
+    return content;
+}
+
+void Write(const std::filesystem::path& path, const char* mode, const void* data, size_t size) {
+    Stream stream = Open(path, mode);
+    const bool written = size == 0 || std::fwrite(data, 1, size, stream.get()) == size;
+    if (!written || std::fclose(stream.release()) != 0) ThrowError("write", path, errno);
+}
+
+}  // namespace
+
+bool Exists(const std::filesystem::path& path) {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(path, ignored);
+}
+
+std::string ReadAllText(const std::filesystem::path& path) { return ReadAll<std::string>(path); }
+
+std::vector<uint8_t> ReadAllBytes(const std::filesystem::path& path) { return ReadAll<std::vector<uint8_t>>(path); }
+
+void WriteAllText(const std::filesystem::path& path, std::string_view text) {
+    Write(path, "wbe", text.data(), text.size());
+}
+
+void WriteAllBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+    Write(path, "wbe", bytes.data(), bytes.size());
+}
+
+void AppendAllText(const std::filesystem::path& path, std::string_view text) {
+    Write(path, "abe", text.data(), text.size());
+}
+
+void Delete(const std::filesystem::path& path) {
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) ThrowError("delete", path, errno);
+}
+
+void Move(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+        const int code = errno;
+        ThrowError(Format("move '{0}' to", from.string()), to, code);
+    }
+}
+
+void CreateDirectory(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!path.empty()) std::filesystem::create_directories(path, error);
+    if (error) ThrowError("create", path, error.value());
+}
+
+void ThrowError(std::string_view action, const std::filesystem::path& path, int code) {
+    std::string message =
+        Format("Could not {0} '{1}': {2}", action, path.string(), std::generic_category().message(code));
+    if (code == ENOENT) throw FileNotFoundException(std::move(message));
+    throw IOException(std::move(message));
+}
+
+}  // namespace Base::File
