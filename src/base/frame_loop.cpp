@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/async/task.h"
 #include "base/errors.h"
 
 namespace Base {
@@ -170,6 +171,7 @@ void FrameLoop::Tick() {
 }
 
 void FrameLoop::Shutdown() {
+    Async::Detail::DestroyWaitingTasks();
     for (Callbacks& phase : _state->phases) DropAll(phase);
     DropAll(_state->timers);
     _state->TakePosted();
