@@ -1,0 +1,5 @@
+#pragma once
+
+// Every record class. Prefer the headers of the families that a source file really reads.
+
+#include "content/records/records_fwd.h"
