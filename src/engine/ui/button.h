@@ -1,0 +1,92 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/graphic.h"
+#include "engine/ui/pointer.h"
+
+namespace Engine {
+
+/// The base of the controls: it can be switched off, and shows being pressed with a tint and a scale.
+/// Without a graphic on its own object, its whole rectangle takes the pointer.
+class Selectable : public UiComponent, public IPointerHandler {
+public:
+    /// By default the graphic on the same object.
+    Handle<Graphic> targetGraphic;
+    Color normalColor = Color::white;
+    Color pressedColor{.85f, .85f, .85f, 1};
+    Color disabledColor{.62f, .62f, .62f, 1};
+    /// How large the object is drawn while pressed. Its transform and its hit area stay as they are.
+    float pressedScale = 1;
+    float fadeDuration = .08f;
+
+    bool interactable() const { return _interactable; }
+    void SetInteractable(bool interactable);
+    /// Whether it is enabled and interactable, and every canvas group above lets it be.
+    bool IsInteractable() const;
+    bool isPressed() const { return _isDown && _isInside; }
+
+    /// Takes the focus.
+    void Select();
+    virtual void OnSelected() {}
+    virtual void OnDeselected() {}
+
+    void ModifyPaint(PaintState& state) const override;
+    bool takesHits() const override;
+    void OnAnimated() override { ShowState(false); }
+
+    bool Takes(Gesture gesture) const override { return gesture == Gesture::Press; }
+    void OnPointerEnter(const PointerEvent& event) override;
+    void OnPointerExit(const PointerEvent& event) override;
+    void OnPointerDown(const PointerEvent& event) override;
+    void OnPointerUp(const PointerEvent& event) override;
+
+protected:
+    virtual Graphic* DefaultTargetGraphic() const { return GetComponent<Graphic>(); }
+
+    void OnEnabled() override;
+    void OnDisabled() override;
+
+private:
+    friend struct UiTypes;
+
+    void ShowState(bool instantly);
+    void EaseScale(float target);
+
+    bool _interactable = true;
+    bool _isDown = false;
+    bool _isInside = false;
+    float _shownScale = 1;
+    Base::SerialDisposable _scaling;
+};
+
+/// An operation without parameters that a template wires to a control's event.
+struct ControlCall {
+    /// By default the control's own object.
+    Handle<SceneObject> target;
+    /// The name of a reflected method of one of the target's components.
+    std::string method;
+
+    void Invoke(const SceneObject& owner) const;
+};
+
+/// A control that reports clicks while it is interactable.
+class Button : public Selectable {
+public:
+    Button() { pressedScale = .95f; }
+
+    /// Run on each click, before the subscribers.
+    std::vector<ControlCall> clickCalls;
+
+    Rx::Observable<Rx::Unit> onClick() const { return _onClick; }
+    /// Acts as if it had been tapped.
+    void Click();
+
+    void OnPointerClick(const PointerEvent&) override { Click(); }
+
+private:
+    Rx::Subject<Rx::Unit> _onClick;
+};
+
+}  // namespace Engine
