@@ -1,0 +1,65 @@
+#include "engine/device/folders.h"
+
+#include "base/errors.h"
+
+#include <cstdlib>
+#include <mutex>
+
+namespace Engine {
+namespace fs = std::filesystem;
+namespace {
+
+std::mutex rootMutex;
+fs::path chosenRoot;
+
+/// By the XDG rules a relative path is ignored.
+fs::path UserFolder(const char* variable, const char* underHome) {
+    if (const char* value = std::getenv(variable); value && value[0] == '/') return fs::path(value) / "tillhouse";
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') throw Base::IOException("There is no home folder; name one with --data-dir.");
+    return fs::path(home) / underHome / "tillhouse";
+}
+
+fs::path EnsurePrivateFolder(fs::path folder) {
+    std::error_code error;
+    if (fs::create_directories(folder, error)) fs::permissions(folder, fs::perms::owner_all, error);
+    if (error) throw Base::IOException("Cannot create " + folder.string() + ": " + error.message());
+    return folder;
+}
+
+}  // namespace
+
+fs::path Folders::persistentData() {
+    const fs::path root = Folders::root();
+    return EnsurePrivateFolder(root.empty() ? UserFolder("XDG_DATA_HOME", ".local/share") : root / "data");
+}
+
+fs::path Folders::temporaryCache() {
+    const fs::path root = Folders::root();
+    return EnsurePrivateFolder(root.empty() ? UserFolder("XDG_CACHE_HOME", ".cache") : root / "cache");
+}
+
+void Folders::SetRoot(const fs::path& root) {
+    const std::lock_guard lock(rootMutex);
+    chosenRoot = root.empty() ? root : fs::absolute(root);
+}
+
+fs::path Folders::root() {
+    const std::lock_guard lock(rootMutex);
+    return chosenRoot;
+}
+
+TemporaryFolders::TemporaryFolders() : _previousRoot(Folders::root()) {
+    std::string pattern = (fs::temp_directory_path() / "tillhouse-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw Base::IOException("Cannot create the temporary folder " + pattern);
+    _root = pattern;
+    Folders::SetRoot(_root);
+}
+
+TemporaryFolders::~TemporaryFolders() {
+    Folders::SetRoot(_previousRoot);
+    std::error_code ignored;
+    fs::remove_all(_root, ignored);
+}
+
+}  // namespace Engine

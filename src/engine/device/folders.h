@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+
+namespace Engine {
+
+/// Where the game keeps its files. Each folder is created, private to the user, when it is asked for.
+class Folders {
+public:
+    /// "$XDG_DATA_HOME/tillhouse".
+    static std::filesystem::path persistentData();
+    /// "$XDG_CACHE_HOME/tillhouse".
+    static std::filesystem::path temporaryCache();
+
+    /// Puts both under one folder, as "data" and "cache". An empty path goes back to the user's folders.
+    static void SetRoot(const std::filesystem::path& root);
+    static std::filesystem::path root();
+};
+
+/// Points `Folders` at a new, empty folder, and deletes that folder when it goes.
+class TemporaryFolders {
+public:
+    TemporaryFolders();
+    ~TemporaryFolders();
+    TemporaryFolders(const TemporaryFolders&) = delete;
+    TemporaryFolders& operator=(const TemporaryFolders&) = delete;
+
+    const std::filesystem::path& root() const { return _root; }
+
+private:
+    std::filesystem::path _root;
+    std::filesystem::path _previousRoot;
+};
+
+}  // namespace Engine

@@ -1,0 +1,171 @@
+#include "engine/device/preferences.h"
+
+#include "base/errors.h"
+#include "engine/device/folders.h"
+#include "engine/device/private_file.h"
+
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <optional>
+
+// The file has one "key<TAB>value" line for each entry, with backslash escapes for tab, line feed and backslash.
+namespace Engine {
+namespace fs = std::filesystem;
+namespace {
+
+using Entries = std::map<std::string, std::string, std::less<>>;
+
+std::string Escape(std::string_view text) {
+    std::string escaped;
+    for (const char c : text) {
+        if (c == '\\' || c == '\t' || c == '\n') escaped += '\\';
+        escaped += c == '\t' ? 't' : c == '\n' ? 'n' : c;
+    }
+    return escaped;
+}
+
+std::optional<std::string> Unescape(std::string_view text) {
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            plain += text[i];
+            continue;
+        }
+        const char code = ++i < text.size() ? text[i] : '\0';
+        if (code != 't' && code != 'n' && code != '\\') return std::nullopt;
+        plain += code == 't' ? '\t' : code == 'n' ? '\n' : '\\';
+    }
+    return plain;
+}
+
+bool ReadEntry(std::string_view line, Entries& entries) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) return false;
+    const auto key = Unescape(line.substr(0, tab));
+    const auto value = Unescape(line.substr(tab + 1));
+    if (key && value) entries[*key] = *value;
+    return key && value;
+}
+
+/// The entries of one preference file.
+class Store {
+public:
+    explicit Store(fs::path file) : _file(std::move(file)) {
+        if (fs::exists(_file) && !ReadFile()) SetDamagedFileAside();
+    }
+
+    const Entries& entries() const { return _entries; }
+
+    Entries& Edit() {
+        _changed = true;
+        return _entries;
+    }
+
+    void Save() {
+        if (!_changed) return;
+        std::string text;
+        for (const auto& [key, value] : _entries) text += Escape(key) + '\t' + Escape(value) + '\n';
+        ReplacePrivateFile(_file, text);
+        _changed = false;
+    }
+
+private:
+    bool ReadFile() {
+        std::ifstream stream(_file, std::ios::binary);
+        bool intact = stream.is_open();
+        // A last line without its line feed was cut short, so its value cannot be trusted.
+        for (std::string line; std::getline(stream, line);) intact &= !stream.eof() && ReadEntry(line, _entries);
+        return intact && !stream.bad();
+    }
+
+    void SetDamagedFileAside() {
+        const std::string aside = _file.string() + ".damaged";
+        std::error_code error;
+        fs::copy_file(_file, aside, fs::copy_options::overwrite_existing, error);
+        if (error) fs::rename(_file, aside, error);
+        std::cerr << "The preferences are damaged; what could be read is kept. See " << aside << '\n';
+        _changed = true;
+    }
+
+    fs::path _file;
+    Entries _entries;
+    bool _changed = false;
+};
+
+std::mutex storeMutex;
+std::optional<Store> store;
+fs::path storeRoot;
+
+bool IsLoaded() { return store && storeRoot == Folders::root(); }
+
+Store& Loaded() {
+    if (!IsLoaded()) {
+        store.emplace(Folders::persistentData() / "preferences");
+        storeRoot = Folders::root();
+    }
+    return *store;
+}
+
+template <class Number>
+Number GetNumber(std::string_view key, Number fallback) {
+    const std::string text = Preferences::GetString(key);
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size() ? value : fallback;
+}
+
+template <class Number>
+void SetNumber(std::string_view key, Number value) {
+    char text[32];
+    Preferences::SetString(key, {text, std::to_chars(std::begin(text), std::end(text), value).ptr});
+}
+
+}  // namespace
+
+bool Preferences::HasKey(std::string_view key) {
+    const std::lock_guard lock(storeMutex);
+    return Loaded().entries().contains(key);
+}
+
+std::string Preferences::GetString(std::string_view key, std::string_view fallback) {
+    const std::lock_guard lock(storeMutex);
+    const Entries& entries = Loaded().entries();
+    const auto entry = entries.find(key);
+    return entry != entries.end() ? entry->second : std::string(fallback);
+}
+
+int Preferences::GetInt(std::string_view key, int fallback) { return GetNumber(key, fallback); }
+float Preferences::GetFloat(std::string_view key, float fallback) { return GetNumber(key, fallback); }
+
+void Preferences::SetString(std::string_view key, std::string_view value) {
+    const std::lock_guard lock(storeMutex);
+    Loaded().Edit()[std::string(key)] = value;
+}
+
+void Preferences::SetInt(std::string_view key, int value) { SetNumber(key, value); }
+void Preferences::SetFloat(std::string_view key, float value) { SetNumber(key, value); }
+
+void Preferences::DeleteKey(std::string_view key) {
+    const std::lock_guard lock(storeMutex);
+    Loaded().Edit().erase(std::string(key));
+}
+
+void Preferences::DeleteAll() {
+    const std::lock_guard lock(storeMutex);
+    Loaded().Edit().clear();
+}
+
+void Preferences::Save() {
+    const std::lock_guard lock(storeMutex);
+    if (IsLoaded()) store->Save();
+}
+
+void Preferences::Reload() {
+    const std::lock_guard lock(storeMutex);
+    store.reset();
+}
+
+}  // namespace Engine

@@ -1,0 +1,38 @@
+#include "engine/device/private_file.h"
+
+#include "base/errors.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace Engine {
+namespace {
+
+bool WriteAll(int descriptor, std::string_view contents) {
+    while (!contents.empty()) {
+        const ssize_t written = write(descriptor, contents.data(), contents.size());
+        if (written < 0 && errno != EINTR) return false;
+        if (written > 0) contents.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+}  // namespace
+
+void ReplacePrivateFile(const std::filesystem::path& file, std::string_view contents) {
+    const std::string temporary = file.string() + ".tmp";
+    unlink(temporary.c_str());
+    const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const bool replaced = descriptor >= 0 && WriteAll(descriptor, contents) && fsync(descriptor) == 0 &&
+                          rename(temporary.c_str(), file.c_str()) == 0;
+    const int error = errno;
+    if (descriptor >= 0) close(descriptor);
+    if (replaced) return;
+    unlink(temporary.c_str());
+    throw Base::IOException("Cannot write " + file.string() + ": " + std::strerror(error));
+}
+
+}  // namespace Engine
