@@ -140,7 +140,10 @@ TEST_F(Streams, OperatorsOverAFixedSequence) {
         {numbers.Scan(0, std::plus<>()), {1, 2, 4, 7, 10, 11}},
         {numbers.Pairwise().Select(&Rx::Pair<int>::previous), {1, 1, 2, 3, 3}},
         {numbers.Take(1).Merge(Rx::Return(5), Rx::Empty<int>()), {1, 5}},
-        {numbers.Take(2).SelectMany([](int value) { return Rx::From<int>({value, 0}); }), {1, 0, 1, 0}},
+        {numbers.Take(2).SelectMany([](int value) {
+             return Rx::From<int>({value, 0});
+         }),
+         {1, 0, 1, 0}},
         {numbers.TakeUntil(Rx::Return()), {}},
         {Rx::Empty<int>().First().Catch([](auto) { return Rx::Return(-1); }), {-1}},
     };
@@ -186,9 +189,11 @@ TEST_F(Streams, ASelectorsErrorEndsTheStreamWhileAHandlersErrorReachesTheEmitter
 TEST_F(Streams, SharedSubscribersUseOneSubscription) {
     int subscriptions = 0;
     int endings = 0;
-    const auto shared = Rx::Defer([&] { return Rx::Property<int>(++subscriptions).Concat(Rx::Never<int>()); })
-                            .Finally([&] { ++endings; })
-                            .ShareLatest();
+    const auto shared = Rx::Defer([&] {
+                            return Rx::Property<int>(++subscriptions).Concat(Rx::Never<int>());
+                        }).Finally([&] {
+                              ++endings;
+                          }).ShareLatest();
     Rx::Subject<int> source;
     const auto live = source.Finally([&] { ++endings; }).Share();
     {
@@ -258,6 +263,17 @@ TEST_F(Streams, AListAnnouncesEachChangeAndThenItsCount) {
     list.Clear();
     EXPECT_EQ(log, "1+b2~ba>c-b1!0!");
     EXPECT_THROW(list.RemoveAt(0), Base::IndexOutOfRangeException);
+}
+
+TEST_F(Streams, BoxedStreamsAndListsCanBeFollowedWithoutKnowingTheirTypes) {
+    const auto property = Base::Value::From(Rx::Property<std::optional<int>>(4));
+    const auto list = std::make_shared<Rx::List<int>>();
+    const auto boxedList = Base::TypeOf<Rx::List<int>>().Facet<Rx::ListFacet>()->asValues(list);
+    Heard values(property.type().Facet<Rx::StreamFacet>()->asValues(property).Select(&Base::Value::As<int>));
+    Heard added(boxedList->ObserveAdd().Select([](const auto& event) { return event.value.ToString(); }));
+    list->Add(7);
+    EXPECT_THAT(values.values, ElementsAre(4));
+    EXPECT_THAT(added.values, ElementsAre("7"));
 }
 
 TEST_F(Streams, ADictionaryTellsAddingFromReplacing) {

@@ -26,6 +26,9 @@ struct ReplaceEvent {
     T newValue;
 };
 
+template <class T>
+class IReadOnlyList;
+
 /// What reactive lists and dictionaries have in common.
 class IReadOnlyCollection {
 public:
@@ -37,6 +40,16 @@ public:
     /// Signals that the collection was cleared.
     virtual Observable<Unit> ObserveReset() const = 0;
 };
+
+/// The reflection facet of every reactive list type, for code that learns the element type only at run time.
+struct ListFacet {
+    const Base::Type& (*itemType)();
+    /// Takes a boxed list and gives a live view of it with boxed elements. Null stays null.
+    std::shared_ptr<IReadOnlyList<Base::Value>> (*asValues)(const Base::Value& list);
+};
+
+template <class T>
+std::shared_ptr<IReadOnlyList<Base::Value>> AsValueList(std::shared_ptr<IReadOnlyList<T>> list);
 
 /// A list that announces each change right after making it.
 template <class T>
@@ -64,11 +77,50 @@ public:
     Observable<Unit> ObserveChanged() const {
         return MergeSignals(ObserveAdd(), ObserveRemove(), ObserveMove(), ObserveReplace(), ObserveReset());
     }
+
+    static void ExtendType(Base::TypeEditor& editor) {
+        editor.AddFacet(ListFacet{&Base::TypeOf<T>, [](const Base::Value& list) {
+                                      return AsValueList(list.As<std::shared_ptr<IReadOnlyList>>());
+                                  }});
+    }
 };
 
 namespace Detail {
 
-/// The count and reset streams of a collection. Copies share them, so a copy outlives a collection that a handler frees.
+template <class T>
+class BoxedList final : public IReadOnlyList<Base::Value> {
+    using Value = Base::Value;
+
+public:
+    explicit BoxedList(std::shared_ptr<IReadOnlyList<T>> list) : _list(std::move(list)) {}
+
+    int Count() const override { return _list->Count(); }
+    Value At(int index) const override { return Value::From(_list->At(index)); }
+    Observable<int> ObserveCountChanged(bool notifyCurrentCount) const override {
+        return _list->ObserveCountChanged(notifyCurrentCount);
+    }
+    Observable<Unit> ObserveReset() const override { return _list->ObserveReset(); }
+    Observable<ItemEvent<Value>> ObserveAdd() const override { return _list->ObserveAdd().Select(&BoxItem); }
+    Observable<ItemEvent<Value>> ObserveRemove() const override { return _list->ObserveRemove().Select(&BoxItem); }
+    Observable<MoveEvent<Value>> ObserveMove() const override {
+        return _list->ObserveMove().Select([](const MoveEvent<T>& event) {
+            return MoveEvent<Value>{event.oldIndex, event.newIndex, Value::From(event.value)};
+        });
+    }
+    Observable<ReplaceEvent<Value>> ObserveReplace() const override {
+        return _list->ObserveReplace().Select([](const ReplaceEvent<T>& event) {
+            return ReplaceEvent<Value>{event.index, Value::From(event.oldValue), Value::From(event.newValue)};
+        });
+    }
+
+private:
+    static ItemEvent<Value> BoxItem(const ItemEvent<T>& event) { return {event.index, Value::From(event.value)}; }
+
+    std::shared_ptr<IReadOnlyList<T>> _list;
+};
+
+/// The count and reset streams of a collection. Copies share them, so a copy outlives a collection that a handler
+/// frees.
 class CountEvents {
 public:
     Observable<int> ObserveCount(bool notifyCurrentCount) const;
@@ -86,6 +138,12 @@ private:
 };
 
 }  // namespace Detail
+
+template <class T>
+std::shared_ptr<IReadOnlyList<Base::Value>> AsValueList(std::shared_ptr<IReadOnlyList<T>> list) {
+    if (!list) return nullptr;
+    return std::make_shared<Detail::BoxedList<T>>(std::move(list));
+}
 
 /// The changeable reactive list. Disposing it completes its streams and leaves the elements alone.
 template <class T>

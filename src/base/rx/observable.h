@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/reflection/value.h"
 #include "base/rx/erased.h"
 
 namespace Rx {
@@ -100,6 +101,13 @@ private:
     std::shared_ptr<Erased::Receiver> _receiver;
 };
 
+/// The reflection facet of every stream type, for code that learns the value type only at run time.
+struct StreamFacet {
+    const Base::Type& (*valueType)();
+    /// Takes a boxed stream. A null stream stays null.
+    Observable<Base::Value> (*asValues)(const Base::Value& stream);
+};
+
 template <class F, class... Ts>
 auto CombineLatest(F combine, const Observable<Ts>&... sources);
 
@@ -183,9 +191,8 @@ public:
     /// On an error, goes on with the stream that `recover(error)` returns.
     template <class F>
     Observable Catch(F recover) const {
-        return Observable(Erased::Catch(_source, [recover](const std::exception_ptr& error) {
-            return Observable(recover(error)).source();
-        }));
+        return Observable(Erased::Catch(
+            _source, [recover](const std::exception_ptr& error) { return Observable(recover(error)).source(); }));
     }
 
     Observable DistinctUntilChanged() const {
@@ -312,6 +319,16 @@ public:
     ReadOnlyProperty<T> ToProperty() const { return ReadOnlyProperty<T>::Following(*this, std::nullopt); }
     ReadOnlyProperty<T> ToProperty(T initial) const {
         return ReadOnlyProperty<T>::Following(*this, std::optional<T>(std::in_place, std::move(initial)));
+    }
+
+    /// The same stream with its values boxed.
+    Observable<Base::Value> AsValues() const {
+        if (IsNull()) return nullptr;
+        return Select([](const T& value) { return Base::Value::From(value); });
+    }
+    static void ExtendType(Base::TypeEditor& editor) {
+        editor.AddFacet(StreamFacet{&Base::TypeOf<T>,
+                                    [](const Base::Value& stream) { return stream.Get<Observable>().AsValues(); }});
     }
 
     bool IsNull() const { return !_source; }
