@@ -2,4 +2,5 @@
 
 // Every record class. Prefer the headers of the families that a source file really reads.
 
+#include "content/records/effects/effects.h"
 #include "content/records/records_fwd.h"

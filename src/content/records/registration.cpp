@@ -35,6 +35,7 @@ void RegisterEnums() {
 void RegisterContentRecordsTypes() {
     Qev::Reference::RegisterContentDatabaseTypes();
     RegisterEnums();
+    RegisterEffectRecords();
 }
 
 }  // namespace Vyx::Portable::Reference
