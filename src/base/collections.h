@@ -233,6 +233,7 @@ class Set {
     using Items = std::list<T>;
 
 public:
+    using key_type = T;
     using value_type = T;
     using const_iterator = Detail::CheckedIterator<typename Items::const_iterator>;
     using iterator = const_iterator;

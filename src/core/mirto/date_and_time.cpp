@@ -1,0 +1,31 @@
+#include "core/mirto/date_and_time.h"
+
+#include "base/errors.h"
+#include "base/frame_loop.h"
+#include "base/numeric.h"
+
+namespace Vyx::Mirto::Core {
+
+Base::DateTime DateAndTime::GetNow() { return Base::LocalNow(); }
+
+Base::DateTime DateAndTime::GetUtcNow() { return Base::UtcNow(); }
+
+int64_t DateAndTime::GetTotalMilliseconds(Date date) {
+    // The rules seed their rolls with this number, so it stays a product of doubles and not an integer division.
+    return Base::ToInt64(static_cast<double>((date - Date::UnixEpoch()).ticks()) * 0.0001);
+}
+
+Base::DateTime DateAndTime::Shift(Date date, int count, int64_t unit) {
+    int64_t ticks = 0;
+    if (__builtin_mul_overflow(count, unit, &ticks)) throw Base::ArgumentOutOfRangeException("value");
+    return date.AddTicks(ticks);
+}
+
+int DateAndTime::Between(Date start, Date end, int64_t unit) {
+    const int64_t ticks = (end - start).ticks();
+    // A product with a rounded reciprocal can fall just short of a whole number of units.
+    if (ticks % unit == 0) return Base::ToInt32(static_cast<double>(ticks / unit));
+    return Base::ToInt32(static_cast<double>(ticks) * (1.0 / static_cast<double>(unit)));
+}
+
+}  // namespace Vyx::Mirto::Core

@@ -1,0 +1,192 @@
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <map>
+
+#include "core/helpers.h"
+#include "core/keyed_list.h"
+#include "core/mirto/collections.h"
+#include "core/ordered_dictionary.h"
+#include "core/ordered_hash_set.h"
+
+namespace Vyx::Mirto::Core::Collections {
+namespace {
+
+using Portable::Utils::MirtoDictionary;
+using testing::ElementsAre;
+using testing::Pair;
+using testing::StrEq;
+using testing::ThrowsMessage;
+
+constexpr std::identity itself;
+
+template <class T>
+Queries::IQueryEnumerable<T> Of(std::initializer_list<T> items) {
+    return QueryWrapper::Wrap(std::vector<T>(items));
+}
+
+bool IsOdd(int number) { return number % 2 != 0; }
+
+auto Refuses(const char* message) { return ThrowsMessage<Base::InvalidOperationException>(StrEq(message)); }
+
+Queries::IQueryEnumerable<std::string> LongNamesByLength(std::shared_ptr<std::vector<std::string>> names, int& keyCalls) {
+    const size_t shortest = 3;
+    return QueryWrapper::Wrap(std::move(names))
+        .Where([shortest](const std::string& name) { return name.size() >= shortest; })
+        .OrderBy([&keyCalls](const std::string& name) { return ++keyCalls, name.size(); })
+        .Select([](const std::string& name) { return name + "!"; });
+}
+
+TEST(Query, OutlivesItsMakerSeesLaterChangesAndSortsStably) {
+    auto names = std::make_shared<std::vector<std::string>>(std::vector<std::string>{"tart", "ox", "pie", "loaf"});
+    int keyCalls = 0;
+    const auto query = LongNamesByLength(names, keyCalls);
+    EXPECT_EQ(keyCalls, 0);
+    EXPECT_THAT(query.ToList(), ElementsAre("pie!", "tart!", "loaf!"));
+    EXPECT_EQ(keyCalls, 3);
+    names->push_back("bun");
+    names.reset();
+    EXPECT_THAT(query.ToList(), ElementsAre("pie!", "bun!", "tart!", "loaf!"));
+}
+
+TEST(Query, FailsWithTheStatedMessages) {
+    const auto none = QueryWrapper::Empty<int>();
+    EXPECT_THAT([&] { none.Last(); }, Refuses("Sequence contains no elements"));
+    EXPECT_THAT([&] { none.MaxLong(itself); }, Refuses("Sequence contains no elements"));
+    EXPECT_THAT([&] { Of({2}).First(IsOdd); }, Refuses("Sequence contains no matching element"));
+    EXPECT_THAT([&] { Of({1, 2}).SingleOrDefault(); }, Refuses("Sequence contains more than one element"));
+    EXPECT_THAT([&] { Of({1, 3}).Single(IsOdd); }, Refuses("Sequence contains more than one matching element"));
+    EXPECT_THAT([&] { Of({4, 4}).ToDictionary(itself, itself); },
+                ThrowsMessage<Base::ArgumentException>(StrEq("An item with the same key has already been added. Key: 4")));
+    EXPECT_THROW(Of({INT32_MAX, 1}).SumInteger(itself), Base::OverflowException);
+    EXPECT_EQ(Of({INT32_MAX, 1}).SumLong(itself), int64_t{1} << 31);
+    EXPECT_EQ(none.FirstOrDefault(), 0);
+}
+
+TEST(Query, ChangingTheSourceDuringAWalkThrows) {
+    std::vector list{1, 2};
+    EXPECT_THROW(QueryWrapper::Wrap(list).ForEach([&](int item) { list.push_back(item); }), Base::InvalidOperationException);
+    OrderedCollections::OrderedDictionary<int, int> map{{1, 1}, {2, 2}};
+    EXPECT_THAT([&] { QueryWrapper::Wrap(map.Keys()).ForEach([&](int key) { map.Remove(key); }); },
+                Refuses("EnumFailedVersion"));
+}
+
+TEST(Query, SlicesAndCombinesAfreshAtEveryWalk) {
+    const auto numbers = Of({3, 1, 3, 2, 1, 4});
+    const std::pair<Queries::IQueryEnumerable<int>, std::vector<int>> cases[] = {
+        {numbers.Distinct(), {3, 1, 2, 4}},
+        {numbers.Except(std::vector{1}), {3, 2, 4}},
+        {numbers.Intersect(std::vector{4, 3, 9}), {3, 4}},
+        {numbers.Skip(4).Concat(numbers.Take(1)), {1, 4, 3}},
+        {numbers.Take(-1), {}},
+        {numbers.TakeWhile(IsOdd), {3, 1, 3}},
+        {numbers.SkipWhile(IsOdd), {2, 1, 4}},
+        {numbers.OrderBy(IsOdd), {2, 4, 3, 1, 3, 1}},
+        {Of({1, 0, 2}).SelectMany([](int count) { return std::vector(count, count); }), {1, 2, 2}},
+        {Of({1, 3, 2}).Join(Of({10, 25, 11}), itself, [](int n) { return n / 10; }, std::plus()), {11, 12, 27}},
+        {HelperExt::Pairwise(Of({1, 2, 4}), [](int a, int b) { return b - a; }), {1, 2}},
+        {Generic::Collections::Sort(std::vector{2, 3, 1}), {1, 2, 3}}};
+    for (const auto& [query, expected] : cases) {
+        EXPECT_EQ(query.ToList(), expected);
+        EXPECT_EQ(query.ToList(), expected);
+    }
+}
+
+TEST(Query, FloatingAggregatesFollowTheirRules) {
+    EXPECT_EQ(Of({16777216.f, 1.f, 1.f}).SumFloat(itself), 16777218.f);
+    const auto withNan = Of<double>({1, NAN, 2});
+    EXPECT_EQ(withNan.MaxDouble(itself), 2);
+    EXPECT_TRUE(std::isnan(withNan.MinDouble(itself)));
+}
+
+TEST(Query, NarrowsPointersByTheirRunTimeType) {
+    struct Ware {
+        virtual ~Ware() = default;
+    };
+    struct Loaf : Ware {};
+    const Ware ware;
+    const Loaf loaf;
+    const auto wares = Of<const Ware*>({nullptr, &loaf, &ware});
+    EXPECT_THAT(wares.OfType<Loaf>().ToList(), ElementsAre(&loaf));
+    EXPECT_EQ(wares.LastOrDefault<Loaf>(), &loaf);
+    EXPECT_THAT(wares.Cast<Loaf>().Take(2).ToList(), ElementsAre(nullptr, &loaf));
+    EXPECT_THROW(wares.Cast<Loaf>().Count(), Base::InvalidCastException);
+}
+
+TEST(MirtoDictionary, MergeResolvesCollisionsInPlaceAndAppendsTheRest) {
+    using Items = Base::Map<std::string, int>;
+    const auto sum = [](const std::string&, int a, int b) { return a + b; };
+    Items to{{"b", 10}, {"c", 5}};
+    MirtoDictionary::Merge(to, Items{{"z", 7}, {"a", 1}, {"b", 2}}, itself, sum);
+    MirtoDictionary::Merge(to, "c", 1, sum);
+    EXPECT_THAT(QueryWrapper::Wrap(to).ToList(), ElementsAre(Pair("b", 12), Pair("c", 6), Pair("z", 7), Pair("a", 1)));
+
+    Generic::Collections::AccumulateDictionary(to, Items{{"a", INT32_MAX}, {"n", 3}});
+    EXPECT_EQ(to.At("a"), INT32_MIN);
+    EXPECT_EQ(MirtoDictionary::GetValue(to, "n", [](const std::string&) { return -1; }), 3);
+    EXPECT_EQ(MirtoDictionary::TryGetValue(to, "missing", 9), 9);
+}
+
+TEST(CollectionHelpers, GroupCopyAndAppend) {
+    const auto groups = Portable::Utils::MirtoList::GroupListBy(
+        std::vector{2, 1, 4}, IsOdd, [](bool) { return 0; }, [](int& total, int item) { total += item; });
+    EXPECT_THAT(groups.ToList(), ElementsAre(6, 1));
+
+    std::vector target{0, 0, 0, 0};
+    Arrays::CopyTo(std::vector{1, 2, 3, 4}, target, 2);
+    EXPECT_THAT(target, ElementsAre(1, 2, 3, 0));
+    EXPECT_THROW(Arrays::CopyTo(std::vector{1}, target, 1), Base::IndexOutOfRangeException);
+
+    OrderedCollections::OrderedHashSet<int> set{3};
+    CollectionsExtension::AddRange(set, target);
+    target.clear();
+    CollectionsExtension::AddRange(target, set);
+    EXPECT_THAT(target, ElementsAre(3, 1, 2, 0));
+    EXPECT_EQ(StringReplacementExtensions::Template("{a} and {b} {c}", {{"a", "x{b}"}, {"b", "y"}}), "xy and y {c}");
+}
+
+TEST(Matrix, ReportsTheCopiedSizeButKeepsItsGrid) {
+    Generic::Matrix<int> matrix(2, 3);
+    matrix.Fill([](int row, int col) { return row * 10 + col; });
+    EXPECT_THAT(matrix.GetRows(1).ToList(), ElementsAre(1, 11));
+    matrix.CopyFrom({{7}}, 1, 1, 1, 2);
+    EXPECT_EQ(matrix.At(1, 2), 7);
+    EXPECT_THAT(Generic::Matrix(matrix).ToList(), ElementsAre(0));
+    EXPECT_THROW(matrix.At(0, 3), Base::IndexOutOfRangeException);
+    EXPECT_THAT([] { Generic::MatrixSize(0, 0); }, ThrowsMessage<Base::ArgumentException>(StrEq("Size is zero")));
+}
+
+TEST(KeyedList, TheLastValueTakesARemovedSlot) {
+    struct Flare {
+        char name = 0;
+        int size = 0;
+        char key() const { return name; }
+    };
+    KeyedList<char, Flare> flares;
+    for (const char name : {'a', 'b', 'c', 'c'}) flares.Add(name, {name, flares.count()});
+    EXPECT_TRUE(flares.RemoveAt(0));
+    EXPECT_EQ(flares.count(), 2);
+    EXPECT_EQ(flares.Find('c'), &flares[0]);
+    EXPECT_EQ(flares[0].size, 2);
+    EXPECT_FALSE(flares.RemoveKey('a'));
+    EXPECT_THROW(flares[2], Base::ArgumentOutOfRangeException);
+}
+
+TEST(Searches, FindBoundsAndTheEarliestBest) {
+    using Search = Yul::Queries::BinarySearchExtension;
+    const std::vector sorted{1, 3, 3, 5};
+    for (const auto& [value, first, last] : {std::tuple{0, 0, -1}, {3, 1, 2}, {4, 3, 2}, {6, 4, 3}}) {
+        EXPECT_EQ(Search::BinarySearchFirst(sorted, value, std::greater_equal()), first);
+        EXPECT_EQ(Search::BinarySearchLast(sorted, value, std::less_equal()), last);
+    }
+    EXPECT_EQ(Search::FindFirstIndexGreaterThanOrEqualTo(std::map<float, int>{{1.f, 0}, {2.f, 0}}, 1.5f), 1);
+
+    using Qev::Queries::EnumerableExtensions;
+    const std::vector prices{30, 71, 75, 22};
+    EXPECT_EQ(EnumerableExtensions::MostSuitable(prices, [](int price) { return price / 10; }), 71);
+    EXPECT_EQ(EnumerableExtensions::MostSuitable(prices, std::less<int>(), IsOdd), 71);
+    EXPECT_EQ(EnumerableExtensions::MostSuitable(std::vector{2}, itself, IsOdd), 0);
+}
+
+}  // namespace
+}  // namespace Vyx::Mirto::Core::Collections
