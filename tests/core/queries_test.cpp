@@ -29,8 +29,9 @@ bool IsOdd(int number) { return number % 2 != 0; }
 
 auto Refuses(const char* message) { return ThrowsMessage<Base::InvalidOperationException>(StrEq(message)); }
 
-Queries::IQueryEnumerable<std::string> LongNamesByLength(std::shared_ptr<std::vector<std::string>> names, int& keyCalls) {
-    const size_t shortest = 3;
+Queries::IQueryEnumerable<std::string> LongNamesByLength(std::shared_ptr<std::vector<std::string>> names,
+                                                         int& keyCalls) {
+    size_t shortest = 3;
     return QueryWrapper::Wrap(std::move(names))
         .Where([shortest](const std::string& name) { return name.size() >= shortest; })
         .OrderBy([&keyCalls](const std::string& name) { return ++keyCalls, name.size(); })
@@ -56,8 +57,11 @@ TEST(Query, FailsWithTheStatedMessages) {
     EXPECT_THAT([&] { Of({2}).First(IsOdd); }, Refuses("Sequence contains no matching element"));
     EXPECT_THAT([&] { Of({1, 2}).SingleOrDefault(); }, Refuses("Sequence contains more than one element"));
     EXPECT_THAT([&] { Of({1, 3}).Single(IsOdd); }, Refuses("Sequence contains more than one matching element"));
-    EXPECT_THAT([&] { Of({4, 4}).ToDictionary(itself, itself); },
-                ThrowsMessage<Base::ArgumentException>(StrEq("An item with the same key has already been added. Key: 4")));
+    EXPECT_THAT(
+        [&] {
+            Of({4, 4}).ToDictionary(itself, itself);
+        },
+        ThrowsMessage<Base::ArgumentException>(StrEq("An item with the same key has already been added. Key: 4")));
     EXPECT_THROW(Of({INT32_MAX, 1}).SumInteger(itself), Base::OverflowException);
     EXPECT_EQ(Of({INT32_MAX, 1}).SumLong(itself), int64_t{1} << 31);
     EXPECT_EQ(none.FirstOrDefault(), 0);
@@ -65,7 +69,8 @@ TEST(Query, FailsWithTheStatedMessages) {
 
 TEST(Query, ChangingTheSourceDuringAWalkThrows) {
     std::vector list{1, 2};
-    EXPECT_THROW(QueryWrapper::Wrap(list).ForEach([&](int item) { list.push_back(item); }), Base::InvalidOperationException);
+    EXPECT_THROW(QueryWrapper::Wrap(list).ForEach([&](int item) { list.push_back(item); }),
+                 Base::InvalidOperationException);
     OrderedCollections::OrderedDictionary<int, int> map{{1, 1}, {2, 2}};
     EXPECT_THAT([&] { QueryWrapper::Wrap(map.Keys()).ForEach([&](int key) { map.Remove(key); }); },
                 Refuses("EnumFailedVersion"));
@@ -83,7 +88,9 @@ TEST(Query, SlicesAndCombinesAfreshAtEveryWalk) {
         {numbers.SkipWhile(IsOdd), {2, 1, 4}},
         {numbers.OrderBy(IsOdd), {2, 4, 3, 1, 3, 1}},
         {Of({1, 0, 2}).SelectMany([](int count) { return std::vector(count, count); }), {1, 2, 2}},
-        {Of({1, 3, 2}).Join(Of({10, 25, 11}), itself, [](int n) { return n / 10; }, std::plus()), {11, 12, 27}},
+        {Of({1, 3, 2}).Join(
+             Of({10, 25, 11}), itself, [](int n) { return n / 10; }, std::plus()),
+         {11, 12, 27}},
         {HelperExt::Pairwise(Of({1, 2, 4}), [](int a, int b) { return b - a; }), {1, 2}},
         {Generic::Collections::Sort(std::vector{2, 3, 1}), {1, 2, 3}}};
     for (const auto& [query, expected] : cases) {
