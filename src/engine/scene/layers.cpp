@@ -1,0 +1,22 @@
+#include "engine/scene/layers.h"
+
+#include <iterator>
+
+namespace Engine {
+namespace {
+
+constexpr std::string_view Names[] = {"Default", "Background", "Game", "GameVFX", "Distortion", "UI", "ModelUI"};
+constexpr int NamedLayerCount = static_cast<int>(std::size(Names));
+
+}  // namespace
+
+int NameToLayer(std::string_view name) {
+    for (int layer = 0; layer < NamedLayerCount; ++layer) {
+        if (Names[layer] == name) return layer;
+    }
+    return -1;
+}
+
+std::string_view LayerToName(int layer) { return layer >= 0 && layer < NamedLayerCount ? Names[layer] : ""; }
+
+}  // namespace Engine
