@@ -36,6 +36,8 @@ void RegisterContentRecordsTypes() {
     Qev::Reference::RegisterContentDatabaseTypes();
     RegisterEnums();
     RegisterEffectRecords();
+    RegisterMetaRecords();
+    RegisterTutorialRecords();
 }
 
 }  // namespace Vyx::Portable::Reference
