@@ -45,6 +45,12 @@ const Node& Node::At(std::string_view key) const {
     return *value;
 }
 
+Node Node::EmptyMap() const {
+    Node map(Kind::Map, _file, _line);
+    map._tag = _tag;
+    return map;
+}
+
 void Node::SetText(std::string text, bool isQuoted) {
     _kind = Kind::Scalar;
     _text = std::move(text);

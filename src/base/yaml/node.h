@@ -43,6 +43,8 @@ public:
     /// The same, raising an `Error` when the key is missing.
     const Node& At(std::string_view key) const;
 
+    /// A map without entries that has the location and the tag of this node.
+    Node EmptyMap() const;
     void SetText(std::string text, bool isQuoted);
     void SetTag(std::string tag) { _tag = std::move(tag); }
     void Append(Node item);

@@ -1,6 +1,10 @@
 #include "content/records/registration.h"
 
+#include <mutex>
+
+#include "content/database/format/static_caches.h"
 #include "content/records/describe_record.h"
+#include "content/records/serialization_initializer.h"
 
 namespace Vyx::Portable::Reference {
 namespace {
@@ -30,14 +34,21 @@ void RegisterEnums() {
     DESCRIBE_ENUM(recordNamespace, DialogTypes).CONSTANTS(Manual, Meta, Gameplay);
 }
 
-}  // namespace
-
-void RegisterContentRecordsTypes() {
+void RegisterAll() {
     Qev::Reference::RegisterContentDatabaseTypes();
     RegisterEnums();
+    RegisterShopRecords();
     RegisterEffectRecords();
     RegisterMetaRecords();
     RegisterTutorialRecords();
+    Qev::Reference::ReferenceInitializer::Register(&Serialization::SerializationInitializer::Init);
+}
+
+}  // namespace
+
+void RegisterContentRecordsTypes() {
+    static std::once_flag once;
+    std::call_once(once, RegisterAll);
 }
 
 }  // namespace Vyx::Portable::Reference
