@@ -1,0 +1,128 @@
+#include "rules/economy/rewards.h"
+
+#include "core/mirto/runtime.h"
+#include "rules/rule_base.h"
+
+namespace Qev::Qaz::Portable {
+
+void IapEventsStorage::NotifyIapPurchase(const IapRef& iap) {
+    for (IIAPEvents* handler : _list) handler->NotifyIapPurchase(iap);
+}
+
+namespace {
+
+class CvaRules final : public ICvaRules, RuleBase {
+public:
+    CvaRules(IPlayRules& playRules, IGameAnalytics& gameAnalytics)
+        : RuleBase(playRules), _gameAnalytics(gameAnalytics) {}
+
+    bool CanGiveFreeChest() override { return _playRules.dailyItems().CanConsume(freeChests(), 1); }
+
+    GiveFreeChestCvaReport GiveFreeChest() override {
+        if (!CanGiveFreeChest()) throw Base::Exception("Can't give free chest");
+        const StoreItemChestRef& chest = Base::Deref(Base::At(cvaConfig().storeChests, 0));
+        const ItemMap reward = _playRules.store().GetChestReward(chest);
+        _playRules.dailyItems().Consume(freeChests(), 1);
+        return {&chest, inventory().Give(reward)};
+    }
+
+    bool CanDoubleLastMatchRewards() override {
+        return state().matchRewards.lastReceivedRewards && _playRules.dailyItems().CanConsume(doublings(), 1);
+    }
+
+    DoubleRewardCvaReport DoubleLastMatchRewards() override {
+        if (!CanDoubleLastMatchRewards()) throw Base::Exception("Can't double last match rewards");
+        std::optional<ItemMap>& rewards = state().matchRewards.lastReceivedRewards;
+        _playRules.dailyItems().Consume(doublings(), 1);
+        const InventoryGiveReport report = inventory().Give(*rewards);
+        _gameAnalytics.LogEcoSource("cva_double_game_reward", "game", *rewards);
+        rewards.reset();
+        return {.rewards = report.AccumulateItems()};
+    }
+
+private:
+    const CvaConfigRef& cvaConfig() const { return Base::Deref(config().cvaConfig); }
+    const DailyItemRef& freeChests() const { return Base::Deref(cvaConfig().freeChestItemRef); }
+    const DailyItemRef& doublings() const { return Base::Deref(cvaConfig().doubleLastMatchRewardsItemRef); }
+
+    IGameAnalytics& _gameAnalytics;
+};
+
+class AfkRewardRules final : public IAfkRewardsRules, RuleBase {
+public:
+    explicit AfkRewardRules(IPlayRules& playRules) : RuleBase(playRules) {}
+
+    const std::vector<const AfkRewardRef*>& afkRewardRefs() const override { return config().afkRewards; }
+
+    int64_t GetSecondsPassedSinceLastConsume() const override {
+        return time().SecondsDifference(Now(), state().lastAfkRewardsConsumeTime);
+    }
+
+    ItemMap CalculateRewards() override {
+        ItemMap rewards;
+        for (const AfkRewardRef* reward : afkRewardRefs()) {
+            const EntityRefId& paidAs = Base::Deref(Base::Deref(reward).rewardRef).id;
+            rewards.Add(paidAs, _playRules.persistent().GetCount(*reward));
+        }
+        return rewards;
+    }
+
+    ItemMap Consume(bool cvaWatched) override {
+        const ItemMap rewards = InventoryUtils::Multiply(CalculateRewards(), cvaWatched ? 2 : 1);
+        IPersistentRules& persistent = _playRules.persistent();
+        for (const AfkRewardRef* reward : afkRewardRefs()) {
+            persistent.Take(*reward, persistent.GetCount(*reward));
+            persistent.ResetTime(*reward);
+        }
+        inventory().Give(rewards);
+        state().lastAfkRewardsConsumeTime = Now();
+        return rewards;
+    }
+};
+
+class IapRules final : public IIapRules, RuleBase {
+public:
+    IapRules(IPlayRules& playRules, IGameAnalytics& gameAnalytics, IIAPEvents& iapEvents)
+        : RuleBase(playRules), _gameAnalytics(gameAnalytics), _iapEvents(iapEvents) {}
+
+    const IapRef& GetIapRef(const std::string& iapId) const override {
+        for (const IapRef* product : reference().GetAll<IapRef>()) {
+            if (product->productId == iapId) return *product;
+        }
+        throw Vyx::Mirto::Core::Exceptions::RuntimeException(Base::Format("missing IapRef for iap id {0}", iapId));
+    }
+
+    void Give(const IapRef& iapRef) override {
+        const InventoryGiveReport report = inventory().Give(iapRef.reward);
+        // Truncated in single precision, so 4.99 is 498 cents: saved payments and segment thresholds agree on that.
+        RecordPayment(Base::ToInt64(iapRef.defaultPrice * 100.f));
+        _gameAnalytics.LogEcoSource("iap_purchase", iapRef.id.ToString(), report.AccumulateItems());
+        _iapEvents.NotifyIapPurchase(iapRef);
+    }
+
+private:
+    void RecordPayment(int64_t cents) {
+        state().totalMoneySpent += cents;
+        if (!state().payments) state().payments.emplace();
+        state().payments->push_back({Now(), cents});
+    }
+
+    IGameAnalytics& _gameAnalytics;
+    IIAPEvents& _iapEvents;
+};
+
+}  // namespace
+
+std::unique_ptr<ICvaRules> MakeCvaRules(IPlayRules& playRules, IGameAnalytics& gameAnalytics) {
+    return std::make_unique<CvaRules>(playRules, gameAnalytics);
+}
+
+std::unique_ptr<IAfkRewardsRules> MakeAfkRewardRules(IPlayRules& playRules) {
+    return std::make_unique<AfkRewardRules>(playRules);
+}
+
+std::unique_ptr<IIapRules> MakeIapRules(IPlayRules& playRules, IGameAnalytics& gameAnalytics, IIAPEvents& iapEvents) {
+    return std::make_unique<IapRules>(playRules, gameAnalytics, iapEvents);
+}
+
+}  // namespace Qev::Qaz::Portable

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rules/economy/inventory.h"
+
+namespace Qev::Qaz::Portable {
+
+/// What doubling a match's rewards gave.
+struct DoubleRewardCvaReport {
+    int mmrDelta = 0;
+    ItemMap rewards;
+};
+
+/// The chest that a video opened, and what it gave.
+struct GiveFreeChestCvaReport {
+    const StoreItemChestRef* chestRef = nullptr;
+    InventoryGiveReport giveRewardsReport;
+};
+
+/// What watching a rewarded video earns, a limited number of times a day.
+class ICvaRules {
+public:
+    virtual ~ICvaRules() = default;
+    virtual bool CanGiveFreeChest() = 0;
+    /// Opens the first of the chests configured for videos.
+    virtual GiveFreeChestCvaReport GiveFreeChest() = 0;
+    virtual bool CanDoubleLastMatchRewards() = 0;
+    virtual DoubleRewardCvaReport DoubleLastMatchRewards() = 0;
+};
+
+/// Rewards that accumulate while the player is away.
+class IAfkRewardsRules {
+public:
+    virtual ~IAfkRewardsRules() = default;
+    virtual const std::vector<const AfkRewardRef*>& afkRewardRefs() const = 0;
+    virtual int64_t GetSecondsPassedSinceLastConsume() const = 0;
+    virtual ItemMap CalculateRewards() = 0;
+    /// Pays them out, doubled after a video, and returns what was paid.
+    virtual ItemMap Consume(bool cvaWatched) = 0;
+};
+
+/// Hears of delivered real-money products.
+class IIAPEvents {
+public:
+    virtual ~IIAPEvents() = default;
+    virtual void NotifyIapPurchase(const IapRef& iap) = 0;
+};
+
+/// Passes each delivery on to its handlers, in order of registration.
+class IapEventsStorage final : public IIAPEvents {
+public:
+    void Register(IIAPEvents& handler) { _list.push_back(&handler); }
+    void NotifyIapPurchase(const IapRef& iap) override;
+
+private:
+    std::vector<IIAPEvents*> _list;
+};
+
+/// Delivers real-money products.
+class IIapRules {
+public:
+    virtual ~IIapRules() = default;
+    /// Finds a product by the platform store's id for it.
+    virtual const IapRef& GetIapRef(const std::string& iapId) const = 0;
+    virtual void Give(const IapRef& iapRef) = 0;
+};
+
+std::unique_ptr<ICvaRules> MakeCvaRules(IPlayRules& playRules, IGameAnalytics& gameAnalytics);
+std::unique_ptr<IAfkRewardsRules> MakeAfkRewardRules(IPlayRules& playRules);
+std::unique_ptr<IIapRules> MakeIapRules(IPlayRules& playRules, IGameAnalytics& gameAnalytics, IIAPEvents& iapEvents);
+
+}  // namespace Qev::Qaz::Portable

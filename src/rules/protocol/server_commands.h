@@ -1,0 +1,82 @@
+#pragma once
+
+/// The names of the backend's commands, which are also the paths of their requests.
+namespace Vyx::Portable::Handlers::ServerCommands {
+
+inline constexpr const char* startSession = "startSession";
+inline constexpr const char* abtestingResolve = "ABTestingResolve";
+inline constexpr const char* heartBeat = "heartBeat";
+inline constexpr const char* changeNickname = "changeNickname";
+inline constexpr const char* checkIdNotifications = "checkIdNotifications";
+inline constexpr const char* consumeInAppNotification = "consumeIdNotification";
+inline constexpr const char* teamCreate = "teamCreate";
+inline constexpr const char* teamEdit = "teamEdit";
+inline constexpr const char* teamGetMyTeam = "teamGetMyTeam";
+inline constexpr const char* teamLeave = "teamLeave";
+inline constexpr const char* teamDisband = "teamDisband";
+inline constexpr const char* teamSearch = "teamSearch";
+inline constexpr const char* teamGetRoster = "teamGetRoster";
+inline constexpr const char* teamSendJoinRequest = "teamSendJoinRequest";
+inline constexpr const char* teamGrantRole = "teamGrantRole";
+inline constexpr const char* teamKick = "teamKick";
+inline constexpr const char* teamGetPropositions = "teamGetPropositions";
+inline constexpr const char* teamAcceptProposition = "teamAcceptProposition";
+inline constexpr const char* teamCancelProposition = "teamCancelProposition";
+inline constexpr const char* teamCreateCardsExchanger = "teamCreateCardsExchanger";
+inline constexpr const char* teamExchangeCards = "teamExchangeCards";
+inline constexpr const char* teamGetExchangerById = "teamGetExchangerById";
+inline constexpr const char* teamAllExchangers = "teamAllExchangers";
+inline constexpr const char* teamCheckDonationRewards = "teamCheckDonationRewards";
+inline constexpr const char* teamClaimDonationRewards = "teamClaimDonationRewards";
+inline constexpr const char* cheatAddItems = "cheatAddItems";
+inline constexpr const char* cheatTrustDeviceTime = "cheatTrustDeviceTime";
+inline constexpr const char* cheatSetTrustDeviceTimeOffset = "cheatSetTrustDeviceTimeOffset";
+inline constexpr const char* cheatSetPlayerMatchmakingScore = "cheatSetPlayerMatchmakingScore";
+inline constexpr const char* cheatSetTotalWinCount = "cheatSetTotalWinCount";
+inline constexpr const char* cheatSetPlayerRegion = "cheatSetPlayerRegion";
+inline constexpr const char* cheatIap = "cheatIap";
+inline constexpr const char* cheatDeleteSave = "cheatDeleteSave";
+inline constexpr const char* cheatExceptionOnServer = "cheatExceptionOnServer";
+inline constexpr const char* cheatChallengeChangeWinCount = "cheatChallengeChangeWinCount";
+inline constexpr const char* cheatChallengeChangeLoseCount = "cheatChallengeChangeLoseCount";
+inline constexpr const char* dailyQuestsCheatSetQuest = "dailyQuestsCheatSetQuest";
+inline constexpr const char* dailyQuestsCheatRerollAllQuests = "dailyQuestsCheatRerollAllQuests";
+inline constexpr const char* dailyQuestsCheatSetProgress = "dailyQuestsCheatSetProgress";
+inline constexpr const char* finishGameplayTutorialStep = "finishGameplayTutorialStep";
+inline constexpr const char* finishMetaTutorialStep = "finishMetaTutorialStep";
+inline constexpr const char* buyChest = "buyChest";
+inline constexpr const char* buyScPack = "buyScPack";
+inline constexpr const char* exchange = "exchange";
+inline constexpr const char* getPlayerProfile = "getPlayerProfile";
+inline constexpr const char* getPlayerMatchRecords = "getPlayerMatchRecords";
+inline constexpr const char* checkOneTimeOffer = "checkOneTimeOffer";
+inline constexpr const char* buyOneTimeOffer = "buyOneTimeOffer";
+inline constexpr const char* dailyQuestsResetCompletedQuests = "dailyQuestsResetCompletedQuests";
+inline constexpr const char* dailyQuestsReplaceQuest = "dailyQuestsReplaceQuest";
+inline constexpr const char* dailyQuestsClaimQuestReward = "dailyQuestsClaimQuestReward";
+inline constexpr const char* questsClaimStoryQuestReward = "questsClaimStoryQuestReward";
+inline constexpr const char* giveFreeChestCva = "giveFreeChestCva";
+inline constexpr const char* doubleLastMatchRewardsCva = "doubleLastMatchRewardsCva";
+inline constexpr const char* startChallenge = "startChallenge";
+inline constexpr const char* continueChallenge = "continueChallenge";
+inline constexpr const char* setCardInChallengeDeck = "setCardInChallengeDeck";
+inline constexpr const char* claimChallengeRewards = "claimChallengeRewards";
+inline constexpr const char* shuffleChallenge = "shuffleChallenge";
+inline constexpr const char* startMatch = "startMatch";
+inline constexpr const char* endMatch = "endMatch";
+inline constexpr const char* startMatchmaking = "startMatchmaking";
+inline constexpr const char* findMatch = "findMatch";
+inline constexpr const char* stopMatchmaking = "stopMatchmaking";
+inline constexpr const char* claimBattlePassReward = "claimBattlePassReward";
+inline constexpr const char* claimBattlePassRepeatReward = "claimBattlePassRepeatReward";
+inline constexpr const char* skipBattlePassStep = "skipBattlePassStep";
+inline constexpr const char* reportClientEvent = "reportClientEvent";
+inline constexpr const char* cheatSkipMetaTutorialStep = "cheatSkipMetaTutorialStep";
+inline constexpr const char* cheatSkipGameplayTutorialStep = "cheatSkipGameplayTutorialStep";
+inline constexpr const char* cheatSkipMissionModeTutorialSteps = "cheatSkipMissionModeTutorialSteps";
+inline constexpr const char* cheatSkipMmrTutorialSteps = "cheatSkipMmrTutorialSteps";
+inline constexpr const char* cheatSkipMetaTutorialSteps = "cheatSkipMetaTutorialSteps";
+inline constexpr const char* cheatSkipAllTutorials = "cheatSkipAllTutorials";
+inline constexpr const char* saveBehaviourTree = "saveBehaviourTree";
+
+}  // namespace Vyx::Portable::Handlers::ServerCommands
