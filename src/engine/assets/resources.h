@@ -30,8 +30,9 @@ using AssetLoader = std::function<std::shared_ptr<Asset>(const ResourceFile&)>;
 /// The files that come with the game, by extension-less path and type. See docs/templates.md.
 ///
 /// A path is tried in each mounted root, newest first and the game's own last: as it stands, then below "templates/",
-/// "art/" and "sounds/". A path that would leave its root is an argument error. A missing resource gives null; a
-/// malformed one throws `InvalidDataException` with file, line and field.
+/// "art/" and "sounds/". A YAML file anywhere below "templates/" is also found by the end of its path, and
+/// "File#entry" is one entry of a YAML file that holds several assets. A path that would leave its root is an argument
+/// error. A missing resource gives null; a malformed one throws `InvalidDataException` with file, line and field.
 namespace Resources {
 
 /// "../share/tillhouse" from the folder of the executable.
