@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/graphics.h"
+#include "engine/scene/layers.h"
 #include "engine/scene/scene_object.h"
 
 #include <memory>
@@ -10,7 +11,7 @@
 
 namespace Engine {
 
-/// `Skybox` clears to the colour and then draws the camera's sky material, if it has one.
+/// `Skybox` clears to the colour and then draws the sky material, if there is one, on a quad from -1 to 1.
 enum class CameraClearMode { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
 /// A component that hears when the camera on its own object draws.
@@ -36,8 +37,7 @@ struct CameraSettings {
     std::shared_ptr<Material> skyMaterial;
     /// Cameras draw by rising depth.
     float depth = 0;
-    /// One bit for each layer that it draws.
-    int cullingMask = -1;
+    LayerMask cullingMask = LayerMask::Everything();
     /// The viewport, in fractions of the target.
     Rect rect{0, 0, 1, 1};
     /// Null draws on the screen.
@@ -100,9 +100,10 @@ protected:
     void OnDisabled() override;
 
 private:
-    void Draw(const RenderTarget& target, Shader* replacement, std::string_view tag);
-    void ClearBackground();
-    Vector2Int targetSize() const;
+    void Draw(CubemapFace face, Shader* replacement, std::string_view tag);
+    void ClearBackground() const;
+    void NotifyListeners(void (ICameraListener::*event)());
+    Vector2 targetSize() const;
 };
 
 }  // namespace Engine

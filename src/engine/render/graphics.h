@@ -49,6 +49,8 @@ public:
     static void ClearViewport(bool depth, bool color, Color background = Color::clear);
     /// Limits drawing to a rectangle of pixels, or lifts the limit.
     static void SetScissor(const std::optional<Rect>& pixels);
+    /// For drawing a mirrored picture, whose triangles run the other way round.
+    static void SetInvertCulling(bool inverted);
 
     /// Saves and restores the view and the projection.
     static void PushMatrix();
@@ -77,8 +79,9 @@ public:
 
     /// Draws every enabled camera by rising depth, then the overlay canvases.
     static void RenderFrame();
-    /// The window tells when its context is current, and before it goes.
-    static void AttachDevice();
+    /// The window tells when its context is current, and before it goes. A process has one device in its life.
+    /// With `offscreen` the screen is a texture that follows `Screen::size()`.
+    static void AttachDevice(bool offscreen);
     static void DetachDevice();
 };
 

@@ -3,6 +3,7 @@
 #include "engine/render/shader_values.h"
 #include "engine/scene/asset.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -13,12 +14,12 @@ class Shader;
 /// A shader with values for its properties and a set of keywords.
 class Material : public Asset, public ShaderValues, public ShaderKeywords {
 public:
+    /// Starts with the shader "sprite".
+    Material();
     explicit Material(std::shared_ptr<Shader> shader);
 
     /// Draws sprites, UI and text with the shader "sprite". It is shared: change a clone.
     static const std::shared_ptr<Material>& Default();
-    /// Loads "<path>.yaml" once. Null when there is no such file.
-    static std::shared_ptr<Material> Find(std::string_view path);
     std::shared_ptr<Material> Clone() const;
 
     const std::shared_ptr<Shader>& shader() const { return _shader; }
@@ -32,7 +33,17 @@ public:
     /// Sets "<texture>_ST" to (scale, offset).
     void SetTextureScaleOffset(PropertyId texture, Vector2 scale, Vector2 offset);
 
+    void OnLoaded() override;
+    static void Describe();
+
 private:
+    // What an authored material lists. They become values and keywords when it has been read.
+    std::map<std::string, float> _authoredFloats;
+    std::map<std::string, Color> _authoredColors;
+    std::map<std::string, Vector4> _authoredVectors;
+    std::map<std::string, std::shared_ptr<Texture>> _authoredTextures;
+    std::vector<std::string> _authoredKeywords;
+
     std::shared_ptr<Shader> _shader;
     std::optional<int> _renderQueue;
 };

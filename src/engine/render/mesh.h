@@ -20,6 +20,8 @@ public:
 
     Mesh() = default;
     ~Mesh() override;
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
 
     /// Shared shapes of size 1 around the origin. The quad faces -z.
     static const std::shared_ptr<Mesh>& Quad();
@@ -56,6 +58,8 @@ public:
     void DrawOnDevice();
 
 private:
+    template <class Element>
+    void Replace(std::vector<Element>& channel, std::vector<Element> values);
     void Upload();
 
     std::vector<Vector3> _vertices;

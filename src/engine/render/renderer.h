@@ -35,6 +35,8 @@ public:
     virtual void AddMesh(Mesh& mesh, const Matrix4& toWorld, Texture* texture) = 0;
 };
 
+enum class SpriteMaskInteraction { None, VisibleInsideMask, VisibleOutsideMask };
+
 /// Something in the world that cameras draw: by sorting order, then render queue, then from far to near, then in the
 /// order in which they were enabled.
 class Renderer : public Component {
@@ -43,6 +45,7 @@ public:
     static std::span<Renderer* const> All();
 
     int sortingOrder = 0;
+    SpriteMaskInteraction maskInteraction = SpriteMaskInteraction::None;
     /// Null is `Material::Default()`.
     std::shared_ptr<Material> material;
     /// Values for this renderer alone. Having any costs it a draw call of its own.
@@ -71,7 +74,6 @@ public:
 };
 
 enum class SpriteDrawMode { Simple, Sliced };
-enum class SpriteMaskInteraction { None, VisibleInsideMask, VisibleOutsideMask };
 
 /// Draws a sprite around its pivot, at its own size or sliced to `size`.
 class SpriteRenderer : public Renderer {
@@ -82,16 +84,17 @@ public:
     bool flipY = false;
     SpriteDrawMode drawMode = SpriteDrawMode::Simple;
     Vector2 size = Vector2::one;
-    SpriteMaskInteraction maskInteraction = SpriteMaskInteraction::None;
 
     Bounds localBounds() const override;
     void Draw(DrawList& list) override;
 
 private:
     Rect localRect() const;
+    Matrix4 flippedLocalToWorld() const;
+    void DrawSliced(DrawList& list) const;
 };
 
-/// The opaque part of its sprite shows or hides the sprite renderers that ask for it. It draws nothing itself.
+/// The opaque part of its sprite shows or hides the renderers that ask for it. It draws nothing itself.
 class SpriteMask : public Component {
 public:
     static std::span<SpriteMask* const> All();
@@ -121,6 +124,9 @@ public:
     void Draw(DrawList& list) override;
 
 private:
+    /// An index past either end wraps round on a loop, and gives that end otherwise.
+    Vector3 WorldPoint(ptrdiff_t index) const;
+
     std::vector<Vertex> _vertices;
     std::vector<uint32_t> _indices;
 };

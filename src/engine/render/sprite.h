@@ -15,6 +15,8 @@ struct SpriteSettings {
     float pixelsPerUnit = 100;
     /// As a fraction of the size, from the lower left.
     Vector2 pivot{.5f, .5f};
+    /// Whether the picture tiles when it is loaded as a texture of its own.
+    bool repeat = false;
 };
 
 /// A rectangle of a texture, usually of an atlas page that many sprites share.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,8 @@ enum class CubemapFace { PositiveX, NegativeX, PositiveY, NegativeY, PositiveZ, 
 class Texture : public Asset {
 public:
     ~Texture() override;
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
 
     static const std::shared_ptr<Texture>& White();
     static const std::shared_ptr<Texture>& Black();
@@ -77,14 +80,17 @@ public:
     void Resize(int width, int height);
 
 private:
+    struct Region {
+        int x, y, width, height;
+    };
+
     void UpdateDeviceCopy() override;
     size_t OffsetOf(int x, int y) const;
-    void MarkChanged(int x, int y, int width, int height);
-    void UploadChangedRegion();
+    void MarkChanged(const Region& region);
+    void Upload(Region region) const;
 
     std::vector<uint8_t> _bytes;
-    Vector2Int _changedMin;
-    Vector2Int _changedMax;
+    std::vector<Region> _changes;
 };
 
 /// What a render texture is made of.
@@ -134,6 +140,7 @@ private:
     unsigned _depthBuffer = 0;
     unsigned _multisampleFramebuffer = 0;
     unsigned _multisampleColor = 0;
+    bool _needsResolve = false;
 };
 
 }  // namespace Engine

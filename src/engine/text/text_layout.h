@@ -52,6 +52,8 @@ struct TextStyle {
     /// The shadow is drawn when its colour is not fully transparent.
     Vector2 shadowOffset;
     Color shadowColor{0, 0, 0, 0};
+
+    bool operator==(const TextStyle&) const = default;
 };
 
 /// One placed glyph. Blanks are listed too, so that a caret can stand anywhere.

@@ -1,0 +1,65 @@
+#include "engine/render/bitmap.h"
+
+#include "base/errors.h"
+
+#include <SDL_image.h>
+
+#include <cstring>
+#include <memory>
+
+namespace Engine {
+namespace {
+
+using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+
+Surface Own(SDL_Surface* surface) { return {surface, &SDL_FreeSurface}; }
+
+/// Surfaces store their top row first.
+void* RowFromBottom(const SDL_Surface& surface, int row) {
+    return static_cast<uint8_t*>(surface.pixels) + static_cast<ptrdiff_t>(surface.h - 1 - row) * surface.pitch;
+}
+
+size_t IndexOf(const Bitmap& bitmap, int x, int y) {
+    if (x < 0 || y < 0 || x >= bitmap.width || y >= bitmap.height) throw Base::IndexOutOfRangeException();
+    return static_cast<size_t>(y) * bitmap.width + x;
+}
+
+}  // namespace
+
+Bitmap::Bitmap(int columns, int rows, Color32 fill) : width(columns), height(rows) {
+    if (columns <= 0 || rows <= 0) throw Base::ArgumentOutOfRangeException("size", "A bitmap needs a positive size.");
+    pixels.assign(static_cast<size_t>(columns) * rows, fill);
+}
+
+Bitmap Bitmap::Load(const std::filesystem::path& file) {
+    const Surface loaded = Own(IMG_Load(file.c_str()));
+    const Surface rgba = Own(loaded ? SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0) : nullptr);
+    if (!rgba) throw Base::InvalidDataException(file.string() + ": " + SDL_GetError());
+    Bitmap bitmap(rgba->w, rgba->h);
+    for (int y = 0; y < bitmap.height; ++y) {
+        std::memcpy(&bitmap.At(0, y), RowFromBottom(*rgba, y), bitmap.width * sizeof(Color32));
+    }
+    return bitmap;
+}
+
+void Bitmap::SavePng(const std::filesystem::path& file) const {
+    const Surface surface = Own(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+    for (int y = 0; surface && y < height; ++y) {
+        std::memcpy(RowFromBottom(*surface, y), &pixels[IndexOf(*this, 0, y)], width * sizeof(Color32));
+    }
+    if (!surface || IMG_SavePNG(surface.get(), file.c_str()) != 0) {
+        throw Base::IOException("Cannot write " + file.string() + ": " + SDL_GetError());
+    }
+}
+
+Color32& Bitmap::At(int x, int y) { return pixels[IndexOf(*this, x, y)]; }
+Color32 Bitmap::At(int x, int y) const { return pixels[IndexOf(*this, x, y)]; }
+
+void Bitmap::PremultiplyAlpha() {
+    // SDL knows only ARGB here, but all that matters is that alpha is the last byte.
+    const int pitch = width * static_cast<int>(sizeof(Color32));
+    SDL_PremultiplyAlpha(width, height, SDL_PIXELFORMAT_ARGB8888, pixels.data(), pitch, SDL_PIXELFORMAT_ARGB8888,
+                         pixels.data(), pitch);
+}
+
+}  // namespace Engine

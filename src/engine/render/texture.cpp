@@ -1,0 +1,355 @@
+#include "engine/render/texture.h"
+
+#include "base/errors.h"
+#include "engine/render/gl.h"
+#include "engine/render/graphics.h"
+
+#include <cstring>
+
+namespace Engine {
+namespace {
+
+/// Beyond this many separate changes it is quicker to send the whole texture.
+constexpr size_t MaxSeparateChanges = 256;
+/// The least that OpenGL ES 3 promises.
+constexpr int GuaranteedTextureSize = 2048;
+
+struct FormatFacts {
+    GLenum storage;
+    GLenum layout;
+    GLenum type;
+    size_t bytesPerPixel;
+    bool canFilter;
+};
+
+const FormatFacts& FactsOf(TextureFormat format) {
+    static constexpr FormatFacts Facts[] = {
+        {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4, true},
+        {GL_R8, GL_RED, GL_UNSIGNED_BYTE, 1, true},
+        {GL_RGBA32F, GL_RGBA, GL_FLOAT, 16, false},
+        {GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, 2, false},
+        {GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, 4, false},
+    };
+    return Facts[static_cast<size_t>(format)];
+}
+
+GLenum TargetOf(const Texture& texture) { return texture.isCubemap() ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D; }
+
+void ApplySampling(const Texture& texture, bool hasMips) {
+    static constexpr GLint Wraps[] = {GL_CLAMP_TO_EDGE, GL_REPEAT, GL_MIRRORED_REPEAT};
+    const bool smooth = texture.filterMode == FilterMode::Bilinear && FactsOf(texture.format()).canFilter;
+    const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+    // Blending two levels would double the cost of every pixel on a software rasterizer.
+    glTexParameteri(TargetOf(texture), GL_TEXTURE_MIN_FILTER, smooth && hasMips ? GL_LINEAR_MIPMAP_NEAREST : filter);
+    glTexParameteri(TargetOf(texture), GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(TargetOf(texture), GL_TEXTURE_WRAP_S, Wraps[static_cast<size_t>(texture.wrapMode)]);
+    glTexParameteri(TargetOf(texture), GL_TEXTURE_WRAP_T, Wraps[static_cast<size_t>(texture.wrapMode)]);
+}
+
+/// Averages each 2 x 2 block of RGBA8 pixels, two channels at a time.
+std::vector<uint32_t> Halve(const uint8_t* source, size_t stride, int halfWidth, int halfHeight) {
+    constexpr uint32_t Mask = 0x00ff00ff, Rounding = 0x00020002;
+    std::vector<uint32_t> result(static_cast<size_t>(halfWidth) * halfHeight);
+    uint32_t* out = result.data();
+    for (int y = 0; y < halfHeight; ++y) {
+        const auto* lower = reinterpret_cast<const uint32_t*>(source + stride * 2 * y);
+        const auto* upper = reinterpret_cast<const uint32_t*>(source + stride * (2 * y + 1));
+        for (int x = 0; x < halfWidth; ++x, lower += 2, upper += 2) {
+            const uint32_t a = lower[0], b = lower[1], c = upper[0], d = upper[1];
+            const uint32_t even = (a & Mask) + (b & Mask) + (c & Mask) + (d & Mask) + Rounding;
+            const uint32_t odd = (a >> 8 & Mask) + (b >> 8 & Mask) + (c >> 8 & Mask) + (d >> 8 & Mask) + Rounding;
+            *out++ = (even >> 2 & Mask) | (odd >> 2 & Mask) << 8;
+        }
+    }
+    return result;
+}
+
+int PossibleMipLevels(int width, int height, int wanted) {
+    int levels = 1;
+    while (levels < wanted && (std::min(width, height) >> levels) > 0) ++levels;
+    return levels;
+}
+
+std::shared_ptr<Texture> MakePlainTexture(Color color) { return std::make_shared<Texture2D>(Bitmap(1, 1, color)); }
+
+/// Puts back the framebuffer and the scissor test, which a texture may have to disturb in the middle of a draw.
+class FramebufferGuard {
+public:
+    FramebufferGuard() : _scissor(glIsEnabled(GL_SCISSOR_TEST)) {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &_framebuffer);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    ~FramebufferGuard() {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(_framebuffer));
+        if (_scissor) glEnable(GL_SCISSOR_TEST);
+    }
+
+private:
+    GLint _framebuffer = 0;
+    bool _scissor;
+};
+
+GLuint MakeRenderbuffer(const RenderTextureDescriptor& descriptor, GLenum storage) {
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    GLuint buffer = 0;
+    glGenRenderbuffers(1, &buffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+    const int samples = descriptor.samples > 1 ? std::min(descriptor.samples, maxSamples) : 0;
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, storage, descriptor.width, descriptor.height);
+    return buffer;
+}
+
+}  // namespace
+
+Texture::Texture(int width, int height, TextureFormat format) : _width(width), _height(height), _format(format) {}
+
+Texture::~Texture() { ReleaseDeviceCopy(); }
+
+const std::shared_ptr<Texture>& Texture::White() {
+    static const auto white = MakePlainTexture(Color::white);
+    return white;
+}
+
+const std::shared_ptr<Texture>& Texture::Black() {
+    static const auto black = MakePlainTexture(Color::black);
+    return black;
+}
+
+int Texture::maxSize() {
+    GLint size = GuaranteedTextureSize;
+    if (Graphics::hasDevice()) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    return size;
+}
+
+void Texture::Bind() {
+    UpdateDeviceCopy();
+    glBindTexture(TargetOf(*this), _deviceId);
+    const std::pair sampling(filterMode, wrapMode);
+    if (_deviceId == 0 || _appliedSampling == sampling) return;
+    ApplySampling(*this, _mipLevels > 1);
+    _appliedSampling = sampling;
+}
+
+void Texture::CreateDeviceCopy() {
+    glGenTextures(1, &_deviceId);
+    glBindTexture(TargetOf(*this), _deviceId);
+    glTexStorage2D(TargetOf(*this), _mipLevels, FactsOf(_format).storage, _width, _height);
+}
+
+void Texture::ReleaseDeviceCopy() {
+    if (_deviceId != 0 && Graphics::hasDevice()) glDeleteTextures(1, &_deviceId);
+    _deviceId = 0;
+    _appliedSampling.reset();
+}
+
+Texture2D::Texture2D(int width, int height, TextureFormat format, int mipLevels) : Texture(0, 0, format) {
+    if (format >= TextureFormat::Depth16) throw Base::ArgumentException("Only a render texture holds depth.", "format");
+    if (format == TextureFormat::RGBA8) _mipLevels = mipLevels;
+    Resize(width, height);
+}
+
+Texture2D::Texture2D(const Bitmap& bitmap, int mipLevels)
+    : Texture2D(bitmap.width, bitmap.height, TextureFormat::RGBA8, mipLevels) {
+    SetBlock(0, 0, bitmap.width, bitmap.height, bitmap.pixels.data());
+}
+
+size_t Texture2D::OffsetOf(int x, int y) const {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) throw Base::IndexOutOfRangeException();
+    return (static_cast<size_t>(y) * _width + x) * FactsOf(_format).bytesPerPixel;
+}
+
+Color Texture2D::GetPixel(int x, int y) const {
+    const uint8_t* pixel = &_bytes[OffsetOf(x, y)];
+    if (_format == TextureFormat::RGBA8) return Color32(pixel[0], pixel[1], pixel[2], pixel[3]);
+    if (_format == TextureFormat::R8) return Color32(pixel[0], 0, 0, 255);
+    Color color;
+    std::memcpy(&color, pixel, sizeof color);
+    return color;
+}
+
+void Texture2D::SetPixel(int x, int y, Color color) {
+    const Color32 bytes = color;
+    SetBlock(x, y, 1, 1, _format == TextureFormat::RGBA32F ? static_cast<const void*>(&color) : &bytes);
+}
+
+void Texture2D::SetPixels(std::span<const Color> colors) {
+    if (colors.size() != static_cast<size_t>(_width) * _height) {
+        throw Base::ArgumentException("The number of colours differs from the number of pixels.", "colors");
+    }
+    for (int i = 0; i < _width * _height; ++i) SetPixel(i % _width, i / _width, colors[static_cast<size_t>(i)]);
+}
+
+void Texture2D::SetBlock(int x, int y, int width, int height, const void* pixels) {
+    if (width <= 0 || height <= 0) return;
+    if (x < 0 || y < 0 || width > _width - x || height > _height - y) throw Base::IndexOutOfRangeException();
+    const size_t rowBytes = width * FactsOf(_format).bytesPerPixel;
+    for (int row = 0; row < height; ++row) {
+        std::memcpy(&_bytes[OffsetOf(x, y + row)], static_cast<const uint8_t*>(pixels) + row * rowBytes, rowBytes);
+    }
+    MarkChanged({x, y, width, height});
+}
+
+void Texture2D::Resize(int width, int height) {
+    if (width <= 0 || height <= 0) throw Base::ArgumentOutOfRangeException("size", "A texture needs a positive size.");
+    const size_t pixelBytes = FactsOf(_format).bytesPerPixel;
+    std::vector<uint8_t> bytes(pixelBytes * width * height);
+    for (int y = 0; y < std::min(height, _height); ++y) {
+        std::memcpy(&bytes[pixelBytes * width * y], &_bytes[OffsetOf(0, y)], pixelBytes * std::min(width, _width));
+    }
+    _bytes = std::move(bytes);
+    _width = width;
+    _height = height;
+    _mipLevels = PossibleMipLevels(width, height, _mipLevels);
+    ReleaseDeviceCopy();
+}
+
+void Texture2D::MarkChanged(const Region& region) {
+    if (_deviceId == 0) return;
+    if (_changes.size() < MaxSeparateChanges) {
+        _changes.push_back(region);
+    } else {
+        ReleaseDeviceCopy();
+    }
+}
+
+void Texture2D::UpdateDeviceCopy() {
+    if (_deviceId == 0) {
+        CreateDeviceCopy();
+        _changes = {{0, 0, _width, _height}};
+    }
+    for (const Region& region : _changes) Upload(region);
+    _changes.clear();
+}
+
+void Texture2D::Upload(Region region) const {
+    // Widened to whole pixels of the smallest level, so that every level can be made from this region alone.
+    const int block = 1 << (_mipLevels - 1);
+    int x = region.x / block * block, y = region.y / block * block;
+    int width = std::min(_width, (region.x + region.width + block - 1) / block * block) - x;
+    int height = std::min(_height, (region.y + region.height + block - 1) / block * block) - y;
+
+    const FormatFacts& facts = FactsOf(_format);
+    const uint8_t* pixels = &_bytes[OffsetOf(x, y)];
+    int rowLength = _width;
+    std::vector<uint32_t> smaller;
+    glBindTexture(GL_TEXTURE_2D, _deviceId);
+    for (int level = 0; level < _mipLevels; ++level) {
+        if (level > 0) {
+            x /= 2, y /= 2, width /= 2, height /= 2;
+            smaller = Halve(pixels, rowLength * facts.bytesPerPixel, width, height);
+            pixels = reinterpret_cast<const uint8_t*>(smaller.data());
+            rowLength = width;
+        }
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+        glTexSubImage2D(GL_TEXTURE_2D, level, x, y, width, height, facts.layout, facts.type, pixels);
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+RenderTexture::RenderTexture(const RenderTextureDescriptor& descriptor)
+    : Texture(descriptor.width, descriptor.height, descriptor.format), _descriptor(descriptor) {
+    _isCubemap = descriptor.cubemap;
+    if (_isCubemap || isDepthTexture()) _descriptor.samples = 1;
+}
+
+RenderTexture::RenderTexture(int width, int height, int depthBits, TextureFormat format)
+    : RenderTexture({.width = width, .height = height, .format = format, .depthBits = depthBits}) {}
+
+RenderTexture::~RenderTexture() { Release(); }
+
+bool RenderTexture::isDepthTexture() const { return _format >= TextureFormat::Depth16; }
+
+bool RenderTexture::Create() {
+    if (IsCreated()) return true;
+    if (!Graphics::hasDevice() || std::min(_width, _height) <= 0 || std::max(_width, _height) > maxSize()) return false;
+    if (_isCubemap && _width != _height) return false;
+
+    // The texture unit may be in use by a pass that is current.
+    const FramebufferGuard guard;
+    GLint boundTexture = 0;
+    glGetIntegerv(_isCubemap ? GL_TEXTURE_BINDING_CUBE_MAP : GL_TEXTURE_BINDING_2D, &boundTexture);
+    CreateDeviceCopy();
+    glBindTexture(TargetOf(*this), static_cast<GLuint>(boundTexture));
+    CreateBuffers();
+    BindAsTarget(nullptr, CubemapFace::PositiveX);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Release();
+    return IsCreated();
+}
+
+void RenderTexture::CreateBuffers() {
+    glGenFramebuffers(1, &_framebuffer);
+    if (_descriptor.depthBits > 0 && !isDepthTexture()) {
+        _depthBuffer =
+            MakeRenderbuffer(_descriptor, _descriptor.depthBits > 16 ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16);
+    }
+    if (_descriptor.samples <= 1) return;
+    _multisampleColor = MakeRenderbuffer(_descriptor, FactsOf(_format).storage);
+    glGenFramebuffers(1, &_multisampleFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, _multisampleFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _multisampleColor);
+}
+
+void RenderTexture::Release() {
+    if (IsCreated() && Graphics::hasDevice()) {
+        for (const GLuint framebuffer : {_framebuffer, _multisampleFramebuffer}) glDeleteFramebuffers(1, &framebuffer);
+        for (const GLuint buffer : {_depthBuffer, _multisampleColor}) glDeleteRenderbuffers(1, &buffer);
+    }
+    _framebuffer = _multisampleFramebuffer = _depthBuffer = _multisampleColor = 0;
+    ReleaseDeviceCopy();
+}
+
+void RenderTexture::AttachTexture(CubemapFace face) {
+    const GLenum image = _isCubemap ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(face) : GL_TEXTURE_2D;
+    glFramebufferTexture2D(GL_FRAMEBUFFER, isDepthTexture() ? GL_DEPTH_ATTACHMENT : GL_COLOR_ATTACHMENT0, image,
+                           _deviceId, 0);
+}
+
+void RenderTexture::AttachAsDepth() {
+    const bool hasStencil = _depthBuffer != 0 && _descriptor.depthBits > 16;
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, hasStencil ? _depthBuffer : 0);
+    if (isDepthTexture()) {
+        AttachTexture(CubemapFace::PositiveX);
+    } else {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthBuffer);
+    }
+}
+
+void RenderTexture::BindAsTarget(RenderTexture* depth, CubemapFace face) {
+    if (!Create() || (depth && !depth->Create())) {
+        throw Base::InvalidOperationException("The render texture \"" + name() + "\" cannot be created.");
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, _multisampleFramebuffer ? _multisampleFramebuffer : _framebuffer);
+    if (!_multisampleFramebuffer) AttachTexture(face);
+    if (!isDepthTexture()) (depth ? depth : this)->AttachAsDepth();
+    _needsResolve = _multisampleFramebuffer != 0;
+}
+
+void RenderTexture::Resolve() {
+    if (!_needsResolve) return;
+    const FramebufferGuard guard;
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    AttachTexture(CubemapFace::PositiveX);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _multisampleFramebuffer);
+    glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    _needsResolve = Graphics::target().color.get() == this;
+}
+
+void RenderTexture::UpdateDeviceCopy() {
+    if (Create()) Resolve();
+}
+
+Bitmap RenderTexture::ReadPixels(CubemapFace face) {
+    if (_format > TextureFormat::R8 || !Create()) {
+        throw Base::InvalidOperationException("The pixels of the render texture \"" + name() + "\" cannot be read.");
+    }
+    Resolve();
+    const FramebufferGuard guard;
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    AttachTexture(face);
+    Bitmap bitmap(_width, _height);
+    glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.pixels.data());
+    return bitmap;
+}
+
+}  // namespace Engine

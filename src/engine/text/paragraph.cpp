@@ -1,0 +1,135 @@
+#include "engine/text/paragraph.h"
+
+#include "engine/text/font.h"
+
+namespace Engine {
+namespace {
+
+/// A text must fit the very width that was measured for it, whatever the rounding in between.
+constexpr float Tolerance = 1e-3f;
+
+/// Scripts that are written without spaces may break after any character.
+bool IsIdeograph(char32_t code) { return (code >= 0x3040 && code <= 0x9fff) || (code >= 0xf900 && code <= 0xfaff); }
+
+}  // namespace
+
+void Paragraph::Shape(std::string_view text, const TextStyle& style) {
+    _font = style.font ? style.font.get() : Font::Default().get();
+    _lineSpacing = style.lineSpacing;
+    _characterSpacing = style.characterSpacing / style.fontSize;
+    ReadRichText(text, style, _characters);
+    glyphs.clear();
+    const auto faceOf = [&](const StyledCharacter& character) {
+        return &_font->FaceFor(character.code, character.bold);
+    };
+    for (auto begin = _characters.begin(); begin != _characters.end();) {
+        FontFace* face = faceOf(*begin);
+        const auto end =
+            std::find_if(begin + 1, _characters.end(), [&](const auto& next) { return faceOf(next) != face; });
+        ShapeRun({begin, end}, *face);
+        begin = end;
+    }
+}
+
+void Paragraph::ShapeRun(std::span<const StyledCharacter> run, FontFace& face) {
+    _runCodes.clear();
+    for (const StyledCharacter& character : run) _runCodes.push_back(character.code == '\n' ? ' ' : character.code);
+    _runGlyphs.clear();
+    face.Shape(_runCodes, _runGlyphs);
+    for (const ShapedGlyph& glyph : _runGlyphs) {
+        const StyledCharacter& character = run[glyph.character];
+        const bool moves = character.code != '\n' && glyph.advance != 0;
+        const float advance = moves ? glyph.advance * character.scale + _characterSpacing : 0;
+        glyphs.push_back({character, &face, glyph.index, advance, glyph.offset * character.scale});
+    }
+}
+
+bool Paragraph::CanBreakAfter(size_t glyph) const {
+    const char32_t code = glyphs[glyph].character.code;
+    const bool isHyphen = code == '-' && glyph > 0 && !glyphs[glyph - 1].isBlank();
+    return glyphs[glyph].isBlank() || isHyphen || IsIdeograph(code);
+}
+
+float Paragraph::WidthOf(size_t begin, size_t end) const {
+    while (end > begin && glyphs[end - 1].isBlank()) --end;
+    float width = 0;
+    for (size_t i = begin; i < end; ++i) width += glyphs[i].advance;
+    return width;
+}
+
+void Paragraph::AddLine(size_t begin, size_t end) {
+    float scale = begin == end ? 1 : 0;
+    for (size_t i = begin; i < end; ++i) scale = std::max(scale, glyphs[i].character.scale);
+    const float ascent = _font->face().ascent() * scale;
+    const float baseline =
+        lines.empty() ? ascent : lines.back().baseline + (lines.back().descent + ascent) * _lineSpacing;
+    lines.push_back({begin, end, WidthOf(begin, end), ascent, _font->face().descent() * scale, baseline});
+}
+
+bool Paragraph::BreakLines(float maxWidth) {
+    lines.clear();
+    bool wordsAreWhole = true;
+    size_t begin = 0, lastBreak = 0;
+    float pen = 0;
+    const auto endLine = [&](size_t end) {
+        AddLine(begin, end);
+        begin = end;
+        pen = 0;
+        return end;
+    };
+    for (size_t i = 0; i < glyphs.size();) {
+        const Glyph& glyph = glyphs[i];
+        pen += glyph.advance;
+        if (glyph.character.code == '\n') {
+            i = endLine(i + 1);
+        } else if (pen > maxWidth + Tolerance && i > begin && !glyph.isBlank() && glyph.advance != 0) {
+            wordsAreWhole &= lastBreak > begin;
+            i = endLine(lastBreak > begin ? lastBreak : i);
+        } else if (CanBreakAfter(i++)) {
+            lastBreak = i;
+        }
+    }
+    AddLine(begin, glyphs.size());
+    return wordsAreWhole;
+}
+
+Vector2 Paragraph::size() const {
+    float width = 0;
+    for (const Line& line : lines) width = std::max(width, line.width);
+    return {width, lines.back().baseline + lines.back().descent};
+}
+
+void Paragraph::Cut(Vector2 maxSize, bool withEllipsis) {
+    bool droppedLines = false;
+    while (lines.size() > 1 && lines.back().baseline + lines.back().descent > maxSize.y + Tolerance) {
+        droppedLines = true;
+        lines.pop_back();
+    }
+    for (Line& line : lines) {
+        const bool isTooWide = line.width > maxSize.x + Tolerance;
+        while (line.end > line.begin && line.width > maxSize.x + Tolerance)
+            line.width = WidthOf(line.begin, --line.end);
+        if (withEllipsis && (isTooWide || (droppedLines && &line == &lines.back()))) AppendEllipsis(line, maxSize.x);
+    }
+}
+
+void Paragraph::AppendEllipsis(Line& line, float maxWidth) {
+    if (line.begin == line.end) return;
+    StyledCharacter dots = glyphs[line.end - 1].character;
+    dots.code = U'…';
+    ShapeRun({&dots, 1}, _font->FaceFor(dots.code, dots.bold));
+    Glyph ellipsis = glyphs.back();
+    glyphs.pop_back();
+    // It takes the place of a glyph that was cut, so at least one must go.
+    const bool hasSpareGlyph = &line == &lines.back() ? line.end < glyphs.size() : line.end < (&line + 1)->begin;
+    if (!hasSpareGlyph) --line.end;
+    while (line.end > line.begin &&
+           (glyphs[line.end - 1].isBlank() || WidthOf(line.begin, line.end) + ellipsis.advance > maxWidth)) {
+        --line.end;
+    }
+    ellipsis.character.textOffset = glyphs[line.end].character.textOffset;
+    glyphs[line.end++] = ellipsis;
+    line.width = WidthOf(line.begin, line.end);
+}
+
+}  // namespace Engine
