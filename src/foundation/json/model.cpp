@@ -1,0 +1,81 @@
+#include "foundation/json/model.h"
+
+#include <algorithm>
+
+#include "foundation/json/extensions.h"
+
+namespace Qev::JSON {
+
+bool Converter::CanConvert(const Base::Type& type) const {
+    switch (_matching) {
+        case TypeMatching::Exact: return type == _baseType;
+        case TypeMatching::SameOrDerived: return _baseType.IsAssignableFrom(type);
+        case TypeMatching::Generic: return !type.genericName().empty() && type.genericName() == _baseType.genericName();
+    }
+    return false;
+}
+
+const TypePlan& Model::PlanFor(const Base::Type& type) {
+    const auto found = _plans.find(&type);
+    return found != _plans.end() ? found->second : _plans.emplace(&type, MakePlan(type)).first->second;
+}
+
+const Converter* Model::ConverterForType(const Base::Type& type) {
+    return _options.converters.empty() ? nullptr : PlanFor(type).converter;
+}
+
+TypePlan Model::MakePlan(const Base::Type& type) const {
+    TypePlan plan;
+    const auto& converters = _options.converters;
+    const auto match = std::ranges::find_if(converters, [&](const auto& converter) { return converter->CanConvert(type); });
+    if (match != converters.end()) plan.converter = match->get();
+
+    std::vector<const Base::Member*> candidates = type.Members();
+    std::ranges::stable_partition(candidates, &Base::Member::isProperty);
+    for (const Base::Member* member : candidates) {
+        if (!TakesPart(*member, type)) continue;
+        const auto* renamed = member->Attribute<JSONPropertyAttribute>();
+        plan.members.push_back({renamed ? renamed->Name : member->name(), member});
+        plan.membersByName[plan.members.back().name] = member;
+    }
+    if (const auto& isBefore = _options.typeMembersComparer) {
+        std::ranges::stable_sort(plan.members, [&](const auto& a, const auto& b) { return isBefore(*a.member, *b.member); });
+    }
+    return plan;
+}
+
+bool Model::TakesPart(const Base::Member& member, const Base::Type& type) const {
+    const bool isHiddenInBase = !member.isPublic() && member.declaringType() != type;
+    if (member.isMethod() || isHiddenInBase) return false;
+    if (JSONExtensions::HasAnyAttribute(member, _options.nonSerializableAttributes)) return false;
+    return JSONExtensions::CanBeSerialized(member) || JSONExtensions::HasAnyAttribute(member, _options.serializableAttributes);
+}
+
+const std::string& Model::TypeName(const Base::Type& type) const {
+    return _options.useShortTypeNames ? type.name() : type.fullName();
+}
+
+const Base::Type& Model::FindType(std::string_view name, const Base::Type* expected) {
+    auto cached = _typeCache.find(std::string(name));
+    if (cached == _typeCache.end()) {
+        std::vector<const Base::Type*> named = Base::Type::All();
+        std::erase_if(named, [&](const Base::Type* type) {
+            return !type->isJson() || (type->fullName() != name && TypeName(*type) != name);
+        });
+        if (named.empty()) throw JSONException("Cannot find type " + std::string(name) + " in loaded assemblies");
+        cached = _typeCache.emplace(name, std::move(named)).first;
+    }
+    for (const Base::Type* type : cached->second) {
+        if (!expected || expected->IsAssignableFrom(*type)) return *type;
+    }
+    throw Base::InvalidCastException(Base::Format("A {0} cannot stand for a {1}.", name, expected->fullName()));
+}
+
+bool TravelsAsText(const Base::Type& type, const TypePlan& plan) { return plan.members.empty() && type.canParse(); }
+
+void RequireDescription(const Base::Type& type) {
+    if (type.isDescribed() || type.kind() == Base::TypeKind::Pair) return;
+    throw JSONException("The type " + type.fullName() + " is not described, so it has no JSON form");
+}
+
+}  // namespace Qev::JSON
