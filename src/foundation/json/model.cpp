@@ -15,6 +15,10 @@ bool Converter::CanConvert(const Base::Type& type) const {
     return false;
 }
 
+void Converter::ReadInto(Translator& translator, const Base::Type& type, void* object) const {
+    type.Store(object, Read(translator, type.pointeeOrSelf()));
+}
+
 const TypePlan& Model::PlanFor(const Base::Type& type) {
     const auto found = _plans.find(&type);
     return found != _plans.end() ? found->second : _plans.emplace(&type, MakePlan(type)).first->second;

@@ -92,7 +92,7 @@ Value Translator::ReadNextValue(const Type& type) {
 void Translator::ReadCurrent(const Type& type, void* object) {
     if (type.kind() == TypeKind::Optional) return ReadOptional(type, object);
     if (const Converter* converter = _model.ConverterForType(type.pointeeOrSelf())) {
-        return type.Store(object, converter->Read(*this, type.pointeeOrSelf()));
+        return converter->ReadInto(*this, type, object);
     }
     ReadDefaultValue(type, object);
 }

@@ -72,13 +72,20 @@ NullMarkConverter::NullMarkConverter() : Converter(TypeOf<NullMark>(), TypeMatch
 
 Value NullMarkConverter::Read(Translator& translator, const Type& type) const {
     Value value = type.Create();
+    ReadInto(translator, type, value.data());
+    return value;
+}
+
+// In place, because a reflected copy of a collection takes its elements and not its mark.
+void NullMarkConverter::ReadInto(Translator& translator, const Type& type, void* object) const {
+    if (type.kind() == Base::TypeKind::Pointer) return Converter::ReadInto(translator, type, object);
+    const Value value = Value::At(type, object);
     if (auto* text = value.TryGet<Text>()) {
         *text = ReadText(translator);
     } else {
-        translator.ReadDefaultValue(type, value.data());
+        translator.ReadDefaultValue(type, object);
         value.Get<NullMark>().MarkNull(false);
     }
-    return value;
 }
 
 void NullMarkConverter::Write(Writer& writer, const Value& value, const Type* declaredType) const {

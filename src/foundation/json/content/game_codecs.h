@@ -35,6 +35,7 @@ public:
 class NullMarkConverter final : public Converter {
 public:
     NullMarkConverter();
+    void ReadInto(Translator& translator, const Base::Type& type, void* object) const override;
     Base::Value Read(Translator& translator, const Base::Type& type) const override;
     void Write(Writer& writer, const Base::Value& value, const Base::Type* declaredType) const override;
 };

@@ -1,0 +1,107 @@
+#include "foundation/logging/handlers.h"
+
+#include <iostream>
+
+#include "base/frame_loop.h"
+#include "foundation/logging/logging.h"
+
+namespace Qev::Diagnostics {
+namespace {
+
+using Internal::TrackingStream;
+
+void StartTracking(std::ostream& stream, const char* loggerName, LogLevel level) {
+    if (dynamic_cast<TrackingStream*>(stream.rdbuf())) return;
+    // The stream holds its buffer until `StopTracking`, and is still flushed after the last static object has gone.
+    stream.rdbuf(new TrackingStream(stream.rdbuf(), loggerName, level));
+}
+
+void StopTracking(std::ostream& stream) {
+    const std::unique_ptr<TrackingStream> tracking(dynamic_cast<TrackingStream*>(stream.rdbuf()));
+    if (tracking) stream.rdbuf(tracking->stream());
+}
+
+std::terminate_handler previousTerminateHandler = nullptr;
+
+[[noreturn]] void OnUnhandledException() {
+    Logging::Log({UnhandledExceptionLogger::UNHANDLED_EXCEPTION_LOGGER, LogLevel::Error, Base::Describe(std::current_exception())});
+    if (previousTerminateHandler) previousTerminateHandler();
+    std::abort();
+}
+
+/// One link in the chain of a frame loop's hooks. Others may have been put on top, so it is muted and not removed.
+struct FailureTap {
+    Base::FrameLoop::ExceptionHook next;
+    bool isLogging = true;
+};
+
+std::weak_ptr<FailureTap> failureTap;
+
+}  // namespace
+
+std::streamsize Internal::TrackingStream::xsputn(const char* text, std::streamsize count) {
+    const std::streamsize written = _stream->sputn(text, count);
+    const LogLock<TrackingStream> lock;
+    std::string message(text, written);
+    if (lock.acquired() && !message.empty() && message != "\n") Logging::Log({_loggerName, _logLevel, std::move(message)});
+    return written;
+}
+
+Internal::TrackingStream::int_type Internal::TrackingStream::overflow(int_type character) {
+    if (character == traits_type::eof()) return traits_type::not_eof(character);
+    const char text = traits_type::to_char_type(character);
+    return xsputn(&text, 1) == 1 ? character : traits_type::eof();
+}
+
+void Internal::LogHandlerConsole::Handle(const LogRecord&, const std::string& formattedMessage) {
+    const LogLock<TrackingStream> lock;
+    if (lock.acquired()) std::cerr << formattedMessage + '\n';
+}
+
+LogHandlerFile::LogHandlerFile(std::filesystem::path filePath) : _path(std::move(filePath)) {
+    std::error_code ignored;
+    std::filesystem::copy_file(_path, _path.string() + ".bak", std::filesystem::copy_options::overwrite_existing, ignored);
+}
+
+void LogHandlerFile::Handle(const LogRecord&, const std::string& formattedMessage) {
+    const std::lock_guard lock(_mutex);
+    if (!_streamWriter.is_open()) _streamWriter.open(_path);
+    _streamWriter.clear();
+    _streamWriter << formattedMessage << '\n' << std::flush;
+}
+
+void ConsoleOutLogger::Start() { StartTracking(std::cout, CONSOLE_OUT_LOGGER, LogLevel::Debug); }
+
+void ConsoleOutLogger::Stop() { StopTracking(std::cout); }
+
+void ConsoleErrorLogger::Start() { StartTracking(std::cerr, CONSOLE_ERROR_LOGGER, LogLevel::Error); }
+
+void ConsoleErrorLogger::Stop() { StopTracking(std::cerr); }
+
+void UnhandledExceptionLogger::Start() {
+    if (std::get_terminate() != &OnUnhandledException) previousTerminateHandler = std::set_terminate(&OnUnhandledException);
+}
+
+void UnhandledExceptionLogger::Stop() {
+    if (std::get_terminate() == &OnUnhandledException) std::set_terminate(previousTerminateHandler);
+}
+
+void UnobservedTaskExceptionLogger::Start() {
+    Stop();
+    const auto tap = std::make_shared<FailureTap>();
+    tap->next = Base::FrameLoop::Current().SetUnhandledExceptionHook([tap](std::exception_ptr error) {
+        if (tap->isLogging) Logging::Log({UNOBSERVED_TASK_EXCEPTION_LOGGER, LogLevel::Error, Base::Describe(error)});
+        if (tap->next) {
+            tap->next(error);
+        } else {
+            Internal::LogHandlerConsole().Handle({}, Base::Describe(error));
+        }
+    });
+    failureTap = tap;
+}
+
+void UnobservedTaskExceptionLogger::Stop() {
+    if (const auto tap = failureTap.lock()) tap->isLogging = false;
+}
+
+}  // namespace Qev::Diagnostics
