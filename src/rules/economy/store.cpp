@@ -192,7 +192,7 @@ private:
         for (auto& [id, saved] : state().offers.active) {
             const OfferRef& offer = reference().Get<OfferRef>(id);
             if (IsSoldOut(offer, saved) && !std::exchange(saved.purchaseLimitReached, true)) changed = true;
-            if (saved.active && InCooldown(offer)) changed = true;
+            if (saved.active && CheckWindow(offer).changed) changed = true;
         }
         return changed;
     }

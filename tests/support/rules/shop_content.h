@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string_view>
+
+namespace Testing {
+
+/// The YAML of a small shop that has one of everything the rules read. Its daily quests pay gems.
+std::string_view ShopContent();
+
+/// Appended to it, leaves exactly one daily slot, which always holds the record "the_quest". Define that record, with
+/// a weight.
+std::string_view OnlyTheQuest();
+
+}  // namespace Testing
