@@ -1,10 +1,13 @@
 #include "content/database/format/content_file.h"
 #include "content/database/format/static_caches.h"
+#include "foundation/logging/logger.h"
 
 #include <ostream>
 
 namespace Qev::Reference {
 namespace {
+
+struct Logger : ClassLogger<ReferenceSerializer, Logger> {};
 
 /// Numbers records and texts in the order in which it meets them, and writes the records in that order.
 class RecordWriter final : public ISerializationContext {
@@ -42,6 +45,8 @@ private:
         try {
             (*formatter)->Serialize(record, _file.data, *this);
         } catch (...) {
+            LOG_ERROR(Logger, "id: {0}, instance: {1}, offset: {2}, destination {3}", _objectToId.at(&record),
+                      record.fullClassName(), _file.objectTable.back(), Base::Format("{0} bytes", _file.data.size()));
             throw;
         }
     }
@@ -69,6 +74,7 @@ void WriteArray(std::ostream& stream, const std::vector<T>& array) {
 SerializedData ReferenceSerializer::SerializeToSerializedData(std::span<const EntityRef* const> records) {
     ReferenceInitializer::Init();
     SerializedData file = RecordWriter().Write(records);
+    LOG_INFO(Logger, "version:{0}", file.version);
     return file;
 }
 
