@@ -4,7 +4,8 @@
 
 namespace Testing {
 
-/// The YAML of a small shop that has one of everything the rules read. Its daily quests pay gems.
+/// The YAML of a small shop that has one of everything the rules read. Many tests count on its numbers, so add what
+/// yours needs through `RulesTest::NewPlayer` rather than here.
 std::string_view ShopContent();
 
 /// Appended to it, leaves exactly one daily slot, which always holds the record "the_quest". Define that record, with

@@ -1,0 +1,119 @@
+#include "backend/offline/offline_server_protocol.h"
+
+#include "base/frame_loop.h"
+#include "base/rx/rx.h"
+#include "engine/device/application.h"
+#include "foundation/json/json.h"
+#include "foundation/logging/logger.h"
+#include "rules/game_analytics_dummy.h"
+#include "rules/game_state_setup.h"
+#include "rules/play_rules.h"
+#include "rules/registration.h"
+
+namespace Qev::Jub::Meta::Protocol {
+
+using namespace std::chrono_literals;
+using namespace Qaz::Portable;
+
+namespace {
+
+struct Logger : Diagnostics::StaticLogger<Logger> {
+    static constexpr Diagnostics::LoggerNameAttribute loggerName{"Qev.Jub.Meta.Protocol.OfflineServerProtocol"};
+};
+
+}  // namespace
+
+OfflineGameStateFactory MakeOfflineGameStateFactory(std::shared_ptr<ITimeContext> timeContext,
+                                                    std::shared_ptr<const ITimeOperations> timeOperations) {
+    return [timeContext, timeOperations](const IReference& reference) {
+        auto state = std::make_shared<GameState>();
+        GameStateInitializer::CreateInitial(*state, reference, *timeContext, *timeOperations);
+        return state;
+    };
+}
+
+PlayRulesFactory MakeOfflinePlayRulesFactory(std::shared_ptr<const ITimeOperations> timeOperations) {
+    return [timeOperations](std::shared_ptr<GameState> state, Base::DateTime utcTime,
+                            std::shared_ptr<const IReference> reference) {
+        return std::make_shared<PlayRules>(std::move(state), std::move(reference),
+                                           std::make_shared<OfflineRequestTimeContext>(utcTime),
+                                           std::make_shared<GameAnalyticsDummy>(), timeOperations);
+    };
+}
+
+OfflineServerProtocol::OfflineServerProtocol(Services services)
+    : _services(std::move(services)), _playerId(Base::Deref(_services.saveStorage).GetPlayerId()) {
+    RegisterRulesTypes();
+}
+
+Async::Task<ABTestingMap> OfflineServerProtocol::ABTestingResolve() {
+    _abTesting = co_await _services.abTestingResolver(_playerId);
+    co_return _abTesting;
+}
+
+Async::Task<StartSessionResponsePayload> OfflineServerProtocol::StartSession() {
+    _reference = co_await _services.asyncReferenceFactory(_abTesting);
+    // If the game does not open, no command may save an earlier session's state over the file.
+    _gameState = nullptr;
+    _wasOverflowOnTake = false;
+    _gameState = OpenGame();
+    co_await Async::DelayRealTime(100ms);
+
+    JSON::IJSON& json = *_services.json;
+    co_return StartSessionResponsePayload{
+        .data = json.Decode<std::shared_ptr<GameState>>(json.Encode(Base::Deref(_gameState), nullptr)),
+        .serverTime = Base::UtcNow(),
+        .jovBuildTag = _services.buildTag,
+        .regions = {{.name = "eu"}, {.name = "asia"}},
+    };
+}
+
+Async::Task<> OfflineServerProtocol::ValidateTimeAndConfigsVersion() { return Async::DelayRealTime(1s); }
+
+Rx::Observable<Base::Value> OfflineServerProtocol::ObserveServerNotificationOf(const Base::Type&) {
+    return Rx::Empty<Base::Value>();
+}
+
+std::shared_ptr<GameState> OfflineServerProtocol::OpenGame() {
+    std::exception_ptr failure;
+    try {
+        return LoadGame();
+    } catch (const Base::FileNotFoundException&) {
+        // The first run.
+    } catch (const std::exception&) {
+        failure = std::current_exception();
+    }
+
+    // First, so that content which no state can be played with does not cost the player their save.
+    std::shared_ptr<GameState> fresh = NewGame();
+    if (failure) {
+        const std::filesystem::path aside = _services.saveStorage->SetAside();
+        // Past the logging macros, which the shipped game leaves out.
+        Logger::LogImpl(Diagnostics::LogLevel::Warn, Diagnostics::Caller::Here(),
+                        Base::Format("The saved game cannot be played and was moved to {0}: {1}", aside.string(),
+                                     Base::MessageOf(failure)));
+    }
+    _services.saveStorage->Save(*fresh);
+    return fresh;
+}
+
+std::shared_ptr<GameState> OfflineServerProtocol::LoadGame() {
+    std::shared_ptr<GameState> state = _services.saveStorage->Load();
+    Base::Deref(state).lastSessionStartTime = Base::UtcNow();
+    GameStateVersioning::UpdateGameState(*RulesOver(state), std::string(Engine::Application::Version));
+    return state;
+}
+
+std::shared_ptr<GameState> OfflineServerProtocol::NewGame() {
+    std::shared_ptr<GameState> state = _services.offlineGameStateFactory(Base::Deref(_reference));
+    state->version = Engine::Application::Version;
+    // Building rules rolls the daily quests. Were that left to each copy of the state, each would roll its own.
+    RulesOver(state);
+    return state;
+}
+
+std::shared_ptr<IPlayRules> OfflineServerProtocol::RulesOver(std::shared_ptr<GameState> state) const {
+    return _services.playRulesFactory(std::move(state), _services.timeContext->utcTime(), _reference);
+}
+
+}  // namespace Qev::Jub::Meta::Protocol

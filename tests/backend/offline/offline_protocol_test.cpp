@@ -1,0 +1,204 @@
+#include "backend/protocol/server_info.h"
+#include "base/file.h"
+#include "support/content/content.h"
+#include "support/offline/offline_fixture.h"
+
+namespace Qev::Jub::Meta::Protocol {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace Qaz::Portable;
+using namespace Testing;
+using namespace testing;
+
+class OfflineProtocol : public OfflineTest {
+protected:
+    OfflineProtocol() {
+        Launch();
+        // As in the game, the meta side has a database of its own, whose records are other objects.
+        content = LoadContent(ShopContent());
+        RebuildRules();
+    }
+
+    /// The text of a state without the play time, which only the backend keeps up.
+    std::string Progress(GameState copy) const {
+        copy.lastRequestTime = copy.lastSessionStartTime = {};
+        copy.totalTimeInGame = 0;
+        return json->Encode(copy);
+    }
+
+    /// Expects a command, whose rule the meta side has just run too, to have left the file equal to the meta's state.
+    void ExpectInStep(const Async::Task<>& command, std::source_location where = std::source_location::current()) {
+        ScopedTrace trace(where.file_name(), static_cast<int>(where.line()), "");
+        command.Result();
+        EXPECT_EQ(Progress(*Saved()), Progress(*state));
+        loop.Jump(37ms);
+    }
+
+    void Play(const char* missionId, std::shared_ptr<EndGamePlayerStats> stats = QuietMatch()) {
+        rules->missions().HandleMissionStart(Get<MissionRef>(missionId));
+        ExpectInStep(protocol->HandleMissionStart(Get<MissionRef>(missionId)));
+        const GameResultForPlayerPayload result = ResultOf(missionId, true, std::move(stats));
+        rules->playerMatchmaking().ApplyEndGameResults(matchContext, result);
+        ExpectInStep(protocol->ApplyEndGameResults(matchContext, result));
+    }
+
+    std::string FileText() const { return Base::File::ReadAllText(storage->SavePath()); }
+};
+
+TEST_F(OfflineProtocol, ANewPlayerIsSavedAtOnceWithTheQuestsThatAreShown) {
+    EXPECT_EQ(Saved()->version, "0.0.1");
+    EXPECT_THAT(Saved()->quests.activeQuests, SizeIs(3));
+    EXPECT_EQ(json->Encode(*Saved()), json->Encode(*state));
+
+    const ServerInfo info(session);
+    EXPECT_EQ(info.jovBuildTag(), "test-build");
+    EXPECT_THAT(info.regions(), ElementsAre(FieldsAre("eu", ""), FieldsAre("asia", "")));
+    EXPECT_EQ(protocol->ABTestingResolve().Result().At("for"), protocol->playerId());
+}
+
+TEST_F(OfflineProtocol, EveryCommandKeepsTheFileInStepWithTheMetaGameAndARelaunchContinuesIt) {
+    const auto stats = QuietMatch();
+    stats->coins = 200;
+    stats->statistics->servedCustomers = {{"miller", 5}};
+    Play("bakery_0", stats);
+    rules->cva().DoubleLastMatchRewards();
+    ExpectInStep(protocol->DoubleLastMatchRewardsCva());
+    Play("bakery_1");
+
+    rules->decor().Upgrade(Get<DecorRef>("oven"));
+    ExpectInStep(protocol->UpgradeDecor(Get<DecorRef>("oven")));
+    rules->quests().ClaimRewardForStoryQuest(1);
+    ExpectInStep(protocol->QuestsClaimStoryQuestReward(1));
+    rules->quests().ClaimRewardForDailyQuest(2);
+    ExpectInStep(protocol->QuestsClaimDailyQuestReward(2));
+    rules->quests().ReplaceQuest(0);
+    ExpectInStep(protocol->QuestsReplaceDailyQuest(0));
+    rules->customers().ChangeRelationshipPoints(Get<CustomerRef>("miller"), 10);
+    ExpectInStep(protocol->Customers_ChangeRelationshipPoints(Get<CustomerRef>("miller"), 10));
+    rules->customers().UpgradeRelationshipLevel(Get<CustomerRef>("miller"));
+    ExpectInStep(protocol->UpgradeRelationshipLevel(Get<CustomerRef>("miller")));
+
+    rules->store().BuyChest(Get<StoreItemChestRef>("chest_item"));
+    ExpectInStep(protocol->BuyChest(Get<StoreItemChestRef>("chest_item")));
+    rules->store().BuyScPack(Get<StoreItemSoftCurrencyRef>("coin_pack"));
+    ExpectInStep(protocol->BuyScPack(Get<StoreItemSoftCurrencyRef>("coin_pack")));
+    rules->exchange().Exchange({{"coins", 10}});
+    ExpectInStep(protocol->Exchange({{"coins", 10}}));
+    EXPECT_EQ(protocol->CheckOneTimeOffer().Result().status, rules->offers().Check());
+    rules->offers().Buy(Get<OfferRef>("lunch_offer"));
+    ExpectInStep(protocol->BuyOffer(Get<OfferRef>("lunch_offer")));
+    rules->cva().GiveFreeChest();
+    ExpectInStep(protocol->GiveFreeChestCva());
+
+    rules->tutorial().FinishGameplayStep(Get<GameplayTutorialStepRef>("basics_step"));
+    ExpectInStep(protocol->FinishGameplayTutorialStep(Get<GameplayTutorialStepRef>("basics_step")));
+    rules->tutorial().FinishMetaStep(Get<TutorialMetaStepRef>("open_meta_step"));
+    ExpectInStep(protocol->FinishMetaTutorialStep(Get<TutorialMetaStepRef>("open_meta_step")));
+    rules->tutorial().RegisterReminderShow();
+    protocol->RegisterReminderShow();
+    rules->tutorial().RegisterWin();
+    protocol->RegisterWin();
+    rules->tutorial().RegisterFail();
+    protocol->RegisterFail();
+    EXPECT_EQ(protocol->ChangeNickname("Rosa \"R\"").Result().result, rules->player().ChangeNickname("Rosa \"R\""));
+    rules->dialogs().Finish(Get<DialogRef>("welcome"));
+    ExpectInStep(protocol->FinishDialog(Get<DialogRef>("welcome")));
+    rules->behaviourTreeRules().Save(rules->behaviourTreeRules().GetNodeById("greeted"));
+    ExpectInStep(protocol->SaveBehaviourTree("greeted"));
+
+    loop.Jump(13h);
+    rules->quests().ResetCompletedDailyQuests();
+    ExpectInStep(protocol->QuestsResetCompletedDailyQuests());
+    rules->afkRewards().Consume(true);
+    ExpectInStep(protocol->CollectAfkRewards(true));
+    rules->missions().ClaimRegionPersistentReward(Get<MissionRegionRef>("bakery"));
+    ExpectInStep(protocol->ClaimRegionPersistentReward(Get<MissionRegionRef>("bakery")));
+
+    const std::string beforeTheEnd = Progress(*state);
+    Launch();
+    EXPECT_EQ(Progress(*state), beforeTheEnd);
+    EXPECT_THAT(protocol->GetPlayerMatchRecords({"match", "other"}).Result().records, SizeIs(1));
+}
+
+TEST_F(OfflineProtocol, AWinBegunAboveTheLimitReturnsItsLifeInTheSaveToo) {
+    rules->lives().PurchaseLives(1);
+    ExpectInStep(protocol->PurchaseLives(1));
+    Play("bakery_0");
+    EXPECT_EQ(Saved()->persistent.At("lives").count, 6);
+}
+
+TEST_F(OfflineProtocol, PlayTimeCountsWholeSecondsBetweenCommandsAndNotTheTimeAway) {
+    loop.Jump(2700ms);
+    protocol->RegisterWin();
+    loop.Jump(72h);
+    Launch();
+    loop.Jump(5s);
+    protocol->RegisterWin();
+    EXPECT_EQ(Saved()->totalTimeInGame, 7);
+    EXPECT_EQ(Saved()->lastRequestTime, timeContext->utcTime());
+}
+
+TEST_F(OfflineProtocol, ARefusedCommandFailsItsTaskAndAQueryChangesNothing) {
+    const std::string before = FileText();
+    loop.Jump(5s);
+    state->persistent.At("coins").count = 5000;  // The meta's copy is not the backend's.
+    const Async::Task<> refused = protocol->Exchange({{"coins", 5000}});
+    EXPECT_EQ(ErrorOf([&] { refused.Result(); }), "Can't exchange '5000' item(s) with id 'coins'");
+    EXPECT_EQ(protocol->GetPlayerProfile("anyone").Result().profile->nickname, "Offline Player Copy Generated");
+    EXPECT_EQ(FileText(), before);
+
+    EXPECT_EQ(protocol->ChangeNickname("x").Result().result, NicknameChangeError::TooShort);
+    EXPECT_EQ(Saved()->totalTimeInGame, 5);
+    EXPECT_EQ(Saved()->player.nickName, "Baker");
+    EXPECT_EQ(Saved()->persistent.At("coins").count, 100);
+}
+
+TEST_F(OfflineProtocol, WithoutASessionCommandsFailOrReachTheErrorHook) {
+    protocol = MakeProtocol();
+    const Async::Task<> early = protocol->PurchaseLives(1);
+    EXPECT_THROW(early.Result(), Base::InvalidOperationException);
+    protocol->RegisterFail();
+    protocol->JoinRoom("lobby");
+    loop.Frames();
+    EXPECT_THAT(loop.TakeErrors(), SizeIs(2));
+}
+
+TEST_F(OfflineProtocol, MatchmakingFindsTheLocalMatchAfterFiveSeconds) {
+    const StartMatchmakingPayload drawn = protocol->StartMatchmaking(false, 0, nullptr, {}, nullptr).Result();
+    EXPECT_THAT(drawn.code, AllOf(Ge(10'000), Le(99'999)));
+    const auto byRating = protocol->FindMatch("");
+    EXPECT_THAT(protocol->StartMatchmaking(true, 4242, nullptr, {}, nullptr).Result(),
+                FieldsAre("offlineSession_4242", 4242));
+    const auto byCode = protocol->FindMatch("");
+
+    loop.Advance(4990ms);
+    EXPECT_FALSE(byCode.IsCompleted());
+    loop.Advance(20ms);
+    EXPECT_EQ(byRating.Result().matchContext->mode, MatchmakingFlowMode::PvP);
+    EXPECT_EQ(byCode.Result().matchContext->mode, MatchmakingFlowMode::Code);
+    EXPECT_EQ(byCode.Result().matchContext->endpointInfo->gpsEndPoint->port, 9050);
+}
+
+TEST_F(OfflineProtocol, JoiningARoomReplaysItsOwnMessagesInOrder) {
+    const auto first = std::make_shared<IChatMessageBody>();
+    const auto second = std::make_shared<IChatMessageBody>();
+    protocol->SendMessage("lobby", first);
+    protocol->SendMessage("elsewhere", first);
+    Base::CompositeDisposable owner;
+    std::vector<std::shared_ptr<IChatMessageBody>> heard;
+    protocol->ObserveRoomMessages("lobby")
+        .Subscribe([&](const ChatRoomMessage& message) {
+            EXPECT_THAT(message.fromPlayerInfo, FieldsAre(protocol->playerId(), "Baker"));
+            heard.push_back(message.body);
+        })
+        .AddTo(owner);
+
+    protocol->SendMessage("lobby", second);
+    protocol->LeaveRoom("lobby");
+    protocol->JoinRoom("lobby");
+    EXPECT_THAT(heard, ElementsAre(second, first, second));
+}
+
+}  // namespace
+}  // namespace Qev::Jub::Meta::Protocol

@@ -1,0 +1,40 @@
+#include "support/offline/offline_fixture.h"
+
+#include "engine/device/preferences.h"
+#include "foundation/json/content/game_codecs.h"
+
+namespace Testing {
+
+using namespace Qev::Jub::Meta::Protocol;
+
+OfflineTest::OfflineTest() : json(Qev::JSON::MakeRootCodec()), storage(std::make_shared<OfflineSaveStorage>(json)) {}
+
+std::shared_ptr<OfflineServerProtocol> OfflineTest::MakeProtocol() {
+    Engine::Preferences::Reload();
+    return std::make_shared<OfflineServerProtocol>(OfflineServerProtocol::Services{
+        .json = json,
+        .offlineGameStateFactory = MakeOfflineGameStateFactory(timeContext, timeOperations),
+        .playRulesFactory = MakeOfflinePlayRulesFactory(timeOperations),
+        .timeContext = timeContext,
+        .abTestingResolver =
+            [](const std::string& playerId) {
+                return Async::FromResult(ABTestingMap{{"for", playerId}});
+            },
+        .asyncReferenceFactory = [loaded = content](const ABTestingMap&) { return Async::FromResult(loaded); },
+        .saveStorage = storage,
+        .buildTag = "test-build",
+    });
+}
+
+void OfflineTest::Launch() {
+    protocol = MakeProtocol();
+    const auto starting = protocol->StartSession();
+    loop.AdvanceUntil([&] { return starting.IsCompleted(); });
+    session = starting.Result();
+    state = session.data;
+    RebuildRules();
+}
+
+std::shared_ptr<GameState> OfflineTest::Saved() const { return storage->Load(); }
+
+}  // namespace Testing
