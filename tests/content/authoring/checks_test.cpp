@@ -4,6 +4,7 @@
 
 #include "base/encoding.h"
 #include "base/file.h"
+#include "content/records/records.h"
 
 namespace {
 
@@ -93,6 +94,83 @@ TEST(ContentChecks, EachMistakeIsReportedAndItsCorrectionIsNot) {
         EXPECT_THAT(problemsWith(example.wrong), Contains(HasSubstr(example.problem)));
         EXPECT_THAT(problemsWith(example.right), Not(Contains(HasSubstr(example.problem))));
     }
+}
+
+constexpr std::string_view smallestGame = R"(
+coins: !CurrencyRef
+lives: !LivesRef {price: {coins: 5}}
+tab: !BottomBarTabRef
+daily: !DailyItemRef
+_ware: !WareRef {sellingPrice: 5 * grade, prefabPath: Ware, gameplayIcon: bun}
+purse: {like: _ware, tier: 1}
+purse_coins: !CoinsCollectibleRef {wareRef: purse, coins: 3}
+rewards: !MatchmakingRewardsRef {coinsRef: coins, coef_average: 1}
+chest_item: !StoreItemChestRef
+  reward: {uiModel: Chest, rarityRef: {}, dropRef: {currency1: coins}}
+game: !GameConfigRef
+  restrictedChars: ""
+  currencySc: coins
+  currencyHc: coins
+  currencyEnergy: coins
+  livesRef: lives
+  initialRef: {currencies: {lives: 5}}
+  systemConfigRef: {metaSoftRestartAfterDelaySec: 600}
+  cvaConfig: {freeChestItemRef: daily, doubleLastMatchRewardsItemRef: daily}
+  storeConfigRef: {offersRef: {}, storeRef: {layouts: [{packs: [chest_item]}]}}
+  dailyQuestsConfigRef: {}
+  fundsConfigRef: {}
+  notificationsConfigRef: {restoringCurrency: coins}
+  decorConfig: {massExpression: maxLevel - level}
+  sfxConfig: {merge: a, mainTap: a, tapPassive: a, spawn: a, custIn: a, upgradeStore: a, goldIn: a}
+  bottomBarConfig: {customersTab: tab, homeTab: tab, questsTab: tab, regionsTab: tab, shopTab: tab}
+  tutorialConfigRef:
+    openMetaStep: {}
+    changeNicknameStep: {}
+    upgradeCustomerStep: {}
+    upgradeDecorStep: {tutorialRef: {openScreenMessagePrefab: OpenDecor}}
+    startMissionStep: {metaTutorialRef: {}}
+    claimQuestRewardStep: {tabRef: tab, tutorialRef: {}}
+    claimRegionRewardStep: {tabRef: tab, tutorialRef: {}}
+    switchRegionStep: {tutorialRef: {endTutorialDialogueRef: {stepRefs: [{}]}}}
+  gameplayConfig:
+    wareCommonQuality: {}
+    playerUnitRef: {}
+    slotUnitRef: {}
+    customerConfig: {customerUnitRef: {}, wildcardWareRef: {like: _ware}}
+    completionReplacementItem: purse
+    slotPrefabPath: Slot
+    levelDataFilePath: levels
+    completionParams: completion
+    timerThresholdsPct: [66, 33]
+    timerColorVersions: [green, yellow, red]
+    autoCompletionFirstItemVfx: !TriggerEffectRef
+      duration: 5
+      executionWorldPhase: [Active, Completion]
+      triggers: [!WareSoldTriggerRef {}]
+      effectRef: !SearchWaresEffectRef
+        maxTargetCount: 1
+        searchRelationship: Ally
+        searchFilters: [!SearchFilterGroupSearchFilter {subFilterRefs: [!WareTierSearchFilter {}]}]
+        childEffect: !ModifyUnitBehaviourEffectRef {duration: -1, behaviour: [Immovable, Generous]}
+)";
+
+TEST(ContentChecks, TheSmallestWholeGamePassesAndIsReachableFromItsRoot) {
+    using namespace Vyx::Portable::Reference;
+    const Content::AuthoredContent authored = Author(smallestGame);
+    EXPECT_THAT(Content::CheckRecords(authored), testing::IsEmpty());
+
+    const auto content = Qev::Reference::Reference::CreateFromBytes(authored.Compile(), true);
+    const GameConfigRef& game = *content->GetAll<GameConfigRef>().at(0);
+    EXPECT_EQ(game.bottomBarConfig->shopTab->id, "tab");
+    EXPECT_EQ(game.gameplayConfig->customerConfig->wildcardWareRef->sellingPrice, "5 * grade");
+    EXPECT_EQ(game.tutorialConfigRef->upgradeDecorStep->tutorialRef->openScreenMessagePrefab, "OpenDecor");
+    const auto& chest = content->Get<StoreItemChestRef>(game.storeConfigRef->storeRef->layouts[0]->packs[0]);
+    EXPECT_EQ(chest.reward->dropRef->currency1, game.currencySc);
+
+    const auto& trigger = Base::Deref(game.gameplayConfig->autoCompletionFirstItemVfx->As<TriggerEffectRef>());
+    const auto& search = Base::Deref(trigger.effectRef->As<SearchEffectBaseRef>());
+    EXPECT_TRUE(search.searchFilters[0]->Is<SearchFilterGroupSearchFilter>());
+    EXPECT_EQ(Base::Deref(search.childEffect->As<ModifyUnitBehaviourEffectRef>()).behaviour, UnitBehaviourFlags(72));
 }
 
 TEST(ContentChecks, MissingAssetsAreToldApartFromMissingTemplates) {
