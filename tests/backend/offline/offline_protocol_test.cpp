@@ -16,7 +16,7 @@ protected:
     OfflineProtocol() {
         Launch();
         // As in the game, the meta side has a database of its own, whose records are other objects.
-        content = LoadContent(ShopContent());
+        content = LoadContent(RulesContent());
         RebuildRules();
     }
 

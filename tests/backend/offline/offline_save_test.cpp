@@ -110,7 +110,7 @@ TEST_F(OfflineSave, ASaveThatCannotBeSetAsideFailsTheSessionAndStays) {
 }
 
 TEST_F(OfflineSave, BrokenContentFailsTheSessionAndLeavesTheSaveInPlace) {
-    content = LoadContent({ShopContent(), "match_rewards: !AccessRef"});
+    content = LoadContent({RulesContent(), "match_rewards: !AccessRef"});
     EXPECT_THROW(Launch(), Base::InvalidOperationException);
     EXPECT_EQ(File::ReadAllText(path), goodText);
 }

@@ -18,8 +18,8 @@ RulesTest::RulesTest()
 }
 
 void RulesTest::NewPlayer(std::initializer_list<std::string_view> overrides) {
-    static const auto shop = LoadContent(ShopContent());
-    content = overrides.size() == 0 ? shop : LoadContent({ShopContent(), Base::Join("\n", overrides)});
+    static const auto shop = LoadContent(RulesContent());
+    content = overrides.size() == 0 ? shop : LoadContent({RulesContent(), Base::Join("\n", overrides)});
     state = std::make_shared<GameState>();
     GameStateInitializer::CreateInitial(*state, *content, *timeContext, *timeOperations);
     RebuildRules();

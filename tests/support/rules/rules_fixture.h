@@ -13,11 +13,11 @@
 #include "rules/game_analytics_dummy.h"
 #include "rules/play_rules.h"
 #include "support/loop/virtual_loop.h"
-#include "support/rules/shop_content.h"
+#include "support/rules/rules_content.h"
 
 namespace Testing {
 
-/// A new player in the shop of `ShopContent()`, on the virtual loop's clock: noon on Monday, 2024-01-15.
+/// A new player in the shop of `RulesContent()`, on the virtual loop's clock: noon on Monday, 2024-01-15.
 class RulesTest : public LoopTest {
 protected:
     using ItemMap = Qev::Qaz::Portable::ItemMap;

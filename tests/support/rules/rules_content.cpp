@@ -1,8 +1,8 @@
-#include "support/rules/shop_content.h"
+#include "support/rules/rules_content.h"
 
 namespace Testing {
 
-std::string_view ShopContent() {
+std::string_view RulesContent() {
     return R"(
 config: !GameConfigRef
   initialRef: initial
