@@ -4,6 +4,7 @@
 #include "engine/assets/resources.h"
 
 #include <charconv>
+#include <iterator>
 #include <sstream>
 
 namespace Engine {

@@ -1,0 +1,280 @@
+#include "engine/assets/resources.h"
+#include "engine/render/canvas_mesh.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+#include "support/driver/app_driver.h"
+
+#include <gmock/gmock.h>
+
+namespace Engine {
+namespace {
+
+using Testing::ColorsMatch;
+using testing::HasSubstr;
+using testing::ThrowsMessage;
+
+std::shared_ptr<Sprite> Square(Color color, int side = 20) {
+    return Sprite::Create(Bitmap(side, side, color), {.pixelsPerUnit = 1});
+}
+
+std::shared_ptr<Material> MaterialOf(const std::string& directives, const std::string& fragment) {
+    const std::string source =
+        directives + "\n@vertex\nvoid main() { gl_Position = uModelViewProjection * inPosition; }\n@fragment\n" +
+        fragment;
+    return std::make_shared<Material>(std::make_shared<Shader>(source, "test.shader"));
+}
+
+/// A 100 x 100 screen on which a world unit is a pixel and the world's origin is the middle.
+class Rendering : public testing::Test {
+protected:
+    Rendering() {
+        app.SetDrawing(true);
+        camera.orthographicSize = 50;
+        camera.transform().SetPosition({0, 0, -1000});
+    }
+
+    template <class T>
+    T& Add(Vector3 position = {}) {
+        SceneObject& object = SceneObject::Create("Thing");
+        object.transform().SetPosition(position);
+        return object.AddComponent<T>();
+    }
+
+    SpriteRenderer& Show(std::shared_ptr<Sprite> sprite, Vector3 position = {}) {
+        auto& renderer = Add<SpriteRenderer>(position);
+        renderer.sprite = std::move(sprite);
+        return renderer;
+    }
+
+    MeshRenderer& ShowCube(std::shared_ptr<Material> material, Vector3 position = {}) {
+        auto& renderer = Add<MeshRenderer>(position);
+        renderer.transform().SetLocalScale(Vector3::one * 20);
+        renderer.mesh = Mesh::Cube();
+        renderer.material = std::move(material);
+        return renderer;
+    }
+
+    Color ColorAt(int x, int y) { return app.Screenshot().At(50 + x, 50 + y); }
+
+    Testing::AppDriver app{100, 100};
+    Camera& camera = Add<Camera>();
+};
+
+TEST_F(Rendering, SpritesDrawBySortingOrderThenFromFarToNearInOneCall) {
+    auto& nearest = Show(Square(Color::red), {0, 0, -5});
+    auto& farthest = Show(Square(Color::green), {0, 0, 5});
+    Show(Square(Color::blue), {30, 30});
+    EXPECT_TRUE(ColorsMatch(ColorAt(0, 0), Color::red));
+    EXPECT_TRUE(ColorsMatch(ColorAt(30, 30), Color::blue));
+    EXPECT_EQ(Graphics::statistics().drawCalls, 1);
+
+    farthest.sortingOrder = 1;
+    EXPECT_TRUE(ColorsMatch(ColorAt(0, 0), Color::green));
+    farthest.sceneObject().SetLayer(5);
+    camera.cullingMask = LayerMask::Only(0);
+    nearest.color = {1, 1, 1, .5f};
+    EXPECT_TRUE(ColorsMatch(ColorAt(0, 0), {.5f, 0, 0}));
+}
+
+TEST_F(Rendering, AShrunkenSpriteHasNoFringeFromItsClearPixelsOrItsNeighbours) {
+    Bitmap halfClear(62, 62, {0, 0, 0, 0});
+    for (int i = 0; i < 62 * 31; ++i) halfClear.pixels[i] = Color::white;
+    Square(Color::red, 62);
+    auto& renderer = Show(Sprite::Create(halfClear, {.pixelsPerUnit = 1}), {.3f, .3f});
+    Square(Color::red, 62);
+    camera.backgroundColor = Color::white;
+    for (const float scale : {1.3f, .5f, .21f, .1f}) {
+        renderer.transform().SetLocalScale(Vector3::one * scale);
+        for (const Color32 pixel : app.Screenshot().pixels) ASSERT_GE(pixel.g, 252) << "at scale " << scale;
+    }
+}
+
+TEST_F(Rendering, ASlicedSpriteKeepsItsBorderAndAFlippedOneTurnsAboutItsPivot) {
+    Bitmap framed(12, 12, Color::red);
+    for (int i = 0; i < 16; ++i) framed.At(4 + i % 4, 4 + i / 4) = Color::green;
+    auto& renderer = Show(Sprite::Create(framed, {.border = {5, 5, 5, 5}, .pixelsPerUnit = 1, .pivot = {0, .5f}}));
+    renderer.drawMode = SpriteDrawMode::Sliced;
+    renderer.size = {40, 80};
+    renderer.flipX = true;
+    EXPECT_TRUE(ColorsMatch(ColorAt(-38, 0), Color::red));
+    EXPECT_TRUE(ColorsMatch(ColorAt(-33, 33), Color::green));
+    EXPECT_TRUE(ColorsMatch(ColorAt(2, 0), Color::black));
+    EXPECT_EQ(renderer.bounds(), (Bounds{{-20, 0}, {40, 80}}));
+}
+
+TEST_F(Rendering, AMaskShowsOrHidesTheRenderersThatAskForIt) {
+    Add<SpriteMask>().sprite = Square(Color::white, 10);
+    auto& renderer = Show(Square(Color::red, 40));
+    renderer.maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+    EXPECT_TRUE(ColorsMatch(ColorAt(0, 0), Color::red));
+    EXPECT_TRUE(ColorsMatch(ColorAt(10, 0), Color::black));
+    renderer.maskInteraction = SpriteMaskInteraction::VisibleOutsideMask;
+    EXPECT_TRUE(ColorsMatch(ColorAt(0, 0), Color::black));
+    EXPECT_TRUE(ColorsMatch(ColorAt(10, 0), Color::red));
+}
+
+TEST_F(Rendering, ALineFollowsItsPointsAndFadesByItsAlphaKeys) {
+    auto& line = Add<LineRenderer>();
+    line.positions = {{-40, 20}, {0, 20}, {40, 20}};
+    line.startWidth = line.endWidth = 10;
+    line.colorGradient.alphaKeys = {{1, 0}, {0, 1}};
+    EXPECT_TRUE(ColorsMatch(ColorAt(-39, 23), Color::white));
+    EXPECT_TRUE(ColorsMatch(ColorAt(0, 17), Color::gray));
+    EXPECT_TRUE(ColorsMatch(ColorAt(0, 27), Color::black));
+}
+
+TEST_F(Rendering, ScreenConversionsAgreeWithWhatIsDrawn) {
+    camera.rect = {.5f, 0, .5f, 1};
+    camera.transform().SetPosition({3, 4, -100});
+    camera.transform().SetRotation(Quaternion::Euler(5, -3, 20));
+    const Vector3 place{8, -12, 10};
+    Show(Square(Color::red, 8), place);
+    for (const bool orthographic : {true, false}) {
+        camera.orthographic = orthographic;
+        const Vector3 onScreen = camera.WorldToScreenPoint(place);
+        EXPECT_TRUE(
+            ColorsMatch(app.Screenshot().At(static_cast<int>(onScreen.x), static_cast<int>(onScreen.y)), Color::red));
+        EXPECT_LT(Vector3::Distance(camera.ScreenToWorldPoint(onScreen), place), .01f);
+        EXPECT_TRUE((Bounds{place, Vector3::one * .1f}).IntersectRay(camera.ScreenPointToRay(onScreen.xy())));
+    }
+}
+
+TEST_F(Rendering, UniformsComeFromTheRendererThenTheMaterialThenTheGlobalsThenTheShader) {
+    auto& cube = ShowCube(MaterialOf("@default _Tint 1 0 0 1\n@keywords INVERT", R"(
+        uniform vec4 _Tint;
+        void main() {
+            outColor = _Tint;
+        #ifdef INVERT
+            outColor.rgb = 1.0 - outColor.rgb;
+        #endif
+        })"));
+    EXPECT_TRUE(ColorsMatch(ColorAt(0, 0), Color::red));
+    Shader::globals().SetColor("_Tint", Color::green);
+    EXPECT_TRUE(ColorsMatch(ColorAt(0, 0), Color::green));
+    cube.material->SetColor("_Tint", Color::blue);
+    EXPECT_TRUE(ColorsMatch(ColorAt(0, 0), Color::blue));
+    cube.properties.SetColor("_Tint", Color::yellow);
+    EXPECT_TRUE(ColorsMatch(ColorAt(0, 0), Color::yellow));
+    cube.material->EnableKeyword("INVERT");
+    EXPECT_TRUE(ColorsMatch(ColorAt(0, 0), Color::blue));
+}
+
+TEST_F(Rendering, ShaderMistakesNameTheFileAndTheLine) {
+    EXPECT_THAT([] { MaterialOf("\n@cull Sideways", ""); },
+                ThrowsMessage<Base::InvalidDataException>(HasSubstr("test.shader:2")));
+    const auto broken = MaterialOf("", "void main() { outColor = nothing; }");
+    EXPECT_THAT([&] { Graphics::SetPass(*broken); },
+                ThrowsMessage<Base::InvalidDataException>(testing::AllOf(HasSubstr("test.shader"), HasSubstr(":5("))));
+}
+
+TEST_F(Rendering, CamerasShareATargetAndItsDepth) {
+    const auto solid = [](const char* color) {
+        return MaterialOf("@depthTest LEqual\n@depthWrite On\n@cull Back",
+                          std::string("void main() { outColor = vec4(") + color + "); }");
+    };
+    for (const int samples : {1, 4}) {
+        const auto target =
+            std::make_shared<RenderTexture>(RenderTextureDescriptor{64, 64, TextureFormat::RGBA8, 16, samples});
+        camera.targetTexture = target;
+        camera.targetDepth =
+            samples == 1 ? std::make_shared<RenderTexture>(64, 64, 0, TextureFormat::Depth24) : nullptr;
+        camera.cullingMask = LayerMask::Only(0);
+        Camera& second = Add<Camera>();
+        second.CopyFrom(camera);
+        second.depth = 1;
+        second.clearMode = CameraClearMode::Nothing;
+        second.cullingMask = LayerMask::Only(1);
+        ShowCube(solid("1, 0, 0, 1"));
+        ShowCube(solid("0, 1, 0, 1"), {10, 0, 50}).sceneObject().SetLayer(1);
+        app.Frames();
+        EXPECT_TRUE(ColorsMatch(target->ReadPixels().At(35, 32), Color::red));
+        EXPECT_TRUE(ColorsMatch(target->ReadPixels().At(42, 32), Color::green));
+
+        Graphics::Blit(*target, nullptr);
+        EXPECT_TRUE(ColorsMatch(Graphics::ReadScreen().At(50, 50), Color::red));
+    }
+    EXPECT_FALSE(RenderTexture(Texture::maxSize() + 1, 4).Create());
+}
+
+TEST_F(Rendering, AReplacementShaderDrawsOnlyRenderersWithAMatchingTag) {
+    ShowCube(MaterialOf("@tag Shadow Caster", "void main() { outColor = vec4(1); }"));
+    Show(Square(Color::red), {30, 0});
+    const auto replacement = MaterialOf("@tag Shadow Caster", "void main() { outColor = vec4(0, 0, 1, 1); }");
+    camera.RenderWithShader(*replacement->shader(), "Shadow");
+    EXPECT_TRUE(ColorsMatch(Graphics::ReadScreen().At(50, 50), Color::blue));
+    EXPECT_TRUE(ColorsMatch(Graphics::ReadScreen().At(80, 50), Color::black));
+}
+
+TEST_F(Rendering, ACubemapSampledInADirectionShowsWhatLayThere) {
+    camera.transform().SetPosition({});
+    const auto cubemap =
+        std::make_shared<RenderTexture>(RenderTextureDescriptor{.width = 64, .height = 64, .cubemap = true});
+    const auto sampler =
+        MaterialOf("", "uniform samplerCube _Sky; uniform vec3 _Way; void main() { outColor = texture(_Sky, _Way); }");
+    sampler->SetTexture("_Sky", cubemap);
+    auto& cube = ShowCube(MaterialOf("@cull Back", "void main() { outColor = vec4(1); }"));
+    for (const Vector3 way :
+         {Vector3{100, 50, 30}, {-100, 50, 30}, {50, 100, 30}, {50, -100, 30}, {50, 30, 100}, {50, 30, -100}}) {
+        cube.transform().SetPosition(way);
+        ASSERT_TRUE(camera.RenderToCubemap(cubemap));
+        sampler->SetVector("_Way", {way.x, way.y, way.z});
+        Graphics::Blit(*Texture::White(), nullptr, sampler.get());
+        EXPECT_TRUE(ColorsMatch(Graphics::ReadScreen().At(0, 0), Color::white))
+            << way.x << ' ' << way.y << ' ' << way.z;
+    }
+}
+
+TEST_F(Rendering, ACanvasJoinsBatchesOnlyWhereTheOrderCannotShowAndIsUploadedOnce) {
+    CanvasMesh canvas;
+    const auto red = std::make_shared<Texture2D>(Bitmap(1, 1, Color::red));
+    const auto add = [&](Rect area, const CanvasStyle& style) {
+        const Vertex corners[] = {
+            {area.min()}, {{area.xMin(), area.yMax()}}, {area.max()}, {{area.xMax(), area.yMin()}}};
+        canvas.Add(corners, std::array<uint32_t, 6>{0, 1, 2, 2, 3, 0}, style);
+    };
+    for (const float x : {0.f, 30.f, 60.f}) {
+        add({x, 0, 20, 20}, {});
+        add({x, 0, 10, 10}, {red});
+    }
+    EXPECT_EQ(canvas.batchCount(), 2);
+    add({0, 0, 5, 5}, {});
+    add({0, 50, 100, 50}, {.texture = red, .clip = Rect{20, 60, 10, 10}});
+
+    const Bitmap picture = app.Screenshot();
+    EXPECT_TRUE(ColorsMatch(picture.At(2, 2), Color::white));
+    EXPECT_TRUE(ColorsMatch(picture.At(67, 7), Color::red));
+    EXPECT_TRUE(ColorsMatch(picture.At(20, 69), Color::red));
+    EXPECT_TRUE(ColorsMatch(picture.At(30, 69), Color::black));
+    app.Frames();
+    EXPECT_EQ(Graphics::statistics().uploads, 0);
+}
+
+TEST_F(Rendering, AMeshWithAStrayIndexIsReportedAndNotDrawn) {
+    auto& renderer = Add<MeshRenderer>();
+    renderer.mesh = std::make_shared<Mesh>();
+    renderer.mesh->SetVertices({{0, 0}, {0, 9}, {9, 0}});
+    renderer.mesh->SetIndices({0, 1, 3});
+    app.Frames();
+    EXPECT_THAT(app.TakeErrors(), testing::ElementsAre(HasSubstr("out of range")));
+}
+
+TEST_F(Rendering, TemplatesNameSpritesMeshesAndMaterials) {
+    SceneObject& object = app.Build(R"(
+scale: 20
+MeshRenderer: {mesh: Quad, material: {shader: additive, colors: {_Color: red}}}
+/Button: {active: false, SpriteRenderer: {sprite: ui/button_green}}
+)");
+    camera.backgroundColor = Color::blue;
+    EXPECT_TRUE(ColorsMatch(ColorAt(0, 0), Color::magenta));
+    const auto sprite = object.GetComponentInChildren<SpriteRenderer>(true)->sprite;
+    EXPECT_EQ(sprite, Sprite::Load("art/ui/button_green"));
+    EXPECT_TRUE(sprite->hasBorder());
+    EXPECT_EQ(sprite->AlphaAt({0, 0}), 0);
+    EXPECT_EQ(sprite->AlphaAt({.5f, .5f}), 1);
+    EXPECT_EQ(Sprite::Find("art/ui/nothing"), nullptr);
+}
+
+}  // namespace
+}  // namespace Engine

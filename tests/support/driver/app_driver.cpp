@@ -1,0 +1,168 @@
+#include "support/driver/app_driver.h"
+
+#include "engine/app/window.h"
+#include "engine/assets/resources.h"
+#include "engine/device/application.h"
+#include "engine/input/screen.h"
+#include "engine/render/camera.h"
+
+#include <cstdlib>
+
+namespace Testing {
+
+using namespace Engine;
+
+namespace {
+
+Vector2 ScreenPointOf(const SceneObject& object) {
+    const Vector3 middle = object.transform().TransformPoint(object.transform().rect().center());
+    if (Camera* main = Camera::main(); main && main->cullingMask.Contains(object.layer())) {
+        return main->WorldToScreenPoint(middle).xy();
+    }
+    for (const Camera* camera : Camera::All()) {
+        if (!camera->targetTexture && camera->cullingMask.Contains(object.layer()))
+            return camera->WorldToScreenPoint(middle).xy();
+    }
+    throw Base::InvalidOperationException("No camera shows \"" + object.path() + "\".");
+}
+
+void ResetProcessState() {
+    InputQueue::Reset();
+    Application::Reset();
+    Application::SetUrlOpener({});
+    Clipboard::Connect({}, {});
+    Graphics::SetTarget({});
+    Shader::globals() = {};
+}
+
+}  // namespace
+
+Spot::Spot(const Entity& entity) : _point(ScreenPointOf(entity.sceneObject())) {}
+Spot::Spot(std::string_view path) : Spot(AppDriver::Find(path)) {}
+
+AppDriver::AppDriver(int width, int height, const std::filesystem::path& keptFolders) {
+    if (!keptFolders.empty()) Folders::SetRoot(keptFolders);
+    Screen::SetSize(width, height);
+    ResetProcessState();
+    Application::SetUrlOpener([this](const std::string& url) {
+        _openedUrls.push_back(url);
+        return true;
+    });
+    _runtime.emplace();
+    _runtime->drawsFrames = false;
+}
+
+AppDriver::~AppDriver() {
+    Application::NotifyQuit();
+    Shutdown();
+    _runtime.reset();
+    ResetProcessState();
+}
+
+SceneObject& AppDriver::Instantiate(std::string_view path, Transform* parent) {
+    return Resources::Instantiate(path, parent);
+}
+SceneObject& AppDriver::Build(std::string_view yaml, Transform* parent) {
+    return Engine::Instantiate(*ParseTemplate(yaml), parent);
+}
+
+SceneObject& AppDriver::Find(std::string_view path) {
+    SceneObject* object = Stage::Current().Find(path);
+    if (!object) throw Base::KeyNotFoundException("No active object is called \"" + std::string(path) + "\".");
+    return *object;
+}
+
+bool AppDriver::IsShown(std::string_view path) { return Stage::Current().Find(path) != nullptr; }
+
+SceneObject& AppDriver::WaitFor(std::string_view path, Base::TimeSpan limit) {
+    AdvanceUntil([&] { return IsShown(path); }, limit);
+    return Find(path);
+}
+
+void AppDriver::MovePointer(Spot to) {
+    InputQueue::MoveMouse(to.point());
+    Frames();
+}
+
+void AppDriver::Press(Spot at) {
+    InputQueue::MoveMouse(at.point());
+    InputQueue::SetMouseButton(0, true);
+    Frames();
+}
+
+void AppDriver::Release() {
+    InputQueue::SetMouseButton(0, false);
+    Frames();
+}
+
+void AppDriver::Tap(Spot at) {
+    Press(at);
+    Release();
+}
+
+void AppDriver::Drag(Spot from, Spot to, int steps) {
+    Press(from);
+    for (int step = 1; step <= steps; ++step) {
+        MovePointer(Vector2::Lerp(from.point(), to.point(), static_cast<float>(step) / static_cast<float>(steps)));
+    }
+    Frames();
+    Release();
+}
+
+void AppDriver::Scroll(Spot at, float notches) {
+    InputQueue::MoveMouse(at.point());
+    InputQueue::Scroll({0, notches});
+    Frames();
+}
+
+void AppDriver::PressKey(Key key) {
+    InputQueue::SetKey(key, true);
+    InputQueue::SetKey(key, false);
+    Frames(2);
+}
+
+void AppDriver::Type(std::string_view text) {
+    InputQueue::Type(text);
+    Frames();
+}
+
+void AppDriver::Resize(int width, int height) {
+    Screen::SetSize(width, height);
+    Frames();
+}
+
+void AppDriver::Suspend(Base::TimeSpan span) {
+    Application::NotifyFocus(false);
+    Application::NotifyPause(true);
+    virtualClock().Advance(span);
+    Application::NotifyPause(false);
+    Application::NotifyFocus(true);
+    Frames();
+}
+
+void AppDriver::SetDrawing(bool drawsEveryFrame) {
+    // Tests run side by side, so the software rasterizer should not take every core for each.
+    setenv("LP_NUM_THREADS", "2", 0);
+    if (drawsEveryFrame) Window::AttachOffscreenDevice();
+    _runtime->drawsFrames = drawsEveryFrame;
+}
+
+Bitmap AppDriver::Screenshot() {
+    const bool wasDrawing = _runtime->drawsFrames;
+    SetDrawing(true);
+    Tick();
+    SetDrawing(wasDrawing);
+    return Graphics::ReadScreen();
+}
+
+void AppDriver::SaveScreenshot(const std::filesystem::path& file) { Screenshot().SavePng(file); }
+
+testing::AssertionResult ColorsMatch(Color actual, Color expected, float tolerance) {
+    for (int channel = 0; channel < 4; ++channel) {
+        if (std::abs(actual[channel] - expected[channel]) <= tolerance) continue;
+        return testing::AssertionFailure() << "#" << actual.ToHtml() << " is not #" << expected.ToHtml();
+    }
+    return testing::AssertionSuccess();
+}
+
+}  // namespace Testing

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "base/errors.h"
+#include "engine/app/runtime.h"
+#include "engine/device/folders.h"
+#include "engine/input/input.h"
+#include "engine/render/bitmap.h"
+#include "support/loop/virtual_loop.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Testing {
+
+/// A place on the screen: a point in pixels, or the middle of an object, or of the object that has a name.
+class Spot {
+public:
+    Spot(Engine::Vector2 point) : _point(point) {}
+    Spot(float x, float y) : _point{x, y} {}
+    Spot(const Engine::Entity& entity);
+    Spot(std::string_view path);
+    Spot(const char* path) : Spot(std::string_view(path)) {}
+    Spot(const std::string& path) : Spot(std::string_view(path)) {}
+
+    Engine::Vector2 point() const { return _point; }
+
+private:
+    Engine::Vector2 _point;
+};
+
+/// The whole engine for one test: a virtual clock, folders of its own, and input through the path that a window uses.
+///
+/// Frames are not drawn, to keep long runs quick, until `SetDrawing` or a screenshot asks for it; the real graphics
+/// context is only made then.
+class AppDriver : public VirtualLoop {
+public:
+    /// With `keptFolders` the game's files go there and stay, so that a second driver can start from them.
+    explicit AppDriver(int width = 540, int height = 960, const std::filesystem::path& keptFolders = {});
+    ~AppDriver();
+
+    Engine::Stage& stage() { return _runtime->stage(); }
+    /// Loads a template, or builds one from text, and clones it into the scene.
+    Engine::SceneObject& Instantiate(std::string_view path, Engine::Transform* parent = nullptr);
+    Engine::SceneObject& Build(std::string_view yaml, Engine::Transform* parent = nullptr);
+
+    /// The first active object with a name, or whose path ends like "Panel/Icon". Throws when there is none.
+    static Engine::SceneObject& Find(std::string_view path);
+    /// A component of that object.
+    template <class T>
+    static T& Find(std::string_view path) {
+        return Base::Deref(Find(path).GetComponent<T>());
+    }
+    static bool IsShown(std::string_view path);
+    /// Runs frames until the object is there. Throws when it is not after `limit`.
+    Engine::SceneObject& WaitFor(std::string_view path, Base::TimeSpan limit = Base::TimeSpan::FromSeconds(30));
+
+    // Each gesture runs the frames that it takes.
+    void MovePointer(Spot to);
+    void Press(Spot at);
+    void Release();
+    void Tap(Spot at);
+    /// Moves in `steps` frames, and rests for one before letting go.
+    void Drag(Spot from, Spot to, int steps = 8);
+    void Scroll(Spot at, float notches);
+    void PressKey(Engine::Key key);
+    void Type(std::string_view text);
+
+    void Resize(int width, int height);
+    /// Minimises the window for a time, during which no frame runs.
+    void Suspend(Base::TimeSpan span);
+    /// What `Application::OpenUrl` was asked to open.
+    const std::vector<std::string>& openedUrls() const { return _openedUrls; }
+
+    void SetDrawing(bool drawsEveryFrame);
+    /// Runs one frame in which no time passes, and gives its picture.
+    Engine::Bitmap Screenshot();
+    void SaveScreenshot(const std::filesystem::path& file);
+
+private:
+    Engine::TemporaryFolders _folders;
+    std::optional<Engine::Runtime> _runtime;
+    std::vector<std::string> _openedUrls;
+};
+
+/// A fixture with an `AppDriver`.
+class AppTest : public testing::Test {
+protected:
+    AppDriver app;
+};
+
+/// Whether two colours differ by no more than `tolerance` in any channel.
+testing::AssertionResult ColorsMatch(Engine::Color actual, Engine::Color expected, float tolerance = .03f);
+
+}  // namespace Testing
