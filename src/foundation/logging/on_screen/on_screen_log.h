@@ -1,0 +1,60 @@
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <string>
+
+#include "base/rx/rx.h"
+#include "engine/scene/component.h"
+#include "foundation/logging/record.h"
+
+namespace Qev::Diagnostics {
+
+/// Collects log records, from any thread, and shows the newest in a developer window. To use it, register it for a
+/// stream and call `Draw` inside each immediate-mode frame.
+class OnScreenLog final : public Engine::Component, public ILogHandler {
+public:
+    struct RecordContainer {
+        LogLevel level = LogLevel::NotSet;
+        std::string formattedString;
+    };
+
+    void Handle(const LogRecord& record, const std::string& formattedMessage) override;
+    /// Takes over the waiting records, then draws the window or the button that opens it.
+    void Draw();
+
+    bool Visible() const { return _visible.value(); }
+    void SetVisible(bool visible) { _visible.Set(visible); }
+    Rx::Observable<bool> OnVisibilityChanged() const { return _visible.Changes(); }
+    const std::deque<RecordContainer>& messages() const { return _messages; }
+
+    /// From fractions of the screen, counted from its top left, to pixels.
+    static Engine::Rect CalcAbsoluteRect(const Engine::Rect& rect);
+
+    Engine::Rect buttonRect{0, 0, 0.1f, 0.1f};
+    Engine::Rect windowRect{0, 0.7f, 1, 0.3f};
+    Engine::Vector2 closeButtonSize{40, 40};
+    bool showOpenButton = true;
+    bool showControlButtons = true;
+    /// Keeps the newest record in view. Dragging the list turns it off.
+    bool autoScroll = true;
+    int maxMessageCount = 100;
+    /// Whether a root object with this component outlives its scene.
+    bool dontDestroy = true;
+
+private:
+    void OnCreated() override;
+    void TakeWaitingRecords();
+    void WindowProc();
+    void DrawControlButtons();
+
+    static inline int _uniqueId = 0;
+
+    int _id = ++_uniqueId;
+    Rx::Property<bool> _visible;
+    std::mutex _bufferMutex;
+    std::deque<RecordContainer> _logBuffer;
+    std::deque<RecordContainer> _messages;
+};
+
+}  // namespace Qev::Diagnostics
