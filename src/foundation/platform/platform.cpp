@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "base/errors.h"
 #include "base/reflection/describe.h"
 #include "engine/scene/stage.h"
 #include "foundation/platform/main_thread_dispatcher.h"
@@ -80,12 +81,15 @@ bool Information::isTablet() { return CurrentPlugin()->GetScreenDiagonalInches()
 
 std::string Information::androidId() { return CurrentPlugin()->GetAndroidId(); }
 
-bool Information::CheckPermission(const std::string& permissionName) { return CurrentPlugin()->CheckPermission(permissionName); }
+bool Information::CheckPermission(const std::string& permissionName) {
+    return CurrentPlugin()->CheckPermission(permissionName);
+}
 
 void Logging::LogToConsole(std::string_view text) { std::cout << text << '\n' << std::flush; }
 
 void RegisterPlatformTypes() {
-    DESCRIBE_ENUM("Vyx.Platform.Networking+", Networking::InternetConnectionStatus).CONSTANTS(Unknown, Offline, WWAN, WiFi);
+    DESCRIBE_ENUM("Vyx.Platform.Networking+", Networking::InternetConnectionStatus)
+        .CONSTANTS(Unknown, Offline, WWAN, WiFi);
     DESCRIBE_CLASS("Vyx.Platform", MainThreadDispatcher);
     DESCRIBE_CLASS("Vyx.Platform.Implementation", PauseCatcher);
 }
