@@ -1,0 +1,630 @@
+#include "match/simulation/effects/effect_utility.h"
+#include "match/simulation/effects/kinds/dormant_effects.h"
+#include "shop_fixture.h"
+
+namespace Qev::Qaz::Game::Simulation {
+namespace {
+
+constexpr std::string_view Patterns = R"(
+_timed: !EffectRef {executionWorldPhase: 45}
+_search: !SearchWaresEffectRef {executionWorldPhase: 45, searchRelationship: All, maxTargetCount: 0, childEffect: mark}
+_on: !TriggerEffectRef {executionWorldPhase: 45, duration: -1, effectRef: coin}
+_every: !PeriodicEffectRef {executionWorldPhase: 45, interval: 1, periods: 0, effectRef: coin}
+coin: !AddCoinsEffectRef {amount: 1}
+mark: !DummyEffectRef {like: _timed, duration: -1, tags: [charm], mechanic: 3}
+)";
+
+class Effects : public ShopTest {
+protected:
+    void Given(const std::string& records) { StartQuiet(std::string(Patterns) + records); }
+
+    int32_t self() { return player().unitId; }
+    int32_t coins() { return player().coins; }
+    int32_t SlotUnit(int32_t slotId) { return world().GetSlot(slotId).unitId; }
+
+    /// The slots whose ware, or whose own unit, carries the mark.
+    std::vector<int32_t> Marked(bool slotItself = false) {
+        std::vector<int32_t> slots;
+        for (const auto& [id, slot] : state().slots) {
+            if (!slotItself && !slot->wareState) continue;
+            if (Carried(slotItself ? slot->unitId : slot->wareState->id, "mark") > 0) slots.push_back(id);
+        }
+        return slots;
+    }
+
+    void FillBoard(const char* ware) {
+        for (int32_t slotId = 0; slotId < 16; ++slotId) Put(slotId, ware);
+    }
+
+    void MergeDoughs(int32_t from, int32_t to) {
+        Put(from, "dough");
+        Put(to, "dough");
+        controller().Merge(from, to);
+        Flush();
+    }
+
+    void Tap(int32_t slotId) {
+        controller().TapWareSlot(slotId);
+        Flush();
+    }
+};
+
+// The life of an effect
+
+TEST_F(Effects, AnEffectRunsOnlyInItsPhasesAndLingersAfterItsEnd) {
+    Given(R"(
+brief: !DummyEffectRef {executionWorldPhase: Active, duration: 1, flags: InvisibleForEnemy}
+late: !DummyEffectRef {executionWorldPhase: Completion, duration: 1}
+)");
+    Cast("brief", self());
+    Cast("late", self());
+    const auto brief = world().GetUnit(self()).effects.front();
+    EXPECT_TRUE(brief->IsVisible(0));
+    EXPECT_FALSE(brief->IsVisible(1));
+    Step(Second);
+    EXPECT_FALSE(brief->isFinished);
+    Step();
+    EXPECT_TRUE(brief->isFinished);
+    Step(7);
+    EXPECT_EQ(state().effects.count(), 2);
+    Step();
+    EXPECT_EQ(state().effects.count(), 1);
+    EXPECT_EQ(Carried(self(), "late"), 1);
+}
+
+TEST_F(Effects, AChainOfCastsGetsTwelvePassesInAStep) {
+    Given("loop: !SetEffectRef {effectRefs: [coin, loop]}");
+    CastAndStep("loop", self());
+    EXPECT_EQ(coins(), 11);
+    Step();
+    EXPECT_EQ(coins(), 23);
+}
+
+TEST_F(Effects, KindsThatCannotBeCastSayWhy) {
+    Given(R"(
+odd: !ConditionalEffectRef
+kill: !InstantDeathEffectRef
+area: !AuraOnWaresInAreaEffectRef {like: _search, duration: 1}
+bare: !ModifyUnitStatEffectRef {duration: 1}
+)");
+    const auto atPoint = [&](const char* id) {
+        const auto* effect = Ref<EffectRef>(id);
+        ResolveEffectAtPoint(world(), effect, {}, {}, {}, CreateCastContext(effect, self(), 0, EffectTrigger::None, 0));
+        Step();
+    };
+    EXPECT_EQ(ErrorOf([&] { Cast("odd", 7); }),
+              "Couldn't resolve effectRef of type 'ConditionalEffectRef' on target '7'");
+    EXPECT_EQ(ErrorOf([&] { atPoint("kill"); }), "Couldn't resolve effect kill of type InstantDeathEffectRef at point");
+    EXPECT_THAT(ErrorOf([&] { Cast("mark", self(), 7); }), HasSubstr("neither caster or root effect exist"));
+    EXPECT_EQ(ErrorOf([&] { atPoint("area"); }), "Can't search wares in area at point");
+    EXPECT_EQ(ErrorOf([&] { CastAndStep("bare", self()); }), "Unhandled mod bare of type ModifyUnitStatEffectRef");
+}
+
+TEST_F(Effects, ChildrenKeepTheStrengthOfACasterWhoIsGone) {
+    Given("rent: {like: _every, periods: 2, startsImmediately: true, effectRef: !AddCoinsEffectRef {amount: grade}}");
+    Cast("rent", self(), Put(0, "loaf"));
+    world().CleanupSlot(0);
+    Step();
+    EXPECT_EQ(coins(), 3);
+    Step(5 * Second);
+    EXPECT_EQ(coins(), 9);
+    EXPECT_TRUE(state().effects.empty());
+    EXPECT_TRUE(state().effectExecutionRecords.empty());
+}
+
+TEST_F(Effects, ACopyReplacesOnlyOneOfNoHigherTier) {
+    Given("single: !DummyEffectRef {duration: -1, flags: ReplaceSame}");
+    const auto tierAfterCastBy = [&](const char* ware) {
+        CastAndStep("single", self(), Put(0, ware));
+        Step(10);
+        EXPECT_EQ(Carried(self(), "single"), 1);
+        return world().GetUnit(self()).effects.back()->spawnParameters.tier;
+    };
+    EXPECT_EQ(tierAfterCastBy("bun"), 2);
+    EXPECT_EQ(tierAfterCastBy("dough"), 2);
+    EXPECT_EQ(tierAfterCastBy("loaf"), 3);
+}
+
+TEST_F(Effects, TimeScaleModifiersAddUpInOrderAndNeverGoBelowZero) {
+    Given(R"(
+_scale: !ModifyEffectTimeScaleEffectRef {duration: -1, effectTag: income}
+halt: {like: _scale, timeScaleCoef: -2}
+nudge: {like: _scale, timeScaleCoef: 0.5}
+other: {like: _scale, timeScaleCoef: 9, effectTag: other}
+income: {like: _every, tags: [income]}
+)");
+    for (const char* modifier : {"halt", "nudge", "other"}) CastAndStep(modifier, self());
+    Cast("income", self());
+    Step(9 * Second);
+    EXPECT_EQ(coins(), 4);
+}
+
+TEST_F(Effects, AnImmunityBlocksAHarmfulPeriodicEffectUntilItIsDispelled) {
+    Given(R"(
+rot: {like: _every, effectRef: !InstantDeathEffectRef {tags: [harm]}}
+shield: !ImmunityEffectRef {like: _timed, duration: -1, resistChance: 0, queryTags: [harm], tags: [charm]}
+anchored: {like: mark, flags: IgnoresDispel}
+soap: !DispelEffectRef {queryTags: [other, charm]}
+)");
+    const int32_t ware = Put(0, "bun");
+    for (const char* effect : {"shield", "rot", "anchored"}) Cast(effect, ware);
+    Step(5 * Second + 10);
+    EXPECT_EQ(WareIn(0), "bun");
+
+    CastAndStep("soap", ware);
+    Step();
+    EXPECT_EQ(Carried(ware, "anchored"), 1);
+    Step(Second);
+    EXPECT_EQ(WareIn(0), "-");
+}
+
+TEST_F(Effects, ChancesAndResistancesAreRolled) {
+    Given(R"(
+gamble: !ChanceEffectRef {chance: 30, successEffect: coin}
+ward: !ImmunityEffectRef {duration: -1, resistChance: 40, queryMechanics: 8}
+hail: {like: _every, interval: 0.1, periods: 200, effectRef: !SetEffectRef {effectRefs: [gamble, mark]}}
+)");
+    for (const char* effect : {"ward", "ward", "hail"}) Cast(effect, self());
+    Step(21 * Second);
+    EXPECT_NEAR(coins(), 60, 20);
+    EXPECT_NEAR(Carried(self(), "mark"), 40, 20);
+}
+
+// Searches and auras
+
+TEST_F(Effects, AMergeTriggersASearchThatPolishesTheTwoDearestWares) {
+    Given(R"(
+mission:
+  like: _mission
+  globalEffectRef:
+    like: _on
+    triggers: [!MergeSlotTriggerRef {resultUnitFilters: [!ContainsUnitsSearchFilter {unitIds: [bun]}]}]
+    effectRef:
+      like: _search
+      maxTargetCount: 2.9
+      searchPriority: !SearchPriorityByWarePriceRef {}
+      childEffect: !ChangeQualityEffectRef {orderDelta: 5}
+)");
+    Put(0, "apple");
+    Put(1, "jam");
+    Put(2, "bun", "fine");
+    Put(3, "loaf");
+    MergeDoughs(4, 5);
+    EXPECT_THAT((std::vector{WareIn(0), WareIn(1), WareIn(2), WareIn(3), WareIn(5)}),
+                ElementsAre("apple", "jam", "superb bun", "superb loaf", "bun"));
+}
+
+TEST_F(Effects, EachSearchFindsItsOwnCandidates) {
+    struct Case {
+        std::string search;
+        std::vector<int32_t> wares, slots;
+    };
+    // The search is cast by and on the dough in slot 5. A jam stands in slot 6 and a wisp in slot 1.
+    const std::vector<Case> cases{
+        {"!SearchWaresEffectRef {like: _search}", {5, 6}, {}},
+        {"!SearchWaresEffectRef {like: _search, searchRelationship: AllyExcludeSelf}", {6}, {}},
+        {"!SearchWaresEffectRef {like: _search, searchRelationship: Enemy, fallbackEffect: mark}", {5}, {}},
+        {"!SearchWaresEffectRef {like: _search, maxTargetCount: 1, searchPriority: !SearchPriorityByWarePriceRef "
+         "{inverted: true}}",
+         {5},
+         {}},
+        {"!TargetFilterSearchEffectRef {like: _search}", {5}, {}},
+        {"!SearchWaresInAreaEffectRef {like: _search, slots: [1, 0, -1, 0]}", {6}, {}},
+        {"!SearchSlotsInAreaEffectRef {like: _search, slots: [1, 1, -2, 0, 0, -2]}", {}, {2, 13}},
+        {"!SearchSlotIndexListRef {like: _search, slotIndices: [6, 9]}", {}, {6, 9}},
+        {"!SearchSlotIndexListRef {like: _search, slotIndices: [6, 9], searchWares: true}", {6}, {}},
+        {"!SearchRandomEmptySlotEffectRef {like: _search, prioritySlotPattern: [1, 0], entireFieldAllowed: true}",
+         {},
+         {6}},
+        {"!SearchRandomEmptySlotEffectRef {like: _search, entireFieldAllowed: true}",
+         {},
+         {0, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {"!SearchRandomEmptySlotEffectRef {like: _search, targetSelfIfNoEmpty: true}", {5}, {}},
+    };
+    for (const Case& expected : cases) {
+        SCOPED_TRACE(expected.search);
+        Given("wisp: !WareRef {innateBehaviours: [Immaterial], sellingPrice: 0}\nsearch: " + expected.search);
+        Put(1, "wisp");
+        Put(6, "jam");
+        const int32_t dough = Put(5, "dough");
+        CastAndStep("search", dough, dough);
+        EXPECT_EQ(Marked(), expected.wares);
+        EXPECT_EQ(Marked(true), expected.slots);
+    }
+}
+
+TEST_F(Effects, ASearchThatDoesNotStackPassesOverCopiesOfNoHigherTier) {
+    Given("once: {like: _search}\nagain: {like: _search, canStack: true}");
+    const int32_t weak = Put(0, "dough");
+    const int32_t strong = Put(1, "loaf");
+    Cast("mark", weak, weak);
+    Cast("mark", strong, strong);
+    CastAndStep("once", self());
+    EXPECT_EQ(Carried(weak, "mark"), 1);
+    EXPECT_EQ(Carried(strong, "mark"), 2);
+    CastAndStep("again", self());
+    EXPECT_EQ(Carried(weak, "mark"), 2);
+}
+
+TEST_F(Effects, FiltersTestUnitsAndTheirWares) {
+    // Applied to: a marked fine bun that is a second old, its slot, and a new mould.
+    const std::vector<std::pair<std::string, std::vector<bool>>> cases{
+        {"!ContainsEffectTagSearchFilter {tag: charm}", {true, false, false}},
+        {"!ContainsEffectMechanicSearchFilter {effectMechanic: 3}", {true, false, false}},
+        {"!ContainsEffectSearchFilter {effectRef: mark, invert: true}", {false, true, true}},
+        {"!ContainsUnitsSearchFilter {unitIds: [slot]}", {false, true, false}},
+        {"!ContainsUnitTagsSearchFilter {tags: [rare, harmful]}", {false, false, true}},
+        {"!ContainsUnitBehaviourSearchFilter {behaviourFlag: [Immovable, Blessed]}", {false, false, true}},
+        {"!UnitLifetimeSearchFilter {lifetime: 0.5, moreThan: true}", {true, true, false}},
+        {"!UnitLifetimeSearchFilter {lifetime: 1}", {false, false, true}},
+        {"!WareQualitySearchFilter {thresholdQuality: fine}", {true, true, false}},
+        {"!WareTierSearchFilter {thresholdTier: 2}", {true, true, false}},
+        {"!WareTierSearchFilter {thresholdTier: 2, invert: true}", {true, true, true}},
+        {"!WareTierSearchFilter {thresholdTier: 1, invert: true}", {false, false, true}},
+        {"!SearchFilterGroupSearchFilter {operation: Or, subFilterRefs: [is_slot, is_marked]}", {true, true, false}},
+        {"!SearchFilterGroupSearchFilter {operation: And, subFilterRefs: [is_slot, is_marked]}", {false, false, false}},
+    };
+    std::string records = R"(
+mould: {like: _mould, innateBehaviours: [Immovable]}
+is_slot: !ContainsUnitsSearchFilter {unitIds: [slot]}
+is_marked: !ContainsEffectSearchFilter {effectRef: mark}
+)";
+    for (size_t i = 0; i < cases.size(); ++i) records += Base::Format("filter{0}: {1}\n", i, cases[i].first);
+    Given(records);
+    const int32_t bun = Put(0, "bun", "fine");
+    Cast("mark", bun);
+    Step(Second);
+    const int32_t mould = Put(1, "mould");
+
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::vector filters{Ref<BaseSearchFilter>(Base::Format("filter{0}", i).c_str())};
+        std::vector<bool> passes;
+        for (const int32_t id : {bun, SlotUnit(0), mould}) {
+            passes.push_back(EffectUtility::CheckEffectFilters(world(), filters, world().GetUnit(id)));
+        }
+        EXPECT_EQ(passes, cases[i].second) << cases[i].first;
+    }
+}
+
+TEST_F(Effects, ConsumableFiltersDecideWhereItMayBeUsed) {
+    Given(R"(
+only: !ConsumableRef {unitRef: {}, filters: [!ConsumableUnitFilter {units: [mould]}]}
+except: !ConsumableRef {unitRef: {}, filters: [!ConsumableEmptySlotsFilter {minCount: 15}, !NotConsumableUnitFilter {units: [mould]}]}
+)");
+    const auto allows = [&](const char* id, int32_t target) {
+        return EffectUtility::CheckConsumable(*Ref<ConsumableRef>(id), world(), target);
+    };
+    const int32_t bun = Put(0, "bun");
+    EXPECT_TRUE(allows("except", bun));
+    const int32_t mould = Put(1, "mould");
+    EXPECT_THAT((std::vector{allows("only", mould), allows("only", bun), allows("only", 0)}),
+                ElementsAre(true, false, false));
+    EXPECT_THAT((std::vector{allows("except", bun), allows("except", 0)}), ElementsAre(false, true));
+}
+
+TEST_F(Effects, AnAuraRaisesAPriceAndTakesItBack) {
+    Given(R"(
+music: !AuraOnCustomersEffectRef
+  like: _search
+  duration: 2
+  onlyNeighbours: true
+  childEffect: !ModifyCustomerPriceMultiplierEffectRef {duration: -1, fixedMultiplier: 0.5, variableMultiplier: level}
+)");
+    Seat(3);
+    const WareState& bun = world().GetWare(Put(0, "bun"));
+    const auto prices = [&] {
+        return std::vector{world().GetIncome(bun, place(0)).income, world().GetIncome(bun, place(1)).income};
+    };
+    Cast("music", place(2).unitId);
+    Step(2);
+    EXPECT_THAT(prices(), ElementsAre(90, 30));
+    Step(2 * Second + 10);
+    EXPECT_THAT(prices(), ElementsAre(30, 30));
+}
+
+TEST_F(Effects, AnAuraFollowsWhatEntersAndLeavesItsArea) {
+    Given("warmth: !AuraOnWaresInAreaEffectRef {like: _search, duration: -grade, slots: [1, 0]}");
+    Cast("warmth", Put(0, "loaf"));
+    const int32_t guest = Put(1, "apple");
+    const auto marksAfterMove = [&](int32_t from, int32_t to) {
+        world().MoveItem(from, to);
+        Step(2);
+        return Carried(guest, "mark");
+    };
+    EXPECT_EQ(marksAfterMove(9, 10), 1);
+    EXPECT_EQ(marksAfterMove(1, 2), 0);
+    EXPECT_EQ(marksAfterMove(2, 1), 1);
+    world().CleanupSlot(0);
+    EXPECT_EQ(marksAfterMove(9, 10), 0);
+}
+
+// Triggers
+
+TEST_F(Effects, ACountingTriggerFiresOnEveryThirdTapOfItsWareUpToItsLimit) {
+    Given(
+        "pump: {like: _on, maxCount: 2, triggers: [!SubtriggerCounterTriggerRef {count: 3, subTriggers: "
+        "!WareSlotTappedTriggerRef {}}]}");
+    const int32_t ware = Put(0, "bun");
+    Tap(0);
+    Step();
+    Cast("pump", ware);
+    std::vector<int32_t> totals;
+    for (const int32_t slotId : {0, 0, 1, 0, 0, 0, 0, 0, 0, 0}) {
+        Tap(slotId);
+        totals.push_back(coins());
+    }
+    EXPECT_THAT(totals, ElementsAre(0, 0, 0, 1, 1, 1, 2, 2, 2, 2));
+    EXPECT_EQ(Carried(ware, "pump"), 0);
+}
+
+TEST_F(Effects, AnAdjacentMergeTriggerLooksAtPlaceTierAndCategory) {
+    const std::vector<std::pair<std::string, int32_t>> cases{
+        {"", 1},
+        {"allowDiagonal: true", 2},
+        {"minAcceptedTier: 3", 0},
+        {"maxAcceptedTier: 1", 0},
+        {"acceptedWareCategories: [fruit]", 0},
+        {"acceptedWareCategories: [bread], ignoredWareCategories: [bread]", 0}};
+    for (const auto& [fields, firings] : cases) {
+        Given("watch: {like: _on, triggers: [!MergeAdjasentSlotTriggerRef {" + fields + "}]}");
+        Cast("watch", Put(0, "loaf"));
+        for (const int32_t slotId : {1, 5, 10}) MergeDoughs(15, slotId);
+        EXPECT_EQ(coins(), firings) << fields;
+    }
+}
+
+TEST_F(Effects, AMergeTriggerDoesNotMatchOnceItsSlotIsEmpty) {
+    Given("watch: {like: _on, triggers: [!MergeSlotTriggerRef {}]}");
+    Cast("watch", self());
+    controller().Merge(0, 1);
+    controller().Merge(1, 2);
+    MergeDoughs(0, 1);
+    EXPECT_EQ(WareIn(2), "bun");
+    EXPECT_EQ(coins(), 0);
+}
+
+TEST_F(Effects, TriggersHandUnitsOfTheirEventsToTheChild) {
+    Given(R"(
+oven: {like: _spawner, categoryWeights: {bread: 1}}
+tag_new: {like: _on, effectRef: mark, triggers: [!SpawnerCreatedWareTriggerRef {captureResultUnitAs: Target}]}
+royalty:
+  like: _on
+  effectRef: !AddCoinsEffectRef {amount: 100 * grade}
+  triggers: [!EffectResolvedOnTargetTriggerRef {effectQuery: {queryIds: [mark]}, captureTargetAs: Caster}]
+ticks: {like: _on, triggers: [!SpawnerTickedTriggerRef {}, !SpawnerTickedTriggerRef {relevantSpawnerIndices: []}]}
+)");
+    for (const char* effect : {"tag_new", "royalty", "ticks"}) Cast(effect, self());
+    world().UseSpawner(0, 0);
+    Step(3);
+    EXPECT_EQ(Marked().size(), 1);
+    EXPECT_EQ(coins(), 101);
+    CastAndStep("mark", Put(Marked().front(), "loaf"));
+    EXPECT_EQ(coins(), 401);
+}
+
+TEST_F(Effects, ASaleTriggerHearsOnlySalesToItsCaster) {
+    Given(
+        "cid: {like: _customer, customerAbility: {onEnterShopEffect: {like: _on, triggers: [!WareSoldTriggerRef {}], "
+        "effectRef: mark}}}");
+    Seat(3);
+    for (const int32_t index : {0, 2}) {
+        world().Sell(index, Put(0, "bun"));
+        Step();
+        EXPECT_EQ(Carried(place(2).unitId, "mark"), index == 2);
+    }
+}
+
+// Wares
+
+TEST_F(Effects, AReplacementMatchesTheTierAndHappensOnce) {
+    Given("swap: !ReplaceWareEffectRef {newWareRef: apple, matchTier: true}");
+    const int32_t bun = Put(0, "bun", "fine");
+    const int32_t loaf = Put(1, "loaf");
+    for (const int32_t id : {bun, bun, loaf}) Cast("swap", id);
+    Step(2);
+    EXPECT_THAT((std::vector{WareIn(0), WareIn(1)}), ElementsAre("jam", "jam"));
+    EXPECT_EQ(statistics().totalItemsSummoned, 2);
+
+    Cast("swap", Put(2, "dough"));
+    Put(2, "loaf");
+    Cast("swap", Put(3, "dough"));
+    world().TransitionWare(1, 3, 500, "arc", nullptr);
+    Step(Second);
+    EXPECT_THAT((std::vector{WareIn(2), WareIn(3)}), ElementsAre("loaf", "jam"));
+    EXPECT_EQ(CountWares("apple"), 1) << "delivered elsewhere, as another ware was flying into its slot";
+}
+
+TEST_F(Effects, ARandomReplacementNeedsACandidateAndAWareInASlot) {
+    Given("dice: !ReplaceByRandomWareEffectRef");
+    const int32_t bun = Put(0, "bun", "fine");
+    const int32_t flying = Put(3, "bun");
+    world().TransitionWare(3, 4, 10, "arc", nullptr);
+    for (const int32_t id : {bun, Put(1, "loaf"), Put(2, "bun"), flying}) Cast("dice", id);
+    world().MoveItem(2, 6);
+    Step();
+    EXPECT_THAT((std::vector{WareIn(0), WareIn(1), WareIn(4), WareIn(6)}),
+                ElementsAre("fine jam", "loaf", "bun", "bun"));
+    EXPECT_TRUE(world().GetWare(bun).wasSilenced);
+}
+
+TEST_F(Effects, ACopyGoesToAFreeNeighbourOrWhereItIsAllowedTo) {
+    Given(R"(
+beside: !ReproduceWareEffectRef {effectOnReproduced: mark}
+behind: !ReproduceWareEffectRef {effectOnReproduced: mark, allowDiagonal: true, moveOrigin: true}
+far: !ReproduceWareEffectRef {effectOnReproduced: mark, allowRandom: true}
+)");
+    const int32_t bun = Put(0, "bun", "fine");
+    Put(1, "loaf");
+    for (const char* effect : {"beside", "beside"}) CastAndStep(effect, bun);
+    EXPECT_THAT(Marked(), ElementsAre(4));
+    CastAndStep("behind", bun);
+    EXPECT_THAT(Marked(), ElementsAre(0, 4));
+    EXPECT_EQ(world().GetWare(bun).slotId, 5);
+    CastAndStep("far", world().GetSlot(0).wareState->id);
+    EXPECT_EQ(CountWares("fine bun"), 4);
+
+    world().TransitionWare(5, 15, 500, "arc", nullptr);
+    CastAndStep("far", bun);
+    EXPECT_EQ(Marked().size(), 3) << "a flying ware is not copied";
+}
+
+TEST_F(Effects, AWareMovesAtOnceOnlyIntoAFreeSlotAndOtherwiseFlies) {
+    Given(R"(
+jump: !MoveCasterWareToTargetSlotEffectRef
+fly: !MoveCasterWareToTargetSlotEffectRef {transitionTemplate: arc, baseTransitMS: 100, slotTransitMS: 50}
+)");
+    const int32_t bun = Put(0, "bun");
+    for (const int32_t target : {bun, Put(3, "apple"), self()}) CastAndStep("jump", target, bun);
+    EXPECT_THAT((std::vector{WareIn(0), WareIn(3)}), ElementsAre("bun", "apple"));
+    CastAndStep("jump", SlotUnit(1), bun);
+    EXPECT_EQ(WareIn(1), "bun");
+
+    CastAndStep("fly", SlotUnit(3), bun);
+    EXPECT_EQ(state().itemTransitions.at(0).finishTimestampMS, world().now() + 200);
+}
+
+TEST_F(Effects, ProductionMarksItsWaresOrElseOldOnesUntilNoneIsLeft) {
+    Given(R"(
+batch: !ProduceWareFromSpawnerEffectRef {spawnSequenceLengthExpression: 2.5, addToWaresEffect: mark}
+flood: {like: batch, spawnSequenceLengthExpression: 40}
+)");
+    CastAndStep("batch", self());
+    EXPECT_EQ(Marked().size(), 3);
+
+    FillBoard("loaf");
+    Cast("flood", self());
+    CastAndStep("flood", self());
+    for (const auto& [id, slot] : state().slots) EXPECT_EQ(Carried(slot->wareState->id, "mark"), 2);
+}
+
+TEST_F(Effects, ADisplacedEffectFindsItsSlotByIdNotByIndex) {
+    auto shop = Testing::MakeShopSetup(std::string(Patterns) + R"(
+row: !DisplacedSlotPositionEffectRef {mode: ClampX, targetSlot: true, childEffect: mark}
+column: {like: row, mode: ClampY}
+)");
+    shop.level = Testing::MakeGridLevel(4, 4, 3, 100);
+    StartWith(shop);
+    const int32_t ware = Put(110, "bun");
+    Cast("row", ware);
+    CastAndStep("column", ware);
+    EXPECT_THAT(Marked(true), ElementsAre(102, 108));
+}
+
+TEST_F(Effects, ConnectedWaresHoldAChildPerPartnerAndRegroupWhenOneGoes) {
+    Given("link: !ConnectedSlotEffectRef {like: _timed, childEffect: mark}");
+    std::vector<int32_t> wares;
+    for (const int32_t slotId : {0, 2, 3, 4, 9, 1}) Cast("link", wares.emplace_back(Put(slotId, "dough")));
+    const auto marks = [&] {
+        Step(2);
+        std::vector<int32_t> counts;
+        for (const int32_t id : wares) counts.push_back(Carried(id, "mark"));
+        return counts;
+    };
+    EXPECT_THAT(marks(), ElementsAre(4, 4, 4, 4, 0, 4));
+    world().CleanupSlot(1);
+    wares.pop_back();
+    EXPECT_THAT(marks(), ElementsAre(1, 1, 1, 1, 0));
+    world().CleanupSlot(4);
+    std::erase(wares, wares[3]);
+    EXPECT_THAT(marks(), ElementsAre(0, 1, 1, 0));
+}
+
+// The shop
+
+TEST_F(Effects, ACollectibleIsDeliveredAndPaysOnlyOnce) {
+    Given(R"(
+gift: !GiveCollectibleEffectRef {collectible: purse_coins, deliveryTimeMs: 100}
+take: !TakeCollectibleEffectRef
+take_twice: {like: _search, childEffect: !SetEffectRef {effectRefs: [take, take]}}
+)");
+    CastAndStep("gift", self());
+    EXPECT_EQ(world().GetEmptyBuildingSlots().size(), 15);
+    Step(5);
+    EXPECT_EQ(CountWares("purse"), 1);
+    CastAndStep("take_twice", self());
+    EXPECT_EQ(coins(), 5);
+}
+
+TEST_F(Effects, ACustomersTimerMovesByOffsetAndShareButNotBelowZero) {
+    Given("tea: !ChangeCustomerTimerEffectRef {offset: 2, percent: 25}");
+    Seat();
+    place().timerLocked = true;
+    place().elapsedTime = 10;
+    CastAndStep("tea", place().unitId);
+    EXPECT_EQ(place().elapsedTime, 3);
+    CastAndStep("tea", place().unitId);
+    EXPECT_EQ(place().elapsedTime, 0);
+}
+
+TEST_F(Effects, ARewrittenOrderKeepsWhatIsProvidedWildcardsAndTheBetterQuality) {
+    Given(R"(
+longer: !ReplaceDesiredItemEffectRef {replacements: [apple, jam, dough], qualityPattern: [fine, common]}
+shorter: !ReplaceDesiredItemEffectRef {replacements: [loaf, loaf]}
+envy: !ReplaceDesiredItemEffectRef
+)");
+    Seat(2);
+    const auto orderAfter = [&](const char* effect, int32_t index) {
+        CastAndStep(effect, place(index).unitId, place(0).unitId);
+        std::string text;
+        for (const CustomerOrderPart& part : place(index).buyingData->desiredItemsData) {
+            text += Base::Format("{0} {1}{2}", part.requiredQuality->id, part.itemWareRef->id,
+                                 part.isProvided ? "! " : ", ");
+        }
+        return text;
+    };
+    const auto* common = world().defaultWareQuality();
+    place().buyingData->desiredItemsData = {
+        {Ref("bun"), common, common, true}, {Ref("anything"), common}, {Ref("bun"), Ref<WareQualityRef>("superb")}};
+    EXPECT_EQ(orderAfter("longer", 0), "common bun! common anything, superb jam, fine dough, ");
+    EXPECT_EQ(orderAfter("shorter", 0), "common bun! common anything, superb loaf, ");
+    EXPECT_EQ(orderAfter("envy", 1), "common bun, common anything, superb loaf, ");
+}
+
+// What no cast reaches
+
+TEST_F(Effects, AConditionalStateKeepsItsChildWhileItsConditionHolds) {
+    Given(R"(
+yes: !AggregateEffectConditionRef {mode: ALL}
+no: !AggregateEffectConditionRef {mode: ANY}
+held: !ConditionalEffectRef {childEffect: mark, condition: !AggregateEffectConditionRef {mode: ANY, subConditions: [no, yes, {}]}}
+unmet: !ConditionalEffectRef {childEffect: mark, condition: !AggregateEffectConditionRef {mode: ALL, subConditions: [yes, no]}}
+broken: !ConditionalEffectRef {condition: !AggregateEffectConditionRef {mode: NOTALL}}
+)");
+    ConditionalEffectSimulator simulator;
+    ConditionalEffect effect;
+    effect.casterId = effect.targetId = self();
+    const auto marksUnder = [&](const char* record) {
+        effect.effectRef = Ref<ConditionalEffectRef>(record);
+        simulator.OnUpdate(world(), effect, 0);
+        Step();
+        return Carried(self(), "mark");
+    };
+    EXPECT_THAT((std::vector{marksUnder("held"), marksUnder("held"), marksUnder("unmet")}), ElementsAre(1, 1, 0));
+    EXPECT_EQ(ErrorOf([&] { marksUnder("broken"); }), "Evaluator missing for aggregate condition mode NOTALL");
+}
+
+TEST_F(Effects, TheEmptySlotStateTakesTheFirstFreeSlotOfItsPattern) {
+    Given("seek: !SearchRandomEmptySlotEffectRef {like: _search, prioritySlotPattern: [1, 0, 0, -1, 2, 0]}");
+    SearchRandomEmptySlotEffect effect;
+    effect.effectRef = Ref<SearchRandomEmptySlotEffectRef>("seek");
+    effect.casterId = effect.targetId = Put(0, "bun");
+    Put(1, "bun");
+    MoveWareToRandomEmptySlotEffectSimulator().OnStart(world(), effect);
+    EXPECT_THAT(Marked(true), ElementsAre(4));
+}
+
+TEST(GroupedValue, CapsEachGroupAndThenTheTotal) {
+    struct Bonus {
+        int32_t group, value, limit;
+    };
+    const auto totalOf = [](const std::vector<Bonus>& bonuses) {
+        return EffectUtility::CalculateGroupedValue(bonuses, std::mem_fn(&Bonus::group), std::mem_fn(&Bonus::value),
+                                                    std::mem_fn(&Bonus::limit))
+            .value;
+    };
+    EXPECT_EQ(totalOf({{1, 4, 5}, {1, 4, 3}, {2, 1, 9}}), 6);
+    EXPECT_EQ(totalOf({{1, 4, 5}, {2, 4, 6}}), 6);
+}
+
+}  // namespace
+}  // namespace Qev::Qaz::Game::Simulation
