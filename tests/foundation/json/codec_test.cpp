@@ -1,0 +1,165 @@
+#include <gmock/gmock.h>
+
+#include <cfloat>
+#include <cmath>
+
+#include "foundation/json/extensions.h"
+#include "sample_types.h"
+
+namespace Qev::JSON {
+namespace {
+
+using namespace Samples;
+using testing::ElementsAre;
+using testing::StrEq;
+using testing::ThrowsMessage;
+
+constexpr std::string_view kShopText =
+    R"({"name":"\"Té\\","floors":2,"mood":"Cross","owner":"null","debts":null,"tips":[],"slots":{7:true,-1:false},)"
+    R"("opened":1500,"rate":1.5,"wares":[{"price":1},null,{"@type":"Loaf","filling":null,"price":3}],)"
+    R"("till":{"drawer":1,"cash":2},"extra":{"@type":"Star"},"street":"High"})";
+
+auto Corrupted() { return ThrowsMessage<JSONException>(StrEq("JSON string is corrupted")); }
+
+std::string Repeated(std::string_view piece, int count) {
+    std::string text;
+    while (count-- > 0) text += piece;
+    return text;
+}
+
+class Json : public testing::Test {
+protected:
+    JSONCodec json{Options()};
+};
+
+TEST_F(Json, ARecordEncodesToTheExactTextAndReadsBack) {
+    Shop shop;
+    shop.SetName("\"Té\\");
+    shop.street = "High";
+    shop.floors = 2;
+    shop.mood = Mood::Cross;
+    shop.owner = "null";
+    shop.tips.emplace();
+    shop.slots = {{7, true}, {-1, false}};
+    shop.opened = Base::DateTime(1970, 1, 1, 0, 0, 1, Base::DateTimeKind::Local).AddTicks(5'000'999);
+    shop.rate = Base::FixedPoint(1.5);
+    shop.wares = {std::make_shared<Ware>(), nullptr, std::make_shared<Loaf>()};
+    shop.wares[0]->price = 1;
+    shop.wares[2]->price = 3;
+    shop.extra = std::make_shared<Star>();
+    EXPECT_EQ(json.Encode(shop), kShopText);
+    EXPECT_EQ(json.Encode(json.Decode<Shop>(kShopText)), kShopText);
+}
+
+TEST_F(Json, EveryTruncationIsRefused) {
+    for (size_t length = 1; length < kShopText.size(); ++length) {
+        EXPECT_THAT([&] { json.Decode<Shop>(kShopText.substr(0, length)); }, Corrupted()) << length;
+    }
+    EXPECT_THAT([&] { json.Decode(" "); }, ThrowsMessage<JSONException>(StrEq("Attempting to read Token out of range")));
+}
+
+TEST_F(Json, MalformedAndBottomlessTextsAreRefused) {
+    const std::string texts[] = {"[1]]", "[1}", "1,2", R"({"a""b"})", "{:1}", R"({"@type":1})", Repeated("[", 257) + Repeated("]", 257),
+                                 "[" + Repeated("[],", 9) + "{\"@type\"}]"};
+    for (const std::string& text : texts) EXPECT_THAT([&] { json.Decode(text); }, Corrupted()) << text;
+    EXPECT_NO_THROW(json.Decode(Repeated("[", 256) + "1" + Repeated("]", 256)));
+    EXPECT_THAT([&] { json.Decode("[" + Repeated("[,1],", 50'000) + "1]"); }, Corrupted());
+}
+
+TEST_F(Json, ATagNamesOnlyFittingTypesThatAreMeantForJson) {
+    using Wares = std::vector<std::unique_ptr<Ware>>;
+    EXPECT_THROW(json.Decode<Wares>(R"([{"@type":"Star"}])"), Base::InvalidCastException);
+    EXPECT_THROW(json.Decode<Ware>(R"({"@type":"Loaf"})"), Base::InvalidCastException);
+    EXPECT_THAT([&] { json.Decode<Wares>(R"([{"@type":"Secret"}])"); },
+                ThrowsMessage<JSONException>(StrEq("Cannot find type Secret in loaded assemblies")));
+    EXPECT_EQ(json.Decode<Wares>(R"([{"@type":"Loaf"},{"@type":"Samples.Ware"},{}])").size(), 3u);
+    EXPECT_TRUE(json.Decode(Base::TypeOf<Ware>(), R"({"@type":"Loaf"})").Is<Loaf>());
+}
+
+TEST_F(Json, OnlyABaseTypeTagsTheOutermostValue) {
+    const std::shared_ptr<Marker> star = std::make_shared<Star>();
+    EXPECT_EQ(json.Encode(star), R"({"@type":"Star"})");
+    EXPECT_EQ(json.Encode(star, nullptr), "{}");
+    EXPECT_THAT([&] { json.Encode(std::shared_ptr<Marker>()); },
+                ThrowsMessage<Base::ArgumentException>(StrEq("Object instance must not be null")));
+    struct Undescribed : Ware {};
+    EXPECT_THROW(json.Encode(std::shared_ptr<Ware>(new Undescribed)), JSONException);
+}
+
+TEST_F(Json, FillsAnInstanceAndKeepsWhatTheTextDoesNotName) {
+    Shop shop;
+    shop.floors = 4;
+    shop.mood = Mood::Cross;
+    shop.owner = "Ann";
+    shop.tips = {1, 2};
+    json.Decode(R"({"till":{"drawer":"300"},"owner":{"a":[1,{"street":2}]},"mood":"null","tips":[9]} trailing)", shop);
+    EXPECT_EQ(shop.till.drawer, 44);
+    EXPECT_EQ(shop.till.balance, 2);
+    EXPECT_EQ(shop.floors, 4);
+    EXPECT_EQ(shop.mood, Mood::Calm);
+    EXPECT_EQ(shop.owner, std::nullopt);
+    EXPECT_THAT(*shop.tips, ElementsAre(9));
+}
+
+TEST_F(Json, TextsThatDoNotFitTheTypeSayWhy) {
+    EXPECT_THAT([&] { json.Decode<Shop>(R"({"cache":1})"); },
+                ThrowsMessage<JSONException>(StrEq("Can't find field/property for serialized key cache for type Samples.Shop")));
+    EXPECT_THAT([&] { json.Decode<Shop>(R"({"floors":1-2})"); },
+                ThrowsMessage<Base::FormatException>(StrEq("Invalid int number format: 1-2")));
+    EXPECT_THROW(json.Decode<Shop>(R"({"floors":[]})"), Base::FormatException);
+    EXPECT_THROW(json.Decode<Shop>(R"({"slots":{1:true,1:false}})"), Base::ArgumentException);
+    EXPECT_THROW(json.Decode<Shop>(R"({"opened":999999999999999999})"), Base::ArgumentOutOfRangeException);
+}
+
+TEST_F(Json, AnUntypedReadGivesATree) {
+    const auto tree = json.Decode("{\"a\":[5,\u00A0-1.50,true,null,\"null\"],2:\"x\\ny\"}");
+    const auto& list = tree.Get<UntypedMap>().At("a").Get<UntypedList>();
+    EXPECT_EQ(list[0].As<int64_t>(), 5);
+    EXPECT_EQ(list[1].Get<Decimal>().ToDouble(), -1.5);
+    EXPECT_EQ(json.Encode(tree), R"({"a":[5,-1.50,true,null,"null"],2:"x\\ny"})");
+    EXPECT_THROW(json.Decode("1e5"), Base::FormatException);
+}
+
+TEST_F(Json, PairsAndValueMapsBecomeObjects) {
+    using Entry = std::pair<Mood, double>;
+    EXPECT_EQ(json.Encode(Entry{Mood::Cross, 0.00001}), R"({"Cross":1E-05})");
+    EXPECT_EQ(json.Decode<Entry>(R"({"Cross":2})"), Entry(Mood::Cross, 2));
+    EXPECT_EQ(DictionaryExtensions::ToObject<Building>({{"floors", 3}}).floors, 3);
+    EXPECT_THROW(DictionaryExtensions::ToObject<Building>({{"roof", 3}}), JSONException);
+}
+
+TEST(JsonOptions, ChangeLayoutEscapingAndMembers) {
+    Describe();
+    JSONCodec json({.beautify = true,
+                    .charactersEscaping = true,
+                    .serializableAttributes = Base::Serialized,
+                    .ignoreUnknownIVars = true,
+                    .useShortTypeNames = false,
+                    .polymorphicTypeKey = "$",
+                    .typeMembersComparer = [](const auto& a, const auto& b) { return a.name() < b.name(); }});
+    EXPECT_EQ(json.Encode(std::vector{Base::Value::From(Till())}),
+              "[\n\t{\n\t\t\"$\" : \"Samples.Till\",\n\t\t\"cash\" : 2,\n\t\t\"drawer\" : 1\n\t}\n]");
+    const std::string escaped = R"("\u00E9\/\n\uD83C\uDF5E")";
+    EXPECT_EQ(json.Encode(std::string("é/\n🍞")), escaped);
+    EXPECT_EQ(json.Decode<std::string>(escaped), "é/\n🍞");
+    EXPECT_THROW(json.Decode(R"("\u12")"), Base::FormatException);
+    EXPECT_EQ(json.Decode<Shop>(R"({"new":{"a":[1e5,{}]},"_seed":8})")._seed, 8);
+    EXPECT_EQ(json.Encode(json.Decode<Base::DateTime>(R"("2024-02-29T12:00")")), R"("2024-02-29T12:00:00.0000000Z")");
+}
+
+TEST(JsonNumbers, AreReadByTheDialectsOwnRules) {
+    const std::pair<const char*, std::optional<double>> cases[] = {
+        {"1.5E+3", 1500}, {"-.5", -0.5}, {"5.", 5}, {"5E-06", 5 / 1e6}, {"9.9e308", DBL_MAX}, {"1.14", std::nextafter(1.14, 2)},
+        {".5", {}},       {"1.5e400", {}}, {"NaN", {}}, {"1x", {}},     {"1e99999999999", {}}};
+    for (const auto& [text, expected] : cases) {
+        double value = 7;
+        EXPECT_EQ(JSONExtensions::TryParseAs(text, value), expected.has_value()) << text;
+        EXPECT_EQ(value, expected.value_or(0)) << text;
+    }
+    double longFraction = 0;
+    ASSERT_TRUE(JSONExtensions::TryParseAs("0.987654321098765432109876543210", longFraction));
+    EXPECT_NEAR(longFraction, 0.9876543210987654, 1e-14);
+}
+
+}  // namespace
+}  // namespace Qev::JSON

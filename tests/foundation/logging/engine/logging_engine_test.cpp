@@ -1,0 +1,77 @@
+#include "foundation/logging/engine/logging_engine.h"
+
+#include <gmock/gmock.h>
+
+#include "base/file.h"
+#include "engine/device/console.h"
+#include "engine/device/folders.h"
+#include "foundation/logging/logging.h"
+#include "support/stage/stage_fixture.h"
+
+namespace Qev::Diagnostics {
+namespace {
+
+using Base::File::ReadAllText;
+using Engine::ConsoleEntryKind;
+using testing::ElementsAre;
+
+constexpr std::string_view kSettings = R"(<LoggingSettings>
+<formatSettings><Format name="log.txt" addLevel="true" addLoggerName=" TRUE " loggerNamePosition="Leading"/></formatSettings>
+<loggerSettings>
+  <Logger name=""><logLevels><Format name="log.txt" LogLevel="Critical"/><Format name="Engine log" LogLevel="6"/></logLevels></Logger>
+  <Logger name="Shop"><logLevels><Format name="log.txt" LogLevel="Debug"/></logLevels></Logger>
+</loggerSettings></LoggingSettings>)";
+
+class GameLog : public Testing::StageTest {
+protected:
+    void SetUp() override {
+        Engine::Console::OnEntry([this](const Engine::ConsoleEntry& entry) { console.push_back(entry.kind); }).AddTo(subscriptions);
+    }
+    void TearDown() override { LoggingEngine::Shutdown(); }
+    static void WriteOverride(std::string_view xml) { Base::File::WriteAllText(Engine::Folders::persistentData() / "loggingSettings.xml", xml); }
+    static void Run() {
+        LoggingEngine::Shutdown();
+        LoggingEngine::Init();
+        Logging::Log({"Shop.Cart", LogLevel::Info, "Opened"});
+        LoggingEngine::Init();
+        Logging::Log({"Till", LogLevel::Warn, "Jammed"});
+    }
+
+    Engine::TemporaryFolders folders;
+    const std::string file = Engine::Folders::temporaryCache() / "Linux-log.txt";
+    std::vector<ConsoleEntryKind> console;
+    Base::CompositeDisposable subscriptions;
+};
+
+TEST_F(GameLog, TheOverrideFileShapesTheLogAndThePreviousRunIsKept) {
+    Run();
+    WriteOverride(kSettings);
+    Run();
+    EXPECT_EQ(ReadAllText(file + ".bak"), "[01/15/2024 12:00:00] WARNING : Jammed (Till)\n");
+    EXPECT_EQ(ReadAllText(file), "INFO    : Cart: Opened\n");
+    EXPECT_THAT(console, ElementsAre(ConsoleEntryKind::Warning));
+}
+
+TEST_F(GameLog, ABrokenOverrideIsReportedAndTheResourceTakesOver) {
+    WriteOverride("<LoggingSettings>");
+    assets.Write("Conf/loggingSettings.xml", kSettings);
+    Run();
+    EXPECT_EQ(ReadAllText(file), "INFO    : Cart: Opened\n");
+    EXPECT_THAT(console, ElementsAre(ConsoleEntryKind::Exception));
+}
+
+TEST_F(GameLog, PerRunFilesAreNumberedAndTheOldestRemoved) {
+    const auto folder = Engine::Folders::persistentData();
+    Base::File::WriteAllText(folder / "other.txt", "");
+    for (const char* message : {"first", "second", "third"}) MultifileHandler("run", 2).Handle({}, message);
+    loop.Jump(Base::TimeSpan::FromSeconds(1));
+    MultifileHandler("run", 2).Handle({}, "fourth");
+
+    Base::Map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) files.Add(entry.path().filename(), ReadAllText(entry));
+    EXPECT_THAT(files.Values(), testing::UnorderedElementsAre("", "second\n", "third\n", "fourth\n"));
+    EXPECT_EQ(files.At("Linux-run_[01.15.24_12-00-00]_2.txt"), "second\n");
+}
+
+}  // namespace
+}  // namespace Qev::Diagnostics

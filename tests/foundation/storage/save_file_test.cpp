@@ -1,0 +1,85 @@
+#include "foundation/storage/save_file.h"
+
+#include <gmock/gmock.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "base/errors.h"
+#include "base/file.h"
+#include "engine/device/folders.h"
+
+namespace Qev::SaveFileUtility {
+namespace {
+
+class Saving : public testing::Test {
+protected:
+    Engine::TemporaryFolders folders;
+    const std::filesystem::path path = folders.root() / "save";
+};
+
+TEST_F(Saving, OnlyAnExplicitCloseReplacesTheFile) {
+    EXPECT_THROW(SaveFile::ReadAllBytes(path), Base::FileNotFoundException);
+    SaveFile::WriteAllText(path, "the old content");
+    SaveFile::Create(path, 1).Write("abandoned, and longer than the rest");
+    EXPECT_EQ(SaveFile::ReadAllText(path), "the old content");
+
+    SaveFileStream stream(path, 1);
+    stream.Write("new");
+    EXPECT_THROW(SaveFile::WriteAllText(path, "a second writer"), Base::IOException);
+    stream.Close();
+    EXPECT_EQ(SaveFile::ReadAllText(path), "new");
+    EXPECT_FALSE(Base::File::Exists(path.string() + ".tmp"));
+}
+
+TEST_F(Saving, AFailedReplacementIsReported) {
+    std::filesystem::create_directories(path / "occupied");
+    EXPECT_THROW(SaveFile::WriteAllText(path, "new"), Base::IOException);
+}
+
+TEST_F(Saving, AKilledWriterLeavesOneWholeVersion) {
+    const std::string versions[] = {std::string(300'000, 'a'), std::string(200'000, 'b')};
+    SaveFile::WriteAllText(path, versions[0]);
+    for (int round = 0; round < 10; ++round) {
+        const pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            for (int i = 0;; ++i) SaveFile::WriteAllText(path, versions[i % 2]);
+        }
+        usleep(1000 + round * 700);
+        kill(writer, SIGKILL);
+        waitpid(writer, nullptr, 0);
+        const std::string found = SaveFile::ReadAllText(path);
+        EXPECT_TRUE(found == versions[0] || found == versions[1]) << found.size();
+    }
+}
+
+TEST_F(Saving, AStreamWhoseWriteFailedCannotBeCommitted) {
+    SaveFile::WriteAllText(path, "old");
+    SaveFileStream stream(path, 1);
+    rlimit usual{};
+    getrlimit(RLIMIT_FSIZE, &usual);
+    const rlimit tiny{4, usual.rlim_max};
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    EXPECT_THROW(stream.Write("too long for the disk"), Base::IOException);
+    setrlimit(RLIMIT_FSIZE, &usual);
+    std::signal(SIGXFSZ, handler);
+
+    EXPECT_THROW(stream.Close(), Base::IOException);
+    EXPECT_EQ(SaveFile::ReadAllText(path), "old");
+}
+
+TEST_F(Saving, AByteOrderMarkTellsTheEncoding) {
+    using enum TextEncoding;
+    for (const TextEncoding encoding : {Utf8, MarkedUtf8, MarkedUtf16LittleEndian, MarkedUtf16BigEndian}) {
+        SaveFile::WriteAllText(path, "é🍞", encoding);
+        EXPECT_EQ(SaveFile::ReadAllText(path), "é🍞");
+    }
+    EXPECT_THAT(Base::File::ReadAllText(path), testing::StartsWith(std::string("\xFE\xFF\0\xE9", 4)));
+}
+
+}  // namespace
+}  // namespace Qev::SaveFileUtility
