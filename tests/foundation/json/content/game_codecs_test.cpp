@@ -3,18 +3,18 @@
 #include <gmock/gmock.h>
 
 #include "base/reflection/describe.h"
+#include "content/records/board/wares.h"
+#include "support/content/content.h"
 
 namespace Qev::JSON {
 namespace {
 
 using namespace Reference;
-
-struct LoafRef : EntityRef {};
-struct LampRef : EntityRef {};
+using Vyx::Portable::Reference::WareRef;
 
 struct Basket {
-    const LoafRef* favourite = nullptr;
-    const LoafRef* spare = nullptr;
+    const WareRef* favourite = nullptr;
+    const WareRef* spare = nullptr;
     EntityRefId none;
     Base::Map<EntityRefId, int64_t> byId;
     Base::Map<const EntityRef*, int32_t> byRecord;
@@ -27,10 +27,7 @@ class GameCodecs : public testing::Test {
 protected:
     void SetUp() override {
         DESCRIBE_CLASS("Samples", Basket).FIELDS(favourite, spare, none, byId, byRecord, missing, empty, notes);
-        Records records;
-        records.emplace_back(std::make_unique<LoafRef>())->id = "rye";
-        records.emplace_back(std::make_unique<LampRef>())->id = "lamp";
-        content = std::make_shared<Qev::Reference::Reference>(std::move(records), "test");
+        content = Testing::LoadContent("rye: !WareRef {}\nlamp: !DecorRef {}");
         json = MakeContentCodec(content);
     }
 
@@ -39,8 +36,9 @@ protected:
 };
 
 TEST_F(GameCodecs, RecordsTravelAsIdsAndNullStaysApartFromEmpty) {
-    const std::string text = R"({"favourite":"rye","spare":null,"none":null,"byId":{"gold":5,"":1},"byRecord":{"lamp":2},)"
-                             R"("missing":null,"empty":[],"notes":["null",null,""]})";
+    const std::string text =
+        R"({"favourite":"rye","spare":null,"none":null,"byId":{"gold":5,"":1},"byRecord":{"lamp":2},)"
+        R"("missing":null,"empty":[],"notes":["null",null,""]})";
     const auto basket = json->Decode<Basket>(text);
     EXPECT_EQ(basket.favourite, content->Find("rye"));
     EXPECT_EQ(basket.byId.At("gold"), 5);
