@@ -52,7 +52,7 @@ ParticleSystem: {duration: 0, startDelay: 0.105, bursts: [[0, 3]], speed: 10, di
 TEST_F(Particles, ALoopKeepsItsRateUntilItIsStoppedWithItsChildren) {
     ParticleSystem& system = Start(R"(
 ParticleSystem: {loop: true, duration: 0.25, rate: 20}
-/Capped: {ParticleSystem: {loop: true, rate: 1000, maxParticles: 7, lifetime: 3}}
+/Capped: {ParticleSystem: {loop: true, rate: 1000, maxParticles: 7, lifetime: 3.05}}
 )");
     Wait(2);
     EXPECT_NEAR(system.particles().size(), 20, 1);
