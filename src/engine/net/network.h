@@ -1,0 +1,41 @@
+#pragma once
+
+#include "base/async/task.h"
+#include "base/errors.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+/// A peer could not be reached or trusted, or the link to it broke.
+BASE_DECLARE_EXCEPTION(NetworkException, Base::IOException, "The network operation failed.");
+
+/// Header lines in their order and with the letter case of their names. A name may repeat.
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+/// The first value of that name in any letter case.
+std::optional<std::string> FindHeader(const HttpHeaders& headers, std::string_view name);
+/// Whether the text can be a header name or a method.
+bool IsHttpToken(std::string_view text);
+/// Throws `FormatException` for a name or a value that could break out of its line. The message shows no value.
+void CheckHeaders(const HttpHeaders& headers);
+
+/// What HTTP and WebSocket connections share. Certificates and host names are always checked.
+class Network {
+public:
+    /// Trusts the authorities in a PEM file besides the system's. An empty path ends that.
+    static void SetExtraAuthorities(std::filesystem::path pemFile);
+    static std::filesystem::path extraAuthorities();
+
+    /// The numeric addresses of a host, IPv4 first. Fails with `NetworkException` when it has none.
+    static Async::Task<std::vector<std::string>> ResolveHost(std::string name);
+    /// The round trip to a numeric address in whole milliseconds, at least 1; -1 when it does not answer in two
+    /// seconds.
+    static Async::Task<int> Ping(std::string address);
+};
+
+}  // namespace Engine

@@ -1,0 +1,247 @@
+#include "engine/net/web_request.h"
+
+#include "base/frame_loop.h"
+#include "base/text.h"
+#include "engine/net/url.h"
+
+#include <curl/curl.h>
+
+namespace Engine {
+namespace {
+
+constexpr long MaxRedirects = 10;
+/// Data is fetched once in a frame, so each read must take much of it.
+constexpr long ReceiveBufferBytes = 256 * 1024;
+
+/// Holds the connections that requests share. It stays until the process ends.
+CURLM* Multiplexer() {
+    static CURLM* const multi = [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        return curl_multi_init();
+    }();
+    return multi;
+}
+
+bool IsLoopback(const Url& url) { return url.host == "localhost" || url.host == "127.0.0.1" || url.host == "[::1]"; }
+
+Url CheckedUrl(const WebRequestOptions& options) {
+    Url url = Url::Parse(options.url);
+    if (url.scheme != "http" && url.scheme != "https") throw Base::FormatException("Not an HTTP URL: " + options.url);
+    if (!IsHttpToken(options.method)) throw Base::FormatException("The HTTP method is not valid.");
+    CheckHeaders(options.headers);
+    return url;
+}
+
+}  // namespace
+
+/// The libcurl side of a request. Its callbacks only collect, so that no code of a caller runs inside libcurl.
+class WebRequest::Transfer {
+public:
+    std::string received;
+    std::string statusMessage;
+    HttpHeaders headers;
+    bool headersAreWhole = false;
+    std::optional<CURLcode> result;
+
+    Transfer(const WebRequestOptions& options, const Url& url) : _followsRedirects(options.followRedirects) {
+        Set(CURLOPT_URL, options.url.c_str());
+        Set(CURLOPT_PRIVATE, this);
+        Set(CURLOPT_ERRORBUFFER, _errorText);
+        Set(CURLOPT_HEADERFUNCTION, &OnHeaderLine);
+        Set(CURLOPT_HEADERDATA, this);
+        Set(CURLOPT_WRITEFUNCTION, &OnBodyData);
+        Set(CURLOPT_WRITEDATA, this);
+        SetConnection(options, url);
+        SetMessage(options);
+        curl_multi_add_handle(_multi, _easy);
+    }
+
+    ~Transfer() {
+        curl_multi_remove_handle(_multi, _easy);
+        curl_easy_cleanup(_easy);
+        curl_slist_free_all(_headerLines);
+    }
+
+    /// Moves every transfer on as far as it can go without waiting.
+    static void PerformAll() {
+        int count = 0;
+        curl_multi_perform(Multiplexer(), &count);
+        while (const CURLMsg* message = curl_multi_info_read(Multiplexer(), &count)) {
+            Transfer* transfer = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            if (message->msg == CURLMSG_DONE) transfer->result = message->data.result;
+        }
+    }
+
+    template <class T>
+    T Get(CURLINFO fact) const {
+        T value{};
+        curl_easy_getinfo(_easy, fact, &value);
+        return value;
+    }
+
+    bool isConnected() const { return Get<curl_off_t>(CURLINFO_PRETRANSFER_TIME_T) > 0; }
+    std::string errorText() const { return _errorText[0] ? _errorText : curl_easy_strerror(*result); }
+
+private:
+    template <class T>
+    void Set(CURLoption option, T value) {
+        curl_easy_setopt(_easy, option, value);
+    }
+
+    void SetConnection(const WebRequestOptions& options, const Url& url) {
+        Set(CURLOPT_NOSIGNAL, 1L);
+        Set(CURLOPT_BUFFERSIZE, ReceiveBufferBytes);
+        // HTTP/2 would turn header names to lower case.
+        Set(CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1});
+        Set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        Set(CURLOPT_FOLLOWLOCATION, long{options.followRedirects});
+        Set(CURLOPT_MAXREDIRS, MaxRedirects);
+        Set(CURLOPT_REDIR_PROTOCOLS_STR, url.isSecure() ? "https" : "http,https");
+        Set(CURLOPT_FORBID_REUSE, long{!options.keepAlive});
+        if (IsLoopback(url)) Set(CURLOPT_PROXY, "");
+        // The system's folder of authorities stays in force beside this file.
+        if (const auto extra = Network::extraAuthorities(); !extra.empty()) Set(CURLOPT_CAINFO, extra.c_str());
+    }
+
+    void SetMessage(const WebRequestOptions& options) {
+        if (options.body || options.method == "POST") {
+            Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(options.body ? options.body->size() : 0));
+            Set(CURLOPT_POSTFIELDS, options.body ? options.body->data() : "");
+        }
+        if (options.method == "HEAD")
+            Set(CURLOPT_NOBODY, 1L);
+        else if (options.method != "POST")
+            Set(CURLOPT_CUSTOMREQUEST, options.method.c_str());
+
+        // To libcurl, "Name;" is an empty header and "Name:" takes one of its own away.
+        for (const auto& [name, value] : options.headers)
+            AddLine(Base::IsBlank(value) ? name + ";" : name + ": " + value);
+        for (const std::string own : {"Accept", "Expect", "Content-Type"}) {
+            if (!FindHeader(options.headers, own)) AddLine(own + ":");
+        }
+        if (!options.keepAlive && !FindHeader(options.headers, "Connection")) AddLine("Connection: close");
+        Set(CURLOPT_HTTPHEADER, _headerLines);
+    }
+
+    void AddLine(const std::string& line) { _headerLines = curl_slist_append(_headerLines, line.c_str()); }
+
+    void ReadHeaderLine(std::string_view line) {
+        if (line.starts_with("HTTP/")) {
+            const size_t afterCode = line.find(' ', line.find(' ') + 1);
+            statusMessage = afterCode == std::string_view::npos ? "" : Base::Trim(line.substr(afterCode));
+            headers.clear();
+            headersAreWhole = false;
+        } else if (const size_t colon = line.find(':'); colon != std::string_view::npos) {
+            headers.emplace_back(line.substr(0, colon), Base::Trim(line.substr(colon + 1), " \t\r\n"));
+        } else if (Base::IsBlank(line)) {
+            const long kind = Get<long>(CURLINFO_RESPONSE_CODE) / 100;
+            const bool isRedirected = kind == 3 && _followsRedirects && FindHeader(headers, "Location");
+            headersAreWhole = kind != 1 && !isRedirected;
+        }
+    }
+
+    static size_t OnHeaderLine(char* data, size_t, size_t length, void* self) {
+        static_cast<Transfer*>(self)->ReadHeaderLine({data, length});
+        return length;
+    }
+
+    static size_t OnBodyData(char* data, size_t, size_t length, void* self) {
+        static_cast<Transfer*>(self)->received.append(data, length);
+        return length;
+    }
+
+    CURLM* _multi = Multiplexer();
+    CURL* _easy = curl_easy_init();
+    curl_slist* _headerLines = nullptr;
+    bool _followsRedirects;
+    char _errorText[CURL_ERROR_SIZE] = {};
+};
+
+std::shared_ptr<WebRequest> WebRequest::Send(WebRequestOptions options) {
+    auto request = std::make_shared<WebRequest>(std::move(options));
+    request->_polling =
+        Base::FrameLoop::Current().Subscribe(Base::FramePhase::Start, [request] { std::shared_ptr(request)->Poll(); });
+    return request;
+}
+
+WebRequest::WebRequest(WebRequestOptions options)
+    : _options(std::move(options)),
+      _transfer(std::make_unique<Transfer>(_options, CheckedUrl(_options))),
+      _startTime(Base::FrameLoop::Current().Now(Base::TimeBase::Real)) {}
+
+WebRequest::~WebRequest() = default;
+
+void WebRequest::Abort() { Finish(WebRequestState::Aborted, "Request aborted"); }
+
+std::string WebRequest::error() const {
+    if (!_error.empty() || !isHttpError()) return _error;
+    return "HTTP/1.1 " + std::to_string(_responseCode) + ' ' + _statusMessage;
+}
+
+float WebRequest::downloadProgress() const {
+    if (_state == WebRequestState::Finished) return 1;
+    return _contentLength.value_or(0) > 0 ? static_cast<float>(_downloadedBytes) / static_cast<float>(*_contentLength)
+                                          : 0;
+}
+
+void WebRequest::Poll() {
+    if (isDone()) return;
+    Transfer::PerformAll();
+    ReadProgress();
+    const std::string data = std::exchange(_transfer->received, {});
+    _downloadedBytes += std::ssize(data);
+    if (!Deliver(data)) Finish(WebRequestState::Failed, _error.empty() ? "The receiver refused the data" : _error);
+    if (isDone()) return;
+
+    const Base::TimeSpan age = Base::FrameLoop::Current().Now(Base::TimeBase::Real) - _startTime;
+    if (_transfer->result == CURLE_OK)
+        Finish(WebRequestState::Finished);
+    else if (_transfer->result)
+        Finish(WebRequestState::Failed, _transfer->errorText());
+    else if (_options.timeout && age >= *_options.timeout)
+        Finish(WebRequestState::TimedOut, "Request timeout");
+    else if (_options.connectTimeout && age >= *_options.connectTimeout && !_transfer->isConnected()) {
+        Finish(WebRequestState::ConnectTimedOut, "Connection timeout");
+    }
+}
+
+void WebRequest::ReadProgress() {
+    _uploadedBytes = _transfer->Get<curl_off_t>(CURLINFO_SIZE_UPLOAD_T);
+    if (_responseCode != 0 || !_transfer->headersAreWhole) return;
+    _responseCode = static_cast<int>(_transfer->Get<long>(CURLINFO_RESPONSE_CODE));
+    _statusMessage = _transfer->statusMessage;
+    _responseHeaders = _transfer->headers;
+    if (const auto length = _transfer->Get<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T); length >= 0)
+        _contentLength = length;
+}
+
+bool WebRequest::Deliver(const std::string& data) {
+    // Copies, because a receiver may abort the request, which lets go of both.
+    const auto onContentLength = _options.onContentLength;
+    const auto onData = _options.onData;
+    try {
+        if (_contentLength && onContentLength && !std::exchange(_lengthAnnounced, true))
+            onContentLength(*_contentLength);
+        if (!onData) _body += data;
+        return !onData || data.empty() || isDone() || onData(data);
+    } catch (const std::exception& error) {
+        _error = error.what();
+        return false;
+    }
+}
+
+void WebRequest::Finish(WebRequestState state, std::string error) {
+    if (isDone()) return;
+    _state = state;
+    _error = std::move(error);
+    _transfer.reset();
+    _options.onContentLength = nullptr;
+    _options.onData = nullptr;
+    // Either of these two steps may drop the last owner of this request.
+    const auto done = _done;
+    std::exchange(_polling, {}).Dispose();
+    done.TrySetResult();
+}
+
+}  // namespace Engine

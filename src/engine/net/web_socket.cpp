@@ -1,0 +1,358 @@
+#include "engine/net/web_socket.h"
+
+#include "base/encoding.h"
+#include "base/frame_loop.h"
+#include "engine/net/url.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/websocket/stream.hpp>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace Engine {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+using Tcp = asio::ip::tcp;
+using Step = asio::awaitable<void>;
+
+std::chrono::nanoseconds ToChrono(Base::TimeSpan span) { return std::chrono::nanoseconds(span.ticks() * 100); }
+
+std::string WithoutBrackets(const std::string& host) {
+    return host.starts_with('[') ? host.substr(1, host.size() - 2) : host;
+}
+
+/// A TCP stream that may be switched to TLS. One type for both halves what Beast has to instantiate.
+class Transport {
+public:
+    using executor_type = Tcp::socket::executor_type;
+
+    explicit Transport(asio::io_context& io) : _socket(io) {}
+
+    executor_type get_executor() { return _socket.get_executor(); }
+    Tcp::socket& next_layer() { return _socket; }
+
+    Step StartTls(std::string host) {
+        asio::ssl::context context(asio::ssl::context::tls_client);
+        context.set_default_verify_paths();
+        if (const auto extra = Network::extraAuthorities(); !extra.empty()) context.load_verify_file(extra);
+        _tls.emplace(_socket, context);
+        _tls->set_verify_mode(asio::ssl::verify_peer);
+        _tls->set_verify_callback(asio::ssl::host_name_verification(host));
+        SSL_set_tlsext_host_name(_tls->native_handle(), host.c_str());
+        co_await _tls->async_handshake(asio::ssl::stream_base::client, asio::use_awaitable);
+    }
+
+    template <class Buffers, class Handler>
+    void async_read_some(const Buffers& buffers, Handler&& handler) {
+        if (_tls) return _tls->async_read_some(buffers, std::forward<Handler>(handler));
+        _socket.async_read_some(buffers, std::forward<Handler>(handler));
+    }
+
+    template <class Buffers, class Handler>
+    void async_write_some(const Buffers& buffers, Handler&& handler) {
+        if (_tls) return _tls->async_write_some(buffers, std::forward<Handler>(handler));
+        _socket.async_write_some(buffers, std::forward<Handler>(handler));
+    }
+
+    /// The close frames have already said all there is to say.
+    template <class Handler>
+    friend void async_teardown(beast::role_type, Transport& transport, Handler&& handler) {
+        asio::post(transport.get_executor(),
+                   beast::bind_front_handler(std::forward<Handler>(handler), beast::error_code{}));
+    }
+
+private:
+    Tcp::socket _socket;
+    std::optional<asio::ssl::stream<Tcp::socket&>> _tls;
+};
+
+Url CheckedUrl(const WebSocketOptions& options) {
+    Url url = Url::Parse(options.url);
+    if (url.scheme != "ws" && url.scheme != "wss") throw Base::FormatException("Not a WebSocket URL: " + options.url);
+    CheckHeaders(options.headers);
+    return url;
+}
+
+}  // namespace
+
+/// Takes events from the socket's thread to the handlers, at once or through a queue for the main thread.
+class WebSocket::Mailbox {
+public:
+    using Event = std::function<void(const WebSocketHandlers&)>;
+
+    explicit Mailbox(bool queues) : _queues(queues) {}
+
+    bool queues() const { return _queues; }
+
+    void SetHandlers(WebSocketHandlers handlers) {
+        const std::lock_guard lock(_mutex);
+        std::swap(_handlers, handlers);
+    }
+
+    void Send(Event event) {
+        if (!_queues) return Deliver(event);
+        const std::lock_guard lock(_mutex);
+        _waiting.push_back(std::move(event));
+    }
+
+    void DeliverWaiting() {
+        std::unique_lock lock(_mutex);
+        const std::vector<Event> events = std::exchange(_waiting, {});
+        lock.unlock();
+        for (const Event& event : events) Base::FrameLoop::Current().RunGuarded([&] { Deliver(event); });
+    }
+
+private:
+    void Deliver(const Event& event) {
+        std::unique_lock lock(_mutex);
+        const WebSocketHandlers handlers = _handlers;
+        lock.unlock();
+        event(handlers);
+    }
+
+    const bool _queues;
+    std::mutex _mutex;
+    WebSocketHandlers _handlers;
+    std::vector<Event> _waiting;
+};
+
+/// The connection and its thread. Public functions may be called from any thread; the others run on its own.
+class WebSocket::Link : public std::enable_shared_from_this<Link> {
+public:
+    enum class Phase { New, Opening, Open, Closed };
+
+    Link(WebSocketOptions options, std::shared_ptr<Mailbox> mailbox)
+        : _options(std::move(options)), _url(CheckedUrl(_options)), _mailbox(std::move(mailbox)) {
+        if (_options.proxy) _proxyUrl = Url::Parse(_options.proxy->url);
+    }
+
+    Phase phase() const {
+        const std::lock_guard lock(_mutex);
+        return _phase;
+    }
+
+    void Start() {
+        const std::lock_guard lock(_mutex);
+        if (_phase != Phase::New) throw Base::InvalidOperationException("A WebSocket opens only once.");
+        _phase = Phase::Opening;
+        asio::co_spawn(_io, Run(), [this](std::exception_ptr error) { End(error); });
+        _thread = std::thread([self = shared_from_this()] { self->_io.run(); });
+    }
+
+    /// Gives what kept it from opening, or null.
+    std::exception_ptr WaitUntil(Phase wanted) {
+        std::unique_lock lock(_mutex);
+        if (_phase == Phase::New || std::this_thread::get_id() == _thread.get_id()) return nullptr;
+        _phaseChanged.wait(lock, [&] { return _phase >= wanted; });
+        return _openError;
+    }
+
+    void Close(uint16_t code) {
+        asio::post(_io, [this, code] {
+            if (phase() == Phase::Closed || std::exchange(_isClosing, true)) return;
+            if (phase() == Phase::Opening) return Drop("The socket was closed while it was opening.");
+            DropAfter(_options.closeTimeout, "The peer did not confirm the close.");
+            _stream.async_close(code, [](beast::error_code) {});
+        });
+    }
+
+    void Ping() {
+        asio::post(_io, [this] {
+            if (phase() != Phase::Open || _isClosing || std::exchange(_isPinging, true)) return;
+            _stream.async_ping({}, [this](beast::error_code) { _isPinging = false; });
+        });
+    }
+
+    void Stop() {
+        asio::post(_io, [this] { Drop("The socket was destroyed."); });
+        if (!_thread.joinable()) return;
+        std::this_thread::get_id() == _thread.get_id() ? _thread.detach() : _thread.join();
+    }
+
+private:
+    Step Run() {
+        DropAfter(_options.openTimeout, "The socket took too long to open.");
+        co_await Connect(_proxyUrl.value_or(_url));
+        if (_proxyUrl) co_await OpenTunnel();
+        if (_url.isSecure()) co_await _stream.next_layer().StartTls(WithoutBrackets(_url.host));
+        co_await Upgrade();
+        _deadline.cancel();
+        SetPhase(Phase::Open);
+        Raise(&WebSocketHandlers::onOpen);
+
+        for (beast::flat_buffer buffer;; buffer.clear()) {
+            co_await _stream.async_read(buffer, asio::use_awaitable);
+            const auto kind = _stream.got_text() ? WebSocketMessage::Kind::Text : WebSocketMessage::Kind::Binary;
+            Raise(&WebSocketHandlers::onMessage, WebSocketMessage{kind, beast::buffers_to_string(buffer.data())});
+        }
+    }
+
+    Step Connect(Url peer) {
+        const auto addresses = co_await _resolver.async_resolve(
+            WithoutBrackets(peer.host), std::to_string(peer.portOrDefault()), asio::use_awaitable);
+        if (!_dropReason.empty()) throw NetworkException(_dropReason);
+        co_await asio::async_connect(socket(), addresses, asio::use_awaitable);
+    }
+
+    Step OpenTunnel() {
+        const std::string peer = _url.host + ':' + std::to_string(_url.portOrDefault());
+        std::string request = "CONNECT " + peer + " HTTP/1.1\r\nHost: " + peer + "\r\n";
+        if (const auto& [url, user, password] = *_options.proxy; !user.empty()) {
+            request += "Proxy-Authorization: Basic " + Base::ToBase64(Base::AsBytes(user + ':' + password)) + "\r\n";
+        }
+        request += "\r\n";
+        co_await asio::async_write(socket(), asio::buffer(request), asio::use_awaitable);
+
+        beast::flat_buffer buffer;
+        beast::http::response_parser<beast::http::empty_body> answer;
+        answer.skip(true);
+        co_await beast::http::async_read_header(socket(), buffer, answer, asio::use_awaitable);
+        const unsigned status = answer.get().result_int();
+        if (status / 100 != 2) throw NetworkException("The proxy answered " + std::to_string(status) + ".");
+    }
+
+    Step Upgrade() {
+        _stream.set_option(beast::websocket::stream_base::decorator([this](beast::websocket::request_type& request) {
+            for (const auto& [name, value] : _options.headers) request.insert(name, value);
+        }));
+        _stream.control_callback([this](beast::websocket::frame_type type, beast::string_view data) {
+            if (type == beast::websocket::frame_type::close) _peerHasClosed = true;
+            if (type != beast::websocket::frame_type::ping) return;
+            Raise(&WebSocketHandlers::onMessage, WebSocketMessage{WebSocketMessage::Kind::Ping, std::string(data)});
+        });
+        const std::string host = _url.authority(), target = _url.pathAndQuery();
+        co_await _stream.async_handshake(host, target, asio::use_awaitable);
+    }
+
+    /// Reading ends with an error in every case, also after a clean close.
+    void End(const std::exception_ptr& cause) {
+        const std::string why = _dropReason.empty() ? Describe(cause) : _dropReason;
+        const auto error = std::make_exception_ptr(NetworkException(_url.authority() + ": " + why));
+        Drop(why);
+        SetPhase(Phase::Closed, phase() == Phase::Opening ? error : nullptr);
+        const beast::websocket::close_reason& farewell = _stream.reason();
+        if (_peerHasClosed || farewell) {
+            return Raise(&WebSocketHandlers::onClose, farewell.code,
+                         std::string(farewell.reason.data(), farewell.reason.size()));
+        }
+        Raise(&WebSocketHandlers::onError, error);
+        Raise(&WebSocketHandlers::onClose, AbnormalClosure, why);
+    }
+
+    static std::string Describe(const std::exception_ptr& error) {
+        const auto* system = Base::ErrorAs<boost::system::system_error>(error);
+        return system ? system->code().message() : Base::MessageOf(error);
+    }
+
+    void DropAfter(Base::TimeSpan delay, const char* reason) {
+        _deadline.expires_after(ToChrono(delay));
+        _deadline.async_wait([this, reason](beast::error_code cancelled) {
+            if (!cancelled) Drop(reason);
+        });
+    }
+
+    void Drop(const std::string& reason) {
+        if (_dropReason.empty()) _dropReason = reason;
+        beast::error_code ignored;
+        socket().close(ignored);
+        _resolver.cancel();
+        _deadline.cancel();
+    }
+
+    void SetPhase(Phase phase, std::exception_ptr openError = nullptr) {
+        const std::lock_guard lock(_mutex);
+        _phase = phase;
+        _openError = std::move(openError);
+        _phaseChanged.notify_all();
+    }
+
+    template <class Handler, class... Arguments>
+    void Raise(Handler WebSocketHandlers::*handler, Arguments... arguments) {
+        try {
+            _mailbox->Send([=](const WebSocketHandlers& handlers) {
+                if (handlers.*handler) (handlers.*handler)(arguments...);
+            });
+        } catch (const std::exception& error) {
+            // Nothing on this thread could take the failure, so it ends the link and is reported with that.
+            Drop(error.what());
+        }
+    }
+
+    Tcp::socket& socket() { return _stream.next_layer().next_layer(); }
+
+    const WebSocketOptions _options;
+    const Url _url;
+    std::optional<Url> _proxyUrl;
+    std::shared_ptr<Mailbox> _mailbox;
+
+    asio::io_context _io{1};
+    Tcp::resolver _resolver{_io};
+    asio::steady_timer _deadline{_io};
+    beast::websocket::stream<Transport, false> _stream{_io};
+    std::string _dropReason;
+    bool _isClosing = false;
+    bool _isPinging = false;
+    bool _peerHasClosed = false;
+
+    mutable std::mutex _mutex;
+    std::condition_variable _phaseChanged;
+    Phase _phase = Phase::New;
+    std::exception_ptr _openError;
+    std::thread _thread;
+};
+
+WebSocket::WebSocket(WebSocketOptions options, WebSocketHandlers handlers)
+    : _mailbox(std::make_shared<Mailbox>(options.events == WebSocketEvents::OnMainThread)),
+      _pingPeriod(options.pingPeriod) {
+    _link = std::make_shared<Link>(std::move(options), _mailbox);
+    SetHandlers(std::move(handlers));
+}
+
+WebSocket::~WebSocket() {
+    SetHandlers({});
+    _frameCallbacks.Dispose();
+    _link->Stop();
+}
+
+void WebSocket::SetHandlers(WebSocketHandlers handlers) { _mailbox->SetHandlers(std::move(handlers)); }
+bool WebSocket::isOpen() const { return _link->phase() == Link::Phase::Open; }
+
+void WebSocket::Open() {
+    _link->Start();
+    if (!_mailbox->queues()) return;
+    Base::FrameLoop& loop = Base::FrameLoop::Current();
+    _frameCallbacks.Add(
+        loop.Subscribe(Base::FramePhase::Start, [mailbox = _mailbox] { std::shared_ptr(mailbox)->DeliverWaiting(); }));
+    if (_pingPeriod)
+        _frameCallbacks.Add(loop.Every(
+            *_pingPeriod, *_pingPeriod, [this] { Ping(); }, Base::TimeBase::Real));
+}
+
+void WebSocket::OpenAndWait() {
+    const auto link = _link;
+    Open();
+    if (const auto error = link->WaitUntil(Link::Phase::Open)) std::rethrow_exception(error);
+}
+
+void WebSocket::Close(uint16_t code) { _link->Close(code); }
+
+void WebSocket::CloseAndWait(uint16_t code) {
+    const auto link = _link;
+    link->Close(code);
+    link->WaitUntil(Link::Phase::Closed);
+}
+
+void WebSocket::Ping() { _link->Ping(); }
+
+}  // namespace Engine

@@ -1,0 +1,97 @@
+#include "engine/device/device.h"
+#include "base/errors.h"
+#include "engine/device/application.h"
+#include "engine/device/folders.h"
+#include "engine/device/preferences.h"
+
+#include <gmock/gmock.h>
+
+#include <fstream>
+
+namespace Engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DeviceFiles : public testing::Test {
+protected:
+    ~DeviceFiles() override { Application::Reset(); }
+
+    TemporaryFolders folders;
+    const fs::path file = Folders::persistentData() / "preferences";
+};
+
+TEST_F(DeviceFiles, PreferencesSurviveAPauseWhateverTheyHoldAndStayPrivate) {
+    const std::string awkward("a\tb\nc\\n\0\r", 9);
+    Preferences::SetString(awkward, awkward);
+    Preferences::SetInt("fps", -30);
+    Preferences::SetFloat("music", .1f);
+    Application::NotifyPause(true);
+    Preferences::SetInt("unsaved", 1);
+    Preferences::Reload();
+
+    EXPECT_EQ(Preferences::GetString(awkward), awkward);
+    EXPECT_EQ(Preferences::GetInt("fps"), -30);
+    EXPECT_EQ(Preferences::GetFloat("music"), .1f);
+    EXPECT_EQ(Preferences::GetInt("music", 7), 7);
+    EXPECT_FALSE(Preferences::HasKey("unsaved"));
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(file.parent_path()).permissions(), fs::perms::owner_all);
+}
+
+TEST_F(DeviceFiles, ADamagedFileIsSetAsideAndItsWholeEntriesAreKept) {
+    std::ofstream(file) << "player\t42\n\x01garbage\nsound\t1\ncut\t12";
+    EXPECT_EQ(Preferences::GetInt("player"), 42);
+    EXPECT_EQ(Preferences::GetInt("sound"), 1);
+    EXPECT_FALSE(Preferences::HasKey("cut"));
+    EXPECT_TRUE(fs::exists(file.string() + ".damaged"));
+}
+
+TEST_F(DeviceFiles, AFailedSaveKeepsTheOldFileAndIsTriedAgain) {
+    Preferences::SetInt("level", 1);
+    Preferences::Save();
+    const auto oldSize = fs::file_size(file);
+    Preferences::SetInt("level", 200);
+    fs::create_directory(file.string() + ".tmp");
+    EXPECT_THROW(Preferences::Save(), Base::IOException);
+    EXPECT_EQ(fs::file_size(file), oldSize);
+
+    fs::remove(file.string() + ".tmp");
+    Preferences::Save();
+    Preferences::Reload();
+    EXPECT_EQ(Preferences::GetInt("level"), 200);
+}
+
+TEST_F(DeviceFiles, TheIdentifierBelongsToTheInstallation) {
+    const std::string identifier = Device::uniqueIdentifier();
+    EXPECT_EQ(Device::uniqueIdentifier(), identifier);
+    const TemporaryFolders anotherInstallation;
+    EXPECT_NE(Device::uniqueIdentifier(), identifier);
+}
+
+TEST_F(DeviceFiles, FoldersFollowTheXdgVariables) {
+    setenv("XDG_CACHE_HOME", folders.root().c_str(), 1);
+    Folders::SetRoot({});
+    EXPECT_EQ(Folders::temporaryCache(), folders.root() / "tillhouse");
+    unsetenv("XDG_CACHE_HOME");
+}
+
+TEST(Device, NamesTheLanguageOfTheLocale) {
+    for (const auto& [locale, language] :
+         {std::pair("pt_BR.UTF-8", "Portuguese"), {"zh_TW", "ChineseTraditional"}, {"C.UTF-8", "Unknown"}}) {
+        setenv("LC_ALL", locale, 1);
+        EXPECT_EQ(Device::systemLanguage(), language);
+    }
+    unsetenv("LC_ALL");
+}
+
+TEST(Application, OpensOnlyWebAndMailAddresses) {
+    Application::SetUrlOpener([](const std::string&) { return true; });
+    EXPECT_TRUE(Application::OpenUrl("https://example.test/a;b"));
+    for (const char* url : {"file:///etc/passwd", "--help", "/bin/sh", "http://a\nb"})
+        EXPECT_FALSE(Application::OpenUrl(url)) << url;
+    Application::SetUrlOpener({});
+}
+
+}  // namespace
+}  // namespace Engine

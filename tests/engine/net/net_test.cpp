@@ -1,0 +1,249 @@
+#include "engine/net/url.h"
+#include "engine/net/web_request.h"
+#include "engine/net/web_socket.h"
+#include "support/loop/virtual_loop.h"
+#include "support/loopback/loopback_server.h"
+
+#include <gmock/gmock.h>
+
+#include <thread>
+
+namespace Engine {
+namespace {
+
+using namespace Testing;
+using Base::TimeSpan;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Pair;
+
+class Http : public LoopTest {
+protected:
+    static std::shared_ptr<WebRequest> Exchange(WebRequestOptions options) {
+        auto request = WebRequest::Send(std::move(options));
+        EXPECT_TRUE(PumpUntil([&] { return request->isDone(); }));
+        return request;
+    }
+
+    LoopbackServer server;
+};
+
+TEST_F(Http, SendsExactlyTheGivenHeadersAndKeepsThoseOfAnyAnswer) {
+    server.Handle([](const LoopbackRequest& request) {
+        return LoopbackReply{409, request.body + "!", {{"toKen", "a"}, {"toKen", "b"}}};
+    });
+    const auto request =
+        Exchange({server.url("/buy?x=1"), "POST", {{"messageID", "7"}, {"token", ""}}, std::string("a\0b", 3)});
+
+    EXPECT_THAT(server.requests()[0].headers, ElementsAre(Pair("Host", testing::_), Pair("messageID", "7"),
+                                                          Pair("token", ""), Pair("Content-Length", "3")));
+    EXPECT_EQ(request->state(), WebRequestState::Finished);
+    EXPECT_EQ(request->body(), std::string("a\0b!", 4));
+    EXPECT_THAT(request->responseHeaders(),
+                ElementsAre(Pair("toKen", "a"), Pair("toKen", "b"), Pair("Content-Length", "4")));
+    EXPECT_FALSE(request->isNetworkError());
+    EXPECT_EQ(request->error(), "HTTP/1.1 409 Conflict");
+
+    EXPECT_EQ(Exchange({server.url("/again"), "HEAD"})->contentLength(), 1);
+    EXPECT_EQ(server.requests()[1].connection, 0);
+}
+
+TEST_F(Http, RefusesWhatCouldForgeARequestOrReadAFile) {
+    for (const WebRequestOptions& options :
+         std::vector<WebRequestOptions>{{"file:///etc/passwd"},
+                                        {"no url"},
+                                        {server.url(), "GET /x"},
+                                        {server.url(), "GET", {{"a", "1\r\nb: 2"}}},
+                                        {server.url(), "GET", {{"a:", "1"}}},
+                                        {server.url(), "GET", {{"a", std::string(1, '\0')}}}}) {
+        EXPECT_THROW(WebRequest::Send(options), Base::FormatException);
+    }
+}
+
+TEST_F(Http, FollowsARedirectOnlyWhenAsked) {
+    server.Reply("/old", {302, "moved", {{"Location", "/new"}}});
+    server.Reply("/new", {200, "here"});
+    EXPECT_EQ(Exchange({server.url("/old")})->responseCode(), 302);
+    const auto followed = Exchange({.url = server.url("/old"), .followRedirects = true});
+    EXPECT_EQ(followed->responseCode(), 200);
+    EXPECT_EQ(followed->body(), "here");
+}
+
+TEST_F(Http, StreamsABodyWithProgress) {
+    const std::string file(3'000'000, 'x');
+    server.Reply("/file", {.body = file, .fault = Fault::StallHalfway});
+    std::vector<int64_t> lengths;
+    std::string received;
+    const auto request = WebRequest::Send({.url = server.url("/file"),
+                                           .onContentLength = [&](int64_t length) { lengths.push_back(length); },
+                                           .onData = [&](std::string_view data) { return received += data, true; }});
+    ASSERT_TRUE(PumpUntil([&] { return request->downloadProgress() == .5f; }));
+    server.Resume();
+    ASSERT_TRUE(PumpUntil([&] { return request->isDone(); }));
+    EXPECT_THAT(lengths, ElementsAre(3'000'000));
+    EXPECT_TRUE(received == file);
+    EXPECT_EQ(request->body(), "");
+}
+
+TEST_F(Http, ABrokenAnswerOrAFailingReceiverIsANetworkError) {
+    server.Reply("/reset", {.fault = Fault::Reset});
+    server.Reply("/cut", {.body = "half of it", .fault = Fault::CutHalfway});
+    server.Reply("/fine", {.body = "fine"});
+    EXPECT_EQ(Exchange({server.url("/reset")})->state(), WebRequestState::Failed);
+    EXPECT_EQ(Exchange({server.url("/cut")})->state(), WebRequestState::Failed);
+    const auto full =
+        Exchange({.url = server.url("/fine"), .onData = [](auto) -> bool { throw Base::IOException("disk full"); }});
+    EXPECT_TRUE(full->isNetworkError());
+    EXPECT_EQ(full->error(), "disk full");
+}
+
+TEST_F(Http, AStalledRequestTimesOutOnTheLoopsClockOrIsAborted) {
+    server.Reply("/slow", {.fault = Fault::Stall});
+    const auto timed = WebRequest::Send(
+        {.url = server.url("/slow"), .timeout = TimeSpan::FromSeconds(10), .connectTimeout = TimeSpan::FromSeconds(1)});
+    const auto patient = WebRequest::Send({server.url("/slow")});
+    server.WaitForRequests(2);
+    loop.Jump(TimeSpan::FromSeconds(9));
+    EXPECT_FALSE(timed->isDone());
+    loop.Jump(TimeSpan::FromSeconds(1));
+    EXPECT_EQ(timed->state(), WebRequestState::TimedOut);
+    patient->Abort();
+    EXPECT_EQ(patient->state(), WebRequestState::Aborted);
+    EXPECT_TRUE(patient->done().IsCompleted());
+}
+
+TEST_F(Http, OnlyATrustedCertificateForTheRightHostIsAccepted) {
+    for (const Tls tls : {Tls::Trusted, Tls::Untrusted, Tls::WrongHost}) {
+        LoopbackServer secure(tls);
+        EXPECT_EQ(Exchange({secure.url("/")})->isNetworkError(), tls != Tls::Trusted);
+        WebSocket socket({secure.socketUrl()});
+        if (tls == Tls::Trusted)
+            EXPECT_NO_THROW(socket.OpenAndWait());
+        else
+            EXPECT_THROW(socket.OpenAndWait(), NetworkException);
+        EXPECT_EQ(secure.requests().size(), tls == Tls::Trusted ? 2u : 0u);
+    }
+}
+
+TEST_F(Http, AHostIsResolvedAndPinged) {
+    const auto addresses = Network::ResolveHost("localhost");
+    const auto near = Network::Ping("127.0.0.1");
+    const auto nowhere = Network::Ping("not an address");
+    ASSERT_TRUE(PumpUntil([&] { return addresses.IsCompleted() && near.IsCompleted() && nowhere.IsCompleted(); }));
+    EXPECT_EQ(addresses.Result().front(), "127.0.0.1");
+    EXPECT_GT(near.Result(), 0);
+    EXPECT_EQ(nowhere.Result(), -1);
+}
+
+TEST(Url, IsTakenApartAndPutTogether) {
+    Url url = Url::Parse("wss://[::1]:8443/maps/en%20us.bin?v=2#top");
+    EXPECT_EQ(url, (Url{"wss", "[::1]", 8443, "/maps/en%20us.bin", "v=2"}));
+    EXPECT_EQ(url.lastSegment(), "en%20us.bin");
+    url.path = "auth";
+    EXPECT_EQ(url.ToString(), "wss://[::1]:8443/auth?v=2");
+    EXPECT_EQ(Url::Parse("https://example.test").portOrDefault(), 443);
+    EXPECT_FALSE(Url::TryParse("example.test/relative"));
+}
+
+class Sockets : public LoopTest {
+protected:
+    WebSocket& Open(WebSocketOptions options) {
+        socket.emplace(
+            std::move(options),
+            WebSocketHandlers{[this] { events.push_back("open"); },
+                              [this](const WebSocketMessage& message) {
+                                  events.push_back("TBP"[static_cast<int>(message.kind)] + (":" + message.data));
+                              },
+                              [this](std::exception_ptr) { events.push_back("error"); },
+                              [this](uint16_t code, const std::string& reason) {
+                                  events.push_back("close " + std::to_string(code));
+                                  closeReason = reason;
+                              }});
+        socket->Open();
+        return *socket;
+    }
+
+    void WaitForClose() {
+        ASSERT_TRUE(PumpUntil([&] { return closeReason.has_value(); }));
+    }
+
+    LoopbackServer server;
+    std::vector<std::string> events;
+    std::optional<std::string> closeReason;
+    std::optional<WebSocket> socket;
+};
+
+TEST_F(Sockets, DeliverMessagesInOrderPingAndReportThePeersClose) {
+    Open({.url = server.socketUrl("/push"), .headers = {{"token", "secret"}}, .pingPeriod = TimeSpan::FromSeconds(1)});
+    const auto peer = server.WaitForSocket();
+    EXPECT_EQ(peer->request().Header("token"), "secret");
+    ASSERT_TRUE(PumpUntil([&] { return socket->isOpen(); }));
+    loop.Jump(TimeSpan::FromSeconds(1));
+    ASSERT_TRUE(PumpUntil([&] { return peer->seen().pings == 1; }));
+
+    peer->SendText("one");
+    peer->SendPing();
+    peer->SendBinary("two");
+    peer->SendFragments({"th", "r", "ee"});
+    peer->Close(1001, "bye");
+    WaitForClose();
+    EXPECT_THAT(events, ElementsAre("open", "T:one", "P:", "B:two", "T:three", "close 1001"));
+    EXPECT_EQ(closeReason, "bye");
+}
+
+TEST_F(Sockets, ARefusedHandshakeIsAnError) {
+    server.Reply("/", {403});
+    Open({server.socketUrl()});
+    WaitForClose();
+    EXPECT_THAT(events, ElementsAre("error", "close 1006"));
+}
+
+TEST_F(Sockets, ADroppedLinkIsAnError) {
+    Open({server.socketUrl()});
+    server.WaitForSocket()->Drop();
+    WaitForClose();
+    EXPECT_THAT(events, ElementsAre("open", "error", "close 1006"));
+}
+
+TEST_F(Sockets, ACloseIsConfirmedOrGivenUp) {
+    for (const bool peerConfirms : {true, false}) {
+        events.clear();
+        closeReason.reset();
+        Open({.url = server.socketUrl(), .closeTimeout = TimeSpan::FromMilliseconds(peerConfirms ? 5000 : 20)});
+        const auto peer = server.WaitForSocket(peerConfirms ? 0 : 1);
+        if (!peerConfirms) peer->IgnoreClose();
+        ASSERT_TRUE(PumpUntil([&] { return socket->isOpen(); }));
+        socket->CloseAndWait();
+        WaitForClose();
+        EXPECT_EQ(events.back(), peerConfirms ? "close 1000" : "close 1006");
+    }
+}
+
+TEST_F(Sockets, DestroyingOneSendsItsCloseAndEndsAStalledOpening) {
+    Open({server.socketUrl()});
+    ASSERT_TRUE(PumpUntil([&] { return socket->isOpen(); }));
+    socket->Close();
+    server.Reply("/", {.fault = Fault::Stall});
+    Open({server.socketUrl()});
+    server.WaitForRequests(2);
+    socket.reset();
+    EXPECT_TRUE(PumpUntil([&] { return server.sockets()[0]->seen().closeCode == 1000; }));
+    EXPECT_FALSE(closeReason);
+}
+
+TEST_F(Sockets, TunnelThroughAProxyAndCallBackOnTheirOwnThread) {
+    LoopbackServer secure(Tls::Trusted);
+    std::atomic<std::thread::id> caller;
+    WebSocket threaded({.url = secure.socketUrl(),
+                        .proxy = WebSocketProxy{server.url(), "ann", "pw"},
+                        .events = WebSocketEvents::OnSocketThread},
+                       {.onMessage = [&](const WebSocketMessage&) { caller = std::this_thread::get_id(); }});
+    threaded.OpenAndWait();
+    secure.sockets().at(0)->SendText("hello");
+    ASSERT_TRUE(PumpUntil([&] { return caller != std::thread::id(); }));
+    EXPECT_NE(caller, std::this_thread::get_id());
+    EXPECT_EQ(server.requests().at(0).Header("Proxy-Authorization"), "Basic YW5uOnB3");
+}
+
+}  // namespace
+}  // namespace Engine

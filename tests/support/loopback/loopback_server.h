@@ -1,0 +1,129 @@
+#pragma once
+
+#include "engine/net/network.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Testing {
+
+class Connection;
+
+/// Runs frames of the current loop, moving no clock, until the condition holds. False after ten seconds of real time.
+[[nodiscard]] bool PumpUntil(const std::function<bool()>& condition);
+
+/// A request as it arrived.
+struct LoopbackRequest {
+    std::string method;
+    std::string path;
+    std::string query;
+    Engine::HttpHeaders headers;
+    std::string body;
+    /// Connections count from 0, so equal numbers show reuse.
+    int connection = 0;
+    /// Whether another request was still unanswered.
+    bool overlapped = false;
+
+    std::optional<std::string> Header(std::string_view name) const { return Engine::FindHeader(headers, name); }
+};
+
+/// How a reply goes wrong. A stall lasts until `LoopbackServer::Resume`, and the reply then goes on.
+enum class Fault { None, Stall, StallHalfway, Reset, CutHalfway };
+
+/// "Content-Length" is added. With "Connection: close" among the headers the server hangs up afterwards.
+struct LoopbackReply {
+    int status = 200;
+    std::string body;
+    Engine::HttpHeaders headers;
+    Fault fault = Fault::None;
+};
+
+/// The server's end of a WebSocket. It answers pings and confirms a close by itself.
+class LoopbackSocket {
+public:
+    explicit LoopbackSocket(LoopbackRequest request) : _request(std::move(request)) {}
+
+    const LoopbackRequest& request() const { return _request; }
+
+    void SendText(std::string_view text);
+    void SendBinary(std::string_view bytes);
+    /// One text message in several frames.
+    void SendFragments(const std::vector<std::string>& fragments);
+    void SendPing();
+    void Close(uint16_t code = 1000, std::string_view reason = {});
+    /// Hangs up without a close frame, after what is already queued.
+    void Drop();
+    /// Leaves the client's close unconfirmed.
+    void IgnoreClose();
+
+    /// What the client has sent.
+    struct Seen {
+        int pings = 0;
+        int pongs = 0;
+        int dataFrames = 0;
+        std::optional<int> closeCode;
+        bool isConnected = true;
+    };
+    Seen seen() const;
+
+    /// Runs on the connection's thread until the link ends.
+    void Serve(Connection& connection);
+
+private:
+    void Queue(uint8_t firstByte, std::string_view payload);
+    void ReadFrame(Connection& connection);
+
+    const LoopbackRequest _request;
+    mutable std::mutex _mutex;
+    std::string _outbox;
+    Seen _seen;
+    bool _hangsUp = false;
+    bool _hasSentClose = false;
+    bool _ignoresClose = false;
+};
+
+/// The certificate that a server shows. All are made for the test run, and the client trusts their test authority.
+enum class Tls { None, Trusted, Untrusted, WrongHost };
+
+/// A real HTTP, WebSocket and TLS server on a free port of 127.0.0.1, which also tunnels CONNECT as a proxy.
+///
+/// An upgrade is accepted unless its path has a reply; any other request without one gets 404. Make it after the loop.
+class LoopbackServer {
+public:
+    using Handler = std::function<LoopbackReply(const LoopbackRequest&)>;
+
+    explicit LoopbackServer(Tls tls = Tls::None);
+    ~LoopbackServer();
+
+    int port() const;
+    /// "http://127.0.0.1:port" or its https, ws and wss forms, followed by `path`.
+    std::string url(std::string_view path = "") const;
+    std::string socketUrl(std::string_view path = "/") const;
+
+    /// Answers a path with these in turn; the last one repeats. No replies take the script away.
+    void Script(const std::string& path, std::vector<LoopbackReply> replies);
+    void Reply(const std::string& path, LoopbackReply reply) { Script(path, {std::move(reply)}); }
+    /// Answers the paths without a script. It is called on the test's thread, during a frame.
+    void Handle(Handler handler);
+    /// Lets the replies go on that are stalled now.
+    void Resume();
+
+    std::vector<LoopbackRequest> requests() const;
+    std::vector<LoopbackRequest> RequestsTo(std::string_view path) const;
+    /// Every WebSocket that was accepted, oldest first.
+    std::vector<std::shared_ptr<LoopbackSocket>> sockets() const;
+    /// These pump frames until there are that many requests, or until there is that socket. They throw after ten
+    /// seconds.
+    void WaitForRequests(size_t count) const;
+    std::shared_ptr<LoopbackSocket> WaitForSocket(size_t index = 0) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> _state;
+};
+
+}  // namespace Testing
