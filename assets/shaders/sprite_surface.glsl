@@ -30,6 +30,8 @@ vec4 Surface() {
 #ifdef DISTANCE_FIELD
     float rangeInPixels = vUv.w * inversesqrt(dFdx(vUv.x) * dFdx(vUv.x) + dFdy(vUv.x) * dFdy(vUv.x));
     return vColor * clamp((texture(_MainTex, vUv.xy).r - vUv.z) * rangeInPixels + 0.5, 0.0, 1.0);
+#elif defined(UNTEXTURED)
+    return vColor;
 #else
     // The bias keeps the larger level until it is nearly halved, so that no level is ever magnified.
     return vColor * texture(_MainTex, vUv, -0.45);

@@ -10,7 +10,9 @@
 namespace Engine {
 namespace {
 
+// The two keywords that follow from the main texture.
 constexpr uint64_t DistanceFieldBit = uint64_t{1} << 63;
+constexpr uint64_t UntexturedBit = uint64_t{1} << 62;
 
 constexpr const char* Prelude = R"(#version 300 es
 precision highp float;
@@ -131,6 +133,11 @@ void SetUniforms(const Program& program, const PropertyLookup& lookup) {
     }
 }
 
+uint64_t KeywordBitOf(const Texture& mainTexture) {
+    if (mainTexture.isDistanceField) return DistanceFieldBit;
+    return &mainTexture == Texture::White().get() ? UntexturedBit : 0;
+}
+
 void SetCapability(GLenum capability, bool enabled) { enabled ? glEnable(capability) : glDisable(capability); }
 
 void SetPassState(const ShaderPassSource& pass) {
@@ -229,6 +236,7 @@ struct Shader::State {
     const Program& Variant(int pass, uint64_t bits) {
         if (const auto known = variants.find({pass, bits}); known != variants.end()) return known->second;
         std::string defines = bits & DistanceFieldBit ? "#define DISTANCE_FIELD 1\n" : "";
+        if (bits & UntexturedBit) defines += "#define UNTEXTURED 1\n";
         for (size_t i = 0; i < source.keywords.size(); ++i) {
             if (bits >> i & 1) defines += "#define " + source.keywords[i].name() + " 1\n";
         }
@@ -290,9 +298,8 @@ int Shader::FindPassByTag(std::string_view tag, std::string_view value) const {
 void Shader::Use(int pass, const ShaderInputs& inputs) {
     if (pass < 0 || pass >= passCount()) throw Base::ArgumentOutOfRangeException("pass");
     const PropertyLookup lookup(inputs, defaults());
-    const bool drawsGlyphs = lookup.TextureOf(PropertyLookup::MainTextureId()).isDistanceField;
-    const Program& program =
-        _state->Variant(pass, _state->KeywordBits(inputs.keywords) | (drawsGlyphs ? DistanceFieldBit : 0));
+    const Texture& mainTexture = lookup.TextureOf(PropertyLookup::MainTextureId());
+    const Program& program = _state->Variant(pass, _state->KeywordBits(inputs.keywords) | KeywordBitOf(mainTexture));
     glUseProgram(program.id);
     currentMatrices = program.matrices;
     SetPassState(_state->source.passes[static_cast<size_t>(pass)]);

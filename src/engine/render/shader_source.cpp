@@ -11,7 +11,7 @@ namespace Engine {
 namespace {
 
 constexpr int MaxIncludeDepth = 8;
-constexpr size_t MaxKeywords = 63;
+constexpr size_t MaxKeywords = 62;
 
 using Words = std::vector<std::string>;
 using Choices = std::initializer_list<std::pair<std::string_view, GLenum>>;
