@@ -1,9 +1,11 @@
 #include "base/formula.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory_resource>
 
 namespace Base {
 namespace {
@@ -251,8 +253,11 @@ float Formula::Evaluate(const Parameters& parameters) const {
 
 float Formula::EvaluateWith(const Lookup& lookup) const {
     const auto& [text, names, steps] = *_program;
-    std::vector<double> stack;
-    stack.reserve(8);
+    // A match evaluates formulas in every step, so only an unusually deep one may allocate.
+    std::array<double, 16> room;
+    std::pmr::monotonic_buffer_resource memory(room.data(), sizeof room);
+    std::pmr::vector<double> stack(&memory);
+    stack.reserve(room.size());
     const auto pop = [&stack] {
         const double top = stack.back();
         stack.pop_back();

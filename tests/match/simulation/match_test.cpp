@@ -311,12 +311,19 @@ TEST_F(EnchantedMatch, OnlyTheSeedAndTheInputsDecideTheState) {
             controller().UseConsumable(3, 0);
             for (int32_t frame = 0; frame < 60; frame += framesPerUpdate) Step(framesPerUpdate);
         }
-        state().timestampCreatedMS = state().timestampSimMS = 0;
         return DumpWorld(state());
+    };
+    const auto board = [&] {
+        std::string wares;
+        for (const auto& [id, slot] : state().slots) wares += WareIn(id) + ",";
+        return wares;
     };
     const std::string frameByFrame = dumpAfter(5000, 1);
     EXPECT_TRUE(dumpAfter(5000, 30) == frameByFrame);
-    EXPECT_FALSE(dumpAfter(5001, 1) == frameByFrame);
+
+    const std::string firstBoard = board();
+    dumpAfter(5001, 30);
+    EXPECT_NE(board(), firstBoard);
 }
 
 TEST_F(EnchantedMatch, OneSimulationStepsTwoStatesWithoutMixingThem) {
