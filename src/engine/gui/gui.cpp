@@ -139,6 +139,8 @@ void Label(const std::string& text, Color color) {
 
 bool Button(const std::string& text, Vector2 size, std::optional<Color> background) {
     const StyleColor color(ImGuiCol_Button, background);
+    const bool isLight = background && background->r + background->g > 1.5f;
+    const StyleColor textColor(ImGuiCol_Text, isLight ? std::optional(Color::black) : std::nullopt);
     return ImGui::Button(text.c_str(), ToGui(size));
 }
 

@@ -1,37 +1,33 @@
 #include "foundation/logging/on_screen/on_screen_log.h"
 
-#include <imgui.h>
-
 #include "base/format.h"
+#include "engine/gui/gui.h"
+#include "engine/input/screen.h"
 #include "engine/scene/stage.h"
 
 namespace Qev::Diagnostics {
 namespace {
 
-const ImVec4 kRed{1, 0, 0, 1};
-const ImVec4 kYellow{1, 0.92156863f, 0.015686275f, 1};
+namespace Gui = Engine::Gui;
+using Engine::Color;
+
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kYellow{1, 0.92156863f, 0.015686275f, 1};
 constexpr float kDragSpeed = -5;
 constexpr float kButtonTop = 2;
 constexpr float kButtonGap = 8;
 
-ImVec4 ColorOf(LogLevel level) {
+Color ColorOf(LogLevel level) {
     if (level <= LogLevel::Debug) return {1, 1, 1, 1};
     if (level == LogLevel::Info) return {0, 1, 1, 1};
-    return level == LogLevel::Warn ? ImVec4{1, 0.4f, 0, 1} : kRed;
-}
-
-bool ColoredButton(const char* label, float left, Engine::Vector2 size, ImVec4 background) {
-    ImGui::SetCursorPos({left, ImGui::GetScrollY() + kButtonTop});
-    ImGui::PushStyleColor(ImGuiCol_Button, background);
-    const bool pressed = ImGui::Button(label, {size.x, size.y});
-    ImGui::PopStyleColor();
-    return pressed;
+    return level == LogLevel::Warn ? Color{1, 0.4f, 0, 1} : kRed;
 }
 
 }  // namespace
 
 void OnScreenLog::OnCreated() {
     if (dontDestroy && !transform().parent()) Engine::Stage::Current().MakePersistent(sceneObject());
+    Gui::OnGui([this] { Draw(); }).AddTo(*this);
 }
 
 void OnScreenLog::Handle(const LogRecord& record, const std::string& formattedMessage) {
@@ -46,44 +42,37 @@ void OnScreenLog::TakeWaitingRecords() {
 }
 
 Engine::Rect OnScreenLog::CalcAbsoluteRect(const Engine::Rect& rect) {
-    const ImVec2 screen = ImGui::GetIO().DisplaySize;
+    const Engine::Vector2 screen = Engine::Screen::size();
     return {rect.x * screen.x, rect.y * screen.y, rect.width * screen.x, rect.height * screen.y};
 }
 
 void OnScreenLog::Draw() {
     TakeWaitingRecords();
-    if (!Visible() && !showOpenButton) return;
-
-    const Engine::Rect area = CalcAbsoluteRect(Visible() ? windowRect : buttonRect);
-    ImGui::SetNextWindowPos({area.x, area.y});
-    ImGui::SetNextWindowSize({area.width, area.height});
-    constexpr ImGuiWindowFlags kFixed = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                                        ImGuiWindowFlags_NoSavedSettings;
-    ImGui::Begin(Base::Format("Log {0}", _id).c_str(), nullptr, kFixed);
+    if (!isActiveAndEnabled()) return;
     if (Visible()) {
-        WindowProc();
-    } else if (ImGui::Button("Log", ImGui::GetContentRegionAvail())) {
-        SetVisible(true);
+        Gui::Window(Base::Format("Log {0}", _id), CalcAbsoluteRect(windowRect), [this] { WindowProc(); });
+    } else if (showOpenButton) {
+        Gui::Window(Base::Format("Open log {0}", _id), CalcAbsoluteRect(buttonRect), [this] {
+            if (Gui::Button("Log", Gui::availableSize())) SetVisible(true);
+        });
     }
-    ImGui::End();
 }
 
 void OnScreenLog::WindowProc() {
-    if (ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {
-        ImGui::SetScrollY(ImGui::GetScrollY() + ImGui::GetIO().MouseDelta.y * kDragSpeed);
+    if (const auto drag = Gui::dragDelta()) {
+        Gui::ScrollBy(drag->y * kDragSpeed);
         autoScroll = false;
     }
-    for (const auto& [level, text] : _messages) ImGui::TextColored(ColorOf(level), "%s", text.c_str());
-    if (autoScroll) ImGui::SetScrollHereY(1);
+    for (const auto& [level, text] : _messages) Gui::Label(text, ColorOf(level));
+    if (autoScroll) Gui::ScrollToEnd();
     if (showControlButtons) DrawControlButtons();
 }
 
 void OnScreenLog::DrawControlButtons() {
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const float closeLeft = ImGui::GetWindowWidth() - style.ScrollbarSize - style.WindowPadding.x - closeButtonSize.x;
-    if (ColoredButton("X", closeLeft, closeButtonSize, kRed)) SetVisible(false);
-    const ImVec4 background = autoScroll ? kYellow : style.Colors[ImGuiCol_Button];
-    if (ColoredButton("AS", closeLeft - closeButtonSize.x - kButtonGap, closeButtonSize, background)) autoScroll = !autoScroll;
+    Engine::Rect button{Gui::contentRight() - closeButtonSize.x, kButtonTop, closeButtonSize.x, closeButtonSize.y};
+    if (Gui::ButtonAt("X", button, kRed)) SetVisible(false);
+    button.x -= closeButtonSize.x + kButtonGap;
+    if (Gui::ButtonAt("AS", button, autoScroll ? std::optional(kYellow) : std::nullopt)) autoScroll = !autoScroll;
 }
 
 }  // namespace Qev::Diagnostics

@@ -11,7 +11,7 @@
 namespace Qev::Diagnostics {
 
 /// Collects log records, from any thread, and shows the newest in a developer window. To use it, register it for a
-/// stream and call `Draw` inside each immediate-mode frame.
+/// stream.
 class OnScreenLog final : public Engine::Component, public ILogHandler {
 public:
     struct RecordContainer {
@@ -20,8 +20,6 @@ public:
     };
 
     void Handle(const LogRecord& record, const std::string& formattedMessage) override;
-    /// Takes over the waiting records, then draws the window or the button that opens it.
-    void Draw();
 
     bool Visible() const { return _visible.value(); }
     void SetVisible(bool visible) { _visible.Set(visible); }
@@ -44,6 +42,7 @@ public:
 
 private:
     void OnCreated() override;
+    void Draw();
     void TakeWaitingRecords();
     void WindowProc();
     void DrawControlButtons();

@@ -1,46 +1,30 @@
 #include "foundation/logging/on_screen/on_screen_log.h"
 
 #include <gmock/gmock.h>
-#include <imgui.h>
 
-#include "support/stage/stage_fixture.h"
+#include "support/driver/app_driver.h"
 
 namespace Qev::Diagnostics {
 namespace {
 
-class LogWindow : public Testing::StageTest {
-protected:
-    void SetUp() override {
-        ImGui::CreateContext();
-        ImGui::GetIO().IniFilename = nullptr;
-        ImGui::GetIO().DisplaySize = {1000, 1000};
-        ImGui::GetIO().Fonts->Build();
-    }
-    void TearDown() override { ImGui::DestroyContext(); }
-
-    void Click(float x, float y) {
-        for (const bool down : {false, false, false, true, false}) {
-            ImGui::GetIO().MousePos = {x, y};
-            ImGui::GetIO().MouseDown[0] = down;
-            ImGui::NewFrame();
-            log.Draw();
-            ImGui::EndFrame();
-        }
-    }
-
-    OnScreenLog& log = Engine::SceneObject::Create("Log").AddComponent<OnScreenLog>();
-};
+using Engine::Vector2;
+using LogWindow = Testing::AppTest;
 
 TEST_F(LogWindow, KeepsTheNewestRecordsAndObeysItsButtons) {
+    OnScreenLog& log = Engine::SceneObject::Create("Log").AddComponent<OnScreenLog>();
     std::vector<bool> changes;
     log.OnVisibilityChanged().Subscribe([&](bool visible) { changes.push_back(visible); }).AddTo(log);
-    for (int i = 1; i <= 130; ++i) log.Handle({}, std::to_string(i));
+    for (int i = 1; i <= 130; ++i) log.Handle({.level = static_cast<LogLevel>(i % 6)}, "Record " + std::to_string(i));
+    app.Frames(2);
+    EXPECT_EQ(log.messages().front().formattedString, "Record 31");
 
-    Click(50, 50);
-    EXPECT_EQ(log.messages().front().formattedString, "31");
-    Click(910, 720);
+    app.Tap(Vector2{27, 912});
+    app.Frames(4);
+    app.Drag(Vector2{200, 100}, Vector2{200, 60});
     EXPECT_FALSE(log.autoScroll);
-    Click(960, 720);
+    app.Tap(Vector2{450, 266});
+    EXPECT_TRUE(log.autoScroll);
+    app.Tap(Vector2{498, 266});
     EXPECT_FALSE(log.Visible());
     log.SetVisible(false);
     EXPECT_THAT(changes, testing::ElementsAre(true, false));
