@@ -84,12 +84,15 @@ struct CanvasMesh::State {
 
     std::span<Batch> used() { return {batches.data(), batchCount}; }
 
+    /// The earliest one that the piece can join leaves the most room for the pieces that lie on top of it.
     Batch& BatchFor(const CanvasStyle& style, const Extent& piece) {
+        Batch* earliest = nullptr;
         for (size_t back = 1; back <= std::min(batchCount, MaxLookBack); ++back) {
             Batch& batch = batches[batchCount - back];
-            if (batch.Accepts(style, piece)) return batch;
+            if (batch.Accepts(style, piece)) earliest = &batch;
             if (batch.Covers(piece)) break;
         }
+        if (earliest) return *earliest;
         if (batchCount == batches.size()) batches.emplace_back();
         Batch& batch = batches[batchCount++];
         batch.style = style;
