@@ -21,11 +21,11 @@ struct Crowd {
 std::string TemplateOf(const Crowd& crowd) {
     std::string yaml = crowd.root + "\n";
     for (int i = 0; i < SpriteCount; ++i) {
-        const std::string place = "position: [" + std::to_string(i % Columns * 52 - 494) + ", " +
-                                  std::to_string(i / Columns * 74 - 888) + "], ";
-        yaml += "/Sprite" + std::to_string(i) + ": {" + place + crowd.sprite + "}\n";
+        const std::string place = ", position: [" + std::to_string(i % Columns * 52 - 494) + ", " +
+                                  std::to_string(i / Columns * 74 - 888) + "]";
+        yaml += "/Sprite" + std::to_string(i) + ": {" + crowd.sprite + place + "}\n";
         if (i % (SpriteCount / LabelCount) == 0)
-            yaml += "/Label" + std::to_string(i) + ": {" + place + crowd.label + "}\n";
+            yaml += "/Label" + std::to_string(i) + ": {" + crowd.label + place + "}\n";
     }
     return yaml;
 }
@@ -54,4 +54,9 @@ MEASUREMENT(World, "draw.world.") {
     Measure("draw.world", {"/Camera: {position: [0, 0, -1000], Camera: {orthographicSize: 960}}",
                            "scale: 25, SpriteRenderer: {sprite: icons/coin}",
                            "TextRenderer: {text: x125, outlineWidth: 3, sortingOrder: 1}"});
+}
+
+MEASUREMENT(Canvas, "draw.canvas.") {
+    Measure("draw.canvas", {"Canvas: {}\nCanvasScaler: {}", "rect: 48 48, Image: {sprite: icons/coin}",
+                            "rect: 100 50, RichLabel: {text: x125, outlineWidth: 3}"});
 }

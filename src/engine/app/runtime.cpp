@@ -7,12 +7,12 @@
 #include "engine/input/input.h"
 #include "engine/particles/registration.h"
 #include "engine/render/graphics.h"
-#include "engine/text/registration.h"
+#include "engine/ui/registration.h"
 
 namespace Engine {
 
 void RegisterEngineTypes() {
-    RegisterTextTypes();
+    RegisterUiTypes();
     RegisterAnimationTypes();
     RegisterParticlesTypes();
     RegisterAudioTypes();

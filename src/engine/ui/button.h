@@ -58,6 +58,7 @@ private:
     bool _isDown = false;
     bool _isInside = false;
     float _shownScale = 1;
+    int64_t _enabledInFrame = 0;
     Base::SerialDisposable _scaling;
 };
 

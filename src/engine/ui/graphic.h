@@ -47,8 +47,9 @@ public:
     bool takesHits() const override { return _raycastTarget; }
     void OnAnimated() override { SetAllDirty(); }
 
-protected:
     Graphic() = default;
+
+protected:
     explicit Graphic(bool raycastTarget) : _raycastTarget(raycastTarget) {}
 
     /// Fills an empty mesh, in the local space of the rectangle.

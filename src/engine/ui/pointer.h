@@ -42,6 +42,9 @@ public:
     /// Also comes, with no click after it, when another object takes the press over as a drag.
     virtual void OnPointerUp(const PointerEvent&) {}
     virtual void OnPointerClick(const PointerEvent&) {}
+    /// The pointer went down, and moving it may start a drag of this object.
+    virtual void OnDragPossible(const PointerEvent&) {}
+    /// Begin and end carry no movement; all of it comes through `OnDrag`.
     virtual void OnBeginDrag(const PointerEvent&) {}
     virtual void OnDrag(const PointerEvent&) {}
     virtual void OnEndDrag(const PointerEvent&) {}

@@ -49,6 +49,7 @@ public:
 
     bool Takes(Gesture gesture) const override;
     bool Follows(Vector2 direction) const override;
+    void OnDragPossible(const PointerEvent&) override { StopMovement(); }
     void OnBeginDrag(const PointerEvent& event) override;
     void OnDrag(const PointerEvent& event) override;
     void OnEndDrag(const PointerEvent& event) override;

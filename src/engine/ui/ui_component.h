@@ -53,7 +53,7 @@ protected:
     }
 };
 
-/// A component that lets the pointer through parts of its object, and of the objects below it.
+/// A component that lets the pointer through parts of its object.
 class IRaycastFilter {
 public:
     virtual ~IRaycastFilter() = default;

@@ -5,6 +5,8 @@
 #include "engine/device/application.h"
 #include "engine/input/screen.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/label.h"
 
 #include <cstdlib>
 
@@ -15,7 +17,12 @@ using namespace Engine;
 namespace {
 
 Vector2 ScreenPointOf(const SceneObject& object) {
+    Canvas::ForceUpdateCanvases();
     const Vector3 middle = object.transform().TransformPoint(object.transform().rect().center());
+    if (const Canvas* canvas = object.GetComponentInParent<Canvas>(true)) {
+        const Camera* camera = canvas->worldCamera();
+        return (camera ? camera->WorldToScreenPoint(middle) : middle).xy();
+    }
     if (Camera* main = Camera::main(); main && main->cullingMask.Contains(object.layer())) {
         return main->WorldToScreenPoint(middle).xy();
     }
@@ -73,6 +80,10 @@ SceneObject& AppDriver::Find(std::string_view path) {
 }
 
 bool AppDriver::IsShown(std::string_view path) { return Stage::Current().Find(path) != nullptr; }
+
+std::string AppDriver::TextOf(std::string_view path) {
+    return Base::Deref(Find(path).GetComponentInChildren<Label>()).text();
+}
 
 SceneObject& AppDriver::WaitFor(std::string_view path, Base::TimeSpan limit) {
     AdvanceUntil([&] { return IsShown(path); }, limit);

@@ -53,6 +53,8 @@ public:
         return Base::Deref(Find(path).GetComponent<T>());
     }
     static bool IsShown(std::string_view path);
+    /// The text of the first label on that object or below it.
+    static std::string TextOf(std::string_view path);
     /// Runs frames until the object is there. Throws when it is not after `limit`.
     Engine::SceneObject& WaitFor(std::string_view path, Base::TimeSpan limit = Base::TimeSpan::FromSeconds(30));
 
