@@ -26,6 +26,15 @@ void ChangeLayer(SceneObject& object, int from, int to) {
     for (RectTransform* child : object.transform().children()) ChangeLayer(child->sceneObject(), from, to);
 }
 
+/// The field that a single value stands for. What every component has does not count.
+const Base::Member* FirstField(const Base::Type& type) {
+    for (const Base::Member* member : type.Members()) {
+        const bool isCommon = member->declaringType().IsAssignableFrom(Base::TypeOf<Component>());
+        if (!isCommon && member->canWrite() && !member->Has(Base::NonSerialized)) return member;
+    }
+    return nullptr;
+}
+
 bool HasExactly(const Component& component, std::string_view key) {
     const std::string_view name = key.substr(0, key.find('#'));
     return component.GetType().name() == name || component.GetType().fullName() == name;
@@ -198,7 +207,11 @@ void TemplateBuilder::Assign(const Assignment& assignment) {
     const Base::Value instance = Base::Value::Borrow(*component);
     const Node& value = *assignment.value;
     _reader.SetOwner(component);
-    if (assignment.field.empty()) {
+    if (assignment.field.empty() && value.isScalar() && !value.isNull()) {
+        const Base::Member* first = FirstField(instance.type());
+        if (!first) _reader.Fail(value, "it has no fields");
+        _reader.ReadMember(value, *first, instance);
+    } else if (assignment.field.empty()) {
         _reader.ReadMembers(value, instance, {"enabled"});
         if (const Node* enabled = value.Find("enabled")) component->SetEnabled(_reader.Read<bool>(*enabled));
     } else if (const Base::Member* member = instance.type().FindMember(assignment.field);
