@@ -57,7 +57,7 @@ protected:
         IPlayer* const players[] = {&bot, &idler, &random};
         EXPECT_TRUE(match.PlayToEnd(*players[static_cast<int>(player)], 600)) << mission.id.ToString();
         loop.Advance(200ms);
-        outcome.seconds = match.world().now() / 1000;
+        outcome.seconds = (match.world().now() - seed) / 1000;
         return outcome;
     }
 
@@ -96,7 +96,7 @@ TEST_F(Campaign, CanBeFinishedOnWhatItPaysOut) {
             ASSERT_TRUE(rules->missions().CanStartMission(mission)) << mission.id.ToString();
             const Outcome outcome = Play(mission, 7919 * ++matches);
             ASSERT_LE(matches, 45) << "stuck at " << mission.id.ToString();
-            EXPECT_THAT(outcome.seconds, testing::AllOf(testing::Ge(60), testing::Le(240))) << mission.id.ToString();
+            EXPECT_THAT(outcome.seconds, testing::AllOf(testing::Ge(50), testing::Le(180))) << mission.id.ToString();
             GoShopping(*region);
         }
         EXPECT_TRUE(Play(rules->missions().GetNextMission(*region), matches).report->isWin) << "a market day follows";
