@@ -7,6 +7,8 @@ namespace Engine {
 
 void RecyclingScroller::ReloadData(float scrollPositionFactor) {
     RecycleCellsOutside(0, 0);
+    // A cell that is laid out to be measured needs the width that it will have.
+    scrollView().content().Stretch();
     MeasureCells();
 
     const float length = _extents.empty() ? 0 : _extents.back().end;
