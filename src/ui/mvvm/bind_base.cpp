@@ -8,12 +8,7 @@ using Base::Member;
 using Base::Type;
 using Base::Value;
 
-bool IsTextType(const Type& type) {
-    const bool isOptional = type.kind() == Base::TypeKind::Optional;
-    return Base::TypeOf<std::string>().IsAssignableFrom(isOptional ? type.elementType() : type);
-}
-
-std::string TextOrEmpty(const Value& text) { return text.isNull() ? "" : text.Get<std::string>(); }
+constexpr auto NotReflected = "ReflectViewModelType must be called before ReflectiveBind";
 
 const Member* FindPublic(const Type& type, const std::string& name, Base::MemberKind kind) {
     const Member* member = type.FindMember(name, kind);
@@ -30,7 +25,7 @@ void CollectBinds(const Engine::Transform& node, std::vector<Engine::Handle<Bind
 }  // namespace
 
 const Member& Getter::member() const {
-    if (!_property) throw BindingException("ReflectViewModelType must be called before ReflectiveBind");
+    if (!_property) throw BindingException(NotReflected);
     return *_property;
 }
 
@@ -39,9 +34,10 @@ const Type* Getter::streamedType() const {
     return stream ? &stream->valueType() : nullptr;
 }
 
-bool Getter::IsText() const { return IsTextType(type()); }
-
-bool Getter::IsTextStream() const { return streamedType() && IsTextType(*streamedType()); }
+bool Getter::Yields(const Type& declared, const Type& wanted) {
+    const bool isOptional = declared.kind() == Base::TypeKind::Optional;
+    return wanted.IsAssignableFrom(isOptional ? declared.elementType() : declared.pointeeOrSelf());
+}
 
 bool Getter::IsObserver() const { return Is<Rx::Subject<>>() || Is<Rx::Observer<>>(); }
 
@@ -49,13 +45,6 @@ AnyStream Getter::Stream(const Value& viewModel) const {
     const auto* stream = type().Facet<Rx::StreamFacet>();
     if (!stream) throw Base::InvalidCastException(Format("Property {0} is not an observable.", member().name()));
     return {stream->asValues((*this)(viewModel)), stream->valueType()};
-}
-
-Rx::Observable<std::string> Getter::Texts(const Value& viewModel) const {
-    if (IsText()) return Rx::Return(TextOrEmpty((*this)(viewModel)));
-    if (!IsTextStream() || IsStreamOf<std::string>()) return StreamOf<std::string>(viewModel);
-    const AnyStream values = Stream(viewModel);
-    return values.IsNull() ? nullptr : values.Select(&TextOrEmpty);
 }
 
 Rx::Observer<> Getter::Observer(const Value& viewModel) const {
@@ -66,9 +55,14 @@ Rx::Observer<> Getter::Observer(const Value& viewModel) const {
 
 void BindBase::Fail(std::string message) const { throw BindingException(std::move(message), this); }
 
-void BindBase::FailNotBool(const std::string& propertyName, const Value& viewModel) const {
+void BindBase::RequireReflected(bool isComplete) const {
+    if (!isComplete) Fail(NotReflected);
+}
+
+Rx::Observable<bool> BindBase::Bools(const Getter& property, const Value& viewModel) const {
+    if (property.IsCondition()) return property.Values<bool>(viewModel);
     Fail(Format("Property {0} on view model {1} must be of type bool or observable<bool> when binding {2}",
-                propertyName, viewModel, *this));
+                property.member().name(), viewModel, *this));
 }
 
 Getter BindBase::TryGetPropertyGetMethod(const Type& viewModelType, const std::string& name) {
@@ -136,6 +130,18 @@ ActionMember BindBase::GetAction(const Type& viewModelType, const std::string& n
         require(parameters.empty(), "have no parameters");
     }
     return {method, {}};
+}
+
+ITypedBinder::Action BindBase::ActionOf(const ActionMember& action, const Value& viewModel,
+                                        std::string_view absentMessage) const {
+    if (action.method) return [method = action.method, viewModel] { method->Invoke(viewModel); };
+    const auto command = action.command.As<Rx::Command<>>(viewModel);
+    if (command.IsNull()) Fail(Format(absentMessage, action.member().declaringType().fullName()));
+    return [command] { command.Execute(); };
+}
+
+void PropertyBind::ReflectViewModelType(const Type& viewModelType) {
+    _property = GetPropertyGetMethod(viewModelType, propertyName);
 }
 
 void ReflectiveView::Bind(const Value& viewModel, ITypedBinder& binder, Bindings& container) {

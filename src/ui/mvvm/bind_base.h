@@ -32,9 +32,19 @@ public:
     }
     /// The value type of a stream, and null for any other property.
     const Base::Type* streamedType() const;
-    /// Whether it is a text, or a stream of texts; either may be optional.
-    bool IsText() const;
-    bool IsTextStream() const;
+    /// That, or else the declared type.
+    const Base::Type& valueType() const { return streamedType() ? *streamedType() : type(); }
+    /// Whether it gives a `T`, or a stream of them, be they optional, pointed at or of a subclass.
+    template <class T>
+    bool Holds() const {
+        return Yields(type(), Base::TypeOf<T>());
+    }
+    template <class T>
+    bool Streams() const {
+        return streamedType() && Yields(*streamedType(), Base::TypeOf<T>());
+    }
+    /// Whether it is a bool or a stream of them.
+    bool IsCondition() const { return Is<bool>() || IsStreamOf<bool>(); }
     /// Whether it takes signals: a subject or an observer.
     bool IsObserver() const;
 
@@ -48,11 +58,20 @@ public:
         return As<Rx::Observable<T>>(viewModel);
     }
     AnyStream Stream(const Base::Value& viewModel) const;
-    /// A stream of texts, or a text as a stream of one. An absent text is empty.
-    Rx::Observable<std::string> Texts(const Base::Value& viewModel) const;
+    /// The stream, or a plain value as a stream of one. An absent value comes as a default `T`.
+    template <class T>
+    Rx::Observable<T> Values(const Base::Value& viewModel) const {
+        if (IsStreamOf<T>()) return StreamOf<T>(viewModel);
+        const auto unbox = [](const Base::Value& value) { return value.isNull() ? T{} : value.As<T>(); };
+        if (!streamedType()) return Rx::Return(unbox((*this)(viewModel)));
+        const AnyStream values = Stream(viewModel);
+        return values.IsNull() ? nullptr : values.Select(unbox);
+    }
     Rx::Observer<> Observer(const Base::Value& viewModel) const;
 
 private:
+    static bool Yields(const Base::Type& declared, const Base::Type& wanted);
+
     const Base::Member* _property = nullptr;
 };
 
@@ -62,6 +81,7 @@ struct ActionMember {
     Getter command;
 
     explicit operator bool() const { return method || command; }
+    const Base::Member& member() const { return method ? *method : command.member(); }
 };
 
 /// A component that binds one aspect of a `ReflectiveView` to view-model members that it names.
@@ -74,7 +94,10 @@ public:
 protected:
     /// Throws a binding error about this component.
     [[noreturn]] void Fail(std::string message) const;
-    [[noreturn]] void FailNotBool(const std::string& propertyName, const Base::Value& viewModel) const;
+    /// A failed look-up leaves a component incomplete for the later binds of that type.
+    void RequireReflected(bool isComplete) const;
+    /// Reads a bool or a stream of them; any other property fails.
+    Rx::Observable<bool> Bools(const Getter& property, const Base::Value& viewModel) const;
 
     /// A public property; none if the name is empty or unknown.
     static Getter TryGetPropertyGetMethod(const Base::Type& viewModelType, const std::string& name);
@@ -96,6 +119,11 @@ protected:
     };
     ActionMember GetAction(const Base::Type& viewModelType, const std::string& name, MethodShape shape = {}) const;
 
+    /// Runs the method, or executes the command. An absent command fails with `absentMessage`, in which "{0}" is the
+    /// class that declares it.
+    ITypedBinder::Action ActionOf(const ActionMember& action, const Base::Value& viewModel,
+                                  std::string_view absentMessage) const;
+
     /// A target that a template leaves out is looked for on the component's own object.
     template <class T>
     T* OrOwn(const Engine::Handle<T>& target) const {
@@ -106,6 +134,20 @@ protected:
             return GetComponent<T>();
         }
     }
+};
+
+/// A bind component that reads one property. Each subclass describes `propertyName` as its own first field.
+class PropertyBind : public BindBase {
+public:
+    std::string propertyName;
+
+    void ReflectViewModelType(const Base::Type& viewModelType) override;
+
+protected:
+    const Getter& property() const { return _property; }
+
+private:
+    Getter _property;
 };
 
 /// A view without code: it runs bind components, and gathers their errors into one `ViewBindingException`.

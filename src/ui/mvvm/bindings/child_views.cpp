@@ -9,20 +9,6 @@ using Engine::Handle;
 using Engine::SceneObject;
 using Engine::Transform;
 
-using ShowChild = std::function<void(const Value& viewModel, Bindings& childBindings)>;
-
-/// Calls `show` for each value with a fresh container, after disposing that of the previous value.
-void FollowViewModels(const AnyStream& stream, Bindings& container, ShowChild show) {
-    const auto subscription = container.Add(std::make_shared<Base::SerialDisposable>());
-    const auto current = container.Add(std::make_shared<Base::SerialDisposable>());
-    subscription->Set(stream.Subscribe([current, show = std::move(show)](const Value& viewModel) {
-        const auto childBindings = std::make_shared<Bindings>();
-        current->Set(childBindings);
-        // Unbinding the previous child may have brought a newer value, or ended the whole binding.
-        if (!childBindings->IsDisposed()) show(viewModel, *childBindings);
-    }));
-}
-
 void Show(SceneObject& object, bool isShown) { object.SetActive(isShown); }
 void Show(Engine::Canvas& canvas, bool isShown) { canvas.SetEnabled(isShown); }
 void Show(Engine::CanvasGroup& group, bool isShown) {

@@ -31,4 +31,15 @@ void OnStringsChanged(const std::shared_ptr<Localization::ILocalization>& locali
     Base::Deref(localization).stringsChanged().Subscribe(std::move(refresh)).AddTo(container);
 }
 
+void FollowViewModels(const AnyStream& stream, Bindings& container, ShowChild show) {
+    const auto subscription = container.Add(std::make_shared<Base::SerialDisposable>());
+    const auto current = container.Add(std::make_shared<Base::SerialDisposable>());
+    subscription->Set(stream.Subscribe([current, show = std::move(show)](const Base::Value& viewModel) {
+        const auto childBindings = std::make_shared<Bindings>();
+        current->Set(childBindings);
+        // Unbinding the previous child may have brought a newer value, or ended the whole binding.
+        if (!childBindings->IsDisposed()) show(viewModel, *childBindings);
+    }));
+}
+
 }  // namespace Vyx::RxMvvm

@@ -33,6 +33,11 @@ std::string LocalizeOrShowKey(const Localization::ILocalization& localization,
 void OnStringsChanged(const std::shared_ptr<Localization::ILocalization>& localization, std::function<void()> refresh,
                       Bindings& container);
 
+using ShowChild = std::function<void(const Base::Value& viewModel, Bindings& childBindings)>;
+
+/// Calls `show` for each value with a fresh container, after disposing that of the previous value.
+void FollowViewModels(const AnyStream& stream, Bindings& container, ShowChild show);
+
 /// Calls `apply(target, value)` for each value, for as long as the target exists.
 template <class T, class Target, class F>
 void FollowUnguarded(const Rx::Observable<T>& stream, Target* target, Bindings& container, F apply) {

@@ -1,0 +1,162 @@
+#include "ui/mvvm/tooltips/tooltip_layout.h"
+
+#include <algorithm>
+
+#include "base/errors.h"
+#include "engine/ui/canvas.h"
+
+namespace Vyx::RxMvvm {
+namespace {
+
+using Engine::Handle;
+using Engine::Rect;
+using Engine::RectTransform;
+using Engine::Vector2;
+using Side = TooltipRelativeSide;
+using namespace TooltipLayoutUtility;
+
+/// From the origin towards the tooltip.
+Vector2 DirectionOf(Side side) {
+    switch (side) {
+        case Side::Top: return {0, 1};
+        case Side::Bottom: return {0, -1};
+        case Side::Left: return {-1, 0};
+        case Side::Right: return {1, 0};
+    }
+    throw Base::ArgumentOutOfRangeException("side");
+}
+
+/// Unlike `std::clamp`, it allows a range that is the wrong way round.
+float Confine(float value, float min, float max) { return value < min ? min : std::min(value, max); }
+
+/// The part of the layer that lies on that side of the origin.
+Rect SpaceBeside(Side side, const Rect& layer, const Rect& origin) {
+    Vector2 min = layer.min();
+    Vector2 max = layer.max();
+    switch (side) {
+        case Side::Top: min.y = std::max(min.y, origin.yMax()); break;
+        case Side::Bottom: max.y = std::min(max.y, origin.yMin()); break;
+        case Side::Left: max.x = std::min(max.x, origin.xMin()); break;
+        case Side::Right: min.x = std::max(min.x, origin.xMax()); break;
+    }
+    return Rect::FromMinMax(min, max);
+}
+
+/// One tooltip's placement, which is worked out again whenever what it depends on has changed.
+struct Placement {
+    struct Measurement {
+        Rect layer;
+        Rect origin;
+        Vector2 tooltipSize;
+        bool operator==(const Measurement&) const = default;
+    };
+
+    void operator()() {
+        if (!layer || !tooltip || !origin) return;
+        const Measurement now{CalculateRelativeRect(*layer, *layer), CalculateRelativeRect(*origin, *layer),
+                              CalculateRelativeRect(*tooltip, *layer).size()};
+        if (std::exchange(last, now) == now) return;
+        auto* decoration = tooltip->GetComponent<TooltipLayout>();
+        for (const Side side : sides) {
+            const Vector2 offset = decoration ? decoration->CalculateRelativePositionOffset(side) : Vector2();
+            const auto corner = TryLayoutTooltip(side, now.layer, now.origin, now.tooltipSize, offset);
+            if (corner) return MoveTo(*corner, side, decoration);
+        }
+        if (onFailed) onFailed();
+    }
+
+    // The decoration may change the tooltip's size, which moves its corner again.
+    void MoveTo(Vector2 corner, Side side, TooltipLayout* decoration) const {
+        constexpr int maxRounds = 3;
+        constexpr float tolerance = 1e-5f;
+        for (int round = 0; round < maxRounds; ++round) {
+            const Vector2 anchored =
+                CalculateAnchoredPosition(*tooltip, tooltip->rect().size(), corner, layer->rect().size());
+            if (round > 0 && Vector2::Distance(anchored, tooltip->anchoredPosition()) < tolerance) return;
+            tooltip->SetAnchoredPosition(anchored);
+            if (decoration) decoration->Layout(side, CalculateRelativeRect(*origin, *tooltip));
+        }
+    }
+
+    Handle<RectTransform> layer, tooltip, origin;
+    ITypedBinder::Sides sides;
+    std::function<void()> onFailed;
+    std::optional<Measurement> last = std::nullopt;
+};
+
+}  // namespace
+
+Vector2 TooltipLayoutUtility::InverseTransformPoint(Engine::Vector3 worldPoint, const RectTransform& targetSpace) {
+    return targetSpace.InverseTransformPoint(worldPoint).xy() - targetSpace.rect().min();
+}
+
+Rect TooltipLayoutUtility::CalculateRelativeRect(const RectTransform& target, const RectTransform& targetSpace) {
+    if (&target == &targetSpace) return Rect::FromMinMax({}, target.rect().size());
+    const auto corners = target.WorldCorners();
+    const Vector2 lowerLeft = InverseTransformPoint(corners[0], targetSpace);
+    const Vector2 upperLeft = InverseTransformPoint(corners[1], targetSpace);
+    const Vector2 upperRight = InverseTransformPoint(corners[2], targetSpace);
+    return {lowerLeft.x, lowerLeft.y, upperRight.x - upperLeft.x, upperLeft.y - lowerLeft.y};
+}
+
+Vector2 TooltipLayoutUtility::CalculateAnchoredPosition(const RectTransform& target, Vector2 targetSize,
+                                                        Vector2 targetRelativePos, Vector2 parentSize) {
+    const Vector2 anchor = (target.anchorMin() + target.anchorMax()) * .5f;
+    return targetRelativePos + targetSize * target.pivot() - parentSize * anchor;
+}
+
+std::optional<Vector2> TooltipLayoutUtility::TryLayoutTooltip(Side side, const Rect& layoutRect, const Rect& originRect,
+                                                              Vector2 tooltipSize, Vector2 tooltipPosOffset,
+                                                              TooltipLayoutOptions options) {
+    const Vector2 centre = originRect.center() + DirectionOf(side) * (originRect.size() + tooltipSize) * .5f;
+    Vector2 corner = centre - tooltipSize * .5f + tooltipPosOffset;
+    const Rect space = SpaceBeside(side, layoutRect, originRect);
+    const Vector2 needed = tooltipSize + Vector2{std::abs(tooltipPosOffset.x), std::abs(tooltipPosOffset.y)};
+    if (needed.x >= space.width || needed.y >= space.height) return std::nullopt;
+
+    const auto ignores = [options](TooltipLayoutOptions axis) {
+        return (static_cast<int>(options) & static_cast<int>(axis)) != 0;
+    };
+    if (!ignores(TooltipLayoutOptions::IgnoreHorizontal))
+        corner.x = Confine(corner.x, space.xMin(), space.xMax() - needed.x);
+    if (!ignores(TooltipLayoutOptions::IgnoreVertical))
+        corner.y = Confine(corner.y, space.yMin(), space.yMax() - needed.y);
+    return corner;
+}
+
+RectTransform& ArrowTooltipLayout::ArrowFor(Side side) const {
+    const Vector2 direction = DirectionOf(side);
+    if (direction.y != 0) return direction.y > 0 ? *bottomArrow : *topArrow;
+    return direction.x > 0 ? *leftArrow : *rightArrow;
+}
+
+Vector2 ArrowTooltipLayout::CalculateRelativePositionOffset(Side side) const {
+    return DirectionOf(side) * ArrowFor(side).rect().size();
+}
+
+void ArrowTooltipLayout::Layout(Side side, const Rect& relativeOriginRect) {
+    RectTransform& arrow = ArrowFor(side);
+    for (RectTransform* each : {leftArrow.get(), rightArrow.get(), topArrow.get(), bottomArrow.get()}) {
+        if (each) each->sceneObject().SetActive(each == &arrow);
+    }
+    const Vector2 direction = DirectionOf(side);
+    const Vector2 edge{std::abs(direction.y), std::abs(direction.x)};
+    const Vector2 size = transform().rect().size();
+    const Vector2 target = relativeOriginRect.center();
+    const Vector2 point{Confine(target.x, edge.x * paddingLeft, size.x - edge.x * paddingRight),
+                        Confine(target.y, edge.y * paddingBottom, size.y - edge.y * paddingTop)};
+
+    const Vector2 arrowSize = arrow.rect().size();
+    const Vector2 corner = point - (Vector2::one + direction) * arrowSize * .5f;
+    arrow.SetAnchoredPosition(CalculateAnchoredPosition(arrow, arrowSize, corner, size));
+    if (updateContentPivot && size.x > 0 && size.y > 0) content->SetPivot({point.x / size.x, point.y / size.y});
+}
+
+Base::Disposable LayoutTooltipAtOrigin(RectTransform& layer, RectTransform& tooltip, RectTransform& origin,
+                                       ITypedBinder::Sides supportedDirections, std::function<void()> onLayoutFailed) {
+    Engine::Canvas::ForceUpdateCanvases();
+    return Rx::EveryLateUpdate().StartWith().Subscribe(
+        Placement{&layer, &tooltip, &origin, std::move(supportedDirections), std::move(onLayoutFailed)});
+}
+
+}  // namespace Vyx::RxMvvm
