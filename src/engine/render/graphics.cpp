@@ -85,7 +85,14 @@ Vector2Int RenderTarget::size() const {
 bool Graphics::hasDevice() { return deviceAttached; }
 std::string Graphics::deviceName() { return DeviceText(GL_RENDERER); }
 std::string Graphics::deviceVersion() { return DeviceText(GL_VERSION); }
+std::string Graphics::deviceVendor() { return DeviceText(GL_VENDOR); }
 FrameStatistics& Graphics::statistics() { return State().statistics; }
+
+int Graphics::maxTextureSize() {
+    GLint size = 0;
+    if (hasDevice()) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    return size;
+}
 
 void Graphics::AttachDevice(bool offscreen) {
     deviceAttached = true;

@@ -36,6 +36,9 @@ public:
     static bool hasDevice();
     static std::string deviceName();
     static std::string deviceVersion();
+    static std::string deviceVendor();
+    /// 0 without a device.
+    static int maxTextureSize();
     static FrameStatistics& statistics();
 
     static const RenderTarget& target();
