@@ -7,6 +7,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/registration.h"
 
@@ -79,6 +80,8 @@ void DescribeComponents() {
                 backgroundColor, skyMaterial, depth, cullingMask, rect);
     DESCRIBE_CLASS(Scope, Renderer).FIELDS(sortingOrder, maskInteraction, material);
     DESCRIBE_CLASS(Scope, MeshRenderer).FIELDS(mesh, texture);
+    DESCRIBE_STRUCT(Scope, BoneWeight).FIELDS(bones, weights);
+    DESCRIBE_CLASS(Scope, SkinnedMeshRenderer).FIELDS(mesh, bones, boneWeights);
     DESCRIBE_CLASS(Scope, SpriteRenderer).FIELDS(sprite, color, flipX, flipY, drawMode, size);
     DESCRIBE_CLASS(Scope, SpriteMask).FIELDS(sprite, alphaCutoff);
     DESCRIBE_CLASS(Scope, LineRenderer)

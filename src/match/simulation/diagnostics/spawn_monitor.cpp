@@ -13,7 +13,7 @@ using Counts = Base::Map<EntityRefId, int64_t>;
 using Odds = Base::Map<EntityRefId, double>;
 
 struct Logger : Diagnostics::StaticLogger<Logger> {
-    static constexpr Diagnostics::LoggerNameAttribute loggerName{"UnitsSpawnsMonitorAndLogService"};
+    [[maybe_unused]] static constexpr Diagnostics::LoggerNameAttribute loggerName{"UnitsSpawnsMonitorAndLogService"};
 };
 
 constexpr int TableIndent = 6;
