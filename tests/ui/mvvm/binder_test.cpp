@@ -1,0 +1,179 @@
+#include "base/reflection/describe.h"
+#include "engine/ui/label.h"
+#include "support/stage/stage_fixture.h"
+#include "test_view_models.h"
+#include "ui/mvvm/bind_base.h"
+
+namespace Testing {
+namespace {
+
+using Engine::Handle;
+
+TEST(FormatStrings, TurnNamesIntoPositions) {
+    struct Case {
+        const char* format;
+        const char* positional;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"{a} {a} {b}", "{0} {0} {2}", {"a", "a", "b"}},
+        {"{1} of {0}", "{0} of {1}", {"1", "0"}},
+        {"{{name}}", "{{0}}", {"name"}},
+        {"{größe:D} {n:N0}", "{0:D} {1:N0}", {"größe", "n"}},
+        {"{name,5} \\{x} {y:}", "{name,5} \\{x} {y:}", {}},
+    };
+    for (const Case& each : cases) {
+        const FormatString format(each.format);
+        EXPECT_EQ(format.stringFormat(), each.positional);
+        EXPECT_EQ(format.propertyNames(), each.names);
+    }
+}
+
+struct NowhereViewModel {};
+
+class PurseView final : public View<IStall> {
+public:
+    void Bind(const std::shared_ptr<IStall>& stall, ITypedBinder& binder, Bindings& container) override {
+        binder.BindTextToObservable(stall->coins(), GetComponent<Engine::Label>(), container);
+    }
+};
+
+class Binder : public StallTest {
+protected:
+    Binder() {
+        assets.Write("templates/Stall.yaml", "{ReflectiveView: {}, Label: {}, TextBind: name, DelayedDestruction: 1}");
+        assets.Write("templates/Cart.yaml",
+                     "{ReflectiveView: {}, Label: {}, TextBind: coins, ClipPlayer: {}, AnimationClipDestruction: "
+                     "{clip: {scale: {0: 1, 0.5: 0}}}}");
+        assets.Write("templates/SmallCart.yaml", "{ReflectiveView: {}}");
+    }
+
+    TemporaryAssets assets;
+    Bindings bindings;
+};
+
+constexpr auto Misspelt = R"(
+name: Shop
+ReflectiveView: {}
+/Name: {Label: {}, TextBind: name}
+/Typo: {Label: {}, TextBind: {formatString: "{name} {coinz}"}}
+/Coins: {Label: {}, TextBind: coins}
+)";
+
+TEST_F(Binder, AMisspeltMemberIsReportedOnceAndTheRestIsBound) {
+    Show(stall, Misspelt);
+    EXPECT_EQ(app.TextOf("Name"), "Bakery");
+    EXPECT_EQ(app.TextOf("Coins"), "50");
+    EXPECT_THAT(app.TakeErrors(), ElementsAre(AllOf(HasSubstr("failed with 1 exceptions."), HasSubstr("Shop/Typo"),
+                                                    HasSubstr("could not find property coinz"))));
+
+    binder->Bind(stall, &app.Find("Shop"), bindings);
+    EXPECT_THAT(app.TakeErrors(), ElementsAre(HasSubstr("ReflectViewModelType must be called")));
+}
+
+TEST_F(Binder, WithoutAListenerTheErrorIsThrownAndTheObjectDestroyed) {
+    errorListener.Dispose();
+    EXPECT_THROW(Show(stall, Misspelt), ViewBindingException);
+    app.Frames();
+    EXPECT_FALSE(app.IsShown("Shop"));
+}
+
+TEST_F(Binder, ATemplateIsCheckedWithoutAnInstance) {
+    assets.Write("templates/Shop.yaml", Misspelt);
+    EXPECT_THAT(CheckTemplate(Base::TypeOf<StallViewModel>()), IsEmpty());
+    EXPECT_THAT(CheckTemplate(Base::TypeOf<StallViewModel>(), "Shop"), ElementsAre(HasSubstr("coinz")));
+}
+
+TEST_F(Binder, ACodedViewTakesOnlyItsKindOfViewModel) {
+    Engine::SceneObject& object = app.Build("{name: Purse, Label: {}}", layer);
+    EXPECT_THROW(binder->Bind(stall, &object, bindings), BindingException);
+
+    object.AddComponent<PurseView>();
+    binder->Bind(7, &object, bindings);
+    EXPECT_EQ(app.TakeErrors().size(), 1u);
+    binder->Bind(stall, &object, bindings);
+    EXPECT_EQ(app.TextOf("Purse"), "50");
+
+    Engine::DestroyImmediate(&object);
+    stall->purse.Set(1);
+    bindings.Dispose();
+}
+
+TEST_F(Binder, AMissingTemplateIsNamed) {
+    DESCRIBE_CLASS("Testing", NowhereViewModel);
+    try {
+        binder->Create(std::make_shared<NowhereViewModel>());
+        FAIL();
+    } catch (const Base::InvalidOperationException& error) {
+        EXPECT_EQ(error.message(), "Couldn't load template Nowhere from resources");
+    }
+}
+
+TEST_F(Binder, AStreamOfViewModelsSwapsTemplatesAndEachOutroPlaysUnbound) {
+    Show(stall, "{ReflectiveView: {}, SubviewBind: child}");
+    const auto cart = std::make_shared<CartViewModel>();
+    stall->child.Set(cart);
+    const Handle cartView = &app.Find("Cart");
+
+    stall->child.Set(std::make_shared<StallViewModel>("Fish"));
+    cart->purse.Set(1);
+    app.Advance(250ms);
+    EXPECT_EQ(app.TextOf("Cart"), "50");
+    EXPECT_NEAR(cartView->transform().localScale().x, .5f, .05f);
+    EXPECT_EQ(app.TextOf("Stall"), "Fish");
+
+    stall->child.Set(nullptr);
+    app.Advance(900ms);
+    EXPECT_FALSE(cartView);
+    EXPECT_TRUE(app.IsShown("Stall"));
+    app.Advance(200ms);
+    EXPECT_FALSE(app.IsShown("Stall"));
+}
+
+TEST_F(Binder, APrototypeIsCopiedOnceAndAPartInPlaceIsOnlyHidden) {
+    const auto view = Show(stall, R"(
+ReflectiveView: {}
+SubviewBind: [{propertyName: child, prototype: $Stall, subviewParent: Slot}, {propertyName: child, inPlaceSubview: Part}]
+/Slot: {}
+/Part: {ReflectiveView: {}, Label: {}, TextBind: name}
+)");
+    const Engine::RectTransform& slot = app.Find("Slot").transform();
+    EXPECT_FALSE(app.IsShown("Part"));
+    EXPECT_EQ(slot.childCount(), 0);
+
+    for (const char* name : {"Fish", "Spice"}) {
+        stall->child.Set(std::make_shared<CartViewModel>(name));
+        EXPECT_EQ(app.TextOf("Part"), name);
+        EXPECT_EQ(app.TextOf("Slot/Stall"), name);
+        stall->child.Set(nullptr);
+        EXPECT_FALSE(app.IsShown("Part") || app.IsShown("Slot/Stall"));
+    }
+    EXPECT_EQ(slot.childCount(), 1);
+
+    view->binds().Dispose();
+    app.Frames();
+    EXPECT_EQ(slot.childCount(), 0);
+}
+
+TEST_F(Binder, AFormatPicksAVariantOfTheTemplate) {
+    stall->child.Set(std::make_shared<CartViewModel>());
+    Show(
+        stall,
+        R"({ReflectiveView: {}, ContextFabricatedSubviewBind: {propertyName: child, templateNameFormat: "Small{name}"}})");
+    EXPECT_TRUE(app.IsShown("SmallCart"));
+}
+
+TEST_F(Binder, FormatLabelsWaitForTheirFirstArgument) {
+    auto* label = app.Build("Label: {text: old}", layer).GetComponent<Engine::Label>();
+    binder->BindLocalizedTextStaticFormat(label, "OFFER", "", "", bindings);
+    const auto format = binder->BindTextFormat(label, FormatString("{a}/{b}"));
+    EXPECT_EQ(label->text(), "old");
+    format->WithArg("a", 1);
+    EXPECT_EQ(label->text(), "1/");
+    EXPECT_THROW(format->WithArg("c", 1), Base::Exception);
+    EXPECT_THROW(binder->BindLocalizedTextStatic(label, "CAKE", "", "serif", bindings),
+                 TypedBinderConfigurationException);
+}
+
+}  // namespace
+}  // namespace Testing

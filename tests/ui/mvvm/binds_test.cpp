@@ -1,0 +1,326 @@
+#include "engine/animation/animator.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/slider.h"
+#include "test_view_models.h"
+#include "ui/mvvm/binding_errors.h"
+
+namespace Testing {
+namespace {
+
+using Binds = StallTest;
+
+std::vector<std::string> OptionsOf(const Engine::Dropdown& dropdown) {
+    std::vector<std::string> texts;
+    for (const Engine::DropdownOption& option : dropdown.options) texts.push_back(option.text);
+    return texts;
+}
+
+TEST_F(Binds, ATemplateAloneShowsAViewModelAndRunsItsCommand) {
+    const SignalCount bought(stall->buy);
+    Show(std::shared_ptr<IStall>(stall), R"(
+ReflectiveView: {}
+/Coins: {rect: top 600 200, Label: {fontSize: 120}, TextBind: {formatString: "{name}: {coins:N0}"}}
+/Bonus: {rect: bottom 400 100, RichLabel: {}, RichTextBind: bonus}
+/Icon: {rect: left 200 200, Image: {}, ImageBind: icon}
+/Bar:
+  rect: 800 100 at 0 400
+  Slider: {fill: Fill}
+  SliderBind: {valuePropertyName: coins, maxValuePropertyName: goal}
+  /Fill: {Image: {}, ImageBind: {memberColorName: motto}}
+/Buy: {rect: 300 120, Button: {}, ButtonBind: {memberName: buy, pressSoundId: pick, releaseSoundId: tap}}
+)");
+    EXPECT_EQ(app.TextOf("Bonus"), "<null>");
+    stall->motto.Set("#ff0000");
+    EXPECT_FALSE(ColorsMatch(app.Screenshot().At(270, 680), Engine::Color::red));
+
+    stall->purse.Set(1500);
+    stall->icon.Set("fx/glow");
+    EXPECT_TRUE(ColorsMatch(app.Screenshot().At(270, 680), Engine::Color::red));
+    EXPECT_EQ(app.TextOf("Coins"), "Bakery: 1,500");
+    EXPECT_TRUE(app.Find<Engine::Image>("Icon").sprite());
+
+    app.Tap("Buy");
+    stall->canBuy.Set(false);
+    app.Tap("Buy");
+    EXPECT_EQ(bought(), 1);
+    EXPECT_FALSE(app.Find<Engine::Button>("Buy").interactable());
+    EXPECT_THAT(sounds(), ElementsAre("play pick", "play tap", "play pick"));
+}
+
+TEST_F(Binds, AClickMayCloseAndFreeItsOwnView) {
+    auto view = binder->CreateFromExisting(
+        stall, &app.Build("{name: Buy, ReflectiveView: {}, Button: {}, ButtonBind: buy}", layer));
+    stall->buy.Subscribe([&view] { std::exchange(view, nullptr)->Dispose(); }).AddTo(*stall);
+    const std::weak_ptr<StallViewModel> weak = std::exchange(stall, nullptr);
+    app.Frames();
+    app.Tap("Buy");
+    EXPECT_TRUE(weak.expired());
+    EXPECT_FALSE(app.IsShown("Buy"));
+}
+
+TEST_F(Binds, TextsFollowTheLanguageUntilTheViewIsDisposed) {
+    stall->wares->Add("CAKE");
+    const auto view = Show(stall, R"(
+ReflectiveView: {}
+DelayedDestruction: 5
+/Ware: {Label: {}, LocalizedTextBind: ware}
+/Offer: {RichLabel: {}, LocalizedRichTextBind: {id: OFFER, argsPropertyNames: [ware, coins]}}
+/Unknown: {Label: {}, LocalizedTextBind: {id: NONE, context: menu}}
+/Fixed: {Dropdown: {}, RichTextDropdownBind: {memberName: choice, entries: [[BREAD], [CAKE]]}}
+/Listed: {Dropdown: {}, RichTextDropdownBind: wares}
+)");
+    auto& fixed = app.Find<Engine::Dropdown>("Fixed");
+    EXPECT_EQ(app.TextOf("Offer"), "bread for 50");
+    EXPECT_EQ(app.TextOf("Unknown"), "NONE menu");
+    EXPECT_EQ(fixed.value(), 1);
+    fixed.SetValue(0);
+    EXPECT_EQ(stall->choice.value(), 0);
+
+    stall->wares->Insert(0, "BREAD");
+    stall->ware.Set("CAKE");
+    Speak("de");
+    EXPECT_EQ(app.TextOf("Ware"), "Kuchen");
+    EXPECT_EQ(app.TextOf("Offer"), "50 Taler je Kuchen");
+    EXPECT_THAT(OptionsOf(fixed), ElementsAre("Brot", "Kuchen"));
+    EXPECT_THAT(OptionsOf(app.Find<Engine::Dropdown>("Listed")), ElementsAre("Brot", "Kuchen"));
+
+    view->Dispose();
+    stall->purse.Set(1);
+    Speak("en");
+    EXPECT_EQ(app.TextOf("Offer"), "50 Taler je Kuchen");
+    EXPECT_THAT(OptionsOf(fixed), ElementsAre("Brot", "Kuchen"));
+    const std::weak_ptr<StallViewModel> weak = std::exchange(stall, nullptr);
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(Binds, PartsFollowFlagsAndValues) {
+    Show(stall, R"(
+ReflectiveView: {}
+/Closed: {ActivityBind: {propertyName: isOpen, invert: true}, TransformSiblingBind: {propertyName: isOpen, invert: true}}
+/Smoke: {ActivityBind: {propertyName: oven, values: [Warm, Hot]}}
+/Named: {ActivityBind: {propertyName: name, values: [Bakery]}}
+/NoBonus: {ActivityBind: {propertyName: bonus, values: ["<null>"]}}
+/Group: {CanvasGroup: {}, ActivityBind: {propertyName: isOpen, activityKind: CanvasGroupAlpha}}
+)");
+    const auto shown = [] {
+        return std::vector{AppDriver::IsShown("Closed"), AppDriver::IsShown("Smoke"), AppDriver::IsShown("Named"),
+                           AppDriver::IsShown("NoBonus")};
+    };
+    EXPECT_THAT(shown(), ElementsAre(false, false, true, true));
+    stall->isOpen.Set(false);
+    stall->oven.Set(Oven::Hot);
+    stall->bonus.Set(3);
+    EXPECT_THAT(shown(), ElementsAre(true, true, true, false));
+    EXPECT_EQ(app.Find("Closed").transform().siblingIndex(), 4);
+    const auto& group = app.Find<Engine::CanvasGroup>("Group");
+    EXPECT_EQ(std::tuple(group.alpha(), group.blocksRaycasts(), group.interactable()), std::tuple(0.f, false, true));
+}
+
+TEST_F(Binds, AGroupFadesAfterItsDelayButStopsTakingHitsAtOnce) {
+    Show(stall,
+         "{name: Group, ReflectiveView: {}, CanvasGroup: {alpha: 0}, ActivityCanvasGroupAnimatedBind: {propertyName: "
+         "isOpen, disableDelaySeconds: 0.5}}");
+    const auto& group = app.Find<Engine::CanvasGroup>("Group");
+    EXPECT_EQ(group.alpha(), 1);
+    stall->isOpen.Set(false);
+    app.Advance(400ms);
+    EXPECT_EQ(group.alpha(), 1);
+    EXPECT_FALSE(group.blocksRaycasts());
+    app.Advance(200ms);
+    EXPECT_NEAR(group.alpha(), .5f, .1f);
+    app.Advance(200ms);
+    EXPECT_EQ(group.alpha(), 0);
+}
+
+TEST_F(Binds, ASortingCanvasLiftsAButtonAboveAnOverlay) {
+    stall->isOpen.Set(false);
+    stall->canBuy.Set(false);
+    Show(stall, R"(
+ReflectiveView: {}
+/Bell: {rect: 300 300, Image: {color: "#ff0000"}, Button: {}, ButtonBind: Ring, CanvasBind: {conditionNames: [isOpen, canBuy], order: 5}}
+/Overlay: {Image: {color: black}}
+)");
+    int expectedRings = 0;
+    for (const bool isLifted : {false, true, false}) {
+        stall->canBuy.Set(isLifted);
+        app.Frames(3);
+        EXPECT_TRUE(ColorsMatch(app.Screenshot().At(270, 480), isLifted ? Engine::Color::red : Engine::Color::black));
+        app.Tap("Bell");
+        EXPECT_EQ(stall->rings, expectedRings += isLifted);
+    }
+    EXPECT_FALSE(app.Find("Bell").GetComponent<Engine::Canvas>());
+}
+
+TEST_F(Binds, ControlsPassOnWhatThePlayerDoes) {
+    const SignalCount bought(stall->buy);
+    stall->motto.Set("Fresh");
+    Show(stall, R"(
+ReflectiveView: {}
+/Motto: {rect: top 800 120, RichInputField: {}, RichTextInputFieldBind: {memberName: motto, submitMemberName: buy}, /Text: {Label: {}}}
+/Volume: {rect: bottom 800 120, Slider: {}, SliderBind: {inputMemberName: Slide}}
+/Rope: {rect: 400 400, Button: {}, ButtonActionBind: {mouseDown: Ring, mouseUp: buy, mouseMove: Pull}}
+)");
+    app.Tap("Motto");
+    app.PressKey(Engine::Key::End);
+    app.Type(" buns");
+    app.PressKey(Engine::Key::Return);
+    EXPECT_EQ(stall->motto.value(), "Fresh buns");
+    EXPECT_EQ(bought(), 1);
+
+    app.Find<Engine::Slider>("Volume").SetValue(.25f);
+    EXPECT_EQ(stall->slidTo, .25f);
+
+    app.Drag({270, 480}, {270, 400}, 4);
+    EXPECT_EQ(stall->rings, 1);
+    EXPECT_EQ(bought(), 2);
+    EXPECT_NEAR(stall->pulled.y, -80, 1);
+}
+
+TEST_F(Binds, AMemberOfTheWrongKindSaysWhatIsNeeded) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ActivityBind: coins", "must be of type bool or observable<bool> when binding"},
+        {"Button: {}, ButtonBind: Count", "must not have any return value to be used for"},
+        {"Button: {}, ButtonBind: absent", "button command must be initialize in Testing.StallViewModel"},
+        {"ButtonBind: buy", "button must not be null when binding button"},
+        {"Button: {}, ButtonActionBind: {mouseDown: Ring, mouseUp: Ring, mouseMove: Ring}", "must have exactly one"},
+        {"Label: {}, LocalizedTextBind: name", "must be of type LocalizedStringId or observable<LocalizedStringId>"},
+        {"Image: {}, ImageBind: {memberColorName: goal}", "Unsupported color property type"},
+        {"InputField: {}, InputFieldBind: name", "must have a public setter"},
+        {"Slider: {}, SliderBind: name", "is not a number"},
+        {"Dropdown: {}, RichTextDropdownBind: nothing", "could not find property nothing"},
+        {"Animator: {}, AnimatorBind: {animParams: [[Float, coins]]}",
+         "StallViewModelmust be of type observable<float>"},
+        {"AnimatorCallback: {}, AnimatorCallbackBind: absent", "must not be null"},
+        {"AnimatorCallbackInt: {}, AnimatorCallbackIntBind: buy", "must be a type of"},
+        {"MarkedEventBind: {eventName: x, memberName: absent}", "event command must be initialized in"},
+        {"VfxMarkerBind: {markerName: '{0}', formatArgs: [nothing]}", "could not find property nothing"},
+        {"TooltipBind: coins", "is not supported"},
+    };
+    for (const auto& [components, message] : cases) {
+        Show(stall, std::string("{ReflectiveView: {}, ") + components + "}");
+        EXPECT_THAT(app.TakeErrors(), ElementsAre(HasSubstr(message))) << components;
+    }
+}
+
+TEST_F(Binds, AnimatorValuesSetWhileHiddenApplyOnEnableAndTriggersAreLost) {
+    Show(stall, R"(
+name: Door
+ReflectiveView: {}
+ActivityBind: isOpen
+Animator: {controller: {Idle: {}, Bumped: {when: bump}}}
+AnimatorBind: {animParams: [[Int, coins], [Enum, oven], [Trigger, bump]]}
+)");
+    const auto& animator = app.Find<Engine::Animator>("Door");
+    stall->isOpen.Set(false);
+    stall->purse.Set(7);
+    stall->oven.Set(Oven::Hot);
+    stall->bump.OnNext();
+    EXPECT_EQ(animator.GetInteger("coins"), 50);
+
+    stall->isOpen.Set(true);
+    app.Frames(2);
+    EXPECT_EQ(animator.GetInteger("coins"), 7);
+    EXPECT_TRUE(animator.GetBool("oven=Hot"));
+    EXPECT_FALSE(animator.GetBool("oven=Cold"));
+    EXPECT_EQ(animator.currentState().name, "Idle");
+    stall->bump.OnNext();
+    app.Frames(2);
+    EXPECT_EQ(animator.currentState().name, "Bumped");
+}
+
+TEST_F(Binds, AClipEventReachesACommand) {
+    std::vector<int> paid;
+    stall->pay.Subscribe([&](int amount) { paid.push_back(amount); }).AddTo(*stall);
+    Show(stall, R"(
+ReflectiveView: {}
+ClipPlayer: {clip: {events: {0.1: CallbackInt 3, 0.2: CallbackInt 4}}}
+AnimatorCallbackInt: {}
+AnimatorCallbackIntBind: pay
+)");
+    app.Advance(300ms);
+    EXPECT_THAT(paid, ElementsAre(3, 4));
+}
+
+TEST_F(Binds, ClosePlaysTheClipAndRaisesClosedOnce) {
+    const SignalCount closed(stall->closed);
+    const auto view = Show(stall,
+                           "{name: Dialog, ReflectiveView: {}, ClipPlayer: {}, AnimationClipDestructionBind: {clip: "
+                           "{scale: {0: 1, 0.4: 0}}}}");
+    stall->close.OnNext();
+    app.Advance(200ms);
+    stall->close.OnNext();
+    EXPECT_NEAR(app.Find("Dialog").transform().localScale().x, .5f, .05f);
+    EXPECT_EQ(closed(), 0);
+    app.Advance(250ms);
+    EXPECT_EQ(closed(), 1);
+    app.Advance(1s);
+    view->Dispose();
+
+    Show(stall, "{ReflectiveView: {}, AnimationClipDestructionBind: {}}");
+    stall->close.OnNext();
+    EXPECT_EQ(closed(), 2);
+}
+
+TEST_F(Binds, SoundsFollowStreamsAndEnablement) {
+    stall->isOpen.Set(false);
+    const auto view = Show(stall, R"(
+ReflectiveView: {}
+MusicOnStartBind: {musicId: theme, stopOnDisable: true}
+SoundActivityBind: {memberName: canBuy, soundId: hum, stopOnFalseValue: true}
+SoundToStringObservableBind: {memberName: motto, shouldInterruptSelf: true}
+/Door: {ActivityBind: isOpen, SoundOnObjectEnablementBind: {soundId: bell, playAtStartIfEnabled: false}}
+)");
+    stall->canBuy.Set(false);
+    stall->motto.Set("coins");
+    for (const bool isOpen : {true, false, true}) stall->isOpen.Set(isOpen);
+    view->Dispose();
+    EXPECT_THAT(sounds(), ElementsAre("music theme", "play hum", "stop hum", "stop coins", "play coins", "play bell",
+                                      "stop music"));
+}
+
+TEST_F(Binds, AMarkedEventReachesOnlyTheLatestBindWithThatMarker) {
+    Show(stall,
+         "{ReflectiveView: {}, MarkedEventEmitterBind: {markerName: 'ring {0}', formatArgs: [name], emitterName: "
+         "bump}}");
+    const auto first = std::make_shared<StallViewModel>();
+    const auto listener = Show(
+        first,
+        "{ReflectiveView: {}, MarkedEventBind: {eventName: 'ring {0}', nameFormatArgs: [name], memberName: Ring}}");
+    stall->bump.OnNext();
+
+    const auto namesake = std::make_shared<CartViewModel>();
+    const auto stranger = std::make_shared<CartViewModel>("Fish");
+    for (const auto& next : {namesake, stranger}) {
+        binder->Bind(next, listener->sceneObject(), listener->binds());
+        stall->bump.OnNext();
+    }
+    EXPECT_EQ(std::tuple(first->rings, namesake->rings, stranger->rings), std::tuple(1, 1, 0));
+}
+
+TEST_F(Binds, SecretTapsCountOnlyInOrderInTimeAndWhileBound) {
+    const auto view = Show(stall, R"(
+ReflectiveView: {}
+SecretTapsDetectorService: {tapSequence: [0, 1], rects: [[0, 0, 0.5, 0.5], [0.5, 0.5, 0.5, 0.5]]}
+SecretTapsDetectorBind: Ring
+)");
+    const auto tapBoth = [&](Base::TimeSpan pause) {
+        app.Tap({10, 950});
+        app.Advance(pause);
+        app.Tap({530, 10});
+    };
+    tapBoth(100ms);
+    EXPECT_EQ(stall->rings, 1);
+    tapBoth(600ms);
+    app.Tap({10, 950});
+    tapBoth(100ms);
+    view->binds().Dispose();
+    tapBoth(100ms);
+    EXPECT_EQ(stall->rings, 1);
+}
+
+}  // namespace
+}  // namespace Testing
