@@ -1,0 +1,24 @@
+#include "ui/toolkit/rect_followers.h"
+
+#include "engine/input/screen.h"
+
+using Engine::Vector2;
+
+void AspectRatioRectTransformScaler::OnUpdate() {
+    const Vector2 screen = Engine::Screen::size();
+    const float share = Engine::Math::InverseLerp(minAspectRatio, maxAspectRatio, screen.x / screen.y);
+    transform().SetLocalScale({Vector2::Lerp(minScale, maxScale, share), 0});
+}
+
+void UISizeRectMirror::OnUpdate() {
+    if (!srcSize || !dstSize) return;
+    const Vector2 wanted = srcSize->rect().size();
+    Vector2 size = dstSize->sizeDelta();
+    if (width && std::abs(size.x - wanted.x) > .01f) size.x = wanted.x;
+    if (height && std::abs(size.y - wanted.y) > .01f) size.y = wanted.y;
+    dstSize->SetSizeDelta(size);
+}
+
+void Qev::EngineExtensions::RectTransform_LerpSizeDelta::OnUpdate() {
+    transform().SetSizeDelta(Vector2::Max(minSize->rect().size(), maxSize->rect().size()));
+}
