@@ -2,8 +2,8 @@
 // _LinearGlareSecondaryParams: the band's half width in half screens, the seconds between sweeps, the clock, the strength.
 @tag RenderType Transparent
 @tag Batching On
-@include sprite_surface.glsl
 VARYING float vAcross;
+@include sprite_surface.glsl
 
 @vertex
 void main() {

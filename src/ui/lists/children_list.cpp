@@ -2,7 +2,7 @@
 
 #include "base/frame_loop.h"
 #include "engine/animation/animator.h"
-#include "engine/ui/layout.h"
+#include "engine/ui/layout_components.h"
 #include "ui/lists/smooth_scroll.h"
 
 namespace Vyx::RxMvvm {
@@ -18,7 +18,9 @@ bool IsVertical(const RecyclingScroller& scroller) {
 
 float ItemSize(const Engine::SceneObject& item, const RecyclingScroller& scroller) {
     const Engine::Axis axis = IsVertical(scroller) ? Engine::Axis::Vertical : Engine::Axis::Horizontal;
-    const auto* element = item.GetComponent<Engine::ILayoutElement>();
+    // A label is passed over: in a template it has no text yet.
+    const Engine::ILayoutElement* element = item.GetComponent<Engine::LayoutElement>();
+    if (!element) element = item.GetComponent<Engine::LayoutGroup>();
     const float preferred = element ? element->layoutSize(axis).preferred : -1;
     return preferred != -1 ? preferred : item.transform().rect().size()[static_cast<int>(axis)];
 }

@@ -104,6 +104,7 @@ private:
         DisposeItem(Locked([&] { return _disposed ? item : put(); }));
     }
     Item Take(int index) {
+        if (index < 0 || index >= Base::Count(_disposables)) throw Base::ArgumentOutOfRangeException("index");
         Item item = Base::At(_disposables, index);
         _disposables.erase(_disposables.begin() + index);
         return item;
