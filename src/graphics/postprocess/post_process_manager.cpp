@@ -118,6 +118,7 @@ void PostProcessManager::Disable(const char* why) {
 }
 
 void PostProcessManager::OnUpdate() {
+    if (!Graphics::hasDevice()) return;
     if (_screenTexture && GetScreenSize() != Vector2Int{_screenTexture->width(), _screenTexture->height()})
         DestroyProgram();
     if (captureDepth != (_screenDepthTexture != nullptr) || _depthBits != platformDepthBits()) DestroyTargetBuffers();

@@ -1,0 +1,139 @@
+#include "graphics/scene/global_settings.h"
+#include "graphics/scene/picking.h"
+#include "graphics/scene/registration.h"
+#include "graphics/scene/slaved_offscreen_camera.h"
+#include "graphics/scene/starfield.h"
+#include "graphics/scene/volumetric_glow.h"
+#include "support/pictures/picture_fixture.h"
+
+namespace Vyx::Ubn {
+namespace {
+
+using namespace Engine;
+using Testing::ColorsMatch;
+
+/// The camera sees ten units across at the origin: twenty pixels to a unit.
+class SceneEffects : public Testing::PictureTest {
+protected:
+    SceneEffects() {
+        RegisterSceneEffectTypes();
+        eye =
+            app.Build("{position: [0, 0, -5], Camera: {orthographic: false, fieldOfView: 90}}").GetComponent<Camera>();
+    }
+
+    SceneObject& Solid(const std::string& keys) {
+        return app.Build("{MeshRenderer: {mesh: Quad, material: {shader: Ubn/World}}, " + keys + "}");
+    }
+
+    Handle<Camera> eye;
+};
+
+TEST_F(SceneEffects, TheLightIsClampedAndFollowsItsTransform) {
+    Solid("scale: 4");
+    auto& light = *app.Build(
+                          "GlobalShaderSettings: {directionalLightTransform0: ., directionalLightColor: red, "
+                          "ambientLightIntensity: 3}")
+                       .GetComponent<GlobalShaderSettings>();
+    EXPECT_TRUE(ColorsMatch(Picture().At(100, 100), {1, 0.4f, 0.4f}));
+    light.transform().SetLocalEulerAngles({0, 180, 0});
+    EXPECT_TRUE(ColorsMatch(Picture().At(100, 100), {0.4f, 0.4f, 0.4f}));
+    light.SetEnabled(false);
+    EXPECT_TRUE(ColorsMatch(Picture().At(100, 100), Color::white));
+}
+
+TEST_F(SceneEffects, FogThickensByItsMode) {
+    Solid("scale: 4");
+    auto& fog =
+        *app.Build("FogShaderSettings: {fogColor: black, density: 0.1, rangeEnd: 20, vRangeStart: -1, vRangeEnd: 1}")
+             .GetComponent<FogShaderSettings>();
+    fog.gradient = Texture::Black();
+    const std::pair<Fog::Mode, float> clearness[] = {{Fog::Mode::Linear, 0.75f},
+                                                     {Fog::Mode::Exponential, 0.61f},
+                                                     {Fog::Mode::ExponentialSquared, 0.78f},
+                                                     {Fog::Mode::LinearGradient, 0.875f},
+                                                     {Fog::Mode::Off, 1}};
+    for (const auto& [mode, clear] : clearness) {
+        fog.mode = mode;
+        EXPECT_NEAR(Color(Picture().At(100, 100)).r, clear, 0.015f) << static_cast<int>(mode);
+    }
+}
+
+TEST_F(SceneEffects, GlowsFadeAroundTheirRectangles) {
+    const std::string facing = "rotation: [-90, 0, 0], scale: 2, ";
+    SceneObject& left = app.Build("{position: [-2.5, 2.5, 0], " + facing +
+                                  "StaticVolumetricGlow: {innerColor: red, outerColor: red/0}}");
+    SceneObject& right = app.Build("{position: [2.5, 2.5, 0], " + facing + "StaticVolumetricGlow: {}}");
+    auto& dynamic =
+        *app.Build("{position: [0, -2, 0], " + facing + "DynamicVolumetricGlow: {restrictToGlowPlane: false}}")
+             .GetComponent<DynamicVolumetricGlow>();
+    Bitmap picture = Picture();
+    EXPECT_TRUE(ColorsMatch(picture.At(50, 150), Color::red));
+    EXPECT_NEAR(Color(picture.At(80, 150)).r, 0.5f, 0.05f);
+    EXPECT_NEAR(Color(picture.At(150, 180)).g, 0.5f, 0.05f);
+    EXPECT_NEAR(Color(picture.At(130, 60)).g, 0.5f, 0.1f);
+
+    left.SetActive(false);
+    dynamic.innerColor = Color::blue;
+    picture = Picture();
+    EXPECT_TRUE(ColorsMatch(picture.At(50, 150), Color::black));
+    EXPECT_TRUE(ColorsMatch(picture.At(150, 150), Color::white));
+    EXPECT_TRUE(ColorsMatch(picture.At(100, 60), Color::blue));
+    right.SetActive(false);
+    EXPECT_FALSE(app.stage().Find("Batched [StaticVolumetricGlow]"));
+}
+
+TEST_F(SceneEffects, TheStarfieldBecomesTheBackground) {
+    auto& sky = *app.Build(R"(
+scale: 10
+MeshRenderer: {mesh: Quad, material: {shader: Ubn/Background}}
+GenerateStarfield: {cullingMask: [Game, GameVFX], nearClipPlane: 0, backgroundColor: "#000040", starfield: {shader: Ubn/Starfield}}
+)")
+                     .GetComponent<GenerateStarfield>();
+    const auto isStar = [](Color c) { return c.r > 0.3f; };
+    const Bitmap picture = Picture();
+    EXPECT_GT(CountPixels(picture, isStar), 50);
+    EXPECT_GT(CountPixels(picture, [](Color c) { return c.r < 0.1f && c.b > 0.2f; }), Side * Side * 9 / 10);
+    EXPECT_EQ(sky.nearClipPlane, 0.01f);
+
+    sky.Capture(1 << static_cast<int>(CubemapFace::NegativeY));
+    EXPECT_GT(CountPixels(sky.cubmap()->ReadPixels(CubemapFace::NegativeY), isStar), 50);
+}
+
+TEST_F(SceneEffects, ASlaveCameraDrawsOnlyWhatIsBeyondItsPlane) {
+    Solid("position: [-2, 0, -1]");
+    Solid("position: [2, 0, 1]");
+    SlavedOffscreenCamera portal(app.Build("rotation: [90, 0, 0]").transform());
+    portal.textureSize = Side;
+    auto& slave = portal.UpdateCameraModes(*eye);
+    portal.ObliqueNearClip(*eye, *slave.camera, 0);
+    slave.camera->Render();
+    const Bitmap seen = slave.texture->ReadPixels();
+    EXPECT_TRUE(ColorsMatch(seen.At(50, 100), Color::black));
+    EXPECT_TRUE(ColorsMatch(seen.At(133, 100), Color::white));
+
+    const std::shared_ptr<RenderTexture> texture = slave.texture;
+    DestroyImmediate(&eye->sceneObject());
+    EXPECT_EQ(portal.GetSlaveCamera(*app.Build("Camera: {}").GetComponent<Camera>()).texture, texture);
+}
+
+TEST_F(SceneEffects, APickFindsTheNearestFrontFace) {
+    Solid("name: Far, scale: 8, position: [0, 0, 3], PickableMesh: {}");
+    SceneObject& near = Solid("name: Near, layer: Game, scale: 2, PickableMesh: {}");
+    Solid("name: Turned, scale: 8, position: [0, 0, -2], rotation: [0, 180, 0], PickableMesh: {}");
+    const auto pick = [&](Vector2 pixel, LayerMask mask = LayerMask::Everything()) {
+        return PickManager::instance().Pick(Ray::FromPixel(pixel, *eye), mask);
+    };
+
+    const auto hit = pick({110, 100}).value();
+    EXPECT_EQ(hit.mesh->name(), "Near");
+    EXPECT_NEAR(hit.texcoord.x, 0.75f, 0.01f);
+    EXPECT_EQ(hit.normal, Vector3::back);
+    EXPECT_EQ(pick({130, 100}).value().mesh->name(), "Far");
+    EXPECT_EQ(pick({110, 100}, LayerMask::Of({Layer::Default})).value().mesh->name(), "Far");
+    EXPECT_FALSE(pick({5, 5}));
+    near.SetActive(false);
+    EXPECT_EQ(pick({110, 100}).value().mesh->name(), "Far");
+}
+
+}  // namespace
+}  // namespace Vyx::Ubn

@@ -1,0 +1,154 @@
+#include "graphics/shadows/registration.h"
+#include "graphics/shadows/shadow_blobs.h"
+#include "graphics/shadows/shadow_light.h"
+#include "support/pictures/picture_fixture.h"
+
+namespace Vyx::Ubn {
+namespace {
+
+using namespace Engine;
+using Testing::ColorsMatch;
+
+/// A red box floats over white ground; the light falls so that its shadow lies to its right.
+class Shadows : public Testing::PictureTest {
+protected:
+    static constexpr Vector3 InShadow{2, 0, 0};
+    static constexpr Vector3 InLight{-2, 0, 0};
+
+    Shadows() {
+        RegisterShadowTypes();
+        app.Build(R"(
+/Eye:
+  position: [0, 7, -7]
+  rotation: [45, 0, 0]
+  Camera: {isMain: true, orthographic: false, farClipPlane: 30}
+  ShadowTrackerCamera: {farDistance: 16}
+/World:
+  ShadowTrackerRendererBounds: {roots: [World]}
+  ShadowTrackerPointOfInterest: {pointOfInterest: World, boundsMin: [-5, -1, -5], boundsMax: [5, 3, 5]}
+  /Ground: {position: [0, -0.5, 0], scale: [10, 1, 10], BoxCollider: {}, MeshRenderer: {mesh: Cube, material: {shader: Ubn/World}}}
+  /Box:
+    layer: Game
+    position: [0, 2, 0]
+    MeshRenderer: {mesh: Cube, material: {shader: Ubn/World, colors: {_Color: red}, floats: {_ReceiveShadows: 0}}}
+)");
+    }
+    ~Shadows() override { ShadowLight::forceDepthTextureNotSupported = false; }
+
+    ShadowLight& Light(const std::string& settings, ShadowTracker& tracker) {
+        if (light) DestroyImmediate(&light->sceneObject());
+        SceneObject& object =
+            app.Build("{name: Sun, active: false, rotation: [45, 90, 0], ShadowLight: {" + settings + "}}");
+        light = object.GetComponent<ShadowLight>();
+        light->shadowTracker = &tracker;
+        object.SetActive(true);
+        return *light;
+    }
+    ShadowTracker& area() { return app.Find<ShadowTrackerPointOfInterest>("World"); }
+
+    static Color At(const Bitmap& picture, Vector3 world) {
+        const Vector3 pixel = Camera::main()->WorldToScreenPoint(world);
+        return picture.At(static_cast<int>(pixel.x), static_cast<int>(pixel.y));
+    }
+
+    Handle<ShadowLight> light;
+};
+
+TEST_F(Shadows, FallUnderEachTrackerFitAndTechnique) {
+    ShadowTracker* const trackers[] = {&area(), &app.Find<ShadowTrackerCamera>("Eye"),
+                                       &app.Find<ShadowTrackerRendererBounds>("World")};
+    const std::pair<std::string, bool> techniques[] = {
+        {"cullingMask: Game", false}, {"shadowMapTechnique: Depth", false}, {"shadowMapTechnique: Depth", true}};
+    for (ShadowTracker* tracker : trackers) {
+        for (const std::string fit : {"Orthographic", "ViewDependent"}) {
+            for (const auto& [technique, encoded] : techniques) {
+                SCOPED_TRACE(tracker->ToString() + ", " + fit + ", " + technique);
+                ShadowLight::forceDepthTextureNotSupported = encoded;
+                Light(technique + ", shadowMapProjection: " + fit, *tracker);
+                const Bitmap picture = Picture();
+                EXPECT_TRUE(ColorsMatch(At(picture, InShadow), Color::black));
+                EXPECT_TRUE(ColorsMatch(At(picture, InLight), Color::white));
+            }
+        }
+    }
+    EXPECT_THAT(complaints, testing::IsEmpty());
+}
+
+TEST_F(Shadows, SofterEdgesAreWiderAndOnlyThePlainTechniqueHasThem) {
+    Light("cullingMask: Game", area());
+    int previous = -1;
+    for (const auto softness : {ShadowLight::Shadows::Hard, ShadowLight::Shadows::Soft, ShadowLight::Shadows::Softer}) {
+        light->shadows = softness;
+        const int edge = CountPixels(Picture(), [](Color c) { return c.b > 0.05f && c.b < 0.95f; });
+        EXPECT_GT(edge, previous);
+        previous = edge;
+    }
+    light->shadowMapTechnique = ShadowLight::ShadowMapTechnique::Depth;
+    Picture();
+    EXPECT_EQ(light->shadows, ShadowLight::Shadows::Hard);
+    EXPECT_THAT(complaints,
+                testing::ElementsAre("ShadowLight[Sun]: soft shadows not supported (yet) for this technique."));
+}
+
+TEST_F(Shadows, StaticsAreDrawnOnceAfterTheFirstPlacement) {
+    auto& tracker = app.Find<ShadowTrackerPointOfInterest>("World");
+    const Handle<Transform> point = std::exchange(tracker.pointOfInterest, nullptr);
+    Light("cullingMask: Nothing, staticsCullingMask: Game", tracker);
+    EXPECT_TRUE(ColorsMatch(At(Picture(), InShadow), Color::white));
+
+    tracker.pointOfInterest = point;
+    EXPECT_TRUE(ColorsMatch(At(Picture(), InShadow), Color::black));
+    app.Find("Box").transform().SetPosition({-4, 2, 0});
+    EXPECT_TRUE(ColorsMatch(At(Picture(), InShadow), Color::black));
+    light->RecacheStaticsShadowMap();
+    EXPECT_TRUE(ColorsMatch(At(Picture(), InLight), Color::black));
+    app.Suspend(Base::TimeSpan::FromSeconds(1));
+    EXPECT_TRUE(ColorsMatch(At(Picture(), InLight), Color::black));
+
+    DestroyImmediate(&tracker);
+    EXPECT_FALSE(light->enabled());
+    EXPECT_TRUE(ColorsMatch(At(Picture(), InLight), Color::white));
+}
+
+TEST_F(Shadows, AViewAlongTheLightAndAFlatBoxStillGiveFiniteMatrices) {
+    Camera& eye = app.Find<Camera>("Eye");
+    auto& shadowCamera = SceneObject::Create("Shadow camera").AddComponent<Camera>();
+    BoundsBox flat{{-1, 0, -1}, {1, 0, 1}};
+    for (const Transform* sun : {&eye.transform(), &shadowCamera.transform()}) {
+        LightSpacePerspectiveShadowMap::UpdateShadowCamera(eye, *sun, shadowCamera, flat);
+        for (const float element : (shadowCamera.projectionMatrix() * shadowCamera.worldToCameraMatrix()).m) {
+            EXPECT_TRUE(std::isfinite(element));
+        }
+    }
+}
+
+TEST_F(Shadows, ThePackedLightWorks) {
+    const auto& packed = *app.Instantiate("GFX/ShadowLight").GetComponent<ShadowLight>();
+    Picture();
+    EXPECT_TRUE(packed.enabled() && packed.shadowMap());
+}
+
+struct Ball final : IShadowBlobCaster {
+    explicit Ball(Vector3 at) : position(at) {}
+    float GetShadowBlobMaxDistance() const override { return 4; }
+    Placement GetShadowBlobPositionAndSize() const override { return {position, 0.5f}; }
+
+    Vector3 position;
+};
+
+TEST_F(Shadows, BlobsFollowTheirCastersAndLeaveNoGhosts) {
+    Ball tooHigh({3, 9, 0}), low({-2, 1, 0});
+    IShadowBlobCaster* const casters[] = {&tooHigh, &low};
+    auto& blobs = ShadowBlobManager::Get(LayerMask::Everything(), casters);
+    EXPECT_TRUE(ColorsMatch(At(Picture(), InLight), {0.25f, 0.25f, 0.25f}));
+
+    low.position = {2, 2, 0};
+    const Bitmap moved = Picture();
+    EXPECT_TRUE(ColorsMatch(At(moved, InLight), Color::white));
+    EXPECT_TRUE(ColorsMatch(At(moved, InShadow), Color::gray));
+    blobs.RemoveCaster(low);
+    EXPECT_TRUE(ColorsMatch(At(Picture(), InShadow), Color::white));
+}
+
+}  // namespace
+}  // namespace Vyx::Ubn
