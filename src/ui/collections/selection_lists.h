@@ -47,6 +47,8 @@ public:
         _selectedItem = _items->ObserveSelectedElement().Pairwise().Select(handOver).ToProperty().AddTo(_disposables);
     }
 
+    ~SelectionContainer() override { _disposables.Dispose(); }
+
     Rx::ReadOnlyProperty<T> selectedItem() const { return _selectedItem; }
     void Dispose() override { _disposables.Dispose(); }
 
