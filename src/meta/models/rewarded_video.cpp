@@ -1,0 +1,1 @@
+#include "meta/models/rewarded_video.h"
