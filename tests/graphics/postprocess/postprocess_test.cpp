@@ -92,8 +92,8 @@ TEST_F(PostProcess, EachEffectChangesThePictureInItsOwnWay) {
         "AntialiasingPostEffectSettings: {}",
         "BloomPostEffectSettings: {blackThreshold: 0.6, blurSpread: 8}",
         "BloomPostEffectSettings: {blackThreshold: 0.8, blurSpread: 8, preserveSmallAreas: true, masked: true}",
-        "BloomWithLensGlarePostEffectSettings: {blackThreshold: 0.6, blurSpread: 8, dirtyTexture: fx/rays, "
-        "dirtyIntensity: 3}",
+        ("BloomWithLensGlarePostEffectSettings: {blackThreshold: 0.6, blurSpread: 8, dirtyTexture: fx/rays, "
+         "dirtyIntensity: 3}"),
         "BlurPostEffectSettings: {blurSpread: 8, blurQuality: High}",
         "BlurPostEffectSettings: {blurSize: Half}",
         "ChromaticAberrationPostEffectSettings: {aberration: 12}",
