@@ -1,0 +1,81 @@
+#include <gmock/gmock.h>
+
+#include "engine/device/folders.h"
+#include "engine/net/web_request.h"
+#include "foundation/json/content/game_codecs.h"
+#include "services/analytics/shared_analytics.h"
+#include "services/sdk/desktop_sdks.h"
+#include "services/sdk/publisher.h"
+#include "support/loop/virtual_loop.h"
+#include "support/loopback/loopback_server.h"
+
+namespace {
+
+using namespace Qev::Analytics;
+using namespace std::chrono_literals;
+using Testing::Fault;
+
+class Envelope : public Testing::LoopTest {
+protected:
+    std::string NextBody() {
+        server.WaitForRequests(++bodiesRead);
+        return server.requests().at(bodiesRead - 1).body;
+    }
+
+    Engine::TemporaryFolders folders;
+    Testing::LoopbackServer server;
+    std::size_t bodiesRead = 0;
+    std::shared_ptr<AnalyticsJsonSender> sender = std::make_shared<AnalyticsJsonSender>(Qev::JSON::MakeRootCodec());
+    std::shared_ptr<Qev::Qaz::IZelk> zelk =
+        std::make_shared<Qev::Qaz::ZelkWrapper>(Qev::Qaz::MakeDesktopPublisherSdk(""), "7", "secret");
+    SharedAnalytics analytics{sender, zelk, "session", server.url("/events"), "JUB"};
+};
+
+TEST_F(Envelope, TheFirstEventKnowsNoPlayerYet) {
+    loop.Advance(250ms);
+    analytics.OnApplicationLoad("dev");
+    const std::string body = NextBody();
+    EXPECT_THAT(body, testing::StartsWith(R"({"build":"NOT_TAGGED","device_version":")"));
+    EXPECT_THAT(body,
+                testing::EndsWith(R"(","installation_date":"-62135596800","os_version":"unknown","sess_dur":"0.25",)"
+                                  R"("sid":"session","test_group":"","env":"dev","evt_name":"app_loaded",)"
+                                  R"("ts":"1705320000.25","player_id":"","player_id_zelk":null,"project":"JUB"})"));
+    EXPECT_EQ(server.requests()[0].method, "POST");
+    EXPECT_EQ(server.requests()[0].Header("Content-Type"), "application/json");
+}
+
+TEST_F(Envelope, ARecordGoesOutAsOneLine) {
+    analytics.SetPlayerId("ann");
+    zelk->Login("ann", "1");
+    Record record{{"st1", "a\n\tb\r\"c\\"}};
+    analytics.LogEvent("note", record);
+    EXPECT_EQ(NextBody(),
+              "{\"st1\":\"ab\r\\\"c\\\\\",\"evt_name\":\"note\",\"ts\":\"1705320000\",\"player_id\":\"ann\","
+              "\"player_id_zelk\":\"ann\",\"project\":\"JUB\"}");
+    EXPECT_THROW(analytics.LogEvent("again", record), Base::ArgumentException);
+
+    analytics.LogException(nullptr);
+    EXPECT_THAT(NextBody(), testing::StartsWith(R"({"st1":null,"evt_name":"exception")"));
+}
+
+TEST_F(Envelope, WithoutACollectorNoRequestIsMade) {
+    sender->SetTargetUrl("");
+    EXPECT_EQ(sender->SendPost({{"n", 1}}), nullptr);
+}
+
+TEST_F(Envelope, QueuedRecordsSurviveAnOutageAndArriveInOrder) {
+    server.Script("/events", {{.fault = Fault::Reset}, {.fault = Fault::Reset}, {200}, {500}, {200}});
+    sender->SetUseQueue(true);
+    sender->SetEnabled(false);
+    for (int n : {1, 2, 3}) sender->SendEventInfo({{"n", n}});
+    loop.Frames(3);
+    EXPECT_THAT(server.requests(), testing::IsEmpty());
+
+    sender->SetEnabled(true);
+    ASSERT_TRUE(Testing::PumpUntil([&] { return server.requests().size() == 5; }));
+    std::string bodies;
+    for (const auto& request : server.requests()) bodies += request.body;
+    EXPECT_EQ(bodies, R"({"n":1}{"n":1}{"n":1}{"n":2}{"n":3})");
+}
+
+}  // namespace
