@@ -1,0 +1,96 @@
+#include "delivery/files/download_manager.h"
+
+#include "base/format.h"
+
+namespace Qev::DownloadableFiles {
+namespace {
+
+constexpr int64_t AssumedDiskSpace = int64_t{1} << 31;
+
+double Now() { return Base::FrameLoop::Current().realTimeSinceStartup(); }
+
+}  // namespace
+
+DownloadManager::DownloadManager(std::shared_ptr<IDownloadableFilesFactory> factory, int64_t minimumSpaceToStart,
+                                 int64_t minimumSpaceToInterrupt, GetRemainingDiskSpaceDelegate getRemainingDiskSpace)
+    : _factory(std::move(factory)),
+      _minimumSpaceToStart(minimumSpaceToStart),
+      _minimumSpaceToInterrupt(minimumSpaceToInterrupt),
+      _getRemainingDiskSpace(std::move(getRemainingDiskSpace)) {}
+
+Async::Task<DownloadToFileResult> DownloadManager::DownloadToFile(std::string url, std::filesystem::path localPath,
+                                                                  ProgressPtr progress, Async::CancellationToken token,
+                                                                  bool overwrite) {
+    const std::string what = "Download from " + url + " to " + localPath.string();
+    if (PredictDiskSpace() < _minimumSpaceToStart) {
+        throw NoFreeSpaceException(
+            Base::Format("{0} failed to start.\n Disk space is less than {1}", what, _minimumSpaceToStart));
+    }
+    if (!progress) progress = std::make_shared<DownloadProgress>();
+    const Async::CancellationTokenSource interruption;
+    const auto either = Async::CancellationTokenSource::Linked({interruption.token(), token});
+    const auto download = _factory->DownloadToFile(url, localPath, progress, either.token(), overwrite);
+    co_await Watch(download, {Now(), progress, interruption});
+
+    if (download.IsCanceled() && interruption.IsCancellationRequested()) {
+        throw NoFreeSpaceException(what + " interrupted due to no disk space available");
+    }
+    if (const int64_t space = RemainingDiskSpace(); download.IsFaulted() && space < _minimumSpaceToInterrupt) {
+        throw NoFreeSpaceException(Base::Format("{0} excepted while there is {1} bytes left on disk", what, space),
+                                   download.error());
+    }
+    co_return download.Result();
+}
+
+Async::Task<DownloadToStreamResult> DownloadManager::DownloadToStream(std::string url, StreamPtr stream,
+                                                                      ProgressPtr progress,
+                                                                      Async::CancellationToken token) {
+    if (!progress) progress = std::make_shared<DownloadProgress>();
+    const auto download = _factory->DownloadToStream(url, stream, progress, token);
+    co_await Watch(download, {Now(), progress, std::nullopt});
+    co_return download.Result();
+}
+
+Async::Task<> DownloadManager::Watch(Async::Task<> download, DownloadTask entry) {
+    if (_downloadTasks.empty()) {
+        _updating.Set(Base::FrameLoop::Current().Subscribe(Base::FramePhase::Update, [this] { Update(); }));
+    }
+    const auto place = _downloadTasks.insert(_downloadTasks.end(), std::move(entry));
+    co_await download.Settled();
+    _downloadTasks.erase(place);
+    if (!_downloadTasks.empty()) co_return;
+    _updating.Clear();
+    _downloadSpeed.reset();
+}
+
+void DownloadManager::Update() {
+    double speed = 0;
+    for (const DownloadTask& task : _downloadTasks) {
+        const double elapsed = Now() - task.timeStarted;
+        if (elapsed > 0) speed += static_cast<double>(task.progress->bytesDownloaded) / elapsed;
+    }
+    _downloadSpeed = static_cast<int64_t>(speed);
+    if (PredictDiskSpace() >= _minimumSpaceToInterrupt) return;
+    // A copy, because a cancelled download may leave the list at once.
+    for (const DownloadTask& task : std::list(_downloadTasks)) {
+        if (task.interruption) task.interruption->Cancel();
+    }
+}
+
+int64_t DownloadManager::RemainingDiskSpace() const {
+    try {
+        return _getRemainingDiskSpace();
+    } catch (const std::exception&) {
+        return AssumedDiskSpace;
+    }
+}
+
+int64_t DownloadManager::PredictDiskSpace() const {
+    int64_t space = RemainingDiskSpace();
+    for (const DownloadTask& task : _downloadTasks) {
+        if (task.interruption && space >= 0) space -= task.progress->bytesToDownload.value_or(0);
+    }
+    return space;
+}
+
+}  // namespace Qev::DownloadableFiles

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/async/task.h"
+#include "base/errors.h"
+
+namespace Engine {
+class WebRequest;
+}
+
+namespace Qev::DownloadableFiles {
+
+enum class FileStatus { NoConnection, NotAvailable, Available };
+
+/// What the server says about a file. Only an available one has a size and, perhaps, an ETag.
+struct FileCheckResult {
+    std::string url;
+    FileStatus onlineStatus = FileStatus::NoConnection;
+    std::optional<int64_t> size;
+    std::optional<std::string> eTag;
+};
+
+/// Written by a download while it runs, for its caller to read.
+struct DownloadProgress {
+    int64_t bytesDownloaded = 0;
+    std::optional<int64_t> bytesToDownload;
+};
+
+using ProgressPtr = std::shared_ptr<DownloadProgress>;
+using StreamPtr = std::shared_ptr<std::iostream>;
+
+struct DownloadResult {
+    std::string url;
+    std::optional<int64_t> size;
+    std::optional<std::string> eTag;
+};
+
+struct DownloadToFileResult : DownloadResult {
+    std::filesystem::path filePath;
+};
+
+struct DownloadToStreamResult : DownloadResult {
+    StreamPtr downloadedData;
+};
+
+/// The server answered a download with a status other than success.
+class FileNotAvailableException : public Base::Exception {
+public:
+    explicit FileNotAvailableException(int status, Location where = Location::current());
+
+    int statusCode;
+};
+
+/// Checks and fetches remote files. The progress record may be null. Keep an implementation in a shared pointer: its
+/// downloads then keep it alive.
+class IDownloadableFilesFactory : public std::enable_shared_from_this<IDownloadableFilesFactory> {
+public:
+    virtual ~IDownloadableFilesFactory() = default;
+
+    virtual Async::Task<FileCheckResult> Check(std::string url, Async::CancellationToken token) = 0;
+    virtual Async::Task<DownloadToFileResult> DownloadToFile(std::string url, std::filesystem::path localPath,
+                                                             ProgressPtr progress, Async::CancellationToken token,
+                                                             bool overwrite) = 0;
+    virtual Async::Task<DownloadToStreamResult> DownloadToStream(std::string url, StreamPtr stream,
+                                                                 ProgressPtr progress,
+                                                                 Async::CancellationToken token) = 0;
+};
+
+/// A folder with one lock file for each download that has not finished. Making it deletes what earlier runs left.
+class DownloadableFilesDB {
+public:
+    explicit DownloadableFilesDB(const std::filesystem::path& locationPath);
+
+    /// Gives the lock's path. A lock holds one path to a line, so a path with a line break is an argument error.
+    std::filesystem::path CreateLock(const std::filesystem::path& localPath, const std::filesystem::path& tempPath);
+    void DestroyLock(const std::filesystem::path& lockPath);
+
+private:
+    std::filesystem::path _path;
+};
+
+/// Downloads to a file through a temporary one, so that the target is always whole.
+class StreamBasedDownloadableFilesFactory : public IDownloadableFilesFactory {
+public:
+    Async::Task<DownloadToFileResult> DownloadToFile(std::string url, std::filesystem::path localPath,
+                                                     ProgressPtr progress, Async::CancellationToken token,
+                                                     bool overwrite) final;
+
+protected:
+    explicit StreamBasedDownloadableFilesFactory(std::shared_ptr<DownloadableFilesDB> downloadableFilesDb)
+        : _downloadableFilesDb(std::move(downloadableFilesDb)) {}
+
+private:
+    std::shared_ptr<DownloadableFilesDB> _downloadableFilesDb;
+};
+
+/// The file layer of the game. A request may take any time, as long as it is never silent for `idleTimeout`.
+class EngineWebRequestDownloadableFilesFactory final : public StreamBasedDownloadableFilesFactory {
+public:
+    explicit EngineWebRequestDownloadableFilesFactory(
+        std::shared_ptr<DownloadableFilesDB> downloadableFilesDb,
+        std::optional<Base::TimeSpan> idleTimeout = Base::TimeSpan::FromSeconds(15))
+        : StreamBasedDownloadableFilesFactory(std::move(downloadableFilesDb)), _idleTimeout(idleTimeout) {}
+
+    Async::Task<FileCheckResult> Check(std::string url, Async::CancellationToken token) override;
+    Async::Task<DownloadToStreamResult> DownloadToStream(std::string url, StreamPtr stream, ProgressPtr progress,
+                                                         Async::CancellationToken token) override;
+
+private:
+    Async::Task<> Await(std::shared_ptr<Engine::WebRequest> request, Async::CancellationToken token);
+
+    std::optional<Base::TimeSpan> _idleTimeout;
+};
+
+/// A file layer with fixed limits on connecting and on checks, which writes downloads in fragments of a set size.
+class CallbackHttpDownloadableFilesFactory final : public StreamBasedDownloadableFilesFactory {
+public:
+    CallbackHttpDownloadableFilesFactory(std::shared_ptr<DownloadableFilesDB> downloadableFilesDb,
+                                         std::optional<Base::TimeSpan> connectionTimeout,
+                                         std::optional<Base::TimeSpan> checkTimeout, int streamFragmentSize);
+
+    Async::Task<FileCheckResult> Check(std::string url, Async::CancellationToken token) override;
+    Async::Task<DownloadToStreamResult> DownloadToStream(std::string url, StreamPtr stream, ProgressPtr progress,
+                                                         Async::CancellationToken token) override;
+
+private:
+    std::optional<Base::TimeSpan> _connectionTimeout;
+    std::optional<Base::TimeSpan> _checkTimeout;
+    int _streamFragmentSize;
+};
+
+/// Serves the last segment of each URL from a local folder, after a second's wait.
+class OfflineDownloadableFilesFactory final : public IDownloadableFilesFactory {
+public:
+    explicit OfflineDownloadableFilesFactory(std::filesystem::path basePath) : _basePath(std::move(basePath)) {}
+
+    Async::Task<FileCheckResult> Check(std::string url, Async::CancellationToken token) override;
+    /// Always replaces an existing file.
+    Async::Task<DownloadToFileResult> DownloadToFile(std::string url, std::filesystem::path localPath,
+                                                     ProgressPtr progress, Async::CancellationToken token,
+                                                     bool overwrite) override;
+    /// The result has a stream of its own; the caller's is not written.
+    Async::Task<DownloadToStreamResult> DownloadToStream(std::string url, StreamPtr stream, ProgressPtr progress,
+                                                         Async::CancellationToken token) override;
+
+private:
+    Async::Task<std::filesystem::path> FindSource(std::string url, Async::CancellationToken token);
+
+    std::filesystem::path _basePath;
+};
+
+}  // namespace Qev::DownloadableFiles

@@ -1,0 +1,206 @@
+#include <iostream>
+
+#include "base/format.h"
+#include "base/numeric.h"
+#include "delivery/files/downloadable_files.h"
+#include "engine/net/web_request.h"
+
+namespace Qev::DownloadableFiles {
+namespace {
+
+using Engine::WebRequest;
+using Engine::WebRequestState;
+using RequestPtr = std::shared_ptr<WebRequest>;
+
+bool IsSuccess(int status) { return status >= 200 && status <= 299; }
+
+std::optional<std::string> ETagOf(const WebRequest& request) {
+    return Engine::FindHeader(request.responseHeaders(), "ETag");
+}
+
+FileCheckResult ReadCheck(const WebRequest& request) {
+    if (request.responseCode() <= 0) return {request.url(), FileStatus::NoConnection};
+    if (!IsSuccess(request.responseCode())) return {request.url(), FileStatus::NotAvailable};
+    const std::string length = Engine::FindHeader(request.responseHeaders(), "Content-Length").value_or("0");
+    return {request.url(), FileStatus::Available, Base::Parse<int32_t>(length), ETagOf(request)};
+}
+
+/// Writes what arrives into the caller's stream, and keeps the error that stopped it.
+struct StreamSink {
+    StreamPtr stream;
+    ProgressPtr progress;
+    int64_t contentLength = 0;
+    int64_t bytesWritten = 0;
+    std::exception_ptr exception;
+
+    void Announce(int64_t length) {
+        contentLength = length;
+        if (progress) progress->bytesToDownload = length;
+    }
+
+    bool Write(std::string_view data) {
+        bytesWritten += std::ssize(data);
+        if (progress) progress->bytesDownloaded += std::ssize(data);
+        try {
+            if (!Base::Deref(stream).write(data.data(), std::ssize(data))) {
+                throw Base::IOException("The downloaded data could not be written");
+            }
+        } catch (...) {
+            exception = std::current_exception();
+        }
+        return !exception;
+    }
+};
+
+/// Gathers the body of a successful answer into fragments of one size for a sink.
+struct DownloadCallback {
+    StreamSink sink;
+    size_t fragmentSize;
+    std::weak_ptr<WebRequest> request;
+    std::string pending;
+
+    bool isWanted() const {
+        const RequestPtr running = request.lock();
+        return running && IsSuccess(running->responseCode());
+    }
+
+    bool Receive(std::string_view data) {
+        if (isWanted()) pending += data;
+        size_t written = 0;
+        for (; pending.size() - written >= fragmentSize; written += fragmentSize) {
+            if (!sink.Write(std::string_view(pending).substr(written, fragmentSize))) return false;
+        }
+        pending.erase(0, written);
+        return true;
+    }
+};
+
+Async::Task<> AwaitUnlessCancelled(RequestPtr request, Async::CancellationToken token) {
+    const Base::Disposable aborting = token.Register([request] { request->Abort(); });
+    co_await request->done();
+    aborting.Dispose();
+    token.ThrowIfCancellationRequested();
+}
+
+Async::Task<> AwaitWhileActive(RequestPtr request, Base::TimeSpan idleTimeout, Async::CancellationToken token) {
+    const auto now = [] { return Base::FrameLoop::Current().Now(Base::TimeBase::Real); };
+    int64_t position = 0;
+    Base::TimeSpan movedAt = now();
+    while (!request->isDone() && !request->isHttpError()) {
+        const int64_t reached = request->uploadedBytes() + request->downloadedBytes();
+        if (std::exchange(position, reached) < reached) movedAt = now();
+        if (movedAt + idleTimeout <= now()) {
+            throw Base::TimeoutException("Timed out HTTP request to Url: " + request->url() + "\n");
+        }
+        co_await Async::NextFrame();
+        token.ThrowIfCancellationRequested();
+    }
+}
+
+}  // namespace
+
+Async::Task<FileCheckResult> EngineWebRequestDownloadableFilesFactory::Check(std::string url,
+                                                                             Async::CancellationToken token) {
+    token.ThrowIfCancellationRequested();
+    const RequestPtr request = WebRequest::Send({.url = url, .method = "HEAD", .followRedirects = true});
+    try {
+        co_await Await(request, token);
+    } catch (const Base::TimeoutException&) {
+        co_return FileCheckResult{url, FileStatus::NoConnection};
+    }
+    co_return ReadCheck(*request);
+}
+
+Async::Task<DownloadToStreamResult> EngineWebRequestDownloadableFilesFactory::DownloadToStream(
+    std::string url, StreamPtr stream, ProgressPtr progress, Async::CancellationToken token) {
+    token.ThrowIfCancellationRequested();
+    const auto sink = std::make_shared<StreamSink>(StreamSink{stream, progress});
+    const RequestPtr request = WebRequest::Send({
+        .url = url,
+        .followRedirects = true,
+        .onContentLength = [sink](int64_t length) { sink->Announce(length); },
+        .onData = [sink](std::string_view data) { return sink->Write(data); },
+    });
+    co_await Await(request, token);
+
+    const int status = request->responseCode();
+    const std::string details = Base::Format("Response Code: {0},\nError: {1}\n", status, request->error());
+    if (sink->exception) {
+        throw Base::Exception("Download from Url: " + url + " failed in download handler\n" + details, sink->exception);
+    }
+    if (request->isNetworkError() && !request->isHttpError()) {
+        throw Base::Exception("Download from Url: " + url + "\n" + details);
+    }
+    if (!IsSuccess(status)) throw FileNotAvailableException(status);
+    co_return DownloadToStreamResult{{url, sink->contentLength, ETagOf(*request)}, stream};
+}
+
+Async::Task<> EngineWebRequestDownloadableFilesFactory::Await(RequestPtr request, Async::CancellationToken token) {
+    const Async::Task<> wait =
+        _idleTimeout ? AwaitWhileActive(request, *_idleTimeout, token) : AwaitUnlessCancelled(request, token);
+    co_await wait.Settled();
+    request->Abort();
+    wait.Result();
+}
+
+CallbackHttpDownloadableFilesFactory::CallbackHttpDownloadableFilesFactory(
+    std::shared_ptr<DownloadableFilesDB> downloadableFilesDb, std::optional<Base::TimeSpan> connectionTimeout,
+    std::optional<Base::TimeSpan> checkTimeout, int streamFragmentSize)
+    : StreamBasedDownloadableFilesFactory(std::move(downloadableFilesDb)),
+      _connectionTimeout(connectionTimeout),
+      _checkTimeout(checkTimeout),
+      _streamFragmentSize(streamFragmentSize) {
+    if (streamFragmentSize < 1) throw Base::ArgumentOutOfRangeException("streamFragmentSize");
+}
+
+Async::Task<FileCheckResult> CallbackHttpDownloadableFilesFactory::Check(std::string url,
+                                                                         Async::CancellationToken token) {
+    const RequestPtr request = WebRequest::Send({.url = url,
+                                                 .method = "HEAD",
+                                                 .timeout = _checkTimeout,
+                                                 .connectTimeout = _connectionTimeout,
+                                                 .followRedirects = true});
+    co_await AwaitUnlessCancelled(request, token);
+    if (request->state() == WebRequestState::Failed) {
+        throw Base::Exception("Check of Url: " + url + " failed",
+                              std::make_exception_ptr(Engine::NetworkException(request->error())));
+    }
+    co_return request->isNetworkError() ? FileCheckResult{url, FileStatus::NoConnection} : ReadCheck(*request);
+}
+
+Async::Task<DownloadToStreamResult> CallbackHttpDownloadableFilesFactory::DownloadToStream(
+    std::string url, StreamPtr stream, ProgressPtr progress, Async::CancellationToken token) {
+    const auto callback = std::make_shared<DownloadCallback>(
+        DownloadCallback{{stream, progress}, static_cast<size_t>(_streamFragmentSize)});
+    const RequestPtr request = WebRequest::Send({
+        .url = url,
+        .connectTimeout = _connectionTimeout,
+        .followRedirects = true,
+        .onContentLength =
+            [callback](int64_t length) {
+                if (callback->isWanted()) callback->sink.Announce(length);
+            },
+        .onData = [callback](std::string_view data) { return callback->Receive(data); },
+    });
+    callback->request = request;
+    co_await AwaitUnlessCancelled(request, token);
+
+    StreamSink& sink = callback->sink;
+    if (!request->isNetworkError()) sink.Write(callback->pending);
+    const int status = request->responseCode();
+    if (sink.exception) {
+        throw Base::Exception(
+            Base::Format("Download from Url: {0} failed in download callback\nResponse Code: {1},\nMessage: {2}\n", url,
+                         status, request->statusMessage()),
+            sink.exception);
+    }
+    if (request->state() == WebRequestState::Failed) {
+        throw Base::Exception("Download from Url: " + url + " failed",
+                              std::make_exception_ptr(Engine::NetworkException(request->error())));
+    }
+    if (request->isNetworkError()) throw Base::TimeoutException("Timed out HTTP request to Url: " + url);
+    if (!IsSuccess(status)) throw FileNotAvailableException(status);
+    co_return DownloadToStreamResult{{url, sink.bytesWritten, ETagOf(*request)}, stream};
+}
+
+}  // namespace Qev::DownloadableFiles

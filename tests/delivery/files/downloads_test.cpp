@@ -1,0 +1,184 @@
+#include <gmock/gmock.h>
+
+#include <sstream>
+
+#include "base/file.h"
+#include "delivery/files/download_manager.h"
+#include "delivery/files/etagged_files.h"
+#include "engine/device/folders.h"
+#include "support/loop/virtual_loop.h"
+#include "support/loopback/loopback_server.h"
+
+namespace Qev::DownloadableFiles {
+namespace {
+
+namespace File = Base::File;
+using namespace std::chrono_literals;
+using Testing::Fault;
+using testing::HasSubstr;
+
+template <class Task>
+Task Finish(Task task) {
+    EXPECT_TRUE(Testing::PumpUntil([&] { return task.IsCompleted(); }));
+    return task;
+}
+
+class Downloads : public Testing::LoopTest {
+protected:
+    std::shared_ptr<DownloadableFilesDB> StartUp() const {
+        return std::make_shared<DownloadableFilesDB>(folders.root());
+    }
+    bool HasLocks() const { return !std::filesystem::is_empty(folders.root() / "DownloadableFilesDB"); }
+    Async::Task<DownloadToFileResult> Download(bool overwrite = false, Async::CancellationToken token = {}) {
+        return files->DownloadToFile(url, target, progress, token, overwrite);
+    }
+    [[nodiscard]] bool SomeHasArrived() const {
+        return Testing::PumpUntil([this] { return progress->bytesDownloaded > 0; });
+    }
+
+    Engine::TemporaryFolders folders;
+    Testing::LoopbackServer server;
+    const std::string url = server.url("/wares.bin");
+    const std::filesystem::path target = folders.root() / "cache" / "wares.bin";
+    const ProgressPtr progress = std::make_shared<DownloadProgress>();
+    std::shared_ptr<IDownloadableFilesFactory> files =
+        std::make_shared<EngineWebRequestDownloadableFilesFactory>(StartUp());
+};
+
+/// What both file layers over HTTP must do.
+class EitherLayer : public Downloads, public testing::WithParamInterface<bool> {
+protected:
+    EitherLayer() {
+        if (GetParam()) files = std::make_shared<CallbackHttpDownloadableFilesFactory>(StartUp(), 5s, 15s, 3);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Downloads, EitherLayer, testing::Bool());
+
+TEST_P(EitherLayer, ChecksTellAvailableMissingAndSilentApart) {
+    server.Script("/wares.bin", {{200, "four", {{"etag", "v1"}}}, {404}, {.fault = Fault::Stall}});
+    const FileCheckResult found = Finish(files->Check(url, {})).Result();
+    EXPECT_EQ(found.onlineStatus, FileStatus::Available);
+    EXPECT_EQ(found.size, 4);
+    EXPECT_EQ(found.eTag, "v1");
+    EXPECT_EQ(Finish(files->Check(url, {})).Result().onlineStatus, FileStatus::NotAvailable);
+
+    const auto silent = files->Check(url, {});
+    server.WaitForRequests(3);
+    loop.Advance(15100ms);
+    EXPECT_EQ(silent.Result().onlineStatus, FileStatus::NoConnection);
+}
+
+TEST_P(EitherLayer, DownloadsWholeFilesAndReplacesThemOnlyWhenAsked) {
+    server.Script("/wares.bin", {{200, "a loaf of bread"}, {404, "gone"}, {200, "a bun"}});
+    EXPECT_EQ(Finish(Download()).Result().size, 15);
+    EXPECT_EQ(progress->bytesDownloaded, 15);
+    EXPECT_EQ(progress->bytesToDownload, 15);
+    EXPECT_FALSE(HasLocks());
+    EXPECT_THAT(Base::MessageOf(Download().error()), HasSubstr("already exists"));
+
+    EXPECT_EQ(Base::MessageOf(Finish(Download(true)).error()), "Status Code was 404");
+    EXPECT_EQ(File::ReadAllText(target), "a loaf of bread");
+    Finish(Download(true)).Result();
+    EXPECT_EQ(File::ReadAllText(target), "a bun");
+}
+
+TEST_P(EitherLayer, ACutOrCancelledDownloadLeavesNothingAfterTheNextStart) {
+    server.Script("/wares.bin",
+                  {{200, "a loaf of bread", {}, Fault::StallHalfway}, {200, "a loaf", {}, Fault::CutHalfway}});
+    const Async::CancellationTokenSource stop;
+    const auto cancelled = Download(false, stop.token());
+    ASSERT_TRUE(SomeHasArrived());
+    stop.Cancel();
+    EXPECT_TRUE(Finish(cancelled).IsCanceled());
+    EXPECT_THAT(Base::MessageOf(Finish(Download()).error()), HasSubstr("Download from Url: " + url));
+    EXPECT_FALSE(File::Exists(target));
+
+    StartUp();
+    EXPECT_TRUE(std::filesystem::is_empty(target.parent_path()));
+    EXPECT_FALSE(HasLocks());
+}
+
+TEST_P(EitherLayer, AStreamThatCannotBeWrittenFailsTheDownload) {
+    server.Reply("/wares.bin", {200, "a loaf of bread"});
+    const auto readOnly = std::make_shared<std::stringstream>(std::ios::in);
+    const std::exception_ptr error = Finish(files->DownloadToStream(url, readOnly, nullptr, {})).error();
+    EXPECT_THAT(Base::MessageOf(error), HasSubstr("failed in download"));
+    EXPECT_TRUE(Base::ErrorAs<Base::IOException>(Base::Deref(Base::ErrorAs(error)).inner()));
+}
+
+TEST_F(Downloads, OnlySilenceTimesOut) {
+    server.Reply("/wares.bin", {200, "a loaf of bread", {}, Fault::StallHalfway});
+    const auto download = Download();
+    loop.Jump(10s);
+    ASSERT_TRUE(SomeHasArrived());
+    loop.Jump(0s);
+    loop.Jump(4s);
+    EXPECT_FALSE(download.IsCompleted());
+    loop.Jump(11s);
+    EXPECT_EQ(Base::MessageOf(download.error()), "Timed out HTTP request to Url: " + url + "\n");
+}
+
+TEST_F(Downloads, APathWithALineBreakCannotPlantAFileInALock) {
+    const std::filesystem::path save = folders.root() / "save";
+    File::WriteAllText(save, "precious");
+    const auto download = files->DownloadToFile(url, target.string() + "\n" + save.string() + "\n", nullptr, {}, true);
+    EXPECT_THROW(download.Result(), Base::ArgumentException);
+    StartUp();
+    EXPECT_TRUE(File::Exists(save));
+}
+
+TEST_F(Downloads, ACachedFileIsFetchedAgainOnlyWhenItsETagChanges) {
+    const struct {
+        Testing::LoopbackReply served;
+        const char* cached;
+    } starts[] = {
+        {{200, "first", {{"ETag", "\"1\""}}}, "first"},   {{200, "unseen", {{"ETag", "\"1\""}}}, "first"},
+        {{200, "second", {{"ETag", "\"2\""}}}, "second"}, {{200, "untagged"}, "untagged"},
+        {{200, "untagged again"}, "untagged again"},
+    };
+    for (const auto& start : starts) {
+        server.Reply("/wares.bin", start.served);
+        Finish(CheckAndDownloadETagged(files, url, target)).Result();
+        EXPECT_EQ(File::ReadAllText(target), start.cached);
+    }
+    server.Reply("/wares.bin", {503});
+    EXPECT_THROW(Finish(CheckAndDownloadETagged(files, url, target)).Result(), FileNotAvailableException);
+}
+
+TEST_F(Downloads, TheManagerRefusesAndInterruptsOnLowSpace) {
+    int64_t space = 99;
+    const auto manager = std::make_shared<DownloadManager>(files, 100, 50, [&space] { return space; });
+    files = manager;
+    server.Reply("/wares.bin", {200, std::string(40, 'x'), {}, Fault::StallHalfway});
+    EXPECT_THAT(Base::MessageOf(Download().error()), HasSubstr("failed to start.\n Disk space is less than 100"));
+
+    space = 100;
+    const auto download = Download();
+    ASSERT_TRUE(SomeHasArrived());
+    loop.Jump(2s);
+    EXPECT_EQ(manager->downloadSpeed(), 10);
+
+    space = 89;
+    EXPECT_THAT(Base::MessageOf(Finish(download).error()), HasSubstr("interrupted due to no disk space available"));
+    EXPECT_EQ(manager->downloadSpeed(), std::nullopt);
+
+    server.Reply("/wares.bin", {200, "small"});
+    EXPECT_TRUE(
+        Finish(manager->DownloadToStream(url, std::make_shared<std::stringstream>(), nullptr, {})).IsSucceeded());
+}
+
+TEST_F(Downloads, TheOfflineLayerServesAFolderAfterASecond) {
+    File::WriteAllText(folders.root() / "wares.bin", "local");
+    files = std::make_shared<OfflineDownloadableFilesFactory>(folders.root());
+    const auto download = Download();
+    const auto missing = files->Check(server.url("/other.bin"), {});
+    loop.Advance(990ms);
+    EXPECT_FALSE(download.IsCompleted());
+    loop.Advance(20ms);
+    EXPECT_EQ(File::ReadAllText(download.Result().filePath), "local");
+    EXPECT_THROW(missing.Result(), Base::FileNotFoundException);
+}
+
+}  // namespace
+}  // namespace Qev::DownloadableFiles
