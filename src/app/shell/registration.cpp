@@ -1,0 +1,73 @@
+#include "app/shell/registration.h"
+
+#include "app/shell/generic_dialog.h"
+#include "app/shell/meta_navigator.h"
+#include "app/shell/overlays.h"
+#include "app/shell/story_dialog.h"
+#include "app/shell/widgets.h"
+#include "base/reflection/describe.h"
+#include "ui/lists/registration.h"
+#include "ui/toolkit/registration.h"
+
+namespace Qev::Qaz::UI {
+namespace {
+
+using namespace Meta;
+using namespace Root;
+
+constexpr auto ui = "Qev.Qaz.UI";
+constexpr auto meta = "Qev.Qaz.UI.Meta";
+
+void DescribeRoot() {
+    DESCRIBE_ENUM(ui, DialogLayer).CONSTANTS(Background, Foreground);
+    DESCRIBE_CLASS(ui, ICloseableViewModel).PROPERTIES(close, closed);
+    DESCRIBE_CLASS("Qev.Qaz.UI.Root", CameraViewModel).PROPERTIES(enabled);
+    DESCRIBE_CLASS("Qev.Qaz.UI.Root", RootViewModel)
+        .PROPERTIES(background, backgroundDialogs, foregroundDialogs, hints, cheats, debug, exceptions, blockScreen)
+        .PROPERTIES(cameraPostEffect, cameraCommon);
+    DESCRIBE_CLASS(meta, HintViewModelBase).PROPERTIES(content);
+    DESCRIBE_CLASS(meta, TextHintViewModel).PROPERTIES(text);
+    DESCRIBE_CLASS(meta, BlockScreenPurchasingViewModel).PROPERTIES(visibleText);
+    DESCRIBE_CLASS(meta, LoadingMissionViewModel);
+}
+
+void DescribeDialogs() {
+    DESCRIBE_CLASS(meta, GenericDialogViewModel)
+        .PROPERTIES(header, body, icon, closeButtonActive, backgroundTap, buttons, bodyPrototype, bodyItemsCount);
+    DESCRIBE_CLASS(meta, GenericDialogButtonText).PROPERTIES(text, color).METHODS(OnClick);
+    DESCRIBE_CLASS(meta, GenericDialogButtonRedText);
+    DESCRIBE_CLASS(meta, GenericDialogButtonBlueText);
+    DESCRIBE_CLASS(meta, GenericDialogButtonGreenText);
+    DESCRIBE_CLASS(meta, GenericDialogBodyPriceItems).PROPERTIES(items);
+    DESCRIBE_CLASS(meta, MetaTutorialLockScreenViewModel).PROPERTIES(fadeEnabled);
+    DESCRIBE_CLASS(meta, MetaTutorialMessageViewModel).PROPERTIES(context, tapContinue, alwaysOn);
+    DESCRIBE_ENUM(ui, StoryDialogAnimatorCallbackTypes)
+        .CONSTANTS(LeftIconHidden, LeftTitleHidden, RightIconHidden, RightTitleHidden, TextHidden);
+    DESCRIBE_CLASS(ui, StoryDialogViewModel)
+        .PROPERTIES(leftTitle, isLeftTitleVisible, leftIcon, isLeftIconVisible, isLeftInFocus)
+        .PROPERTIES(rightTitle, isRightTitleVisible, rightIcon, isRightIconVisible, isRightInFocus)
+        .PROPERTIES(text, isTextVisible, onAnimatorCallback, next);
+}
+
+void DescribeWidgets() {
+    DESCRIBE_ENUM(meta, MainMenuTab).CONSTANTS(Customers, Home, Quests, Regions);
+    DESCRIBE_CLASS(ui, GameplaySettingsSwitchViewModel).PROPERTIES(switchState, enable);
+    DESCRIBE_CLASS(meta, XOfYNotationViewModel).PROPERTIES(x, y, isRed);
+    DESCRIBE_CLASS(meta, ISliderViewModel).PROPERTIES(cycle, maxValue, minValue, step, value, valueStr, next, prev);
+    DESCRIBE_CLASS(meta, SliderViewModel);
+    DESCRIBE_CLASS(meta, IScrollThresholdsViewModel).PROPERTIES(leftBtn, rightBtn);
+    DESCRIBE_CLASS(meta, ScrollThresholdsViewModel);
+    DESCRIBE_CLASS(meta, IGrayscalableViewModel).PROPERTIES(saturation);
+}
+
+}  // namespace
+
+void RegisterShellTypes() {
+    Vyx::RxMvvm::RegisterListsTypes();
+    Vyx::RxMvvm::RegisterToolkitTypes();
+    DescribeRoot();
+    DescribeDialogs();
+    DescribeWidgets();
+}
+
+}  // namespace Qev::Qaz::UI

@@ -1,0 +1,167 @@
+#include "app/shell/root_view_model.h"
+
+#include "base/async/streams.h"
+#include "base/errors.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+
+namespace Qev::Qaz::UI {
+
+BackButtonHandler::BackButtonHandler(std::shared_ptr<IRootViewModel> root, std::function<void()> confirmExit) {
+    const auto goBack = [root = std::move(root), confirmExit = std::move(confirmExit)] {
+        if (root->backButtonStack().empty()) return confirmExit();
+        const BackAction newest = root->backButtonStack().back();
+        (*newest)();
+    };
+    Rx::EveryUpdate()
+        .Where([this] { return _enabled; })
+        .Select([] { return Engine::Input::GetKeyDown(Engine::Key::Escape); })
+        .DistinctUntilChanged()
+        .WhereTrue()
+        .Subscribe(goBack)
+        .AddTo(*this);
+}
+
+namespace Root {
+namespace {
+
+/// It goes on only in a later frame, so that whoever closes a dialog is not interrupted by what follows it.
+Async::Task<> WaitUntilGone(Async::Task<> closeAsked, Async::Task<> closed, Base::TimeSpan timeout,
+                            Async::CancellationToken token) {
+    co_await closeAsked;
+    const Async::Task<> timedOut = Async::Delay(timeout, token);
+    co_await Async::NextFrame(token);
+    co_await Async::WhenAny({closed, timedOut});
+}
+
+template <class Content>
+void Empty(const Rx::Property<Content>& slot) {
+    if (const Content held = slot.value()) held->Dispose();
+    slot.Set(nullptr);
+}
+
+}  // namespace
+
+RootViewModel::RootViewModel(int dialogCloseTimeout)
+    : _dialogCloseTimeout(Base::TimeSpan::FromMilliseconds(dialogCloseTimeout)) {
+    DisableUIPostEffect();
+}
+
+void RootViewModel::Remove(const BackAction& action) {
+    const auto found = std::ranges::find(_navigationStack, action);
+    if (found != _navigationStack.end()) _navigationStack.erase(found);
+}
+
+Base::Disposable RootViewModel::PushBackAction(std::function<void()> action) {
+    const auto entry = std::make_shared<const std::function<void()>>(std::move(action));
+    Add(entry);
+    return Base::Disposable::Create([weak = weak_from_this(), key = std::weak_ptr(entry)] {
+        if (const auto self = weak.lock()) self->Remove(key.lock());
+    });
+}
+
+void RootViewModel::DisableUIPostEffect() {
+    _cameraPostEffect.Set(nullptr);
+    _cameraCommon.Set(std::make_shared<CameraViewModel>());
+}
+
+void RootViewModel::EnableUIPostEffect() {
+    _cameraPostEffect.Set(std::make_shared<CameraViewModel>());
+    _cameraCommon.Set(nullptr);
+}
+
+void RootViewModel::SetBlockScreen(SlotContent model) {
+    const int change = model ? 1 : -1;
+    Fill(_blockScreen, std::move(model));
+    CountBlur(change);
+}
+
+Async::Task<> RootViewModel::ShowDialog(DialogPtr dialog, DialogLayer layer, Async::CancellationToken token,
+                                        bool blured) {
+    List<DialogPtr>& dialogs = DialogsOf(layer);
+    const Rx::Command<> close = Base::Deref(dialog).close();
+    const auto waits = Async::CancellationTokenSource::Linked({token});
+    // The waits start first, since a view may close its dialog as it is bound.
+    const Async::Task<> gone =
+        WaitUntilGone(Async::FirstValue<Rx::Unit>(close, waits.token()),
+                      Async::FirstValue<Rx::Unit>(dialog->closed(), waits.token()), _dialogCloseTimeout, waits.token());
+    if (blured) CountBlur(1);
+    const Base::Disposable backAction = PushBackAction([close] { close.Execute(); });
+    dialogs.Add(dialog);
+
+    co_await gone.Settled();
+    waits.Cancel();
+    dialogs.Remove(dialog);
+    backAction.Dispose();
+    if (blured) CountBlur(-1);
+    if (gone.IsFaulted()) gone.Result();
+}
+
+void RootViewModel::CloseAllDialogs(DialogLayer layer) {
+    for (const DialogPtr& dialog : DialogsOf(layer).ToVector()) dialog->close().Execute();
+}
+
+Async::Task<> RootViewModel::ShowHint(HintPtr hint) {
+    const Async::Task<> hidden = Async::FirstValue(Base::Deref(hint).ObserveHide());
+    _hints->Add(hint);
+    co_await hidden.Settled();
+    co_await Async::NextFrame();
+    _hints->Remove(hint);
+}
+
+Base::Disposable RootViewModel::StartDialogSequence() {
+    CountSequence(1);
+    return Base::Disposable::Create([weak = weak_from_this()] {
+        if (const auto self = weak.lock()) self->CountSequence(-1);
+    });
+}
+
+void RootViewModel::Cleanup() {
+    CloseAllDialogs();
+    while (_hints->Count() > 0) {
+        const HintPtr last = _hints->items().back();
+        last->Hide();
+        _hints->Remove(last);
+    }
+    for (const auto& slot : {_background, _cheats, _debug, _exceptions, _blockScreen}) Empty(slot);
+    Empty(_cameraPostEffect);
+    if (const CameraPtr common = _cameraCommon.value()) common->clearFlags.Set(Engine::CameraClearMode::Depth);
+    Empty(_cameraCommon);
+}
+
+void RootViewModel::Dispose() {
+    if (_isDisposed) return;
+    Cleanup();
+    _foregroundDialogs->Dispose();
+    _backgroundDialogs->Dispose();
+    _hints->Dispose();
+    _isDisposed = true;
+}
+
+RootViewModel::List<DialogPtr>& RootViewModel::DialogsOf(DialogLayer layer) const {
+    switch (layer) {
+        case DialogLayer::Background: return *_backgroundDialogs;
+        case DialogLayer::Foreground: return *_foregroundDialogs;
+    }
+    throw Base::NotSupportedException(Base::Format("Unhandled enum '{0}'", layer));
+}
+
+void RootViewModel::Fill(const Rx::Property<SlotContent>& slot, SlotContent model) const {
+    const SlotContent leaving = _isDisposed ? model : slot.value();
+    if (leaving) leaving->Dispose();
+    if (!_isDisposed) slot.Set(std::move(model));
+}
+
+void RootViewModel::CountBlur(int change) {
+    _blurUsageRef += change;
+    const CameraPtr camera = _cameraPostEffect.value() ? _cameraPostEffect.value() : _cameraCommon.value();
+    if (camera) camera->enabled.Set(_blurUsageRef > 0);
+}
+
+void RootViewModel::CountSequence(int change) {
+    _dialogSequencesCount += change;
+    _isDialogSequence.Set(_dialogSequencesCount > 0);
+}
+
+}  // namespace Root
+}  // namespace Qev::Qaz::UI

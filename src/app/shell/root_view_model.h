@@ -1,0 +1,199 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/shell/dialog.h"
+#include "base/async/task.h"
+#include "ui/collections/selection_model.h"
+
+namespace Engine {
+enum class CameraClearMode;
+}
+
+namespace Qev::Qaz::UI {
+
+enum class DialogLayer { Background, Foreground };
+
+using DialogPtr = std::shared_ptr<IRootDialogViewModel>;
+using DialogList = Vyx::RxMvvm::SelectionListPtr<DialogPtr>;
+/// What a slot of the root shows and owns; null empties it.
+using SlotContent = std::shared_ptr<Base::IDisposable>;
+/// An answer to the back key. It is told from others by identity.
+using BackAction = std::shared_ptr<const std::function<void()>>;
+
+/// The actions of which the newest answers the back key.
+class IBackButtonStack {
+public:
+    virtual ~IBackButtonStack() = default;
+    virtual void Add(BackAction action) = 0;
+    /// One that is not there is ignored.
+    virtual void Remove(const BackAction& action) = 0;
+    /// Adds an action until the result is disposed.
+    virtual Base::Disposable PushBackAction(std::function<void()> action) = 0;
+};
+
+/// Chooses between the UI camera that can blur what lies behind dialogs, and the plain one that a match shows through.
+class IUIPostEffect {
+public:
+    virtual ~IUIPostEffect() = default;
+    virtual void DisableUIPostEffect() = 0;
+    virtual void EnableUIPostEffect() = 0;
+};
+
+/// The root of everything on the screen. See docs/shell.md.
+class IRootViewModel : public IUIPostEffect, public IBackButtonStack {
+public:
+    /// The last one is the newest.
+    virtual std::vector<BackAction>& backButtonStack() = 0;
+    virtual DialogList foregroundDialogs() const = 0;
+    virtual DialogList backgroundDialogs() const = 0;
+    virtual Rx::ReadOnlyProperty<SlotContent> exceptions() const = 0;
+
+    /// Each of these disposes what its slot held.
+    virtual void SetBackground(SlotContent model) = 0;
+    virtual void SetCheats(SlotContent model) = 0;
+    virtual void SetDebug(SlotContent model) = 0;
+    virtual void SetExceptions(SlotContent model) = 0;
+    virtual void SetBlockScreen(SlotContent model) = 0;
+
+    /// Ends when the dialog has left the screen: after `close` and then `closed` or a time-out, or at once, and without
+    /// an error, when the token is cancelled. The caller disposes the dialog.
+    virtual Async::Task<> ShowDialog(DialogPtr dialog, DialogLayer layer, Async::CancellationToken token,
+                                     bool blured) = 0;
+    /// Only the foreground is blurred.
+    Async::Task<> ShowDialog(DialogPtr dialog, DialogLayer layer, Async::CancellationToken token = {}) {
+        return ShowDialog(std::move(dialog), layer, std::move(token), layer == DialogLayer::Foreground);
+    }
+    Async::Task<> ShowDialog(DialogPtr dialog, Async::CancellationToken token = {}) {
+        return ShowDialog(std::move(dialog), DialogLayer::Foreground, std::move(token));
+    }
+    /// A dialog that refuses to close stays.
+    virtual void CloseAllDialogs(DialogLayer layer) = 0;
+    void CloseAllDialogs() {
+        CloseAllDialogs(DialogLayer::Background);
+        CloseAllDialogs(DialogLayer::Foreground);
+    }
+
+    /// Ends when the hint has gone. The caller disposes it.
+    virtual Async::Task<> ShowHint(std::shared_ptr<IHintViewModel> hint) = 0;
+
+    /// Hold the result while showing a chain of dialogs, so that others keep theirs back.
+    virtual Base::Disposable StartDialogSequence() = 0;
+    virtual Rx::ReadOnlyProperty<bool> isDialogSequence() const = 0;
+};
+
+/// The root as the start-up sees it.
+class IRenewableRootViewModel : public IRootViewModel {
+public:
+    /// Closes the dialogs, and empties the hints, the slots and the cameras.
+    virtual void Cleanup() = 0;
+};
+
+/// Runs the newest back action, or else the exit confirmation, when the back key goes down.
+class BackButtonHandler final : public WithCompositeDisposable {
+public:
+    BackButtonHandler(std::shared_ptr<IRootViewModel> root, std::function<void()> confirmExit);
+
+    bool enabled() const { return _enabled; }
+    void SetEnabled(bool enabled) { _enabled = enabled; }
+
+private:
+    bool _enabled = false;
+};
+
+namespace Root {
+
+/// The camera of the UI.
+class CameraViewModel final : public WithCompositeDisposable {
+public:
+    /// Whether the blur is wanted.
+    const Rx::Property<bool> enabled;
+    /// 0 leaves it to the template.
+    const Rx::Property<Engine::CameraClearMode> clearFlags;
+};
+
+/// The application's one root. It must be held by a shared pointer.
+class RootViewModel final : public IRenewableRootViewModel,
+                            public virtual Base::IDisposable,
+                            public std::enable_shared_from_this<RootViewModel> {
+public:
+    using HintPtr = std::shared_ptr<IHintViewModel>;
+    using CameraPtr = std::shared_ptr<CameraViewModel>;
+    using IRootViewModel::CloseAllDialogs;
+    using IRootViewModel::ShowDialog;
+
+    /// The time-out is in milliseconds of game time.
+    explicit RootViewModel(int dialogCloseTimeout);
+
+    std::vector<BackAction>& backButtonStack() override { return _navigationStack; }
+    DialogList foregroundDialogs() const override { return _foregroundDialogs; }
+    DialogList backgroundDialogs() const override { return _backgroundDialogs; }
+    Vyx::RxMvvm::SelectionListPtr<HintPtr> hints() const { return _hints; }
+    Rx::ReadOnlyProperty<SlotContent> background() const { return _background; }
+    Rx::ReadOnlyProperty<SlotContent> cheats() const { return _cheats; }
+    Rx::ReadOnlyProperty<SlotContent> debug() const { return _debug; }
+    Rx::ReadOnlyProperty<SlotContent> exceptions() const override { return _exceptions; }
+    Rx::ReadOnlyProperty<SlotContent> blockScreen() const { return _blockScreen; }
+    /// At most one of the two is set.
+    Rx::ReadOnlyProperty<CameraPtr> cameraPostEffect() const { return _cameraPostEffect; }
+    Rx::ReadOnlyProperty<CameraPtr> cameraCommon() const { return _cameraCommon; }
+    Rx::ReadOnlyProperty<bool> isDialogSequence() const override { return _isDialogSequence; }
+
+    void Add(BackAction action) override { _navigationStack.push_back(std::move(action)); }
+    void Remove(const BackAction& action) override;
+    Base::Disposable PushBackAction(std::function<void()> action) override;
+
+    void DisableUIPostEffect() override;
+    void EnableUIPostEffect() override;
+
+    void SetBackground(SlotContent model) override { Fill(_background, std::move(model)); }
+    void SetCheats(SlotContent model) override { Fill(_cheats, std::move(model)); }
+    void SetDebug(SlotContent model) override { Fill(_debug, std::move(model)); }
+    void SetExceptions(SlotContent model) override { Fill(_exceptions, std::move(model)); }
+    void SetBlockScreen(SlotContent model) override;
+
+    Async::Task<> ShowDialog(DialogPtr dialog, DialogLayer layer, Async::CancellationToken token, bool blured) override;
+    void CloseAllDialogs(DialogLayer layer) override;
+    Async::Task<> ShowHint(HintPtr hint) override;
+    Base::Disposable StartDialogSequence() override;
+
+    void Cleanup() override;
+    void Dispose() override;
+
+private:
+    template <class T>
+    using List = Vyx::RxMvvm::SelectionCollectionModel<T>;
+
+    List<DialogPtr>& DialogsOf(DialogLayer layer) const;
+    void Fill(const Rx::Property<SlotContent>& slot, SlotContent model) const;
+    void CountBlur(int change);
+    void CountSequence(int change);
+
+    std::vector<BackAction> _navigationStack;
+    std::shared_ptr<List<DialogPtr>> _foregroundDialogs = std::make_shared<List<DialogPtr>>();
+    std::shared_ptr<List<DialogPtr>> _backgroundDialogs = std::make_shared<List<DialogPtr>>();
+    std::shared_ptr<List<HintPtr>> _hints = std::make_shared<List<HintPtr>>();
+    Rx::Property<SlotContent> _background, _cheats, _debug, _exceptions, _blockScreen;
+    Rx::Property<CameraPtr> _cameraPostEffect, _cameraCommon;
+    Base::TimeSpan _dialogCloseTimeout;
+    bool _isDisposed = false;
+    int _blurUsageRef = 0;
+    int _dialogSequencesCount = 0;
+    Rx::Property<bool> _isDialogSequence;
+};
+
+}  // namespace Root
+
+/// Shows a dialog in the foreground, and disposes it once it has left.
+template <class Dialog>
+Async::Task<> ShowAndDispose(std::shared_ptr<IRootViewModel> root, std::shared_ptr<Dialog> dialog,
+                             Async::CancellationToken token = {}) {
+    const Async::Task<> shown = root->ShowDialog(dialog, token);
+    co_await shown.Settled();
+    dialog->Dispose();
+    shown.Result();
+}
+
+}  // namespace Qev::Qaz::UI
