@@ -107,6 +107,9 @@ public:
     virtual Async::Task<StartSessionResponsePayload> StartSession() = 0;
     virtual Async::Task<> ValidateTimeAndConfigsVersion() = 0;
 
+    /// Whether the protocol has itself told the player of this failure of a command.
+    virtual bool HasReported(const std::exception_ptr&) const { return false; }
+
     virtual void EnableNotifications() = 0;
     virtual void DisableNotifications() = 0;
     virtual void RestartNotifications() = 0;
