@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/records/records_fwd.h"
+#include "match/simulation/contract/simulation_parameters.h"
+
+namespace Qev::Qaz::Meta {
+
+/// Keeps named customer queues on the device, for tools that try a match with a prepared queue.
+struct CustomerQueuePresetUtility {
+    using CustomerQueueData = Portable::Shared::CustomerQueueData;
+
+    /// One customer and his order.
+    struct Entry {
+        const Vyx::Portable::Reference::CustomerRef& customer;
+        int customerLevel;
+        int wareCategoryIndex;
+        int wareTier;
+        const Vyx::Portable::Reference::WareQualityRef& requiredQuality;
+    };
+
+    static std::string FormatPresetToPrefId(const std::string& presetId) { return "CQ_presets_" + presetId; }
+    static bool IsPresetKnown(const std::string& presetId);
+    static std::vector<std::string> ListKnownPresets();
+    /// False if it was known already.
+    static bool AddKnownPreset(const std::string& presetId);
+    /// Deletes its data too.
+    static void RemoveKnownPreset(const std::string& presetId);
+
+    /// Nothing for an unknown id; an empty queue for a known one without data.
+    static std::optional<CustomerQueueData> GetPresetData(const std::string& presetId);
+    /// Does not make the id known.
+    static void SavePresetData(const CustomerQueueData& preset, const std::string& presetId);
+    static std::string Serialize(const CustomerQueueData& preset);
+    static CustomerQueueData Deserialize(const std::string& serialized);
+
+    /// In these two, a position past the end appends.
+    static void ModifyPresetData(CustomerQueueData& preset, std::size_t position, const Entry& entry);
+    static void InsertPresetData(CustomerQueueData& preset, std::size_t position, const Entry& entry);
+    /// A position past the end changes nothing.
+    static void RemovePresetDataEntry(CustomerQueueData& preset, std::size_t position);
+};
+
+}  // namespace Qev::Qaz::Meta
