@@ -1,0 +1,54 @@
+#include "meta/screens/goals/registration.h"
+
+#include "base/reflection/describe.h"
+#include "content/records/config/game_config.h"
+#include "match/simulation/lockstep/gameplay_controller.h"
+#include "meta/screens/goals/goals.h"
+#include "meta/screens/items/dialogs.h"
+#include "meta/screens/items/registration.h"
+
+namespace Qev::Qaz::UI::Meta {
+namespace {
+
+using namespace Vyx::DI;
+using Game::Simulation::IGameplayController;
+
+Async::Task<> PresentGoals(const WeakScope& scope, const MissionRef& mission, std::function<void(int)> onVfxStart,
+                           Async::CancellationToken token) {
+    const GameConfigRef& config = *Base::At(scope->Resolve<IReference>()->GetAll<GameConfigRef>(), 0);
+    const auto dialog =
+        ConstructWith<MissionConditionsDialogViewModel, MissionConditionItemViewModelFactoryDelegate,
+                      IGameplayController>(scope, mission, std::move(onVfxStart), Base::Deref(config.gameplayConfig));
+    const Async::Task<> shown = scope->Resolve<IRootViewModel>()->ShowDialog(dialog, DialogLayer::Background, token);
+    shown.OnCompleted([dialog] { dialog->Dispose(); });
+    return shown;
+}
+
+}  // namespace
+
+void RegisterGoalScreenTypes() {
+    RegisterItemScreenTypes();
+    DESCRIBE_CLASS(ScreensNamespace, MissionConditionRowViewModel)
+        .PROPERTIES(icon, gameplayMessage, condition, isConditionVisible, showInfo, tooltip);
+    DESCRIBE_CLASS(ScreensNamespace, MissionConditionItemViewModel);
+    DESCRIBE_CLASS(ScreensNamespace, MissionConditionItemGameplayWrapper)
+        .PROPERTIES(condition, orderIndex, isIconVisible);
+    DESCRIBE_CLASS(ScreensNamespace, MissionConditionsDialogViewModel).PROPERTIES(conditions);
+    DESCRIBE_CLASS(ScreensNamespace, AbortMissionConfirmationViewModel).PROPERTIES(abort);
+}
+
+void RegisterGoalScreens(IScopeConfiguration& meta) {
+    RegisterGoalScreenTypes();
+    RegisterFactory<MissionConditionItemViewModelFactoryDelegate, MissionConditionItemViewModel, ITooltipManager,
+                    ILocalization>(meta);
+}
+
+void RegisterMatchDialogs(IScopeConfiguration& match) {
+    RegisterGoalScreenTypes();
+    RegisterDelegate<ShowMissionConditions>(match, &PresentGoals);
+    RegisterDelegate<ShowAbortMissionConfirmation>(match, [](const WeakScope& scope, Async::CancellationToken token) {
+        return OpenDialog<AbortMissionConfirmationViewModel, IGameplayController>(scope, token);
+    });
+}
+
+}  // namespace Qev::Qaz::UI::Meta
