@@ -17,6 +17,7 @@ namespace Qev::Qaz::UI::Meta {
 namespace {
 
 using namespace Vyx::DI;
+using Vyx::RxMvvm::ITooltipFactory;
 using Vyx::RxMvvm::TooltipFactory;
 
 void DescribeCards() {
@@ -124,22 +125,32 @@ void RegisterTopBar(IScopeConfiguration& meta) {
     RegisterDelegate<ShowPurchaseLivesDialogViewModel>(meta, &OfferLife);
 }
 
+template <class... Keys>
 std::shared_ptr<TooltipFactory> MakeTooltipFactory(IScope& owner) {
     const WeakScope scope = owner.Weak();
     auto factory = std::make_shared<TooltipFactory>();
-    factory->Register<TopBarCurrencyTooltipContext>([scope](const auto& key) {
+    (factory->Register<Keys>([scope](const Keys& key) { return scope->Resolve<TooltipBuilder<Keys>>()(key); }), ...);
+    return factory;
+}
+
+void RegisterTooltips(IScopeConfiguration& meta) {
+    RegisterDelegate<TooltipBuilder<TopBarCurrencyTooltipContext>>(meta, [](const WeakScope& scope, const auto& key) {
         return ConstructWith<TopBarCurrencyTooltipViewModel, IMetaModel, ILocalization>(scope, key.currencyRef);
     });
-    factory->Register<MissionConditionTooltipContext>([scope](const auto& key) {
+    RegisterDelegate<TooltipBuilder<MissionConditionTooltipContext>>(meta, [](const WeakScope& scope, const auto& key) {
         return ConstructWith<MissionConditionTooltipViewModel, ILocalization>(scope, key.conditionRef, key.isFailedMsg);
     });
-    factory->Register<LivesTooltipContext>(
-        [scope](const auto&) { return ConstructWith<LivesTooltipViewModel, IMetaModel>(scope); });
-    factory->Register<PlayerLevelTooltipContext>(
-        [](const auto&) { return std::make_shared<PlayerLevelTooltipViewModel>(); });
-    factory->Register<MatchmakingRatingTooltipContext>(
-        [](const auto&) { return std::make_shared<MatchmakingRatingTooltipViewModel>(); });
-    return factory;
+    RegisterTooltip<LivesTooltipContext, LivesTooltipViewModel, IMetaModel>(meta);
+    RegisterTooltip<PlayerLevelTooltipContext, PlayerLevelTooltipViewModel>(meta);
+    RegisterTooltip<MatchmakingRatingTooltipContext, MatchmakingRatingTooltipViewModel>(meta);
+
+    meta.Register<ITooltipFactory>(
+            &MakeTooltipFactory<TopBarCurrencyTooltipContext, RangChestTooltipContext, ProgressionChestTooltipContext,
+                                PlayerLevelTooltipContext, MatchmakingRatingTooltipContext, OpenChestTipTooltipContext,
+                                DailyQuestTooltipInfoContext, MissionConditionTooltipContext,
+                                RegionPersistentRewardTimerContext, LivesTooltipContext>)
+        .ReuseScope();
+    meta.Register<ITooltipManager>(Construct<Vyx::RxMvvm::TooltipManager, ITooltipFactory>).ReuseScope();
 }
 
 }  // namespace
@@ -158,11 +169,7 @@ void RegisterItemScreens(IScopeConfiguration& meta) {
     RegisterFactory<ValueUpgradeViewModelFactory, ValueUpgradeViewModel, ILocalization>(meta);
     RegisterFunds(meta);
     RegisterTopBar(meta);
-
-    // Screens with tooltips of their own add them to the `TooltipFactory`.
-    meta.Register<TooltipFactory>(&MakeTooltipFactory).ReuseScope();
-    meta.Register<Vyx::RxMvvm::ITooltipFactory>(Alias<TooltipFactory>).ReuseScope();
-    meta.Register<ITooltipManager>(Construct<Vyx::RxMvvm::TooltipManager, Vyx::RxMvvm::ITooltipFactory>).ReuseScope();
+    RegisterTooltips(meta);
 }
 
 }  // namespace Qev::Qaz::UI::Meta

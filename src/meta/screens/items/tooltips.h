@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/di/factories.h"
 #include "meta/screens/items/item_cards.h"
 
 namespace Qev::Qaz::UI::Meta {
@@ -69,6 +70,20 @@ inline auto MissionConditionTooltip(const MissionConditionRef& condition, bool i
 }
 
 }  // namespace Tooltips
+
+/// Makes the view model of one kind of key. The library that has the view model registers this delegate.
+template <class Key>
+struct TooltipBuilder : std::function<Vyx::RxMvvm::TooltipPtr(const Key&)> {
+    using std::function<Vyx::RxMvvm::TooltipPtr(const Key&)>::function;
+};
+
+/// Registers a builder whose view model is made of `Services` alone.
+template <class Key, class ViewModel, class... Services>
+void RegisterTooltip(Vyx::DI::IScopeConfiguration& meta) {
+    Vyx::DI::RegisterDelegate<TooltipBuilder<Key>>(meta, [](const Vyx::DI::WeakScope& scope, const Key&) {
+        return Vyx::DI::ConstructWith<ViewModel, Services...>(scope);
+    });
+}
 
 /// The whole card of a currency, as a tooltip.
 class TopBarCurrencyTooltipViewModel final : public CurrencyItemViewModel, public Vyx::RxMvvm::ITooltipViewModel {
