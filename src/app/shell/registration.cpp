@@ -4,8 +4,12 @@
 #include "app/shell/meta_navigator.h"
 #include "app/shell/overlays.h"
 #include "app/shell/story_dialog.h"
-#include "app/shell/widgets.h"
+#include "app/shell/view_helpers.h"
+#include "app/shell/views.h"
 #include "base/reflection/describe.h"
+#include "engine/render/camera.h"
+#include "engine/ui/graphic.h"
+#include "graphics/postprocess/registration.h"
 #include "ui/lists/registration.h"
 #include "ui/toolkit/registration.h"
 
@@ -60,14 +64,33 @@ void DescribeWidgets() {
     DESCRIBE_CLASS(meta, IGrayscalableViewModel).PROPERTIES(saturation);
 }
 
+void DescribeViews() {
+    using ::UI::Utils::CountdownDisabler;
+    DESCRIBE_CLASS("Qev.Qaz.UI.Root", RootView).FIELDS(tooltipsLayer, vfxLayer);
+    DESCRIBE_CLASS("Qev.Qaz.UI.Root", CameraView).FIELDS(uiCamera, postEffect, frontCamera);
+    DESCRIBE_CLASS(ui, StoryDialogAnimatorCallback).METHODS(StoryDialogCallback);
+    DESCRIBE_CLASS(ui, StoryDialogAnimatorCallbackBind).FIELDS(animatorCallback);
+    DESCRIBE_CLASS(meta, HintView).FIELDS(eventReciever, completeEventName);
+    DESCRIBE_CLASS(meta, MetaTutorialMessageView).FIELDS(childParent, prefix);
+    DESCRIBE_CLASS(meta, ScrollThresholdsView).FIELDS(scrollRect, buttonPower);
+    DESCRIBE_CLASS(ui, GridLayoutWithFillerChildList).Field("template", &Self::fillerTemplate);
+    DESCRIBE_CLASS(ui, RandomVariantActiveBind).FIELDS(memberName, variants);
+    DESCRIBE_CLASS(ui, ScrollLockHelper).FIELDS(paddingVertical, container);
+    DESCRIBE_CLASS(meta, GrayscaleView).FIELDS(images);
+    DESCRIBE_CLASS(meta, UITintGroup).FIELDS(target, graphics).Property("tint", &Self::tint, &Self::SetTint);
+    DESCRIBE_CLASS("UI.Utils", CountdownDisabler).FIELDS(duration);
+}
+
 }  // namespace
 
 void RegisterShellTypes() {
     Vyx::RxMvvm::RegisterListsTypes();
     Vyx::RxMvvm::RegisterToolkitTypes();
+    Lumaro::RegisterPostProcessTypes();
     DescribeRoot();
     DescribeDialogs();
     DescribeWidgets();
+    DescribeViews();
 }
 
 }  // namespace Qev::Qaz::UI

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/shell/meta_navigator.h"
+#include "app/shell/overlays.h"
+#include "app/shell/story_dialog.h"
+#include "app/shell/widgets.h"
+#include "ui/mvvm/binds/animator_callback_bind.h"
+
+namespace Engine {
+class Camera;
+class ScrollView;
+}  // namespace Engine
+
+namespace Qev::Qaz::UI {
+
+namespace Root {
+
+/// Names the layers that the binder needs. The binds of the root's template show all the rest.
+class RootView final : public Vyx::RxMvvm::View<RootViewModel> {
+public:
+    Engine::Handle<Engine::RectTransform> tooltipsLayer;
+    Engine::Handle<Engine::RectTransform> vfxLayer;
+
+    void Bind(const std::shared_ptr<RootViewModel>&, Vyx::RxMvvm::ITypedBinder&, Vyx::RxMvvm::Bindings&) override {}
+};
+
+/// Has its camera draw the root's two canvases.
+class CameraView final : public Vyx::RxMvvm::View<CameraViewModel> {
+public:
+    Engine::Handle<Engine::Camera> uiCamera;
+    /// If there is one, it runs while the view model is enabled, and the second camera then draws the front canvas.
+    Engine::Handle<Engine::Component> postEffect;
+    Engine::Handle<Engine::Camera> frontCamera;
+
+    void Bind(const std::shared_ptr<CameraViewModel>& viewModel, Vyx::RxMvvm::ITypedBinder& binder,
+              Vyx::RxMvvm::Bindings& container) override;
+
+private:
+    void SwitchEffect(bool isOn) const;
+};
+
+}  // namespace Root
+
+/// Takes the clip event `StoryDialogCallback <type>`.
+class StoryDialogAnimatorCallback final : public Vyx::RxMvvm::AnimatorCallbackBase<StoryDialogAnimatorCallbackTypes> {
+public:
+    void StoryDialogCallback(StoryDialogAnimatorCallbackTypes callbackType) { Publish(callbackType); }
+};
+
+class StoryDialogAnimatorCallbackBind final
+    : public Vyx::RxMvvm::AnimatorCallbackBindBase<StoryDialogAnimatorCallbackTypes> {};
+
+namespace Meta {
+
+/// Hides its hint on an event of its animation.
+class HintView final : public Vyx::RxMvvm::View<HintViewModelBase> {
+public:
+    Engine::Handle<Qev::UI::AnimationEventReciever> eventReciever;
+    std::string completeEventName = "onComplete";
+
+    void Bind(const std::shared_ptr<HintViewModelBase>& hint, Vyx::RxMvvm::ITypedBinder& binder,
+              Vyx::RxMvvm::Bindings& container) override;
+};
+
+/// Shows its view model again, in the template that the prefix and the view model's context name.
+class MetaTutorialMessageView final : public Vyx::RxMvvm::View<MetaTutorialMessageViewModel> {
+public:
+    Engine::Handle<Engine::RectTransform> childParent;
+    std::string prefix;
+
+    void Bind(const std::shared_ptr<MetaTutorialMessageViewModel>& message, Vyx::RxMvvm::ITypedBinder& binder,
+              Vyx::RxMvvm::Bindings& container) override;
+};
+
+/// Reports a scroll view's position, and gives it a push for each press of a side button.
+class ScrollThresholdsView final : public Vyx::RxMvvm::View<IScrollThresholdsViewModel> {
+public:
+    Engine::Handle<Engine::ScrollView> scrollRect;
+    /// In units per second.
+    float buttonPower = 500;
+
+    void Bind(const std::shared_ptr<IScrollThresholdsViewModel>& viewModel, Vyx::RxMvvm::ITypedBinder& binder,
+              Vyx::RxMvvm::Bindings& container) override;
+};
+
+}  // namespace Meta
+}  // namespace Qev::Qaz::UI
