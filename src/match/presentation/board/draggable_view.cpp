@@ -1,0 +1,54 @@
+#include "match/presentation/board/draggable_view.h"
+
+#include "engine/animation/animator.h"
+
+namespace Qev::Qaz::Game::Views {
+
+void DraggableView::OnCreated() { _restPosition = transform().InverseTransformPoint(movingPart().position()); }
+
+void DraggableView::EnableHighlight() {
+    if (++_highlightCalls == 1) ShowHighlight(true);
+}
+
+void DraggableView::DisableHighlight() {
+    if (--_highlightCalls == 0) ShowHighlight(false);
+    if (_highlightCalls < 0) throw Base::Exception("The number of enable/disable highlight calls doesn't match");
+}
+
+void DraggableView::UpdateRotation(bool isCameraReversed) {
+    const auto rotation = isCameraReversed ? Engine::Quaternion::Euler(0, 0, 180) : Engine::Quaternion::identity;
+    if (transform().rotation() != rotation) transform().SetRotation(rotation);
+}
+
+void DraggableView::SetDragging(bool isDragging) {
+    _isDragging = isDragging;
+    _moveBack.reset();
+}
+
+void DraggableView::StopDrag() {
+    if (!std::exchange(_isDragging, false)) return;
+    _moveBack = Glide{Base::FrameLoop::Current().time(), movingPart().localPosition()};
+}
+
+void DraggableView::OnUpdate() {
+    static const Engine::ParameterId IsDragging("isDragging");
+    if (_moveBack) AdvanceMoveBack();
+
+    const bool isAway = IsDraggedOrMovingBack();
+    animator->SetBool(IsDragging, isAway);
+    if (std::exchange(_isDragHighlighted, isAway) != isAway) isAway ? EnableHighlight() : DisableHighlight();
+    if (!isAway && movingPart().localPosition() != _restPosition) movingPart().SetLocalPosition(_restPosition);
+}
+
+void DraggableView::AdvanceMoveBack() {
+    const auto elapsed = static_cast<float>(Base::FrameLoop::Current().time() - _moveBack->startTime);
+    if (elapsed >= moveBackDuration) {
+        _moveBack.reset();
+        OnMovedBack();
+        return;
+    }
+    const float progress = moveBackCurve.Evaluate(elapsed / moveBackDuration);
+    movingPart().SetLocalPosition(Vector3::Lerp(_moveBack->from, _restPosition, progress));
+}
+
+}  // namespace Qev::Qaz::Game::Views

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "match/presentation/highlight_views.h"
+
+namespace Qev::Qaz::Game::Views {
+
+/// A view with a part that follows the pointer and glides back when it is let go. It is highlighted meanwhile, and
+/// as long as anyone else asks for it.
+class DraggableView : public Engine::Component {
+public:
+    /// Gets the bool "isDragging".
+    Handle<Engine::Animator> animator;
+    int32_t slotId = 0;
+    /// In seconds.
+    float moveBackDuration = 0;
+    Engine::Curve moveBackCurve;
+
+    bool isHighlighted() const { return _highlightCalls > 0; }
+    void EnableHighlight();
+    /// Throws when there is no highlight left to take back.
+    void DisableHighlight();
+
+    void UpdateRotation(bool isCameraReversed);
+    void StopDrag();
+    bool IsMovingBack() const { return _moveBack.has_value(); }
+    bool IsDraggedOrMovingBack() const { return _isDragging || IsMovingBack(); }
+
+protected:
+    virtual Engine::Transform& movingPart() const = 0;
+    virtual void ShowHighlight(bool value) = 0;
+    virtual void OnMovedBack() {}
+
+    void OnCreated() override;
+    void OnUpdate() override;
+
+    bool isDragging() const { return _isDragging; }
+    Vector3 restPosition() const { return _restPosition; }
+    /// Starts or ends a drag, with no glide.
+    void SetDragging(bool isDragging);
+
+private:
+    struct Glide {
+        double startTime = 0;
+        Vector3 from;
+    };
+
+    void AdvanceMoveBack();
+
+    Vector3 _restPosition;
+    std::optional<Glide> _moveBack;
+    bool _isDragging = false;
+    bool _isDragHighlighted = false;
+    int32_t _highlightCalls = 0;
+};
+
+/// The hub's drag events of one slot or consumable, told apart by the class and the `slotId` of the payload.
+template <class Payload>
+Rx::Observable<DragPtr> DragsOf(const Rx::Observable<DragPtr>& drags, int32_t slotId) {
+    return drags.Where([slotId](const DragPtr& drag) {
+        const auto* payload = drag->userData->As<Payload>();
+        return payload && payload->slotId == slotId;
+    });
+}
+
+/// Where a dragged thing is shown: lifted towards the camera along the pick ray.
+inline Vector3 LiftedPosition(const DragData& drag, float lift) { return drag.position - drag.direction * lift; }
+
+}  // namespace Qev::Qaz::Game::Views

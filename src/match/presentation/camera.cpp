@@ -1,0 +1,86 @@
+#include "match/presentation/camera.h"
+
+#include "base/reflection/describe.h"
+#include "engine/animation/animator.h"
+#include "engine/input/screen.h"
+#include "engine/render/camera.h"
+#include "match/play/hub/view_lifecycle.h"
+
+namespace Qev::Qaz::Game::Views {
+
+void GameplayCameraView::Describe() {
+    DESCRIBE_STRUCT("Qev.Qaz.Game.Views.GameplayCameraView+", OrthographicSettings)
+        .FIELDS(pixelPerUnit, pixelPerUnitScale, targetWidth, targetHeight);
+    DESCRIBE_CLASS("Qev.Qaz.Game.Views", GameplayCameraView)
+        .FIELDS(orthographicSettings, orthographicCameras, cameraParent)
+        .Field("cameraMain", &Self::_cameraMain)
+        .Field("cameraBack", &Self::_cameraBack)
+        .Field("animatedCameras", &Self::_animatedCameras);
+}
+
+void GameplayCameraView::OnCreated() {
+    _centerScreenPoint = Engine::Screen::size() / 2;
+    UpdateCameras();
+}
+
+void GameplayCameraView::SetReversed(bool isReversed) {
+    if (std::exchange(_isReversed, isReversed) != isReversed) UpdateCameras();
+}
+
+void GameplayCameraView::SetSafeArea(CameraHudAreaInfo area) {
+    constexpr float SamePoint = 1e-10f;
+    if ((area.centerScreenPoint - _centerScreenPoint).sqrMagnitude() < SamePoint) return;
+    _centerScreenPoint = area.centerScreenPoint;
+    UpdateCameras();
+}
+
+void GameplayCameraView::UpdateCameras() {
+    UpdateOrthographicSize();
+    UpdatePosition();
+}
+
+void GameplayCameraView::UpdateOrthographicSize() {
+    const auto& [pixelPerUnit, pixelPerUnitScale, targetWidth, targetHeight] = orthographicSettings;
+    const Vector2 screen = Engine::Screen::size();
+    const float widthShare = std::min(screen.x / screen.y / (targetWidth / targetHeight), 1.f);
+    const float size = targetHeight / widthShare / (pixelPerUnit * 2 * pixelPerUnitScale);
+    for (const auto& camera : orthographicCameras) camera->orthographicSize = size;
+}
+
+void GameplayCameraView::UpdatePosition() {
+    Engine::Transform& parent = *cameraParent;
+    parent.SetRotation(Engine::Quaternion::identity);
+    const Vector3 centre = _cameraMain->ScreenToWorldPoint({_centerScreenPoint, _cameraMain->nearClipPlane});
+    parent.SetLocalPosition(parent.InverseTransformPoint(_cameraMain->transform().position()) -
+                            parent.InverseTransformPoint(centre));
+    if (!_isReversed) return;
+    const auto halfTurn = Engine::Quaternion::AngleAxis(180, Vector3::forward);
+    parent.SetPosition(halfTurn * parent.position());
+    parent.SetRotation(halfTurn);
+}
+
+GameplayCameraViewController::GameplayCameraViewController(const WorldProperty& world,
+                                                           Handle<IGameplayCameraView> cameraView,
+                                                           int32_t selfPlayerIndex)
+    : _gameplayCameraView(std::move(cameraView)) {
+    ViewLifecycle::EveryUpdate(ViewLifecycle::Phase::Camera).Subscribe([this] { UpdateCameraPosition(); }).AddTo(*this);
+    world
+        .Where([selfPlayerIndex](const WorldPtr& current) {
+            return Base::At(current->state().gameplayResults.results, selfPlayerIndex) > GameplayResults::Won;
+        })
+        .Take(1)
+        .Subscribe([this] { TriggerAnimationForAllAnimatedCameras("Defeat"); })
+        .AddTo(*this);
+}
+
+void GameplayCameraViewController::UpdateCameraPosition() {
+    _gameplayCameraView->SetReversed(false);
+    _settings->SetPosition(_gameplayCameraView->position());
+    _settings->SetRotation(_gameplayCameraView->cameraMain()->transform().rotation());
+}
+
+void GameplayCameraViewController::TriggerAnimationForAllAnimatedCameras(std::string_view trigger) const {
+    for (const auto& animator : _gameplayCameraView->animatedCameras()) animator->SetTrigger(trigger);
+}
+
+}  // namespace Qev::Qaz::Game::Views

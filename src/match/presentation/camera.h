@@ -1,0 +1,120 @@
+#pragma once
+
+#include "match/presentation/names.h"
+
+namespace Qev::Qaz::Game::Views {
+
+/// The part of the screen that the HUD leaves free.
+struct CameraHudAreaInfo {
+    Vector2 centerScreenPoint;
+
+    bool operator==(const CameraHudAreaInfo&) const = default;
+};
+
+/// The camera rig of a match scene.
+class IGameplayCameraView {
+public:
+    virtual ~IGameplayCameraView() = default;
+
+    virtual Handle<Engine::Camera> cameraMain() const = 0;
+    /// Draws the shop behind the board.
+    virtual Handle<Engine::Camera> cameraBack() const = 0;
+    virtual const std::vector<Handle<Engine::Animator>>& animatedCameras() const = 0;
+    virtual Vector3 position() const = 0;
+    virtual void SetReversed(bool isReversed) = 0;
+    virtual void SetSafeArea(CameraHudAreaInfo area) = 0;
+};
+
+/// Sizes its cameras so that a target area fits the screen, and puts the world's origin in the middle of the HUD's
+/// free area.
+class GameplayCameraView final : public Engine::Component, public IGameplayCameraView {
+public:
+    struct OrthographicSettings {
+        float pixelPerUnit = 32;
+        float pixelPerUnitScale = 1;
+        float targetWidth = 1080;
+        float targetHeight = 1080;
+    };
+
+    OrthographicSettings orthographicSettings;
+    std::vector<Handle<Engine::Camera>> orthographicCameras;
+    Handle<Engine::Transform> cameraParent;
+
+    Handle<Engine::Camera> cameraMain() const override { return _cameraMain; }
+    Handle<Engine::Camera> cameraBack() const override { return _cameraBack; }
+    const std::vector<Handle<Engine::Animator>>& animatedCameras() const override { return _animatedCameras; }
+    Vector3 position() const override { return transform().position(); }
+    void SetReversed(bool isReversed) override;
+    void SetSafeArea(CameraHudAreaInfo area) override;
+    void UpdateCameras();
+
+    static void Describe();
+
+private:
+    void OnCreated() override;
+    void UpdateOrthographicSize();
+    void UpdatePosition();
+
+    Handle<Engine::Camera> _cameraMain;
+    Handle<Engine::Camera> _cameraBack;
+    std::vector<Handle<Engine::Animator>> _animatedCameras;
+    Vector2 _centerScreenPoint;
+    bool _isReversed = false;
+};
+
+/// How the camera stood in the latest camera phase.
+class IGameplayCameraTrackingSetting {
+public:
+    virtual ~IGameplayCameraTrackingSetting() = default;
+
+    virtual Vector3 lookAt() const = 0;
+    virtual Engine::Quaternion rotation() const = 0;
+    virtual void SetRotation(Engine::Quaternion rotation) = 0;
+    virtual Vector3 position() const = 0;
+    virtual bool isReversed() const = 0;
+};
+
+/// A match is always seen upright, looking at the origin.
+class GameplayCameraTrackingSetting final : public IGameplayCameraTrackingSetting {
+public:
+    Vector3 lookAt() const override { return Vector3::zero; }
+    Engine::Quaternion rotation() const override { return _rotation; }
+    void SetRotation(Engine::Quaternion rotation) override { _rotation = rotation; }
+    Vector3 position() const override { return _position; }
+    void SetPosition(Vector3 position) { _position = position; }
+    bool isReversed() const override { return false; }
+
+private:
+    Engine::Quaternion _rotation;
+    Vector3 _position;
+};
+
+class IGameplayCameraViewController {
+public:
+    virtual ~IGameplayCameraViewController() = default;
+
+    virtual std::shared_ptr<IGameplayCameraTrackingSetting> GetCameraSettings() const = 0;
+    virtual void ShakeCamera() = 0;
+    virtual void SetHudArea(CameraHudAreaInfo area) = 0;
+};
+
+/// Drives the rig through a match, and plays its "Defeat" when the local player has lost.
+class GameplayCameraViewController final : public IGameplayCameraViewController, public WithCompositeDisposable {
+public:
+    GameplayCameraViewController(const WorldProperty& world, Handle<IGameplayCameraView> cameraView,
+                                 int32_t selfPlayerIndex);
+
+    std::shared_ptr<IGameplayCameraTrackingSetting> GetCameraSettings() const override { return _settings; }
+    /// The shop's camera never shakes.
+    void ShakeCamera() override {}
+    void SetHudArea(CameraHudAreaInfo area) override { _gameplayCameraView->SetSafeArea(area); }
+
+private:
+    void UpdateCameraPosition();
+    void TriggerAnimationForAllAnimatedCameras(std::string_view trigger) const;
+
+    Handle<IGameplayCameraView> _gameplayCameraView;
+    std::shared_ptr<GameplayCameraTrackingSetting> _settings = std::make_shared<GameplayCameraTrackingSetting>();
+};
+
+}  // namespace Qev::Qaz::Game::Views
