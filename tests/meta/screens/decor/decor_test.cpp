@@ -1,0 +1,130 @@
+#include "engine/ui/image.h"
+#include "meta/screens/decor/decor_page.h"
+#include "meta/screens/decor/registration.h"
+#include "meta/screens/decor/shop_background.h"
+#include "meta/screens/goals/registration.h"
+#include "meta/screens/missions/registration.h"
+#include "support/screens/screens_fixture.h"
+
+namespace Qev::Qaz::UI::Meta {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class Decor : public Testing::ScreensTest {
+protected:
+    ~Decor() override { owned.Dispose(); }
+
+    void Compose(Vyx::DI::IScopeConfiguration& configuration) override {
+        RegisterGoalScreens(configuration);
+        RegisterMissionScreens(configuration);
+        RegisterDecorScreens(configuration);
+        Vyx::DI::RegisterDelegate<StartMission>(configuration, [](const auto&, const MissionRef&) {});
+    }
+
+    void OpenShop(int64_t coins, const Base::Map<std::string, int>& levels = {}, const char* region = "bakery") {
+        Open([&](IPlayRules& saved) {
+            saved.inventory().Give("coins", coins);
+            for (const auto& [id, level] : levels)
+                saved.decor().Cheat_SetLevel(saved.reference().Get<DecorRef>(id), level);
+        });
+        page = owned.Add(Resolve<DecorPageViewModelFactory>()(Get<MissionRegionRef>(region)));
+        page->isEnabled().Set(true);
+        owned.Add(binder->CreateChild(page, &app.Find("Background").transform()));
+        Settle();
+    }
+
+    Engine::RectTransform& Card(int index) { return app.Find("Cards/Content").transform().GetChild(index); }
+    void Buy(int card) { app.Tap(*Card(card).Find("Offer/Upgrade")); }
+    bool IsLandingHidden() const { return ui->IsElementHidden(UIElementIdFactory::LandingScreen()); }
+
+    Base::CompositeDisposable owned;
+    std::shared_ptr<IDecorPageViewModel> page;
+};
+
+TEST_F(Decor, UpgradesWaitForTheDialogToCloseAndThenPlayInOrder) {
+    OpenShop(600, {{"decor_fern", 1}});
+    Shot("decor_page");
+    std::vector<std::string> seen;
+    const auto note = [&](int level) { seen.push_back("level " + std::to_string(level)); };
+    page->items()->At(0)->displayedLevel().Changes().Subscribe(note).AddTo(owned);
+    auto& sill = app.Find("bakery_page").transform().Find("Sill")->sceneObject();
+    sill.onEnabled().Subscribe([&] { seen.push_back("sill"); }).AddTo(owned);
+
+    app.Tap("ShowUpgrades");
+    app.Advance(1s);
+    Buy(0);
+    Buy(0);
+    Settle();
+    Shot("decor_upgrades");
+    EXPECT_EQ(Saved("coins"), 250);
+    EXPECT_THAT(seen, IsEmpty());
+
+    app.Tap("Close");
+    app.Advance(1100ms);
+    EXPECT_TRUE(IsLandingHidden());
+    Shot("decor_playback");
+    app.AdvanceUntil([&] { return !IsLandingHidden(); });
+    EXPECT_THAT(seen, ElementsAre("level 1", "sill", "level 2"));
+    EXPECT_FALSE(root->isDialogSequence().value());
+    EXPECT_FALSE(page->items()->At(0)->useOverrideLevel().value());
+}
+
+TEST_F(Decor, TheRecommendationMovesToWhatIsCheapAndAffordable) {
+    OpenShop(200, {{"decor_clock", 3}});
+    const auto dialog = owned.Add(Resolve<DecorUpgradesViewModelFactoryDelegate>()(Get<MissionRegionRef>("bakery")));
+    const DecorPtr fern = dialog->items()->At(1);
+    EXPECT_EQ(dialog->recommendedItem().value(), fern);
+    root->ShowDialog(dialog).Forget();
+    app.Advance(1s);
+    Shot("decor_complete");
+
+    Buy(1);
+    EXPECT_FALSE(fern->isRecommended().value());
+    EXPECT_EQ(dialog->recommendedItem().value(), nullptr);
+    Buy(2);
+    EXPECT_THAT(hints, ElementsAre("LID_NO_COINS"));
+    EXPECT_EQ(Saved("coins"), 130);
+}
+
+TEST_F(Decor, TheMissionDialogsShortcutComesBackToTheMission) {
+    OpenShop(0);
+    binder->eventBus().OnNext("showDecorUpgrades");
+    binder->eventBus().OnNext("showDecorUpgradesFromMissionInfo");
+    Settle();
+    EXPECT_EQ(root->foregroundDialogs()->Count(), 1);
+    app.Tap("Close");
+    Settle();
+    EXPECT_TRUE(app.IsShown("MissionInfo"));
+}
+
+TEST_F(Decor, DisposingThePageDuringAPlaybackReleasesTheScreen) {
+    OpenShop(100);
+    app.Tap("ShowUpgrades");
+    app.Advance(1s);
+    Buy(0);
+    app.Tap("Close");
+    app.Advance(700ms);
+    ASSERT_TRUE(IsLandingHidden());
+    owned.Dispose();
+    app.Advance(2s);
+    EXPECT_FALSE(IsLandingHidden());
+    EXPECT_FALSE(root->isDialogSequence().value());
+}
+
+TEST_F(Decor, EveryRegionHasAPageWithASlotForEachPiece) {
+    for (const char* region : {"bakery", "harbour", "bazaar"}) {
+        owned.Clear();
+        Open();
+        Base::Map<std::string, int> levels;
+        for (const DecorRef* decor : meta->decor().GetListOfDecors()) levels.Add(decor->id.ToString(), 3);
+        OpenShop(0, levels, region);
+        EXPECT_TRUE(app.IsShown("decor_5/Body/Picture") && app.IsShown("Prize")) << region;
+        Shot(std::string("decor_full_") + region);
+    }
+}
+
+}  // namespace
+}  // namespace Qev::Qaz::UI::Meta

@@ -1,0 +1,161 @@
+#include "meta/screens/results/result_dialogs.h"
+
+#include "meta/screens/goals/registration.h"
+#include "meta/screens/results/registration.h"
+#include "meta/screens/results/result_widgets.h"
+#include "support/screens/screens_fixture.h"
+
+namespace Qev::Qaz::UI::Meta {
+namespace {
+
+using namespace std::chrono_literals;
+using Answer = MissionResultDialogCallback;
+
+class ResultDialogs : public Testing::ScreensTest {
+protected:
+    void Compose(Vyx::DI::IScopeConfiguration& configuration) override {
+        RegisterGoalScreens(configuration);
+        RegisterResultScreens(configuration);
+    }
+
+    /// Applies a match that earned 84 coins, with its first goal at 3.
+    void Finish(const char* missionId, bool isWin) {
+        const MissionRef& mission = Get<MissionRef>(missionId);
+        const auto stats = std::make_shared<EndGamePlayerStats>(EndGamePlayerStats{.coins = 84});
+        stats->statistics = std::make_shared<GameStatisticsForPlayer>();
+        for (const MissionConditionRef* goal : mission.conditions) {
+            const auto state = std::make_shared<MissionConditionCountableState>();
+            state->amount = 3;
+            state->isCompleted = isWin || goal != mission.conditions.front();
+            stats->statistics->missionConditions.Add(goal->id, state);
+        }
+        parameters = {.players = {{}}, .missionRef = &mission};
+        const auto record = rules->playerMatchmaking().CalculateGameResultForPlayer({}, mission, 0, isWin, {0}, stats);
+        result.resultRecords = {std::make_shared<GameResultForPlayerPayload>(record)};
+        meta->matchmaking().ApplyEndGameResults({}, record);
+    }
+
+    Async::Task<Answer> Present() {
+        const auto answer =
+            Resolve<MissionResultDialogProvider>()->ShowResultDialog(0, parameters, result, false, nullptr);
+        app.Advance(800ms);
+        return answer;
+    }
+
+    Answer Choose(const char* button) {
+        const auto answer = Present();
+        app.Tap(button);
+        Settle();
+        return answer.Result();
+    }
+
+    SimulationParameters parameters;
+    GameplayResult result;
+};
+
+TEST_F(ResultDialogs, AWinShowsItsDayAndTakings) {
+    Open();
+    Finish("bakery_01", true);
+    const auto answer = Present();
+    EXPECT_EQ(app.TextOf("Title"), "Day 1");
+    EXPECT_EQ(app.TextOf("GameResult_Reward/Count"), "84");
+    Shot("win");
+    app.Tap("Continue");
+    Settle();
+    EXPECT_EQ(answer.Result(), Answer::None);
+}
+
+TEST_F(ResultDialogs, AnAbandonedMatchLeavesOnlyItsLastFrame) {
+    Open();
+    Finish("bakery_01", false);
+    result.resultRecords[0]->abandoned = true;
+    EXPECT_EQ(Present().Result(), Answer::None);
+    EXPECT_TRUE(app.IsShown("GameResultLastFrame"));
+}
+
+TEST_F(ResultDialogs, ALossListsOnlyTheMissedGoalsAndRemindsOfUpgradesTheSecondTime) {
+    Open();
+    Finish("bakery_07", false);
+    EXPECT_EQ(Choose("Restart"), Answer::Restart);
+
+    const auto answer = Present();
+    EXPECT_EQ(app.Find("Rows").transform().childCount(), 1);
+    EXPECT_EQ(app.TextOf("Value/Amount"), "3/7");
+    EXPECT_TRUE(app.IsShown("Hint"));
+    Shot("loss");
+    app.Tap("MissionConditionItemFailed");
+    EXPECT_EQ(app.TextOf("MissionConditionTooltip"), localization->GetString("LID_GOAL_SELL_FAILED"));
+    app.Tap("Upgrades");
+    Settle();
+    EXPECT_EQ(answer.Result(), Answer::ShowDecors);
+
+    const auto third = Present();
+    EXPECT_FALSE(app.IsShown("Hint"));
+    root->backButtonStack().back()->operator()();
+    Settle();
+    EXPECT_EQ(third.Result(), Answer::None);
+}
+
+TEST_F(ResultDialogs, RestartingWithoutALifeBuysExactlyOne) {
+    OpenWith({{"lives", -5}});
+    Finish("bakery_01", false);
+    const auto answer = Present();
+    app.Tap("Restart");
+    Settle();
+    EXPECT_FALSE(answer.IsCompleted());
+    app.Tap("BuyLife");
+    app.Tap("BuyLife");
+    Settle();
+    EXPECT_EQ(answer.Result(), Answer::Restart);
+    EXPECT_EQ(Saved("lives"), 1);
+}
+
+TEST_F(ResultDialogs, AVideoAddsToTheRewardLinesAndTheRatingKeepsItsSign) {
+    Open();
+    const GameResultForPlayerPayload record{.mmrDelta = -5, .rewardsReceived = {{"coins", 10}}};
+    const auto lines = [&](const CvaButtonResult& watched) {
+        std::string text;
+        for (const auto& line : MissionResultDialogViewModel::ExtractRewards(record, watched, *meta, true)) {
+            text += GameResult_RewardViewModel(line).count() + " ";
+        }
+        return text;
+    };
+    EXPECT_EQ(lines({}), "-5 10 ");
+    EXPECT_EQ(lines({true, DoubleRewardCvaReport{5, {{"gems", 2}, {"coins", 10}}}}), "+0 20 2 ");
+    EXPECT_THROW(lines({true, DoubleRewardCvaReport{0, {{"cake", 1}}}}), Base::NotSupportedException);
+}
+
+TEST_F(ResultDialogs, TheVideoButtonDoublesOnce) {
+    Open([](IPlayRules& saved) { saved.inventory().Give("doubled_rewards", 1); });
+    Finish("bakery_01", true);
+    const int64_t before = Saved("coins");
+    const auto button = Resolve<CvaButtonDoubleRewardViewModelFactoryDelegate>()();
+    Show(button);
+    EXPECT_EQ(app.TextOf("Caption"), "Double it");
+    app.Tap("Caption");
+    app.Tap("Caption");
+    app.Advance(1500ms);
+    EXPECT_EQ(app.TextOf("Caption"), "Doubled!");
+    EXPECT_FALSE(button->cvaActivate().canExecute().value());
+    EXPECT_EQ(Saved("coins"), before + 84);
+    button->Dispose();
+}
+
+TEST_F(ResultDialogs, AStarLightsUpAfterItsDelay) {
+    Open();
+    Show(std::make_shared<GameResultStarViewModel>(false, true, .3f));
+    EXPECT_FALSE(app.IsShown("Lit"));
+    Settle();
+    EXPECT_TRUE(app.IsShown("Lit") && app.IsShown("Flash") && !app.IsShown("Dark"));
+
+    Show(std::make_shared<GameResult_PlayerViewModel>(SimulationPlayerParameters{.nickName = "Ada", .MMR = 1250}, true),
+         "{include: GameResult_Player, rect: 780 120 at 0 -250}");
+    Show(Resolve<CvaButtonDoubleRewardViewModelFactoryDelegate>()(),
+         "{include: CvaButtonDoubleReward, rect: 560 140 at 0 250}");
+    Show(std::make_shared<CvaButtonDoubleAfkRewardViewModel>());
+    EXPECT_EQ(app.TextOf("Rating"), "1250");
+    Shot("result_widgets");
+}
+
+}  // namespace
+}  // namespace Qev::Qaz::UI::Meta
