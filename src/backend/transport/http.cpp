@@ -1,0 +1,181 @@
+#include "backend/transport/http.h"
+
+#include "base/numeric.h"
+#include "base/text.h"
+#include "engine/net/url.h"
+#include "engine/net/web_request.h"
+
+namespace Qev::NewTransport {
+namespace {
+
+using RequestPtr = std::shared_ptr<Engine::WebRequest>;
+
+/// Ends an exchange that nobody waits for any longer, or that was given no time-out.
+const Base::TimeSpan ClientTimeLimit = Base::TimeSpan::FromSeconds(100);
+
+constexpr std::string_view ReservedHeaders[] = {
+    "Accept",           "Connection", "Date",    "Expect",           "Host", "If-Modified-Since",
+    "Proxy-Connection", "Range",      "Referer", "Transfer-Encoding"};
+
+Async::CancellationTokenSource& WaitingSend() {
+    static Async::CancellationTokenSource source;
+    return source;
+}
+
+std::string DescribeMessage(std::string text, const Headers& headers, std::string_view body) {
+    for (const auto& [name, value] : headers) {
+        text += "\n" + name + ": " + (Base::EqualsIgnoreCase(name, TokenHeader) ? "***" : value);
+    }
+    if (!body.empty()) text.append("\n\n").append(body);
+    return text + "\n\n";
+}
+
+std::string AsValidText(std::string_view bytes) { return Base::FromCodePoints(Base::ToCodePoints(bytes)); }
+
+Engine::WebRequestOptions OptionsFor(const HttpRequest& request) {
+    return {.url = request.url,
+            .method = request.method,
+            .headers = {request.headers.begin(), request.headers.end()},
+            .body = request.body,
+            .timeout = ClientTimeLimit};
+}
+
+enum class OnTimeout { Abort, LeaveRunning };
+
+/// Gives the request once it is done, with or without an answer.
+Async::Task<RequestPtr> Exchange(Engine::WebRequestOptions options, Async::CancellationToken cancellation,
+                                 Timeout timeout, OnTimeout onTimeout) {
+    cancellation.ThrowIfCancellationRequested();
+    if (timeout > options.timeout) options.timeout = timeout;
+    const RequestPtr request = Engine::WebRequest::Send(std::move(options));
+    const Async::CompletionSource<> wait;
+    wait.CancelOn(cancellation);
+    request->done().OnCompleted([wait] { wait.TrySetResult(); });
+    if (timeout) {
+        wait.Add(Base::FrameLoop::Current().After(
+            *timeout, [wait] { wait.TrySetResult(); }, Base::TimeBase::Real));
+    }
+    co_await wait.task().Settled();
+
+    const bool hasTimedOut = !request->isDone() || request->state() == Engine::WebRequestState::TimedOut;
+    if (wait.task().IsCanceled() || onTimeout == OnTimeout::Abort) request->Abort();
+    wait.task().Result();
+    if (hasTimedOut) throw Base::TimeoutException("HTTP request timed out, url: " + request->url());
+    co_return request;
+}
+
+/// The values of a repeated header are joined by `separator`.
+HttpResponse ReadAnswer(const Engine::WebRequest& request, std::string_view separator) {
+    if (request.isNetworkError()) throw Engine::NetworkException(request.error());
+    HttpResponse response{request.responseCode(), {}, request.body()};
+    for (const auto& [name, value] : request.responseHeaders()) {
+        if (!response.headers.TryAdd(name, value)) response.headers.At(name).append(separator).append(value);
+    }
+    return response;
+}
+
+HttpResponse ReadTextAnswer(const Engine::WebRequest& request, std::string_view separator) {
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    HttpResponse response = ReadAnswer(request, separator);
+    if (response.body.starts_with(ByteOrderMark)) response.body.erase(0, ByteOrderMark.size());
+    response.body = AsValidText(response.body);
+    return response;
+}
+
+void GiveTextBody(HttpRequest& request) {
+    if (!request.body) return;
+    request.body = AsValidText(*request.body);
+    if (const std::string* length = request.headers.Find("Content-Length")) Base::Parse<int64_t>(*length);
+    request.headers.TryAdd("Content-Type", "text/plain; charset=utf-8");
+    const std::vector<std::string> type = Base::Split(Base::Split(request.headers.At("Content-Type"), ";").at(0), "/");
+    if (type.size() != 2 || !Engine::IsHttpToken(Base::Trim(type[0])) || !Engine::IsHttpToken(Base::Trim(type[1]))) {
+        throw Base::FormatException("The Content-Type header is no media type");
+    }
+}
+
+void CheckForRuntimeAgent(const HttpRequest& request) {
+    for (const auto& [name, value] : request.headers) {
+        const auto isIt = [&name = name](std::string_view reserved) { return Base::EqualsIgnoreCase(name, reserved); };
+        if (name == "Content-Length") Base::Parse<int32_t>(value);
+        if (std::ranges::any_of(ReservedHeaders, isIt)) {
+            throw Base::NotSupportedException("The header " + name + " must be set through the request's own property");
+        }
+    }
+}
+
+}  // namespace
+
+std::string HttpRequest::ToString() const {
+    const auto address = Engine::Url::TryParse(url);
+    return DescribeMessage(method + " " + (address ? address->pathAndQuery() : url) + " HTTP", headers,
+                           body.value_or(""));
+}
+
+std::string HttpResponse::ToString() const {
+    return DescribeMessage("HTTP " + std::to_string(statusCode), headers, body);
+}
+
+Async::Task<HttpResponse> HttpClientAgent::Send(HttpRequest request, Async::CancellationToken cancellation,
+                                                Timeout timeout) {
+    cancellation.ThrowIfCancellationRequested();
+    const Async::CancellationTokenSource own;
+    std::exchange(WaitingSend(), own).Cancel();
+    GiveTextBody(request);
+
+    const Base::Disposable link = cancellation.Register([own] { own.Cancel(); });
+    const auto exchange = Exchange(OptionsFor(request), own.token(), timeout, OnTimeout::LeaveRunning);
+    co_await exchange.Settled();
+    link.Dispose();
+    co_return ReadTextAnswer(*exchange.Result(), ";");
+}
+
+void HttpClientAgent::Dispose() { std::exchange(WaitingSend(), {}).Cancel(); }
+
+void CheckForCallbackAgent(const HttpRequest& request) {
+    if (request.method != "POST")
+        throw Base::NotSupportedException("The method " + request.method + " is not supported");
+}
+
+Async::Task<HttpResponse> CallbackHttpAgent::Send(HttpRequest request, Async::CancellationToken cancellation,
+                                                  Timeout timeout) {
+    CheckForCallbackAgent(request);
+    const RequestPtr done = co_await Exchange(OptionsFor(request), cancellation, timeout, OnTimeout::Abort);
+    const HttpResponse response = ReadAnswer(*done, ",");
+    Base::Set<std::string> seen;
+    for (const auto& [name, value] : done->responseHeaders()) {
+        if (seen.Add(name)) continue;
+        const std::string values = Base::EqualsIgnoreCase(name, TokenHeader) ? "***" : response.headers.At(name);
+        throw Base::NotSupportedException("The header " + name + " has several values: " + values);
+    }
+    co_return response;
+}
+
+Async::Task<HttpResponse> EngineWebRequestHttpAgent::Send(HttpRequest request, Async::CancellationToken cancellation,
+                                                          Timeout timeout) {
+    request.headers.TryAdd("Content-Type",
+                           request.body ? "application/octet-stream" : "application/x-www-form-urlencoded");
+    if (request.body) request.body = AsValidText(*request.body);
+    const RequestPtr done = co_await Exchange(OptionsFor(request), cancellation, timeout, OnTimeout::Abort);
+    if (done->isNetworkError()) throw EngineWebRequestException(done->error(), true, done->responseCode());
+    co_return ReadAnswer(*done, ",");
+}
+
+Async::Task<HttpResponse> RuntimeWebRequestHttpAgent::Send(HttpRequest request, Async::CancellationToken cancellation,
+                                                           Timeout timeout) {
+    CheckForRuntimeAgent(request);
+    Engine::WebRequestOptions options = OptionsFor(request);
+    options.keepAlive = false;
+    const RequestPtr done = co_await Exchange(std::move(options), cancellation, timeout, OnTimeout::LeaveRunning);
+    co_return ReadTextAnswer(*done, ",");
+}
+
+EngineWebRequestException::EngineWebRequestException(const std::string& error, bool hasNoAnswer, int status,
+                                                     Location where)
+    : Exception(Base::Format("{0}, isNetworkError {1}, isHttpError {2}, status code {3}", error, hasNoAnswer,
+                             status >= 400, status),
+                nullptr, where),
+      isNetworkError(hasNoAnswer),
+      isHttpError(status >= 400),
+      statusCode(status) {}
+
+}  // namespace Qev::NewTransport

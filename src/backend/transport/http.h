@@ -1,0 +1,90 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/async/task.h"
+#include "base/collections.h"
+
+namespace Qev::NewTransport {
+
+/// Names are compared exactly, and keep the letter case in which they arrived.
+using Headers = Base::Map<std::string, std::string>;
+using Timeout = std::optional<Base::TimeSpan>;
+
+/// The header that carries the session token. Text forms mask its value.
+inline constexpr auto TokenHeader = "token";
+
+struct HttpRequest {
+    std::string url;
+    std::string method;
+    Headers headers;
+    std::optional<std::string> body;
+
+    std::string ToString() const;
+};
+
+struct HttpResponse {
+    int statusCode = 0;
+    Headers headers;
+    std::string body;
+
+    std::string ToString() const;
+};
+
+/// Sends one request. Any status is an answer, and redirects are not followed; no answer, a time-out and a
+/// cancellation are errors. No agent retries.
+class IHttpAgent {
+public:
+    virtual ~IHttpAgent() = default;
+    virtual Async::Task<HttpResponse> Send(HttpRequest request, Async::CancellationToken cancellation,
+                                           Timeout timeout) = 0;
+};
+
+/// The agent of the game. Of all its instances only one send can be waiting: a new one cancels the one before.
+/// A request that has timed out is not recalled, so the server may still act on it.
+class HttpClientAgent final : public IHttpAgent, public virtual Base::IDisposable {
+public:
+    Async::Task<HttpResponse> Send(HttpRequest request, Async::CancellationToken cancellation,
+                                   Timeout timeout) override;
+    /// Cancels the send that is waiting.
+    void Dispose() override;
+};
+
+/// An agent that only posts, and refuses an answer that repeats a header.
+class CallbackHttpAgent final : public IHttpAgent {
+public:
+    Async::Task<HttpResponse> Send(HttpRequest request, Async::CancellationToken cancellation,
+                                   Timeout timeout) override;
+};
+
+/// An agent that reports a missing answer as an `EngineWebRequestException`.
+class EngineWebRequestHttpAgent final : public IHttpAgent {
+public:
+    Async::Task<HttpResponse> Send(HttpRequest request, Async::CancellationToken cancellation,
+                                   Timeout timeout) override;
+};
+
+/// An agent that opens a connection for each request, and keeps the headers that steer it to itself.
+class RuntimeWebRequestHttpAgent final : public IHttpAgent {
+public:
+    Async::Task<HttpResponse> Send(HttpRequest request, Async::CancellationToken cancellation,
+                                   Timeout timeout) override;
+};
+
+/// How a web request of the engine went wrong.
+class EngineWebRequestException : public Base::Exception {
+public:
+    EngineWebRequestException(const std::string& error, bool hasNoAnswer, int status,
+                              Location where = Location::current());
+
+    bool isNetworkError;
+    bool isHttpError;
+    int64_t statusCode;
+};
+
+/// Throws `NotSupportedException` for a request that the callback agent cannot send.
+void CheckForCallbackAgent(const HttpRequest& request);
+
+}  // namespace Qev::NewTransport

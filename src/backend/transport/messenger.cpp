@@ -1,0 +1,139 @@
+#include "backend/transport/messenger.h"
+
+#include "base/encoding.h"
+#include "engine/net/url.h"
+
+namespace Qev::NewTransport {
+namespace {
+
+/// A refusal that another attempt would only repeat.
+bool IsFatal(const std::exception_ptr& error) {
+    const auto* refusal = Base::ErrorAs<JovResponseException>(error);
+    return refusal && !refusal->isServerFailure();
+}
+
+}  // namespace
+
+JovResponseException::JovResponseException(const std::string& verdict, HttpRequest refused, HttpResponse answer,
+                                           Location where)
+    : Exception(verdict + ", Jov " + refused.url + " responded:\n" + answer.ToString(), nullptr, where),
+      request(std::move(refused)),
+      response(std::move(answer)) {}
+
+HttpRequest JovConnection::MakeRequest(const std::string& command, const std::optional<std::string>& token,
+                                       const Headers& customHeaders, const Base::Value& parameters) const {
+    Engine::Url url = Engine::Url::Parse(originalUrl);
+    if (!command.empty()) url.path = "/" + command;
+    HttpRequest request{url.ToString(), "POST", {{"passthrough", Base::NewGuid()}}};
+    if (token) request.headers.Set(TokenHeader, *token);
+    if (!parameters.isNull()) {
+        request.headers.Set("Content-Type", "application/json");
+        request.body = json->EncodeAt(parameters.type(), parameters.data(), nullptr);
+    }
+    for (const auto& [name, value] : customHeaders) request.headers.Set(name, value);
+    return request;
+}
+
+JovMessenger::JovMessenger(JovConnection connection, std::optional<int> howManyTries, Timeout delayBetweenRetries,
+                           Timeout defaultTimeout)
+    : _connection(std::move(connection)),
+      _howManyTries(howManyTries.value_or(1)),
+      _delayBetweenRetries(delayBetweenRetries),
+      _defaultTimeout(defaultTimeout) {
+    if (_howManyTries < 1) throw Base::ArgumentOutOfRangeException("howManyTries");
+}
+
+Async::Task<Base::Value> JovMessenger::Send(JovCommand command) {
+    ThrowIfDisposed();
+    command.token.ThrowIfCancellationRequested();
+    _queue.push_back({std::move(command)});
+    const Async::Task<Base::Value> reply = _queue.back().reply.task();
+    if (!std::exchange(_isWorking, true)) _worker = Work();
+    return reply;
+}
+
+Async::Task<> JovMessenger::Flush() {
+    ThrowIfDisposed();
+    return _worker;
+}
+
+Rx::Observable<std::exception_ptr> JovMessenger::criticalFailure() const {
+    ThrowIfDisposed();
+    return _criticalFailure;
+}
+
+void JovMessenger::Dispose() {
+    if (std::exchange(_disposed, true)) return;
+    const auto alive = weak_from_this().lock();
+    for (const SendEntry& entry : std::exchange(_queue, {})) {
+        entry.reply.TrySetException(Base::ObjectDisposedException("Cannot access a disposed object: JovMessenger"));
+    }
+    _criticalFailure.OnCompleted();
+    _criticalFailure.Dispose();
+}
+
+Async::Task<> JovMessenger::Work() {
+    while (!_queue.empty()) {
+        const Async::Task<Base::Value> outcome = Deliver(_queue.front());
+        co_await outcome.Settled();
+        if (_disposed) break;
+        const SendEntry entry = std::move(_queue.front());
+        _queue.pop_front();
+        Conclude(entry, outcome);
+        co_await Async::NextFrame();
+    }
+    _isWorking = false;
+}
+
+Async::Task<Base::Value> JovMessenger::Deliver(SendEntry entry) {
+    const JovCommand& command = entry.command;
+    if (entry.doomedBy) throw Base::InvalidOperationException("Encountered critical error", entry.doomedBy);
+    command.token.ThrowIfCancellationRequested();
+    const std::string token = _connection.tokenContainer->token().value().value_or("");
+    const HttpRequest request =
+        _connection.MakeRequest(command.command, token, command.customHeaders, command.parameters);
+
+    for (int retriesLeft = _howManyTries - 1;; --retriesLeft) {
+        const Async::Task<Base::Value> attempt = Attempt(request, command, retriesLeft);
+        co_await attempt.Settled();
+        if (!attempt.IsFaulted() || retriesLeft == 0 || IsFatal(attempt.error())) co_return attempt.Result();
+        if (_delayBetweenRetries) co_await Async::DelayRealTime(*_delayBetweenRetries, command.token);
+    }
+}
+
+Async::Task<Base::Value> JovMessenger::Attempt(HttpRequest request, JovCommand command, int retriesLeft) {
+    ThrowIfDisposed();
+    const Timeout timeout = command.timeout ? command.timeout : _defaultTimeout;
+    const HttpResponse response = co_await _connection.httpAgent->Send(request, command.token, timeout);
+    // By now the token may be that of the next session, which a late answer must not touch.
+    ThrowIfDisposed();
+
+    const auto token = _connection.tokenContainer->token();
+    if (response.statusCode == 200) {
+        if (const std::string* renewed = response.headers.Find(TokenHeader)) token.Set(*renewed);
+        if (response.body.empty()) co_return Base::Value();
+        co_return _connection.json->Decode(command.replyType ? *command.replyType : Base::TypeOf<Base::Value>(),
+                                           response.body);
+    }
+    if (response.statusCode == 403) {
+        token.Set(std::nullopt);
+        throw JovResponseException("Not authenticated", request, response);
+    }
+    const bool mayPass = response.statusCode / 100 == 5;
+    throw JovResponseException(mayPass ? Base::Format("Required retry (left: {0})", retriesLeft) : "Fatal error",
+                               request, response);
+}
+
+void JovMessenger::Conclude(const SendEntry& entry, const Async::Task<Base::Value>& outcome) {
+    if (outcome.IsSucceeded()) {
+        entry.reply.TrySetResult(outcome.Result());
+        return;
+    }
+    if (outcome.IsFaulted() && !entry.doomedBy && (entry.command.critical || IsFatal(outcome.error()))) {
+        for (SendEntry& waiting : _queue) waiting.doomedBy = outcome.error();
+        Base::FrameLoop::Current().RunGuarded([&] { _criticalFailure.OnNext(outcome.error()); });
+    }
+    entry.reply.TrySetException(outcome.error());
+}
+
+}  // namespace Qev::NewTransport

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <deque>
+
+#include "backend/transport/http.h"
+#include "backend/transport/token_container.h"
+
+namespace Qev::NewTransport {
+
+/// The backend has refused a request. Its message never holds the token.
+class JovResponseException : public Base::Exception {
+public:
+    /// `verdict` opens the message, which goes on with the address and the answer.
+    JovResponseException(const std::string& verdict, HttpRequest refused, HttpResponse answer,
+                         Location where = Location::current());
+
+    /// The server's own failures may pass, and are worth another attempt.
+    bool isServerFailure() const { return response.statusCode >= 500 && response.statusCode <= 599; }
+
+    HttpRequest request;
+    HttpResponse response;
+};
+
+/// What a messenger and an authenticator need to reach one backend.
+struct JovConnection {
+    std::string originalUrl;
+    std::shared_ptr<IHttpAgent> httpAgent;
+    std::shared_ptr<JSON::IJSON> json;
+    std::shared_ptr<IJovTokenContainer> tokenContainer;
+
+    /// A POST to the command's path, with a new request id. Null parameters give no body.
+    HttpRequest MakeRequest(const std::string& command, const std::optional<std::string>& token,
+                            const Headers& customHeaders, const Base::Value& parameters) const;
+};
+
+/// One command for the backend.
+struct JovCommand {
+    std::string command;
+    Headers customHeaders;
+    Base::Value parameters;
+    /// Without one the reply is read untyped.
+    const Base::Type* replyType = nullptr;
+    Async::CancellationToken token;
+    /// For each attempt; by default the messenger's.
+    Timeout timeout;
+    /// Whether the commands queued behind it make no sense once it has failed.
+    bool critical = false;
+};
+
+/// Carries commands to the backend one at a time, in order.
+class IJovMessenger : public virtual Base::IDisposable {
+public:
+    /// Gives the decoded reply, or null for an empty one. Throws at once when disposed or already cancelled.
+    virtual Async::Task<Base::Value> Send(JovCommand command) = 0;
+    /// Ends when the queue is next empty.
+    virtual Async::Task<> Flush() = 0;
+    virtual Rx::Observable<std::exception_ptr> criticalFailure() const = 0;
+};
+
+/// Retries what may pass, and keeps the token up to date. After a refusal, or any failure of a critical command, the
+/// commands that were already queued fail unsent. Keep it in a shared pointer.
+class JovMessenger final : public IJovMessenger, public std::enable_shared_from_this<JovMessenger> {
+public:
+    JovMessenger(JovConnection connection, std::optional<int> howManyTries, Timeout delayBetweenRetries,
+                 Timeout defaultTimeout);
+
+    Async::Task<Base::Value> Send(JovCommand command) override;
+    Async::Task<> Flush() override;
+    Rx::Observable<std::exception_ptr> criticalFailure() const override;
+    void Dispose() override;
+
+private:
+    struct SendEntry {
+        JovCommand command;
+        Async::CompletionSource<Base::Value> reply;
+        /// The critical error that struck while this entry was waiting.
+        std::exception_ptr doomedBy;
+    };
+
+    void ThrowIfDisposed() const { NewTransport::ThrowIfDisposed(_disposed, "JovMessenger"); }
+    Async::Task<> Work();
+    Async::Task<Base::Value> Deliver(SendEntry entry);
+    Async::Task<Base::Value> Attempt(HttpRequest request, JovCommand command, int retriesLeft);
+    void Conclude(const SendEntry& entry, const Async::Task<Base::Value>& outcome);
+
+    JovConnection _connection;
+    int _howManyTries;
+    Timeout _delayBetweenRetries;
+    Timeout _defaultTimeout;
+    /// The head is the entry that is being handled.
+    std::deque<SendEntry> _queue;
+    Async::Task<> _worker;
+    bool _isWorking = false;
+    bool _disposed = false;
+    Rx::Subject<std::exception_ptr> _criticalFailure;
+};
+
+}  // namespace Qev::NewTransport

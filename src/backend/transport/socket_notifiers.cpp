@@ -1,0 +1,221 @@
+#include "backend/transport/socket_notifiers.h"
+
+#include <thread>
+
+#include "base/async/streams.h"
+#include "engine/device/application.h"
+
+namespace Qev::NewTransport {
+namespace {
+
+using Engine::WebSocket;
+using Engine::WebSocketHandlers;
+using Engine::WebSocketMessage;
+
+constexpr int64_t DefaultPingPeriod = 1000;
+
+/// A socket with events on its own thread, together with the threads of its blocking calls. All of them report through
+/// the frame loop, and have ended when this is destroyed.
+class ThreadedConnection {
+public:
+    ThreadedConnection(Engine::WebSocketOptions options, WebSocketHandlers onMainThread,
+                       const std::atomic<bool>& isQuitting)
+        : _isQuitting(isQuitting), _socket(std::move(options), Relay(std::move(onMainThread))) {}
+    ~ThreadedConnection() { _socket.Close(); }
+
+    WebSocket& socket() { return _socket; }
+
+    /// The task never ends once the application is quitting.
+    Async::Task<> DoInSecondaryThread(std::function<void()> blockingCall) {
+        const Async::CompletionSource<> done;
+        _threads.emplace_back([this, blockingCall = std::move(blockingCall), done] {
+            std::exception_ptr error;
+            try {
+                blockingCall();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            TryPost([done, error] { error ? done.TrySetException(error) : done.TrySetResult(); });
+        });
+        return done.task();
+    }
+
+private:
+    bool TryPost(std::function<void()> action) {
+        if (_isQuitting) return false;
+        _loop.Post(std::move(action));
+        return true;
+    }
+
+    template <class... Arguments>
+    std::function<void(Arguments...)> Relay(std::function<void(Arguments...)> handler) {
+        return [this, handler = std::move(handler)](Arguments... arguments) {
+            if (!TryPost(std::bind(handler, arguments...))) _socket.Close();
+        };
+    }
+
+    WebSocketHandlers Relay(WebSocketHandlers handlers) {
+        return {Relay(handlers.onOpen), Relay(handlers.onMessage), Relay(handlers.onError), Relay(handlers.onClose)};
+    }
+
+    Base::FrameLoop& _loop = Base::FrameLoop::Current();
+    const std::atomic<bool>& _isQuitting;
+    WebSocket _socket;
+    std::vector<std::jthread> _threads;
+};
+
+}  // namespace
+
+JovSocketNotifier::JovSocketNotifier(std::string className, std::string url, std::shared_ptr<JSON::IJSON> json,
+                                     std::shared_ptr<IJovTokenContainer> tokenContainer, Timeout delayBetweenRetries)
+    : _className(std::move(className)),
+      _url(std::move(url)),
+      _jovNotificationSubject(std::move(json)),
+      _tokenContainer(std::move(tokenContainer)),
+      _delayBetweenRetries(delayBetweenRetries) {}
+
+Rx::ReadOnlyProperty<bool> JovSocketNotifier::connected() const {
+    ThrowIfDisposed();
+    return _connected;
+}
+
+void JovSocketNotifier::Disconnect() {
+    ThrowIfDisposed();
+    if (_cts) std::exchange(_cts, std::nullopt)->Cancel();
+}
+
+void JovSocketNotifier::Reconnect() {
+    ThrowIfDisposed();
+    if (!_cts) _webSocketLifeCycle = WebSocketLifeCycle(_webSocketLifeCycle, _cts.emplace().token());
+}
+
+void JovSocketNotifier::Dispose() {
+    if (_disposed) return;
+    const auto alive = weak_from_this().lock();
+    Disconnect();
+    _disposed = true;
+    _connected.Dispose();
+    _jovNotificationSubject.Dispose();
+}
+
+NotificationStream JovSocketNotifier::Observe(NotificationKind kind, const Base::Type* payloadType) {
+    ThrowIfDisposed();
+    return _jovNotificationSubject.ObserveNotifications(kind, payloadType);
+}
+
+Async::Task<> JovSocketNotifier::WebSocketLifeCycle(Async::Task<> previous, Async::CancellationToken cancellation) {
+    co_await previous.Settled();
+    while (!cancellation.IsCancellationRequested()) {
+        const Async::Task<> attempt = Attempt(cancellation);
+        const bool failedAtOnce = attempt.IsCompleted();
+        co_await attempt.Settled();
+        _connected.Set(false);
+        if (_delayBetweenRetries) {
+            co_await Async::DelayRealTime(*_delayBetweenRetries, cancellation);
+        } else if (failedAtOnce) {
+            co_await Async::NextFrame(cancellation);
+        }
+    }
+}
+
+Async::Task<> JovSocketNotifier::Attempt(Async::CancellationToken cancellation) {
+    const auto tokens = _tokenContainer->token();
+    const std::optional<std::string> token = co_await Async::FirstValue(tokens.WhereTrue(), cancellation);
+
+    // A connection keeps the token that it was opened with, until the backend withdraws the session.
+    const Ending ending(Async::Resume::NextTurn);
+    ending.CancelOn(cancellation);
+    tokens.WhereFalse().Subscribe([ending] { ending.TrySetResult(); }).AddTo(ending);
+    const Async::Task<> connection = RunConnection({.url = _url, .headers = {{TokenHeader, *token}}}, ending);
+    co_await connection.Settled();
+    ending.TrySetResult();
+}
+
+WebSocketHandlers JovSocketNotifier::HandlersFor(const Ending& ending) {
+    const auto whileLive = [notifier = weak_from_this(), task = ending.task()] {
+        return task.IsCompleted() ? nullptr : notifier.lock();
+    };
+    return {
+        .onOpen =
+            [whileLive] {
+                if (const auto self = whileLive()) self->_connected.Set(true);
+            },
+        .onMessage =
+            [whileLive](const WebSocketMessage& message) {
+                const auto self = whileLive();
+                if (self && message.kind != WebSocketMessage::Kind::Ping) self->Route(message.data);
+            },
+        .onError = [ending](std::exception_ptr) { ending.TrySetResult(); },
+        .onClose = [ending](uint16_t, const std::string&) { ending.TrySetResult(); },
+    };
+}
+
+void JovSocketNotifier::Route(const std::string& message) {
+    try {
+        _jovNotificationSubject.OnNextMessage(message);
+    } catch (const std::exception&) {
+        // A bad message, or a subscriber that fails on it, costs that message and not the connection.
+    }
+}
+
+JovNotifier_MainThread::JovNotifier_MainThread(std::string url, std::shared_ptr<JSON::IJSON> json,
+                                               std::shared_ptr<IJovTokenContainer> tokenContainer,
+                                               Headers customHeaders, Timeout delayBetweenRetries,
+                                               int delayBetweenPings)
+    : JovSocketNotifier("JovNotifier_MainThread", std::move(url), std::move(json), std::move(tokenContainer),
+                        delayBetweenRetries),
+      _customHeaders(std::move(customHeaders)),
+      _delayBetweenPings(delayBetweenPings) {}
+
+Async::Task<> JovNotifier_MainThread::RunConnection(Engine::WebSocketOptions options, Ending ending) {
+    options.headers.insert(options.headers.end(), _customHeaders.begin(), _customHeaders.end());
+    if (_delayBetweenPings >= 1) options.pingPeriod = Base::TimeSpan::FromMilliseconds(_delayBetweenPings);
+    WebSocket socket(std::move(options), HandlersFor(ending));
+    socket.Open();
+    co_await ending.task().Settled();
+    socket.Close();
+}
+
+Base::Disposable ThreadedSocketSession(WebSocket& socket, int64_t dueTime) {
+    if (dueTime < 0) return {};
+    const auto period = Base::TimeSpan::FromMilliseconds(static_cast<double>(dueTime));
+    return Base::FrameLoop::Current().Every(
+        period, period, [&socket] { socket.Ping(); }, Base::TimeBase::Real);
+}
+
+JovNotifier_Threaded::JovNotifier_Threaded(std::string url, std::shared_ptr<JSON::IJSON> json,
+                                           std::shared_ptr<IJovTokenContainer> tokenContainer,
+                                           Timeout delayBetweenRetries, SessionFactory getSession)
+    : JovSocketNotifier("JovNotifier_Threaded", std::move(url), std::move(json), std::move(tokenContainer),
+                        delayBetweenRetries),
+      _getSession(std::move(getSession)) {
+    if (!_getSession) _getSession = [](WebSocket& socket) { return ThreadedSocketSession(socket, DefaultPingPeriod); };
+    _quitHandler.Set(Engine::Application::OnQuit([this] {
+        _isApplicationQuitting = true;
+        Disconnect();
+    }));
+}
+
+void JovNotifier_Threaded::Dispose() {
+    _quitHandler.Dispose();
+    JovSocketNotifier::Dispose();
+}
+
+Async::Task<> JovNotifier_Threaded::RunConnection(Engine::WebSocketOptions options, Ending ending) {
+    options.events = Engine::WebSocketEvents::OnSocketThread;
+    options.proxy = proxy;
+    ThreadedConnection connection(std::move(options), HandlersFor(ending), _isApplicationQuitting);
+    WebSocket& socket = connection.socket();
+
+    const Async::Task<> opening = connection.DoInSecondaryThread([&socket] { socket.OpenAndWait(); });
+    co_await Async::WhenAny({opening, ending.task()});
+    if (opening.IsSucceeded()) {
+        Base::SerialDisposable session;
+        session.Set(_getSession(socket));
+        co_await ending.task().Settled();
+        session.Dispose();
+    }
+    co_await connection.DoInSecondaryThread([&socket] { socket.CloseAndWait(); });
+}
+
+}  // namespace Qev::NewTransport

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <atomic>
+
+#include "backend/transport/http.h"
+#include "backend/transport/notifier.h"
+#include "backend/transport/token_container.h"
+#include "engine/net/web_socket.h"
+
+namespace Qev::NewTransport {
+
+/// What the two socket clients share: between `Reconnect` and `Disconnect` they wait for a token, connect with it,
+/// route what arrives, and try again after every loss. Keep one in a shared pointer, and dispose it.
+class JovSocketNotifier : public IJovNotifier,
+                          public virtual Base::IDisposable,
+                          public std::enable_shared_from_this<JovSocketNotifier> {
+public:
+    NotificationStream subscribeNotifications() final { return Observe(NotificationKind::Subscribe, nullptr); }
+    NotificationStream unsubscribeNotifications() final { return Observe(NotificationKind::Unsubscribe, nullptr); }
+    NotificationStream ObserveMessageNotifications(const Base::Type& payloadType) final {
+        return Observe(NotificationKind::Message, &payloadType);
+    }
+    Rx::ReadOnlyProperty<bool> connected() const final;
+    void Disconnect() final;
+    void Reconnect() final;
+    void Dispose() override;
+
+protected:
+    /// Ends a connection, for whatever reason. Whoever waits for it goes on in the next frame, outside any handler.
+    using Ending = Async::CompletionSource<>;
+
+    JovSocketNotifier(std::string className, std::string url, std::shared_ptr<JSON::IJSON> json,
+                      std::shared_ptr<IJovTokenContainer> tokenContainer, Timeout delayBetweenRetries);
+
+    /// Opens a socket, serves it until `ending` is over, and closes it.
+    virtual Async::Task<> RunConnection(Engine::WebSocketOptions options, Ending ending) = 0;
+    /// Handlers for the main thread. They fall silent once `ending` is over.
+    Engine::WebSocketHandlers HandlersFor(const Ending& ending);
+
+private:
+    void ThrowIfDisposed() const { NewTransport::ThrowIfDisposed(_disposed, _className); }
+    NotificationStream Observe(NotificationKind kind, const Base::Type* payloadType);
+    Async::Task<> WebSocketLifeCycle(Async::Task<> previous, Async::CancellationToken cancellation);
+    Async::Task<> Attempt(Async::CancellationToken cancellation);
+    void Route(const std::string& message);
+
+    std::string _className;
+    std::string _url;
+    JovNotificationSubject _jovNotificationSubject;
+    std::shared_ptr<IJovTokenContainer> _tokenContainer;
+    Timeout _delayBetweenRetries;
+    Rx::Property<bool> _connected;
+    /// Present while a connection is wanted.
+    std::optional<Async::CancellationTokenSource> _cts;
+    Async::Task<> _webSocketLifeCycle;
+    bool _disposed = false;
+};
+
+/// The client whose socket reports on the main thread.
+class JovNotifier_MainThread final : public JovSocketNotifier {
+public:
+    /// `delayBetweenPings` is in milliseconds; below 1 there are no pings.
+    JovNotifier_MainThread(std::string url, std::shared_ptr<JSON::IJSON> json,
+                           std::shared_ptr<IJovTokenContainer> tokenContainer, Headers customHeaders,
+                           Timeout delayBetweenRetries, int delayBetweenPings);
+
+private:
+    Async::Task<> RunConnection(Engine::WebSocketOptions options, Ending ending) override;
+
+    Headers _customHeaders;
+    int _delayBetweenPings;
+};
+
+/// Pings an open socket every `dueTime` milliseconds until it is disposed; never, for a negative time.
+Base::Disposable ThreadedSocketSession(Engine::WebSocket& socket, int64_t dueTime);
+
+/// The client that connects and closes on threads of its own, and waits up to five seconds for a close to be confirmed.
+class JovNotifier_Threaded final : public JovSocketNotifier {
+public:
+    using SessionFactory = std::function<Base::Disposable(Engine::WebSocket&)>;
+
+    /// When set, every new socket goes through it.
+    static inline std::optional<Engine::WebSocketProxy> proxy;
+
+    /// The default session pings once a second.
+    JovNotifier_Threaded(std::string url, std::shared_ptr<JSON::IJSON> json,
+                         std::shared_ptr<IJovTokenContainer> tokenContainer, Timeout delayBetweenRetries,
+                         SessionFactory getSession = nullptr);
+
+    void Dispose() override;
+
+private:
+    Async::Task<> RunConnection(Engine::WebSocketOptions options, Ending ending) override;
+
+    SessionFactory _getSession;
+    /// The only state that other threads read.
+    std::atomic<bool> _isApplicationQuitting = false;
+    Base::SerialDisposable _quitHandler;
+};
+
+}  // namespace Qev::NewTransport
