@@ -1,6 +1,8 @@
 #include "app/shell/registration.h"
 
 #include "app/shell/generic_dialog.h"
+#include "app/shell/image_skin.h"
+#include "app/shell/keyboard.h"
 #include "app/shell/meta_navigator.h"
 #include "app/shell/overlays.h"
 #include "app/shell/story_dialog.h"
@@ -8,7 +10,8 @@
 #include "app/shell/views.h"
 #include "base/reflection/describe.h"
 #include "engine/render/camera.h"
-#include "engine/ui/graphic.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/input_field.h"
 #include "graphics/postprocess/registration.h"
 #include "ui/lists/registration.h"
 #include "ui/toolkit/registration.h"
@@ -69,7 +72,7 @@ void DescribeViews() {
     DESCRIBE_CLASS("Qev.Qaz.UI.Root", RootView).FIELDS(tooltipsLayer, vfxLayer);
     DESCRIBE_CLASS("Qev.Qaz.UI.Root", CameraView).FIELDS(uiCamera, postEffect, frontCamera);
     DESCRIBE_CLASS(ui, StoryDialogAnimatorCallback).METHODS(StoryDialogCallback);
-    DESCRIBE_CLASS(ui, StoryDialogAnimatorCallbackBind).FIELDS(animatorCallback);
+    DESCRIBE_CLASS(ui, StoryDialogAnimatorCallbackBind).FIELDS(propertyName, animatorCallback);
     DESCRIBE_CLASS(meta, HintView).FIELDS(eventReciever, completeEventName);
     DESCRIBE_CLASS(meta, MetaTutorialMessageView).FIELDS(childParent, prefix);
     DESCRIBE_CLASS(meta, ScrollThresholdsView).FIELDS(scrollRect, buttonPower);
@@ -79,6 +82,21 @@ void DescribeViews() {
     DESCRIBE_CLASS(meta, GrayscaleView).FIELDS(images);
     DESCRIBE_CLASS(meta, UITintGroup).FIELDS(target, graphics).Property("tint", &Self::tint, &Self::SetTint);
     DESCRIBE_CLASS("UI.Utils", CountdownDisabler).FIELDS(duration);
+}
+
+void DescribeInputAndSkins() {
+    using namespace Qev::UI;
+    using Components::DragTresholdSetter;
+    using QjTools::KeyboardHelper;
+    DESCRIBE_CLASS(ui, InputFieldFocusOnStart).FIELDS(inputField);
+    DESCRIBE_CLASS("Qev.Qaz.UI.Components", DragTresholdSetter)
+        .FIELDS(dragThresholdInInches, fallbackDragThresholdInPixels);
+    DESCRIBE_CLASS("QjTools", KeyboardHelper);
+    DESCRIBE_STRUCT("Qev.UI", SpriteBone).FIELDS(name, parentId, position, rotation);
+    DESCRIBE_STRUCT("Qev.UI", BoneWeight).FIELDS(bone, weight);
+    DESCRIBE_STRUCT("Qev.UI", SkinVertex).FIELDS(position, uv, weights);
+    DESCRIBE_CLASS("Qev.UI", SkinnedSprite).FIELDS(picture, bones, vertices, triangles);
+    DESCRIBE_CLASS("Qev.UI", ImageSkin).FIELDS(sprite, parent, rootBone, boneTransforms);
 }
 
 }  // namespace
@@ -91,6 +109,7 @@ void RegisterShellTypes() {
     DescribeDialogs();
     DescribeWidgets();
     DescribeViews();
+    DescribeInputAndSkins();
 }
 
 }  // namespace Qev::Qaz::UI

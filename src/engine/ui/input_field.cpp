@@ -62,7 +62,7 @@ void InputField::OnDeselected() {
 void InputField::OnPointerDown(const PointerEvent& event) {
     Selectable::OnPointerDown(event);
     Select();
-    if (!_isFocused || !label) return;
+    if (!_isFocused || !label || content == InputContent::Password) return;
     const auto point = RectUtility::ScreenToLocalPoint(label->transform(), event.position, event.pressCamera);
     if (point) MoveCaret(static_cast<size_t>(label->textLayout().OffsetAt(*point)));
 }
@@ -95,7 +95,8 @@ void InputField::Type(std::string_view typed) {
 
 char32_t InputField::Validate(char32_t character) {
     if (Base::IsControl(character) && !(multiline && character == '\n')) return 0;
-    if (content != InputContent::Any && !BelongsInNumber(content, _text, _caret, character)) return 0;
+    const bool isNumber = content == InputContent::Integer || content == InputContent::Decimal;
+    if (isNumber && !BelongsInNumber(content, _text, _caret, character)) return 0;
     char32_t answer = character;
     for (const Validator& validator : _validators) answer = validator(std::string(_text), caretOffset(), character);
     return answer;
@@ -121,7 +122,7 @@ void InputField::ReadEditingKeys() {
 }
 
 void InputField::ReadShortcuts() {
-    if (Input::GetKeyDown(Key::C)) Clipboard::SetText(_text);
+    if (Input::GetKeyDown(Key::C) && content != InputContent::Password) Clipboard::SetText(_text);
     if (Input::GetKeyRepeat(Key::V)) Type(Clipboard::GetText());
 }
 
@@ -142,7 +143,8 @@ void InputField::ShowText() {
     if (placeholder) placeholder->SetEnabled(_text.empty());
     if (!label) return;
     label->SetRichText(false);
-    label->SetText(_text);
+    label->SetText(content == InputContent::Password ? std::string(static_cast<size_t>(CharacterCount(_text)), '*')
+                                                     : _text);
 }
 
 void InputField::ShowCaret() {
@@ -152,7 +154,8 @@ void InputField::ShowCaret() {
         _caretBar->SetRaycastTarget(false);
         _caretBar->SetColor(label->color());
     }
-    const Rect caret = label->textLayout().CaretAt(caretOffset());
+    const int shownOffset = content == InputContent::Password ? CharacterCount(_text.substr(0, _caret)) : caretOffset();
+    const Rect caret = label->textLayout().CaretAt(shownOffset);
     const Vector2 origin = label->transform().pivot();
     _caretBar->transform().SetPlacement({origin, origin, {.5f, .5f}, caret.center(), {CaretWidth, caret.height}});
     const double shownFor = Base::FrameLoop::Current().unscaledTime() - _caretMovedAt;

@@ -11,7 +11,7 @@ namespace Engine {
 
 class Label;
 
-enum class InputContent { Any, Integer, Decimal };
+enum class InputContent { Any, Integer, Decimal, Password };
 
 /// A text that the player edits with the keyboard once it has been tapped or selected.
 class InputField : public Selectable {

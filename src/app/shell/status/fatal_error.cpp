@@ -1,0 +1,110 @@
+#include "app/shell/status/fatal_error.h"
+
+#include "backend/online/jov_server_protocol.h"
+#include "base/file.h"
+#include "engine/device/application.h"
+#include "engine/device/folders.h"
+#include "foundation/platform/platform.h"
+#include "ui/mvvm/binding_errors.h"
+
+namespace Qev::Qaz::UI {
+
+struct FatalErrorViewModel::Wording {
+    Meta::LocalizedStringId header, body, button;
+
+    static const Wording generic;
+};
+
+const FatalErrorViewModel::Wording FatalErrorViewModel::Wording::generic{"LID_FATAL_ERROR_HEADER",
+                                                                         "LID_FATAL_ERROR_BODY", "LID_OK"};
+
+namespace {
+
+#ifdef TILLHOUSE_DIAGNOSTICS
+constexpr bool OffersDeveloperActions = true;
+#else
+constexpr bool OffersDeveloperActions = false;
+#endif
+
+std::string TextOf(const std::exception_ptr& error, const std::string& tag) {
+    if (!error) return "No exception provided\n";
+    std::string text = tag.empty() ? "" : "\n" + tag + "\n";
+    text += Base::TypeNameOf(error) + "\n" + Base::MessageOf(error) + "\n" + Base::OriginOf(error) + "\n";
+    const auto* known = Base::ErrorAs<Base::Exception>(error);
+    if (known && known->inner()) return text + TextOf(known->inner(), "Inner Exception:");
+
+    if (const auto* binding = Base::ErrorAs<Vyx::RxMvvm::ViewBindingException>(error)) {
+        const std::string view = binding->viewContext ? binding->viewContext->name() : "";
+        for (int index = 0; const std::exception_ptr& cause : binding->bindingExceptions()) {
+            text += TextOf(cause, Base::Format("Binding exception {0} (view='{1}')", index++, view));
+        }
+    }
+    return text;
+}
+
+void ClosePanel(const Rx::Property<SlotContent>& slot) {
+    const SlotContent panel = slot.value();
+    slot.Set(nullptr);
+    if (panel) panel->Dispose();
+}
+
+}  // namespace
+
+void ExceptionMessageDialogHandler::Execute(const std::string& exceptionMessage) {
+    ClosePanel(_exceptionInfo);
+    const auto panel = std::make_shared<ExceptionsViewModel>(exceptionMessage);
+    panel->onClick.Subscribe([slot = _exceptionInfo] { ClosePanel(slot); }).AddTo(*panel);
+    _exceptionInfo.Set(panel);
+}
+
+void ExceptionMessageFileHandler::Execute(const std::string& exceptionMessage) {
+    const std::string name = Base::Format("ExceptionMessage_[{0:MM.dd.yy_HH-mm-ss}].txt", Base::LocalNow());
+    Base::File::AppendAllText(Engine::Folders::persistentData() / name, exceptionMessage + "\n");
+}
+
+void ExceptionMessageClipboardHandler::Execute(const std::string& exceptionMessage) {
+    Engine::Clipboard::SetText(exceptionMessage);
+}
+
+FatalErrorViewModel::FatalErrorViewModel(const std::exception_ptr& exception, DoSoftRestart doSoftRestart,
+                                         std::shared_ptr<Meta::ILocalization> localization)
+    : FatalErrorViewModel(WordingFor(exception), FormatException(exception), std::move(doSoftRestart), localization) {}
+
+FatalErrorViewModel::FatalErrorViewModel(const std::string& exceptionString, DoSoftRestart doSoftRestart,
+                                         std::shared_ptr<Meta::ILocalization> localization)
+    : FatalErrorViewModel(Wording::generic, exceptionString, std::move(doSoftRestart), localization) {}
+
+FatalErrorViewModel::FatalErrorViewModel(const Wording& wording, const std::string& developerText,
+                                         DoSoftRestart doSoftRestart,
+                                         const std::shared_ptr<Meta::ILocalization>& localization)
+    : _errorDialog(Add(std::make_shared<Meta::GenericDialogViewModel>(localization))) {
+    _errorDialog->SetHeader(wording.header);
+    _errorDialog->SetBody(wording.body);
+    _errorDialog->AddButtonText().SetText(wording.button).SetAction(std::move(doSoftRestart));
+    for (const auto& [label, handler] : OffersDeveloperActions ? GetHandlers() : Handlers()) {
+        const auto button = std::make_shared<Meta::GenericDialogButtonText>(localization);
+        button->SetText(label).SetAction([action = handler, developerText] { action->Execute(developerText); });
+        _actions->Add(button);
+    }
+    OnDispose([slot = _exceptionInfo] { ClosePanel(slot); });
+    Base::FrameLoop::Current().SetTimeScale(1);
+}
+
+const FatalErrorViewModel::Wording& FatalErrorViewModel::WordingFor(const std::exception_ptr& exception) {
+    using Vyx::Platform::Networking;
+    static const Wording contentUpdate{"LID_CONTENT_UPDATE_HEADER", "LID_CONTENT_UPDATE_BODY", "LID_OK"};
+    static const Wording network{"LID_NETWORK_ERROR_TITLE", "LID_NETWORK_ERROR_TEXT", "LID_RELOAD"};
+    if (Base::ErrorAs<Jub::Meta::Protocol::JovContentUpdateRequiredException>(exception)) return contentUpdate;
+    if (Base::ErrorAs<Jub::Meta::Protocol::JovTokenExpiredException>(exception)) return Wording::generic;
+    const bool isOffline = Networking::connectionStatus() == Networking::InternetConnectionStatus::Offline;
+    return isOffline || Base::ErrorAs<Base::TimeoutException>(exception) ? network : Wording::generic;
+}
+
+std::string FatalErrorViewModel::FormatException(const std::exception_ptr& exception) { return TextOf(exception, {}); }
+
+FatalErrorViewModel::Handlers FatalErrorViewModel::GetHandlers() const {
+    return {{"Show Exception", std::make_shared<ExceptionMessageDialogHandler>(_exceptionInfo)},
+            {"Save Exception", std::make_shared<ExceptionMessageFileHandler>()}};
+}
+
+}  // namespace Qev::Qaz::UI

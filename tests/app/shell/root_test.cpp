@@ -1,0 +1,286 @@
+#include <gmock/gmock.h>
+
+#include "app/shell/generic_dialog.h"
+#include "app/shell/meta_navigator.h"
+#include "app/shell/overlays.h"
+#include "app/shell/registration.h"
+#include "app/shell/story_dialog.h"
+#include "content/records/records.h"
+#include "engine/device/application.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "foundation/di/container.h"
+#include "support/content/content.h"
+#include "support/shell/shell_fixture.h"
+#include "support/stage/stage_fixture.h"
+
+namespace Qev::Qaz::UI::Meta {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace Vyx::Portable::Reference;
+using Engine::Key;
+
+constexpr auto Content = R"(
+coins: !CurrencyRef {}
+energy: !CurrencyRef {}
+config: !GameConfigRef {currencySc: coins, storeConfigRef: {scLayoutRef: {id: coin_shelf}}}
+chat: !DialogRef
+  stepRefs:
+    - {leftIcon: customers/keeper, title: LID_KEEPER_NAME, description: LID_STORY_WELCOME_1}
+    - {leftIcon: customers/keeper, rightIcon: customers/grandpa, title: LID_GRANDPA_NAME, description: LID_STORY_REGULARS_1}
+    - {leftIcon: clear, description: LID_STORY_REGULARS_2}
+duet: !DialogRef
+  stepRefs: [{leftIcon: customers/keeper, rightIcon: customers/grandpa, title: LID_GRANDPA_NAME, description: LID_OK},
+             {rightIcon: customers/elf, title: LID_GRANDPA_NAME, description: LID_LOADING}]
+silence: !DialogRef {}
+)";
+
+/// The root with the shell's services in a scope, as the meta game has them.
+class Shell : public Testing::ShellTest {
+protected:
+    Shell() {
+        RegisterShellServices(_container.Scope("meta"));
+        scope = _container.OpenScope("meta");
+        scope->SetContext<IRootViewModel>(root).ExternallyOwned();
+        scope->SetContext<ILocalization>(localization).ExternallyOwned();
+        scope->SetContext<const GameConfigRef*>(&content->Get<GameConfigRef>("config"));
+    }
+    ~Shell() override { scope->Dispose(); }
+
+    std::shared_ptr<GenericDialogViewModel> Question(const std::string& text, bool canClose = true) {
+        const auto dialog = std::make_shared<GenericDialogViewModel>(localization);
+        dialog->SetBody(text);
+        if (canClose) dialog->EnableDefaultCloseButton([this, text] { closings += text + " "; });
+        return dialog;
+    }
+
+    void PressBack() {
+        app.PressKey(Key::Escape);
+        Settle();
+    }
+
+    int openCount() const { return root->foregroundDialogs()->Count() + root->backgroundDialogs()->Count(); }
+    bool isBlurred() const { return root->cameraPostEffect().value()->enabled.value(); }
+
+    std::shared_ptr<Qev::Reference::IReference> content = Testing::LoadContent(Content);
+    Testing::TemporaryAssets assets;
+    std::shared_ptr<Vyx::DI::IConfigurableScope> scope;
+    std::string closings;
+
+private:
+    Vyx::DI::Container _container;
+};
+
+TEST_F(Shell, TheBackKeyClosesDialogsNewestFirstAndThenAsksToQuit) {
+    const auto back = scope->Resolve<BackButtonHandler>();
+    const auto first = Open(Question("first"), DialogLayer::Background);
+    const auto second = Open(Question("second"));
+    PressBack();
+    EXPECT_EQ(closings, "");
+
+    back->SetEnabled(true);
+    PressBack();
+    EXPECT_TRUE(second.IsSucceeded() && !first.IsCompleted());
+    PressBack();
+    EXPECT_EQ(closings, "second first ");
+    PressBack();
+    EXPECT_EQ(app.TextOf("Message"), "Do you want to leave the game?");
+    app.Tap("GenericDialogButtonText");
+    EXPECT_EQ(openCount(), 0);
+    EXPECT_FALSE(Engine::Application::isQuitRequested());
+    PressBack();
+    app.Tap("GenericDialogButtonRedText");
+    EXPECT_TRUE(Engine::Application::isQuitRequested());
+    root->CloseAllDialogs();
+    Settle();
+}
+
+TEST_F(Shell, ADialogLeavesOnClosedOrAfterThreeSecondsOfGameTime) {
+    assets.Write("templates/MetaTutorialLockScreen.yaml", "ReflectiveView: {}");
+    const auto prompt = std::make_shared<MetaTutorialLockScreenViewModel>();
+    const auto silent = std::make_shared<MetaTutorialLockScreenViewModel>();
+    const auto promptShown = Open(prompt);
+    const auto silentShown = Open(silent);
+    root->CloseAllDialogs();
+    prompt->closed().OnNext();
+    EXPECT_EQ(openCount(), 2) << "nothing goes on inside the call that closes";
+    app.Frames();
+    EXPECT_TRUE(promptShown.IsSucceeded());
+
+    app.SetTimeScale(0);
+    app.Advance(4s);
+    app.SetTimeScale(1);
+    app.Advance(2900ms);
+    EXPECT_FALSE(silentShown.IsCompleted());
+    app.Advance(100ms);
+    EXPECT_TRUE(silentShown.IsSucceeded());
+    EXPECT_THAT(root->backButtonStack(), testing::IsEmpty());
+}
+
+TEST_F(Shell, ADialogWithoutACloseButtonGoesOnlyWithItsTokenAndTheBlurWithTheLastDialog) {
+    root->EnableUIPostEffect();
+    const Async::CancellationTokenSource stop;
+    const auto stubborn = root->ShowDialog(Question("stubborn", false), stop.token());
+    Open(Question("willing")).Ignore();
+    app.Tap({5, 5});
+    Settle();
+    app.Tap({5, 5});
+    root->CloseAllDialogs();
+    app.Advance(4s);
+    EXPECT_EQ(closings, "willing ");
+    EXPECT_TRUE(openCount() == 1 && isBlurred());
+    EXPECT_FALSE(app.IsShown("Close"));
+
+    stop.Cancel();
+    EXPECT_TRUE(stubborn.IsSucceeded());
+    EXPECT_TRUE(openCount() == 0 && !isBlurred());
+    EXPECT_TRUE(root->ShowDialog(Question("late"), static_cast<DialogLayer>(7)).IsFaulted());
+}
+
+TEST_F(Shell, OnlyWhatLiesBehindAForegroundDialogIsBlurred) {
+    app.Resize(180, 320);
+    root->EnableUIPostEffect();
+    app.Build(R"({Image: {color: white}, /Half: {rect: left 50% 100%, Image: {color: black}}})", layer);
+    const auto softness = [&](int y) {
+        const Engine::Bitmap picture = app.Screenshot();
+        return picture.At(88, y).r - picture.At(5, y).r;
+    };
+    EXPECT_EQ(softness(10), 0);
+    const auto dialog = Question("sharp");
+    Open(dialog).Ignore();
+    app.Screenshot();
+    EXPECT_GT(softness(10), 5);
+    app.Tap("Close");
+    Settle();
+    EXPECT_EQ(softness(10), 0);
+}
+
+TEST_F(Shell, SlotsOwnTheirContentAndCleanupEmptiesThem) {
+    const auto first = std::make_shared<LoadingMissionViewModel>();
+    root->SetBackground(first);
+    scope->Resolve<ShowLoadingMission>()();
+    EXPECT_TRUE(first->IsDisposed());
+    scope->Resolve<ShowBlockScreenPurchasing>()(true);
+    scope->Resolve<ShowTextHint>()("Soon");
+    const Base::Disposable sequence = root->StartDialogSequence();
+    root->StartDialogSequence().Dispose();
+    EXPECT_TRUE(root->isDialogSequence().value());
+
+    root->Cleanup();
+    app.Frames();
+    EXPECT_FALSE(app.IsShown("LoadingMission") || app.IsShown("BlockScreenPurchasing") || app.IsShown("TextHint"));
+    root->Dispose();
+    const auto late = std::make_shared<LoadingMissionViewModel>();
+    root->SetDebug(late);
+    EXPECT_TRUE(late->IsDisposed() && !root->debug().value());
+}
+
+TEST_F(Shell, AHintLetsTapsThroughAndGoesByItself) {
+    scope->Resolve<ShowLocalizedTextHint>()({"LID_UNHEARD_OF", "shop"});
+    Settle();
+    EXPECT_EQ(app.TextOf("Hint"), "LID_UNHEARD_OF_shop");
+    EXPECT_EQ(Engine::EventSystem::Raycast(Testing::Spot("Hint").point()).object, nullptr);
+    app.Advance(2100ms);
+    EXPECT_EQ(root->hints()->Count(), 0);
+}
+
+TEST_F(Shell, ALockScreenTakesEveryTapButThoseOnALiftedElement) {
+    root->EnableUIPostEffect();
+    const auto ui = scope->Resolve<IMetaUIModel>();
+    Engine::SceneObject& play = app.Build("{rect: 200 200, Button: {}}", layer);
+    int taps = 0;
+    play.GetComponent<Engine::Button>()->onClick().Subscribe([&] { ++taps; });
+    const Base::Disposable first = ui->LockScreenOverDialogs();
+    const Base::Disposable second = ui->LockScreenOverDialogs();
+    EXPECT_TRUE(openCount() == 1 && !ui->IsLandingOverlapped());
+    app.Tap(play);
+    EXPECT_EQ(taps, 0);
+
+    auto& lift = play.AddComponent<Engine::Canvas>();
+    lift.SetOverrideSorting(true);
+    lift.SetSortingOrder(100);
+    app.Tap(play);
+    EXPECT_EQ(taps, 1);
+    first.Dispose();
+    first.Dispose();
+    EXPECT_TRUE(ui->IsScreenLocked());
+    second.Dispose();
+    EXPECT_EQ(openCount(), 0);
+}
+
+TEST_F(Shell, MarkersAreCountedAndMessagesLastAsLongAsTheirHandles) {
+    assets.Write("templates/Advice.yaml", "{ReflectiveView: {}, Button: {}, ButtonBind: tapContinue}");
+    const auto ui = scope->Resolve<IMetaUIModel>();
+    const UIElementId tab = UIElementIdFactory::BottomBarTab(MainMenuTab::Quests);
+    const Base::Disposable held = ui->HighlightElement(tab);
+    ui->HighlightElement(tab).Dispose();
+    EXPECT_TRUE(ui->IsElementHighlighted(tab));
+    EXPECT_FALSE(ui->IsElementHidden(tab) ||
+                 ui->IsElementHighlighted(UIElementIdFactory::BottomBarTab(MainMenuTab::Home)));
+
+    int taps = 0;
+    scope->Resolve<IMetaUICallbacks>()->onTapToContinue().Subscribe([&] { ++taps; });
+    const Base::Disposable first = ui->ShowTutorialMessage("Advice");
+    const Base::Disposable second = ui->ShowTutorialMessage("Advice");
+    first.Dispose();
+    app.Frames();
+    app.Tap("Advice");
+    EXPECT_TRUE(taps == 1 && openCount() == 1);
+    scope->Dispose();
+    EXPECT_EQ(openCount(), 0);
+    second.Dispose();
+}
+
+TEST_F(Shell, AskingForCoinsClosesTheDialogsAndOpensTheirShelf) {
+    const auto showShelf = [&](const StoreLayoutRef* layout) { closings += Base::ToText(layout->id); };
+    scope->Resolve<IMetaUIModel>()->selectedStoreLayoutRef().Subscribe(showShelf);
+    Open(Question("poor")).Ignore();
+    const auto controller = scope->Resolve<IMetaUIController>();
+    EXPECT_THROW(controller->ShowStoreForCurrency(content->Get<CurrencyRef>("energy")), Base::NotSupportedException);
+    controller->ShowStoreForCurrency(content->Get<CurrencyRef>("coins"));
+    EXPECT_EQ(closings, "poor coin_shelf");
+}
+
+TEST_F(Shell, AStoryTurnsItsPagesThroughItsAnimations) {
+    const auto story = scope->Resolve<StoryDialogViewModelFactoryDelegate>()(content->Get<DialogRef>("chat"));
+    const auto shown = Open(story);
+    const auto alphaOf = [&](const char* name) { return app.Find<Engine::CanvasGroup>(name).alpha(); };
+    EXPECT_EQ(app.TextOf("Line"), localization->GetString("LID_STORY_WELCOME_1"));
+    EXPECT_TRUE(alphaOf("LeftName") == 1 && alphaOf("RightName") == 0 && alphaOf("RightSpeaker") == 0);
+
+    app.Tap("Line");
+    EXPECT_FALSE(story->isTextVisible.value());
+    EXPECT_TRUE(story->isLeftIconVisible.value()) << "the same speaker stays";
+    Settle();
+    EXPECT_EQ(app.TextOf("Line"), localization->GetString("LID_STORY_REGULARS_1"));
+    EXPECT_TRUE(alphaOf("LeftName") == 0 && alphaOf("RightName") == 1 && alphaOf("Line") == 1);
+
+    app.Tap("Line");
+    Settle();
+    EXPECT_TRUE(alphaOf("LeftSpeaker") == 0 && alphaOf("RightName") == 0 && alphaOf("RightSpeaker") == 1);
+    EXPECT_FALSE(story->isLeftInFocus.value());
+    app.Tap("Line");
+    Settle();
+    EXPECT_TRUE(shown.IsSucceeded());
+}
+
+TEST_F(Shell, AStoryGoesOnWithoutItsViewAndStopsWhenDisposed) {
+    const auto make = scope->Resolve<StoryDialogViewModelFactoryDelegate>();
+    const auto patient = make(content->Get<DialogRef>("duet"));
+    const auto disposed = make(content->Get<DialogRef>("duet"));
+    EXPECT_TRUE(patient->isRightTitleVisible.value() && !patient->isLeftTitleVisible.value());
+    app.Frames();
+    patient->next.Execute();
+    disposed->next.Execute();
+    make(content->Get<DialogRef>("silence"))->next.Execute();
+    disposed->Dispose();
+    app.Advance(2900ms);
+    EXPECT_EQ(patient->rightIcon.value(), "customers/grandpa");
+    app.Advance(200ms);
+    EXPECT_EQ(patient->rightIcon.value(), "customers/elf");
+    EXPECT_FALSE(disposed->isRightIconVisible.value());
+}
+
+}  // namespace
+}  // namespace Qev::Qaz::UI::Meta

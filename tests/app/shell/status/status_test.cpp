@@ -1,0 +1,110 @@
+#include <gmock/gmock.h>
+
+#include "app/shell/status/fatal_error.h"
+#include "app/shell/status/loading.h"
+#include "app/shell/status/registration.h"
+#include "app/shell/status/runtime_properties.h"
+#include "backend/online/jov_server_protocol.h"
+#include "base/file.h"
+#include "delivery/content_bootstrap.h"
+#include "engine/ui/slider.h"
+#include "foundation/platform/platform.h"
+#include "support/shell/shell_fixture.h"
+#include "support/stage/stage_fixture.h"
+#include "ui/mvvm/binding_errors.h"
+
+namespace Qev::Qaz::UI {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace Jub::Meta::Protocol;
+using std::make_exception_ptr;
+using Vyx::Platform::Networking;
+
+class StatusScreens : public Testing::ShellTest {
+protected:
+    StatusScreens() { RegisterShellStatusTypes(); }
+
+    std::shared_ptr<FatalErrorViewModel> Fail(const std::exception_ptr& error) {
+        const auto restart = [this] {
+            ++restarts;
+            root->Cleanup();
+        };
+        const auto dialog = std::make_shared<FatalErrorViewModel>(error, restart, localization);
+        root->SetExceptions(dialog);
+        Settle();
+        return dialog;
+    }
+
+    int restarts = 0;
+};
+
+TEST_F(StatusScreens, TheErrorDialogFitsTheErrorAndItsButtonRestarts) {
+    Networking::EnsureInit();
+    app.Frames(2);
+    const bool isOffline = Networking::connectionStatus() == Networking::InternetConnectionStatus::Offline;
+    const std::pair<std::exception_ptr, const char*> cases[] = {
+        {make_exception_ptr(JovContentUpdateRequiredException()), "Fresh delivery"},
+        {make_exception_ptr(JovTokenExpiredException()), "Oh, crumbs!"},
+        {make_exception_ptr(Base::TimeoutException()), "No connection"},
+        {nullptr, isOffline ? "No connection" : "Oh, crumbs!"},
+    };
+    for (const auto& [error, header] : cases) {
+        app.SetTimeScale(0);
+        const std::weak_ptr shown = Fail(error);
+        EXPECT_EQ(app.timeScale(), 1);
+        EXPECT_EQ(app.TextOf("Title"), header);
+        app.Tap("Buttons/GenericDialogButtonText");
+        app.Frames();
+        EXPECT_TRUE(shown.expired());
+    }
+    EXPECT_EQ(restarts, 4);
+}
+
+TEST_F(StatusScreens, ADeveloperCanReadAndSaveTheWholeChain) {
+    const auto inner = make_exception_ptr(Base::FormatException("no flour"));
+    const auto cause = make_exception_ptr(Base::IOException("no bread", inner));
+    const auto error = make_exception_ptr(Vyx::RxMvvm::ViewBindingException(7, &layer->sceneObject(), {cause}));
+    const std::string text = FatalErrorViewModel::FormatException(error);
+    EXPECT_THAT(
+        text, testing::AllOf(testing::StartsWith("ViewBindingException\n"),
+                             testing::HasSubstr("\n\nBinding exception 0 (view='Background')\nIOException\nno bread\n"),
+                             testing::HasSubstr("\n\nInner Exception:\nFormatException\nno flour\n")));
+
+    const auto dialog = Fail(error);
+    for (const auto& [label, handler] : dialog->GetHandlers()) handler->Execute(text);
+    app.Frames();
+    EXPECT_EQ(app.TextOf("Report"), text);
+    app.Tap("Dismiss");
+    EXPECT_EQ(dialog->exceptionInfo().value(), nullptr);
+    EXPECT_EQ(Base::File::ReadAllText(Engine::Folders::persistentData() / "ExceptionMessage_[01.15.24_12-00-00].txt"),
+              text + "\n");
+}
+
+TEST_F(StatusScreens, TheLoadingScreenShowsABarOnceThereIsADownload) {
+    struct Downloads : Zov::IAssetDownloadProgressProvider {
+        Zov::CollectionDownloadProgress GetProgress() override { return {250, 1000}; }
+    };
+    root->SetBackground(std::make_shared<LoadingViewModel>(std::make_shared<Downloads>()));
+    app.Advance(900ms);
+    EXPECT_FALSE(app.IsShown("Download"));
+    app.Advance(200ms);
+    EXPECT_EQ(app.Find<Engine::Slider>("Download").normalizedValue(), .25f);
+}
+
+TEST_F(StatusScreens, TheSelectorPicksTheEmbeddedPropertiesOnceWhenNobodyAsks) {
+    Testing::TemporaryAssets assets;
+    assets.Write("RuntimeGameProperties_DeviceEmbedded.yaml", "{zelkAppId: '7', serverProtocolType: Jov}");
+    std::string picked;
+    app.Build("RuntimeGamePropertiesSelectorView: {}")
+        .GetComponent<RuntimeGamePropertiesSelectorView>()
+        ->onSelect()
+        .Subscribe([&](const auto& properties) { picked += properties->zelkAppId; });
+    app.Advance(1900ms);
+    EXPECT_EQ(picked, "");
+    app.Advance(3s);
+    EXPECT_EQ(picked, "7");
+}
+
+}  // namespace
+}  // namespace Qev::Qaz::UI
