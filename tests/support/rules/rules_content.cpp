@@ -17,7 +17,8 @@ config: !GameConfigRef
   afkRewards: [idle_coins]
   maxAfkTimeSec: 3000
   restrictedChars: "<>"
-  cvaConfig: {storeChests: [chest_item], freeChestItemRef: free_chests, doubleLastMatchRewardsItemRef: doublings}
+  cvaConfig: {minWatchingSeconds: 15, storeChests: [chest_item],
+              freeChestItemRef: free_chests, doubleLastMatchRewardsItemRef: doublings}
   bottomBarConfig: {homeTab: open_tab, customersTab: open_tab, questsTab: open_tab, regionsTab: harbour_tab,
                     shopTab: future_tab}
 initial: !InitialRef

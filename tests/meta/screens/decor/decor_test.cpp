@@ -1,4 +1,6 @@
 #include "engine/ui/image.h"
+#include "foundation/resources/resource_manager.h"
+#include "match/presentation/registration.h"
 #include "meta/screens/decor/decor_page.h"
 #include "meta/screens/decor/registration.h"
 #include "meta/screens/decor/shop_background.h"
@@ -45,11 +47,13 @@ protected:
 };
 
 TEST_F(Decor, UpgradesWaitForTheDialogToCloseAndThenPlayInOrder) {
-    OpenShop(600, {{"decor_fern", 1}});
+    OpenShop(5000, {{"decor_fern", 1}});
+    const DecorSlotPtr clock =
+        page->items()->At(page->items()->FindIndex([](const auto& slot) { return slot->slotTag() == "decor_1"; }));
     Shot("decor_page");
     std::vector<std::string> seen;
     const auto note = [&](int level) { seen.push_back("level " + std::to_string(level)); };
-    page->items()->At(0)->displayedLevel().Changes().Subscribe(note).AddTo(owned);
+    clock->displayedLevel().Changes().Subscribe(note).AddTo(owned);
     auto& sill = app.Find("bakery_page").transform().Find("Sill")->sceneObject();
     sill.onEnabled().Subscribe([&] { seen.push_back("sill"); }).AddTo(owned);
 
@@ -59,7 +63,7 @@ TEST_F(Decor, UpgradesWaitForTheDialogToCloseAndThenPlayInOrder) {
     Buy(0);
     Settle();
     Shot("decor_upgrades");
-    EXPECT_EQ(Saved("coins"), 250);
+    EXPECT_EQ(meta->decor().GetCurrentLevel(Get<DecorRef>("decor_clock")), 2);
     EXPECT_THAT(seen, IsEmpty());
 
     app.Tap("Close");
@@ -69,11 +73,13 @@ TEST_F(Decor, UpgradesWaitForTheDialogToCloseAndThenPlayInOrder) {
     app.AdvanceUntil([&] { return !IsLandingHidden(); });
     EXPECT_THAT(seen, ElementsAre("level 1", "sill", "level 2"));
     EXPECT_FALSE(root->isDialogSequence().value());
-    EXPECT_FALSE(page->items()->At(0)->useOverrideLevel().value());
+    EXPECT_FALSE(clock->useOverrideLevel().value());
 }
 
 TEST_F(Decor, TheRecommendationMovesToWhatIsCheapAndAffordable) {
-    OpenShop(200, {{"decor_clock", 3}});
+    Open();
+    const int64_t fernPrice = meta->decor().GetNextUpgradePrice(Get<DecorRef>("decor_fern")).At("coins");
+    OpenShop(fernPrice - meta->currencies().GetQuantity(Get<CurrencyRef>("coins")), {{"decor_clock", 3}});
     const auto dialog = owned.Add(Resolve<DecorUpgradesViewModelFactoryDelegate>()(Get<MissionRegionRef>("bakery")));
     const DecorPtr fern = dialog->items()->At(1);
     EXPECT_EQ(dialog->recommendedItem().value(), fern);
@@ -86,7 +92,7 @@ TEST_F(Decor, TheRecommendationMovesToWhatIsCheapAndAffordable) {
     EXPECT_EQ(dialog->recommendedItem().value(), nullptr);
     Buy(2);
     EXPECT_THAT(hints, ElementsAre("LID_NO_COINS"));
-    EXPECT_EQ(Saved("coins"), 130);
+    EXPECT_EQ(Saved("coins"), 0);
 }
 
 TEST_F(Decor, TheMissionDialogsShortcutComesBackToTheMission) {
@@ -101,7 +107,7 @@ TEST_F(Decor, TheMissionDialogsShortcutComesBackToTheMission) {
 }
 
 TEST_F(Decor, DisposingThePageDuringAPlaybackReleasesTheScreen) {
-    OpenShop(100);
+    OpenShop(5000);
     app.Tap("ShowUpgrades");
     app.Advance(1s);
     Buy(0);

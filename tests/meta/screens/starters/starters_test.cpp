@@ -1,0 +1,135 @@
+#include "meta/screens/starters/starters.h"
+
+#include "meta/screens/starters/registration.h"
+#include "support/screens/screens_fixture.h"
+
+namespace Qev::Qaz::UI::Meta {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+/// A match that ends when and how the test says.
+class HeldMatch final : public Gameplay::IGameplay {
+public:
+    Async::Task<GameplayResult> Play() override { return outcome.task(); }
+    void Dispose() override { isDisposed = true; }
+
+    void End(GameResultForPlayerPayload record) const {
+        record.playedMission = parameters.simulationParameters.missionRef->id;
+        record.stats = std::make_shared<EndGamePlayerStats>(EndGamePlayerStats{.coins = 10});
+        record.stats->statistics = std::make_shared<GameStatisticsForPlayer>();
+        outcome.TrySetResult(GameplayResult{.resultRecords = {std::make_shared<GameResultForPlayerPayload>(record)}});
+    }
+
+    GameplayStartupParameters parameters;
+    Async::CompletionSource<GameplayResult> outcome;
+    bool isDisposed = false;
+};
+
+class Host final : public IGameplayFactoryAsync, public IRootExceptionProcessor {
+public:
+    Async::Task<std::shared_ptr<Gameplay::IGameplay>> LoadGameplay(GameplayStartupParameters parameters) override {
+        if (failsToLoad) throw Base::IOException("No scene");
+        matches.push_back(std::make_shared<HeldMatch>());
+        matches.back()->parameters = parameters;
+        co_return matches.back();
+    }
+    void ProcessException(std::exception_ptr, bool showWindow) override {
+        failures.push_back(showWindow ? "dialog" : "restart");
+    }
+    void SetIgnoreExceptionsPattern(std::string) override {}
+
+    bool failsToLoad = false;
+    std::vector<std::shared_ptr<HeldMatch>> matches;
+    std::vector<std::string> failures;
+};
+
+class Starters : public Testing::ScreensTest {
+protected:
+    void SetUp() override { Open(); }
+
+    void Compose(Vyx::DI::IScopeConfiguration& configuration) override {
+        using Vyx::DI::RegisterDelegate;
+        RegisterMatchStarters(configuration);
+        configuration.Register<IGameplayFactoryAsync>([this](auto&) { return host; });
+        configuration.Register<IRootExceptionProcessor>([this](auto&) { return host; });
+        RegisterDelegate<GetLevelDataForTrackRef>(configuration,
+                                                  [](auto&&...) { return Game::Simulation::LevelData(); });
+        RegisterDelegate<ShowMissionLoadingScreen>(configuration, [this](auto&&...) {
+            ++covers;
+            return Base::Disposable::Create([this] { --covers; });
+        });
+        RegisterDelegate<ShowEndGameDefaultFlow>(configuration, [this](auto&&, auto&&, const GameplayResult& result) {
+            shown.push_back(*result.resultRecords.at(0));
+            return Async::CompletedTask();
+        });
+    }
+
+    void Start() { Resolve<IOfflineGameplayStarter>()->Start(Get<MissionRef>("bakery_01")); }
+
+    std::shared_ptr<Host> host = std::make_shared<Host>();
+    std::vector<GameResultForPlayerPayload> shown;
+    int covers = 0;
+};
+
+TEST_F(Starters, ARestartPlaysAgainAndOnlyTheLastResultIsShown) {
+    Start();
+    EXPECT_TRUE(ui->isGameplayStarted());
+    EXPECT_EQ(covers, 0);
+    host->matches[0]->End({.restartRequired = true});
+    ASSERT_EQ(host->matches.size(), 2);
+    EXPECT_TRUE(host->matches[0]->isDisposed);
+    EXPECT_THAT(host->matches[1]->parameters.matchContext->matchId, StartsWith("offline_"));
+    EXPECT_NE(host->matches[0]->parameters.matchContext->matchId, host->matches[1]->parameters.matchContext->matchId);
+
+    host->matches[1]->End({.abandoned = true});
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].abandoned);
+    EXPECT_EQ(shown[0].rewardsReceived.At("coins"), 10);
+    EXPECT_EQ(Saved("coins"), 70);
+    EXPECT_FALSE(ui->isGameplayStarted());
+}
+
+TEST_F(Starters, AFailedMatchRestartsTheGameAndAFailedLoadShowsTheErrorDialog) {
+    Start();
+    host->matches[0]->outcome.TrySetException(Game::Simulation::GameplayException("Broken"));
+    EXPECT_TRUE(host->matches[0]->isDisposed);
+    host->failsToLoad = true;
+    Start();
+    EXPECT_THAT(host->failures, ElementsAre("restart", "dialog"));
+    EXPECT_FALSE(ui->isGameplayStarted());
+    EXPECT_THAT(shown, IsEmpty());
+}
+
+TEST_F(Starters, AMatchThatOutlivesItsScopeChangesNothing) {
+    Start();
+    scope->Dispose();
+    host->matches[0]->End({.isWin = true});
+    EXPECT_TRUE(host->matches[0]->isDisposed);
+    EXPECT_THAT(shown, IsEmpty());
+    EXPECT_THAT(host->failures, IsEmpty());
+    EXPECT_EQ(rules->playerMatchmaking().GetTotalMatchCount(), 0);
+}
+
+TEST_F(Starters, ATutorialMatchLeavesTheStepsRewardsToTheStep) {
+    GameplayTutorialStepRef step;
+    step.id = "lesson";
+    step.missionRef = &Get<MissionRef>("bakery_02");
+    step.rewards = {{"coins", 25}, {"gems", 2}};
+    Resolve<ITutorialGameplayStarter>()->Start(Get<MissionRef>("bakery_01"), step);
+
+    const GameplayStartupParameters& parameters = host->matches.at(0)->parameters;
+    EXPECT_EQ(parameters.matchContext->matchId, "tut_lesson");
+    EXPECT_EQ(parameters.simulationParameters.missionRef, step.missionRef);
+    EXPECT_EQ(parameters.simulationParameters.originalLevelRef->id, "bakery_01");
+
+    host->matches[0]->End({.restartRequired = true, .rewardsReceived = {{"coins", 35}, {"gems", 2}}});
+    EXPECT_EQ(Saved("coins"), 60);
+    EXPECT_EQ(Saved("gems"), 30);
+    EXPECT_EQ(shown.at(0).rewardsReceived.At("coins"), 35);
+}
+
+}  // namespace
+}  // namespace Qev::Qaz::UI::Meta
