@@ -32,6 +32,7 @@ ReflectiveView: {}
 /BackgroundDialogs: {ChildrenList: {}, CollectionBind: backgroundDialogs}
 /ForegroundDialogs: {ChildrenList: {}, CollectionBind: foregroundDialogs}
 /BlockScreen: {SubviewBind: blockScreen}
+/Exceptions: {SubviewBind: exceptions}
 )";
 
 std::shared_ptr<IReference> ShippedContent() {

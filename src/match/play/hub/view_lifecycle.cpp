@@ -9,25 +9,35 @@ namespace {
 
 using Phase = ViewLifecycle::Phase;
 
-/// One subject for each phase, in running order.
-using Turns = std::array<Rx::Subject<>, static_cast<size_t>(Phase::Cheats) + 1>;
+/// The one per-frame source. The frame loop owns it, until a frame finds nobody listening.
+class PhaseSource {
+public:
+    static std::shared_ptr<PhaseSource> Current() {
+        static std::weak_ptr<PhaseSource> current;
+        if (auto source = current.lock(); source && source->_ticks) return source;
+        const auto source = std::make_shared<PhaseSource>();
+        const auto ticks = Base::FrameLoop::Current().Subscribe(Base::FramePhase::Update, [source] { source->Tick(); });
+        source->_ticks = ticks;
+        current = source;
+        return source;
+    }
 
-/// The frame loop owns the turns, so they end with it.
-std::shared_ptr<Turns> CurrentTurns() {
-    static std::weak_ptr<Turns> current;
-    if (auto turns = current.lock()) return turns;
-    const auto turns = std::make_shared<Turns>();
-    Base::FrameLoop::Current().Subscribe(Base::FramePhase::Update, [turns] {
-        for (const Rx::Subject<>& turn : *turns) Base::FrameLoop::Current().RunGuarded([&] { turn.OnNext(); });
-    });
-    current = turns;
-    return turns;
-}
+    Rx::Observable<> Turn(Phase phase) const { return _turns[static_cast<size_t>(phase)]; }
+
+private:
+    void Tick() {
+        if (std::ranges::none_of(_turns, &Rx::Subject<>::HasObservers)) return std::exchange(_ticks, {}).Dispose();
+        for (const Rx::Subject<>& turn : _turns) Base::FrameLoop::Current().RunGuarded([&] { turn.OnNext(); });
+    }
+
+    std::array<Rx::Subject<>, static_cast<size_t>(Phase::Cheats) + 1> _turns;
+    Base::Disposable _ticks;
+};
 
 }  // namespace
 
 Rx::Observable<Phase> ViewLifecycle::EveryUpdate(Phase phase) {
-    return (*CurrentTurns())[static_cast<size_t>(phase)].Select([phase] { return phase; });
+    return Rx::Defer([phase] { return PhaseSource::Current()->Turn(phase).Select([phase] { return phase; }); });
 }
 
 }  // namespace Qev::Qaz::Gameplay
