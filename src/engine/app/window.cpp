@@ -25,6 +25,7 @@ constexpr std::pair<SDL_Keycode, Key> NamedKeys[] = {
     {SDLK_DELETE, Key::Delete},
     {SDLK_TAB, Key::Tab},
     {SDLK_SPACE, Key::Space},
+    {SDLK_BACKQUOTE, Key::BackQuote},
     {SDLK_LEFT, Key::LeftArrow},
     {SDLK_RIGHT, Key::RightArrow},
     {SDLK_UP, Key::UpArrow},

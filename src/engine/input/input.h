@@ -16,6 +16,7 @@ enum class Key {
     Delete,
     Tab,
     Space,
+    BackQuote,
     LeftArrow,
     RightArrow,
     UpArrow,

@@ -11,7 +11,7 @@ namespace {
 using Text = const std::string&;
 
 struct Logger : Diagnostics::StaticLogger<Logger> {
-    static constexpr Diagnostics::LoggerNameAttribute loggerName{"Qev.Qaz.DesktopSdks"};
+    [[maybe_unused]] static constexpr Diagnostics::LoggerNameAttribute loggerName{"Qev.Qaz.DesktopSdks"};
 };
 
 void Note(std::string_view pattern, const auto&... arguments) {

@@ -31,6 +31,9 @@ public:
     /// Runs the age gate if it is needed. False if that ended in an error.
     virtual Async::Task<bool> ShowCoppa() = 0;
     virtual void AddMetric(const std::string& code) = 0;
+    /// Nothing where the player has no such choice to make.
+    virtual std::optional<CcpaPreference> ccpaPreference() const = 0;
+    virtual void SetCcpaPreference(CcpaPreference preference) = 0;
 };
 
 class ZelkWrapper final : public IZelk, public virtual Base::IDisposable {
@@ -51,6 +54,8 @@ public:
     void Login(const std::string& playerId, const std::string& abTestVariant) override;
     Async::Task<bool> ShowCoppa() override;
     void AddMetric(const std::string& code) override;
+    std::optional<CcpaPreference> ccpaPreference() const override { return _sdk->ccpaPreference(); }
+    void SetCcpaPreference(CcpaPreference preference) override { _sdk->SetCcpaPreference(preference); }
     void Dispose() override { _serverData.Dispose(); }
 
 private:

@@ -6,6 +6,9 @@
 
 namespace Qev::Qaz {
 
+/// Whether the player lets their data be shared.
+enum class CcpaPreference { Sharing, NotSharing };
+
 /// The application's own pages of the age gate.
 struct AgeGatePages {
     std::string birthday;
@@ -41,6 +44,10 @@ public:
 
     virtual void ShouldShowConsent(const std::string& appId, bool euOnly, std::function<void(bool)> completion) = 0;
     virtual void SetUserAcceptedAgreement(bool advertising, bool accepted, int appId) = 0;
+
+    /// Nothing where the player has no such choice to make.
+    virtual std::optional<CcpaPreference> ccpaPreference() const { return std::nullopt; }
+    virtual void SetCcpaPreference(CcpaPreference) {}
 };
 
 }  // namespace Qev::Qaz

@@ -14,7 +14,7 @@ RangChestTooltipContext::RangChestTooltipContext(const ChestRef& chest)
 ProgressionChestTooltipContext::ProgressionChestTooltipContext(const ChestRef& chest, int64_t rating)
     : TooltipContext({chest.id.ToString(), rating}), chestRef(chest) {}
 
-DailyQuestTooltipInfoContext::DailyQuestTooltipInfoContext(const std::vector<std::string>& iconPaths)
+DailyQuestTooltipInfoContext::DailyQuestTooltipInfoContext(const std::vector<Text>& iconPaths)
     : TooltipContext({static_cast<int64_t>(reinterpret_cast<intptr_t>(&iconPaths))}), iconPath(iconPaths) {}
 
 RegionPersistentRewardTimerContext::RegionPersistentRewardTimerContext(const MissionRegionRef& region)

@@ -27,8 +27,8 @@ struct ProgressionChestTooltipContext final : TooltipContext {
 
 /// Keyed by the list itself, which a record owns, and not by its paths.
 struct DailyQuestTooltipInfoContext final : TooltipContext {
-    explicit DailyQuestTooltipInfoContext(const std::vector<std::string>& iconPaths);
-    const std::vector<std::string>& iconPath;
+    explicit DailyQuestTooltipInfoContext(const std::vector<Text>& iconPaths);
+    const std::vector<Text>& iconPath;
 };
 
 struct RegionPersistentRewardTimerContext final : TooltipContext {
@@ -58,9 +58,7 @@ inline auto ProgressionChest(const ChestRef& chest, int64_t rating) {
 inline auto PlayerLevel() { return PlayerLevelTooltipContext(); }
 inline auto MatchmakingRating() { return MatchmakingRatingTooltipContext(); }
 inline auto OpenChestTip() { return OpenChestTipTooltipContext(); }
-inline auto DailyQuesTooltip(const std::vector<std::string>& iconPaths) {
-    return DailyQuestTooltipInfoContext(iconPaths);
-}
+inline auto DailyQuesTooltip(const std::vector<Text>& iconPaths) { return DailyQuestTooltipInfoContext(iconPaths); }
 inline auto RegionPersistentRewardTimerTooltip(const MissionRegionRef& region) {
     return RegionPersistentRewardTimerContext(region);
 }

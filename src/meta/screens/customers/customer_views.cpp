@@ -1,0 +1,66 @@
+#include "meta/screens/customers/customer_views.h"
+
+#include "engine/ui/scroll_view.h"
+#include "foundation/reactive/observable_extensions.h"
+#include "ui/lists/smooth_scroll.h"
+
+namespace Qev::Qaz::UI::Meta {
+namespace {
+
+using Vyx::RxMvvm::SmoothScrollTo;
+
+/// Keeps the player from scrolling for as long as it lives.
+class ScrollLock {
+public:
+    explicit ScrollLock(SmoothScrollTo& scroller) : _scroller(&scroller) { scroller.DisableScroll(); }
+    ScrollLock(const ScrollLock&) = delete;
+    ~ScrollLock() {
+        if (_scroller) _scroller->EnableScroll();
+    }
+
+private:
+    Engine::Handle<SmoothScrollTo> _scroller;
+};
+
+int CountActiveChildren(const Engine::Transform& parent) {
+    int count = 0;
+    for (int index = 0; index < parent.childCount(); ++index)
+        count += parent.GetChild(index).sceneObject().activeSelf();
+    return count;
+}
+
+}  // namespace
+
+void CustomerTintView::Bind(const std::shared_ptr<ICustomerViewModel>& card, ITypedBinder&, Bindings& container) {
+    const auto tint = [group = saturateGroup, locked = saturation](bool isUnlocked) {
+        if (group) group->SetTint(isUnlocked ? 0 : locked);
+    };
+    card->isUnlocked().DistinctUntilChanged().Subscribe(tint).AddTo(container);
+}
+
+void CustomersPageView::Bind(const std::shared_ptr<CustomersPageViewModel>& page, ITypedBinder&, Bindings& container) {
+    const auto scroll = [self = Engine::Handle(this)](int index) {
+        const Async::CancellationTokenSource request;
+        if (self) ScrollTo(self, index, request.token()).Ignore();
+        return Base::Disposable::Create([request] { request.Cancel(); });
+    };
+    ReactiveEx::ToSerialDisposable(page->scrollToIndex().Where([](int index) { return index >= 0; }), scroll)
+        .AddTo(container);
+}
+
+Async::Task<> CustomersPageView::ScrollTo(Engine::Handle<CustomersPageView> self, int index,
+                                          Async::CancellationToken token) {
+    if (index >= CountActiveChildren(self->_scrollRect->content())) co_return;
+
+    const ScrollLock lock(SmoothScrollTo::Of(*self->_scrollRect));
+    co_await Async::Delay(Base::TimeSpan::FromSeconds(self->_scrollDelay), token);
+    if (!self) co_return;
+
+    const Engine::ScrollView& view = *self->_scrollRect;
+    const Engine::RectTransform& card = view.content().GetChild(index);
+    const Engine::Vector2 position = Vyx::RxMvvm::ScrollRectUtility::GetRelativeChildOffset(
+        view, card, self->_viewportPivot, self->_childPivot, self->_childOffset);
+    co_await SmoothScrollTo::Of(view).MoveTo(position, token);
+}
+
+}  // namespace Qev::Qaz::UI::Meta

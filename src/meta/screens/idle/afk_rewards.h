@@ -1,0 +1,92 @@
+#pragma once
+
+#include "meta/screens/items/item_cards.h"
+#include "meta/screens/results/cva_buttons.h"
+
+namespace Qev::Qaz::UI::Meta {
+
+/// One source of idle rewards: so much for each interval.
+class AfkRewardViewModel final : public WithCompositeDisposable {
+public:
+    AfkRewardViewModel(const AfkRewardRef& source, const ItemFactoryPtr& itemFactory,
+                       const std::shared_ptr<ILocalization>& localization);
+
+    const ItemPtr item;
+    const int64_t count;
+    /// Empty without an interval.
+    const std::string intervalStr;
+};
+
+struct AfkRewardViewModelFactory : std::function<std::shared_ptr<AfkRewardViewModel>(const AfkRewardRef&)> {
+    using function::function;
+};
+
+/// What has piled up while the player was away.
+class IAfkRewardsViewModel : public virtual Base::IDisposable {
+public:
+    virtual Rx::Observable<bool> hasRewards() const = 0;
+    virtual Rx::Observable<> onCollected() const = 0;
+};
+
+struct AfkRewardsViewModelFactory : std::function<std::shared_ptr<IAfkRewardsViewModel>()> {
+    using function::function;
+};
+
+/// Follows the changes of the model, not the clock.
+class AfkRewardsViewModel final : public WithCompositeDisposable, public IAfkRewardsViewModel {
+public:
+    AfkRewardsViewModel(MetaPtr meta, std::shared_ptr<ILocalization> localization,
+                        const AfkRewardViewModelFactory& sourceFactory, const ItemFactoryPtr& itemFactory);
+
+    SelectionListPtr<std::shared_ptr<AfkRewardViewModel>> timers() const { return _timers; }
+    SelectionListPtr<ItemPtr> rewards() const { return _rewards; }
+    Rx::Observable<bool> hasRewards() const override;
+    Rx::Command<> collect() const { return _collect; }
+    Rx::Observable<std::string> timePassedStr() const;
+    std::shared_ptr<ICvaButton> cvaButton() const { return _cvaButton; }
+    Rx::Observable<> onCollected() const override { return _onCollected; }
+
+private:
+    void Collect(bool isDoubled);
+
+    MetaPtr _meta;
+    std::shared_ptr<ILocalization> _localization;
+    SelectionListPtr<std::shared_ptr<AfkRewardViewModel>> _timers;
+    SelectionListPtr<ItemPtr> _rewards;
+    Rx::Command<> _collect;
+    std::shared_ptr<ICvaButton> _cvaButton = Add(std::make_shared<CvaButtonDoubleAfkRewardViewModel>());
+    Rx::Subject<> _onCollected;
+};
+
+/// Shows the idle rewards, and closes when they are collected.
+class AfkRewardsDialogViewModel final : public RootDialogViewModel {
+public:
+    explicit AfkRewardsDialogViewModel(const AfkRewardsViewModelFactory& afkRewardsFactory);
+
+    std::shared_ptr<IAfkRewardsViewModel> content() const { return _content; }
+    Rx::Observable<bool> canCollect() const { return _content->hasRewards(); }
+
+private:
+    std::shared_ptr<IAfkRewardsViewModel> _content;
+};
+
+struct ShowAfkRewards : std::function<void(Async::CancellationToken)> {
+    using function::function;
+};
+
+/// Opens that dialog, and shows how full the till is.
+class AfkRewardHomeButton final : public WithCompositeDisposable {
+public:
+    AfkRewardHomeButton(MetaPtr meta, const ShowAfkRewards& showDialog);
+
+    Rx::Observable<bool> visibleBadge() const;
+    /// The share of the longest idle time that has passed.
+    Rx::Observable<float> afkTimer() const;
+    Rx::Command<> showAfkRewards() const { return _showAfkRewards; }
+
+private:
+    MetaPtr _meta;
+    Rx::Command<> _showAfkRewards = Rx::Command<>().AddTo(*this);
+};
+
+}  // namespace Qev::Qaz::UI::Meta

@@ -1,0 +1,63 @@
+#include "meta/screens/settings/profile.h"
+
+#include "base/async/streams.h"
+#include "base/random.h"
+#include "engine/ui/input_field.h"
+
+namespace Qev::Qaz::UI::Meta {
+namespace {
+
+constexpr int MaxNicknameLength = 15;
+
+}  // namespace
+
+ChangeNamePopupViewModel::ChangeNamePopupViewModel(MetaPtr meta)
+    : _meta(std::move(meta)),
+      _hasChangedNameBefore(_meta->player().totalNicknameChangeCount() > 0),
+      _newName(_hasChangedNameBefore ? _meta->player().nickname() : GenerateRandomNickname()) {
+    _apply.Subscribe([this] { Apply().Forget(); }).AddTo(*this);
+    _discard.Subscribe([close = close()] { close.Execute(); }).AddTo(*this);
+}
+
+std::string ChangeNamePopupViewModel::GenerateRandomNickname() {
+    return std::to_string(10000 + Base::Random().Next(989999));
+}
+
+Async::Task<> ChangeNamePopupViewModel::Apply() {
+    if (_meta->player().CheckNicknameChange(_newName.value()) != NicknameChangeError::None) co_return;
+
+    _hasResult.Set(false);
+    const NicknameChangeError refusal = co_await _meta->player().ChangeNicknameTask(_newName.value());
+    _hasResult.Set(true);
+    if (refusal != NicknameChangeError::None) co_return;
+
+    _nameChanged = true;
+    close().Execute();
+}
+
+void ChangeNamePopupView::Bind(const std::shared_ptr<ChangeNamePopupViewModel>& dialog, ITypedBinder&,
+                               Bindings& container) {
+    const Rx::Property<std::string> name = dialog->newName();
+    inputField->SetText(name.value());
+    inputField->onValueChanged().Subscribe([name](const std::string& text) { name.Set(text); }).AddTo(container);
+    inputField->characterLimit = MaxNicknameLength;
+    if (!dialog->hasChangedNameBefore()) return;
+
+    const auto focus = [field = inputField] {
+        if (field) field->Select();
+    };
+    Rx::EveryEndOfFrame().Take(1).Subscribe(focus).AddTo(container);
+}
+
+PlayerProfileViewModel::PlayerProfileViewModel(std::string playerId, const MetaPtr& meta)
+    : _playerId(std::move(playerId)), _isSelf(meta->players().IsSelf(_playerId)) {
+    Rx::Observable<PlayerProfile> profiles = Async::ToObservable(meta->players().LoadProfile(_playerId));
+    if (_isSelf) profiles = profiles.StartWith(meta->players().GetSelfProfile());
+    _nickname = profiles.Select(&PlayerProfile::nickname).ToProperty().AddTo(*this);
+}
+
+Rx::Observable<bool> PlayerProfileViewModel::isLoaded() const {
+    return _nickname.Select([] { return true; }).StartWith(_isSelf);
+}
+
+}  // namespace Qev::Qaz::UI::Meta

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "meta/flow/support/startup_sources.h"
+#include "meta/screens/items/names.h"
+
+namespace Qev::Qaz {
+class ISocialNetwork;
+class IZelk;
+}  // namespace Qev::Qaz
+
+namespace Qev::Qaz::UI::Meta {
+
+/// Lists facts about the build, the server and the device, for support and testing. Keys and credentials are masked.
+class SecretPageViewModel final : public RootDialogViewModel {
+public:
+    struct Sources {
+        Qaz::Meta::EnvironmentState environment;
+        std::shared_ptr<IZelk> zelk;
+        std::shared_ptr<Jub::Meta::Protocol::IServerProtocol> protocol;
+        std::shared_ptr<const IReference> reference;
+        std::shared_ptr<IPurchaseService> purchases;
+        std::shared_ptr<Jub::Meta::Protocol::IServerInfo> serverInfo;
+        std::shared_ptr<ISocialNetwork> socialNetwork;
+        std::string adNetworkKey;
+    };
+
+    explicit SecretPageViewModel(Sources sources);
+
+    /// Rich text; empty until the backend has named the player's test groups.
+    Rx::ReadOnlyProperty<std::string> textSecret() const { return _textSecret; }
+
+private:
+    static Async::Task<> Fetch(Sources sources, Rx::Property<std::string> text);
+
+    Rx::Property<std::string> _textSecret;
+};
+
+}  // namespace Qev::Qaz::UI::Meta

@@ -1,0 +1,103 @@
+#include "meta/screens/settings/settings_menu.h"
+
+#include "app/shell/persistent_settings.h"
+#include "content/records/records.h"
+#include "engine/device/application.h"
+#include "engine/device/device.h"
+#include "foundation/json/extensions.h"
+#include "foundation/platform/platform.h"
+#include "meta/screens/items/model_streams.h"
+#include "services/sdk/publisher.h"
+#include "services/sdk/support_desk.h"
+
+namespace Qev::Qaz::UI::Meta {
+namespace {
+
+constexpr int SlowFrameRate = 30;
+constexpr int FullFrameRate = 60;
+
+void AppendExtraParam(std::string& members, std::string_view name, std::string_view value) {
+    if (!members.empty()) members += ',';
+    members += Base::Format(R"("{0}":"{1}")", name, JSON::JSONExtensions::EscapeASCII(value));
+}
+
+}  // namespace
+
+SettingsMenuToggleViewModel::SettingsMenuToggleViewModel(const Rx::Property<bool>& flag) : enable(flag) {
+    switchState.Subscribe([flag] { flag.Set(!flag.value()); }).AddTo(*this);
+}
+
+SettingsMenuViewModel::SettingsMenuViewModel(
+    MetaPtr meta, const std::shared_ptr<IPersistentSettings>& persistentSettings, const ShowAboutPopupDialog& showAbout,
+    const ShowCreditsPopupDialog& showCredits, const ShowChangeNameAsync& showChangeName,
+    const ShowLocalizedTextHint& showHint, const std::shared_ptr<ITobelSupport>& supportDesk,
+    const ShowLicensePopup& showLicensePopup, const NotifyBadgeViewModelFactoryDelegate& badgeViewModelFactory,
+    const std::shared_ptr<IZelk>& publisher)
+    : _meta(std::move(meta)) {
+    const GameConfigRef& config = _meta->configRef();
+    Handle(buttonPlayerId, [this, showHint, &config] {
+        Engine::Clipboard::SetText(_meta->player().id());
+        showHint(std::string(config.lidPlayerIdCopied));
+    });
+    Handle(changeName, [showChangeName] { showChangeName({}).Forget(); });
+    Handle(about, [showAbout] { showAbout({}); });
+    Handle(credits, [showCredits] { showCredits({}); });
+    Handle(licenses, [showLicensePopup] { showLicensePopup({}); });
+    Handle(community, [&config] { Engine::Application::OpenUrl(config.communityUrl); });
+    Handle(privacy, [&config] { Engine::Application::OpenUrl(config.privacyUrl); });
+    Handle(termofuse, [&config] { Engine::Application::OpenUrl(config.eulaUrl); });
+    Handle(helpdesk, [this, supportDesk] {
+        AddExtraParamsForTobelSupport(*supportDesk);
+        supportDesk->Show();
+    });
+
+    const auto newTickets = [](IMetaModel& model) { return model.badges().support().GetTotalBadgeCounter(); };
+    _supportBadge = Add(badgeViewModelFactory(OnMetaChange(_meta, newTickets), true));
+
+    _musicToggle = Add(std::make_shared<SettingsMenuToggleViewModel>(persistentSettings->music()));
+    _soundToggle = Add(std::make_shared<SettingsMenuToggleViewModel>(persistentSettings->sound()));
+    const Rx::Property<int> fps = persistentSettings->fps();
+    _fpsToggle = AddSwitch(fps.value() == SlowFrameRate,
+                           [fps](bool isSlow) { fps.Set(isSlow ? SlowFrameRate : FullFrameRate); });
+    if (const std::optional<CcpaPreference> preference = publisher->ccpaPreference()) {
+        _ccpaToggle = AddSwitch(preference == CcpaPreference::NotSharing, [publisher](bool optsOut) {
+            publisher->SetCcpaPreference(optsOut ? CcpaPreference::NotSharing : CcpaPreference::Sharing);
+        });
+    }
+}
+
+Rx::Observable<std::string> SettingsMenuViewModel::playerName() const {
+    return OnMetaChange(_meta, [](IMetaModel& model) { return model.player().nickname(); });
+}
+
+Rx::Observable<std::string> SettingsMenuViewModel::playerId() const {
+    return OnMetaChange(_meta, [](IMetaModel& model) { return model.player().id(); });
+}
+
+Rx::Observable<bool> SettingsMenuViewModel::canChangeName() const {
+    return OnMetaChange(_meta, [](IMetaModel& model) { return model.player().nicknameChangesRemaining() > 0; });
+}
+
+void SettingsMenuViewModel::Handle(const Rx::Command<>& command, std::function<void()> action) {
+    command.Subscribe(std::move(action)).AddTo(*this);
+}
+
+SettingsMenuViewModel::TogglePtr SettingsMenuViewModel::AddSwitch(bool isOn, std::function<void(bool)> store) {
+    const Rx::Property<bool> flag(isOn);
+    flag.Subscribe(std::move(store)).AddTo(*this);
+    return Add(std::make_shared<SettingsMenuToggleViewModel>(flag));
+}
+
+void SettingsMenuViewModel::AddExtraParamsForTobelSupport(ITobelSupport& supportDesk) const {
+    using Vyx::Platform::Information;
+    std::string members;
+    AppendExtraParam(members, "PlayerId", _meta->player().id());
+    AppendExtraParam(members, "NickName", _meta->player().nickname());
+    AppendExtraParam(members, "BatteryLevel", Base::ToText(Engine::Device::batteryLevel()));
+    AppendExtraParam(members, "BatteryStatus", Engine::ToString(Engine::Device::batteryStatus()));
+    AppendExtraParam(members, "DeviceStorage",
+                     Base::Format("{0} / {1}", Information::GetFileSystemFreeSize(), Information::GetFileSystemSize()));
+    supportDesk.AddExtraParam("{" + members + "}");
+}
+
+}  // namespace Qev::Qaz::UI::Meta
