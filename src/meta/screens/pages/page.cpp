@@ -3,7 +3,7 @@
 #include "base/reflection/describe.h"
 #include "foundation/reactive/observable_extensions.h"
 #include "meta/screens/items/registration.h"
-#include "rules/time_context.h"
+#include "rules/time/time_context.h"
 
 namespace Qev::Qaz::UI::Meta {
 
