@@ -1,0 +1,125 @@
+#include "app/shell/overlays.h"
+#include "engine/ui/scroll_view.h"
+#include "meta/screens/customers/customer_card.h"
+#include "meta/screens/customers/customers_page.h"
+#include "meta/screens/customers/registration.h"
+#include "support/screens/screens_fixture.h"
+
+namespace Qev::Qaz::UI::Meta {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class Customers : public Testing::ScreensTest {
+protected:
+    ~Customers() override { owned.Dispose(); }
+
+    void Compose(Vyx::DI::IScopeConfiguration& configuration) override {
+        RegisterCustomerScreens(configuration);
+        Vyx::DI::RegisterDelegate<ShowTextHint>(
+            configuration, [this](const auto&, const std::string& text) { hints.push_back(text); });
+    }
+
+    void OpenPage(CustomerState farmer, int64_t coins) {
+        Open([&](IPlayRules& saved) {
+            saved.inventory().Give("coins", coins);
+            saved.gameState().customers.items["farmer"] = farmer;
+        });
+        page = owned.Add(std::dynamic_pointer_cast<CustomersPageViewModel>(Resolve<CustomersPageViewModelFactory>()()));
+        owned.Add(binder->CreateChild(page, &app.Find("Background").transform()));
+        page->TrySetEnabled(true);
+        app.Advance(1s);
+    }
+
+    int IndexOf(const char* id) const {
+        return page->items()->FindIndex([&](const auto& card) { return card->customerRef().id == id; });
+    }
+    bool IsNew(const char* id) const {
+        return meta->badges().customers().GetBadgeCounter(Get<CustomerRef>(id)).hasValue();
+    }
+    Engine::RectTransform& Card(const char* id) { return app.Find("Cards/Content").transform().GetChild(IndexOf(id)); }
+
+    Base::CompositeDisposable owned;
+    std::shared_ptr<CustomersPageViewModel> page;
+};
+
+TEST_F(Customers, AnUpgradeChangesLevelStatsAndBalance) {
+    OpenPage({.relationshipPoints = 1000}, 5000);
+    Shot("customers");
+    const int64_t before = Saved("coins");
+    const int64_t price = meta->customers().GetNextRelationshipUpgradePrice(Get<CustomerRef>("farmer")).At("coins");
+    EXPECT_EQ(app.TextOf("Level/Number"), "1");
+    EXPECT_THAT(app.TextOf("Now"), HasSubstr("45"));
+
+    app.Tap("Offer/Upgrade");
+    app.Advance(300ms);
+    Shot("customers_upgraded");
+    EXPECT_TRUE(app.IsShown("Heart"));
+    EXPECT_EQ(app.TextOf("Level/Number"), "2");
+    EXPECT_THAT(app.TextOf("Now"), HasSubstr("48"));
+    EXPECT_EQ(Saved("coins"), before - price);
+
+    app.Tap("Offer/Upgrade");
+    EXPECT_EQ(Saved("coins"), before - price);
+    EXPECT_THAT(hints, ElementsAre(meta->configRef().gameplayConfig->customerConfig->notEnoughRepHintText));
+}
+
+TEST_F(Customers, TheLastLevelHasAFullBarAndNoPrice) {
+    OpenPage({.relationshipLevel = 4}, 0);
+    const auto card = page->items()->At(IndexOf("farmer"));
+    EXPECT_EQ(card->relationshipProgress().ToProperty().AddTo(owned).value(), 1);
+    EXPECT_EQ(card->relationshipUpgradePrice()->Count(), 0);
+    EXPECT_FALSE(app.IsShown("Offer"));
+}
+
+TEST_F(Customers, ALockedCardNamesItsDayAndCannotBeSelected) {
+    OpenPage({}, 0);
+    for (const char* id : {"grandpa", "singer"}) {
+        const auto card = page->items()->At(IndexOf(id));
+        EXPECT_FALSE(card->select().canExecute().value());
+        card->onInactiveTap().Execute();
+    }
+    const auto day = [&](const char* id) {
+        const auto* mission = meta->missions().TryGetMissionWithAccessRefInRewards(Get<CustomerRef>(id).requiredAccess);
+        return "day " + std::to_string(mission->indexInRegion + 1);
+    };
+    EXPECT_THAT(hints, ElementsAre(testing::EndsWith(day("grandpa") + "."), HasSubstr(day("singer") + " in ")));
+}
+
+TEST_F(Customers, ACardCountsAsSeenWhenItIsLeftAndAllDoWhenThePageIs) {
+    OpenPage({}, 0);
+    EXPECT_TRUE(IsNew("farmer"));
+    app.Tap(Card("granny"));
+    EXPECT_FALSE(IsNew("farmer"));
+    EXPECT_TRUE(IsNew("granny"));
+    EXPECT_TRUE(ui->IsElementSelected(UIElementIdFactory::CustomerListItem(Get<CustomerRef>("granny"))));
+    EXPECT_FALSE(ui->IsElementSelected(UIElementIdFactory::CustomerListItem(Get<CustomerRef>("farmer"))));
+
+    page->TrySetEnabled(false);
+    EXPECT_FALSE(meta->badges().customers().GetTotalBadgeCounter().hasValue());
+}
+
+TEST_F(Customers, EachOpeningGoesToTheHighlightedCard) {
+    OpenPage({}, 0);
+    std::vector<int> targets;
+    page->scrollToIndex().Skip(1).Subscribe([&](int index) { targets.push_back(index); }).AddTo(owned);
+    const auto reopen = [&] {
+        page->TrySetEnabled(false);
+        page->TrySetEnabled(true);
+    };
+    reopen();
+    ui->HighlightElement(UIElementIdFactory::CustomerListItem(Get<CustomerRef>("singer"))).AddTo(owned);
+    reopen();
+    reopen();
+    EXPECT_THAT(targets, ElementsAre(-1, IndexOf("singer"), IndexOf("singer")));
+
+    app.Advance(2s);
+    Shot("customers_scrolled");
+    EXPECT_NEAR(Testing::Spot(Card("singer")).point().y, Testing::Spot("Cards").point().y, 40);
+    EXPECT_TRUE(app.Find<Engine::ScrollView>("Cards").vertical);
+}
+
+}  // namespace
+}  // namespace Qev::Qaz::UI::Meta

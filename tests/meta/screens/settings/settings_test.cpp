@@ -1,0 +1,171 @@
+#include "app/shell/persistent_settings.h"
+#include "app/shell/status/runtime_properties.h"
+#include "engine/device/application.h"
+#include "engine/device/preferences.h"
+#include "engine/ui/input_field.h"
+#include "meta/flow/support/startup_sources.h"
+#include "meta/screens/settings/registration.h"
+#include "meta/screens/settings/settings_menu.h"
+#include "services/sdk/desktop_sdks.h"
+#include "services/sdk/publisher.h"
+#include "services/sdk/social_network.h"
+#include "services/sdk/support_desk.h"
+#include "support/screens/screens_fixture.h"
+
+#include <nlohmann/json.hpp>
+
+namespace Qev::Qaz::UI::Meta {
+namespace {
+
+using namespace Vyx::DI;
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+/// Keeps what it is told about the player.
+struct RecordingSupportDesk final : ISupportDeskSdk {
+    void SetTexts(const SupportDeskTexts&) override {}
+    void Show() override { ++timesShown; }
+    void CheckTickets() override {}
+    void AddExtraParam(const std::string& json) override { parameters = json; }
+
+    int timesShown = 0;
+    std::string parameters;
+};
+
+class Settings : public Testing::ScreensTest {
+protected:
+    void Compose(IScopeConfiguration& configuration) override {
+        RegisterSettingsScreens(configuration);
+        configuration.Register<IPersistentSettings>(Construct<PersistentSettings>).ReuseScope();
+        configuration.Register<ISocialNetwork>(Construct<SocialNetworkWrapper_Mock>);
+        configuration.Register<Qaz::Meta::EnvironmentState>([](IScope&) { return Qaz::Meta::EnvironmentState(); });
+        configuration.Register<IZelk>(
+            [](IScope&) { return std::make_shared<ZelkWrapper>(MakeDesktopPublisherSdk(""), "4711", "sdk-secret"); });
+        configuration.Register<RuntimeGameProperties>([](IScope&) {
+            const auto properties = std::make_shared<RuntimeGameProperties>();
+            properties->adNetworkKey = "ad-key";
+            return properties;
+        });
+        configuration
+            .Register<ITobelSupport>([this](IScope&) { return std::make_shared<TobelSupport>(desk, *localization); })
+            .ReuseScope();
+    }
+
+    void OpenMenu() {
+        Open();
+        Resolve<ShowSettingsMenu>()({});
+        Settle();
+    }
+
+    void TapAndSettle(const char* path) {
+        app.Tap(path);
+        Settle();
+    }
+
+    void Rename(const std::string& name) {
+        app.Find<Engine::InputField>("Field").SetText("");
+        app.Tap("Field");
+        app.Type(name);
+        TapAndSettle("Apply");
+    }
+
+    std::shared_ptr<RecordingSupportDesk> desk = std::make_shared<RecordingSupportDesk>();
+};
+
+TEST_F(Settings, TheSwitchesSurviveARelaunch) {
+    OpenMenu();
+    Shot("settings");
+    EXPECT_FALSE(app.IsShown("OptOut"));
+    app.Tap("Music");
+    app.Tap("FrameRate");
+
+    Engine::Preferences::Save();
+    Engine::Preferences::Reload();
+    OpenMenu();
+    EXPECT_TRUE(app.IsShown("Music/Switch/IsOff"));
+    EXPECT_TRUE(app.IsShown("Sound/Switch/IsOn"));
+    EXPECT_EQ(Resolve<IPersistentSettings>()->fps().value(), 30);
+    app.Tap("FrameRate");
+    EXPECT_EQ(Resolve<IPersistentSettings>()->fps().value(), 60);
+}
+
+TEST_F(Settings, ANameIsCheckedSavedAndToldToSupport) {
+    OpenMenu();
+    TapAndSettle("Rename");
+    Shot("change_name");
+    EXPECT_THAT(app.TextOf("Typed"), testing::MatchesRegex("[1-9][0-9]{4,5}"));
+
+    Rename("X");
+    EXPECT_EQ(root->foregroundDialogs()->Count(), 2);
+    Rename("Mo \"the\" Merchant");
+    EXPECT_EQ(root->foregroundDialogs()->Count(), 1);
+
+    OpenMenu();
+    EXPECT_EQ(app.TextOf("Player/Name"), "Mo \"the\" Mercha");
+    app.Tap("Support");
+    EXPECT_EQ(desk->timesShown, 1);
+    EXPECT_EQ(nlohmann::json::parse(desk->parameters)["NickName"], "Mo \"the\" Mercha");
+
+    app.Tap("CopyId");
+    EXPECT_EQ(Engine::Clipboard::GetText(), meta->player().id());
+    EXPECT_THAT(hints, ElementsAre(meta->configRef().lidPlayerIdCopied));
+}
+
+TEST_F(Settings, TheCornerSequenceOpensDiagnosticsWithoutTheSecrets) {
+    Engine::Preferences::SetString("TarvoLoginId", "login-credential");
+    OpenMenu();
+    TapAndSettle("About");
+    Shot("about");
+    const auto tapCorners = [&](size_t count) {
+        constexpr std::array buttons{"LeftUp", "LeftDown", "RightUp", "RightDown"};
+        for (size_t index = 0; index < count; ++index) {
+            app.Tap(buttons[static_cast<size_t>(AboutPopupViewModel::SecretCombination[index])]);
+        }
+    };
+    // The first tap of the second attempt is a wrong one for the first.
+    tapCorners(5);
+    EXPECT_EQ(root->foregroundDialogs()->Count(), 2);
+    tapCorners(7);
+    Settle();
+    Shot("diagnostics");
+    EXPECT_THAT(app.TextOf("Content/Text"),
+                AllOf(HasSubstr("<b>PLAYER ID:</b> " + meta->player().id()), HasSubstr("  <b>APP ID:</b> 4711\n"),
+                      HasSubstr("<b>AB TESTING</b>"), Not(HasSubstr("sdk-secret")), Not(HasSubstr("ad-key")),
+                      Not(HasSubstr("login-credential"))));
+}
+
+TEST_F(Settings, TheReadingDialogsOpen) {
+    Open();
+    const auto look = [&](const char* name, const char* text, const std::string& expected) {
+        Settle();
+        Shot(name);
+        EXPECT_THAT(app.TextOf(text), HasSubstr(expected));
+        root->CloseAllDialogs();
+        Settle();
+    };
+    Resolve<ShowLicensePopup>()({});
+    look("licences", "Content/Text", "Tillhouse " + std::string(Engine::Application::Version));
+    Resolve<ShowCreditsPopupDialog>()({});
+    look("credits", "Body/Text", "Quicksand");
+    Resolve<ShowNewsPopupViewModel>()({});
+    look("news", "Body/Text", "Tillhouse");
+    Resolve<ShowPlayerInfoDialog>()(meta->player().id(), "", {});
+    look("player_info", "Story", "This is you");
+}
+
+TEST_F(Settings, OnlyThePlayersOwnProfileIsThereFromTheStart) {
+    Open();
+    Base::CompositeDisposable owned;
+    const auto own = owned.Add(Resolve<PlayerProfileViewModelFactory>()(meta->player().id()));
+    EXPECT_TRUE(own->isLoaded().ToProperty().AddTo(owned).value());
+
+    Resolve<ShowPlayerInfoDialog>()("someone else", "", {});
+    Settle();
+    Shot("player_profile");
+    EXPECT_TRUE(app.IsShown("Profile/Nickname"));
+}
+
+}  // namespace
+}  // namespace Qev::Qaz::UI::Meta
