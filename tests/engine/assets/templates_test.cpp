@@ -107,7 +107,7 @@ Panel: {lamp: Caption}
 BoxCollider:
 /Face: {/Caption: {Lamp: {text: Button, glow: 1}}, /Icon: {}, /Shadow: {}}
 )");
-    assets.Write("templates/kit/GreenButton.yaml", "{include: Button, ~Caption: {Lamp: {color: lime}}}");
+    assets.Write("templates/kit/GreenButton.yaml", "{include: Button, ~Caption: {Lamp: {color: '#00ff00'}}}");
     SceneObject& root = Spawn(R"(
 layer: UI
 /Ok:
