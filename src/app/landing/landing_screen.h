@@ -1,0 +1,74 @@
+#pragma once
+
+#include <map>
+
+#include "app/landing/panels.h"
+#include "meta/screens/customers/customers_page.h"
+#include "meta/screens/decor/decor_page.h"
+#include "meta/screens/quests/quests_page.h"
+#include "meta/screens/regions/regions_page.h"
+
+namespace Qev::Qaz::UI::Meta {
+
+/// The shop of the selected region. It follows the selection only while it is shown.
+class HomePageViewModel final : public PageViewModel {
+public:
+    HomePageViewModel(MetaPtr meta, DecorPageViewModelFactory decorPageFactory, UIModelPtr uiModel,
+                      const GameConfigRef* config);
+
+    Rx::ReadOnlyProperty<std::shared_ptr<IDecorPageViewModel>> decor() const { return _decor; }
+
+private:
+    void ShowRegion(const MissionRegionRef& region);
+
+    DecorPageViewModelFactory _decorPageFactory;
+    Rx::Property<std::shared_ptr<IDecorPageViewModel>> _decor;
+    Base::Disposable _decorLifetime;
+    Base::Disposable _hiddenBadge;
+};
+
+struct HomePageViewModelFactoryDelegate : std::function<std::shared_ptr<HomePageViewModel>()> {
+    using function::function;
+};
+
+/// The frame of the meta game: two bars, and between them the page of the selected tab. All pages live as long as it.
+class LandingScreenViewModel final : public WithCompositeDisposable {
+public:
+    using PagePtr = std::shared_ptr<IPageViewModel>;
+
+    /// A page gets `pageCloseTimeout` milliseconds of real time to report that it has closed.
+    LandingScreenViewModel(int pageCloseTimeout, UIModelPtr uiModel, const TopPanelViewModelFactory& topPanelFactory,
+                           const BottomPanelViewModelFactoryDelegate& bottomPanelFactory,
+                           const CustomersPageViewModelFactory& customersFactory,
+                           const HomePageViewModelFactoryDelegate& homeFactory,
+                           const QuestsViewModelFactory& questsFactory,
+                           const RegionListPageViewModelFactory& regionsFactory);
+
+    std::shared_ptr<ITopPanelViewModel> topPanel() const { return _topPanel; }
+    std::shared_ptr<BottomPanelViewModel> bottomPanel() const { return _bottomPanel; }
+    SelectionListPtr<PagePtr> pages() const { return _pages; }
+    Rx::Observable<bool> isHidden() const;
+
+    /// Begins the switch to the tab's page. Of the requests made while the old page closes, the last one counts.
+    PagePtr ShowPage(MainMenuTab tab);
+
+private:
+    Async::Task<> SwitchPage();
+
+    UIModelPtr _uiModel;
+    Base::TimeSpan _pageCloseTimeout;
+    Async::CancellationToken _lifetime = Async::TokenOf(*this);
+    std::map<MainMenuTab, PagePtr> _pageOfTab;
+    SelectionListPtr<PagePtr> _pages;
+    PagePtr _shownPage;
+    PagePtr _wantedPage;
+    bool _isSwitching = false;
+    std::shared_ptr<ITopPanelViewModel> _topPanel;
+    std::shared_ptr<BottomPanelViewModel> _bottomPanel;
+};
+
+struct LandingScreenViewModelFactory : std::function<std::shared_ptr<LandingScreenViewModel>()> {
+    using function::function;
+};
+
+}  // namespace Qev::Qaz::UI::Meta

@@ -1,0 +1,240 @@
+#include "meta/flow/flows.h"
+
+#include "app/landing/landing_screen.h"
+#include "app/shell/meta/meta_services.h"
+#include "app/shell/meta_ui_model.h"
+#include "app/shell/overlays.h"
+#include "app/shell/root_errors.h"
+#include "app/shell/root_view_model.h"
+#include "app/shell/status/loading.h"
+#include "app/shell/story_dialog_provider.h"
+#include "backend/protocol/server_protocol.h"
+#include "content/records/records.h"
+#include "foundation/di/factories.h"
+#include "foundation/pooling/scene_object_pool.h"
+#include "foundation/preferences/local_client_persistent_settings.h"
+#include "foundation/resources/resource_manager.h"
+#include "meta/flow/meta_registrator.h"
+#include "meta/flow/support/heartbeat.h"
+#include "meta/flow/support/local_notifications.h"
+#include "meta/flow/support/matchmakers.h"
+#include "meta/models/meta_model.h"
+#include "meta/screens/debug/debug_panels.h"
+#include "meta/screens/idle/afk_rewards.h"
+#include "meta/screens/regions/new_region.h"
+#include "meta/screens/settings/profile.h"
+#include "rules/behaviour_tree/service/behaviour_tree_service.h"
+#include "rules/game_analytics.h"
+#include "services/sdk/social_network.h"
+
+namespace Qev::Qaz::Meta {
+namespace {
+
+using namespace Jub::Meta::Model;
+using namespace UI;
+using namespace UI::Meta;
+using Vyx::DI::WeakScope;
+using Choice = MissionResultDialogCallback;
+
+/// Cancelled when its scope is disposed. A flow asks it after each wait, because dialogs outlive a soft restart.
+struct MetaLifetime final : WithCompositeDisposable {
+    const Async::CancellationToken token = Async::TokenOf(*this);
+};
+
+/// The panel stays in the root's slot from the first main menu on; filling the slot again would dispose it.
+struct ShownDebugPanel final : Base::Object {
+    ShownDebugPanel(const std::shared_ptr<IRootViewModel>& root, std::shared_ptr<DebugViewModel> panel) {
+        root->SetDebug(std::move(panel));
+    }
+};
+
+void ReportFailureOf(const WeakScope& scope, const std::function<void()>& flow) {
+    try {
+        flow();
+    } catch (...) {
+        scope->Resolve<IRootExceptionProcessor>()->ProcessException(std::current_exception(), true);
+    }
+}
+
+void StartBackgroundServices(const WeakScope& scope) {
+    scope->Resolve<BehaviourTree::BehaviourTreeService>()->StartBehaviourTree();
+    scope->Resolve<ILocalNotificationController>();
+}
+
+void LogStart(const WeakScope& scope, MetaRunState& run) {
+    const auto analytics = scope->Resolve<IGameAnalytics>();
+    analytics->LogAndroidDev();
+    analytics->LogSessionStart();
+    if (!run.isSoftRestart) scope->Resolve<ISocialNetwork>()->LogAppEvent("app_start");
+    run.isSoftRestart = true;
+
+    const auto settings = scope->Resolve<LocalClientPersistentSettings>();
+    if (!settings->IsFirstLaunch()) return;
+    analytics->AddMetric("first_open");
+    settings->SetIsFirstLaunch(false);
+}
+
+Async::Task<> Start(WeakScope scope, std::shared_ptr<MetaRunState> run, Rx::Observer<std::string> progress) {
+    const Async::CancellationToken lifetime = scope->Resolve<MetaLifetime>()->token;
+    run->isMetaStarted = true;
+    StartBackgroundServices(scope);
+    LogStart(scope, *run);
+
+    progress.OnNext("Load resources");
+    if (const std::string& path = scope->Resolve<const GameConfigRef*>()->metaPoolPresetPath; !path.empty()) {
+        progress.OnNext("Load pool preset at path " + path);
+        ResourceManager::LoadAsset<Pooling::SceneObjectPoolPreset>(path);
+    }
+    progress.OnNext("Checking for auto starting tutorial");
+    if (scope->Resolve<TryAutoStartTutorialForNextMission>()()) co_return;
+
+    progress.OnNext("Showing Main Menu");
+    co_await Async::NextFrame(lifetime);
+    scope->Resolve<ShowMainMenu>()(Choice::None);
+    if (scope->Resolve<IMetaModel>()->afkRewards().HasRewardsToConsume()) scope->Resolve<ShowAfkRewards>()({});
+}
+
+bool TryAutoStartTutorial(const WeakScope& scope) {
+    const auto meta = scope->Resolve<IMetaModel>();
+    for (const MissionAutostartRef* binding : meta->tutorial().GetAllAutostartSteps()) {
+        const MissionRef& mission = Base::Deref(binding->missionRef);
+        const GameplayTutorialStepRef& step = Base::Deref(binding->gameplayTutorialRef);
+        if (meta->tutorial().HasFinishedGameplayStep(step)) continue;
+        if (meta->missions().GetNextMissionForSelectedRegion().id != mission.id) continue;
+        scope->Resolve<StartTutorialGameplay>()(mission, step);
+        return true;
+    }
+    return false;
+}
+
+void StartTutorial(const WeakScope& scope, const MissionRef& mission, const GameplayTutorialStepRef& step) {
+    scope->Resolve<IRootViewModel>()->SetBackground(std::make_shared<LoadingViewModel>());
+    scope->Resolve<ITutorialGameplayStarter>()->Start(mission, step);
+}
+
+/// What runs only while a landing screen is up. It holds its services, as it may be undone after the scope has gone.
+Base::Disposable SwitchOnMenuServices(const WeakScope& scope) {
+    const auto backButton = scope->Resolve<BackButtonHandler>();
+    const auto newRegions = scope->Resolve<INewRegionUnlockedHandler>();
+    const auto setRunning = [meta = scope->Resolve<IMetaModel>(), backButton, newRegions](bool isRunning) {
+        meta->metaNotifications().EnableBackgroundCheck = isRunning;
+        meta->offers().SetEnableBackgroundCheck(isRunning);
+        newRegions->SetEnabled(isRunning);
+        backButton->SetEnabled(true);
+    };
+    setRunning(true);
+    const auto uiModel = scope->Resolve<IMetaUIModel>();
+    const Base::Disposable lockWatch =
+        uiModel->changed().Subscribe([uiModel, backButton] { backButton->SetEnabled(!uiModel->IsScreenLocked()); });
+    return Base::Disposable::Combine({lockWatch, Base::Disposable::Create([setRunning] { setRunning(false); })});
+}
+
+void ShowMenu(const WeakScope& scope, Choice choice) {
+    const auto root = scope->Resolve<IRootViewModel>();
+    const auto landing = scope->Resolve<LandingScreenViewModelFactory>()();
+    landing->Add(SwitchOnMenuServices(scope));
+    scope->Resolve<IMetaProfiler>()->OnMetaEnter();
+    scope->Resolve<HeartBeatService>()->SetCurrentDisplay("Home");
+    scope->Resolve<ShownDebugPanel>();
+    root->SetBackground(landing);
+    landing->Add(scope->Resolve<MainMenuSuspendResumeHandlerFactory>()());
+    scope->Resolve<IStoryDialogProvider>();
+    if (choice == Choice::ShowDecors) scope->Resolve<Rx::Subject<std::string>>("eventBus").OnNext("showDecorUpgrades");
+}
+
+void LogFirstMatch(const WeakScope& scope) {
+    const auto settings = scope->Resolve<LocalClientPersistentSettings>();
+    if (!settings->IsFirstGamePlay()) return;
+    scope->Resolve<ISocialNetwork>()->LogAppEvent("first_gameplay");
+    scope->Resolve<IGameAnalytics>()->AddMetric("first_gameplay");
+    settings->SetIsFirstGamePlay(false);
+}
+
+void BeginMission(const WeakScope& scope, const MissionRef& mission) {
+    LogFirstMatch(scope);
+    scope->Resolve<IMetaProfiler>()->OnMetaExit();
+    const auto meta = scope->Resolve<IMetaModel>();
+    meta->lives().HoldLives(true);
+    meta->missions().HandleMissionStart(mission);
+    if (const GameplayTutorialStepRef* step = meta->tutorial().FindGameplayStepForMission(mission)) {
+        scope->Resolve<StartTutorialGameplay>()(mission, *step);
+    } else {
+        scope->Resolve<IOfflineGameplayStarter>()->Start(mission);
+    }
+}
+
+Base::Disposable CoverWithLoadingScreen(const WeakScope& scope, const MissionRef&) {
+    const auto root = scope->Resolve<IRootViewModel>();
+    root->SetBlockScreen(std::make_shared<LoadingMissionViewModel>());
+    return Base::Disposable::Create([root] { root->SetBlockScreen(nullptr); });
+}
+
+/// Leads the player to the decor that he can afford, unless he has just won the last new mission of the region.
+Choice MenuChoice(const IMetaModel& meta, const MissionRegionRef* region, bool isWin, Choice playersChoice) {
+    if (!meta.decor().HasUpgradableDecor(region)) return playersChoice;
+    const IMissionsModel& missions = meta.missions();
+    const bool finishedRegion = isWin && missions.GetWinsCountInRegion(Base::Deref(region)) ==
+                                             missions.GetNonReplayableMissionCount(Base::Deref(region));
+    return finishedRegion ? playersChoice : Choice::ShowDecors;
+}
+
+Async::Task<> EndMatch(WeakScope scope, GameplayStartupParameters parameters, GameplayResult result) {
+    const Async::CancellationToken lifetime = scope->Resolve<MetaLifetime>()->token;
+    const auto meta = scope->Resolve<IMetaModel>();
+    const auto& playerResult = Base::Deref(Base::At(result.resultRecords, parameters.selfIndex));
+    const GameplayTutorialStepRef* step = parameters.tutorialGameplayRef;
+    const bool isReplay = parameters.simulationType == Game::Simulation::SimuationType::Replay;
+    const auto& simulation = parameters.simulationParameters;
+
+    meta->lives().HoldLives(false);
+    if (!step) {
+        const auto settings = scope->Resolve<LocalClientPersistentSettings>();
+        settings->SetRealOnlineMissionsPlayedCount(settings->RealOnlineMissionsPlayedCount() + 1);
+    }
+    const auto dialogs = scope->Resolve<MissionResultDialogProvider>();
+    const Choice choice = co_await dialogs->ShowResultDialog(parameters.selfIndex, simulation, result, isReplay, step);
+    lifetime.ThrowIfCancellationRequested();
+
+    if (step && !playerResult.abandoned) meta->tutorial().FinishGameplayStep(*step);
+    const MissionRef& played = Base::Deref(simulation.missionRef);
+    if (choice == Choice::Restart) {
+        scope->Resolve<StartMission>()(simulation.originalLevelRef ? *simulation.originalLevelRef : played);
+    } else if (!scope->Resolve<TryAutoStartTutorialForNextMission>()()) {
+        scope->Resolve<ShowMainMenu>()(MenuChoice(*meta, played.regionRef, playerResult.isWin, choice));
+        const std::string playerId = scope->Resolve<Jub::Meta::Protocol::IServerProtocol>()->playerId();
+        if (isReplay) scope->Resolve<ShowPlayerInfoDialog>()(playerId, "", {});
+    }
+}
+
+void BeginChallenge(const WeakScope& scope, const std::shared_ptr<ChallengeId>& challengeId) {
+    const auto matchmaker = std::make_shared<Matchmaker_Jov>(scope->Resolve<IMetaModel>(), false, 0, challengeId);
+    scope->Resolve<ShowMatchmakingView>()(matchmaker);
+}
+
+}  // namespace
+
+void RegisterFlows(Vyx::DI::IScopeConfiguration& meta, const std::shared_ptr<MetaRunState>& run) {
+    using Vyx::DI::RegisterDelegate;
+    meta.Register<MetaLifetime>(Vyx::DI::Construct<MetaLifetime>).ReuseScope();
+    meta.Register<ShownDebugPanel>(Vyx::DI::Construct<ShownDebugPanel, IRootViewModel, DebugViewModel>).ReuseScope();
+
+    RegisterDelegate<StartMeta>(meta, [run](const WeakScope& scope, Rx::Observer<std::string> progress) {
+        return Start(scope, run, std::move(progress));
+    });
+    RegisterDelegate<TryAutoStartTutorialForNextMission>(meta, &TryAutoStartTutorial);
+    RegisterDelegate<StartTutorialGameplay>(meta, &StartTutorial);
+    RegisterDelegate<ShowMainMenu>(meta, &ShowMenu);
+
+    RegisterDelegate<StartMission>(meta, [](const WeakScope& scope, const MissionRef& mission) {
+        ReportFailureOf(scope, [&] { BeginMission(scope, mission); });
+    });
+    RegisterDelegate<StartChallengeMatch>(meta, [](const WeakScope& scope, const std::shared_ptr<ChallengeId>& id) {
+        ReportFailureOf(scope, [&] { BeginChallenge(scope, id); });
+    });
+    RegisterDelegate<ShowMissionLoadingScreen>(meta, &CoverWithLoadingScreen);
+    RegisterDelegate<ShowEndGameDefaultFlow>(meta, &EndMatch);
+    RegisterDelegate<ShowGameResultsAfterReplay>(
+        meta, [](const WeakScope& scope, const auto&, const auto&) { scope->Resolve<ShowMainMenu>()(Choice::None); });
+}
+
+}  // namespace Qev::Qaz::Meta
