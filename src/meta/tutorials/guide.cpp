@@ -1,0 +1,67 @@
+#include "meta/tutorials/guide.h"
+
+#include "content/records/records.h"
+
+namespace Qev::Jub::Meta::Tutorial {
+
+Guide::Guide(std::shared_ptr<IMetaModel> meta, std::shared_ptr<Qaz::UI::Meta::IMetaUIModel> ui,
+             std::shared_ptr<Qaz::UI::Meta::IMetaUICallbacks> callbacks, std::shared_ptr<IGameAnalytics> analytics,
+             std::shared_ptr<Qaz::UI::IStoryDialogProvider> story)
+    : _meta(std::move(meta)),
+      _ui(std::move(ui)),
+      _callbacks(std::move(callbacks)),
+      _analytics(std::move(analytics)),
+      _story(std::move(story)) {}
+
+bool Guide::IsUnlocked(const BottomBarTabRef* tab) const {
+    const MissionRef* required = Base::Deref(tab).requiredMissionRef;
+    return !required || _meta->missions().IsUnlocked(*required);
+}
+
+bool Guide::IsLandingFree() const {
+    return !_ui->IsElementHidden(Elements::LandingScreen()) && !_story->IsDialogsToShowExists();
+}
+
+Gate Guide::NotOverlapped() const {
+    return [ui = _ui] { return !ui->IsLandingOverlapped(); };
+}
+
+void Guide::Finish(const TutorialMetaStepRef& step) const {
+    if (!HasFinished(step)) _meta->tutorial().FinishMetaStep(step);
+}
+
+Base::Disposable Guide::Show(const Prompt& prompt) const {
+    const auto shown = std::make_shared<Base::CompositeDisposable>();
+    for (const UIElementId& element : prompt.highlights) shown->Add(_ui->HighlightElement(element));
+    shown->Add(_ui->ShowTutorialMessage(prompt.message));
+    shown->Add(prompt.lock == Prompt::Lock::OverLanding ? _ui->LockScreenOverLanding() : _ui->LockScreenOverDialogs());
+    if (prompt.whenLeft) shown->OnDispose([guide = *this, event = *prompt.whenLeft] { guide.Log(event); });
+    return shown;
+}
+
+std::function<Base::Disposable()> Guide::Showing(Prompt prompt) const {
+    return [guide = *this, prompt = std::move(prompt)] { return guide.Show(prompt); };
+}
+
+TutorialStep::Parts Guide::AskForTab(MainMenuTab tab, std::string message,
+                                     std::optional<TutorialEvent> whenLeft) const {
+    return {.active = [guide = *this, tab] { return !guide.IsOn(tab); },
+            .visible = NotOverlapped(),
+            .run = Showing({.highlights = {Elements::BottomBarTab(tab)},
+                            .message = std::move(message),
+                            .whenLeft = std::move(whenLeft)})};
+}
+
+TutorialStep::Parts Guide::Notice(Prompt prompt, Gate visible) const {
+    const auto wasTapped = std::make_shared<bool>(false);
+    const auto show = [guide = *this, prompt = std::move(prompt), wasTapped] {
+        return Base::Disposable::Combine({guide.Show(prompt), guide.OnTapToContinue([=] { *wasTapped = true; })});
+    };
+    return {.active = [wasTapped] { return !*wasTapped; }, .visible = std::move(visible), .run = show};
+}
+
+Base::Disposable Guide::OnTapToContinue(std::function<void()> action) const {
+    return _callbacks->onTapToContinue().Subscribe(std::move(action));
+}
+
+}  // namespace Qev::Jub::Meta::Tutorial

@@ -1,0 +1,134 @@
+#include "meta/tutorials/reward_tutorials.h"
+
+#include <algorithm>
+
+#include "content/records/records.h"
+
+namespace Qev::Jub::Meta::Tutorial {
+namespace {
+
+using enum MainMenuTab;
+
+bool CanClaim(const Guide& guide, const MissionRegionRef& region) {
+    return guide.meta().missions().CanClaimRegionPersistentReward(region) ==
+           CanClaimRegionPersistentRewardCheckFlags::NoError;
+}
+
+std::vector<StepPtr> QuestSteps(const DailyQuestRef& quest, const ClaimQuestRewardTutorialRef& messages,
+                                const Guide& guide) {
+    return MakeSteps({
+        guide.AskForTab(Quests, messages.openScreenMessagePrefab, TutorialEvent{"quests", "tap_quests"}),
+        {.run = guide.Showing({.highlights = {Elements::DailyQuest(quest)},
+                               .message = messages.claimRewardMessagePrefab,
+                               .whenLeft = TutorialEvent{"quests", "tap_claim"}})},
+    });
+}
+
+std::vector<StepPtr> RegionRewardSteps(const MissionRegionRef& region, const ClaimRegionRewardTutorialRef& messages,
+                                       const Guide& guide) {
+    const Prompt claim{.highlights = {Elements::RegionsListDialog(), Elements::RegionIncomeClaimButton(region)},
+                       .message = messages.claimRewardMessagePrefab,
+                       .whenLeft = TutorialEvent{"regions", "claim_afk_reward"}};
+    const Prompt farewell{.highlights = {Elements::Region(region)},
+                          .message = messages.finalMessagePrefab,
+                          .whenLeft = TutorialEvent{"regions", "tap_continue"}};
+    return MakeSteps({
+        guide.AskForTab(Regions, messages.openScreenMessagePrefab, TutorialEvent{"regions", "tap_regions"}),
+        {.active = [guide, &region] { return CanClaim(guide, region); }, .run = guide.Showing(claim)},
+        guide.Notice(farewell),
+    });
+}
+
+std::vector<StepPtr> SwitchRegionSteps(const MissionRegionRef& region, const SwitchRegionTutorialRef& messages,
+                                       const TutorialMetaStepRef& stepRef, const Guide& guide) {
+    const auto sawRegions = std::make_shared<bool>(false);
+    const Prompt select{.highlights = {Elements::RegionsListDialog(), Elements::RegionHand(region)},
+                        .message = messages.selectRegionMessagePrefab,
+                        .whenLeft = TutorialEvent{"regions2", "tap_next_region"}};
+    const auto showRegions = [guide, select, sawRegions] {
+        *sawRegions = true;
+        guide.Log({"regions2", "tap_regions2"});
+        return guide.Show(select);
+    };
+    const auto finish = [guide, &messages, &stepRef] {
+        guide.story().ShowStoryDialog(Base::Deref(messages.endTutorialDialogueRef)).Forget();
+        guide.Finish(stepRef);
+        return Base::Disposable();
+    };
+    return MakeSteps({
+        OnlyWhile([sawRegions] { return !*sawRegions; }, guide.AskForTab(Regions, messages.openScreenMessagePrefab)),
+        {.active = [guide] { return guide.IsOn(Regions); }, .run = showRegions},
+        {.run = finish},
+    });
+}
+
+}  // namespace
+
+ClaimQuestRewardTutorialSequence::ClaimQuestRewardTutorialSequence(Gate isActive, const DailyQuestRef& quest,
+                                                                   const ClaimQuestRewardTutorialRef& messages,
+                                                                   const Guide& guide)
+    : TutorialStepSequence(std::move(isActive), QuestSteps(quest, messages, guide)) {}
+
+bool MetaTutorial_ClaimQuestReward::IsActive() const {
+    return _guide.IsUnlocked(_stepRef.tabRef) && !_guide.HasFinished(_stepRef) && FindQuestToClaim() &&
+           _guide.IsLandingFree();
+}
+
+Base::Disposable MetaTutorial_ClaimQuestReward::Run(const Rx::Observable<>& update) {
+    const DailyQuestRef& quest = Base::Deref(FindQuestToClaim());
+    return ClaimQuestRewardTutorialSequence({}, quest, Base::Deref(_stepRef.tutorialRef), _guide).Run(update);
+}
+
+const DailyQuestRef* MetaTutorial_ClaimQuestReward::FindQuestToClaim() const {
+    IQuestsModel& quests = _guide.meta().quests();
+    for (const QuestSlotPtr& slot : quests.currentDailyQuestStates()) {
+        const auto quest = quests.GetDailyQuestModel(slot);
+        if (quest->isCompleted() && !quest->isClaimed()) return &quest->questRef();
+    }
+    return nullptr;
+}
+
+ClaimRegionRewardTutorialSequence::ClaimRegionRewardTutorialSequence(Gate isActive, const MissionRegionRef& region,
+                                                                     const ClaimRegionRewardTutorialRef& messages,
+                                                                     const Guide& guide)
+    : TutorialStepSequence(std::move(isActive), RegionRewardSteps(region, messages, guide)) {}
+
+bool MetaTutorial_ClaimRegionReward::IsActive() const {
+    return _guide.IsUnlocked(_stepRef.tabRef) && !_guide.HasFinished(_stepRef) && (_step || FindRegionToClaim()) &&
+           _guide.IsLandingFree();
+}
+
+Base::Disposable MetaTutorial_ClaimRegionReward::Run(const Rx::Observable<>& update) {
+    if (!_step) {
+        _step = std::make_shared<ClaimRegionRewardTutorialSequence>(Gate(), Base::Deref(FindRegionToClaim()),
+                                                                    Base::Deref(_stepRef.tutorialRef), _guide);
+    }
+    return Base::Disposable::Combine({_step->Run(update), _guide.OnTapToContinue([this] { _guide.Finish(_stepRef); })});
+}
+
+const MissionRegionRef* MetaTutorial_ClaimRegionReward::FindRegionToClaim() const {
+    for (const MissionRegionRef* region : _guide.meta().missions().GetAllRegions()) {
+        if (CanClaim(_guide, *region)) return region;
+    }
+    return nullptr;
+}
+
+SwitchRegionTutorialSequence::SwitchRegionTutorialSequence(Gate isActive, const MissionRegionRef& region,
+                                                           const SwitchRegionTutorialRef& messages,
+                                                           const TutorialMetaStepRef& stepRef, const Guide& guide)
+    : TutorialStepSequence(std::move(isActive), SwitchRegionSteps(region, messages, stepRef, guide)) {}
+
+bool MetaTutorial_SwitchRegion::IsActive() const {
+    const IMissionsModel& missions = _guide.meta().missions();
+    const auto isOpen = [&missions](const MissionRegionRef* region) { return missions.IsUnlocked(*region); };
+    return !_guide.HasFinished(_stepRef) && std::ranges::count_if(missions.GetAllRegions(), isOpen) >= 2 &&
+           !_guide.story().IsDialogsToShowExists();
+}
+
+Base::Disposable MetaTutorial_SwitchRegion::Run(const Rx::Observable<>& update) {
+    _guide.Log({"regions2", "region2_start"});
+    const MissionRegionRef& region = _guide.meta().missions().GetSelectedRegion();
+    return SwitchRegionTutorialSequence({}, region, Base::Deref(_stepRef.tutorialRef), _stepRef, _guide).Run(update);
+}
+
+}  // namespace Qev::Jub::Meta::Tutorial

@@ -1,0 +1,137 @@
+#include "meta/tutorials/upgrade_tutorials.h"
+
+#include "content/records/records.h"
+
+namespace Qev::Jub::Meta::Tutorial {
+namespace {
+
+using enum MainMenuTab;
+
+bool CanUpgrade(const Guide& guide, const DecorRef& decor) {
+    return guide.meta().decor().CanUpgrade(decor) == UpgradeDecorErrorCode::None;
+}
+
+TutorialStepSequence DecorSequence(Gate isActive, const DecorRef& decor, const UpgradeDecorTutorialRef& messages,
+                                   const Guide& guide, const Rx::Subject<>& onFinished) {
+    const MissionRegionRef& region = Base::Deref(decor.regionRef);
+    const auto level = [guide, &decor] { return guide.meta().decor().GetCurrentLevel(decor); };
+    const int initialLevel = level();
+    const auto isAwaited = [=, &decor] { return level() == initialLevel && CanUpgrade(guide, decor); };
+    const auto isRaised = [=] { return level() > initialLevel; };
+    const auto isListOpen = [guide, list = Elements::DecorsList(region)] { return guide.ui().IsElementVisible(list); };
+
+    const Prompt openList{.highlights = {Elements::RegionDecorsButton(region)},
+                          .message = messages.openDialogMessagePrefab,
+                          .whenLeft = TutorialEvent{"meta", "tap_deco"}};
+    const Prompt upgrade{.highlights = {Elements::DecorUpgradeButton(decor)},
+                         .message = messages.pressUpgradeMessagePrefab,
+                         .lock = Prompt::Lock::OverDialogs,
+                         .whenLeft = TutorialEvent{"meta", "tap_upgrade_deco"}};
+    const Prompt leave{.highlights = {Elements::DecorListCloseButton()},
+                       .message = messages.pressBackButtonMessagePrefab,
+                       .lock = Prompt::Lock::OverDialogs};
+    const auto showLast = [=] {
+        return Base::Disposable::Combine({guide.Show(leave), Base::Disposable::Create([=] { onFinished.OnNext(); })});
+    };
+    return {[=] { return (!isActive || isActive()) && (isAwaited() || isRaised()); },
+            MakeSteps({
+                OnlyWhile(isAwaited, guide.AskForTab(Home, messages.openScreenMessagePrefab)),
+                {.active = [=] { return !isListOpen() && isAwaited(); }, .run = guide.Showing(openList)},
+                {.active = isAwaited, .run = guide.Showing(upgrade)},
+                {.active = [=] { return guide.IsOn(Home) && isListOpen() && isRaised(); }, .run = showLast},
+            })};
+}
+
+std::vector<StepPtr> CustomerSteps(const CustomerRef& customer, const UpgradeCustomerTutorialRef& messages,
+                                   const Guide& guide) {
+    const auto event = [](const char* step) { return TutorialEvent{"customer_upgrade", step}; };
+    const UIElementId card = Elements::CustomerListItem(customer);
+    const Prompt select{
+        .highlights = {card}, .message = messages.selectCustomerMessagePrefab, .whenLeft = event("tap_customer")};
+    const Prompt upgrade{.highlights = {Elements::CustomerUpgradeButton(customer)},
+                         .message = messages.pressUpgradeMessagePrefab,
+                         .whenLeft = event("customer_upgrade_sucess")};
+    return MakeSteps({
+        guide.AskForTab(Customers, messages.openScreenMessagePrefab, event("tap_customer_upgrade")),
+        {.active = [=] { return !guide.ui().IsElementSelected(card); },
+         .visible = guide.NotOverlapped(),
+         .run = guide.Showing(select)},
+        {.visible = guide.NotOverlapped(), .run = guide.Showing(upgrade)},
+    });
+}
+
+}  // namespace
+
+UpgradeDecorTutorialSequence::UpgradeDecorTutorialSequence(Gate isActive, const DecorRef& decor,
+                                                           const UpgradeDecorTutorialRef& messages, const Guide& guide,
+                                                           const Rx::Subject<>& onTutorialFinished)
+    : TutorialStepSequence(DecorSequence(std::move(isActive), decor, messages, guide, onTutorialFinished)) {}
+
+Base::Disposable UpgradeAnyDecorTutorialSequence::Run(const Rx::Observable<>& update) {
+    const DecorRef* decor = FindDecor();
+    if (!decor) throw Base::InvalidOperationException("No decor can be upgraded.");
+    return UpgradeDecorTutorialSequence({}, *decor, _messages, _guide, _onStepComplete).Run(update);
+}
+
+const DecorRef* UpgradeAnyDecorTutorialSequence::FindDecor() const {
+    for (const MissionRegionRef* region : _guide.meta().missions().GetAllRegions()) {
+        for (const DecorRef* decor : _guide.meta().decor().GetListOfItems(region)) {
+            if (CanUpgrade(_guide, *decor)) return decor;
+        }
+    }
+    return nullptr;
+}
+
+MetaTutorial_UpgradeDecor::MetaTutorial_UpgradeDecor(const UpgradeDecorStepRef& stepRef, Guide guide)
+    : LandingTutorial(stepRef, std::move(guide)) {
+    const Rx::Subject<> completed;
+    completed.Subscribe([this] { _guide.Finish(_stepRef); }).AddTo(*this);
+    const UpgradeDecorTutorialRef& messages = Base::Deref(stepRef.tutorialRef);
+    if (stepRef.decorRef) {
+        _step = std::make_shared<UpgradeDecorTutorialSequence>(Gate(), *stepRef.decorRef, messages, _guide, completed);
+    } else {
+        _step = std::make_shared<UpgradeAnyDecorTutorialSequence>(messages, _guide, completed);
+    }
+}
+
+bool MetaTutorial_UpgradeDecor::IsActive() const { return !_guide.HasFinished(_stepRef) && _step->IsActive(); }
+
+UpgradeCustomerTutorialSequence::UpgradeCustomerTutorialSequence(Gate isActive, const CustomerRef& customer,
+                                                                 const UpgradeCustomerTutorialRef& messages,
+                                                                 const Guide& guide)
+    : TutorialStepSequence(std::move(isActive), CustomerSteps(customer, messages, guide)) {}
+
+Base::Disposable UpgradeAnyCustomerTutorialSequence::Run(const Rx::Observable<>& update) {
+    const CustomerRef* customer = FindCustomer();
+    if (!customer) throw Base::InvalidOperationException("No customer can be upgraded.");
+    return UpgradeCustomerTutorialSequence({}, *customer, _messages, _guide).Run(update);
+}
+
+const CustomerRef* UpgradeAnyCustomerTutorialSequence::FindCustomer() const {
+    const ICustomersModel& customers = _guide.meta().customers();
+    for (const CustomerRef* customer : customers.GetListOfCustomers()) {
+        if (customers.CanUpgradeRelationshipLevel(*customer) == UpgradeCustomerErrorCode::None) return customer;
+    }
+    return nullptr;
+}
+
+MetaTutorial_UpgradeCustomer::MetaTutorial_UpgradeCustomer(const UpgradeCustomerStepRef& stepRef, Guide guide,
+                                                           GiftReputationToCustomer repGiver)
+    : LandingTutorial(stepRef, std::move(guide)),
+      _step(Base::Deref(stepRef.tutorialRef), _guide),
+      _repGiver(std::move(repGiver)) {}
+
+bool MetaTutorial_UpgradeCustomer::IsActive() const {
+    if (_guide.HasFinished(_stepRef) || !_guide.IsUnlocked(_stepRef.tabRef)) return false;
+    if (_step.IsActive()) return true;
+    const CustomerRef& customer = Base::Deref(_stepRef.guaranteedCustomer);
+    return _guide.meta().inventory().CanTake(_guide.meta().customers().GetNextRelationshipUpgradePrice(customer));
+}
+
+Base::Disposable MetaTutorial_UpgradeCustomer::Run(const Rx::Observable<>& update) {
+    const CustomerRef& customer = Base::Deref(_stepRef.guaranteedCustomer);
+    _repGiver(customer, _guide.meta().customers().GetNextRelationshipPoints(customer));
+    return _step.Run(update);
+}
+
+}  // namespace Qev::Jub::Meta::Tutorial
