@@ -23,6 +23,7 @@
 #include "meta/screens/idle/afk_rewards.h"
 #include "meta/screens/regions/new_region.h"
 #include "meta/screens/settings/profile.h"
+#include "meta/tutorials/tutorial_model.h"
 #include "rules/behaviour_tree/service/behaviour_tree_service.h"
 #include "rules/game_analytics.h"
 #include "services/sdk/social_network.h"
@@ -137,6 +138,7 @@ void ShowMenu(const WeakScope& scope, Choice choice) {
     scope->Resolve<HeartBeatService>()->SetCurrentDisplay("Home");
     scope->Resolve<ShownDebugPanel>();
     root->SetBackground(landing);
+    scope->Resolve<IMetaTutorialModel>()->SetEnabled(true);
     landing->Add(scope->Resolve<MainMenuSuspendResumeHandlerFactory>()());
     scope->Resolve<IStoryDialogProvider>();
     if (choice == Choice::ShowDecors) scope->Resolve<Rx::Subject<std::string>>("eventBus").OnNext("showDecorUpgrades");
@@ -153,6 +155,7 @@ void LogFirstMatch(const WeakScope& scope) {
 void BeginMission(const WeakScope& scope, const MissionRef& mission) {
     LogFirstMatch(scope);
     scope->Resolve<IMetaProfiler>()->OnMetaExit();
+    scope->Resolve<IMetaTutorialModel>()->SetEnabled(false);
     const auto meta = scope->Resolve<IMetaModel>();
     meta->lives().HoldLives(true);
     meta->missions().HandleMissionStart(mission);

@@ -43,6 +43,7 @@
 #include "meta/screens/results/registration.h"
 #include "meta/screens/settings/registration.h"
 #include "meta/screens/starters/registration.h"
+#include "meta/tutorials/registration.h"
 #include "rules/behaviour_tree/behaviour_tree_model.h"
 #include "rules/behaviour_tree/service/behaviour_tree_service.h"
 #include "rules/game_analytics_dummy.h"
@@ -287,6 +288,7 @@ void RegisterMeta(IScopeConfiguration& meta, const MetaPlatform& platform) {
     Pooling::RegisterPoolingTypes();
     const auto run = std::make_shared<MetaRunState>();
     RegisterFlows(meta, run);
+    RegisterMetaTutorials(meta);
     RegisterMatches(meta);
     RegisterModels(meta, platform);
     RegisterScreens(meta);
