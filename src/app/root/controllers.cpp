@@ -1,0 +1,98 @@
+#include "app/root/controllers.h"
+
+#include "app/shell/status/loading.h"
+#include "engine/device/application.h"
+#include "engine/device/console.h"
+#include "engine/input/input.h"
+#include "meta/flow/meta_factory_async.h"
+#include "services/sdk/build_info.h"
+#include "services/sdk/crash_reporter.h"
+#include "services/sdk/publisher.h"
+#include "services/sdk/social_network.h"
+#include "services/sdk/support_desk.h"
+#include "ui/mvvm/typed_binder.h"
+
+namespace Qev::Qaz {
+
+RootController::RootController(std::shared_ptr<UI::IRenewableRootViewModel> rootViewModel,
+                               std::shared_ptr<Meta::IMetaFactoryAsync> metaFactoryAsync,
+                               std::shared_ptr<IRootExceptionProcessor> rootExceptionProcessor,
+                               std::shared_ptr<IRootMaintenanceProcessor> maintenanceProcessor,
+                               std::shared_ptr<Zov::IAssetDownloadProgressProvider> assetDownloadProgressProvider)
+    : _rootViewModel(std::move(rootViewModel)),
+      _metaFactoryAsync(std::move(metaFactoryAsync)),
+      _rootExceptionProcessor(std::move(rootExceptionProcessor)),
+      _maintenanceProcessor(std::move(maintenanceProcessor)),
+      _assetDownloadProgressProvider(std::move(assetDownloadProgressProvider)) {}
+
+Async::Task<> RootController::LoadMeta() {
+    const Async::CompletionSource<> ended;
+    co_await std::exchange(_loading, ended.task());
+    const Async::Task<> load = _isDisposed ? Async::CompletedTask() : Reload();
+    co_await load.Settled();
+    if (const auto* closed = Base::ErrorAs<MaintenanceException>(load.error())) {
+        _maintenanceProcessor->ProcessMaintenanceException(*closed);
+    } else if (load.error() && !_isDisposed) {
+        _rootExceptionProcessor->ProcessException(load.error(), true);
+    }
+    ended.TrySetResult();
+}
+
+Async::Task<> RootController::Reload() {
+    _rootViewModel->Cleanup();
+    _rootViewModel->EnableUIPostEffect();
+    _rootViewModel->SetBackground(std::make_shared<UI::LoadingViewModel>(_assetDownloadProgressProvider));
+    // The old meta game may be what asked for the restart, so it goes only once that call has returned.
+    co_await Async::NextFrame();
+    DisposeMeta();
+    if (_isDisposed) co_return;
+    _meta = co_await _metaFactoryAsync->LoadMeta(Rx::Subject<std::string>());
+    if (_isDisposed) DisposeMeta();
+}
+
+void RootController::Dispose() {
+    if (std::exchange(_isDisposed, true)) return;
+    _rootViewModel->Cleanup();
+    DisposeMeta();
+}
+
+void RootController::DisposeMeta() {
+    if (_meta) std::exchange(_meta, nullptr)->Dispose();
+}
+
+Async::Task<> BootController::Boot() {
+    try {
+        co_await Start();
+    } catch (const std::exception&) {
+        // Not the error dialog: its restart would go on without the player's consent.
+        Engine::Console::LogError(Base::Describe(std::current_exception()));
+        throw;
+    }
+    co_await _services.rootController->LoadMeta();
+}
+
+Async::Task<> BootController::Start() {
+    _services.binder->Bind(_services.rootViewModel, _services.rootView, _rootBindings);
+    if (!co_await _services.zelk->ShowCoppa()) Engine::Application::Quit();
+    const bool hasConsent = co_await AskForConsent();
+    hasConsent ? InitializeSdks() : Engine::Application::Quit();
+}
+
+// The consent dialog offers no refusal: the back key is the way out.
+Async::Task<bool> BootController::AskForConsent() {
+    Base::SerialDisposable backKey;
+    backKey.Set(Rx::EveryUpdate().Subscribe([] {
+        if (Engine::Input::GetKeyDown(Engine::Key::Escape)) Engine::Application::Quit();
+    }));
+    co_return co_await _services.gdpr->Check();
+}
+
+void BootController::InitializeSdks() const {
+    _services.zelk->Init();
+    _services.supportDesk->Init();
+    _services.crashReporter->Initialize();
+    _services.crashReporter->SetKeyValue("BuildTag", BuildInfo::buildTag());
+    _services.socialNetwork->Init();
+}
+
+}  // namespace Qev::Qaz

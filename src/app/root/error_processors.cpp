@@ -1,0 +1,117 @@
+#include "app/root/error_processors.h"
+
+#include "app/shell/status/fatal_error.h"
+#include "base/file.h"
+#include "base/text.h"
+#include "engine/device/application.h"
+#include "engine/device/console.h"
+#include "engine/device/folders.h"
+#include "services/analytics/shared_analytics.h"
+#include "services/sdk/crash_reporter.h"
+
+namespace Qev::Qaz {
+namespace {
+
+using Vyx::Localization::LocalizedStringId;
+
+const LocalizedStringId LID_MAINTENANCE_HEADER{"LID_MAINTENANCE_HEADER"};
+const LocalizedStringId LID_MAINTENANCE_BODY{"LID_MAINTENANCE_BODY"};
+const LocalizedStringId LID_MAINTENANCE_BUTTON_RETRY{"LID_MAINTENANCE_BUTTON_RETRY"};
+const LocalizedStringId LID_FORCED_UPDATE_HEADER{"LID_FORCED_UPDATE_HEADER"};
+const LocalizedStringId LID_FORCED_UPDATE_BODY{"LID_FORCED_UPDATE_BODY"};
+const LocalizedStringId LID_FORCED_UPDATE_BUTTON_UPDATE{"LID_FORCED_UPDATE_BUTTON_UPDATE"};
+
+}  // namespace
+
+bool SkipConstants::isEnabledExceptionStore() {
+    return Base::File::Exists(Engine::Folders::persistentData() / enableLogException);
+}
+
+RootExceptionProcessor::RootExceptionProcessor(std::shared_ptr<UI::IRootViewModel> rootViewModel,
+                                               DoSoftRestart doSoftRestart,
+                                               std::shared_ptr<Vyx::Localization::ILocalization> localization,
+                                               std::shared_ptr<ICrashReporter> crashReporter,
+                                               std::shared_ptr<Analytics::ISharedAnalytics> analytics)
+    : _rootViewModel(std::move(rootViewModel)),
+      _doSoftRestart(std::move(doSoftRestart)),
+      _localization(std::move(localization)),
+      _crashReporter(std::move(crashReporter)),
+      _analytics(std::move(analytics)) {
+    _rootViewModel->exceptions()
+        .Subscribe([this](const UI::SlotContent& shown) { _alreadyShowingError = shown != nullptr; })
+        .AddTo(*this);
+    ListenToTheFrameLoop();
+}
+
+void RootExceptionProcessor::ListenToTheFrameLoop() {
+    Base::FrameLoop& loop = Base::FrameLoop::Current();
+    _previousLoopHook = loop.SetUnhandledExceptionHook([this](const std::exception_ptr& error) { OnUnhandled(error); });
+    Add(Base::Disposable::CreateSubscription(
+        [&loop, previous = _previousLoopHook] { loop.SetUnhandledExceptionHook(previous); }));
+}
+
+void RootExceptionProcessor::OnUnhandled(const std::exception_ptr& exception) {
+    _previousLoopHook ? _previousLoopHook(exception) : Engine::Console::LogException(exception);
+    const std::string stackTrace = Base::OriginOf(exception);
+    if (!_regexpIgnoreExceptions.empty() && Base::Contains(stackTrace, _regexpIgnoreExceptions)) return;
+    const std::string message = Base::TypeNameOf(exception) + ": " + Base::MessageOf(exception);
+    // A copy, because a hook may replace itself.
+    const Hook hook = _hook;
+    hook ? hook(message, stackTrace) : DefaultUnhandledExceptionHandler(message, stackTrace);
+}
+
+void RootExceptionProcessor::DefaultUnhandledExceptionHandler(const std::string& message,
+                                                              const std::string& stackTrace) {
+    if (_alreadyShowingError) return;
+    const std::string text = message + "\n" + (stackTrace.empty() ? "no stack trace" : stackTrace);
+    _rootViewModel->SetExceptions(std::make_shared<UI::FatalErrorViewModel>(text, OwnSoftRestart(), _localization));
+    if (SkipConstants::isEnabledExceptionStore()) {
+        Base::File::WriteAllText(Engine::Folders::persistentData() / "exception.txt", text);
+    }
+}
+
+void RootExceptionProcessor::ProcessException(std::exception_ptr exception, bool showWindow) {
+    Engine::Console::LogException(exception);
+    if (_alreadyShowingError || IsDisposed()) return;
+    const auto* aggregate = Base::ErrorAs<Base::AggregateException>(exception);
+    const std::exception_ptr cause = aggregate && aggregate->inner() ? aggregate->inner() : exception;
+    Report(cause);
+    if (!showWindow) return OwnSoftRestart()();
+    _rootViewModel->SetExceptions(std::make_shared<UI::FatalErrorViewModel>(cause, OwnSoftRestart(), _localization));
+}
+
+void RootExceptionProcessor::Report(const std::exception_ptr& exception) const {
+    // Without an origin a report says nothing. Every error that can have an inner one has an origin of its own.
+    if (Base::OriginOf(exception).empty()) return;
+    if (!Base::ErrorAs<Base::TimeoutException>(exception)) _crashReporter->LogException(exception);
+    _analytics->LogException(exception);
+}
+
+DoSoftRestart RootExceptionProcessor::OwnSoftRestart() {
+    return [weak = std::weak_ptr(SharedFrom(this))] {
+        const auto self = weak.lock();
+        if (!self) return;
+        self->_alreadyShowingError = false;
+        self->_doSoftRestart();
+    };
+}
+
+void RootMaintenanceProcessor::ProcessMaintenanceException(const MaintenanceException& exception) {
+    const auto dialog = std::make_shared<UI::Meta::GenericDialogViewModel>(_localization);
+    dialog->SetHeader(exception.maintenance ? LID_MAINTENANCE_HEADER : LID_FORCED_UPDATE_HEADER);
+    dialog->SetBody(exception.maintenance ? LID_MAINTENANCE_BODY : LID_FORCED_UPDATE_BODY);
+    if (!exception.message().empty()) dialog->SetBody(exception.message());
+
+    const bool isAndroid = Engine::Application::PlatformName == "Android";
+    const std::string storeUrl = isAndroid ? exception.forcedUpdateAndroidUrl : exception.forcedUpdateIOSUrl;
+    if (exception.maintenance) {
+        dialog->AddButtonText().SetText(LID_MAINTENANCE_BUTTON_RETRY).SetAction(_doSoftRestart);
+    } else if (!storeUrl.empty()) {
+        dialog->AddButtonText().SetText(LID_FORCED_UPDATE_BUTTON_UPDATE).SetAction([storeUrl] {
+            Engine::Application::OpenUrl(storeUrl);
+        });
+    }
+    _rootViewModel->SetExceptions(dialog);
+}
+
+}  // namespace Qev::Qaz

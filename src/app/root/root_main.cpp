@@ -1,0 +1,94 @@
+#include "app/root/root_main.h"
+
+#include "app/root/controllers.h"
+#include "app/root/root_registrator.h"
+#include "app/shell/status/registration.h"
+#include "app/shell/status/runtime_properties.h"
+#include "app/shell/views.h"
+#include "base/file.h"
+#include "base/reflection/describe.h"
+#include "content/records/registration.h"
+#include "delivery/bundles/registration.h"
+#include "engine/assets/resources.h"
+#include "engine/device/application.h"
+#include "engine/input/input.h"
+#include "engine/ui/canvas.h"
+#include "foundation/logging/engine/logging_engine.h"
+#include "foundation/platform/platform.h"
+#include "foundation/resources/resource_manager.h"
+#include "graphics/flares/registration.h"
+#include "graphics/scene/registration.h"
+#include "graphics/shadows/registration.h"
+#include "match/presentation/sound/sound_manager.h"
+#include "rules/registration.h"
+#include "services/sdk/registration.h"
+
+namespace Qev::Qaz {
+namespace {
+
+constexpr auto RootScope = "rootScope";
+/// Until the stored setting takes over.
+constexpr int StartUpFrameRate = 90;
+constexpr int DialogCloseTimeoutMilliseconds = 3000;
+
+}  // namespace
+
+std::shared_ptr<RuntimeGameProperties> RootMain::LoadRuntimeGameProperties() {
+    RegisterRootTypes();
+    const std::filesystem::path& file = Engine::Application::propertiesFile();
+    if (file.empty()) return Engine::Resources::Require<RuntimeGameProperties>(RuntimeGameProperties::DeviceEmbedded);
+    return std::static_pointer_cast<RuntimeGameProperties>(
+        Engine::ParseAsset(Base::File::ReadAllText(file), Base::TypeOf<RuntimeGameProperties>(), file));
+}
+
+void RootMain::Boot(const std::shared_ptr<RuntimeGameProperties>& runtimeGameProperties) {
+    Engine::Input::SetMultiTouchEnabled(false);
+    Engine::Application::SetKeepsScreenAwake(true);
+    Engine::Application::SetTargetFrameRate(StartUpFrameRate);
+
+    RootRegistrator::RegisterRoot(_container.Scope(RootScope), runtimeGameProperties);
+    _scope = _container.OpenScope(RootScope);
+    _scope->SetContext<int>("DialogCloseTimeout", DialogCloseTimeoutMilliseconds);
+    _scope->SetContext<SceneParts>({rootView, canvas});
+
+    // First of all, so that it hears of whatever goes wrong from here on.
+    _scope->Resolve<IRootExceptionProcessor>();
+    ResourceManager::SetAtlases(atlases);
+    _scope->Resolve<IBootController>()->Boot().Ignore();
+}
+
+void RootMain::Shutdown() {
+    if (_scope) std::exchange(_scope, nullptr)->Dispose();
+}
+
+Vyx::DI::IScope& RootMain::scope() const { return Base::Deref(_scope); }
+
+void RegisterRootTypes() {
+    UI::RegisterShellStatusTypes();
+    RegisterSdkTypes();
+    RegisterResourceManagerTypes();
+    Vyx::Platform::RegisterPlatformTypes();
+    Vyx::Portable::Reference::RegisterContentRecordsTypes();
+    Portable::RegisterRulesTypes();
+    AssetManager::RegisterBundleTypes();
+    Vyx::Ubn::RegisterFlareTypes();
+    Vyx::Ubn::RegisterSceneEffectTypes();
+    Vyx::Ubn::RegisterShadowTypes();
+    DESCRIBE_CLASS("Qev.Qaz", RootMain).FIELDS(rootView, canvas, atlases);
+}
+
+Base::Disposable StartGame(const std::shared_ptr<RuntimeGameProperties>& properties) {
+    RegisterRootTypes();
+    Diagnostics::LoggingEngine::Init();
+    Vyx::Platform::Networking::EnsureInit();
+    Engine::LoadScene("Root");
+    const Engine::Handle root(Engine::Stage::Current().FindComponent<RootMain>());
+    root->Boot(properties);
+    return Base::Disposable::Create([root] {
+        if (root) root->Shutdown();
+        Vyx::SoundManager::SoundManager::Shutdown();
+        Diagnostics::LoggingEngine::Shutdown();
+    });
+}
+
+}  // namespace Qev::Qaz

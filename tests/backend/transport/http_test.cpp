@@ -1,0 +1,89 @@
+#include "backend/transport/http.h"
+
+#include <gmock/gmock.h>
+
+#include "support/loop/virtual_loop.h"
+#include "support/loopback/loopback_server.h"
+
+namespace Qev::NewTransport {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace Testing;
+
+template <class Agent>
+class HttpAgents : public LoopTest {
+protected:
+    Async::Task<HttpResponse> Post(const std::string& url, Async::CancellationToken token = {}) {
+        return agent.Send({url, "POST", {{"x-shop", "bakery"}}, "buns"}, token, Base::TimeSpan(10s));
+    }
+    Async::Task<HttpResponse> Answered(const std::string& url) {
+        const auto sent = Post(url);
+        EXPECT_TRUE(PumpUntil([&] { return sent.IsCompleted(); }));
+        return sent;
+    }
+
+    Agent agent;
+};
+
+using Agents =
+    testing::Types<HttpClientAgent, CallbackHttpAgent, EngineWebRequestHttpAgent, RuntimeWebRequestHttpAgent>;
+TYPED_TEST_SUITE(HttpAgents, Agents);
+
+TYPED_TEST(HttpAgents, AnyStatusIsAnAnswerAndRedirectsAreNotFollowed) {
+    LoopbackServer server;
+    server.Reply("/gone", {404, "no such shelf", {{"X-Reason", "sold"}}});
+    server.Reply("/moved", {302, "", {{"Location", server.url("/gone")}}});
+
+    const HttpResponse response = this->Answered(server.url("/gone")).Result();
+    EXPECT_EQ(response.statusCode, 404);
+    EXPECT_EQ(response.body, "no such shelf");
+    EXPECT_EQ(response.headers.At("X-Reason"), "sold");
+    EXPECT_EQ(server.requests()[0].body, "buns");
+    EXPECT_EQ(server.requests()[0].Header("x-shop"), "bakery");
+    EXPECT_EQ(this->Answered(server.url("/moved")).Result().statusCode, 302);
+}
+
+TYPED_TEST(HttpAgents, AStallEndsAtTheTimeOut) {
+    LoopbackServer server;
+    server.Reply("/slow", {.fault = Fault::Stall});
+    const auto sent = this->Post(server.url("/slow"));
+    server.WaitForRequests(1);
+
+    this->loop.Advance(9s);
+    EXPECT_FALSE(sent.IsCompleted());
+    this->loop.Advance(2s);
+    ASSERT_TRUE(PumpUntil([&] { return sent.IsCompleted(); }));
+    EXPECT_TRUE(sent.IsFaulted());
+}
+
+TYPED_TEST(HttpAgents, ACancelledSendEndsWithoutItsAnswer) {
+    LoopbackServer server;
+    server.Reply("/slow", {.fault = Fault::Stall});
+    Async::CancellationTokenSource source;
+    const auto sent = this->Post(server.url("/slow"), source.token());
+    server.WaitForRequests(1);
+    source.Cancel();
+    ASSERT_TRUE(PumpUntil([&] { return sent.IsCompleted(); }));
+    EXPECT_THROW(sent.Result(), Base::OperationCanceledException);
+}
+
+TYPED_TEST(HttpAgents, OnlyATrustedCertificateOfTheRightHostIsAccepted) {
+    for (const Tls certificate : {Tls::Trusted, Tls::Untrusted, Tls::WrongHost}) {
+        LoopbackServer server(certificate);
+        EXPECT_EQ(this->Answered(server.url("/")).IsSucceeded(), certificate == Tls::Trusted);
+        EXPECT_EQ(server.requests().size(), certificate == Tls::Trusted ? 1u : 0u);
+    }
+}
+
+TEST(HttpTexts, NeverShowTheToken) {
+    const Headers headers{{TokenHeader, "s3cret"}, {"version", "7"}};
+    for (const std::string& text :
+         {HttpRequest{"http://a/", "POST", headers}.ToString(), HttpResponse{403, headers}.ToString()}) {
+        EXPECT_THAT(text, testing::HasSubstr("version"));
+        EXPECT_THAT(text, testing::Not(testing::HasSubstr("s3cret")));
+    }
+}
+
+}  // namespace
+}  // namespace Qev::NewTransport

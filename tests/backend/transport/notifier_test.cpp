@@ -1,0 +1,141 @@
+#include <gmock/gmock.h>
+
+#include <thread>
+
+#include "backend/transport/socket_notifiers.h"
+#include "foundation/json/content/game_codecs.h"
+#include "support/loop/virtual_loop.h"
+#include "support/loopback/loopback_server.h"
+
+namespace Qev::NewTransport {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace Testing;
+using testing::ElementsAre;
+
+std::string Message(const std::string& payload) {
+    return R"({"notificationType":"message","channel":"shop","notificationTime":12,"messagePayload":")" + payload +
+           "\"}";
+}
+
+class Router : public LoopTest {
+protected:
+    JovNotificationSubject router{JSON::MakeRootCodec()};
+    Base::SerialDisposable first, second;
+};
+
+TEST_F(Router, SortsByKindAndPayloadType) {
+    std::vector<std::string> heard;
+    first.Set(router.ObserveNotifications(NotificationKind::Subscribe).Subscribe([&](const Notification& joined) {
+        heard.push_back("joined " + *joined.channel);
+    }));
+    second.Set(router.ObserveNotifications(NotificationKind::Message, &Base::TypeOf<std::string>())
+                   .Subscribe([&](const Notification& said) { heard.push_back(said.payload.As<std::string>()); }));
+
+    router.OnNextMessage(R"({"notificationType":"subscribe","channel":"shop"})");
+    router.OnNextMessage(R"({"notificationType":"unsubscribe","channel":"shop"})");
+    router.OnNextMessage(Message("7"));
+    router.OnNextMessage(Message(R"(\\\"buns\\\")"));
+    EXPECT_THAT(heard, ElementsAre("joined shop", "buns"));
+}
+
+TEST_F(Router, NamesTheFieldThatIsWrong) {
+    const auto blames = [](const char* field) {
+        return testing::ThrowsMessage<Base::FormatException>(testing::HasSubstr(field));
+    };
+    EXPECT_THAT([&] { router.OnNextMessage(R"({"notificationType":"shout"})"); }, blames("\"notificationType\" is"));
+    EXPECT_THAT([&] { router.OnNextMessage(Message("null")); }, blames("\"messagePayload\" is"));
+    EXPECT_THAT([&] { router.OnNextMessage(Message(R"(\\q)")); }, blames("\"messagePayload\" is"));
+    EXPECT_THROW(router.OnNextMessage("[]"), Base::NotSupportedException);
+}
+
+enum class Client { MainThread, Threaded };
+
+class SocketClients : public LoopTest, public testing::WithParamInterface<Client> {
+protected:
+    SocketClients() {
+        if (GetParam() == Client::MainThread) {
+            client = std::make_shared<JovNotifier_MainThread>(server.socketUrl(), json, tokens, Headers(), 2s, 1000);
+        } else {
+            client = std::make_shared<JovNotifier_Threaded>(server.socketUrl(), json, tokens, 2s);
+        }
+    }
+    ~SocketClients() override { client->Dispose(); }
+
+    bool Becomes(bool connected) const {
+        return PumpUntil([&] { return client->connected().value() == connected; });
+    }
+    std::shared_ptr<LoopbackSocket> Connect() {
+        tokens->token().Set("first");
+        client->Reconnect();
+        EXPECT_TRUE(Becomes(true));
+        return server.WaitForSocket();
+    }
+
+    LoopbackServer server;
+    std::shared_ptr<JSON::IJSON> json = JSON::MakeRootCodec();
+    std::shared_ptr<JovTokenContainer> tokens = std::make_shared<JovTokenContainer>(json);
+    std::shared_ptr<JovSocketNotifier> client;
+};
+
+TEST_P(SocketClients, WaitForATokenAndDropTheLinkWithIt) {
+    client->Reconnect();
+    loop.Advance(10s);
+    EXPECT_TRUE(server.sockets().empty());
+
+    const auto socket = Connect();
+    EXPECT_EQ(socket->request().Header(TokenHeader), "first");
+    tokens->token().Set(std::nullopt);
+    EXPECT_TRUE(Becomes(false));
+    EXPECT_TRUE(PumpUntil([&] { return !socket->seen().isConnected; }));
+    loop.Advance(10s);
+    EXPECT_EQ(server.sockets().size(), 1u);
+}
+
+TEST_P(SocketClients, DeliverOnTheMainThreadAndSurviveABadEnvelope) {
+    std::vector<int64_t> heard;
+    Base::SerialDisposable listening;
+    listening.Set(client->ObserveMessageNotifications(Base::TypeOf<int64_t>())
+                      .Subscribe([&, main = std::this_thread::get_id()](const Notification& notification) {
+                          EXPECT_EQ(std::this_thread::get_id(), main);
+                          heard.push_back(notification.payload.As<int64_t>());
+                      }));
+    const auto socket = Connect();
+    for (const std::string& text : {Message("1"), std::string("{not json"), Message("true"), Message("2")})
+        socket->SendText(text);
+    ASSERT_TRUE(PumpUntil([&] { return heard.size() == 2; }));
+    EXPECT_THAT(heard, ElementsAre(1, 2));
+    EXPECT_EQ(server.sockets().size(), 1u);
+}
+
+TEST_P(SocketClients, PingAndReconnectAfterACloseWithTheNewestToken) {
+    const auto socket = Connect();
+    EXPECT_TRUE(PumpUntil([&] { return loop.Frames(10), socket->seen().pings > 0; }));
+
+    tokens->token().Set("second");
+    socket->Close();
+    ASSERT_TRUE(Becomes(false));
+    loop.Advance(1s);
+    EXPECT_EQ(server.sockets().size(), 1u);
+    loop.Advance(2s);
+    EXPECT_EQ(server.WaitForSocket(1)->request().Header(TokenHeader), "second");
+    EXPECT_TRUE(Becomes(true));
+}
+
+TEST_P(SocketClients, LetGoOfEverythingWhenDisposedAmidMessages) {
+    const auto socket = Connect();
+    for (int i = 0; i < 200; ++i) socket->SendText(Message("1"));
+    client->Dispose();
+    EXPECT_THROW(client->Reconnect(), Base::ObjectDisposedException);
+    // Its routines keep a client alive until its socket and its threads have ended.
+    EXPECT_TRUE(PumpUntil([&] { return client.use_count() == 1 && !socket->seen().isConnected; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, SocketClients, testing::Values(Client::MainThread, Client::Threaded),
+                         [](const auto& client) {
+                             return client.param == Client::Threaded ? "Threaded" : "MainThread";
+                         });
+
+}  // namespace
+}  // namespace Qev::NewTransport

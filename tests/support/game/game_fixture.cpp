@@ -1,0 +1,72 @@
+#include "support/game/game_fixture.h"
+
+#include "app/root/controllers.h"
+#include "app/root/root_main.h"
+#include "content/database/reference.h"
+#include "content/records/records.h"
+#include "engine/device/application.h"
+
+namespace Testing {
+
+using namespace Qev::Qaz;
+using namespace Qev::Jub::Meta::Model;
+
+void GameTest::Launch() {
+    Quit();
+    app.emplace(540, 960, _folders.root());
+    const auto properties = std::make_shared<RuntimeGameProperties>(*RootMain::LoadRuntimeGameProperties());
+    Configure(*properties);
+    _game = StartGame(properties);
+}
+
+void GameTest::Open() {
+    Launch();
+    WaitForMeta();
+}
+
+void GameTest::OpenMenu() {
+    Open();
+    if (!app->IsShown("LandingScreen")) {
+        FinishIntroductions();
+        Open();
+    }
+    app->WaitFor("LandingScreen");
+    Settle();
+}
+
+void GameTest::FinishIntroductions() {
+    IMetaModel& model = meta();
+    for (const auto* step : model.reference().GetAll<GameplayTutorialStepRef>())
+        model.tutorial().FinishGameplayStep(*step);
+    for (const auto* step : model.reference().GetAll<TutorialMetaStepRef>()) model.tutorial().FinishMetaStep(*step);
+    Settle();
+}
+
+void GameTest::Quit() {
+    if (!app) return;
+    Engine::Application::NotifyQuit();
+    std::exchange(_game, {}).Dispose();
+    app.reset();
+}
+
+void GameTest::WaitForMeta() {
+    if (!app->AdvanceUntil([this] { return metaScope() != nullptr; })) {
+        throw Base::TimeoutException("The meta game has not loaded.");
+    }
+}
+
+void GameTest::Settle() { app->Advance(std::chrono::milliseconds(600)); }
+
+void GameTest::Shot(const std::string& name) {
+    if (const char* folder = std::getenv("TILLHOUSE_SCREENSHOTS")) {
+        app->SaveScreenshot(std::filesystem::path(folder) / (name + ".png"));
+    }
+}
+
+Vyx::DI::IScope& GameTest::rootScope() const {
+    return Base::Deref(Engine::Stage::Current().FindComponent<RootMain>()).scope();
+}
+
+std::shared_ptr<Vyx::DI::IScope> GameTest::metaScope() const { return rootScope().Resolve<IRootController>()->meta(); }
+
+}  // namespace Testing
