@@ -1,6 +1,7 @@
 #include "app/landing/landing_screen.h"
 
 #include "base/async/streams.h"
+#include "content/records/records.h"
 #include "ui/collections/selection_lists.h"
 
 namespace Qev::Qaz::UI::Meta {

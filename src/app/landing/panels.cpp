@@ -1,5 +1,6 @@
 #include "app/landing/panels.h"
 
+#include "content/records/records.h"
 #include "meta/screens/items/model_streams.h"
 
 namespace Qev::Qaz::UI::Meta {

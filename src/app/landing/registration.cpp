@@ -3,6 +3,7 @@
 #include "app/landing/landing_screen.h"
 #include "backend/protocol/server_protocol.h"
 #include "base/reflection/describe.h"
+#include "content/records/records.h"
 #include "foundation/di/factories.h"
 
 namespace Qev::Qaz::UI::Meta {
