@@ -1,0 +1,85 @@
+#include "match/hud/elements/consumables.h"
+
+#include "content/records/records.h"
+
+namespace Qev::Qaz::UI::Game {
+
+namespace {
+
+const ConsumableState& StateOf(const IReadOnlyWorld& world, int32_t playerIndex, int32_t consumableIndex) {
+    return Base::At(Base::At(world.players(), playerIndex).consumables, consumableIndex);
+}
+
+}  // namespace
+
+ConsumableViewModel::ConsumableViewModel(WorldProperty world, int32_t playerIndex, int32_t consumableIndex,
+                                         std::shared_ptr<ITooltipManager> tooltips, CameraHandle gameCamera,
+                                         std::shared_ptr<IHudCallbacks> callbacks, std::shared_ptr<IHudModel> hud,
+                                         int32_t selfPlayerIndex)
+    : _world(std::move(world)),
+      _selfPlayerIndex(selfPlayerIndex),
+      _index(consumableIndex),
+      _gameCamera(std::move(gameCamera)),
+      _callbacks(std::move(callbacks)),
+      _hud(std::move(hud)) {
+    const ConsumableTooltipContext key(playerIndex, consumableIndex);
+    _tooltip = tooltips->Observe(key);
+    _showTooltip.Subscribe([tooltips, key] { tooltips->Show(key); }).AddTo(*this);
+    _useConsumable.Subscribe([this] { _callbacks->onConsumableSelected.OnNext(_index); }).AddTo(*this);
+}
+
+void ConsumableViewModel::SetPosition(Vector3 position) {
+    _position = position;
+    _hud->RegisterConsumablePosition(position, _index);
+}
+
+const ConsumableState& ConsumableViewModel::state() const { return StateOf(*_world.value(), _selfPlayerIndex, _index); }
+
+Rx::Observable<int> ConsumableViewModel::count() const {
+    return _world.Select([this] { return state().count; });
+}
+
+Rx::Observable<std::string> ConsumableViewModel::icon() const {
+    return _world.Select([this] { return Base::Deref(state().consumable).unitRef; })
+        .DistinctUntilChanged()
+        .Select([](const UnitRef* unit) -> std::string { return Base::Deref(unit).iconPath; });
+}
+
+Rx::Observable<float> ConsumableViewModel::fillRatio() const {
+    return _world.Select([this] { return CooldownLeft(); });
+}
+
+float ConsumableViewModel::CooldownLeft() const {
+    const ConsumableState& stock = state();
+    if (stock.count == 0) return 1;
+    const float cooldownMS = Base::Deref(stock.consumable).cooldown * 1000;
+    const auto elapsedMS =
+        static_cast<float>(Base::WrappingSubtract(_world.value()->state().timestampSimMS, stock.timestampUsedMs));
+    return cooldownMS <= 0 || cooldownMS < elapsedMS ? 0 : 1 - elapsedMS / cooldownMS;
+}
+
+Rx::Observable<bool> ConsumableViewModel::canUse() const {
+    return _world.Select([this] { return state().count > 0 && CooldownLeft() <= 0; });
+}
+
+Rx::Observable<bool> ConsumableViewModel::showIcon() const {
+    const auto isOther = [index = _index](const DragPtr& drag) {
+        const auto* dragged = drag && drag->userData ? drag->userData->As<ConsumableDragData>() : nullptr;
+        return !dragged || dragged->slotId != index;
+    };
+    return _callbacks->onBeginDrag.Select(isOther).Merge(_callbacks->onEndDrag.Select([] { return true; }));
+}
+
+Rx::Observable<bool> ConsumableViewModel::isHiglighted() const {
+    return _hud->highlightedConsumables().Select(
+        [index = _index](const IdList& highlighted) { return std::ranges::count(highlighted, index) > 0; });
+}
+
+ConsumableTooltipViewModel::ConsumableTooltipViewModel(int32_t playerIndex, int32_t consumableIndex,
+                                                       const WorldProperty& world)
+    : _messageLid(world.Select([playerIndex, consumableIndex](const WorldPtr& current) {
+          const ConsumableState& stock = StateOf(*current, playerIndex, consumableIndex);
+          return Vyx::Localization::LocalizedStringId(Base::Deref(stock.consumable).tooltip);
+      })) {}
+
+}  // namespace Qev::Qaz::UI::Game

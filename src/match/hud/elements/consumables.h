@@ -1,0 +1,91 @@
+#pragma once
+
+#include "foundation/localization/localization.h"
+#include "match/hud/names.h"
+#include "ui/mvvm/tooltips/tooltips.h"
+
+namespace Qev::Qaz::UI::Game {
+
+/// The button of a consumable. Its view keeps the two positions current, for flights and guides to aim at.
+class IConsumableViewModel : public virtual Base::IDisposable {
+public:
+    /// Starts the drag that applies the consumable.
+    virtual Rx::Command<> useConsumable() const = 0;
+    virtual Vector3 gameSpacePosition() const = 0;
+    virtual void SetGameSpacePosition(Vector3 position) = 0;
+    virtual Vector3 position() const = 0;
+    virtual void SetPosition(Vector3 position) = 0;
+    virtual CameraHandle gameCamera() const = 0;
+    virtual int32_t index() const = 0;
+};
+
+class ConsumableViewModel final : public WithCompositeDisposable, public IConsumableViewModel {
+public:
+    ConsumableViewModel(WorldProperty world, int32_t playerIndex, int32_t consumableIndex,
+                        std::shared_ptr<ITooltipManager> tooltips, CameraHandle gameCamera,
+                        std::shared_ptr<IHudCallbacks> callbacks, std::shared_ptr<IHudModel> hud,
+                        int32_t selfPlayerIndex);
+
+    Rx::Command<> useConsumable() const override { return _useConsumable; }
+    Vector3 gameSpacePosition() const override { return _gameSpacePosition; }
+    void SetGameSpacePosition(Vector3 position) override { _gameSpacePosition = position; }
+    Vector3 position() const override { return _position; }
+    void SetPosition(Vector3 position) override;
+    CameraHandle gameCamera() const override { return _gameCamera; }
+    int32_t index() const override { return _index; }
+
+    Rx::Observable<TooltipPtr> tooltip() const { return _tooltip; }
+    Rx::Command<> showTooltip() const { return _showTooltip; }
+    Rx::Observable<int> count() const;
+    Rx::Observable<std::string> icon() const;
+    /// How much of the button the cooldown covers; all of it while none is left.
+    Rx::Observable<float> fillRatio() const;
+    Rx::Observable<bool> canUse() const;
+    Rx::Observable<bool> showFill() const { return canUse().Not(); }
+    /// False while this one is being dragged. Silent before the first drag.
+    Rx::Observable<bool> showIcon() const;
+    Rx::Observable<bool> isHiglighted() const;
+
+private:
+    const ConsumableState& state() const;
+    float CooldownLeft() const;
+
+    WorldProperty _world;
+    int32_t _selfPlayerIndex;
+    int32_t _index;
+    CameraHandle _gameCamera;
+    std::shared_ptr<IHudCallbacks> _callbacks;
+    std::shared_ptr<IHudModel> _hud;
+    Rx::Observable<TooltipPtr> _tooltip;
+    Rx::Command<> _showTooltip = Rx::Command<>().AddTo(*this);
+    Rx::Command<> _useConsumable = Rx::Command<>().AddTo(*this);
+    Vector3 _position;
+    Vector3 _gameSpacePosition;
+};
+
+using ConsumablePtr = std::shared_ptr<IConsumableViewModel>;
+
+struct ConsumableViewModelFactory : std::function<ConsumablePtr(int32_t playerIndex, int32_t consumableIndex)> {
+    using function::function;
+};
+
+struct ConsumableTooltipContext final : TooltipContext {
+    ConsumableTooltipContext(int32_t player, int32_t consumable)
+        : TooltipContext({player, consumable}), playerIndex(player), consumableIndex(consumable) {}
+
+    int32_t playerIndex;
+    int32_t consumableIndex;
+};
+
+/// Says what a consumable does.
+class ConsumableTooltipViewModel final : public TooltipViewModelBase {
+public:
+    ConsumableTooltipViewModel(int32_t playerIndex, int32_t consumableIndex, const WorldProperty& world);
+
+    Rx::Observable<Vyx::Localization::LocalizedStringId> messageLid() const { return _messageLid; }
+
+private:
+    Rx::Observable<Vyx::Localization::LocalizedStringId> _messageLid;
+};
+
+}  // namespace Qev::Qaz::UI::Game

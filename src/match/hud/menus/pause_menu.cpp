@@ -1,0 +1,95 @@
+#include "match/hud/menus/pause_menu.h"
+
+#include "base/scoped_disposable.h"
+#include "content/records/records.h"
+#include "meta/models/meta_model.h"
+
+namespace Qev::Qaz::UI::Game {
+
+namespace {
+
+constexpr int SavingFps = 30;
+constexpr int FullFps = 60;
+
+}  // namespace
+
+GameplaySettingsViewModel::GameplaySettingsViewModel(bool isReplay, const MissionRef& mission,
+                                                     const GameplayConfigRef& config,
+                                                     std::shared_ptr<IGameplayController> controller,
+                                                     std::shared_ptr<IPersistentSettings> settings,
+                                                     ExitFromGame exitFromGame, UI::Meta::ItemFactoryPtr itemFactory,
+                                                     std::shared_ptr<Jub::Meta::Model::IGameplayMeta> meta,
+                                                     UI::Meta::ShowLocalizedTextHint showHint)
+    : _mission(mission),
+      _config(config),
+      _controller(std::move(controller)),
+      _meta(std::move(meta)),
+      _showHint(std::move(showHint)),
+      _canExit(_meta->CanLeave(mission)),
+      _isEnableRestart(!RestartRefusal()) {
+    _startPrice = Add(UI::Meta::ToPriceCards(Rx::Return<Portable::ItemMap>(mission.startPrice), std::move(itemFactory)));
+
+    const Rx::Property<bool> savesFrames(settings->fps().value() == SavingFps);
+    savesFrames.Subscribe([fps = settings->fps()](bool saves) { fps.Set(saves ? SavingFps : FullFps); }).AddTo(*this);
+    _musicToggle = Add(std::make_shared<GameplaySettingsSwitchViewModel>(settings->music()));
+    _soundToggle = Add(std::make_shared<GameplaySettingsSwitchViewModel>(settings->sound()));
+    _fpsToggle = Add(std::make_shared<GameplaySettingsSwitchViewModel>(savesFrames));
+
+    // The buttons stay on the screen while the menu closes, and a second tap must not be paid for again.
+    close().Subscribe([this] { _isClosing = true; }).AddTo(*this);
+    const auto connect = [&](const Rx::Command<>& command, void (GameplaySettingsViewModel::*act)()) {
+        command.Where([this] { return !_isClosing; })
+            .Subscribe([this, act, isReplay, exitFromGame] {
+                if (!isReplay) return (this->*act)();
+                exitFromGame();
+                close().Execute();
+            })
+            .AddTo(*this);
+    };
+    connect(_exit, &GameplaySettingsViewModel::Exit);
+    connect(_restart, &GameplaySettingsViewModel::Restart);
+
+    _controller->SetPause(true);
+    OnDispose([this] { _controller->SetPause(false); });
+}
+
+void GameplaySettingsViewModel::Exit() {
+    if (!_meta->CanLeave(_mission)) return _showHint(std::string(_config.lidCantLeaveMission));
+    _missionAborted.Set(true);
+    close().Execute();
+}
+
+void GameplaySettingsViewModel::Restart() {
+    if (const auto refusal = RestartRefusal()) return _showHint(*refusal);
+    _meta->HandleStart(_mission);
+    _controller->Restart();
+    close().Execute();
+}
+
+std::optional<std::string> GameplaySettingsViewModel::RestartRefusal() const {
+    if (!_meta->CanLeave(_mission)) return _config.lidCantLeaveMission;
+    if (!_meta->IsUnlocked(_mission)) return _config.lidCantRestartMission;
+    // A start takes a life as well as the price.
+    if (!_meta->CanPayStartPrice(_mission) || !_meta->metaModel()->lives().CanTakeLife()) return _config.lidCantPayPriceForRestart;
+    return std::nullopt;
+}
+
+Async::Task<> PauseMenuFlow::Show(Async::CancellationToken token) {
+    if (_isOpen || _services.world.value()->isAllFinished()) co_return;
+    _isOpen = true;
+    const Base::ScopedDisposable freeze(_services.hud->FreezeTime());
+    const Base::ScopedDisposable open(Base::Disposable::Create([this] { _isOpen = false; }));
+    const Base::ScopedDisposable tutorialPause(_services.pauseTutorial());
+    const auto end = Async::CancellationTokenSource::Linked(token, _lifetime);
+
+    const std::shared_ptr<GameplaySettingsViewModel> menu = _services.makeMenu();
+    co_await ShowAndDispose(_services.root, menu, end.token());
+    if (end.token().IsCancellationRequested() || !menu->missionAborted().value()) co_return;
+    if (_services.livesWasInfiniteOnStart) {
+        _services.controller->Abandon();
+    } else {
+        co_await _services.confirmAbort(end.token());
+    }
+}
+
+}  // namespace Qev::Qaz::UI::Game
