@@ -147,9 +147,12 @@ Async::Task<> HUDViewModel::OnStartDialogsSequence(Async::CancellationToken toke
         if (!token.IsCancellationRequested()) FlyConditionIcon(index);
     };
     co_await _services.showMissionConditions(*_services.mission, onConditionVfxStart, token);
+    // The dialog may have been closed early, and an entry has no icon until one has come to it.
+    for (int index = 0; !token.IsCancellationRequested() && index < Base::Count(_services.mission->conditions); ++index) FlyConditionIcon(index);
 }
 
 void HUDViewModel::FlyConditionIcon(int index) {
+    if (!_flownConditions.Add(index)) return;
     const MissionConditionRef& condition = Base::Deref(_services.mission->conditions[index]);
     const auto icon = std::make_shared<GameplayConditionVfxViewModel>(index, condition.icon);
     ShowUntil(_conditionsVfx, icon, icon->onAnimationComplete());

@@ -198,6 +198,7 @@ private:
     OwnListOf<IHUDMissionConditionViewModel> _missionConditions;
     OwnListOf<GameplayConditionVfxViewModel> _conditionsVfx;
     OwnListOf<Base::IDisposable> _elements;
+    Base::Set<int> _flownConditions;
 };
 
 struct HUDViewModelFactory : std::function<std::shared_ptr<HUDViewModel>()> {

@@ -5,6 +5,7 @@
 #include "match/hud/hud_view_model.h"
 #include "match/hud/menus/pause_menu.h"
 #include "match/hud/views/hud_view_base.h"
+#include "match/presentation/registration.h"
 #include "meta/screens/goals/registration.h"
 
 namespace Qev::Qaz::UI::Game {
@@ -62,6 +63,7 @@ void DescribeScreens() {
 
 void RegisterMatchHudTypes() {
     RegisterShellTypes();
+    Views::RegisterMatchPresentationTypes();
     UI::Meta::RegisterGoalScreenTypes();
     DescribeOverlays();
     DescribeFlights();

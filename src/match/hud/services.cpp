@@ -8,7 +8,7 @@
 #include "match/presentation/board/ware_slots.h"
 #include "match/presentation/scene_handle.h"
 #include "match/presentation/sound/sound_manager.h"
-#include "match/tutorials/tutorial_gameplay_controller.h"
+#include "match/play/contract/tutorial_gameplay_controller.h"
 #include "meta/models/meta_model.h"
 
 namespace Qev::Qaz::UI::Game {

@@ -6,6 +6,8 @@
 #include "engine/device/application.h"
 #include "engine/input/input.h"
 #include "foundation/di/factories.h"
+#include "match/hud/hud_view_model.h"
+#include "match/hud/registration.h"
 #include "match/play/end_of_match.h"
 #include "match/play/hub/hud_controller.h"
 #include "match/play/level/level_design.h"
@@ -83,13 +85,14 @@ void RegisterHub(IScopeConfiguration& match) {
 }
 
 Base::Disposable ShowHud(const WeakScope& scope) {
-    const auto hud = std::make_shared<WithCompositeDisposable>();
+    const auto hud = scope->Resolve<UI::Game::HUDViewModelFactory>()();
     const auto pause = [showSettings = scope->Resolve<ShowGameplaySettings>()] { showSettings({}); };
     Rx::EveryUpdate().Where([] { return Engine::Input::GetKeyDown(Engine::Key::P); }).Subscribe(pause).AddTo(*hud);
     Engine::Application::OnPause([pause](bool) { pause(); }).AddTo(*hud);
     scope->Resolve<EnableCheatForGamePlay>()();
 
     const auto root = scope->Resolve<IRootViewModel>();
+    root->SetBackground(hud);
     return Base::Disposable::Create([hud, root] {
         // The root disposes a background that it replaces, and what it shows by then is not ours to clear.
         if (hud->IsDisposed()) return;
@@ -110,7 +113,7 @@ void ShowFailure(const WeakScope& scope, const std::exception_ptr& error) {
 }
 
 void RegisterScreens(IScopeConfiguration& match) {
-    RegisterDelegate<ShowGameplaySettings>(match, [](const WeakScope&, Async::CancellationToken) {});
+    UI::Game::RegisterMatchHud(match);
     RegisterDelegate<RunTutorial>(match, [](const WeakScope&, Async::CancellationToken) { return Base::Disposable(); });
     UI::Meta::RegisterMatchDialogs(match);
     RegisterDelegate<ShowGamePlayMenu>(match, ShowHud);

@@ -54,8 +54,8 @@ protected:
     using Switchable = std::shared_ptr<IReactiveValueSourceSwitcher<T>>;
 
     template <class T>
-    Switchable<T> AddSwitchable() {
-        return Add(std::make_shared<ReactiveValueSourceSwitcher<T>>());
+    Switchable<T> AddSwitchable(Rx::Property<T> value = {}) {
+        return Add(std::make_shared<ReactiveValueSourceSwitcher<T>>(std::move(value)));
     }
 
 private:
@@ -64,7 +64,7 @@ private:
     Switchable<bool> _isDone = AddSwitchable<bool>();
     Switchable<bool> _isFailed = AddSwitchable<bool>();
     Switchable<bool> _highlighted = AddSwitchable<bool>();
-    Switchable<bool> _playVfx = AddSwitchable<bool>();
+    Switchable<bool> _playVfx = AddSwitchable(Rx::Property<bool>::WithRepeats(false));
     Rx::ReadOnlyProperty<bool> _isUnknown;
     Rx::Observable<bool> _specificHighlight;
     Rx::Command<> _onStartAnimationComplete = Rx::Command<>().AddTo(*this);

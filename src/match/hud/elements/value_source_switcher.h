@@ -17,6 +17,8 @@ template <class T>
 class ReactiveValueSourceSwitcher final : public IReactiveValueSourceSwitcher<T> {
 public:
     explicit ReactiveValueSourceSwitcher(T defaultValue = {}) : _value(std::move(defaultValue)) {}
+    /// For a value that must pass repeats on.
+    explicit ReactiveValueSourceSwitcher(Rx::Property<T> value) : _value(std::move(value)) {}
 
     Rx::ReadOnlyProperty<T> reactiveProperty() const override { return _value; }
 

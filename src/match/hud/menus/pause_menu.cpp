@@ -80,7 +80,7 @@ Async::Task<> PauseMenuFlow::Show(Async::CancellationToken token) {
     const Base::ScopedDisposable freeze(_services.hud->FreezeTime());
     const Base::ScopedDisposable open(Base::Disposable::Create([this] { _isOpen = false; }));
     const Base::ScopedDisposable tutorialPause(_services.pauseTutorial());
-    const auto end = Async::CancellationTokenSource::Linked(token, _lifetime);
+    const auto end = Async::CancellationTokenSource::Linked({token, _lifetime});
 
     const std::shared_ptr<GameplaySettingsViewModel> menu = _services.makeMenu();
     co_await ShowAndDispose(_services.root, menu, end.token());
