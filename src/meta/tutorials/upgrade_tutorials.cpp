@@ -16,7 +16,9 @@ TutorialStepSequence DecorSequence(Gate isActive, const DecorRef& decor, const U
     const MissionRegionRef& region = Base::Deref(decor.regionRef);
     const auto level = [guide, &decor] { return guide.meta().decor().GetCurrentLevel(decor); };
     const int initialLevel = level();
-    const auto isAwaited = [=, &decor] { return level() == initialLevel && CanUpgrade(guide, decor); };
+    // In another shop there would be a lock on the screen, and no button to tap.
+    const auto isAtHand = [guide, &region] { return guide.meta().missions().GetSelectedRegion().id == region.id; };
+    const auto isAwaited = [=, &decor] { return level() == initialLevel && CanUpgrade(guide, decor) && isAtHand(); };
     const auto isRaised = [=] { return level() > initialLevel; };
     const auto isListOpen = [guide, list = Elements::DecorsList(region)] { return guide.ui().IsElementVisible(list); };
 

@@ -4,8 +4,8 @@
 
 namespace Qev::Jub::Meta::Tutorial {
 
-/// Leads to one decor's upgrade button, and then out of the list. It is active while the decor can be upgraded, and
-/// from the moment that it stands higher than when the sequence was made.
+/// Leads to one decor's upgrade button, and then out of the list. It is active while the decor can be upgraded in the
+/// selected region, and from the moment that it stands higher than when the sequence was made.
 class UpgradeDecorTutorialSequence final : public TutorialStepSequence {
 public:
     UpgradeDecorTutorialSequence(Gate isActive, const DecorRef& decor, const UpgradeDecorTutorialRef& messages,

@@ -1,0 +1,286 @@
+#include "app/shell/meta/meta_services.h"
+#include "app/shell/meta_navigator.h"
+#include "app/shell/generic_dialog.h"
+#include "meta/tutorials/mission_tutorials.h"
+#include "meta/tutorials/registration.h"
+#include "meta/tutorials/tutorial_model.h"
+#include "meta/tutorials/upgrade_tutorials.h"
+#include "rules/game_analytics_dummy.h"
+#include "support/models/models_fixture.h"
+#include "support/screens/screens_fixture.h"
+
+namespace Qev::Qaz::UI::Meta {
+namespace {
+
+using namespace Jub::Meta::Tutorial;
+using namespace std::chrono_literals;
+using enum MainMenuTab;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+struct TutorialEvents final : GameAnalyticsDummy {
+    void LogTutorialEvent(const std::string& tutorial, const std::string& step) override {
+        sent.push_back(tutorial + "/" + step);
+    }
+
+    std::vector<std::string> sent;
+};
+
+/// The tutorials over the shipped content. The test stands in for the screens: it sets tabs and marks dialogs.
+class MetaTutorials : public Testing::ScreensTest {
+protected:
+    struct Progress {
+        int wins = 0;
+        ItemMap items = {};
+        bool hasQuestToClaim = false;
+        std::vector<const char*> finishedSteps = {};
+    };
+
+    void Compose(Vyx::DI::IScopeConfiguration& configuration) override {
+        RegisterMetaTutorials(configuration);
+        RegisterShellMetaServices(configuration);
+        configuration.Register<IGameAnalytics>([this](Vyx::DI::IScope&) { return _events; }).ReuseScope();
+    }
+
+    void Start(const Progress& progress) {
+        Open([&](IPlayRules& saved) { Prepare(saved, progress); });
+        tutorials = Resolve<IMetaTutorialModel>();
+    }
+
+    static void Prepare(IPlayRules& saved, const Progress& progress) {
+        const IReference& content = saved.reference();
+        for (int win = 0; win < progress.wins; ++win) {
+            saved.missions().GiveMissionRewards(saved.missions().GetNextMission(content.Get<MissionRegionRef>("bakery")));
+            saved.gameState().regions.Set("bakery", win + 1);
+        }
+        saved.gameState().persistent.At("coins").count = 0;
+        saved.inventory().Apply(progress.items);
+        for (const DialogRef* story : content.GetAll<DialogRef>()) {
+            if (story->dialogType == DialogTypes::Meta) saved.gameState().dialogs.finished.push_back(story->id);
+        }
+        for (const char* step : progress.finishedSteps) {
+            saved.tutorial().FinishMetaStep(content.Get<TutorialMetaStepRef>(step));
+        }
+        QuestsState& quests = saved.gameState().quests;
+        const int64_t done = progress.hasQuestToClaim ? 1000 : 0;
+        quests.activeQuests = {std::make_shared<QuestSlotState>(QuestSlotState{"daily_serve", 0, 0}),
+                               std::make_shared<QuestSlotState>(QuestSlotState{"daily_tips", 1, done}),
+                               std::make_shared<QuestSlotState>(QuestSlotState{"daily_merges", 2, done})};
+        quests.lastQuestsResetTime = saved.timeContext().utcTime();
+    }
+
+    /// The name of the message on the screen after the next frame; empty if there is none, and then nothing is locked.
+    std::string Message() {
+        app.Advance(40ms);
+        std::string names;
+        for (const DialogPtr& dialog : root->foregroundDialogs()->ToVector()) {
+            if (const auto* message = dynamic_cast<MetaTutorialMessageViewModel*>(dialog.get())) names += message->context;
+        }
+        EXPECT_EQ(ui->IsScreenLocked(), !names.empty());
+        return names;
+    }
+
+    void ExpectPrompt(const char* message, const UIElementId& element) {
+        EXPECT_EQ(Message(), message);
+        EXPECT_TRUE(ui->IsElementHighlighted(element)) << message;
+    }
+
+    static Rx::Observable<> Frames() { return Rx::EveryUpdate().AsUnit().StartWith(); }
+    void Select(MainMenuTab tab) { ui->selectedBottomTab().Set(tab); }
+    bool HasFinished(const char* step) { return meta->tutorial().HasFinishedMetaStep(Get<TutorialMetaStepRef>(step)); }
+    std::vector<std::string> TakeEvents() { return std::exchange(_events->sent, {}); }
+    const MissionRegionRef& bakery() const { return Get<MissionRegionRef>("bakery"); }
+    const DecorRef& clock() const { return Get<DecorRef>("decor_clock"); }
+
+    std::shared_ptr<IMetaTutorialModel> tutorials;
+
+private:
+    std::shared_ptr<TutorialEvents> _events = std::make_shared<TutorialEvents>();
+};
+
+TEST_F(MetaTutorials, ANewPlayerIsLedToTheFirstMissionOnlyWhileTheyAreEnabled) {
+    Start({});
+    const auto& mission = Get<MissionRef>("bakery_01");
+    EXPECT_EQ(Message(), "");
+    tutorials->SetEnabled(true);
+    EXPECT_TRUE(HasFinished("step_open_meta"));
+    ExpectPrompt("OpenMission", Elements::BottomBarTab(Home));
+
+    const Base::Disposable dialog = ui->OnElementVisible(Elements::MissionDialog(mission));
+    ExpectPrompt("PressStart", Elements::MissionDialogStartButton(mission));
+    tutorials->SetEnabled(false);
+    EXPECT_FALSE(ui->IsScreenLocked());
+    EXPECT_FALSE(ui->IsElementHighlighted(Elements::MissionDialogStartButton(mission)));
+    EXPECT_THAT(TakeEvents(), ElementsAre("meta/enter_meta", "mission/tap_play", "meta/tap_start_mission"));
+}
+
+TEST_F(MetaTutorials, ADialogOrAHiddenLandingScreenTakesThePromptAway) {
+    Start({});
+    Select(Quests);
+    tutorials->SetEnabled(true);
+    ExpectPrompt("OpenHome", Elements::BottomBarTab(Home));
+
+    const Async::CancellationTokenSource dismissal;
+    Resolve<ShowGenericDialogViewModel>()([](IGenericDialogConfiguration&) {}, dismissal.token()).Ignore();
+    EXPECT_EQ(Message(), "");
+    dismissal.Cancel();
+    EXPECT_EQ(Message(), "OpenHome");
+    ui->HideElement(Elements::LandingScreen());
+    EXPECT_EQ(Message(), "");
+}
+
+TEST_F(MetaTutorials, WithoutLivesThePlayerIsToldOnceAndThenLeftAlone) {
+    Start({.items = {{"lives", -5}}});
+    tutorials->SetEnabled(true);
+    ExpectPrompt("NoLives", Elements::LivesBar());
+    app.Tap("Continue");
+    EXPECT_EQ(Message(), "");
+    rules->inventory().Give("lives", 1);
+    EXPECT_EQ(Message(), "OpenMission");
+}
+
+TEST_F(MetaTutorials, TheyRunOneAtATimeAndReportTheirEndOnce) {
+    Start({.wins = 12, .items = {{"coins", 120}}, .hasQuestToClaim = true, .finishedSteps = {"step_open_meta"}});
+    meta->missions().SelectRegion(bakery());
+    tutorials->SetEnabled(true);
+
+    ExpectPrompt("OpenDecor", Elements::RegionDecorsButton(bakery()));
+    const Base::Disposable list = ui->OnElementVisible(Elements::DecorsList(bakery()));
+    ExpectPrompt("UpgradeDecor", Elements::DecorUpgradeButton(clock()));
+    meta->decor().Upgrade(clock());
+    ExpectPrompt("LeaveDecor", Elements::DecorListCloseButton());
+    list.Dispose();
+    app.Advance(40ms);
+
+    ExpectPrompt("OpenQuests", Elements::BottomBarTab(Quests));
+    Select(Quests);
+    ExpectPrompt("ClaimQuest", Elements::DailyQuest(Get<DailyQuestRef>("daily_tips")));
+    meta->quests().GetDailyQuestModel(meta->quests().currentDailyQuestStates()[1])->GrapReward();
+
+    ExpectPrompt("OpenMap", Elements::BottomBarTab(Regions));
+    Select(Regions);
+    ExpectPrompt("ClaimTakings", Elements::RegionIncomeClaimButton(bakery()));
+    meta->missions().ClaimRegionPersistentReward(bakery());
+    ExpectPrompt("TakingsReturn", Elements::Region(bakery()));
+    app.Tap("Continue");
+
+    ExpectPrompt("SelectRegion", Elements::RegionHand(bakery()));
+    Select(Home);
+    app.Advance(1s);
+    EXPECT_EQ(Message(), "");
+    EXPECT_TRUE(HasFinished("step_switch_region"));
+    EXPECT_TRUE(ui->IsLandingOverlapped()) << "the closing story is being told";
+    EXPECT_THAT(TakeEvents(), ElementsAre("meta/tap_deco", "meta/tap_upgrade_deco", "quests/tap_quests",
+                                          "quests/tap_claim", "regions/tap_regions", "regions/claim_afk_reward",
+                                          "regions/tap_continue", "regions2/region2_start", "regions2/tap_regions2",
+                                          "regions2/tap_next_region", "tutorial/tutorial_completed"));
+
+    Open();
+    Resolve<IMetaTutorialModel>()->SetEnabled(true);
+    EXPECT_EQ(Message(), "");
+    EXPECT_THAT(TakeEvents(), IsEmpty());
+}
+
+TEST_F(MetaTutorials, TheTakingsTutorialResumesAfterTheClaim) {
+    Start({.wins = 6, .finishedSteps = {"step_upgrade_decor"}});
+    Select(Regions);
+    tutorials->SetEnabled(true);
+    EXPECT_EQ(Message(), "ClaimTakings");
+    meta->missions().ClaimRegionPersistentReward(bakery());
+    tutorials->SetEnabled(false);
+    Select(Home);
+    tutorials->SetEnabled(true);
+    EXPECT_EQ(Message(), "OpenMap");
+    Select(Regions);
+    EXPECT_EQ(Message(), "TakingsReturn");
+
+    const Rx::Subject<> taps = Resolve<IMetaUICallbacks>()->onTapToContinue();
+    taps.OnNext();
+    taps.OnNext();
+    EXPECT_TRUE(HasFinished("step_claim_region_reward"));
+    EXPECT_EQ(Message(), "");
+}
+
+TEST_F(MetaTutorials, DecorOfAnotherShopIsNotAskedFor) {
+    Start({.wins = 12, .items = {{"coins", 120}}, .finishedSteps = {"step_claim_region_reward", "step_switch_region"}});
+    tutorials->SetEnabled(true);
+    EXPECT_EQ(Message(), "");
+    meta->missions().SelectRegion(bakery());
+    EXPECT_EQ(Message(), "OpenDecor");
+}
+
+TEST_F(MetaTutorials, ShuttingDownOnTheLastDecorPromptFinishesNothing) {
+    Start({.items = {{"coins", 120}}});
+    ui->OnElementVisible(Elements::DecorsList(bakery()));
+    tutorials->SetEnabled(true);
+    meta->decor().Upgrade(clock());
+    EXPECT_EQ(Message(), "LeaveDecor");
+    Open();
+    EXPECT_FALSE(HasFinished("step_upgrade_decor"));
+}
+
+TEST_F(MetaTutorials, WithoutAGivenDecorTheFirstAffordableIsChosen) {
+    Start({});
+    UpgradeDecorStepRef step;
+    step.id = "step_any_decor";
+    step.tutorialRef = Get<UpgradeDecorStepRef>("step_upgrade_decor").tutorialRef;
+    MetaTutorial_UpgradeDecor tutorial(step, Resolve<Guide>());
+    EXPECT_FALSE(tutorial.IsActive());
+    EXPECT_THROW(tutorial.Run(Frames()), Base::InvalidOperationException);
+
+    rules->inventory().Give("coins", 120);
+    ASSERT_TRUE(tutorial.IsActive());
+    ui->OnElementVisible(Elements::DecorsList(bakery()));
+    const Base::Disposable run = tutorial.Run(Frames());
+    ExpectPrompt("UpgradeDecor", Elements::DecorUpgradeButton(clock()));
+    run.Dispose();
+}
+
+TEST_F(MetaTutorials, TheCustomerTutorialGivesThePointsForTheLevelThatItTeaches) {
+    Start({.wins = 4, .items = {{"coins", 5000}}});
+    UpgradeCustomerTutorialRef messages;
+    messages.openScreenMessagePrefab = "OpenMap";
+    messages.selectCustomerMessagePrefab = "SelectDecor";
+    messages.pressUpgradeMessagePrefab = "UpgradeDecor";
+    const auto& granny = Get<CustomerRef>("granny");
+    UpgradeCustomerStepRef step;
+    step.id = "step_upgrade_customer";
+    step.tabRef = &Get<BottomBarTabRef>("customers_tab");
+    step.guaranteedCustomer = &granny;
+    step.tutorialRef = &messages;
+    MetaTutorial_UpgradeCustomer tutorial(step, Resolve<Guide>(), Resolve<GiftReputationToCustomer>());
+    ASSERT_TRUE(tutorial.IsActive());
+
+    const Base::Disposable run = tutorial.Run(Frames());
+    ExpectPrompt("OpenMap", Elements::BottomBarTab(Customers));
+    Select(Customers);
+    ExpectPrompt("SelectDecor", Elements::CustomerListItem(granny));
+    ui->SelectElement(Elements::CustomerListItem(granny));
+    ExpectPrompt("UpgradeDecor", Elements::CustomerUpgradeButton(granny));
+    // The backend refuses this unless it got the gift too.
+    meta->customers().UpgradeRelationshipLevel(granny);
+    EXPECT_FALSE(tutorial.IsActive());
+    run.Dispose();
+    EXPECT_THAT(TakeEvents(), ElementsAre("customer_upgrade/tap_customer_upgrade", "customer_upgrade/tap_customer",
+                                          "customer_upgrade/customer_upgrade_sucess"));
+}
+
+using MissionAutostart = Testing::ModelsTest;
+
+TEST_F(MissionAutostart, StartsAnOpenMissionUntilItsLessonIsFinished) {
+    NewPlayer({R"(
+first: !MissionAutostartRef {missionRef: bakery_0, gameplayTutorialRef: basics_step}
+locked: !MissionAutostartRef {missionRef: harbour_0, gameplayTutorialRef: !BasicsGameplayTutorialStepRef {id: later}})"});
+    Open();
+    std::vector<EntityRefId> started;
+    MetaTutorial_MissionAutostart autostart(meta, [&](const MissionRef& mission) { started.push_back(mission.id); });
+    ASSERT_TRUE(autostart.IsActive());
+    autostart.Run(Rx::Never());
+    EXPECT_THAT(started, ElementsAre(EntityRefId("bakery_0")));
+
+    meta->tutorial().FinishGameplayStep(meta->reference().Get<GameplayTutorialStepRef>("basics_step"));
+    EXPECT_FALSE(autostart.IsActive());
+}
+
+}  // namespace
+}  // namespace Qev::Qaz::UI::Meta
