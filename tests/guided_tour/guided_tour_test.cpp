@@ -31,10 +31,10 @@ protected:
         app->Tap(target);
     }
 
-    void TapThrough(const std::string& dialog, const std::string& target) {
+    void TapThrough(const std::string& dialog) {
         app->WaitFor(dialog);
         for (int tap = 0; tap < 20 && app->IsShown(dialog); ++tap) {
-            app->Tap(target);
+            app->Tap(dialog);
             Settle();
         }
     }
@@ -89,12 +89,13 @@ TEST_F(GuidedTour, LeadsThroughDecorQuestsAndTheMapToTheSecondShop) {
 
     OpenAfter([](IPlayRules& rules) { WinInTheBakery(rules, 12); });
     Obey("OpenMap");
+    TapThrough("NewRegionUnlocked");
     Obey("SelectRegion", "Hand");
-    TapThrough("StoryDialog", "StoryDialog");
+    TapThrough("StoryDialog");
 
     EXPECT_FALSE(IsLocked());
     EXPECT_FALSE(app->IsShown("Highlight"));
-    EXPECT_TRUE(meta().dialogs().IsFinished(meta().reference().Get<DialogRef>("story_harbour")));
+    EXPECT_TRUE(meta().tutorial().HasFinishedMetaStep(*meta().tutorial().configRef().switchRegionStep));
 }
 
 }  // namespace
