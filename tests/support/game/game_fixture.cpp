@@ -2,9 +2,12 @@
 
 #include "app/root/controllers.h"
 #include "app/root/root_main.h"
+#include "backend/offline/offline_save_storage.h"
 #include "content/database/reference.h"
 #include "content/records/records.h"
 #include "engine/device/application.h"
+#include "foundation/json/json.h"
+#include "rules/game_state.h"
 
 namespace Testing {
 
@@ -26,7 +29,7 @@ void GameTest::Open() {
 
 void GameTest::OpenMenu() {
     Open();
-    if (!app->IsShown("LandingScreen")) {
+    if (!std::exchange(_isIntroduced, true)) {
         FinishIntroductions();
         Open();
     }
@@ -35,10 +38,13 @@ void GameTest::OpenMenu() {
 }
 
 void GameTest::FinishIntroductions() {
-    IMetaModel& model = meta();
-    for (const auto* step : model.reference().GetAll<GameplayTutorialStepRef>())
-        model.tutorial().FinishGameplayStep(*step);
-    for (const auto* step : model.reference().GetAll<TutorialMetaStepRef>()) model.tutorial().FinishMetaStep(*step);
+    ITutorialModel& tutorial = meta().tutorial();
+    for (const auto* step : meta().reference().GetAll<GameplayTutorialStepRef>()) {
+        if (!tutorial.HasFinishedGameplayStep(*step)) tutorial.FinishGameplayStep(*step);
+    }
+    for (const auto* step : meta().reference().GetAll<TutorialMetaStepRef>()) {
+        if (!tutorial.HasFinishedMetaStep(*step)) tutorial.FinishMetaStep(*step);
+    }
     Settle();
 }
 
@@ -47,6 +53,15 @@ void GameTest::Quit() {
     Engine::Application::NotifyQuit();
     std::exchange(_game, {}).Dispose();
     app.reset();
+}
+
+void GameTest::OpenMenuAfterWins(int wins) {
+    OpenMenu();
+    Qev::Jub::Meta::Protocol::OfflineSaveStorage storage(Resolve<Qev::JSON::IJSON>());
+    const auto state = storage.Load();
+    state->regions.Set(meta().missions().GetSelectedRegion().id, wins);
+    storage.Save(*state);
+    OpenMenu();
 }
 
 void GameTest::WaitForMeta() {

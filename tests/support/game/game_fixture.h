@@ -21,11 +21,13 @@ protected:
 
     /// Starts the program, after ending it if it runs. No frame has run yet.
     void Launch();
-    /// Launches, and waits for the meta game. A new player's begins with a tutorial match.
+    /// Launches, and waits for the meta game. A new player's begins with a tutorial.
     void Open();
     /// Opens the landing screen of a player who is past every tutorial.
     void OpenMenu();
     void Quit();
+    /// Opens the landing screen after so many wins in the first region. Until the second, a guide locks the screen.
+    void OpenMenuAfterWins(int wins);
 
     /// Runs frames until there is a meta game. Throws if there is none after a minute.
     void WaitForMeta();
@@ -51,6 +53,7 @@ private:
 
     Engine::TemporaryFolders _folders;
     Base::Disposable _game;
+    bool _isIntroduced = false;
 };
 
 }  // namespace Testing

@@ -1,0 +1,124 @@
+#include "app/shell/root_errors.h"
+#include "backend/offline/offline_save_storage.h"
+#include "backend/protocol/server_protocol.h"
+#include "base/text.h"
+#include "delivery/packing/bundle_packer.h"
+#include "engine/assets/resources.h"
+#include "foundation/json/content/game_codecs.h"
+#include "foundation/localization/localization.h"
+#include "support/game/game_fixture.h"
+#include "support/loopback/loopback_server.h"
+
+namespace Qev::Qaz {
+namespace {
+
+using namespace Jub::Meta::Protocol;
+using Testing::LoopbackServer;
+using Vyx::Localization::ILocalization;
+
+/// Its claims are {"cid":"baker"}.
+constexpr auto SessionToken = "e30.eyJjaWQiOiJiYWtlciJ9.c2lnbg";
+
+/// The game with a base URL. It has been played offline before, so that there is a state for a server to hand out.
+class BootFromServer : public Testing::GameTest {
+protected:
+    BootFromServer() {
+        OpenMenu();
+        StartSessionResponsePayload state;
+        state.serverTime = Base::UtcNow();
+        state.data = OfflineSaveStorage(Resolve<JSON::IJSON>()).Load();
+        session = Resolve<JSON::IJSON>()->Encode(state);
+        content = *Engine::Resources::LoadText("content");
+        bundles = AssetManager::PackBundles("map", AssetManager::PlanLocalization("LocaleMap"));
+    }
+    ~BootFromServer() override { server.reset(); }
+
+    void Configure(RuntimeGameProperties& properties) override {
+        if (!protocol) return;
+        Serve(server.emplace());
+        properties.baseUrl = server->url();
+        properties.referenceXml.clear();
+        properties.serverProtocolType = *protocol;
+    }
+
+    void Serve(LoopbackServer& host) const {
+        ABTestingMap variant{{"referenceId", "served"},
+                             {"replays_cdn", ""},
+                             {"reference_binary", host.url("/content")},
+                             {"bundlesBaseUrl", host.url()}};
+        for (const std::string platform : {"", "ios", "win", "android"}) {
+            variant.Set("resourceMap_" + platform, "");
+            variant.Set("localizationMap_" + platform, host.url("/" + bundles.mapFileName));
+        }
+        std::string entries;
+        for (const auto& [key, value] : variant) entries += "<Entry Key='" + key + "' Value='" + value + "'/>";
+
+        host.Reply("/Environment.config", {200, R"({"jovUrl": ")" + host.url() + "\"}"});
+        host.Reply("/ABTesting.xml", {200, "<Test><Variant><Data>" + entries + "</Data></Variant></Test>"});
+        host.Reply("/auth", {200, "", {{"token", SessionToken}}});
+        host.Reply("/ABTestingResolve", {200, JSON::MakeRootCodec()->Encode(variant)});
+        host.Reply("/startSession", {200, session});
+        host.Reply("/content", {200, content, {{"ETag", "\"1\""}}});
+        for (const auto& [name, bytes] : bundles.files) {
+            // Of the same length, so that the bundle stays sound.
+            host.Reply("/liveops/assetbundles/" + name, {200, Base::Replace(bytes, "Oh, crumbs!", "Oh, server!")});
+        }
+        host.Handle([](const Testing::LoopbackRequest&) { return Testing::LoopbackReply(); });
+    }
+
+    /// The clock runs no faster than real time, or requests would time out.
+    void WaitUntilShown(const char* path) {
+        ASSERT_TRUE(Testing::PumpUntil([&] {
+            app->Advance(std::chrono::milliseconds(1));
+            return app->IsShown(path);
+        })) << path;
+    }
+    void Restart() {
+        rootScope().Resolve<DoSoftRestart>()();
+        WaitUntilShown("Loading");
+    }
+
+    std::optional<ServerProtocolType> protocol;
+    std::optional<LoopbackServer> server;
+    std::string session, content;
+    AssetManager::PackedFiles bundles;
+};
+
+TEST_F(BootFromServer, ContentAndTextsAreDownloadedOnce) {
+    protocol = ServerProtocolType::Offline;
+    Launch();
+    WaitUntilShown("LandingScreen");
+    EXPECT_EQ(Resolve<ILocalization>()->GetString("LID_FATAL_ERROR_HEADER"), "Oh, server!");
+
+    const size_t before = server->requests().size();
+    Restart();
+    WaitUntilShown("LandingScreen");
+    EXPECT_EQ(Resolve<ILocalization>()->GetString("LID_FATAL_ERROR_HEADER"), "Oh, server!");
+    std::vector<std::string> again;
+    const auto requests = server->requests();
+    for (const auto& request : std::span(requests).subspan(before))
+        again.push_back(request.method + " " + request.path);
+    // The offline backend and the client each ask whether the content has changed.
+    EXPECT_THAT(
+        again, testing::ElementsAre("GET /Environment.config", "GET /ABTesting.xml", "HEAD /content", "HEAD /content"));
+}
+
+TEST_F(BootFromServer, AnOnlineSessionReachesTheMenuAndARefusalShowsOneDialog) {
+    protocol = ServerProtocolType::Jov;
+    Launch();
+    WaitUntilShown("LandingScreen");
+    EXPECT_EQ(meta().player().id(), "baker");
+
+    server->Script("/heartBeat", {{409}, {200}});
+    Resolve<IServerProtocol>()->ValidateTimeAndConfigsVersion().Ignore();
+    WaitUntilShown("FatalError");
+    Settle();
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "Fresh delivery");
+    app->Tap("Buttons");
+    WaitUntilShown("Loading");
+    WaitUntilShown("LandingScreen");
+    EXPECT_EQ(server->RequestsTo("/auth").size(), 2u);
+}
+
+}  // namespace
+}  // namespace Qev::Qaz
