@@ -158,6 +158,7 @@ TEST_F(Effects, ALineJoinsAWareAndItsCopyAndShowsWhileItFades) {
 }
 
 TEST_F(Effects, AChargedMergeFliesFromTheIndicatorsAndWithoutThemShowsNothing) {
+    root->SetBackground(nullptr);  // or the HUD would keep registering its own indicators
     const auto charge = [this](std::vector<Vector2> indicators) {
         Match<IHudModel>()->RegisterCharacterIndicatorScreenPositions(std::move(indicators));
         auto& effect = Stage<DummyPlayerEffect>("include: VFX/ChargedMerge", 0);
