@@ -15,6 +15,7 @@
 #include "match/play/play_procedure.h"
 #include "match/presentation/registration.h"
 #include "match/simulation/registration.h"
+#include "match/tutorials/registration.h"
 #include "meta/screens/goals/registration.h"
 
 namespace Qev::Qaz::Gameplay {
@@ -114,7 +115,7 @@ void ShowFailure(const WeakScope& scope, const std::exception_ptr& error) {
 
 void RegisterScreens(IScopeConfiguration& match) {
     UI::Game::RegisterMatchHud(match);
-    RegisterDelegate<RunTutorial>(match, [](const WeakScope&, Async::CancellationToken) { return Base::Disposable(); });
+    Game::RegisterMatchTutorials(match);
     UI::Meta::RegisterMatchDialogs(match);
     RegisterDelegate<ShowGamePlayMenu>(match, ShowHud);
     RegisterDelegate<ShowFatalError>(match, ShowFailure);

@@ -1,5 +1,6 @@
 #include "support/play/play_fixture.h"
 
+#include "content/records/records.h"
 #include "engine/assets/resources.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
@@ -69,6 +70,17 @@ private:
     SoundLog _log;
 };
 
+/// Marks every tutorial that comes unasked as passed, so that none stops the clock under a test.
+void PassTutorials(ILocalClientPrefs& prefs, const Qev::Reference::IReference& reference) {
+    const auto pass = [&](const auto& records) {
+        for (const auto* record : records) prefs.SetBool("passed_" + record->id.ToString(), true);
+    };
+    pass(reference.GetAll<Play::WareMechanicsTutorialRef>());
+    pass(reference.GetAll<Play::EffectMechanicsTutorialRef>());
+    pass(reference.GetAll<Play::MissionGoalTutorialRef>());
+    pass(reference.GetAll<Play::GameplayConditionTutorialBaseRef>());
+}
+
 }  // namespace
 
 /// Hands the frame loop's errors to a match while that asks for them.
@@ -98,6 +110,7 @@ void PlayTest::Compose(Vyx::DI::IScopeConfiguration& configuration) {
 void PlayTest::SetUp() {
     app.frameLength = 25ms;
     Open();
+    PassTutorials(*Resolve<ILocalClientPrefs>(), meta->reference());
     const auto audio = std::make_shared<LoggedAudio>(heard);
     const auto analytics = Resolve<Portable::IGameAnalytics>();
     _errorHook = std::make_shared<ErrorHook>();

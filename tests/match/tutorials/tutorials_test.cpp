@@ -1,0 +1,366 @@
+#include <gmock/gmock.h>
+
+#include "content/records/records.h"
+#include "match/tutorials/activity_tips.h"
+#include "match/tutorials/guided_sale.h"
+#include "rules/game_analytics_dummy.h"
+#include "support/bot/bot.h"
+#include "support/play/play_fixture.h"
+
+namespace Qev::Qaz::Game {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using Testing::Spot;
+using Texts = std::vector<std::string>;
+
+struct AnalyticsLog final : Portable::GameAnalyticsDummy {
+    void LogTutorialEvent(const std::string&, const std::string& stepId) override { steps.push_back(stepId); }
+    Texts steps;
+};
+
+/// Plays as someone who does what the screen says, with real touches.
+class Tutorials : public Testing::PlayTest {
+protected:
+    static IHudModel& hub() { return *Match<IHudModel>(); }
+    static std::string message() { return hub().tutorialMessageTemplate(); }
+    static int32_t now() { return world().state().timestampSimMS; }
+
+    bool IsPassed(const std::string& id) const { return Resolve<ILocalClientPrefs>()->GetBool("passed_" + id); }
+    void Forget(std::initializer_list<std::string> ids) const {
+        for (const std::string& id : ids) Resolve<ILocalClientPrefs>()->SetBool("passed_" + id, false);
+    }
+
+    Parameters Lesson(const char* missionId, const char* stepId) const {
+        Parameters parameters = ParametersOf(missionId);
+        parameters.tutorialGameplayRef = &Get<GameplayTutorialStepRef>(stepId);
+        return parameters;
+    }
+    Parameters Holding(std::initializer_list<const char*> ids, const char* missionId = "bakery_02") const {
+        Parameters parameters = ParametersOf(missionId);
+        auto& consumables = parameters.simulationParameters.players[0].consumables;
+        for (const char* id : ids) consumables.Set(&Get<ConsumableRef>(id), 2);
+        return parameters;
+    }
+
+    /// For a tutorial that the test starts by itself.
+    TutorialServices Services() const {
+        return {std::make_shared<TutorialQueue>(),
+                Match<WorldProperty>(),
+                Match<IHudController>(),
+                Match<IHudModel>(),
+                Match<IHudCallbacks>(),
+                Match<ITutorialGameplayController>(),
+                analytics,
+                Resolve<ILocalClientPrefs>()};
+    }
+
+    bool ClockRuns() {
+        Step();
+        const int32_t before = now();
+        app.Advance(200ms);
+        return now() > before;
+    }
+
+    std::string AwaitMessage(Base::TimeSpan limit = 60s) {
+        app.AdvanceUntil([] { return !message().empty(); }, limit);
+        return message();
+    }
+
+    const CustomerSlotState& AwaitCustomer() {
+        EXPECT_TRUE(app.AdvanceUntil([] { return FindAwaitingCustomer(world()).has_value(); }));
+        return world().state().customerSlots[FindAwaitingCustomer(world()).value()];
+    }
+
+    /// Reads the message that is up, and does what it asks.
+    void Obey() {
+        const std::string shown = message();
+        app.Advance(2s);
+        EXPECT_FALSE(ClockRuns()) << shown;
+        Shot("tutorial_" + shown);
+        if (hub().genericAnimEnabled()) {
+            const GenericAnimInfo use = hub().genericAnimInfo();
+            const bool onCustomer = use.toSlotType == AnimationSlotType::Customer;
+            app.Drag(hub().GetConsumablePosition(use.fromSlotId).value().xy(),
+                     onCustomer ? Customer(use.toSlotId) : Slot(use.toSlotId));
+        } else if (hub().sellAnimEnabled()) {
+            app.Drag(Slot(hub().sellAnimInfo().itemSlotId), Customer(hub().sellAnimInfo().customerSlotIndex));
+        } else if (hub().mergeAnimEnabled()) {
+            app.Drag(Slot(hub().mergeAnimInfo().slot1), Slot(hub().mergeAnimInfo().slot2));
+        } else {
+            app.Tap({270, 480});
+        }
+        EXPECT_TRUE(app.AdvanceUntil([&] { return message() != shown; }, 3s)) << shown;
+    }
+
+    /// Obeys the next `count` messages and names them.
+    Texts Follow(int count) {
+        Texts seen;
+        while (std::ssize(seen) < count && !AwaitMessage().empty()) {
+            seen.push_back(message());
+            Obey();
+        }
+        return seen;
+    }
+
+    void ExpectFreePlay() {
+        EXPECT_EQ(AwaitMessage(2s), "");
+        EXPECT_TRUE(ClockRuns());
+        EXPECT_FALSE(hub().mergeLocked().value());
+        EXPECT_FALSE(hub().mergeAnimEnabled() || hub().sellAnimEnabled() || hub().genericAnimEnabled());
+        EXPECT_FALSE(hub().boardHighlighted());
+    }
+
+    /// Lets the bot play until a message is up.
+    void PlayOn(const Parameters& parameters) {
+        Testing::Bot bot(*Match<IGameplayController>(), *parameters.simulationParameters.configRef);
+        app.AdvanceUntil([&] { return message().empty() ? (bot.Play(world()), false) : true; }, 180s);
+    }
+
+    void MergeByHand(const char* wareId) {
+        for (int32_t slotId : {0, 1}) Cheat([=](auto& cheats) { cheats.InstantKillWareInSlot(slotId); });
+        Step();
+        for (int32_t slotId : {0, 1}) Put(wareId, slotId);
+        app.Advance(500ms);
+        app.Drag(Slot(0), Slot(1));
+        Step();
+    }
+
+    void MakeRestless() {
+        AwaitCustomer();
+        CustomerSlotState& place = state().customerSlots[FindAwaitingCustomer(world()).value()];
+        place.elapsedTime = place.thresholdTime * FixedPoint(3) / FixedPoint(5);
+    }
+
+    void Restart(const Parameters& parameters) {
+        gameplay->Dispose();
+        app.Advance(1s);
+        StartEmpty(parameters);
+    }
+
+    std::shared_ptr<AnalyticsLog> analytics = std::make_shared<AnalyticsLog>();
+};
+
+TEST_F(Tutorials, TheFirstMatchLeadsANewPlayerByTheHand) {
+    Begin(Lesson("bakery_01", "lesson_basics"));
+    ASSERT_TRUE(hub().isTutorialLocked());
+    EXPECT_EQ(AwaitMessage(1s), "");
+    app.AdvanceUntil([&] { return root->CloseAllDialogs(), !hub().isTutorialLocked(); });
+    EXPECT_THAT(Follow(2), ElementsAre("Timer", "Order"));
+
+    ASSERT_EQ(AwaitMessage(), "Merge");
+    const MergeAnimInfo guided = hub().mergeAnimInfo();
+    app.Drag(Slot(guided.slot2), Slot(guided.slot1));
+    app.Drag(Slot(guided.slot1), Customer(0));
+    app.PressKey(Engine::Key::P);
+    Settle();
+    EXPECT_GT(root->foregroundDialogs()->Count() + root->backgroundDialogs()->Count(), 0);
+    root->CloseAllDialogs();
+    Settle();
+    EXPECT_EQ(message(), "Merge");
+
+    EXPECT_THAT(Follow(4), ElementsAre("Merge", "Sell", "WellDone", "CustomerCount"));
+    EXPECT_GT(world().players()[0].coins, 0);
+    ExpectFreePlay();
+}
+
+TEST_F(Tutorials, BasicsSkipsMissingMessagesAndFollowsTheNextCustomerIfItsOwnLeaves) {
+    Start("bakery_01");
+    BasicsGameplayTutorialStepRef step;
+    step.mergeDelay = 1;
+    step.mergePrefab = "Merge";
+    const Async::CancellationTokenSource match;
+    std::make_shared<BasicsTutorial>(Services(), step)->Run(match.token());
+    AwaitCustomer();
+    EXPECT_TRUE(ClockRuns());
+    EXPECT_THAT(analytics->steps, ElementsAre("bubble_time", "bubble_order"));
+
+    state().customerSlots[FindAwaitingCustomer(world()).value()].Vacate();
+    for (int32_t slotId : {0, 1}) {
+        Put(AwaitCustomer().buyingData->desiredItemsData[0].itemWareRef->source->id.ToString().c_str(), slotId);
+    }
+    EXPECT_EQ(AwaitMessage(), "Merge");
+    match.Cancel();
+}
+
+TEST_F(Tutorials, TheSecondMatchGuidesAMergeAndASaleAndShowsTheTip) {
+    Start(Lesson("bakery_02", "lesson_advanced"));
+    EXPECT_THAT(Follow(3), ElementsAre("MergeAgain", "Sell", "Tips"));
+    ExpectFreePlay();
+}
+
+TEST_F(Tutorials, EnchantmentIsFollowedFromTheFirstChargeToTheSale) {
+    StartEmpty(Lesson("bakery_03", "lesson_enchantment"));
+    const std::string source = AwaitCustomer().buyingData->desiredItemsData[0].itemWareRef->source->id;
+    const int32_t customer = FindAwaitingCustomer(world()).value();
+    Cheat([=](auto& cheats) { cheats.SetCustomerTimerMode(customer, true); });
+    Texts seen;
+    for (int merges = 0; merges < 20 && seen.size() < 3; ++merges) {
+        MergeByHand(source.c_str());
+        if (AwaitMessage(1500ms).empty()) continue;
+        seen.push_back(message());
+        Obey();
+    }
+    EXPECT_THAT(seen, ElementsAre("ChargeStart", "ChargeFull", "Enchanted"));
+    EXPECT_FALSE(IsPassed("id_gameplay_tutorial_enchanting"));
+
+    app.Drag(Slot(1), Customer(customer));
+    EXPECT_TRUE(IsPassed("id_gameplay_tutorial_enchanting"));
+    ExpectFreePlay();
+}
+
+TEST_F(Tutorials, AChoosyCustomerIsExplained) {
+    const Parameters parameters = Lesson("bakery_05", "lesson_quality");
+    Start(parameters);
+    PlayOn(parameters);
+    EXPECT_THAT(Follow(2), ElementsAre("QualityOrder", "QualityCharges"));
+    ExpectFreePlay();
+}
+
+TEST_F(Tutorials, WaresAndEffectsAreExplainedOnceButAgainIfThePlayerLeftMidway) {
+    Forget({"first_cobweb", "first_frost"});
+    StartEmpty("bakery_02");
+    Put("cobweb", 3);
+    ASSERT_EQ(message(), "Cobweb");
+    Restart(ParametersOf("bakery_02"));
+    EXPECT_FALSE(IsPassed("first_cobweb"));
+
+    Put("wheat", 5);
+    Put("cobweb", 3);
+    EXPECT_THAT(Follow(1), ElementsAre("Cobweb"));
+    Cheat([&](auto& cheats) { cheats.SpawnHarmfulWare(&Get<WareHarmFullRef>("spawn_frost"), 5); });
+    EXPECT_THAT(Follow(1), ElementsAre("Frost"));
+
+    Restart(ParametersOf("bakery_02"));
+    Put("cobweb", 3);
+    ExpectFreePlay();
+}
+
+TEST_F(Tutorials, GoalsAreExplainedOnceFromTheirMissionOn) {
+    Forget({"goal_coins", "goal_likes"});
+    Start("bakery_02");
+    ExpectFreePlay();
+
+    gameplay->Dispose();
+    app.Advance(1s);
+    Start("bakery_04");
+    EXPECT_THAT(Follow(1), ElementsAre("GoalLikes"));
+    Restart(ParametersOf("bakery_04"));
+    ExpectFreePlay();
+}
+
+/// A cookie's moment comes while a goal's step has the queue and waits for the clock.
+class CookieBehindAGoal : public Tutorials {
+protected:
+    void SetUp() override {
+        Tutorials::SetUp();
+        Forget({"goal_likes", "use_cookie"});
+        auto& goal = const_cast<MissionGoalTutorialRef&>(Get<MissionGoalTutorialRef>("goal_likes"));
+        const float waitDelay = std::exchange(goal.waitDelay, 10);
+        Start(Holding({"cookie"}, "bakery_04"));
+        MakeRestless();
+        Step();
+        goal.waitDelay = waitDelay;
+        ASSERT_EQ(message(), "");
+    }
+};
+
+TEST_F(CookieBehindAGoal, BothShowInTurn) {
+    Cheat([](auto& cheats) { cheats.SetCustomerTimerMode(FindAwaitingCustomer(world()).value(), true); });
+    EXPECT_THAT(Follow(2), ElementsAre("GoalLikes", "Cookie"));
+    EXPECT_TRUE(IsPassed("use_cookie"));
+    ExpectFreePlay();
+}
+
+TEST_F(CookieBehindAGoal, NothingShowsIfTheMomentHasGone) {
+    state().players[0].consumables[world().GetConsumableSlotByRef(&Get<ConsumableRef>("cookie"))].count = 0;
+    EXPECT_THAT(Follow(1), ElementsAre("GoalLikes"));
+    ExpectFreePlay();
+    EXPECT_FALSE(IsPassed("use_cookie"));
+}
+
+TEST_F(Tutorials, TheMirrorIsTaughtAndNoOtherHintFollowsInThatMatch) {
+    Forget({"use_mirror", "use_cookie"});
+    Parameters parameters = Holding({"cookie", "mirror"});
+    StartEmpty(parameters);
+    Put(AwaitCustomer().buyingData->desiredItemsData[0].itemWareRef->source->id.ToString().c_str(), 7);
+    EXPECT_THAT(Follow(1), ElementsAre("Mirror"));
+    EXPECT_TRUE(IsPassed("use_mirror"));
+
+    MakeRestless();
+    ExpectFreePlay();
+    EXPECT_EQ(world().state().wareItems.count(), 2);
+}
+
+TEST_F(Tutorials, TheShufflerIsTaughtOnAStuckBoard) {
+    StartEmpty(Holding({"shuffler"}));
+    for (int32_t slotId = 0; slotId < 8; ++slotId) Put(slotId % 2 ? "cake" : "teapot", slotId);
+    Forget({"use_shuffler"});
+    EXPECT_THAT(Follow(1), ElementsAre("Shuffler"));
+    EXPECT_TRUE(IsPassed("use_shuffler"));
+    ExpectFreePlay();
+}
+
+TEST_F(Tutorials, TheGremlinIsPointedAtUntilItIsTappedAway) {
+    Forget({"first_gremlin"});
+    StartEmpty("bakery_02");
+    Put("gremlin", 7);
+    EXPECT_THAT(Follow(2), ElementsAre("Gremlin", "TapGremlin"));
+    EXPECT_TRUE(ClockRuns());
+    EXPECT_TRUE(hub().mergeAnimEnabled());
+    EXPECT_FALSE(IsPassed("first_gremlin"));
+
+    for (int taps = 0; taps < 3; ++taps) {
+        app.Tap(Slot(7));
+        app.Advance(400ms);
+    }
+    ExpectFreePlay();
+    EXPECT_TRUE(IsPassed("first_gremlin"));
+}
+
+TEST_F(Tutorials, TheTornadoIsFedTheCheapestWare) {
+    Forget({"first_tornado"});
+    StartEmpty("bakery_02");
+    Put("cake", 0);
+    Put("wheat", 1);
+    Put("tornado", 12);
+    EXPECT_THAT(Follow(2), ElementsAre("Tornado", "FeedTornado"));
+    ExpectFreePlay();
+    EXPECT_THAT((Texts{WareIn(0), WareIn(1), WareIn(12)}), ElementsAre("cake", "", ""));
+    EXPECT_TRUE(IsPassed("first_tornado"));
+}
+
+TEST_F(Tutorials, ATipComesAfterEachIdleSpell) {
+    StartEmpty("bakery_02");
+    const Async::CancellationTokenSource match;
+    std::make_shared<ActivityTipsTutorial>(Services(), 2)->Run(match.token());
+    app.Advance(1500ms);
+    Put("wheat", 0);
+    app.Advance(1500ms);
+    EXPECT_THAT(analytics->steps, IsEmpty());
+
+    app.Advance(1s);
+    EXPECT_FALSE(ClockRuns());
+    Match<IHudCallbacks>()->onPowerupButtonPressed.OnNext();
+    EXPECT_TRUE(ClockRuns());
+    app.Advance(2s);
+    EXPECT_THAT(analytics->steps, ElementsAre("hint", "hint"));
+    match.Cancel();
+}
+
+TEST_F(Tutorials, PausesAreCounted) {
+    StartEmpty();
+    const auto clock = Match<ITutorialGameplayController>();
+    clock->Unpause();
+    clock->Pause();
+    clock->Pause();
+    clock->Unpause();
+    EXPECT_FALSE(ClockRuns());
+    clock->Unpause();
+    EXPECT_TRUE(ClockRuns());
+}
+
+}  // namespace
+}  // namespace Qev::Qaz::Game
