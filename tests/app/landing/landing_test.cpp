@@ -1,0 +1,63 @@
+#include "app/landing/landing_screen.h"
+#include "app/shell/root_view_model.h"
+#include "meta/tutorials/tutorial_model.h"
+#include "support/game/game_fixture.h"
+
+namespace Qev::Qaz::UI::Meta {
+namespace {
+
+class Landing : public Testing::GameTest {
+protected:
+    void SetUp() override {
+        Open();
+        Resolve<IMetaTutorialModel>()->SetEnabled(false);
+        Settle();
+        selectedTab = Resolve<IMetaUIModel>()->selectedBottomTab();
+    }
+
+    Rx::Property<MainMenuTab> selectedTab;
+};
+
+TEST_F(Landing, ALockedTabOnlyTellsWhatOpensIt) {
+    Shot("landing");
+    app->Tap("QuestsTab");
+    Settle();
+    Shot("landing-locked");
+    EXPECT_EQ(selectedTab.value(), MainMenuTab::Home);
+    EXPECT_TRUE(app->IsShown("QuestsTab/Lock"));
+    EXPECT_TRUE(app->IsShown("HomePage"));
+}
+
+TEST_F(Landing, OfTheTabsChosenWhileAPageClosesOnlyTheLastOpens) {
+    selectedTab.Set(MainMenuTab::Quests);
+    selectedTab.Set(MainMenuTab::Customers);
+    app->AdvanceUntil([&] {
+        EXPECT_FALSE(app->IsShown("Quests"));
+        return app->IsShown("CustomersPage");
+    });
+    Settle();
+    Shot("landing-customers");
+    EXPECT_FALSE(app->IsShown("HomePage"));
+
+    app->Tap("HomeTab");
+    Settle();
+    Shot("landing-home-again");
+    EXPECT_TRUE(app->IsShown("HomePage"));
+    EXPECT_FALSE(app->IsShown("CustomersPage"));
+    EXPECT_FALSE(app->IsShown("MissionInfo"));
+}
+
+TEST_F(Landing, TheTopBarOpensTheSettingsAndTheProfile) {
+    for (const auto& [button, dialog] :
+         {std::pair{"TopPanel/Settings", "SettingsMenu"}, {"Profile", "PlayerInfoDialog"}}) {
+        app->Tap(button);
+        Settle();
+        EXPECT_TRUE(app->IsShown(dialog)) << dialog;
+        app->PressKey(Engine::Key::Escape);
+        Settle();
+        EXPECT_FALSE(app->IsShown(dialog)) << dialog;
+    }
+}
+
+}  // namespace
+}  // namespace Qev::Qaz::UI::Meta

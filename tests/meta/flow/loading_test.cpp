@@ -1,0 +1,225 @@
+#include "app/shell/persistent_settings.h"
+#include "app/shell/root_errors.h"
+#include "app/shell/root_view_model.h"
+#include "backend/offline/offline_server_protocol.h"
+#include "backend/transport/token_container.h"
+#include "base/file.h"
+#include "content/records/records.h"
+#include "engine/device/application.h"
+#include "engine/ui/canvas.h"
+#include "foundation/json/codec.h"
+#include "foundation/localization/localization.h"
+#include "match/presentation/sound/sound_manager.h"
+#include "match/presentation/sound/ui_sounds.h"
+#include "meta/flow/flows.h"
+#include "meta/flow/meta_factory_async.h"
+#include "meta/flow/support/local_notifications.h"
+#include "rules/time/time_context.h"
+#include "services/analytics/shared_analytics.h"
+#include "services/sdk/crash_reporter.h"
+#include "services/sdk/publisher.h"
+#include "services/sdk/social_network.h"
+#include "services/sdk/support_desk.h"
+#include "support/content/content.h"
+#include "support/game/game_fixture.h"
+
+namespace Qev::Qaz::Meta {
+namespace {
+
+using namespace Jub::Meta::Model;
+using Jub::Meta::Protocol::IServerProtocol;
+using testing::ElementsAre;
+using Vyx::DI::IScope;
+
+struct SocialLog final : ISocialNetwork {
+    void Init() override {}
+    void Login() override {}
+    void Logout() override {}
+    bool IsInitialized() const override { return true; }
+    bool IsLoggedIn() const override { return false; }
+    std::optional<std::string> AppId() const override { return std::nullopt; }
+    void LogAppEvent(const std::string& name, std::optional<float>, const SocialParameters&) override {
+        if (isBroken) throw Base::InvalidOperationException("broken");
+        events.push_back(name);
+    }
+    void LogPurchase(float, const std::string&, const SocialParameters&) override {}
+    void LogCreditSpends(float, const std::string&, const std::string&) override {}
+
+    std::vector<std::string> events;
+    bool isBroken = false;
+};
+
+struct NotificationCenter final : INotificationCenterSdk {
+    void Add(const Notification& notification) override { pending.push_back(notification.body); }
+    void RemoveAllPending() override { pending.clear(); }
+    void RemoveAllDelivered() override {}
+    void SetIconBadgeNumber(int) override {}
+    void Enable() override {}
+
+    std::vector<std::string> pending;
+};
+
+/// A loader of the test's own, on the services of the real root.
+class MetaLoading : public Testing::GameTest {
+protected:
+    void SetUp() override {
+        Open();
+        _loaded = metaScope();
+        content = Resolve<const Reference::IReference>();
+        IScope& root = rootScope();
+        _loader = std::make_shared<MetaFactoryAsync>(MetaServices{
+            .environmentStateFactory = [this] { return Async::FromResult(environment); },
+            .serverProtocolFactory = [this](const EnvironmentState&) { return MakeProtocol(); },
+            .referenceFactory = [this](const ABTestingMap&) { return Async::FromResult(content); },
+            .rootViewModel = root.Resolve<UI::IRootViewModel>(),
+            .uiCanvas = _loaded->Resolve<Engine::Handle<Engine::Canvas>>("UICanvas"),
+            .exceptionProcessor = root.Resolve<IRootExceptionProcessor>(),
+            .maintenanceProcessor = root.Resolve<IRootMaintenanceProcessor>(),
+            .localization = root.Resolve<Vyx::Localization::ILocalization>(),
+            .timeContext = root.Resolve<Portable::ITimeContext>(),
+            .zelk = root.Resolve<IZelk>(),
+            .supportDesk = root.Resolve<ITobelSupport>(),
+            .crashReporter = root.Resolve<ICrashReporter>(),
+            .socialNetwork = social,
+            .soundManager = root.Resolve<Vyx::SoundManager::ISoundManager>(),
+            .musicPlayer = root.Resolve<Vyx::SoundManager::IMusicPlayer>(),
+            .persistentSettings = root.Resolve<IPersistentSettings>(),
+            .sharedAnalytics = root.Resolve<Analytics::ISharedAnalytics>(),
+            .properties = Resolve<RuntimeGameProperties>(),
+            .tokenContainer = root.Resolve<NewTransport::IJovTokenContainer>(),
+            .downloadableContentChecker = [](const ABTestingMap&) { return Async::CompletedTask(); },
+            .dialogCloseTimeout = 3000,
+            .platform = {.notificationCenter = center},
+        });
+    }
+
+    void TearDown() override { Unload(); }
+
+    void Unload() {
+        rootScope().Resolve<UI::IRenewableRootViewModel>()->Cleanup();
+        if (_loaded) std::exchange(_loaded, nullptr)->Dispose();
+    }
+
+    /// Throws what the load fails with.
+    IScope& Load() {
+        Unload();
+        steps.clear();
+        const Rx::Subject<std::string> progress;
+        progress.Subscribe([this](const std::string& step) { steps.push_back(step); }, [](std::exception_ptr) {});
+        const auto loading = _loader->LoadMeta(progress);
+        app->AdvanceUntil([&] { return loading.IsCompleted(); });
+        _loaded = loading.Result();
+        return *_loaded;
+    }
+
+    EnvironmentState environment;
+    ABTestingMap variant = {{"referenceId", "test"}, {"replays_cdn", ""}};
+    std::shared_ptr<const Reference::IReference> content;
+    std::vector<std::string> steps;
+    std::weak_ptr<IServerProtocol> protocol;
+    std::shared_ptr<SocialLog> social = std::make_shared<SocialLog>();
+    std::shared_ptr<NotificationCenter> center = std::make_shared<NotificationCenter>();
+
+private:
+    std::shared_ptr<IServerProtocol> MakeProtocol() {
+        using namespace Jub::Meta::Protocol;
+        const auto json = rootScope().Resolve<JSON::IJSON>();
+        const auto time = rootScope().Resolve<Portable::TimeContextWrapper>();
+        const auto operations = rootScope().Resolve<Portable::ITimeOperations>();
+        const auto made = std::make_shared<OfflineServerProtocol>(OfflineServerProtocol::Services{
+            .json = json,
+            .offlineGameStateFactory = MakeOfflineGameStateFactory(time, operations),
+            .playRulesFactory = MakeOfflinePlayRulesFactory(operations),
+            .timeContext = time,
+            .abTestingResolver = [this](const std::string&) { return Async::FromResult(variant); },
+            .asyncReferenceFactory = [this](const ABTestingMap&) { return Async::FromResult(content); },
+            .saveStorage = std::make_shared<OfflineSaveStorage>(json),
+        });
+        protocol = made;
+        return made;
+    }
+
+    std::shared_ptr<MetaFactoryAsync> _loader;
+    std::shared_ptr<IScope> _loaded;
+};
+
+TEST_F(MetaLoading, ReportsItsStepsInOrderAndLogsTheStartOnce) {
+    IScope& first = Load();
+    std::erase_if(steps, [](const std::string& step) { return step.starts_with("Load pool preset"); });
+    EXPECT_THAT(steps, ElementsAre("Getting Environment.config", "Creating IServerProtocol", "Authenticate",
+                                   "Resolving ABTesting", "Updating crash reporter player id",
+                                   "Updating shared analytics player id", "Check IDFA", "Logging in into Zelk",
+                                   "Retrieving Reference", "Initialize DLC", "Requesting StartSession", "Opening Scope",
+                                   "Starting Meta", "Load resources", "Checking for auto starting tutorial",
+                                   "Showing Main Menu", "Meta loading complete"));
+    EXPECT_EQ(first.Resolve<IMetaModel>(), first.Resolve<MetaModel>());
+
+    const std::weak_ptr<IMetaModel> firstModel = first.Resolve<IMetaModel>();
+    Load();
+    Settle();
+    EXPECT_TRUE(firstModel.expired());
+    EXPECT_THAT(social->events, ElementsAre("app_start"));
+}
+
+TEST_F(MetaLoading, MaintenanceStopsItBeforeTheLoginUnlessTheMarkerIsThere) {
+    environment.forcedUpdate = true;
+    EXPECT_THROW(Load(), MaintenanceException);
+    EXPECT_THAT(steps, ElementsAre("Getting Environment.config"));
+
+    Base::File::WriteAllText(Engine::Folders::persistentData() / "skip-maintenance", "");
+    EXPECT_NO_THROW(Load());
+}
+
+TEST_F(MetaLoading, AFailedStartLeavesNothingAliveAndCanBeRetried) {
+    const ABTestingMap complete = std::exchange(variant, {});
+    EXPECT_THROW(Load(), Base::KeyNotFoundException);
+    EXPECT_TRUE(protocol.expired());
+
+    variant = complete;
+    social->isBroken = true;
+    EXPECT_THROW(Load(), Base::InvalidOperationException);
+    Settle();
+    EXPECT_TRUE(protocol.expired());
+
+    social->isBroken = false;
+    Load();
+    app->WaitFor("LandingScreen");
+}
+
+TEST_F(MetaLoading, APendingAutoStartTutorialTakesThePlaceOfTheMenu) {
+    std::string records;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(TILLHOUSE_CONTENT_SOURCES)) {
+        if (file.path().extension() == ".yaml") records += Base::File::ReadAllText(file.path()) + "\n";
+    }
+    content = Testing::LoadContent({records, R"(
+        at_once: !MissionAutostartRef
+          missionRef: bakery_01
+          gameplayTutorialRef: !BasicsGameplayTutorialStepRef {id: new_lesson, like: lesson_basics})"});
+    const auto model = Load().Resolve<IMetaModel>();
+    EXPECT_THAT(steps, testing::Not(testing::Contains("Showing Main Menu")));
+    EXPECT_FALSE(app->IsShown("LandingScreen"));
+
+    model->tutorial().FinishGameplayStep(content->Get<GameplayTutorialStepRef>("new_lesson"));
+    Settle();
+    Load();
+    app->WaitFor("LandingScreen");
+}
+
+TEST_F(MetaLoading, NotificationsAreScheduledOnlyWhileTheGameIsAway) {
+    IScope& scope = Load();
+    const auto model = scope.Resolve<IMetaModel>();
+    model->missions().HandleMissionStart(model->missions().GetNextMissionForSelectedRegion());
+    const NotificationConfigRef& config = *model->configRef().notificationsConfigRef;
+    const auto textOf = [&](const std::string& id) {
+        return scope.Resolve<Vyx::Localization::ILocalization>()->GetStringSafe(
+            Vyx::Localization::LocalizedStringId(id));
+    };
+
+    Engine::Application::NotifyPause(true);
+    EXPECT_THAT(center->pending, ElementsAre(textOf(config.reminderMessage), textOf(config.restoringCurrencyMessage)));
+    Engine::Application::NotifyPause(false);
+    EXPECT_THAT(center->pending, testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace Qev::Qaz::Meta
