@@ -122,10 +122,15 @@ TEST_F(Shadows, AViewAlongTheLightAndAFlatBoxStillGiveFiniteMatrices) {
     }
 }
 
-TEST_F(Shadows, ThePackedLightWorks) {
-    const auto& packed = *app.Instantiate("GFX/ShadowLight").GetComponent<ShadowLight>();
+TEST_F(Shadows, AnAuthoredLightGetsItsMap) {
+    const auto& light = *app.Build(R"(
+rotation: [20, 15, 0]
+ShadowLight: {shadows: Soft, shadowStrength: 0.4, cullingMask: Game}
+ShadowTrackerPointOfInterest: {pointOfInterest: ., boundsMin: [-500, -700, -200], boundsMax: [500, 700, 200]}
+)")
+                             .GetComponent<ShadowLight>();
     Picture();
-    EXPECT_TRUE(packed.enabled() && packed.shadowMap());
+    EXPECT_TRUE(light.enabled() && light.shadowMap());
 }
 
 struct Ball final : IShadowBlobCaster {

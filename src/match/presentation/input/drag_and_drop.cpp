@@ -161,6 +161,8 @@ void DragAndDropController::Select(DropView target) {
 }
 
 void DragAndDropController::End(bool isUserDrop) {
+    // The HUD notices the pointer over a customer only after the move that brought it there.
+    if (isUserDrop && _drag && !_selectedDropView && _drag->position != _drag->startPos) Select(FindAcceptingTarget());
     const DragPtr drag = std::exchange(_drag, nullptr);
     if (!drag) return;
     const DropView lastSeen = std::exchange(_currentDropView, nullptr);

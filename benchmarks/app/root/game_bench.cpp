@@ -1,0 +1,123 @@
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+
+#include "content/database/reference.h"
+#include "content/records/records.h"
+#include "engine/device/device.h"
+#include "engine/render/graphics.h"
+#include "support/bench/measure.h"
+#include "support/game/game_fixture.h"
+#include "support/players/pointer_player.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Testing::AppDriver;
+
+constexpr int Width = 540;
+constexpr int Height = 1170;
+constexpr int PicturesPerSample = 30;
+
+double WallMilliseconds(const std::function<void()>& action) {
+    const auto start = std::chrono::steady_clock::now();
+    action();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double ThreadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+/// Reading the picture back waits for the rasterizer, as showing it would.
+double MillisecondsPerPicture(AppDriver& app) {
+    app.Screenshot();
+    return WallMilliseconds([&] {
+               for (int picture = 0; picture < PicturesPerSample; ++picture) app.Screenshot();
+           }) /
+           PicturesPerSample;
+}
+
+double Megabytes() { return static_cast<double>(Engine::Device::usedMemoryBytes()) / (1 << 20); }
+
+/// The shipped game, of a player who is past the tutorials.
+class Game final : public Testing::GameTest {
+public:
+    Game() {
+        // As many rasterizer threads as the game would have.
+        setenv("LP_NUM_THREADS", std::to_string(Engine::Device::processorCount()).c_str(), 0);
+    }
+
+    /// The clock is virtual, so no wait takes any time. It must be the first thing that the process does.
+    void MeasureStart() {
+        const double time = WallMilliseconds([this] {
+            Launch();
+            app->frameLength = 100ms;
+            WaitForMeta();
+            app->Screenshot();
+        });
+        Bench::Report("start.over_waits_ms", time, "ms");
+    }
+
+    /// The first day, after twenty seconds of play.
+    AppDriver& EnterBusyMatch() {
+        OpenMenu();
+        app->Resize(Width, Height);
+        Resolve<Qev::Jub::Meta::Model::StartMission>()(
+            meta().reference().Get<Vyx::Portable::Reference::MissionRef>("bakery_01"));
+        Testing::PointerPlayer(*app).PlayUntil([] { return false; }, 20s);
+        if (!Testing::Screen::Match()) throw Base::InvalidOperationException("The match has not begun.");
+        app->SetDrawing(true);
+        return *app;
+    }
+
+private:
+    void TestBody() override {}
+};
+
+}  // namespace
+
+MEASUREMENT(Start, "start.") { Game().MeasureStart(); }
+
+MEASUREMENT(Memory, "memory.") {
+    {
+        AppDriver empty(Width, Height);
+        empty.Screenshot();
+    }
+    const double emptyWindow = Megabytes();
+    Game game;
+    game.EnterBusyMatch().Advance(1s);
+    Bench::Report("memory.match_mb", Megabytes() - emptyWindow, "MB");
+}
+
+MEASUREMENT(Frame, "frame.match.") {
+    double fill = 0;
+    {
+        AppDriver app(Width, Height);
+        app.Build("Canvas: {}\n/Quad: {Image: {sprite: shops/bakery_room}}");
+        fill = MillisecondsPerPicture(app);
+    }
+
+    Game game;
+    AppDriver& app = game.EnterBusyMatch();
+    std::vector<double> times;
+    int drawCalls = 0;
+    double frameStart = ThreadMilliseconds();
+    Base::CompositeDisposable probes;
+    app.Subscribe(Base::FramePhase::Input, [&] { frameStart = ThreadMilliseconds(); }).AddTo(probes);
+    const auto onFrameEnd = [&] {
+        times.push_back(ThreadMilliseconds() - frameStart);
+        drawCalls = std::max(drawCalls, Engine::Graphics::statistics().drawCalls);
+    };
+    app.Subscribe(Base::FramePhase::Destruction, onFrameEnd).AddTo(probes);
+    Testing::PointerPlayer(app).PlayUntil([] { return false; }, 8s);
+    probes.Dispose();
+
+    std::ranges::sort(times);
+    Bench::Report("frame.match.cpu_ms", times[times.size() * 99 / 100], "ms");
+    Bench::Report("frame.match.cpu_median_ms", times[times.size() / 2], "ms");
+    Bench::Report("frame.match.draw_calls", drawCalls, "calls");
+    Bench::Report("frame.match.over_fill", MillisecondsPerPicture(app) / fill, "times");
+}

@@ -1,0 +1,142 @@
+#include <malloc.h>
+
+#include "app/shell/root_errors.h"
+#include "content/database/reference.h"
+#include "content/records/records.h"
+#include "engine/device/application.h"
+#include "engine/device/console.h"
+#include "support/game/game_fixture.h"
+#include "support/players/monkey.h"
+#include "support/players/pointer_player.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace Vyx::Portable::Reference;
+namespace Screen = Testing::Screen;
+
+// Unoptimised builds would take many minutes over the full runs.
+#ifdef TILLHOUSE_DIAGNOSTICS
+constexpr bool IsFullRun = false;
+#else
+constexpr bool IsFullRun = true;
+#endif
+constexpr int Rounds = IsFullRun ? 20 : 1;
+
+/// A number from the environment, with which a developer asks for a longer run.
+int Setting(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    return text ? std::stoi(text) : fallback;
+}
+
+int CountSockets() {
+    int count = 0;
+    for (const auto& descriptor : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code gone;
+        count += descriptor.is_socket(gone);
+    }
+    return count;
+}
+
+/// The whole application, in which any logged error fails the test.
+class WholeGame : public Testing::GameTest {
+protected:
+    WholeGame() {
+        const auto onEntry = [](const Engine::ConsoleEntry& entry) {
+            // After a long absence the game restarts by way of an exception.
+            if (entry.kind < Engine::ConsoleEntryKind::Error || entry.message.starts_with("SuspendTimeout")) return;
+            ADD_FAILURE() << entry.message << '\n' << entry.stackTrace;
+        };
+        Engine::Console::OnEntry(onEntry).AddTo(_listeners);
+    }
+
+    void UseLongFrames() { app->frameLength = 50ms; }
+    int WinsIn(const char* region) const {
+        return meta().missions().GetWinsCountInRegion(meta().reference().Get<MissionRegionRef>(region));
+    }
+
+    /// How many objects there are, and how many bytes of the heap are in use, once everything has come to rest.
+    std::pair<size_t, size_t> Footprint() {
+        app->Advance(5s);
+        return {app->stage().FindComponents<Engine::Transform>(true).size(), mallinfo2().uordblks};
+    }
+
+    /// Fails if doing something many times leaves more behind than doing it a few times.
+    void ExpectNoGrowth(const std::function<void()>& round) {
+        constexpr size_t HeapSlack = 256 << 10;
+        round();
+        round();
+        const auto [objects, bytes] = Footprint();
+        for (int count = 0; count < Rounds && !HasFailure(); ++count) round();
+        const auto [objectsAfter, bytesAfter] = Footprint();
+        EXPECT_EQ(objectsAfter, objects);
+        EXPECT_LT(bytesAfter, bytes + HeapSlack);
+    }
+
+    testing::AssertionResult PlayUntil(const std::function<bool()>& isDone, Base::TimeSpan limit) {
+        if (Testing::PointerPlayer(*app).PlayUntil(isDone, limit)) return testing::AssertionSuccess();
+        Shot("stuck");
+        return testing::AssertionFailure() << Screen::Describe();
+    }
+
+private:
+    Base::CompositeDisposable _listeners;
+};
+
+TEST_F(WholeGame, ANewPlayerPlaysIntoTheSecondRegionByPointerAlone) {
+    const char* region = IsFullRun ? "harbour" : "bakery";
+    const int wins = IsFullRun ? 1 : Setting("TILLHOUSE_DAYS", 2);
+    const int sockets = CountSockets();
+    Open();
+    UseLongFrames();
+    ASSERT_TRUE(PlayUntil([&] { return WinsIn(region) >= wins; }, IsFullRun ? 2h : wins * 5min));
+    EXPECT_EQ(CountSockets(), sockets);
+
+    Open();
+    EXPECT_GE(WinsIn(region), wins);
+}
+
+TEST_F(WholeGame, SoftRestartsLeaveNothingBehind) {
+    OpenMenu();
+    UseLongFrames();
+    ExpectNoGrowth([&] {
+        rootScope().Resolve<Qev::Qaz::DoSoftRestart>()();
+        Settle();
+        app->WaitFor("HomeTab");
+    });
+}
+
+TEST_F(WholeGame, MatchesLeaveNothingBehind) {
+    OpenMenu();
+    UseLongFrames();
+    ExpectNoGrowth([&] {
+        app->Jump(1h);
+        ASSERT_TRUE(PlayUntil([] { return Screen::Match() && Screen::World().state().timestampSimMS > 8000; }, 1min));
+        Screen::Match()->Resolve<Testing::Sim::IGameplayController>()->Abandon();
+        app->WaitFor("HomeTab");
+    });
+}
+
+class Monkeys : public WholeGame, public testing::WithParamInterface<bool> {};
+
+TEST_P(Monkeys, BreakNothingAndLeaveAGameThatCanBePlayed) {
+    const bool isNewPlayer = GetParam();
+    isNewPlayer ? Open() : OpenMenu();
+    UseLongFrames();
+    Testing::Monkey monkey(*app, Setting("TILLHOUSE_MONKEY_SEED", 1));
+    for (int action = 0; action < Setting("TILLHOUSE_MONKEY_ACTIONS", 500); ++action) {
+        monkey.Act();
+        ASSERT_FALSE(Screen::ShowsAnError() || HasFailure()) << "at action " << action;
+    }
+
+    app->Release();
+    app->Resize(540, 960);
+    app->Suspend(24h);
+    WaitForMeta();
+    const int before = WinsIn("bakery");
+    EXPECT_TRUE(PlayUntil([&] { return metaScope() && WinsIn("bakery") > before; }, 20min));
+}
+
+INSTANTIATE_TEST_SUITE_P(NewAndOldPlayers, Monkeys, testing::Bool());
+
+}  // namespace
