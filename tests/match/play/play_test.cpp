@@ -110,6 +110,7 @@ TEST_F(MatchPlay, AMissionIsWonByHandAndAnotherFollowsWithNothingLeftOver) {
     EXPECT_FALSE(result.resultsKnownAtStart);
     EXPECT_NE(result.lastFrame, nullptr);
     EXPECT_NEAR(result.fps.avg, 10, 0.1);
+    EXPECT_THAT(sounds(), Contains("music music_match"));
     EXPECT_THAT(*heard, Contains("stop music"));
     EXPECT_EQ(root->background().value(), nullptr);
 
