@@ -1,0 +1,119 @@
+#include <fstream>
+#include <regex>
+
+#include "engine/assets/resources.h"
+#include "foundation/localization/localization.h"
+#include "match/play/gameplay_registrator.h"
+#include "shipped_assets/binding_audit.h"
+#include "support/game/game_fixture.h"
+
+namespace Testing {
+namespace {
+
+using Engine::SceneObject;
+using testing::IsEmpty;
+using Vyx::Localization::ILocalization;
+using Vyx::Localization::LocalizedStringId;
+namespace Resources = Engine::Resources;
+
+/// Everything under `assets`, against the types that the game itself registers.
+class ShippedAssets : public GameTest {
+protected:
+    ShippedAssets() {
+        Open();
+        Vyx::DI::Container container;
+        Qev::Qaz::Gameplay::GameplayRegistrator::RegisterGameplay(container.Scope("gameplayScope"));
+    }
+
+    static std::vector<SceneObject*> TemplatesIn(std::string_view folder) {
+        std::vector<SceneObject*> templates;
+        for (const std::string& path : Resources::List(folder, ".yaml")) {
+            EXPECT_NO_THROW(templates.push_back(&Base::Deref(Resources::LoadTemplate(path))));
+        }
+        EXPECT_THAT(templates, testing::Not(IsEmpty())) << folder;
+        return templates;
+    }
+
+    std::optional<std::string> English(const std::string& id, const std::string& context = {}) const {
+        return Resolve<ILocalization>()->TryGetString(LocalizedStringId(id, context));
+    }
+
+    void ExpectTextFits(Engine::Component& bind) const {
+        const std::string id = TextFieldOf(bind, "id");
+        const Base::Value arguments = FieldOf(bind, "argsPropertyNames");
+        if (id.empty() || arguments.isNull()) return;
+
+        const std::optional<std::string> text = English(id, TextFieldOf(bind, "context"));
+        ASSERT_TRUE(text) << id << " has no text";
+        static const std::regex placeholder(R"(\{([A-Za-z]\w*))");
+        for (std::sregex_iterator name(text->begin(), text->end(), placeholder), end; name != end; ++name) {
+            EXPECT_THAT(arguments.As<std::vector<std::string>>(), testing::Contains(name->str(1))) << id;
+        }
+    }
+
+    static void ExpectSoundsExist(Engine::Component& component) {
+        for (const Base::Member* field : Base::Value::From(&component).type().Members()) {
+            const std::string& name = field->name();
+            if (!name.ends_with("SoundId") && name != "soundId" && name != "musicId") continue;
+            const std::string id = TextFieldOf(component, name);
+            EXPECT_TRUE(id.empty() || Resources::Locate(id, {".wav"})) << "there is no sound " << id;
+        }
+    }
+};
+
+/// The whole ids among the quoted "LID_..." texts of a source file.
+void CollectTextIds(const std::filesystem::path& file, std::set<std::string>& ids) {
+    std::ifstream source(file);
+    for (std::string line; std::getline(source, line);) {
+        for (size_t quote = line.find("\"LID_"); quote != std::string::npos; quote = line.find("\"LID_", quote + 1)) {
+            const std::string id = line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
+            if (!id.ends_with('_') && id.find('{') == std::string::npos) ids.insert(id);
+        }
+    }
+}
+
+TEST_F(ShippedAssets, EveryTemplateLoadsAndNamesOnlyTextsAndSoundsThatExist) {
+    for (SceneObject* root : TemplatesIn("templates")) {
+        SCOPED_TRACE(root->name());
+        for (Engine::Component* component : root->GetComponentsInChildren<Engine::Component>(true)) {
+            ExpectTextFits(*component);
+            ExpectSoundsExist(*component);
+        }
+    }
+}
+
+TEST_F(ShippedAssets, EveryViewFitsItsViewModel) {
+    BindingAudit audit;
+    for (const Base::Type* type : Base::Type::All()) {
+        if (type->name().find("ViewModel") == std::string::npos) continue;
+        if (SceneObject* root = BindingAudit::TemplateOf(*type)) audit.Check(*root, *type);
+    }
+    for (const auto& [folder, viewModel] : {std::pair("templates/meta/tutorials", "MetaTutorialMessageViewModel"),
+                                            std::pair("templates/Tutorials", "TutorialMessageViewModel")}) {
+        for (SceneObject* message : TemplatesIn(folder))
+            audit.Check(*message, Base::Deref(Base::Type::Find(viewModel)));
+    }
+    for (const std::string& mistake : audit.mistakes()) ADD_FAILURE() << mistake;
+}
+
+TEST_F(ShippedAssets, TheAuditNoticesAMisspeltMemberInANestedView) {
+    const auto faulty = Engine::ParseTemplate(R"(
+ReflectiveView: {}
+SubviewBind: {propertyName: livesBar, inPlaceSubview: Lives}
+/Lives: {ReflectiveView: {}, Label: {}, TextBind: cuont})");
+    BindingAudit audit;
+    audit.Check(*faulty, Base::Deref(Base::Type::Find("TopPanelViewModel")));
+    EXPECT_THAT(audit.mistakes(), testing::ElementsAre(testing::HasSubstr("cuont")));
+}
+
+TEST_F(ShippedAssets, EveryTextThatTheCodeNamesExists) {
+    std::set<std::string> ids;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TILLHOUSE_SOURCES "/src")) {
+        if (entry.is_regular_file()) CollectTextIds(entry.path(), ids);
+    }
+    ASSERT_THAT(ids, testing::Contains("LID_CONFIRM_QUIT_BODY"));
+    for (const std::string& id : ids) EXPECT_TRUE(English(id)) << id;
+}
+
+}  // namespace
+}  // namespace Testing
