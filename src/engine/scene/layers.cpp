@@ -5,7 +5,9 @@
 namespace Engine {
 namespace {
 
-constexpr std::string_view Names[] = {"Default", "Background", "Game", "GameVFX", "Distortion", "UI", "ModelUI"};
+// Those of `Layer`, and then the ones that assets know by name alone.
+constexpr std::string_view Names[] = {"Default",    "Background", "Game",    "GameVFX",
+                                      "Distortion", "UI",         "ModelUI", "ModelRenderer"};
 constexpr int NamedLayerCount = static_cast<int>(std::size(Names));
 
 }  // namespace

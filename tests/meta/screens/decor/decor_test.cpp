@@ -132,5 +132,17 @@ TEST_F(Decor, EveryRegionHasAPageWithASlotForEachPiece) {
     }
 }
 
+TEST_F(Decor, TheShopBehindTheBoardShowsWhatHasBeenBought) {
+    Game::Views::RegisterMatchPresentationTypes();
+    OpenShop(0, {{"decor_clock", 2}});
+    owned.Dispose();
+    Engine::SceneObject& shop = BuildShopBackground(nullptr, {}, *rules).sceneObject();
+    EXPECT_FALSE(shop.activeSelf());
+    shop.SetActive(true);
+    Settle();
+    EXPECT_EQ(app.Find<Engine::Image>("decor_1/image").sprite(), ResourceManager::LoadSprite("art/decor/clock_2"));
+    EXPECT_FALSE(app.IsShown("decor_2/image"));
+}
+
 }  // namespace
 }  // namespace Qev::Qaz::UI::Meta

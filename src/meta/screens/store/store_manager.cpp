@@ -1,0 +1,55 @@
+#include "meta/screens/store/store_manager.h"
+
+#include "base/async/streams.h"
+
+namespace Qev::Qaz::UI::Meta {
+
+void StoreManager::Start(StoreItemPtr item) {
+    if (std::exchange(_isProcessing, true)) return;
+    const Async::Task<> purchase = Purchase(std::move(item));
+    purchase.OnCompleted([self = SharedFrom(this)] { self->_isProcessing = false; });
+    purchase.Forget();
+}
+
+Async::Task<> StoreManager::Purchase(StoreItemPtr item) const {
+    if (!item->CanBuy()) {
+        co_await Tell(LID_IAP_DISABLE_DIALOG_HEADER, LID_IAP_DISABLE_DIALOG_BODY);
+        co_return;
+    }
+    const bool isDelivered = co_await BuyBehindBlockScreen(item);
+    if (!isDelivered) co_await Tell(LID_PURCHASE_FAILED_DIALOG_HEADER, LID_PURCHASE_FAILED_DIALOG_BODY);
+}
+
+/// Any purchase's outcome ends the wait. It is listened for first, as a platform may answer at once.
+Async::Task<bool> StoreManager::BuyBehindBlockScreen(StoreItemPtr item) const {
+    Base::CompositeDisposable blockScreen;
+    blockScreen.Add(_showBlockScreen(true));
+    const auto failures = _meta->iap().failedBuys().Select([] { return false; });
+    const auto deliveries = _meta->iap().idIapNotifications().Select([] { return true; });
+    const Async::Task<bool> outcome = Async::FirstValue(failures.Merge(deliveries), _lifetime);
+    item->Buy();
+    const bool isDelivered = co_await outcome;
+    blockScreen.Dispose();
+    co_return isDelivered;
+}
+
+Async::Task<> StoreManager::Tell(const LocalizedStringId& header, const LocalizedStringId& body) const {
+    const auto dismissal = std::make_shared<Async::CancellationTokenSource>();
+    const auto configure = [header, body, dismissal](IGenericDialogConfiguration& dialog) {
+        dialog.SetHeader(header);
+        dialog.SetBody(body);
+        dialog.EnableDefaultCloseButton();
+        dialog.AddButtonText().SetText(LID_OK).SetAction([dismissal] { dismissal->Cancel(); });
+    };
+    return _showGenericDialog(configure, dismissal->token());
+}
+
+PurchaseRewardHandler::PurchaseRewardHandler(const MetaPtr& meta) {
+    meta->iap()
+        .idIapNotifications()
+        .Subscribe(
+            [meta](const IIapMetaModel::Notification& delivery) { meta->iap().ConsumeIapIdNotification(delivery); })
+        .AddTo(*this);
+}
+
+}  // namespace Qev::Qaz::UI::Meta

@@ -1,0 +1,189 @@
+#include "content/records/records.h"
+#include "engine/ui/image.h"
+#include "engine/ui/scroll_view.h"
+#include "meta/models/purchase_service.h"
+#include "meta/screens/chests/registration.h"
+#include "meta/screens/store/registration.h"
+#include "meta/screens/store/store_page.h"
+#include "support/screens/screens_fixture.h"
+
+namespace Qev::Qaz::UI::Meta {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto GemsProduct = "tillhouse.gems1";
+
+struct FakePurchases final : IPurchaseService {
+    bool isAvailable() const override { return isOpen; }
+    bool isLoadingProducts() const override { return false; }
+    std::vector<Product> products() const override { return {{GemsProduct, "$0.99"}}; }
+    void Buy(const std::string& productId) override { requests.push_back(productId); }
+    Rx::Observable<Failure> failedBuys() const override { return failures; }
+    Rx::Observable<std::string> deliveredBuys() const override { return deliveries; }
+
+    bool isOpen = true;
+    std::vector<std::string> requests;
+    Rx::Subject<Failure> failures;
+    Rx::Subject<std::string> deliveries;
+};
+
+class Store : public Testing::ScreensTest {
+protected:
+    void Compose(Vyx::DI::IScopeConfiguration& configuration) override {
+        RegisterChestScreens(configuration);
+        RegisterStoreScreens(configuration);
+        configuration.Register<IPurchaseService>([service = purchases](auto&) { return service; });
+    }
+
+    void Host(const ItemMap& items = {{"gems", 100}}) {
+        OpenWith(items);
+        Resolve<PurchaseRewardHandler>();
+        meta->offers().SetEnableBackgroundCheck(true);
+        app.Advance(1100ms);
+        page = std::static_pointer_cast<StoreMenuViewModel>(Resolve<StorePageViewModelFactory>()());
+        root->SetBackground(page);
+        Settle();
+    }
+
+    void GoToShelfOf(const char* currency) {
+        Resolve<IMetaUIController>()->ShowStoreForCurrency(Get<CurrencyRef>(currency));
+        app.Advance(2s);
+    }
+
+    float ScrollPosition() { return app.Find("Scroll").GetComponent<Engine::ScrollView>()->normalizedPosition().y; }
+
+    std::shared_ptr<FakePurchases> purchases = std::make_shared<FakePurchases>();
+    std::shared_ptr<StoreMenuViewModel> page;
+};
+
+TEST_F(Store, SellsAChestOnceThroughADialogWithItsModel) {
+    Host();
+    Shot("store_top");
+    const int64_t gems = Saved("gems"), coins = Saved("coins");
+    app.Tap("StoreChestItem");
+    Settle();
+    Shot("store_chest");
+    app.Screenshot();
+    const auto picture = std::static_pointer_cast<Engine::RenderTexture>(
+        app.Find("Picture/Model").GetComponent<Engine::RawImage>()->texture());
+    const Engine::Bitmap pixels = picture->ReadPixels();
+    EXPECT_GT(pixels.At(pixels.width / 2, pixels.height / 2).a, 0);
+    EXPECT_EQ(pixels.At(0, 0).a, 0);
+
+    app.Tap("ChestInfoDialogButtonBuy");
+    Settle();
+    EXPECT_FALSE(app.IsShown("ChestInfoDialog"));
+    EXPECT_LT(Saved("gems"), gems);
+    EXPECT_GT(Saved("coins"), coins);
+}
+
+TEST_F(Store, SellsACoinPackOnceHoweverOftenItIsConfirmed) {
+    Host();
+    const auto& pack = Get<StoreItemSoftCurrencyRef>("coins_1");
+    const int64_t gems = Saved("gems"), coins = Saved("coins");
+    GoToShelfOf("coins");
+    app.Tap("StoreScPackItem");
+    Settle();
+    Shot("store_pack");
+    app.Tap("Confirm");
+    app.Tap("Confirm");
+    Settle();
+    EXPECT_EQ(Saved("gems"), gems - pack.price.At("gems"));
+    EXPECT_EQ(Saved("coins"), coins + pack.reward.At("coins"));
+}
+
+TEST_F(Store, AnOfferLeavesItsShelfOnceItIsBought) {
+    Host();
+    const auto offers = std::static_pointer_cast<StoreCategoryViewModel>(page->categories()->At(0))->items();
+    const int count = offers->Count();
+    const int64_t coins = Saved("coins");
+    app.Tap("BuyOffer");
+    Settle();
+    app.Tap("Confirm");
+    app.Advance(2s);
+    EXPECT_GT(Saved("coins"), coins);
+    EXPECT_EQ(offers->Count(), count - 1);
+}
+
+TEST_F(Store, ARequestSelectsAShelfAndGlidesToIt) {
+    Host();
+    GoToShelfOf("coins");
+    const int coinShelf = page->categories()->selectionIndex().value();
+    GoToShelfOf("gems");
+    Shot("store_bottom");
+    EXPECT_FALSE(page->categories()->At(coinShelf)->selected().value());
+    EXPECT_TRUE(page->categories()->At(coinShelf + 1)->selected().value());
+    EXPECT_NEAR(ScrollPosition(), 0, .01);
+
+    page->Reset();
+    EXPECT_NEAR(ScrollPosition(), 1, .01);
+}
+
+TEST_F(Store, AnUnavailablePurchaseIsExplainedEachTime) {
+    purchases->isOpen = false;
+    Host();
+    GoToShelfOf("gems");
+    EXPECT_EQ(app.TextOf("StoreHcPackItem/Tag/Cost"), "Unavailable");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        app.Tap("StoreHcPackItem");
+        EXPECT_FALSE(app.IsShown("BlockScreenPurchasing"));
+        Settle();
+        EXPECT_EQ(app.TextOf("GenericDialog/Frame/Ribbon/Title"), "Till closed");
+        app.Tap("GenericDialogButtonText");
+        Settle();
+    }
+    EXPECT_TRUE(purchases->requests.empty());
+}
+
+TEST_F(Store, AFailedPurchaseLiftsTheBlockScreenAndSaysSo) {
+    Host();
+    GoToShelfOf("gems");
+    const int64_t gems = Saved("gems");
+    app.Tap("StoreHcPackItem");
+    Settle();
+    EXPECT_TRUE(app.IsShown("BlockScreenPurchasing"));
+    purchases->failures.OnNext({GemsProduct, "declined"});
+    Settle();
+    EXPECT_FALSE(app.IsShown("BlockScreenPurchasing"));
+    EXPECT_EQ(app.TextOf("GenericDialog/Frame/Ribbon/Title"), "No sale");
+    EXPECT_EQ(Saved("gems"), gems);
+}
+
+TEST_F(Store, ADeliveredPurchaseIsRewardedAndASecondRequestMeanwhileIsDropped) {
+    Host();
+    const int64_t gems = Saved("gems");
+    const auto pack =
+        std::static_pointer_cast<StoreItemHcMetaModel>(meta->store().GetActiveLayouts().back()->GetItems().front());
+    Resolve<IStoreManager>()->BuyHCPack(pack);
+    Resolve<IStoreManager>()->BuyHCPack(pack);
+    EXPECT_EQ(purchases->requests, std::vector<std::string>{GemsProduct});
+
+    purchases->deliveries.OnNext(GemsProduct);
+    Settle();
+    const int64_t expected = gems + pack->storePackRef().price->reward.At("gems");
+    EXPECT_TRUE(meta->inventory().CanTake({{"gems", expected}}));
+    EXPECT_FALSE(meta->inventory().CanTake({{"gems", expected + 1}}));
+    EXPECT_FALSE(app.IsShown("BlockScreenPurchasing"));
+    EXPECT_FALSE(app.IsShown("GenericDialog"));
+}
+
+TEST_F(Store, AnOffersRewardsAreListed) {
+    Open();
+    InventoryGiveReporter reporter;
+    for (const char* id : {"coins", "gems"}) {
+        reporter.Push(Get<EntityRef>(id), 25);
+        reporter.Pop();
+    }
+    Resolve<ShowOneTimeOfferRewardsDialog>()(reporter.GetReport(), {});
+    Settle();
+    Shot("store_rewards");
+    EXPECT_EQ(app.Find("Rewards").transform().childCount(), 2);
+    EXPECT_TRUE(app.TextOf("Tile/Count").starts_with("+25<"));
+    app.Tap("Claim");
+    Settle();
+    EXPECT_FALSE(app.IsShown("OneTimeOfferRewardsDialog"));
+}
+
+}  // namespace
+}  // namespace Qev::Qaz::UI::Meta
