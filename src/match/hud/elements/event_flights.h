@@ -104,6 +104,9 @@ public:
                                       const ILevelManager& level, CameraHandle gameCamera, ISoundManager* soundManager,
                                       const std::shared_ptr<IHudController>& controller,
                                       const std::shared_ptr<IHudModel>& hud);
+    /// The flight alone, outside a match: from a point of the camera's world to a point of the canvas.
+    IngredientCollectedEventViewModel(CameraHandle gameCamera, Vector3 from, Vector3 to, std::string icon)
+        : _gameCamera(std::move(gameCamera)), _startPos(from), _endPos(Rx::Return(to)), _icon(std::move(icon)) {}
 
     Rx::Subject<> onComplete() const final { return _onComplete; }
     Rx::Subject<> onAnimationStart() const final { return _onAnimationStart; }

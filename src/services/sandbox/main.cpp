@@ -1,0 +1,9 @@
+#include "engine/app/main_loop.h"
+#include "services/sandbox/coin_flight.h"
+
+int main(int argc, char** argv) {
+    return Engine::RunApplication(argc, argv, [] {
+        Qev::Qaz::Sandbox::OpenCoinFlightSandbox();
+        return Base::Disposable();
+    });
+}
