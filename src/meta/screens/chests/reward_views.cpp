@@ -72,7 +72,10 @@ void OpenChestRewardView::SkipCard() const {
     if (auto* animated = FindInCard<IAnimateRewardView>()) animated->OnAppearAnimationSkipped();
 }
 
-void ChestRewardsDialogView::Bind(const ChestRewardsPtr& dialog, ITypedBinder&, Bindings& container) {
+void ChestRewardsDialogView::Bind(const ChestRewardsPtr& dialog, ITypedBinder& binder, Bindings& container) {
+    if (const Handle opening = openAnimatorEvents->GetComponent<Engine::Animator>()) {
+        binder.BindButtonToAction([opening] { opening->SetTrigger("skip"); }, skipButton, container);
+    }
     openAnimatorEvents->ObserveAnimationEvent(openedEventName)
         .Subscribe([skip = skipButton, showNext = dialog->showNextReward()] {
             skip->sceneObject().SetActive(false);

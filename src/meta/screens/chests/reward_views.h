@@ -67,7 +67,7 @@ private:
 
 using ChestRewardsPtr = std::shared_ptr<ChestRewardsDialogViewModel>;
 
-/// Reveals the first reward when the chest has opened.
+/// Reveals the first reward when the chest has opened. The button sets the opening animator's trigger "skip".
 class ChestRewardsDialogView final : public Vyx::RxMvvm::View<ChestRewardsDialogViewModel> {
 public:
     Engine::Handle<Engine::Button> skipButton;
