@@ -1,8 +1,9 @@
+#include "app/shell/generic_dialog.h"
 #include "app/shell/meta/meta_services.h"
 #include "app/shell/meta_navigator.h"
-#include "app/shell/generic_dialog.h"
 #include "meta/tutorials/mission_tutorials.h"
 #include "meta/tutorials/registration.h"
+#include "meta/tutorials/reward_tutorials.h"
 #include "meta/tutorials/tutorial_model.h"
 #include "meta/tutorials/upgrade_tutorials.h"
 #include "rules/game_analytics_dummy.h"
@@ -50,7 +51,8 @@ protected:
     static void Prepare(IPlayRules& saved, const Progress& progress) {
         const IReference& content = saved.reference();
         for (int win = 0; win < progress.wins; ++win) {
-            saved.missions().GiveMissionRewards(saved.missions().GetNextMission(content.Get<MissionRegionRef>("bakery")));
+            saved.missions().GiveMissionRewards(
+                saved.missions().GetNextMission(content.Get<MissionRegionRef>("bakery")));
             saved.gameState().regions.Set("bakery", win + 1);
         }
         saved.gameState().persistent.At("coins").count = 0;
@@ -74,7 +76,8 @@ protected:
         app.Advance(40ms);
         std::string names;
         for (const DialogPtr& dialog : root->foregroundDialogs()->ToVector()) {
-            if (const auto* message = dynamic_cast<MetaTutorialMessageViewModel*>(dialog.get())) names += message->context;
+            if (const auto* message = dynamic_cast<MetaTutorialMessageViewModel*>(dialog.get()))
+                names += message->context;
         }
         EXPECT_EQ(ui->IsScreenLocked(), !names.empty());
         return names;
@@ -217,6 +220,22 @@ TEST_F(MetaTutorials, ShuttingDownOnTheLastDecorPromptFinishesNothing) {
     EXPECT_EQ(Message(), "LeaveDecor");
     Open();
     EXPECT_FALSE(HasFinished("step_upgrade_decor"));
+}
+
+TEST_F(MetaTutorials, TheScopeBuildsARegionSwitchOnRequest) {
+    Start({.wins = 12});
+    const auto& step = Get<SwitchRegionStepRef>("step_switch_region");
+    const auto& harbour = Get<MissionRegionRef>("harbour");
+    const auto sequence =
+        Resolve<SwitchRegionTutorialSequenceFactory>()([] { return false; }, harbour, *step.tutorialRef, step);
+    EXPECT_FALSE(sequence->IsActive());
+
+    const Base::Disposable run = sequence->Run(Frames());
+    ExpectPrompt("OpenMap", Elements::BottomBarTab(Regions));
+    Select(Regions);
+    ExpectPrompt("SelectRegion", Elements::RegionHand(harbour));
+    run.Dispose();
+    EXPECT_FALSE(HasFinished("step_switch_region"));
 }
 
 TEST_F(MetaTutorials, WithoutAGivenDecorTheFirstAffordableIsChosen) {
