@@ -1,6 +1,7 @@
 #include "match/hud/registration.h"
 
 #include "app/shell/registration.h"
+#include "match/hud/developer/cheat_panels.h"
 #include "match/hud/developer/log_panel.h"
 #include "match/hud/hud_view_model.h"
 #include "match/hud/menus/pause_menu.h"
@@ -55,6 +56,15 @@ void DescribeScreens() {
     DESCRIBE_CLASS(HudScope, TutorialMessageViewModel).PROPERTIES(templateName, onTapToContinue, tapToContinueBaseDelay);
     DESCRIBE_CLASS(HudScope, GameplaySettingsViewModel)
         .PROPERTIES(exit, restart, canExit, isEnableRestart, startPrice, missionAborted, musicToggle, soundToggle, fpsToggle);
+}
+
+void DescribeDeveloperPanels() {
+    DESCRIBE_CLASS(HudScope, CheatPaginatorViewModel).PROPERTIES(page).METHODS(onPageDecrease, onPageIncrease);
+    DESCRIBE_CLASS(HudScope, CheatGroupViewModel).PROPERTIES(title, onExit, items);
+    DESCRIBE_CLASS(HudScope, DropWareDirectlyCheatViewModel).PROPERTIES(selectedWare, selectedWareCategory, selectedCount, spawnWares);
+    DESCRIBE_CLASS(HudScope, TriggerSpawnerCheatViewModel).PROPERTIES(selectedSpawner, spawnerName, triggerSpawner);
+    DESCRIBE_CLASS(HudScope, MissionConditionCheatViewModel)
+        .PROPERTIES(id, type, isForcedCompleted, isForcedFailed, setForcedCompleted, setForcedFailed, setForcedReset);
     DESCRIBE_CLASS(HudScope, LoggerRecordViewModel).PROPERTIES(text).METHODS(OnClick);
     DESCRIBE_CLASS(HudScope, LoggerCollectionViewModel).PROPERTIES(logs).METHODS(HistoryBack);
 }
@@ -69,10 +79,12 @@ void RegisterMatchHudTypes() {
     DescribeFlights();
     DescribeCounters();
     DescribeScreens();
+    DescribeDeveloperPanels();
     DescribeMovers();
     DescribeOverlayViews();
     DescribeConditionViews();
     DescribeHudViews();
+    DescribeCheatViews();
 }
 
 }  // namespace Qev::Qaz::UI::Game

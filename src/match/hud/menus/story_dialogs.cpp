@@ -70,6 +70,8 @@ bool IsMet(const DialogConditionSellItemToCustomerRef& condition, const MatchFac
 template <class Record>
 class MatchCondition final : public StoryDialogCondition<Record> {
 public:
+    using RecordType = Record;
+
     MatchCondition(WorldProperty world, const GameplayStartupParameters& parameters)
         : _world(std::move(world)), _mission(parameters.simulationParameters.missionRef), _selfIndex(parameters.selfIndex) {}
 
@@ -81,9 +83,15 @@ private:
     int32_t _selfIndex;
 };
 
-template <class... Records>
+using ConditionMissionMatch = MatchCondition<DialogConditionMissionMatchRef>;
+using ConditionCustomersExists = MatchCondition<DialogConditionCustomersExistsRef>;
+using ConditionSellItemToCustomer = MatchCondition<DialogConditionSellItemToCustomerRef>;
+using ConditionCustomersEnteredCount = MatchCondition<DialogConditionCustomersEnteredCountRef>;
+using ConditionItemsSold = MatchCondition<DialogConditionItemsSoldRef>;
+
+template <class... Conditions>
 void RegisterEach(StoryDialogConditions& conditions, const WorldProperty& world, const GameplayStartupParameters& parameters) {
-    (conditions.Register<Records>(std::make_shared<MatchCondition<Records>>(world, parameters)), ...);
+    (conditions.Register<typename Conditions::RecordType>(std::make_shared<Conditions>(world, parameters)), ...);
 }
 
 }  // namespace
@@ -94,8 +102,7 @@ std::shared_ptr<IStoryDialogConditions> MakeMatchStoryConditions(const WorldProp
     const auto conditions = std::make_shared<StoryDialogConditions>();
     conditions->Register<DialogConditionDialogsFinishedRef>(std::make_shared<ConditionDialogsFinished>(meta));
     conditions->Register<DialogConditionMissionFinishedRef>(std::make_shared<ConditionMissionFinished>(meta));
-    RegisterEach<DialogConditionMissionMatchRef, DialogConditionCustomersExistsRef, DialogConditionSellItemToCustomerRef,
-                 DialogConditionCustomersEnteredCountRef, DialogConditionItemsSoldRef>(*conditions, world, parameters);
+    RegisterEach<ConditionMissionMatch, ConditionCustomersExists, ConditionSellItemToCustomer, ConditionCustomersEnteredCount, ConditionItemsSold>(*conditions, world, parameters);
     return conditions;
 }
 
@@ -143,15 +150,19 @@ void StoryDialogGameplayProvider::OnShown(const DialogRef& dialog) {
     if (dialogs.CanFinish(dialog) == Portable::CanFinishDialogCheckFlags::NoError) dialogs.Finish(dialog);
 }
 
-Base::Disposable StoryDialogGameplayProvider::PauseGame() {
-    if (std::exchange(_isPaused, true)) {
-        throw Base::Exception("StoryDialogGameplayProvider.PauseGame() >> multiple PauseGame() not supported. Check code/logic.");
-    }
+Base::Disposable StoryDialogGameplayProvider::PauseOnNextFrame() {
     const auto apply = [this] {
         _controller->SetPause(true);
         _isPauseSet = true;
     };
-    return Base::Disposable::Create([self = SharedFrom(this), pending = Rx::NextFrame().Subscribe(apply).AddTo(*this)] {
+    return Rx::NextFrame().Subscribe(apply).AddTo(*this);
+}
+
+Base::Disposable StoryDialogGameplayProvider::PauseGame() {
+    if (std::exchange(_isPaused, true)) {
+        throw Base::Exception("StoryDialogGameplayProvider.PauseGame() >> multiple PauseGame() not supported. Check code/logic.");
+    }
+    return Base::Disposable::Create([self = SharedFrom(this), pending = PauseOnNextFrame()] {
         self->Remove(pending);
         if (std::exchange(self->_isPauseSet, false)) self->_controller->SetPause(false);
         self->_isPaused = false;

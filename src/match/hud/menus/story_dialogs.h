@@ -32,6 +32,7 @@ public:
 private:
     Async::Task<> ShowStoryDialogImpl() override;
     void OnShown(const DialogRef& dialog);
+    Base::Disposable PauseOnNextFrame();
 
     std::shared_ptr<IGameplayController> _controller;
     std::shared_ptr<IRootViewModel> _rootViewModel;

@@ -26,5 +26,6 @@ void DescribeMovers();
 void DescribeOverlayViews();
 void DescribeConditionViews();
 void DescribeHudViews();
+void DescribeCheatViews();
 
 }  // namespace Qev::Qaz::UI::Game

@@ -1,0 +1,309 @@
+#include "engine/animation/animator.h"
+#include "engine/ui/image.h"
+#include "engine/ui/slider.h"
+#include "hud_fixture.h"
+#include "match/hud/registration.h"
+#include "match/hud/trap_analytics.h"
+#include "rules/game_analytics_dummy.h"
+
+namespace Testing {
+namespace {
+
+using Engine::Color;
+using Engine::Vector2;
+using Engine::Vector3;
+using testing::ElementsAre;
+
+float Distance(const Spot& a, const Spot& b) { return (a.point() - b.point()).magnitude(); }
+
+TEST_F(HudTest, ACustomersTimerDrainsThroughThreeColours) {
+    StartEmpty("bakery_02");
+    EXPECT_FALSE(app.IsShown("Bubble"));
+    AwaitCustomer();
+    EXPECT_NE(app.Find<Engine::Image>("Ware/Square/Icon").sprite(), nullptr);
+    EXPECT_EQ(app.TextOf("Queue"), "1/" + std::to_string(state().customerQueue.customersTotal));
+    EXPECT_FLOAT_EQ(app.Find("Patience/Room/FastMark").transform().anchorMin().x, 0.5f);
+    EXPECT_FLOAT_EQ(app.Find("Patience/Room/SlowMark").transform().anchorMax().x, 0.2f);
+
+    const auto& names = rules->configRef().gameplayConfig->timerColorVersions;
+    const Color fast = *Color::ParseHtml(names[0]), mid = *Color::ParseHtml(names[1]), slow = *Color::ParseHtml(names[2]);
+    const std::pair<float, Color> zones[] = {
+        {0.6f, fast}, {0.5f, Color::Lerp(mid, fast, 0.5f)}, {0.35f, mid}, {0.2f, Color::Lerp(slow, mid, 0.5f)}, {0.1f, slow}};
+    place().timerLocked = true;
+    for (const auto& [left, color] : zones) {
+        place().elapsedTime = place().thresholdTime * FixedPoint(1 - left);
+        app.Frames(1);
+        EXPECT_NEAR(app.Find<Engine::Slider>("Patience").value(), left, 0.002f);
+        EXPECT_TRUE(ColorsMatch(app.Find<Engine::Image>("Patience/Room/Fill").color(), color)) << left;
+    }
+}
+
+TEST_F(HudTest, ASaleIsCountedUpAndPaidInWhenItsCoinsLand) {
+    StartEmpty("bakery_02");
+    AwaitCustomer();
+    int rises = 0;
+    const auto counter = std::dynamic_pointer_cast<Hud::PlayerStateViewModel>(hud()->self());
+    const auto watching = counter->playVfxWhenGained().Subscribe([&](bool isRise) { rises += isRise ? 1 : 100; });
+    Serve("fine");
+    const int32_t earned = state().players[0].coins;
+    ASSERT_GT(earned, 0);
+    EXPECT_EQ(HeldCoins(), earned);
+    EXPECT_EQ(app.TextOf("Praise"), "Lovely!");
+
+    std::vector<std::string> counted;
+    ASSERT_TRUE(app.AdvanceUntil([&] {
+        if (HeldCoins() == 0) return true;
+        EXPECT_EQ(ShownCoins(), "0");
+        EXPECT_EQ(app.TextOf("Goals"), "0/270");
+        const std::string amount = app.TextOf("Income/Amount");
+        if (counted.empty() || counted.back() != amount) counted.push_back(amount);
+        heard->clear();
+        return false;
+    }));
+    EXPECT_THAT(counted, ElementsAre(testing::_, testing::_, std::to_string(earned))) << "price, bonus, tip";
+    EXPECT_EQ(ShownCoins(), std::to_string(earned));
+
+    app.Advance(500ms);
+    EXPECT_EQ(app.TextOf("Goals"), std::to_string(earned) + "/270");
+    EXPECT_EQ(std::ranges::count(*heard, "coins"), 1);
+    EXPECT_EQ(rises, 1);
+    EXPECT_EQ(hud()->events()->Count(), 0);
+    watching.Dispose();
+}
+
+TEST_F(HudTest, ACustomerWhoPaysNothingLeavesNoOverlayBehind) {
+    StartEmpty("bakery_02");
+    Raise(CustomerServedEvent{});
+    EXPECT_EQ(hud()->events()->Count(), 0);
+    app.Frames(1);
+    EXPECT_FALSE(app.IsShown("Receipt"));
+}
+
+TEST_F(HudTest, CollectedCoinsAreHeldForOneFlightEachInEveryPhase) {
+    StartEmpty("bakery_02");
+    CollectibleCollectedEvent change;
+    change.collectibleRef = &Get<CollectibleRef>("change_2_coins");
+    Raise(change);
+    state().phase = WorldPhase::CompletionAwait;
+    state().finalDelay = FixedPoint(10);
+    Raise(change);
+    app.Advance(300ms);
+    EXPECT_TRUE(app.IsShown("IngredientCollectedEvent"));
+    EXPECT_TRUE(app.IsShown("IngredientCollectedOnCompletionEvent"));
+    EXPECT_EQ(HeldCoins(), 4);
+
+    app.Advance(600ms);
+    EXPECT_EQ(HeldCoins(), 0);
+    EXPECT_EQ(hud()->events()->Count(), 0);
+    app.Tap(Slot(7));
+    Step();
+    EXPECT_TRUE(state().completionForced) << "a tap skips the wait";
+}
+
+TEST_F(HudTest, AConsumableFliesToItsButtonIsDraggedFromItAndCoolsDown) {
+    auto parameters = ParametersOf("bakery_02");
+    auto& stock = parameters.simulationParameters.players[0].consumables;
+    stock.Clear();
+    stock.Set(&Get<ConsumableRef>("mirror"), 0);
+    stock.Set(&Get<ConsumableRef>("cookie"), 1);
+    StartEmpty(parameters);
+    AwaitCustomer();
+    ASSERT_EQ(hud()->consumables()->At(0)->index(), 1) << "the cookie is ordered first";
+    const Spot button("Consumable/Face");
+
+    hub()->ShowConsumableToCustomerAnim(1, 0);
+    EXPECT_LT(Distance(At(app.Find("GuideCursor").transform().position()), button), 1);
+    hub()->HideGenericAnim();
+
+    Put("cookie_ware", 7);
+    app.Tap(Slot(7));
+    const Engine::Handle flight(&app.WaitFor("IngredientCollectedEvent"));
+    Vector2 landing;
+    app.AdvanceUntil([&] {
+        if (flight) landing = Spot(*flight).point();
+        return !flight;
+    });
+    EXPECT_LT(Distance(landing, button), 2);
+    EXPECT_EQ(app.TextOf("Consumable/Stock"), "2");
+
+    app.Tap("Consumable/About");
+    EXPECT_THAT(app.TextOf("Body/Message"), testing::HasSubstr("wait much longer"));
+    app.Tap(Slot(7));
+    app.Advance(500ms);
+
+    app.Drag(button, Customer(0));
+    Step();
+    EXPECT_EQ(app.TextOf("Consumable/Stock"), "1");
+    const auto& cover = app.Find<Engine::Image>("Consumable/Face/Cooldown");
+    app.Advance(900ms);
+    EXPECT_NEAR(cover.fillAmount(), 0.5f, 0.06f);
+    app.Advance(1200ms);
+    EXPECT_FALSE(cover.sceneObject().activeInHierarchy());
+}
+
+TEST_F(HudTest, AFloatingAmountRisesFadesAndEndsItself) {
+    Hud::RegisterMatchHudTypes();
+    const auto amount = std::make_shared<Hud::HUDCoinsAnimationViewModel>(12);
+    Show(amount);
+    app.Advance(475ms);
+    EXPECT_EQ(app.TextOf("Float"), "+12");
+    EXPECT_NEAR(app.Find<Engine::Image>("Float/Coin").color().a, 0.5f, 0.03f);
+    EXPECT_NEAR(app.Find("Float").transform().localPosition().y, 60, 4);
+    app.Advance(600ms);
+    EXPECT_TRUE(amount->IsDisposed());
+}
+
+TEST_F(HudTest, TheTimerWarnsInItsLastSeconds) {
+    StartEmpty("bazaar_10");
+    const auto timer = std::dynamic_pointer_cast<Hud::HUDMissionConditionTimerViewModel>(hud()->missionConditions()->At(1));
+    ASSERT_NE(timer, nullptr);
+    const std::tuple<int, const char*, bool> cases[] = {{75, "1:15", false}, {12, "0:12", false}, {4, "0:04", true}};
+    for (const auto& [left, text, hasFailed] : cases) {
+        state().timer.time = FixedPoint(timer->maxProgress().value() - left);
+        state().timer.isPaused = true;
+        Step();
+        EXPECT_EQ(app.TextOf("HUDMissionConditionTimer"), text);
+        EXPECT_EQ(timer->isConditionFailed().value(), hasFailed);
+        EXPECT_FALSE(timer->isConditionDone().value());
+    }
+}
+
+TEST_F(HudTest, GoalBarsGlideUpDropAtOnceAndRoundHalvesToEven) {
+    Start("bakery_02");
+    const auto& goalRef = *Get<MissionRef>("bakery_02").conditions[0];
+    const auto goal = std::make_shared<Hud::HUDMissionConditionCountableViewModel>(goalRef, *Match<IHudModel>(), 7);
+    const auto limit = std::make_shared<Hud::HUDMissionConditionCountableInvercedViewModel>(goalRef, *Match<IHudModel>(), 8);
+    const Rx::Property<int> progress(2);
+    goal->SetProgressSource(10, Rx::Return(9));
+    goal->SetProgressSource(10, progress);
+    limit->SetProgressSource(10, progress);
+    root->SetBackground(nullptr);
+    const auto views = {Show(goal), Show(limit)};
+    EXPECT_EQ(app.TextOf("HUDMissionConditionCountable"), "2/10");
+
+    progress.Set(6);
+    app.Frames(6);
+    EXPECT_EQ(app.TextOf("HUDMissionConditionCountable"), "4/10");
+    EXPECT_NEAR(app.Find<Engine::Slider>("HUDMissionConditionCountableInverced/Bar").value(), 6.5f, 0.01f);
+    app.Frames(4);
+    EXPECT_EQ(app.TextOf("HUDMissionConditionCountableInverced"), "4/10") << "4.5";
+    app.Advance(300ms);
+    progress.Set(3);
+    app.Frames(1);
+    EXPECT_EQ(app.TextOf("HUDMissionConditionCountable"), "3/10");
+    EXPECT_EQ(app.TextOf("HUDMissionConditionCountableInverced"), "3/10");
+    for (const auto& view : views) view->Dispose();
+}
+
+TEST_F(HudTest, TheGuidesHandRepeatsItsDragAndHidesWhileThePlayerDrags) {
+    StartEmpty("bakery_02");
+    Put("wheat", 0);
+    EXPECT_FALSE(app.IsShown("GuideCursor"));
+    hub()->ShowMergeAnim(0, 4);
+    const Engine::Handle hand(&app.Find("GuideCursor"));
+    const auto handSpot = [&] { return At(hand->transform().position()); };
+    EXPECT_LT(Distance(handSpot(), Slot(0)), 1);
+
+    app.Advance(700ms);
+    hub()->ShowMergeAnim(0, 4);
+    app.Advance(550ms);
+    EXPECT_LT(Distance(handSpot(), Slot(4)), 1) << "the same guide does not start over";
+
+    app.Press(Slot(0));
+    app.MovePointer(Slot(7));
+    Step();
+    EXPECT_FALSE(hand->activeSelf());
+    app.Release();
+    hub()->HideMergeAnim();
+    hub()->ShowConsumableToWareAnim(99, 0);
+    EXPECT_FALSE(hand->activeSelf()) << "there is no such button";
+
+    root->SetBackground(nullptr);
+    app.Frames(1);
+    EXPECT_FALSE(hand);
+}
+
+TEST_F(HudTest, AMessageTakesATapOnlyAfterItsDelay) {
+    Start("bakery_02");
+    int taps = 0;
+    const auto callbacks = Match<IHudCallbacks>();
+    const auto counting = callbacks->onTapToContinuePressed.Subscribe([&] { ++taps; });
+    const auto message = std::make_shared<Hud::TutorialMessageViewModel>("Any", *callbacks, 1.5f);
+    const auto view = Show(message, R"(
+ReflectiveView: {}
+TutorialMessageView: {tapToContinueParent: GoOn, tapToContinueDelayOffset: 0.5}
+/GoOn: {Button: {}, ButtonBind: onTapToContinue}
+)");
+    app.Advance(1900ms);
+    EXPECT_FALSE(app.IsShown("GoOn"));
+    app.Advance(200ms);
+    app.Tap("GoOn");
+    EXPECT_EQ(taps, 1);
+    view->Dispose();
+    EXPECT_TRUE(message->IsDisposed());
+    counting.Dispose();
+}
+
+TEST_F(HudTest, MergesSoundAndLightTheCharges) {
+    StartEmpty("bakery_03");
+    Put("wheat", 0);
+    Put("wheat", 1);
+    app.Drag(Slot(0), Slot(1));
+    Step();
+    app.Drag(Slot(1), Slot(2));
+    app.Advance(400ms);
+    EXPECT_EQ(std::ranges::count(*heard, "merge"), 1) << "a move to an empty slot is silent";
+    std::vector<int> lights;
+    for (const auto* child : app.Find("Charges").transform().children()) {
+        if (const auto* light = child->GetComponent<Engine::Animator>()) lights.push_back(light->GetInteger("state"));
+    }
+    EXPECT_THAT(lights, ElementsAre(1, 0, 0, 0));
+}
+
+TEST_F(HudTest, TrapsAreReportedOnceForEachEvent) {
+    struct Log final : Qev::Qaz::Portable::GameAnalyticsDummy {
+        using Text = const std::string&;
+        void LogGamePlayTrapDestroyEvent(Text trap, int x, int y, const std::vector<std::string>&, Text match, Text, Text, Text) override {
+            lines.push_back(Base::Format("{0} destroyed at {1},{2} in {3}", trap, x, y, match));
+        }
+        std::vector<std::string> lines;
+    };
+    const auto parameters = ParametersOf("bakery_02");
+    StartEmpty(parameters);
+    const auto log = std::make_shared<Log>();
+    const auto logging = Hud::LogTraps(Match<WorldProperty>(), log, rules->configRef(), parameters.matchContext);
+    Put("wheat", 0);
+    Put("mouse", 7);
+    EffectResolvedOnTargetEvent death;
+    death.effectRef = rules->reference().GetAll<InstantDeathEffectRef>()[0];
+    for (const int32_t slotId : {0, 7}) {
+        death.targetUnitId = world().GetSlot(slotId).wareState->id;
+        Raise(death);
+    }
+    Step();
+    EXPECT_THAT(log->lines, ElementsAre("mouse destroyed at 2,1 in test"));
+    logging.Dispose();
+}
+
+TEST_F(HudTest, AMatchEndedInMidFlightAndUnderAFreezeLeavesNothingToTheNext) {
+    StartEmpty("bakery_02");
+    AwaitCustomer();
+    Serve();
+    app.WaitFor("SaleCoins");
+    app.PressKey(Engine::Key::P);
+    ASSERT_EQ(Base::FrameLoop::Current().timeScale(), 0);
+    const std::weak_ptr ended = hud();
+    gameplay->Dispose();
+    app.Advance(1s);
+    EXPECT_EQ(Base::FrameLoop::Current().timeScale(), 1);
+    EXPECT_TRUE(ended.expired());
+    EXPECT_FALSE(app.IsShown("GameplaySettings"));
+
+    Start("bakery_02");
+    EXPECT_EQ(HeldCoins(), 0);
+    EXPECT_EQ(ShownCoins(), "0");
+    EXPECT_FALSE(app.IsShown("SaleCoins"));
+}
+
+}  // namespace
+}  // namespace Testing
