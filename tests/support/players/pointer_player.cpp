@@ -13,8 +13,9 @@ using namespace std::chrono_literals;
 namespace Play = Qev::Qaz::Gameplay;
 
 /// The buttons that lead on, the more pressing first.
-constexpr std::array<std::string_view, 9> WaysForward{"StoryDialog", "TapToContinue", "Continue", "Skip", "Collect",
-                                                      "Start",       "Restart",       "HomeTab",  "Close"};
+constexpr std::array<std::string_view, 11> WaysForward{"StoryDialog", "TapToContinue", "Continue", "Skip",
+                                                       "Collect",     "Stay",          "Resume",   "Start",
+                                                       "Restart",     "HomeTab",       "Close"};
 
 std::optional<Spot> SpotOf(int32_t id, Play::AnimationSlotType type) {
     if (type == Play::AnimationSlotType::Consumable) return Screen::Consumable(id);
@@ -89,6 +90,8 @@ bool PointerPlayer::TapWayForward() {
     }
     if (buttons.empty()) return false;
 
+    // Among equals each gets its turn.
+    std::ranges::rotate(buttons, buttons.begin() + _taps++ % std::ssize(buttons));
     _app.Tap(**std::ranges::min_element(buttons, {}, rank));
     return true;
 }

@@ -24,6 +24,7 @@ private:
 
     AppDriver& _app;
     std::shared_ptr<Hand> _hand;
+    int _taps = 0;
 };
 
 }  // namespace Testing
