@@ -19,10 +19,12 @@
 #include "meta/flow/support/local_notifications.h"
 #include "meta/flow/support/matchmakers.h"
 #include "meta/models/meta_model.h"
+#include "meta/screens/chests/model_collection.h"
 #include "meta/screens/debug/debug_panels.h"
 #include "meta/screens/idle/afk_rewards.h"
 #include "meta/screens/regions/new_region.h"
 #include "meta/screens/settings/profile.h"
+#include "meta/screens/store/store_manager.h"
 #include "meta/tutorials/tutorial_model.h"
 #include "rules/behaviour_tree/service/behaviour_tree_service.h"
 #include "rules/game_analytics.h"
@@ -60,6 +62,8 @@ void ReportFailureOf(const WeakScope& scope, const std::function<void()>& flow) 
 void StartBackgroundServices(const WeakScope& scope) {
     scope->Resolve<BehaviourTree::BehaviourTreeService>()->StartBehaviourTree();
     scope->Resolve<ILocalNotificationController>();
+    scope->Resolve<PurchaseRewardHandler>();
+    scope->Resolve<IModelUICollection>();
 }
 
 void LogStart(const WeakScope& scope, MetaRunState& run) {

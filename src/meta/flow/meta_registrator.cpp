@@ -31,6 +31,7 @@
 #include "meta/flow/support/startup_sources.h"
 #include "meta/models/ad_presenters.h"
 #include "meta/models/meta_model.h"
+#include "meta/screens/chests/registration.h"
 #include "meta/screens/customers/registration.h"
 #include "meta/screens/debug/registration.h"
 #include "meta/screens/decor/registration.h"
@@ -43,6 +44,7 @@
 #include "meta/screens/results/registration.h"
 #include "meta/screens/settings/registration.h"
 #include "meta/screens/starters/registration.h"
+#include "meta/screens/store/registration.h"
 #include "meta/tutorials/registration.h"
 #include "rules/behaviour_tree/behaviour_tree_model.h"
 #include "rules/behaviour_tree/service/behaviour_tree_service.h"
@@ -191,6 +193,8 @@ void RegisterScreens(IScopeConfiguration& meta) {
     RegisterRegionScreens(meta);
     RegisterQuestScreens(meta);
     RegisterIdleScreens(meta);
+    RegisterChestScreens(meta);
+    RegisterStoreScreens(meta);
     RegisterSettingsScreens(meta);
     RegisterDebugScreens(meta);
 }

@@ -57,7 +57,7 @@ protected:
     std::shared_ptr<StoreMenuViewModel> page;
 };
 
-TEST_F(Store, SellsAChestOnceThroughADialogWithItsModel) {
+TEST_F(Store, SellsAChestThroughADialogWithItsModel) {
     Host();
     Shot("store_top");
     const int64_t gems = Saved("gems"), coins = Saved("coins");
@@ -147,6 +147,9 @@ TEST_F(Store, AFailedPurchaseLiftsTheBlockScreenAndSaysSo) {
     Settle();
     EXPECT_FALSE(app.IsShown("BlockScreenPurchasing"));
     EXPECT_EQ(app.TextOf("GenericDialog/Frame/Ribbon/Title"), "No sale");
+    app.Tap("GenericDialogButtonText");
+    Settle();
+    EXPECT_FALSE(app.IsShown("GenericDialog"));
     EXPECT_EQ(Saved("gems"), gems);
 }
 
