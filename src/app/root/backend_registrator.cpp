@@ -1,6 +1,7 @@
 #include <sstream>
 
 #include "app/root/root_registrator.h"
+#include "app/shell/generic_dialog.h"
 #include "app/shell/root_errors.h"
 #include "app/shell/status/root_services.h"
 #include "app/shell/status/runtime_properties.h"
@@ -45,6 +46,18 @@ void RegisterEnvironment(IScopeConfiguration& root, const Properties& properties
     });
 }
 
+void TellThatTheSaveWasSetAside(const WeakScope& scope) {
+    using UI::Meta::LocalizedStringId;
+    const auto dialog = ConstructWith<UI::Meta::GenericDialogViewModel, UI::Meta::ILocalization>(scope);
+    dialog->SetHeader(LocalizedStringId("LID_SAVE_SET_ASIDE_HEADER"));
+    dialog->SetBody(LocalizedStringId("LID_SAVE_SET_ASIDE_BODY"));
+    dialog->EnableDefaultCloseButton();
+    dialog->AddButtonText().SetText(LocalizedStringId("LID_OK")).SetAction([close = dialog->close()] {
+        close.Execute();
+    });
+    UI::ShowAndDispose(scope->Resolve<UI::IRootViewModel>(), dialog).Forget();
+}
+
 std::shared_ptr<Protocol::IServerProtocol> MakeOfflineProtocol(const WeakScope& scope, const std::string& baseUrl) {
     const auto json = scope->Resolve<IJSON>();
     const auto time = scope->Resolve<TimeContextWrapper>();
@@ -57,7 +70,8 @@ std::shared_ptr<Protocol::IServerProtocol> MakeOfflineProtocol(const WeakScope& 
         .timeContext = time,
         .abTestingResolver = [variants](const std::string& playerId) { return variants.Fetch(playerId); },
         .asyncReferenceFactory = scope->Resolve<Meta::AsyncReferenceFactory>(),
-        .saveStorage = std::make_shared<Protocol::OfflineSaveStorage>(json),
+        .saveStorage =
+            std::make_shared<Protocol::OfflineSaveStorage>(json, [scope] { TellThatTheSaveWasSetAside(scope); }),
         .buildTag = BuildInfo::buildTag(),
     });
 }

@@ -54,6 +54,7 @@ void RootExceptionProcessor::OnUnhandled(const std::exception_ptr& exception) {
     _previousLoopHook ? _previousLoopHook(exception) : Engine::Console::LogException(exception);
     const std::string stackTrace = Base::OriginOf(exception);
     if (!_regexpIgnoreExceptions.empty() && Base::Contains(stackTrace, _regexpIgnoreExceptions)) return;
+    if (UI::IsStorageFailure(exception)) return ProcessException(exception, true);
     const std::string message = Base::TypeNameOf(exception) + ": " + Base::MessageOf(exception);
     // A copy, because a hook may replace itself.
     const Hook hook = _hook;

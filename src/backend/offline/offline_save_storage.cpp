@@ -29,6 +29,18 @@ std::string StorePlayerId(std::string id) {
     return id;
 }
 
+std::optional<std::string> OwnerOfNewestSave() {
+    const std::string prefix = std::string(OfflineSaveStorage::GameStateIDKey) + "_";
+    std::optional<std::filesystem::directory_entry> newest;
+    for (const auto& file : std::filesystem::directory_iterator(Engine::Folders::persistentData())) {
+        // One with an extension is unfinished, or has been set aside.
+        if (!file.path().filename().string().starts_with(prefix) || file.path().has_extension()) continue;
+        if (!newest || file.last_write_time() > newest->last_write_time()) newest = file;
+    }
+    if (!newest) return std::nullopt;
+    return newest->path().filename().string().substr(prefix.size());
+}
+
 }  // namespace
 
 std::shared_ptr<GameState> OfflineSaveStorage::Load() {
@@ -48,13 +60,14 @@ std::filesystem::path OfflineSaveStorage::SetAside() {
         std::error_code error;
         if (exists(symlink_status(aside, error))) continue;
         Base::File::Move(save, aside);
+        if (_onSetAside) _onSetAside();
         return aside;
     }
 }
 
 std::string OfflineSaveStorage::GetPlayerId() {
     const std::string stored = StoredPlayerId();
-    return stored.empty() ? StorePlayerId(Base::NewGuid()) : stored;
+    return stored.empty() ? StorePlayerId(OwnerOfNewestSave().value_or(Base::NewGuid())) : stored;
 }
 
 void OfflineSaveStorage::ResetPlayerId() { StorePlayerId(Base::Replace(Base::NewGuid(), "-", "")); }

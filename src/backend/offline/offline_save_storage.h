@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,7 +24,7 @@ public:
     virtual void Save(const Qaz::Portable::GameState& state) = 0;
     /// Renames the save to an unused name beside it, which it returns, so that a new game does not overwrite it.
     virtual std::filesystem::path SetAside() = 0;
-    /// Made on first use.
+    /// Made on first use. One that has been lost is taken from the newest save.
     virtual std::string GetPlayerId() = 0;
 };
 
@@ -34,7 +35,8 @@ public:
     static constexpr const char* PlayerIDKey = "offlinePlayerID_v9";
     static constexpr const char* GameStateIDKey = "offlineGameState_v9";
 
-    explicit OfflineSaveStorage(std::shared_ptr<JSON::IJSON> json) : _json(std::move(json)) {}
+    explicit OfflineSaveStorage(std::shared_ptr<JSON::IJSON> json, std::function<void()> onSetAside = nullptr)
+        : _json(std::move(json)), _onSetAside(std::move(onSetAside)) {}
 
     std::shared_ptr<Qaz::Portable::GameState> Load() override;
     void Save(const Qaz::Portable::GameState& state) override;
@@ -47,6 +49,7 @@ public:
 
 private:
     std::shared_ptr<JSON::IJSON> _json;
+    std::function<void()> _onSetAside;
 };
 
 }  // namespace Qev::Jub::Meta::Protocol

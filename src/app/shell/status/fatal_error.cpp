@@ -4,6 +4,7 @@
 #include "base/file.h"
 #include "engine/device/application.h"
 #include "engine/device/folders.h"
+#include "engine/net/network.h"
 #include "foundation/platform/platform.h"
 #include "ui/mvvm/binding_errors.h"
 
@@ -50,6 +51,11 @@ void ClosePanel(const Rx::Property<SlotContent>& slot) {
 
 }  // namespace
 
+bool IsStorageFailure(const std::exception_ptr& error) {
+    return Base::ErrorAs<Base::IOException>(error) && !Base::ErrorAs<Engine::NetworkException>(error) &&
+           !Base::ErrorAs<Base::FileNotFoundException>(error);
+}
+
 void ExceptionMessageDialogHandler::Execute(const std::string& exceptionMessage) {
     ClosePanel(_exceptionInfo);
     const auto panel = std::make_shared<ExceptionsViewModel>(exceptionMessage);
@@ -94,6 +100,8 @@ const FatalErrorViewModel::Wording& FatalErrorViewModel::WordingFor(const std::e
     using Vyx::Platform::Networking;
     static const Wording contentUpdate{"LID_CONTENT_UPDATE_HEADER", "LID_CONTENT_UPDATE_BODY", "LID_OK"};
     static const Wording network{"LID_NETWORK_ERROR_TITLE", "LID_NETWORK_ERROR_TEXT", "LID_RELOAD"};
+    static const Wording storage{"LID_STORAGE_ERROR_HEADER", "LID_STORAGE_ERROR_BODY", "LID_RELOAD"};
+    if (IsStorageFailure(exception)) return storage;
     if (Base::ErrorAs<Jub::Meta::Protocol::JovContentUpdateRequiredException>(exception)) return contentUpdate;
     if (Base::ErrorAs<Jub::Meta::Protocol::JovTokenExpiredException>(exception)) return Wording::generic;
     const bool isOffline = Networking::connectionStatus() == Networking::InternetConnectionStatus::Offline;

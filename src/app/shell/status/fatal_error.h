@@ -9,6 +9,9 @@
 
 namespace Qev::Qaz::UI {
 
+/// Whether the cause is a full disk or a folder that cannot be written, which only the player can mend.
+bool IsStorageFailure(const std::exception_ptr& error);
+
 /// Does something for a developer with the text of an exception.
 class IExceptionMessageHandler {
 public:

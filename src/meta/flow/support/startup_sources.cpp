@@ -6,6 +6,7 @@
 #include "base/reflection/describe.h"
 #include "base/utf16.h"
 #include "engine/device/preferences.h"
+#include "engine/net/network.h"
 #include "engine/net/web_request.h"
 #include "foundation/json/json.h"
 
@@ -31,7 +32,8 @@ Async::Task<Response> Get(std::string url, std::string sourceName) {
 bool IsSuccess(const Response& response) { return response->responseCode() / 100 == 2; }
 
 [[noreturn]] void ThrowBadStatus(const Response& response) {
-    throw Base::IOException(Base::Format("{0} answered with status {1}.", response->url(), response->responseCode()));
+    throw Engine::NetworkException(
+        Base::Format("{0} answered with status {1}.", response->url(), response->responseCode()));
 }
 
 Async::Task<EnvironmentState> FetchEnvironment(std::string url, std::shared_ptr<JSON::IJSON> json) {
