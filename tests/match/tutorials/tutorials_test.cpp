@@ -6,6 +6,7 @@
 #include "rules/game_analytics_dummy.h"
 #include "support/bot/bot.h"
 #include "support/play/play_fixture.h"
+#include "support/pupil/pupil.h"
 
 namespace Qev::Qaz::Game {
 namespace {
@@ -13,7 +14,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing::ElementsAre;
 using testing::IsEmpty;
-using Testing::Spot;
 using Texts = std::vector<std::string>;
 
 struct AnalyticsLog final : Portable::GameAnalyticsDummy {
@@ -80,19 +80,7 @@ protected:
         app.Advance(2s);
         EXPECT_FALSE(ClockRuns()) << shown;
         Shot("tutorial_" + shown);
-        if (hub().genericAnimEnabled()) {
-            const GenericAnimInfo use = hub().genericAnimInfo();
-            const bool onCustomer = use.toSlotType == AnimationSlotType::Customer;
-            app.Drag(hub().GetConsumablePosition(use.fromSlotId).value().xy(),
-                     onCustomer ? Customer(use.toSlotId) : Slot(use.toSlotId));
-        } else if (hub().sellAnimEnabled()) {
-            app.Drag(Slot(hub().sellAnimInfo().itemSlotId), Customer(hub().sellAnimInfo().customerSlotIndex));
-        } else if (hub().mergeAnimEnabled()) {
-            app.Drag(Slot(hub().mergeAnimInfo().slot1), Slot(hub().mergeAnimInfo().slot2));
-        } else {
-            app.Tap({270, 480});
-        }
-        EXPECT_TRUE(app.AdvanceUntil([&] { return message() != shown; }, 3s)) << shown;
+        EXPECT_TRUE(Testing::ObeyTutorial(app)) << shown;
     }
 
     /// Obeys the next `count` messages and names them.
