@@ -120,6 +120,13 @@ TEST_F(Player, TheRatingChangeFollowsTheOpponentsWithinItsGap) {
     EXPECT_EQ(ErrorOf([&] { matches().SetScore(-1); }), "Matchmaking score must be non-negative");
 }
 
+TEST_F(Player, ATillBelowZeroLeavesNoDebt) {
+    const auto stats = QuietMatch();
+    stats->coins = -150;
+    FinishMatch("bakery_0", false, stats);
+    EXPECT_EQ(Count("coins"), 100);
+}
+
 TEST_F(Player, ARoomPaysNothingAndAChallengeLeavesTheRating) {
     const auto stats = QuietMatch();
     stats->coins = 10;

@@ -145,7 +145,9 @@ GameResultForPlayerPayload PlayerMatchmakingRules::CalculateGameResultForPlayer(
     };
     if (matchContext.mode != MatchmakingFlowMode::Code) {
         result.mmrDelta = static_cast<int32_t>(CalculateMMRDelta(isWin ? 1 : 2, GetScore(), allMMRs));
-        result.rewardsReceived.Add(Base::Deref(_matchmakingRewardsRef.coinsRef).id, Base::Deref(result.stats).coins);
+        // A pest can leave the day's till below zero, but the player never owes it.
+        const int64_t takings = std::max<int64_t>(Base::Deref(result.stats).coins, 0);
+        result.rewardsReceived.Add(Base::Deref(_matchmakingRewardsRef.coinsRef).id, takings);
     }
     return result;
 }
