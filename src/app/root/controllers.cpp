@@ -1,5 +1,7 @@
 #include "app/root/controllers.h"
 
+#include <cstdlib>
+
 #include "app/shell/status/loading.h"
 #include "engine/device/application.h"
 #include "engine/device/console.h"
@@ -66,6 +68,7 @@ Async::Task<> BootController::Boot() {
     } catch (const std::exception&) {
         // Not the error dialog: its restart would go on without the player's consent.
         Engine::Console::LogError(Base::Describe(std::current_exception()));
+        Engine::Application::Quit(EXIT_FAILURE);
         throw;
     }
     co_await _services.rootController->LoadMeta();

@@ -33,6 +33,7 @@ protected:
     void Configure(RuntimeGameProperties& properties) override {
         if (!environment.empty()) properties.environmentJson = environment;
         properties.zelkAnalyticUrl = collectorUrl;
+        properties.zelkAppId = appId;
     }
     void FailInAFrame(const char* message) {
         app->Post([message] { throw Base::InvalidOperationException(message); });
@@ -44,6 +45,7 @@ protected:
 
     std::string environment;
     std::string collectorUrl;
+    std::string appId = "0";
 };
 
 TEST_F(Boot, AFirstLaunchNeedsNoNetworkAndStoresTheDefaults) {
@@ -167,6 +169,14 @@ TEST_F(Boot, AFailedLoadEndsInTheErrorDialog) {
     Launch();
     app->WaitFor("FatalError");
     EXPECT_EQ(metaScope(), nullptr);
+}
+
+TEST_F(Boot, AFailureBeforeConsentEndsTheProgram) {
+    appId = "not a number";
+    Launch();
+    Settle();
+    EXPECT_TRUE(Application::isQuitRequested());
+    EXPECT_EQ(Application::exitCode(), 1);
 }
 
 TEST_F(Boot, EscapeClosesADialogAndThenAsksToQuit) {

@@ -51,6 +51,17 @@ TEST_F(DataFolder, LostPreferencesDoNotLoseTheSave) {
     EXPECT_EQ(wins(), 2);
 }
 
+TEST_F(DataFolder, PreferencesThatCannotBeWrittenAreExplainedAtTheStart) {
+    const fs::path obstacle = save.parent_path() / "preferences.tmp";
+    create_directory(obstacle);
+    Launch();
+    EXPECT_EQ(WaitForDialogTitle(), "Can't save");
+    remove(obstacle);
+    app->Tap("GenericDialog/Frame/Body/Buttons");
+    WaitForMeta();
+    EXPECT_EQ(wins(), 2);
+}
+
 TEST_F(DataFolder, AFailedSaveIsExplainedAndTheGameRecoversWithTheFolder) {
     Open();
     const std::string before = File::ReadAllText(save);

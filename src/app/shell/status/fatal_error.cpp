@@ -52,8 +52,11 @@ void ClosePanel(const Rx::Property<SlotContent>& slot) {
 }  // namespace
 
 bool IsStorageFailure(const std::exception_ptr& error) {
-    return Base::ErrorAs<Base::IOException>(error) && !Base::ErrorAs<Engine::NetworkException>(error) &&
-           !Base::ErrorAs<Base::FileNotFoundException>(error);
+    if (Base::ErrorAs<Base::IOException>(error)) {
+        return !Base::ErrorAs<Engine::NetworkException>(error) && !Base::ErrorAs<Base::FileNotFoundException>(error);
+    }
+    const auto* wrapper = Base::ErrorAs<Base::Exception>(error);
+    return wrapper && wrapper->inner() && IsStorageFailure(wrapper->inner());
 }
 
 void ExceptionMessageDialogHandler::Execute(const std::string& exceptionMessage) {

@@ -24,7 +24,7 @@ public:
     /// The resource path of a binary content database. Empty means that it is downloaded.
     std::string referenceXml;
     /// A decimal integer.
-    std::string zelkAppId;
+    std::string zelkAppId = "0";
     std::string zelkSecret;
     std::string adNetworkKey;
     std::string zelkAnalyticUrl;
