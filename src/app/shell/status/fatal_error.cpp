@@ -5,6 +5,7 @@
 #include "engine/device/application.h"
 #include "engine/device/folders.h"
 #include "engine/net/network.h"
+#include "engine/scene/scene_object.h"
 #include "foundation/platform/platform.h"
 #include "ui/mvvm/binding_errors.h"
 
