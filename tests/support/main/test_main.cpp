@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+/// The software renderer keeps the surfaces of its last frame until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:swrast_dri.so\n"; }
+
 int main(int argc, char** argv) {
     // Tests never open a window or a sound device, and read dates the same way everywhere.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);

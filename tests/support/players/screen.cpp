@@ -2,6 +2,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/pointer.h"
 #include "match/play/contract/names.h"
 #include "match/play/hub/hud_hub.h"
@@ -49,7 +50,9 @@ Spot Customer(int32_t place) {
 
 std::optional<Spot> Consumable(int32_t index) {
     const auto position = Match()->Resolve<Play::IHudModel>()->GetConsumablePosition(index);
-    return position ? std::optional(At(*position)) : std::nullopt;
+    if (!position) return std::nullopt;
+    const auto* canvas = AppDriver::Find("HUD").GetComponentInParent<Engine::Canvas>();
+    return Engine::RectUtility::WorldToScreenPoint(Base::Deref(canvas).worldCamera(), *position);
 }
 
 }  // namespace Testing::Screen
