@@ -5,6 +5,9 @@
 /// The software renderer keeps the surfaces of its last frame until the process ends.
 extern "C" const char* __lsan_default_suppressions() { return "leak:swrast_dri.so\n"; }
 
+/// The leak checker misjudges the thread-local blocks of drivers that are loaded late, and can crash on them.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 int main(int argc, char** argv) {
     // Tests never open a window or a sound device, and read dates the same way everywhere.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);

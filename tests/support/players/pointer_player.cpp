@@ -13,9 +13,14 @@ using namespace std::chrono_literals;
 namespace Play = Qev::Qaz::Gameplay;
 
 /// The buttons that lead on, the more pressing first.
-constexpr std::array<std::string_view, 11> WaysForward{"StoryDialog", "TapToContinue", "Continue", "Skip",
-                                                       "Collect",     "Stay",          "Resume",   "Start",
+constexpr std::array<std::string_view, 11> WaysForward{"StoryDialog", "TapToContinue", "Continue", "Collect",
+                                                       "Upgrade",     "Stay",          "Resume",   "Start",
                                                        "Restart",     "HomeTab",       "Close"};
+
+bool IsTooDear(const Engine::Button* button) {
+    const Engine::Transform* mark = button->transform().Find("Unaffordable");
+    return mark && mark->sceneObject().activeSelf();
+}
 
 std::optional<Spot> SpotOf(int32_t id, Play::AnimationSlotType type) {
     if (type == Play::AnimationSlotType::Consumable) return Screen::Consumable(id);
@@ -84,6 +89,9 @@ bool PointerPlayer::TapWayForward() {
     const auto rank = [](const Engine::Button* button) {
         return std::ranges::find(WaysForward, button->sceneObject().name()) - WaysForward.begin();
     };
+    std::erase_if(buttons, &IsTooDear);
+    // Each tap on a fanfare starts its last wait anew.
+    std::erase_if(buttons, [](const Engine::Button* button) { return button->sceneObject().name() == "Skip"; });
     // A tutorial leaves nothing in reach but what it points at.
     if (!AppDriver::IsShown("MetaTutorialLockScreen")) {
         std::erase_if(buttons, [&](const Engine::Button* button) { return rank(button) == std::ssize(WaysForward); });

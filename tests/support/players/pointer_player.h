@@ -4,8 +4,8 @@
 
 namespace Testing {
 
-/// Plays the campaign with nothing but the pointer: does what a tutorial shows, taps through dialogs, starts the next
-/// day, and plays it as the `Bot` would.
+/// Plays the campaign with nothing but the pointer: does what a tutorial shows, taps through dialogs, buys the decor
+/// on offer, starts the next day, and plays it as the `Bot` would.
 class PointerPlayer {
 public:
     explicit PointerPlayer(AppDriver& app) : _app(app) {}
