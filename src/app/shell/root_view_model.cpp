@@ -45,17 +45,6 @@ void Empty(const Rx::Property<Content>& slot) {
 RootViewModel::RootViewModel(int dialogCloseTimeout)
     : _dialogCloseTimeout(Base::TimeSpan::FromMilliseconds(dialogCloseTimeout)) {
     DisableUIPostEffect();
-    // Dialogs that are open when the program ends never return to their openers.
-    OnDispose([this] {
-        for (const DialogLayer layer : {DialogLayer::Foreground, DialogLayer::Background}) {
-            List<DialogPtr>& dialogs = DialogsOf(layer);
-            while (dialogs.Count() > 0) {
-                const DialogPtr dialog = dialogs.At(0);
-                dialogs.Remove(dialog);
-                Vyx::RxMvvm::DisposeIfDisposable(dialog);
-            }
-        }
-    });
 }
 
 void RootViewModel::Remove(const BackAction& action) {
@@ -143,8 +132,15 @@ void RootViewModel::Cleanup() {
 void RootViewModel::Dispose() {
     if (_isDisposed) return;
     Cleanup();
-    _foregroundDialogs->Dispose();
-    _backgroundDialogs->Dispose();
+    for (const auto& dialogs : {_foregroundDialogs, _backgroundDialogs}) {
+        // Those that are open when the program ends never return to their openers.
+        while (dialogs->Count() > 0) {
+            const DialogPtr dialog = dialogs->At(0);
+            dialogs->Remove(dialog);
+            Vyx::RxMvvm::DisposeIfDisposable(dialog);
+        }
+        dialogs->Dispose();
+    }
     _hints->Dispose();
     _isDisposed = true;
 }
