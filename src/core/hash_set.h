@@ -228,7 +228,8 @@ public:
         return counted.uniqueCount < _count && counted.unfoundCount == 0;
     }
     bool Overlaps(const auto& other) const {
-        return _count > 0 && std::any_of(std::begin(other), std::end(other), [this](const T& item) { return Contains(item); });
+        return _count > 0 &&
+               std::any_of(std::begin(other), std::end(other), [this](const T& item) { return Contains(item); });
     }
     bool SetEquals(const auto& other) const {
         if (const HashSet* twin = WithSameComparer(other)) return twin->_count == _count && IsSupersetOf(other);

@@ -82,12 +82,14 @@ struct BinarySearchExtension {
     }
     /// For key and value pairs in ascending order of their keys.
     static int FindFirstIndexGreaterThanOrEqualTo(const auto& sortedList, const auto& key) {
-        return BinarySearchFirst(sortedList, key, [](const auto& entry, const auto& wanted) { return entry.first >= wanted; });
+        return BinarySearchFirst(sortedList, key,
+                                 [](const auto& entry, const auto& wanted) { return entry.first >= wanted; });
     }
 
 private:
     static int LeadingRun(const auto& list, auto holds) {
-        return static_cast<int>(std::distance(std::begin(list), std::partition_point(std::begin(list), std::end(list), holds)));
+        return static_cast<int>(
+            std::distance(std::begin(list), std::partition_point(std::begin(list), std::end(list), holds)));
     }
 };
 
@@ -119,7 +121,8 @@ struct EnumerableExtensions {
     static auto MostSuitable(const Range& source, Rank rank, Predicate predicate = {}) {
         using T = std::ranges::range_value_t<Range>;
         if constexpr (std::is_invocable_v<Rank, const T&>) {
-            return MostSuitable(source, rank, Vyx::Mirto::Core::Collections::Queries::Detail::DefaultOrder(), predicate);
+            return MostSuitable(source, rank, Vyx::Mirto::Core::Collections::Queries::Detail::DefaultOrder(),
+                                predicate);
         } else {
             const auto compare = [&](const T& item, const T& best) { return rank(item, best) ? 1 : -1; };
             return MostSuitable(source, std::identity(), compare, predicate);

@@ -61,8 +61,8 @@ TEST_F(Tasks, AwaitersResumeInlineOrOnTheNextTurn) {
 
 TEST_F(Tasks, CancellingALinkedTokenEndsTheWaitQuietly) {
     Base::CompositeDisposable owner;
-    const auto task = std::make_shared<Baker>()->Bake(
-        Async::CancellationTokenSource::Linked({Async::TokenOf(owner), {}}).token());
+    const auto task =
+        std::make_shared<Baker>()->Bake(Async::CancellationTokenSource::Linked({Async::TokenOf(owner), {}}).token());
     task.Forget();
     owner.Dispose();
     EXPECT_TRUE(task.IsCanceled());
@@ -138,7 +138,8 @@ TEST_F(Frames, PhasesRunInOrderAndSurviveAnError) {
 TEST_F(Frames, AStallMovesTheCalendarButHardlyTheGame) {
     const Base::DateTime start = Base::UtcNow();
     int ticks = 0;
-    loop.Every(1s, 1s, [&] { ++ticks; }, Base::TimeBase::Real);
+    loop.Every(
+        1s, 1s, [&] { ++ticks; }, Base::TimeBase::Real);
     loop.Jump(1h);
     loop.Frames(5);
     EXPECT_EQ(Base::UtcNow() - start, Base::TimeSpan(1h + 50ms));

@@ -46,12 +46,23 @@ TEST(Map, KeepsInsertionOrderAndRefusesChangesDuringAWalk) {
 }
 
 TEST(Format, WritesNumbersByTheirFormats) {
-    const std::tuple<double, const char*, const char*> cases[] = {
-        {1234567.891, "N1", "1,234,567.9"}, {2.5, "F0", "3"},         {-0.004, "F2", "0.00"},     {9.999, "F2", "10.00"},
-        {0.256, "P0", "26 %"},              {1234.5, "e2", "1.23e+003"}, {1e15, "", "1E+15"},        {-0.0, "", "0"},
-        {0.1 + 0.2, "R", "0.30000000000000004"}, {1.5, "0.##", "1.5"}, {7, "00", "07"},            {0.5, "#.0", ".5"},
-        {-3, "+0;-0;nil", "-3"},            {0.2, "+0;-0;nil", "nil"}, {0.07, "0%", "7%"},         {12345, "#,0 'coins'", "12,345 coins"},
-        {1234, "00-00", "12-34"}};
+    const std::tuple<double, const char*, const char*> cases[] = {{1234567.891, "N1", "1,234,567.9"},
+                                                                  {2.5, "F0", "3"},
+                                                                  {-0.004, "F2", "0.00"},
+                                                                  {9.999, "F2", "10.00"},
+                                                                  {0.256, "P0", "26 %"},
+                                                                  {1234.5, "e2", "1.23e+003"},
+                                                                  {1e15, "", "1E+15"},
+                                                                  {-0.0, "", "0"},
+                                                                  {0.1 + 0.2, "R", "0.30000000000000004"},
+                                                                  {1.5, "0.##", "1.5"},
+                                                                  {7, "00", "07"},
+                                                                  {0.5, "#.0", ".5"},
+                                                                  {-3, "+0;-0;nil", "-3"},
+                                                                  {0.2, "+0;-0;nil", "nil"},
+                                                                  {0.07, "0%", "7%"},
+                                                                  {12345, "#,0 'coins'", "12,345 coins"},
+                                                                  {1234, "00-00", "12-34"}};
     for (const auto& [value, format, text] : cases) EXPECT_EQ(FormatDouble(value, format), text) << format;
     EXPECT_EQ(Format("{0:D3} {1:X} {2:N0}", -7, int16_t{-1}, INT64_MIN), "-007 FFFF -9,223,372,036,854,775,808");
 }
@@ -126,7 +137,8 @@ TEST(Encoding, Base64ReadsBackAtEveryPadding) {
         EXPECT_EQ(AsText(FromBase64(coded)), plain);
     }
     for (const char* text : {"Zg=", "Z===", "Z=g=", "Zm9*"}) EXPECT_THROW(FromBase64(text), FormatException) << text;
-    EXPECT_THAT(NewGuid(), AllOf(testing::MatchesRegex("[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}"), testing::Ne(NewGuid())));
+    EXPECT_THAT(NewGuid(),
+                AllOf(testing::MatchesRegex("[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}"), testing::Ne(NewGuid())));
 }
 
 TEST(File, ReportsFailuresThatOnlyShowOnClosing) {

@@ -30,8 +30,8 @@ class DecimalCommaLocale : public testing::Test {
 };
 
 TEST_F(DecimalCommaLocale, NumberTextsStayInvariant) {
-    const std::pair<float, const char*> floats[] = {{0, "0"},         {0.5f, "0.5"},    {-2, "-2.0"},
-                                                    {1e-5f, "1E-05"}, {1e-4f, "0.0001"}, {16777216, "16777220.0"},
+    const std::pair<float, const char*> floats[] = {{0, "0"},         {0.5f, "0.5"},           {-2, "-2.0"},
+                                                    {1e-5f, "1E-05"}, {1e-4f, "0.0001"},       {16777216, "16777220.0"},
                                                     {NAN, "NaN"},     {-INFINITY, "-Infinity"}};
     for (const auto& [value, text] : floats) EXPECT_EQ(MirtoString::ValueOf(value), text);
     EXPECT_EQ(MirtoString::ValueOf(1234567890123456.5), "1.23456789012346E+15");

@@ -85,8 +85,8 @@ TEST(OrderedDictionary, RefusalsNameTheKeyAndChangeNothing) {
     EXPECT_THAT([&] { wares.Add(5, "bun"); },
                 ThrowsMessage<Base::ArgumentException>(
                     StrEq("Can't add value bun because there's already key 5 with value loaf")));
-    EXPECT_THAT([&] { wares[6]; },
-                ThrowsMessage<Base::KeyNotFoundException>(StrEq("The given key '6' was not present in the dictionary.")));
+    EXPECT_THAT([&] { wares[6]; }, ThrowsMessage<Base::KeyNotFoundException>(
+                                       StrEq("The given key '6' was not present in the dictionary.")));
     EXPECT_FALSE(wares.Remove({5, "bun"}));
     std::vector<std::string> names(1);
     EXPECT_THROW(wares.Values().CopyTo(names, 1), Base::ArgumentException);

@@ -34,7 +34,8 @@ MEASUREMENT(JsonCodec, "json.") {
     DESCRIBE_CLASS("Bench", Sale).FIELDS(customer, coins, tier, tipped, wares);
     DESCRIBE_CLASS("Bench", Ledger).FIELDS(sales);
     Ledger ledger;
-    for (int i = 0; i < 1150; ++i) ledger.sales.push_back({"customer_" + std::to_string(i), i * 977, i % 7, i % 3 == 0, {i, 12, 345}});
+    for (int i = 0; i < 1150; ++i)
+        ledger.sales.push_back({"customer_" + std::to_string(i), i * 977, i % 7, i % 3 == 0, {i, 12, 345}});
 
     Qev::JSON::JSONCodec codec({.converters = {std::make_shared<Qev::JSON::DateTimeConverter>()}});
     const std::string text = codec.Encode(ledger);

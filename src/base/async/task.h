@@ -198,9 +198,7 @@ public:
         return Detail::TaskState::Finish(_state, nullptr);
     }
     /// A cancellation error cancels the task.
-    bool TrySetException(std::exception_ptr error) const {
-        return Detail::TaskState::Finish(_state, std::move(error));
-    }
+    bool TrySetException(std::exception_ptr error) const { return Detail::TaskState::Finish(_state, std::move(error)); }
     template <std::derived_from<std::exception> E>
     bool TrySetException(const E& error) const {
         return TrySetException(std::make_exception_ptr(error));

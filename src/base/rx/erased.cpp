@@ -91,9 +91,7 @@ void Broadcaster::Dispose() {
     Stop(State::Abandoned, nullptr);
 }
 
-bool Broadcaster::HasObservers() const {
-    return !isStopped() && std::ranges::any_of(_sinks, &Sink::isListening);
-}
+bool Broadcaster::HasObservers() const { return !isStopped() && std::ranges::any_of(_sinks, &Sink::isListening); }
 
 void Broadcaster::Stop(State state, const std::exception_ptr& error) {
     if (isStopped()) return;

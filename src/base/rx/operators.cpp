@@ -143,7 +143,8 @@ SourcePtr First(SourcePtr source) {
 
 SourcePtr TakeUntil(SourcePtr source, SourcePtr stop) {
     return MakeSource([source, stop](const SinkPtr& sink) {
-        Branch(stop, sink, [sink](const void*) { sink->Complete(); }, nullptr);
+        Branch(
+            stop, sink, [sink](const void*) { sink->Complete(); }, nullptr);
         Attach(source, sink);
     });
 }
@@ -151,7 +152,8 @@ SourcePtr TakeUntil(SourcePtr source, SourcePtr stop) {
 SourcePtr SkipUntil(SourcePtr source, SourcePtr start) {
     return MakeSource([source, start](const SinkPtr& sink) {
         const auto isOpen = std::make_shared<bool>(false);
-        Branch(Take(start, 1), sink, [isOpen](const void*) { *isOpen = true; }, nullptr);
+        Branch(
+            Take(start, 1), sink, [isOpen](const void*) { *isOpen = true; }, nullptr);
         Relay(source, sink, [sink, isOpen](const void* value) {
             if (*isOpen) sink->Next(value);
         });
@@ -350,9 +352,9 @@ Observable<int64_t> TimerFrame(int frames, Base::FramePhase phase) {
 
 Observable<int64_t> IntervalFrame(int frames) {
     if (frames < 1) throw Base::ArgumentOutOfRangeException("frames");
-    return EveryUpdate().Where([frames](int64_t frame) { return (frame + 1) % frames == 0; }).Select([frames](int64_t frame) {
-        return frame / frames;
-    });
+    return EveryUpdate()
+        .Where([frames](int64_t frame) { return (frame + 1) % frames == 0; })
+        .Select([frames](int64_t frame) { return frame / frames; });
 }
 
 Observable<Unit> NextFrame(Base::FramePhase phase) { return TimerFrame(1, phase).AsUnit(); }

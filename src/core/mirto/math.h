@@ -36,8 +36,8 @@ struct Math {
     static float Abs(float value) { return std::abs(value); }
     static double Abs(double value) { return std::abs(value); }
 
-#define MIRTO_THROUGH_DOUBLE(Name, function)                \
-    static double Name(double x) { return function(x); }    \
+#define MIRTO_THROUGH_DOUBLE(Name, function)             \
+    static double Name(double x) { return function(x); } \
     static float Name(float x) { return static_cast<float>(function(double{x})); }
 
     MIRTO_THROUGH_DOUBLE(Acos, std::acos)

@@ -221,13 +221,15 @@ public:
     template <class Range>
     QueryEnumerable Except(Range&& subset) const {
         return Filter([subset = QueryWrapper::Wrap(std::forward<Range>(subset))] {
-            return [seen = Base::Set<T>(subset.begin(), subset.end())](const T& item) mutable { return seen.Add(item); };
+            return
+                [seen = Base::Set<T>(subset.begin(), subset.end())](const T& item) mutable { return seen.Add(item); };
         });
     }
     template <class Range>
     QueryEnumerable Intersect(Range&& other) const {
         return Filter([other = QueryWrapper::Wrap(std::forward<Range>(other))] {
-            return [left = Base::Set<T>(other.begin(), other.end())](const T& item) mutable { return left.Remove(item); };
+            return
+                [left = Base::Set<T>(other.begin(), other.end())](const T& item) mutable { return left.Remove(item); };
         });
     }
     template <class Range>
@@ -455,7 +457,8 @@ Queries::QueryEnumerable<Queries::Detail::ElementOf<Range>> QueryWrapper::Wrap(s
     using T = Queries::Detail::ElementOf<Range>;
     typename Queries::QueryEnumerable<T>::Shortcuts shortcuts;
     if constexpr (requires { source->size(); }) shortcuts.count = [source] { return Base::Count(Base::Deref(source)); };
-    if constexpr (requires { typename Range::key_type; } && !requires { typename Range::mapped_type; }) {
+    if constexpr (
+        requires { typename Range::key_type; } && !requires { typename Range::mapped_type; }) {
         shortcuts.contains = [source](const T& item) {
             if constexpr (requires { source->Contains(item); }) {
                 return Base::Deref(source).Contains(item);

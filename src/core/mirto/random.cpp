@@ -10,7 +10,9 @@ namespace Vyx::Mirto::Core {
 
 Random::Random() : Random(static_cast<int32_t>(Base::LocalNow().ticks())) {}
 
-int Random::RandomRangeInt(int min, int max) { return Base::ToInt32(Range(static_cast<double>(min), static_cast<double>(max))); }
+int Random::RandomRangeInt(int min, int max) {
+    return Base::ToInt32(Range(static_cast<double>(min), static_cast<double>(max)));
+}
 
 void Randomizer::Init(int32_t sid, bool andRegenerate) {
     for (int i = 0; i <= A; ++i) _array[i] = Base::WrappingAdd(sid, i);

@@ -61,7 +61,9 @@ public:
     };
 
     double Next(float mean, float dev);
-    static double GetValue(auto& rng, float mean, float dev) { return GetValuePair_BoxMuller_basic(rng).first * dev + mean; }
+    static double GetValue(auto& rng, float mean, float dev) {
+        return GetValuePair_BoxMuller_basic(rng).first * dev + mean;
+    }
 
     static ValuePair GetValuePair_BoxMuller_basic(auto& rng) {
         double u1 = 0;

@@ -46,7 +46,8 @@ struct Enums {
     template <class T>
     static std::vector<T> GetEnumValues() {
         const Base::Type& type = Base::TypeOf<T>();
-        if (!type.isDescribed()) throw Base::InvalidOperationException("The enum " + type.name() + " is not described.");
+        if (!type.isDescribed())
+            throw Base::InvalidOperationException("The enum " + type.name() + " is not described.");
         std::vector<T> values;
         for (const Base::EnumEntry& entry : type.enumEntries()) values.push_back(static_cast<T>(entry.value));
         Base::SortBy(values, [](T value) { return static_cast<uint32_t>(value); });

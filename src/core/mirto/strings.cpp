@@ -62,17 +62,21 @@ std::string MirtoString::Replace(std::string_view target, std::string_view what,
 
 std::u16string MirtoString::ToArray(std::string_view target) { return Base::ToUtf16(target); }
 
-std::vector<std::string> MirtoString::Split(std::string_view value, std::string_view separator, bool removeEmptyEntries) {
-    return Base::Split(value, separator, removeEmptyEntries ? Base::SplitOptions::RemoveEmptyEntries : Base::SplitOptions::None);
+std::vector<std::string> MirtoString::Split(std::string_view value, std::string_view separator,
+                                            bool removeEmptyEntries) {
+    return Base::Split(value, separator,
+                       removeEmptyEntries ? Base::SplitOptions::RemoveEmptyEntries : Base::SplitOptions::None);
 }
 
 std::string MirtoString::ValueOf(float value) { return Base::FormatFloat(value, FormatFor(value)); }
 
 std::string MirtoString::ValueOf(double value) { return Base::FormatDouble(value, FormatFor(value)); }
 
-#define DEFINE_PARSERS(Name, T)                                                                       \
-    T PrimitivesParse::Parse##Name(std::string_view value) { return Base::Parse<T>(value); }          \
-    bool PrimitivesParse::TryParse##Name(OptionalText value, RefObject<T>& outValue) { return TryParseInto(value, outValue); }
+#define DEFINE_PARSERS(Name, T)                                                              \
+    T PrimitivesParse::Parse##Name(std::string_view value) { return Base::Parse<T>(value); } \
+    bool PrimitivesParse::TryParse##Name(OptionalText value, RefObject<T>& outValue) {       \
+        return TryParseInto(value, outValue);                                                \
+    }
 
 DEFINE_PARSERS(Byte, uint8_t)
 DEFINE_PARSERS(Short, int16_t)

@@ -43,7 +43,9 @@ struct MirtoString {
     static std::u16string ToEnumerable(std::string_view target) { return ToArray(target); }
 
     static std::string Format(std::string_view pattern, const auto&... args) { return Base::Format(pattern, args...); }
-    static std::string Join(OptionalText separator, const auto& args) { return Base::Join(separator.value_or(""), args); }
+    static std::string Join(OptionalText separator, const auto& args) {
+        return Base::Join(separator.value_or(""), args);
+    }
     /// The separator is literal text.
     static std::vector<std::string> Split(std::string_view value, std::string_view separator,
                                           bool removeEmptyEntries = false);

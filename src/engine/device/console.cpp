@@ -30,7 +30,8 @@ std::vector<Handler> CurrentHandlers() {
 }  // namespace
 
 void Console::LogException(const std::exception_ptr& error) {
-    Write({ConsoleEntryKind::Exception, Base::TypeNameOf(error) + ": " + Base::MessageOf(error), Base::OriginOf(error)});
+    Write(
+        {ConsoleEntryKind::Exception, Base::TypeNameOf(error) + ": " + Base::MessageOf(error), Base::OriginOf(error)});
 }
 
 void Console::Write(const ConsoleEntry& entry) {
@@ -42,7 +43,8 @@ void Console::Write(const ConsoleEntry& entry) {
 
 Base::Disposable Console::OnEntry(std::function<void(const ConsoleEntry&)> handler) {
     const std::lock_guard lock(Shared().mutex);
-    const std::weak_ptr token = Shared().handlers.emplace_back(std::make_shared<Handler::element_type>(std::move(handler)));
+    const std::weak_ptr token =
+        Shared().handlers.emplace_back(std::make_shared<Handler::element_type>(std::move(handler)));
     return Base::Disposable::CreateSubscription([token] {
         const Handler removed = token.lock();
         const std::lock_guard removing(Shared().mutex);

@@ -23,7 +23,8 @@ Engine::Bounds RectTransformExtensions::GetBoundsRelativeTo(const Engine::RectTr
     return bounds;
 }
 
-Engine::Rect RectTransformExtensions::GetScreenRect(const Engine::RectTransform& rectTransform, const Engine::Camera& camera) {
+Engine::Rect RectTransformExtensions::GetScreenRect(const Engine::RectTransform& rectTransform,
+                                                    const Engine::Camera& camera) {
     const Engine::Rect local = rectTransform.rect();
     const Vector3 position = rectTransform.TransformPoint({local.x, local.y, 0});
     const Vector3 size = rectTransform.TransformVector({local.width, local.height, 0});

@@ -20,7 +20,8 @@ struct ColorExt {
 
 /// Where a UI rectangle lies in other spaces.
 struct RectTransformExtensions {
-    static Engine::Bounds GetBoundsRelativeTo(const Engine::RectTransform& target, const Engine::RectTransform& targetSpace);
+    static Engine::Bounds GetBoundsRelativeTo(const Engine::RectTransform& target,
+                                              const Engine::RectTransform& targetSpace);
     /// In pixels.
     static Engine::Rect GetScreenRect(const Engine::RectTransform& rectTransform, const Engine::Camera& camera);
 };

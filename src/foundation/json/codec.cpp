@@ -13,7 +13,8 @@ using Base::Value;
 
 std::string JSONCodec::EncodeAt(const Type& type, const void* object, const Type* baseType) {
     const bool isReference = type.kind() == TypeKind::Pointer || type.kind() == TypeKind::Any;
-    const bool isNull = isReference ? type.Load(object).isNull() : type.kind() == TypeKind::Optional && type.Count(object) == 0;
+    const bool isNull =
+        isReference ? type.Load(object).isNull() : type.kind() == TypeKind::Optional && type.Count(object) == 0;
     if (isNull) throw Base::ArgumentException("Object instance must not be null");
     return _writer.Write(type, object, baseType);
 }

@@ -10,7 +10,8 @@ namespace Qev::JSON {
 /// The JSON service over one set of options. It reuses its buffers, so it serves one call at a time.
 class JSONCodec final : public IJSON {
 public:
-    explicit JSONCodec(CodecOptions options = {}) : _model(std::move(options)), _writer(_model), _lexer(_model.options()) {}
+    explicit JSONCodec(CodecOptions options = {})
+        : _model(std::move(options)), _writer(_model), _lexer(_model.options()) {}
     JSONCodec(const JSONCodec&) = delete;
     JSONCodec& operator=(const JSONCodec&) = delete;
 

@@ -13,7 +13,9 @@ namespace Qev::JSON {
 struct JSONExtensions {
     /// A public data member, or a public property with a setter, that is not marked `NonSerialized`.
     static bool CanBeSerialized(const Base::Member& member);
-    static bool HasAnyAttribute(const Base::Member& member, Base::MemberFlags attributes) { return member.Has(attributes); }
+    static bool HasAnyAttribute(const Base::Member& member, Base::MemberFlags attributes) {
+        return member.Has(attributes);
+    }
 
     /// Escapes the common controls, quotes and slashes, and each UTF-16 unit above 127.
     static std::string EscapeASCII(std::string_view text);

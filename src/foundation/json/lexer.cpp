@@ -70,7 +70,8 @@ void Lexer::ReadStructural(char c) {
 void Lexer::ReadLiteral() {
     size_t length = 0;
     size_t consumed = 0;
-    while (consumed < _rest.size() && !IsStructural(_rest[consumed]) && !StepOverBlank(_rest, consumed)) length = consumed;
+    while (consumed < _rest.size() && !IsStructural(_rest[consumed]) && !StepOverBlank(_rest, consumed))
+        length = consumed;
     if (length > 0) {
         Add(TokenType::Literal, _rest.substr(0, length));
         _isAfterValue = true;
@@ -104,7 +105,8 @@ void Lexer::ReadString() {
 }
 
 std::string_view Lexer::Unescaped(std::string_view raw) {
-    return _unescapedTexts.emplace_back(_options.charactersEscaping ? JSONExtensions::UnescapeASCII(raw) : UnescapeDoubleQuotes(raw));
+    return _unescapedTexts.emplace_back(_options.charactersEscaping ? JSONExtensions::UnescapeASCII(raw)
+                                                                    : UnescapeDoubleQuotes(raw));
 }
 
 void Lexer::Open(TokenType type) {

@@ -31,7 +31,8 @@ const Converter* Model::ConverterForType(const Base::Type& type) {
 TypePlan Model::MakePlan(const Base::Type& type) const {
     TypePlan plan;
     const auto& converters = _options.converters;
-    const auto match = std::ranges::find_if(converters, [&](const auto& converter) { return converter->CanConvert(type); });
+    const auto match =
+        std::ranges::find_if(converters, [&](const auto& converter) { return converter->CanConvert(type); });
     if (match != converters.end()) plan.converter = match->get();
 
     std::vector<const Base::Member*> candidates = type.Members();
@@ -43,7 +44,8 @@ TypePlan Model::MakePlan(const Base::Type& type) const {
         plan.membersByName[plan.members.back().name] = member;
     }
     if (const auto& isBefore = _options.typeMembersComparer) {
-        std::ranges::stable_sort(plan.members, [&](const auto& a, const auto& b) { return isBefore(*a.member, *b.member); });
+        std::ranges::stable_sort(plan.members,
+                                 [&](const auto& a, const auto& b) { return isBefore(*a.member, *b.member); });
     }
     return plan;
 }
@@ -52,7 +54,8 @@ bool Model::TakesPart(const Base::Member& member, const Base::Type& type) const 
     const bool isHiddenInBase = !member.isPublic() && member.declaringType() != type;
     if (member.isMethod() || isHiddenInBase) return false;
     if (JSONExtensions::HasAnyAttribute(member, _options.nonSerializableAttributes)) return false;
-    return JSONExtensions::CanBeSerialized(member) || JSONExtensions::HasAnyAttribute(member, _options.serializableAttributes);
+    return JSONExtensions::CanBeSerialized(member) ||
+           JSONExtensions::HasAnyAttribute(member, _options.serializableAttributes);
 }
 
 const std::string& Model::TypeName(const Base::Type& type) const {

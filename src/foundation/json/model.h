@@ -27,7 +27,8 @@ public:
 
     /// Decodes the value whose first token is the translator's current one.
     virtual Base::Value Read(Translator& translator, const Base::Type& type) const = 0;
-    /// The same into a place that is declared as `type`, which may be a pointer. By default it stores what `Read` gives.
+    /// The same into a place that is declared as `type`, which may be a pointer. By default it stores what `Read`
+    /// gives.
     virtual void ReadInto(Translator& translator, const Base::Type& type, void* object) const;
     virtual void Write(Writer& writer, const Base::Value& value, const Base::Type* declaredType) const = 0;
 

@@ -103,7 +103,8 @@ void Translator::ReadDefaultValue(const Type& type, void* object) {
     if (type.kind() == TypeKind::Pointer) return ReadPointer(type, object);
     if (currentToken().isTagged) {
         if (_model.FindType(currentToken().value, &type) != type) {
-            throw Base::InvalidCastException("A member that holds a " + type.fullName() + " by value cannot hold a subclass.");
+            throw Base::InvalidCastException("A member that holds a " + type.fullName() +
+                                             " by value cannot hold a subclass.");
         }
         if (type.canCopy()) type.Store(object, nullptr);
     }
@@ -132,7 +133,8 @@ void Translator::ReadOptional(const Type& type, void* optional) {
 
 void Translator::ReadPointer(const Type& type, void* pointer) {
     const Type& declared = type.elementType();
-    if (currentToken().isTagged) return ReadObjectBody(type.Emplace(pointer, _model.FindType(currentToken().value, &declared)));
+    if (currentToken().isTagged)
+        return ReadObjectBody(type.Emplace(pointer, _model.FindType(currentToken().value, &declared)));
     Value target = type.Load(pointer);
     if (target.isNull() || declared.isContainer()) target = type.Emplace(pointer, declared);
     ReadDefaultValue(declared, target.Cast(declared));
@@ -207,7 +209,8 @@ void Translator::ReadObjectBody(const Value& instance) {
             TakeToken();
             SkipContent();
         } else {
-            throw JSONException("Can't find field/property for serialized key " + _key + " for type " + type.fullName());
+            throw JSONException("Can't find field/property for serialized key " + _key + " for type " +
+                                type.fullName());
         }
     }
 }

@@ -15,14 +15,40 @@ struct Language {
     const char* region = "";
 };
 
-constexpr Language kLanguages[] = {
-    {"English", "en"}, {"French", "fr"}, {"Spanish", "es"}, {"Portuguese", "pt"}, {"Italian", "it"}, {"German", "de"},
-    {"Chinese", "zh"}, {"ChineseSimplified", "zh", "Hans"}, {"ChineseTraditional", "zh", "Hant"},
-    {"Chinese(HongKong)", "zh", "", "HK"}, {"Dutch", "nl"}, {"Japanese", "ja"}, {"Korean", "ko"}, {"Vietnamese", "vi"},
-    {"Russian", "ru"}, {"Swedish", "sv"}, {"Danish", "da"}, {"Finnish", "fi"}, {"Norwegian", "nb"}, {"Turkish", "tr"},
-    {"Greek", "el"}, {"Indonesian", "id"}, {"Malay", "ms"}, {"Thai", "th"}, {"Hindi", "hi"}, {"Polish", "pl"},
-    {"Czech", "cs"}, {"Slovak", "sk"}, {"Ukrainian", "uk"}, {"Croatian", "hr"}, {"Catalan", "ca"}, {"Romanian", "ro"},
-    {"Hebrew", "he"}, {"Arabic", "ar"}};
+constexpr Language kLanguages[] = {{"English", "en"},
+                                   {"French", "fr"},
+                                   {"Spanish", "es"},
+                                   {"Portuguese", "pt"},
+                                   {"Italian", "it"},
+                                   {"German", "de"},
+                                   {"Chinese", "zh"},
+                                   {"ChineseSimplified", "zh", "Hans"},
+                                   {"ChineseTraditional", "zh", "Hant"},
+                                   {"Chinese(HongKong)", "zh", "", "HK"},
+                                   {"Dutch", "nl"},
+                                   {"Japanese", "ja"},
+                                   {"Korean", "ko"},
+                                   {"Vietnamese", "vi"},
+                                   {"Russian", "ru"},
+                                   {"Swedish", "sv"},
+                                   {"Danish", "da"},
+                                   {"Finnish", "fi"},
+                                   {"Norwegian", "nb"},
+                                   {"Turkish", "tr"},
+                                   {"Greek", "el"},
+                                   {"Indonesian", "id"},
+                                   {"Malay", "ms"},
+                                   {"Thai", "th"},
+                                   {"Hindi", "hi"},
+                                   {"Polish", "pl"},
+                                   {"Czech", "cs"},
+                                   {"Slovak", "sk"},
+                                   {"Ukrainian", "uk"},
+                                   {"Croatian", "hr"},
+                                   {"Catalan", "ca"},
+                                   {"Romanian", "ro"},
+                                   {"Hebrew", "he"},
+                                   {"Arabic", "ar"}};
 
 int Score(const std::string& a, const std::string& b, int forEqual) {
     if (a == kWildcard || b == kWildcard) return forEqual / 2;

@@ -9,9 +9,9 @@ FailedToFindFileForLocale::FailedToFindFileForLocale(Locale wanted, Location whe
     : Exception(Base::Format("Failed to find file in LocaleMap for locale :{0}", wanted), nullptr, where),
       locale(std::move(wanted)) {}
 
-LocalizationEntryNotFoundException::LocalizationEntryNotFoundException(const std::string& id, const std::string& context,
-                                                                       const Locale& locale, std::exception_ptr inner,
-                                                                       Location where)
+LocalizationEntryNotFoundException::LocalizationEntryNotFoundException(const std::string& id,
+                                                                       const std::string& context, const Locale& locale,
+                                                                       std::exception_ptr inner, Location where)
     : Exception(Base::Format("Entry with id :{0} and context: {1} cannot be found for locale {2}", id, context, locale),
                 std::move(inner), where) {}
 
@@ -70,7 +70,8 @@ void Localization::SetSourceAndLocale(Locale locale, std::shared_ptr<ILocalizati
 }
 
 Base::Disposable Localization::OnStringsChanged(std::function<void()> callback) {
-    const std::weak_ptr token = _subscribers->callbacks.emplace_back(std::make_shared<std::function<void()>>(std::move(callback)));
+    const std::weak_ptr token =
+        _subscribers->callbacks.emplace_back(std::make_shared<std::function<void()>>(std::move(callback)));
     return Base::Disposable::CreateSubscription([list = std::weak_ptr(_subscribers), token] {
         if (const auto subscribers = list.lock()) Base::Remove(subscribers->callbacks, token.lock());
     });
@@ -106,7 +107,10 @@ void RegisterLocalizationTypes() {
     DESCRIBE_STRUCT(ns, LocalizedStringId).FIELDS(_id, _context).Parser([](std::string_view id) {
         return LocalizedStringId(std::string(id));
     });
-    DESCRIBE_STRUCT(ns, LocalizationEntry).Field("_id", &Self::id).Field("_context", &Self::context).Field("_value", &Self::value);
+    DESCRIBE_STRUCT(ns, LocalizationEntry)
+        .Field("_id", &Self::id)
+        .Field("_context", &Self::context)
+        .Field("_value", &Self::value);
     DESCRIBE_STRUCT(ns, LocalizationData).FIELDS(entries);
     DESCRIBE_STRUCT(ns, LocaleFilePair).FIELDS(locale, file);
 }

@@ -61,7 +61,8 @@ void Assertion::DefaultBreak(std::string_view callerFilePath, int callerLineNumb
 void Assertion::AssertFailure(std::string message, Base::Value context, Caller caller) {
     const LogRecord record{ASSERTION_LOGGER, LogLevel::Critical, std::move(message), std::move(context), caller};
     if (Shared().isLoggingEnabled) Logging::Log(record);
-    if (!Shared().showAlertSyncDelegate || UserWantsBreak(record)) Shared().breakDelegate(caller.filePath, caller.lineNumber);
+    if (!Shared().showAlertSyncDelegate || UserWantsBreak(record))
+        Shared().breakDelegate(caller.filePath, caller.lineNumber);
 }
 
 }  // namespace Qev::Diagnostics

@@ -17,13 +17,13 @@
 #define ASSERTIONS_ARE_ON false
 #endif
 
-#define ASSERTION_CHECK(condition, ...)                                                                          \
-    do {                                                                                                         \
-        if constexpr (ASSERTIONS_ARE_ON) {                                                                       \
-            if (!(condition)) {                                                                                  \
+#define ASSERTION_CHECK(condition, ...)                                                                             \
+    do {                                                                                                            \
+        if constexpr (ASSERTIONS_ARE_ON) {                                                                          \
+            if (!(condition)) {                                                                                     \
                 ::Qev::Diagnostics::Assertion::Fail(::Qev::Diagnostics::Caller::Here() __VA_OPT__(, ) __VA_ARGS__); \
-            }                                                                                                    \
-        }                                                                                                        \
+            }                                                                                                       \
+        }                                                                                                           \
     } while (false)
 #define ASSERTION_FAIL(...) ASSERTION_CHECK(false __VA_OPT__(, ) __VA_ARGS__)
 
@@ -35,8 +35,8 @@ public:
     static constexpr const char* ASSERTION_LOGGER = "Assertion";
 
     /// Shows a blocking alert and gives the index of the button pressed.
-    using ShowAlertSyncDelegate =
-        std::function<int(const std::string& title, const std::string& message, const std::vector<std::string>& buttonTitles)>;
+    using ShowAlertSyncDelegate = std::function<int(const std::string& title, const std::string& message,
+                                                    const std::vector<std::string>& buttonTitles)>;
     using BreakDelegate = std::function<void(std::string_view callerFilePath, int callerLineNumber)>;
 
     /// For a break callback that throws rather than end the process.
@@ -54,7 +54,8 @@ public:
     static void Fail(Caller caller, std::string_view format = {}, const auto&... args) {
         AssertFailure(FormatIfNeeded(format, args...), {}, caller);
     }
-    static void Fail(Caller caller, const std::same_as<Base::Value> auto& context, std::string_view format = {}, const auto&... args) {
+    static void Fail(Caller caller, const std::same_as<Base::Value> auto& context, std::string_view format = {},
+                     const auto&... args) {
         AssertFailure(FormatIfNeeded(format, args...), context, caller);
     }
 };

@@ -24,7 +24,8 @@ void StopTracking(std::ostream& stream) {
 std::terminate_handler previousTerminateHandler = nullptr;
 
 [[noreturn]] void OnUnhandledException() {
-    Logging::Log({UnhandledExceptionLogger::UNHANDLED_EXCEPTION_LOGGER, LogLevel::Error, Base::Describe(std::current_exception())});
+    Logging::Log({UnhandledExceptionLogger::UNHANDLED_EXCEPTION_LOGGER, LogLevel::Error,
+                  Base::Describe(std::current_exception())});
     if (previousTerminateHandler) previousTerminateHandler();
     std::abort();
 }
@@ -43,7 +44,8 @@ std::streamsize Internal::TrackingStream::xsputn(const char* text, std::streamsi
     const std::streamsize written = _stream->sputn(text, count);
     const LogLock<TrackingStream> lock;
     std::string message(text, written);
-    if (lock.acquired() && !message.empty() && message != "\n") Logging::Log({_loggerName, _logLevel, std::move(message)});
+    if (lock.acquired() && !message.empty() && message != "\n")
+        Logging::Log({_loggerName, _logLevel, std::move(message)});
     return written;
 }
 
@@ -60,7 +62,8 @@ void Internal::LogHandlerConsole::Handle(const LogRecord&, const std::string& fo
 
 LogHandlerFile::LogHandlerFile(std::filesystem::path filePath) : _path(std::move(filePath)) {
     std::error_code ignored;
-    std::filesystem::copy_file(_path, _path.string() + ".bak", std::filesystem::copy_options::overwrite_existing, ignored);
+    std::filesystem::copy_file(_path, _path.string() + ".bak", std::filesystem::copy_options::overwrite_existing,
+                               ignored);
 }
 
 void LogHandlerFile::Handle(const LogRecord&, const std::string& formattedMessage) {
@@ -79,7 +82,8 @@ void ConsoleErrorLogger::Start() { StartTracking(std::cerr, CONSOLE_ERROR_LOGGER
 void ConsoleErrorLogger::Stop() { StopTracking(std::cerr); }
 
 void UnhandledExceptionLogger::Start() {
-    if (std::get_terminate() != &OnUnhandledException) previousTerminateHandler = std::set_terminate(&OnUnhandledException);
+    if (std::get_terminate() != &OnUnhandledException)
+        previousTerminateHandler = std::set_terminate(&OnUnhandledException);
 }
 
 void UnhandledExceptionLogger::Stop() {

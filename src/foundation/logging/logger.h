@@ -30,15 +30,16 @@
 #endif
 
 /// Runs a statement only in a build that keeps `level`.
-#define IF_LOGGING(level, ...)                                                                                      \
-    do {                                                                                                            \
+#define IF_LOGGING(level, ...)                                                                                     \
+    do {                                                                                                           \
         if constexpr (::Qev::Diagnostics::LogLevel::level >= ::Qev::Diagnostics::LogLevel::LOGGING_LOWEST_LEVEL) { \
-            __VA_ARGS__;                                                                                            \
-        }                                                                                                           \
+            __VA_ARGS__;                                                                                           \
+        }                                                                                                          \
     } while (false)
 
-#define LOG_AT(level, FrontEnd, ...) \
-    IF_LOGGING(level, FrontEnd::LogImpl(::Qev::Diagnostics::LogLevel::level, ::Qev::Diagnostics::Caller::Here(), __VA_ARGS__))
+#define LOG_AT(level, FrontEnd, ...)                                                                             \
+    IF_LOGGING(level, FrontEnd::LogImpl(::Qev::Diagnostics::LogLevel::level, ::Qev::Diagnostics::Caller::Here(), \
+                                        __VA_ARGS__))
 #define LOG_DEBUG(FrontEnd, ...) LOG_AT(Debug, FrontEnd, __VA_ARGS__)
 #define LOG_INFO(FrontEnd, ...) LOG_AT(Info, FrontEnd, __VA_ARGS__)
 #define LOG_WARN(FrontEnd, ...) LOG_AT(Warn, FrontEnd, __VA_ARGS__)
@@ -79,7 +80,8 @@ struct DiagnosticsObjectExtension {
     template <class T>
     static void LogImpl(LogLevel level, Caller caller, const T& sender, std::string message, Base::Value context = {}) {
         if (context.isNull()) context = Base::Value::Borrow(sender);
-        Logging::Log({LoggerNameOf<T>(Base::RuntimeTypeOf(sender)), level, std::move(message), std::move(context), caller});
+        Logging::Log(
+            {LoggerNameOf<T>(Base::RuntimeTypeOf(sender)), level, std::move(message), std::move(context), caller});
     }
 };
 

@@ -28,9 +28,13 @@ std::string ParentName(const std::string& name) {
 }
 
 LoggingSettings InitialSettings() {
-    const FormatSettings format{
-        .addTimeStamp = true, .addLevel = true, .addLoggerName = true, .addCallerFile = true, .addCallerLineNumber = true};
-    const LoggerSettings root{LoggerCaptureStackTrace::DontCapture, {{Logging::LOG_HANDLER_GROUP_CONSOLE, LogLevel::Warn}}};
+    const FormatSettings format{.addTimeStamp = true,
+                                .addLevel = true,
+                                .addLoggerName = true,
+                                .addCallerFile = true,
+                                .addCallerLineNumber = true};
+    const LoggerSettings root{LoggerCaptureStackTrace::DontCapture,
+                              {{Logging::LOG_HANDLER_GROUP_CONSOLE, LogLevel::Warn}}};
     return {{{Logging::LOG_HANDLER_GROUP_CONSOLE, format}}, {{Logging::ROOT_LOGGER, root}}};
 }
 
@@ -76,7 +80,8 @@ public:
         const Delivery delivery = Plan(record.loggerName, record.level);
         if (delivery.capturesStack) record.stackTrace = CaptureStackTrace(record.caller);
         for (const auto& [handler, format] : delivery.handlings) {
-            handler->Handle(record, delivery.formatter && format ? delivery.formatter->Format(*format, record) : record.message);
+            handler->Handle(
+                record, delivery.formatter && format ? delivery.formatter->Format(*format, record) : record.message);
         }
     }
 
@@ -89,15 +94,18 @@ private:
         Delivery delivery{.formatter = _logFormatter};
         bool wantsStack = false;
         for (const auto& entry : _logHandlers) {
-            const auto levelOfStream = [&](const LoggerSettings& logger) { return logger.logLevels.GetValueOrDefault(entry.first); };
+            const auto levelOfStream = [&](const LoggerSettings& logger) {
+                return logger.logLevels.GetValueOrDefault(entry.first);
+            };
             if (!entry.second || Inherited(loggerName, levelOfStream) > level) continue;
             const auto format = _settings.formatSettings.GetValueOrDefault(entry.first);
             delivery.handlings.push_back({entry.second, format});
             wantsStack = wantsStack || (format && format->addStackTrace);
         }
         if (delivery.handlings.empty()) _logLevelCache[loggerName] = level;
-        delivery.capturesStack = wantsStack && _logFormatter &&
-                                 Inherited(loggerName, &LoggerSettings::captureStackTrace) == LoggerCaptureStackTrace::Capture;
+        delivery.capturesStack =
+            wantsStack && _logFormatter &&
+            Inherited(loggerName, &LoggerSettings::captureStackTrace) == LoggerCaptureStackTrace::Capture;
         return delivery;
     }
 

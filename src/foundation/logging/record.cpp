@@ -13,9 +13,12 @@
 namespace Qev::Diagnostics {
 namespace {
 
-constexpr std::string_view kLevelStrings[] = {"NOTSET  :", "DEBUG   :", "INFO    :", "WARNING :", "ERROR   :", "CRITICAL:", "NOTHING :"};
+constexpr std::string_view kLevelStrings[] = {
+    "NOTSET  :", "DEBUG   :", "INFO    :", "WARNING :", "ERROR   :", "CRITICAL:", "NOTHING :"};
 
-std::string AfterLast(char separator, std::string_view text) { return std::string(text.substr(text.rfind(separator) + 1)); }
+std::string AfterLast(char separator, std::string_view text) {
+    return std::string(text.substr(text.rfind(separator) + 1));
+}
 
 std::string Shortened(char separator, std::string_view text, bool keepWhole) {
     return keepWhole ? std::string(text) : AfterLast(separator, text);
@@ -35,7 +38,8 @@ StackFrame FrameAt(void* address) {
         const auto offset = static_cast<char*>(address) - static_cast<char*>(info.dli_fbase);
         return {AfterLast('/', info.dli_fname), Base::Format("0x{0:x}", offset)};
     }
-    const std::unique_ptr<char, decltype(&std::free)> signature(abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, nullptr), &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> signature(
+        abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, nullptr), &std::free);
     const Caller caller{signature ? signature.get() : info.dli_sname};
     return {caller.className(), caller.memberName()};
 }
@@ -52,7 +56,8 @@ std::string Heading(const FormatSettings& format, const LogRecord& record) {
     if (format.addLevel && record.level >= LogLevel::Debug && record.level <= LogLevel::Critical) {
         Append(text, ' ', kLevelStrings[static_cast<int>(record.level)]);
     }
-    if (format.addLoggerName && format.loggerNamePosition == LoggerNamePosition::Leading && !record.loggerName.empty()) {
+    if (format.addLoggerName && format.loggerNamePosition == LoggerNamePosition::Leading &&
+        !record.loggerName.empty()) {
         Append(text, ' ', Shortened('.', record.loggerName, format.addLoggerNamePrefix) + ":");
     }
     return text;
@@ -102,12 +107,15 @@ std::string LogFormatter::Format(const FormatSettings& formatSettings, const Log
 
     std::string text = Heading(formatSettings, record);
     Append(text, ' ', message);
-    if (formatSettings.addContext && !record.context.isNull()) Append(text, separator, "(context: " + record.context.ToString() + ")");
-    if (const std::string origin = Origin(formatSettings, record); !origin.empty()) Append(text, separator, "(" + origin + ")");
+    if (formatSettings.addContext && !record.context.isNull())
+        Append(text, separator, "(context: " + record.context.ToString() + ")");
+    if (const std::string origin = Origin(formatSettings, record); !origin.empty())
+        Append(text, separator, "(" + origin + ")");
     if (formatSettings.addStackTrace) {
         for (const StackFrame& frame : record.stackTrace) {
             const std::string file = Shortened('/', frame.filePath, formatSettings.addStackTracePaths);
-            Append(text, '\n', Base::Format("{0}:{1}() (at {2}:{3})", frame.className, frame.methodName, file, frame.lineNumber));
+            Append(text, '\n',
+                   Base::Format("{0}:{1}() (at {2}:{3})", frame.className, frame.methodName, file, frame.lineNumber));
         }
     }
     return Base::TrimEnd(Base::Replace(text, "\n", "\n\t"));

@@ -41,7 +41,8 @@ Enum ReadEnum(pugi::xml_attribute attribute, Names names) {
     if (!attribute) return Enum{};
     const int named = Base::IndexOf(names, Base::Trim(attribute.value()));
     const std::optional<int> value = named >= 0 ? named : Base::TryParse<int>(attribute.value());
-    if (!value) throw Base::ArgumentException(Base::Format("'{0}' is not a valid {1}", attribute.value(), attribute.name()));
+    if (!value)
+        throw Base::ArgumentException(Base::Format("'{0}' is not a valid {1}", attribute.value(), attribute.name()));
     return static_cast<Enum>(*value);
 }
 
@@ -99,12 +100,14 @@ void WriteLogger(pugi::xml_node element, const LoggerSettings& logger) {
     }
     if (logger.logLevels.empty()) return;
     const pugi::xml_node levels = element.append_child("logLevels");
-    for (const auto& [stream, level] : logger.logLevels) WriteEnum(AppendNamed(levels, TAG_FORMAT, stream), "LogLevel", level, kLevels);
+    for (const auto& [stream, level] : logger.logLevels)
+        WriteEnum(AppendNamed(levels, TAG_FORMAT, stream), "LogLevel", level, kLevels);
 }
 
 pugi::xml_node LoadRoot(pugi::xml_document& document, std::istream& stream) {
     const pugi::xml_parse_result result = document.load(stream, pugi::parse_default | pugi::parse_doctype);
-    if (!result) throw Base::InvalidDataException(Base::Format("{0} at offset {1}", result.description(), result.offset));
+    if (!result)
+        throw Base::InvalidDataException(Base::Format("{0} at offset {1}", result.description(), result.offset));
     if (document.find_child([](pugi::xml_node node) { return node.type() == pugi::node_doctype; })) {
         throw Base::InvalidDataException("A document type definition is not allowed in the logging settings");
     }
@@ -124,7 +127,8 @@ void LoggingSettingsSerialization::Serialize(const LoggingSettings& loggingSetti
         WriteFormat(AppendNamed(formats, TAG_FORMAT, name), format.value_or(FormatSettings{}));
     }
     const pugi::xml_node loggers = root.append_child("loggerSettings");
-    for (const auto& [name, logger] : loggingSettings.loggerSettings) WriteLogger(AppendNamed(loggers, TAG_LOGGER, name), logger);
+    for (const auto& [name, logger] : loggingSettings.loggerSettings)
+        WriteLogger(AppendNamed(loggers, TAG_LOGGER, name), logger);
 
     std::ostringstream text;
     document.save(text, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
@@ -155,7 +159,8 @@ std::optional<LoggingSettings> LoggingSettingsSerialization::LoadFromFile(const 
     return Deserialize(stream);
 }
 
-void LoggingSettingsSerialization::SaveToFile(const LoggingSettings& loggingSettings, const std::filesystem::path& filePath) {
+void LoggingSettingsSerialization::SaveToFile(const LoggingSettings& loggingSettings,
+                                              const std::filesystem::path& filePath) {
     std::ostringstream stream;
     Serialize(loggingSettings, stream);
     Base::File::CreateDirectory(filePath.parent_path());

@@ -81,7 +81,9 @@ std::shared_ptr<SceneObjectPool::Shelf> SceneObjectPool::HomeOf(const SceneObjec
 }
 
 void RegisterPoolingTypes() {
-    DESCRIBE_STRUCT("Qev.Pooling.SceneObjectPoolPreset+", SceneObjectPoolPreset::Entry).Field("template", &Self::original).FIELDS(count);
+    DESCRIBE_STRUCT("Qev.Pooling.SceneObjectPoolPreset+", SceneObjectPoolPreset::Entry)
+        .Field("template", &Self::original)
+        .FIELDS(count);
     DESCRIBE_CLASS("Qev.Pooling", SceneObjectPoolPreset).FIELDS(entries);
 }
 

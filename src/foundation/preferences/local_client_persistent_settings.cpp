@@ -15,7 +15,8 @@ constexpr std::string_view kIsFirstGamePlay = "IsFirstGamePlay";
 LocalClientPersistentSettings::LocalClientPersistentSettings(std::shared_ptr<ILocalClientPrefs> prefs)
     : _prefs(std::move(prefs)),
       _debugDisplayEnabled(Base::Parse<bool>(Base::Deref(_prefs).GetString(kDebugDisplayEnabled, "false"))) {
-    _debugDisplayEnabled.Subscribe([this](bool enabled) { _prefs->SetString(kDebugDisplayEnabled, Base::ToText(enabled)); })
+    _debugDisplayEnabled
+        .Subscribe([this](bool enabled) { _prefs->SetString(kDebugDisplayEnabled, Base::ToText(enabled)); })
         .AddTo(*this);
 }
 
@@ -23,13 +24,19 @@ int32_t LocalClientPersistentSettings::RealOnlineMissionsPlayedCount() const {
     return static_cast<int32_t>(_prefs->GetInt(kMissionsPlayedCount));
 }
 
-void LocalClientPersistentSettings::SetRealOnlineMissionsPlayedCount(int32_t count) { _prefs->SetInt(kMissionsPlayedCount, count); }
+void LocalClientPersistentSettings::SetRealOnlineMissionsPlayedCount(int32_t count) {
+    _prefs->SetInt(kMissionsPlayedCount, count);
+}
 
-bool LocalClientPersistentSettings::IsFirstLaunch() const { return _prefs->GetString(kIsFirstLaunch, "true") == "true"; }
+bool LocalClientPersistentSettings::IsFirstLaunch() const {
+    return _prefs->GetString(kIsFirstLaunch, "true") == "true";
+}
 
 void LocalClientPersistentSettings::SetIsFirstLaunch(bool isFirst) { _prefs->SetBool(kIsFirstLaunch, isFirst); }
 
-bool LocalClientPersistentSettings::IsFirstGamePlay() const { return _prefs->GetString(kIsFirstGamePlay, "true") == "true"; }
+bool LocalClientPersistentSettings::IsFirstGamePlay() const {
+    return _prefs->GetString(kIsFirstGamePlay, "true") == "true";
+}
 
 void LocalClientPersistentSettings::SetIsFirstGamePlay(bool isFirst) { _prefs->SetBool(kIsFirstGamePlay, isFirst); }
 

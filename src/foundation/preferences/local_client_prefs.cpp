@@ -26,7 +26,8 @@ bool LocalClientPrefs::IsValidKeyName(std::string_view keyName) {
 
 std::string LocalClientPrefs::TransformKey(std::string_view keyName) const {
     if (!IsValidKeyName(keyName)) {
-        throw Base::Exception(Base::Format("LocalClientPrefs.TransformKey() >> key '{0}' is invalid or contains invalid chars", keyName));
+        throw Base::Exception(
+            Base::Format("LocalClientPrefs.TransformKey() >> key '{0}' is invalid or contains invalid chars", keyName));
     }
     return std::string(keyName) + "_" + _playerId;
 }

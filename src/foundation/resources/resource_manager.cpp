@@ -71,7 +71,8 @@ std::shared_ptr<Engine::Sprite> ResourceManager::LoadSprite(std::string_view fil
     return MakeSpriteFromTexture(texture);
 }
 
-std::shared_ptr<Engine::Sprite> ResourceManager::MakeSpriteFromTexture(const std::shared_ptr<Engine::Texture>& texture) {
+std::shared_ptr<Engine::Sprite> ResourceManager::MakeSpriteFromTexture(
+    const std::shared_ptr<Engine::Texture>& texture) {
     const Engine::Texture& whole = Base::Deref(texture);
     const Engine::Rect rect{0, 0, static_cast<float>(whole.width()), static_cast<float>(whole.height())};
     return std::make_shared<Engine::Sprite>(texture, rect);

@@ -39,7 +39,8 @@ std::string Decode(std::string_view bytes, TextEncoding encoding) {
     const size_t low = encoding == TextEncoding::MarkedUtf16BigEndian ? 1 : 0;
     std::u16string units;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        units += static_cast<char16_t>(static_cast<uint8_t>(bytes[i + low]) | static_cast<uint8_t>(bytes[i + 1 - low]) << 8);
+        units +=
+            static_cast<char16_t>(static_cast<uint8_t>(bytes[i + low]) | static_cast<uint8_t>(bytes[i + 1 - low]) << 8);
     }
     return Base::FromUtf16(units);
 }

@@ -30,7 +30,8 @@ IdList SlotIds(const WorldPtr& world) {
 
 IdList ConsumablesInOrder(const PlayerState& player) {
     IdList indices = IndicesOf(player.consumables);
-    std::ranges::stable_sort(indices, {}, [&](int32_t index) { return Base::Deref(player.consumables[index].consumable).order; });
+    std::ranges::stable_sort(indices, {},
+                             [&](int32_t index) { return Base::Deref(player.consumables[index].consumable).order; });
     return indices;
 }
 
@@ -79,8 +80,10 @@ HUDViewModel::HUDViewModel(HudServices services) : _services(std::move(services)
     DriveTimeScale();
     _safeAreaInfo.Subscribe([this](const CameraHudAreaInfo& area) { _services.cameraController->SetHudArea(area); })
         .AddTo(*this);
-    _services.callbacks->onSlotBeforeMerge.Subscribe([this](const SlotMerge& merge) { PlayMergeSound(merge); }).AddTo(*this);
-    LogTraps(_services.world, _services.analytics, Base::Deref(_services.config), _services.parameters.matchContext).AddTo(*this);
+    _services.callbacks->onSlotBeforeMerge.Subscribe([this](const SlotMerge& merge) { PlayMergeSound(merge); })
+        .AddTo(*this);
+    LogTraps(_services.world, _services.analytics, Base::Deref(_services.config), _services.parameters.matchContext)
+        .AddTo(*this);
     OnStartDialogsSequence(token).Forget();
 }
 
@@ -88,7 +91,8 @@ void HUDViewModel::FollowEvents() {
     _events = AddOwnList<IEventViewModel>();
     ObserveNewEvents(_services.world)
         .Subscribe([this](const std::shared_ptr<const Event>& event) {
-            if (const EventViewModelPtr flight = _services.makeEvent(event.get())) ShowUntil(_events, flight, flight->onComplete());
+            if (const EventViewModelPtr flight = _services.makeEvent(event.get()))
+                ShowUntil(_events, flight, flight->onComplete());
         })
         .AddTo(*this);
 }
@@ -98,7 +102,9 @@ void HUDViewModel::FollowWorld() {
     const int32_t self = _services.parameters.selfIndex;
     const auto places = [](const WorldPtr& current) { return IndicesOf(current->state().customerSlots); };
     const auto deliveries = [](const WorldPtr& current) { return current->state().itemDeliveries; };
-    const auto stock = [self](const WorldPtr& current) { return ConsumablesInOrder(Base::At(current->players(), self)); };
+    const auto stock = [self](const WorldPtr& current) {
+        return ConsumablesInOrder(Base::At(current->players(), self));
+    };
     const auto makeConsumable = [self, make = _services.makeConsumable](int32_t index) { return make(self, index); };
 
     _customers = Add(ToDisposableSelectionCollection(world.Select(places), _services.makeCustomer));
@@ -112,7 +118,8 @@ void HUDViewModel::ListConditions() {
     _missionConditions = AddOwnList<IHUDMissionConditionViewModel>();
     int32_t index = 0;
     for (const MissionConditionRef* condition : Base::Deref(_services.mission).conditions) {
-        if (auto entry = _services.conditionFactory->TryCreate(Base::Deref(condition), index++)) _missionConditions->Add(entry);
+        if (auto entry = _services.conditionFactory->TryCreate(Base::Deref(condition), index++))
+            _missionConditions->Add(entry);
     }
 }
 
@@ -125,7 +132,8 @@ void HUDViewModel::ConnectCommands() {
 void HUDViewModel::DriveTimeScale() {
     hud()
         .changed()
-        .Subscribe([this] { Base::FrameLoop::Current().SetTimeScale(hud().isTimeFreezed() ? 0 : hud().desiredTimeScale()); })
+        .Subscribe(
+            [this] { Base::FrameLoop::Current().SetTimeScale(hud().isTimeFreezed() ? 0 : hud().desiredTimeScale()); })
         .AddTo(*this);
     // A freeze may outlast the HUD, and nobody would be left to end it.
     OnDispose([] { Base::FrameLoop::Current().SetTimeScale(1); });
@@ -148,7 +156,8 @@ Async::Task<> HUDViewModel::OnStartDialogsSequence(Async::CancellationToken toke
     };
     co_await _services.showMissionConditions(*_services.mission, onConditionVfxStart, token);
     // The dialog may have been closed early, and an entry has no icon until one has come to it.
-    for (int index = 0; !token.IsCancellationRequested() && index < Base::Count(_services.mission->conditions); ++index) FlyConditionIcon(index);
+    for (int index = 0; !token.IsCancellationRequested() && index < Base::Count(_services.mission->conditions); ++index)
+        FlyConditionIcon(index);
 }
 
 void HUDViewModel::FlyConditionIcon(int index) {
@@ -163,7 +172,8 @@ void HUDViewModel::RegisterFinalCollectionBezierPoints(CubicMiddlePoints points)
 }
 
 void HUDViewModel::RegisterChargeIndicatorScreenPositions(const std::vector<Vector2>& positions) {
-    if (positions != hud().characterIndicatorScreenPositions()) hud().RegisterCharacterIndicatorScreenPositions(positions);
+    if (positions != hud().characterIndicatorScreenPositions())
+        hud().RegisterCharacterIndicatorScreenPositions(positions);
 }
 
 Rx::Observable<bool> HUDViewModel::IsVisible(TutorialHudElements element) const {
@@ -178,7 +188,9 @@ Rx::Observable<int> HUDViewModel::chargeCount() const {
     return _services.world.Select([](const WorldPtr& world) { return world->chargesCount(); });
 }
 
-int32_t HUDViewModel::maxChargeCount() const { return Base::Deref(_services.config->gameplayConfig).enchantmentChargesCount; }
+int32_t HUDViewModel::maxChargeCount() const {
+    return Base::Deref(_services.config->gameplayConfig).enchantmentChargesCount;
+}
 
 Rx::Observable<float> HUDViewModel::deliveryCoolDownFillRatio() const {
     const int32_t index = _services.level->levelRef().primarySpawnerIndex;
@@ -200,7 +212,8 @@ Rx::Observable<std::string> HUDViewModel::customersInfo() const {
 }
 
 Rx::Observable<bool> HUDViewModel::missionComplete() const {
-    return _services.world.Select([](const WorldPtr& world) { return world->state().phase == WorldPhase::CompletionAwait; })
+    return _services.world
+        .Select([](const WorldPtr& world) { return world->state().phase == WorldPhase::CompletionAwait; })
         .DistinctUntilChanged();
 }
 
@@ -213,7 +226,8 @@ Rx::Observable<TutorialMessagePtr> HUDViewModel::tutorialMessage() const {
         .changed()
         .Select([this] { return hud().tutorialMessageTemplate(); })
         .DistinctUntilChanged()
-        .Select([this](const std::string& name) { return name.empty() ? nullptr : _services.makeTutorialMessage(name); });
+        .Select(
+            [this](const std::string& name) { return name.empty() ? nullptr : _services.makeTutorialMessage(name); });
 }
 
 Rx::Observable<std::optional<HudCursorAnimInfo>> HUDViewModel::cursorAnimInfo() const {
@@ -228,7 +242,8 @@ std::optional<HudCursorAnimInfo> HUDViewModel::CurrentGuide() const {
     }
     if (hud().sellAnimEnabled()) {
         const SellAnimInfo sale = hud().sellAnimInfo();
-        return HudCursorAnimInfo{SlotPosition(sale.itemSlotId), *GuidePoint(AnimationSlotType::Customer, sale.customerSlotIndex)};
+        return HudCursorAnimInfo{SlotPosition(sale.itemSlotId),
+                                 *GuidePoint(AnimationSlotType::Customer, sale.customerSlotIndex)};
     }
     if (hud().genericAnimEnabled()) {
         const GenericAnimInfo drag = hud().genericAnimInfo();
@@ -243,7 +258,9 @@ std::optional<HudCursorAnimInfo> HUDViewModel::CurrentGuide() const {
     return std::nullopt;
 }
 
-Vector3 HUDViewModel::SlotPosition(int32_t slotId) const { return _services.wareSlots->GetController(slotId)->position(); }
+Vector3 HUDViewModel::SlotPosition(int32_t slotId) const {
+    return _services.wareSlots->GetController(slotId)->position();
+}
 
 /// Nothing for a consumable that has no button.
 std::optional<Vector3> HUDViewModel::GuidePoint(AnimationSlotType type, int32_t id) const {
@@ -251,7 +268,8 @@ std::optional<Vector3> HUDViewModel::GuidePoint(AnimationSlotType type, int32_t 
         case AnimationSlotType::Ware: return OnBoardPlane(SlotPosition(id));
         case AnimationSlotType::Customer: return _services.level->GetCustomerDragAndDropCenter(id).To<Vector3>();
         case AnimationSlotType::Consumable: {
-            const int place = _consumables->FindIndex([id](const ConsumablePtr& button) { return button->index() == id; });
+            const int place =
+                _consumables->FindIndex([id](const ConsumablePtr& button) { return button->index() == id; });
             if (place < 0) return std::nullopt;
             return OnBoardPlane(_consumables->At(place)->gameSpacePosition());
         }

@@ -144,7 +144,9 @@ public:
     Rx::Observable<bool> powerupsHighlighted() const { return IsHighlighted(TutorialHudElements::Powerups); }
     Rx::Observable<bool> abilityHighlighted() const { return IsHighlighted(TutorialHudElements::Ability); }
     Rx::Observable<bool> customerCountHighlighted() const { return IsHighlighted(TutorialHudElements::CustomerCount); }
-    Rx::Observable<bool> chargeIndicatorHighlighted() const { return IsHighlighted(TutorialHudElements::EnchantCharges); }
+    Rx::Observable<bool> chargeIndicatorHighlighted() const {
+        return IsHighlighted(TutorialHudElements::EnchantCharges);
+    }
     Rx::ReadOnlyProperty<bool> showChargeIndicator() const { return _showChargeIndicator; }
 
     /// The share of the wait for the next delivery that is left. It is not clamped.

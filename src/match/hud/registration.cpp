@@ -22,7 +22,8 @@ void DescribeOverlays() {
     DESCRIBE_CLASS(HudScope, FieldSlotViewModel).PROPERTIES(debugInfo, debugInfoEnabled);
     DESCRIBE_CLASS(HudScope, WareDeliveryViewModel).PROPERTIES(icon, ratio);
     DESCRIBE_CLASS(HudScope, ConsumableViewModel)
-        .PROPERTIES(tooltip, showTooltip, useConsumable, count, icon, fillRatio, canUse, showFill, showIcon, isHiglighted);
+        .PROPERTIES(tooltip, showTooltip, useConsumable, count, icon, fillRatio, canUse, showFill, showIcon,
+                    isHiglighted);
     DESCRIBE_CLASS(HudScope, ConsumableTooltipViewModel).PROPERTIES(messageLid);
 }
 
@@ -32,7 +33,8 @@ void DescribeFlights() {
     DESCRIBE_CLASS(HudScope, CustomerReputationChangeEventViewModel).PROPERTIES(reputationDelta);
     DESCRIBE_CLASS(HudScope, IngredientCollectedEventViewModel).PROPERTIES(icon);
     DESCRIBE_CLASS(HudScope, IngredientCollectedOnCompletionEventViewModel);
-    DESCRIBE_CLASS("Qev.Jub.UI.Game", GameplayConditionVfxViewModel).PROPERTIES(index, icon, onAnimationStart, onAnimationComplete);
+    DESCRIBE_CLASS("Qev.Jub.UI.Game", GameplayConditionVfxViewModel)
+        .PROPERTIES(index, icon, onAnimationStart, onAnimationComplete);
 }
 
 void DescribeCounters() {
@@ -49,19 +51,24 @@ void DescribeCounters() {
 void DescribeScreens() {
     DESCRIBE_CLASS(HudScope, HUDViewModel)
         .PROPERTIES(showSettings, exitFromGame, skipCompletion, doNothing, displaySettings, powerupsVisible)
-        .PROPERTIES(self, customers, fieldSlots, wareDeliveries, consumables, events, missionConditions, conditionsVfx, elements)
+        .PROPERTIES(self, customers, fieldSlots, wareDeliveries, consumables, events, missionConditions, conditionsVfx,
+                    elements)
         .PROPERTIES(summonHighlighted, coinsHighlighted, powerupsHighlighted, abilityHighlighted)
-        .PROPERTIES(customerCountHighlighted, chargeIndicatorHighlighted, showChargeIndicator, chargeCount, maxChargeCount)
+        .PROPERTIES(customerCountHighlighted, chargeIndicatorHighlighted, showChargeIndicator, chargeCount,
+                    maxChargeCount)
         .PROPERTIES(deliveryCoolDownFillRatio, customersInfo, missionComplete, showSkipCompletion, hud_coins);
-    DESCRIBE_CLASS(HudScope, TutorialMessageViewModel).PROPERTIES(templateName, onTapToContinue, tapToContinueBaseDelay);
+    DESCRIBE_CLASS(HudScope, TutorialMessageViewModel)
+        .PROPERTIES(templateName, onTapToContinue, tapToContinueBaseDelay);
     DESCRIBE_CLASS(HudScope, GameplaySettingsViewModel)
-        .PROPERTIES(exit, restart, canExit, isEnableRestart, startPrice, missionAborted, musicToggle, soundToggle, fpsToggle);
+        .PROPERTIES(exit, restart, canExit, isEnableRestart, startPrice, missionAborted, musicToggle, soundToggle,
+                    fpsToggle);
 }
 
 void DescribeDeveloperPanels() {
     DESCRIBE_CLASS(HudScope, CheatPaginatorViewModel).PROPERTIES(page).METHODS(onPageDecrease, onPageIncrease);
     DESCRIBE_CLASS(HudScope, CheatGroupViewModel).PROPERTIES(title, onExit, items);
-    DESCRIBE_CLASS(HudScope, DropWareDirectlyCheatViewModel).PROPERTIES(selectedWare, selectedWareCategory, selectedCount, spawnWares);
+    DESCRIBE_CLASS(HudScope, DropWareDirectlyCheatViewModel)
+        .PROPERTIES(selectedWare, selectedWareCategory, selectedCount, spawnWares);
     DESCRIBE_CLASS(HudScope, TriggerSpawnerCheatViewModel).PROPERTIES(selectedSpawner, spawnerName, triggerSpawner);
     DESCRIBE_CLASS(HudScope, MissionConditionCheatViewModel)
         .PROPERTIES(id, type, isForcedCompleted, isForcedFailed, setForcedCompleted, setForcedFailed, setForcedReset);

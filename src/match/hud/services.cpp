@@ -5,10 +5,10 @@
 #include "match/hud/menus/pause_menu.h"
 #include "match/hud/menus/story_dialogs.h"
 #include "match/hud/registration.h"
+#include "match/play/contract/tutorial_gameplay_controller.h"
 #include "match/presentation/board/ware_slots.h"
 #include "match/presentation/scene_handle.h"
 #include "match/presentation/sound/sound_manager.h"
-#include "match/play/contract/tutorial_gameplay_controller.h"
 #include "meta/models/meta_model.h"
 
 namespace Qev::Qaz::UI::Game {
@@ -18,7 +18,9 @@ namespace {
 using namespace Vyx::DI;
 using Jub::Meta::Model::IGameplayMeta;
 
-CameraHandle CameraOf(const WeakScope& scope) { return scope->Resolve<Views::IGameplaySceneHandle>()->cameraView()->cameraMain(); }
+CameraHandle CameraOf(const WeakScope& scope) {
+    return scope->Resolve<Views::IGameplaySceneHandle>()->cameraView()->cameraMain();
+}
 
 const GameplayConfigRef& ConfigOf(const WeakScope& scope) {
     return Base::Deref(scope->Resolve<const GameConfigRef*>()->gameplayConfig);
@@ -57,15 +59,16 @@ EventViewModelPtr MakeEventViewModel(const WeakScope& scope, const Event* event)
         return std::make_shared<IngredientCollectedEventViewModel>(*collected, match.world, *match.level, match.camera,
                                                                    sounds.get(), controller, match.hud);
     }
-    return std::make_shared<IngredientCollectedOnCompletionEventViewModel>(*collected, match.world, *match.level, match.camera,
-                                                                           sounds.get(), controller, match.hud);
+    return std::make_shared<IngredientCollectedOnCompletionEventViewModel>(
+        *collected, match.world, *match.level, match.camera, sounds.get(), controller, match.hud);
 }
 
 std::shared_ptr<TooltipManager> MakeTooltips(IScope& scope) {
     const auto factory = std::make_shared<TooltipFactory>();
-    factory->Register<ConsumableTooltipContext>([world = scope.Resolve<WorldProperty>()](const ConsumableTooltipContext& key) {
-        return std::make_shared<ConsumableTooltipViewModel>(key.playerIndex, key.consumableIndex, world);
-    });
+    factory->Register<ConsumableTooltipContext>(
+        [world = scope.Resolve<WorldProperty>()](const ConsumableTooltipContext& key) {
+            return std::make_shared<ConsumableTooltipViewModel>(key.playerIndex, key.consumableIndex, world);
+        });
     return std::make_shared<TooltipManager>(factory);
 }
 
@@ -74,33 +77,37 @@ void RegisterElements(IScopeConfiguration& configuration) {
     RegisterDelegate<CustomerViewModelFactory>(configuration, [](const WeakScope& scope, int32_t slotIndex) {
         const Match match(scope);
         const auto makeWare = scope->Resolve<WareItemViewModelFactory>();
-        return std::make_shared<CustomerViewModel>(match.world, slotIndex, match.camera, *match.level, makeWare, match.hud,
-                                                   *match.callbacks, ConfigOf(scope));
+        return std::make_shared<CustomerViewModel>(match.world, slotIndex, match.camera, *match.level, makeWare,
+                                                   match.hud, *match.callbacks, ConfigOf(scope));
     });
     RegisterDelegate<FieldSlotViewModelFactory>(configuration, [](const WeakScope& scope, int32_t slotId) {
         const Match match(scope);
         return std::make_shared<FieldSlotViewModel>(match.world, slotId, match.camera, match.hud);
     });
-    RegisterDelegate<WareDeliveryViewModelFactory>(configuration, [](const WeakScope& scope, const WareDeliveryState& delivery) {
-        const Match match(scope);
-        return std::make_shared<WareDeliveryViewModel>(match.world, delivery, scope->Resolve<Views::IWorldWareSlotController>(),
-                                                       match.camera, *match.level);
-    });
-    RegisterDelegate<ConsumableViewModelFactory>(configuration, [](const WeakScope& scope, int32_t player, int32_t index) {
-        const Match match(scope);
-        const int32_t self = scope->Resolve<GameplayStartupParameters>().selfIndex;
-        return std::make_shared<ConsumableViewModel>(match.world, player, index, scope->Resolve<ITooltipManager>(), match.camera,
-                                                     match.callbacks, match.hud, self);
-    });
+    RegisterDelegate<WareDeliveryViewModelFactory>(
+        configuration, [](const WeakScope& scope, const WareDeliveryState& delivery) {
+            const Match match(scope);
+            return std::make_shared<WareDeliveryViewModel>(
+                match.world, delivery, scope->Resolve<Views::IWorldWareSlotController>(), match.camera, *match.level);
+        });
+    RegisterDelegate<ConsumableViewModelFactory>(
+        configuration, [](const WeakScope& scope, int32_t player, int32_t index) {
+            const Match match(scope);
+            const int32_t self = scope->Resolve<GameplayStartupParameters>().selfIndex;
+            return std::make_shared<ConsumableViewModel>(match.world, player, index, scope->Resolve<ITooltipManager>(),
+                                                         match.camera, match.callbacks, match.hud, self);
+        });
     RegisterDelegate<PlayerStateViewModelFactory>(configuration, [](const WeakScope& scope, int32_t player) {
         const Match match(scope);
         const auto sounds = scope->Resolve<ISoundManager>();
-        return std::make_shared<PlayerStateViewModel>(match.world, player, match.hud, sounds, *scope->Resolve<const GameConfigRef*>());
+        return std::make_shared<PlayerStateViewModel>(match.world, player, match.hud, sounds,
+                                                      *scope->Resolve<const GameConfigRef*>());
     });
-    RegisterDelegate<TutorialMessageViewModelFactory>(configuration, [](const WeakScope& scope, const std::string& name) {
-        const float delay = ConfigOf(scope).tapToContinueDelay;
-        return std::make_shared<TutorialMessageViewModel>(name, *scope->Resolve<IHudCallbacks>(), delay);
-    });
+    RegisterDelegate<TutorialMessageViewModelFactory>(
+        configuration, [](const WeakScope& scope, const std::string& name) {
+            const float delay = ConfigOf(scope).tapToContinueDelay;
+            return std::make_shared<TutorialMessageViewModel>(name, *scope->Resolve<IHudCallbacks>(), delay);
+        });
     RegisterDelegate<EventViewModelFactory>(configuration, &MakeEventViewModel);
     configuration.Register<ITooltipManager>(MakeTooltips).ReuseScope();
     configuration
@@ -114,35 +121,36 @@ void RegisterElements(IScopeConfiguration& configuration) {
 
 std::shared_ptr<HUDViewModel> MakeHud(const WeakScope& scope) {
     const auto parameters = scope->Resolve<GameplayStartupParameters>();
-    return std::make_shared<HUDViewModel>(HudServices{
-        .world = scope->Resolve<WorldProperty>(),
-        .storyDialogs = scope->Resolve<IStoryDialogProvider>(),
-        .mission = parameters.simulationParameters.missionRef,
-        .controller = scope->Resolve<IGameplayController>(),
-        .showSettings = scope->Resolve<ShowGameplaySettings>(),
-        .hud = scope->Resolve<IHudModel>(),
-        .makePlayerState = scope->Resolve<PlayerStateViewModelFactory>(),
-        .makeWareDelivery = scope->Resolve<WareDeliveryViewModelFactory>(),
-        .makeCustomer = scope->Resolve<CustomerViewModelFactory>(),
-        .cameraController = scope->Resolve<Views::IGameplayCameraViewController>(),
-        .callbacks = scope->Resolve<IHudCallbacks>(),
-        .makeTutorialMessage = scope->Resolve<TutorialMessageViewModelFactory>(),
-        .gameCamera = CameraOf(scope),
-        .wareSlots = scope->Resolve<Views::IWorldWareSlotController>(),
-        .level = scope->Resolve<ILevelManager>(),
-        .makeEvent = scope->Resolve<EventViewModelFactory>(),
-        .conditionFactory = scope->Resolve<HUDMissionConditionViewModelFactory>(),
-        .makeConsumable = scope->Resolve<ConsumableViewModelFactory>(),
-        .soundManager = scope->Resolve<ISoundManager>(),
-        .config = scope->Resolve<const GameConfigRef*>(),
-        .makeFieldSlot = scope->Resolve<FieldSlotViewModelFactory>(),
-        .showMissionConditions = scope->Resolve<UI::Meta::ShowMissionConditions>(),
-        .analytics = scope->Resolve<Portable::IGameAnalytics>(),
-        .parameters = parameters});
+    return std::make_shared<HUDViewModel>(
+        HudServices{.world = scope->Resolve<WorldProperty>(),
+                    .storyDialogs = scope->Resolve<IStoryDialogProvider>(),
+                    .mission = parameters.simulationParameters.missionRef,
+                    .controller = scope->Resolve<IGameplayController>(),
+                    .showSettings = scope->Resolve<ShowGameplaySettings>(),
+                    .hud = scope->Resolve<IHudModel>(),
+                    .makePlayerState = scope->Resolve<PlayerStateViewModelFactory>(),
+                    .makeWareDelivery = scope->Resolve<WareDeliveryViewModelFactory>(),
+                    .makeCustomer = scope->Resolve<CustomerViewModelFactory>(),
+                    .cameraController = scope->Resolve<Views::IGameplayCameraViewController>(),
+                    .callbacks = scope->Resolve<IHudCallbacks>(),
+                    .makeTutorialMessage = scope->Resolve<TutorialMessageViewModelFactory>(),
+                    .gameCamera = CameraOf(scope),
+                    .wareSlots = scope->Resolve<Views::IWorldWareSlotController>(),
+                    .level = scope->Resolve<ILevelManager>(),
+                    .makeEvent = scope->Resolve<EventViewModelFactory>(),
+                    .conditionFactory = scope->Resolve<HUDMissionConditionViewModelFactory>(),
+                    .makeConsumable = scope->Resolve<ConsumableViewModelFactory>(),
+                    .soundManager = scope->Resolve<ISoundManager>(),
+                    .config = scope->Resolve<const GameConfigRef*>(),
+                    .makeFieldSlot = scope->Resolve<FieldSlotViewModelFactory>(),
+                    .showMissionConditions = scope->Resolve<UI::Meta::ShowMissionConditions>(),
+                    .analytics = scope->Resolve<Portable::IGameAnalytics>(),
+                    .parameters = parameters});
 }
 
 void RegisterStory(IScopeConfiguration& configuration) {
-    RegisterFactory<StoryDialogViewModelFactoryDelegate, StoryDialogViewModel, Vyx::Localization::ILocalization>(configuration);
+    RegisterFactory<StoryDialogViewModelFactoryDelegate, StoryDialogViewModel, Vyx::Localization::ILocalization>(
+        configuration);
     const auto makeConditions = [](IScope& scope) {
         const auto world = scope.Resolve<WorldProperty>();
         const auto parameters = scope.Resolve<GameplayStartupParameters>();
@@ -151,8 +159,9 @@ void RegisterStory(IScopeConfiguration& configuration) {
     const auto makeProvider = [](IScope& scope) {
         const auto controller = scope.Resolve<IGameplayController>();
         const auto root = scope.Resolve<IRootViewModel>();
-        const auto provider = ConstructWith<StoryDialogGameplayProvider, StoryDialogViewModelFactoryDelegate, IStoryDialogConditions>(
-            scope.Weak(), controller, root, scope.Resolve<IGameplayMeta>()->metaModel());
+        const auto provider =
+            ConstructWith<StoryDialogGameplayProvider, StoryDialogViewModelFactoryDelegate, IStoryDialogConditions>(
+                scope.Weak(), controller, root, scope.Resolve<IGameplayMeta>()->metaModel());
         provider->Watch(scope.Resolve<WorldProperty>());
         return provider;
     };
@@ -164,7 +173,8 @@ std::shared_ptr<GameplaySettingsViewModel> MakePauseMenu(const WeakScope& scope)
     const auto parameters = scope->Resolve<GameplayStartupParameters>();
     return ConstructWith<GameplaySettingsViewModel, IGameplayController, IPersistentSettings, ExitFromGame,
                          UI::Meta::IItemViewModelFactory, IGameplayMeta, UI::Meta::ShowLocalizedTextHint>(
-        scope, parameters.simulationType == SimuationType::Replay, Base::Deref(parameters.simulationParameters.missionRef), ConfigOf(scope));
+        scope, parameters.simulationType == SimuationType::Replay,
+        Base::Deref(parameters.simulationParameters.missionRef), ConfigOf(scope));
 }
 
 Base::Disposable PauseTutorial(const WeakScope& scope) {
@@ -184,7 +194,8 @@ std::shared_ptr<PauseMenuFlow> MakePauseMenuFlow(IScope& scope) {
         .makeMenu = std::bind_front(&MakePauseMenu, scope.Weak()),
         .pauseTutorial = std::bind_front(&PauseTutorial, scope.Weak()),
         .confirmAbort = scope.Resolve<UI::Meta::ShowAbortMissionConfirmation>(),
-        .livesWasInfiniteOnStart = Base::At(parameters.simulationParameters.players, parameters.selfIndex).livesWasInfiniteOnStart});
+        .livesWasInfiniteOnStart =
+            Base::At(parameters.simulationParameters.players, parameters.selfIndex).livesWasInfiniteOnStart});
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ Base::Disposable LogTraps(const WorldProperty& world, std::shared_ptr<Portable::
         const auto* resolved = dynamic_cast<const EffectResolvedOnTargetEvent*>(event.get());
         if (!resolved) return;
         const EffectRef& effect = Base::Deref(resolved->effectRef);
-        if (const auto trap = FindTrap(*world.value(), resolved->targetUnitId); trap && effect.Is<InstantDeathEffectRef>()) {
+        if (const auto trap = FindTrap(*world.value(), resolved->targetUnitId);
+            trap && effect.Is<InstantDeathEffectRef>()) {
             analytics->LogGamePlayTrapDestroyEvent(trap->name, trap->place.column, trap->place.row, effect.tags,
                                                    Base::Deref(match).matchId, config.gaTrapDestroyTapReasonTag,
                                                    config.gaTrapDestroyCustomerReasonTag,
@@ -44,7 +45,8 @@ Base::Disposable LogTraps(const WorldProperty& world, std::shared_ptr<Portable::
         }
         if (const auto trap = FindTrap(*world.value(), resolved->casterUnitId);
             trap && std::ranges::count(effect.tags, std::string(config.gaTrapActivatedTag)) > 0) {
-            analytics->LogGamePlayTrapActivateEvent(trap->name, trap->place.column, trap->place.row, Base::Deref(match).matchId);
+            analytics->LogGamePlayTrapActivateEvent(trap->name, trap->place.column, trap->place.row,
+                                                    Base::Deref(match).matchId);
         }
     });
 }

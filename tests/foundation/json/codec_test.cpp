@@ -55,11 +55,18 @@ TEST_F(Json, EveryTruncationIsRefused) {
     for (size_t length = 1; length < kShopText.size(); ++length) {
         EXPECT_THAT([&] { json.Decode<Shop>(kShopText.substr(0, length)); }, Corrupted()) << length;
     }
-    EXPECT_THAT([&] { json.Decode(" "); }, ThrowsMessage<JSONException>(StrEq("Attempting to read Token out of range")));
+    EXPECT_THAT([&] { json.Decode(" "); },
+                ThrowsMessage<JSONException>(StrEq("Attempting to read Token out of range")));
 }
 
 TEST_F(Json, MalformedAndBottomlessTextsAreRefused) {
-    const std::string texts[] = {"[1]]", "[1}", "1,2", R"({"a""b"})", "{:1}", R"({"@type":1})", Repeated("[", 257) + Repeated("]", 257),
+    const std::string texts[] = {"[1]]",
+                                 "[1}",
+                                 "1,2",
+                                 R"({"a""b"})",
+                                 "{:1}",
+                                 R"({"@type":1})",
+                                 Repeated("[", 257) + Repeated("]", 257),
                                  "[" + Repeated("[],", 9) + "{\"@type\"}]"};
     for (const std::string& text : texts) EXPECT_THAT([&] { json.Decode(text); }, Corrupted()) << text;
     EXPECT_NO_THROW(json.Decode(Repeated("[", 256) + "1" + Repeated("]", 256)));
@@ -103,7 +110,8 @@ TEST_F(Json, FillsAnInstanceAndKeepsWhatTheTextDoesNotName) {
 
 TEST_F(Json, TextsThatDoNotFitTheTypeSayWhy) {
     EXPECT_THAT([&] { json.Decode<Shop>(R"({"cache":1})"); },
-                ThrowsMessage<JSONException>(StrEq("Can't find field/property for serialized key cache for type Samples.Shop")));
+                ThrowsMessage<JSONException>(
+                    StrEq("Can't find field/property for serialized key cache for type Samples.Shop")));
     EXPECT_THAT([&] { json.Decode<Shop>(R"({"floors":1-2})"); },
                 ThrowsMessage<Base::FormatException>(StrEq("Invalid int number format: 1-2")));
     EXPECT_THROW(json.Decode<Shop>(R"({"floors":[]})"), Base::FormatException);
@@ -149,8 +157,10 @@ TEST(JsonOptions, ChangeLayoutEscapingAndMembers) {
 
 TEST(JsonNumbers, AreReadByTheDialectsOwnRules) {
     const std::pair<const char*, std::optional<double>> cases[] = {
-        {"1.5E+3", 1500}, {"-.5", -0.5}, {"5.", 5}, {"5E-06", 5 / 1e6}, {"9.9e308", DBL_MAX}, {"1.14", std::nextafter(1.14, 2)},
-        {".5", {}},       {"1.5e400", {}}, {"NaN", {}}, {"1x", {}},     {"1e99999999999", {}}};
+        {"1.5E+3", 1500},   {"-.5", -0.5},        {"5.", 5},
+        {"5E-06", 5 / 1e6}, {"9.9e308", DBL_MAX}, {"1.14", std::nextafter(1.14, 2)},
+        {".5", {}},         {"1.5e400", {}},      {"NaN", {}},
+        {"1x", {}},         {"1e99999999999", {}}};
     for (const auto& [text, expected] : cases) {
         double value = 7;
         EXPECT_EQ(JSONExtensions::TryParseAs(text, value), expected.has_value()) << text;

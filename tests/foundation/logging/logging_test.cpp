@@ -82,13 +82,23 @@ TEST_F(Logs, AStackIsCapturedOnlyWhereALoggerAsksForIt) {
     Configure({.addStackTrace = true}, {{"Shop", {LoggerCaptureStackTrace::Capture}}});
     LOG_ERROR(TillLogger, "traced");
     Logging::Log({"Other", LogLevel::Error, "plain"});
-    EXPECT_THAT(recorder->lines, ElementsAre(testing::ContainsRegex("^traced\n\t[^\n]*:TestBody\\(\\) \\(at logging_test.cpp:[0-9]+\\)\n\t"), "plain"));
+    EXPECT_THAT(
+        recorder->lines,
+        ElementsAre(testing::ContainsRegex("^traced\n\t[^\n]*:TestBody\\(\\) \\(at logging_test.cpp:[0-9]+\\)\n\t"),
+                    "plain"));
 }
 
 TEST_F(Logs, TheFormatterLaysOutEveryPart) {
-    LogRecord record{"Shop.Cart", LogLevel::Warn, "Stock low\n", "Cart#1", {"int Shop::Cart::Buy(int)", "src/cart.cpp", 42}};
-    FormatSettings format{.addTimeStamp = true, .addDateToTimeStamp = true, .addLevel = true, .addLoggerName = true, .addContext = true,
-                          .addCallerMemberName = true, .addCallerFile = true, .addCallerLineNumber = true};
+    LogRecord record{
+        "Shop.Cart", LogLevel::Warn, "Stock low\n", "Cart#1", {"int Shop::Cart::Buy(int)", "src/cart.cpp", 42}};
+    FormatSettings format{.addTimeStamp = true,
+                          .addDateToTimeStamp = true,
+                          .addLevel = true,
+                          .addLoggerName = true,
+                          .addContext = true,
+                          .addCallerMemberName = true,
+                          .addCallerFile = true,
+                          .addCallerLineNumber = true};
     EXPECT_EQ(LogFormatter().Format(format, record),
               "[01/15/2024 12:00:00] WARNING : Stock low (context: Cart#1) (Cart:Buy() at cart.cpp:42)");
     format.addDateToTimeStamp = format.addCallerMemberName = false;
@@ -141,7 +151,8 @@ TEST_F(Logs, AFailedAssertionAsksWhetherToBreakUntilItIsIgnoredForGood) {
     Assertion::InitShowAlertSyncDelegate(nullptr);
     Assertion::InitBreakDelegate(&Assertion::DefaultBreak);
     EXPECT_EQ(breaks, 1);
-    EXPECT_THAT(recorder->lines, ElementsAre("CRITICAL: Slot 1", "CRITICAL: Slot 2", "CRITICAL: Slot 3", "CRITICAL: Slot 4"));
+    EXPECT_THAT(recorder->lines,
+                ElementsAre("CRITICAL: Slot 1", "CRITICAL: Slot 2", "CRITICAL: Slot 3", "CRITICAL: Slot 4"));
 }
 
 TEST(LogsDeathTest, FailuresThatEndTheProcessLeaveATrace) {
@@ -160,18 +171,22 @@ TEST(LogsDeathTest, FailuresThatEndTheProcessLeaveATrace) {
 TEST_F(Logs, TheInitialSettingsHaveAnExactDocumentThatReadsBack) {
     std::ostringstream stream;
     LoggingSettingsSerialization::Serialize(Logging::control().GetSettings(), stream);
-    EXPECT_EQ(Base::Replace(stream.str(), "\r\n", "|"),
-              "<LoggingSettings>|\t<formatSettings>|\t\t<Format name=\"Console\" addCallerFile=\"True\" addCallerLineNumber=\"True\" "
-              "addLevel=\"True\" addLoggerName=\"True\" addTimeStamp=\"True\" />|\t</formatSettings>|\t<loggerSettings>|"
-              "\t\t<Logger name=\"\" captureStackTrace=\"DontCapture\">|\t\t\t<logLevels>|"
-              "\t\t\t\t<Format name=\"Console\" LogLevel=\"Warn\" />|\t\t\t</logLevels>|\t\t</Logger>|\t</loggerSettings>|</LoggingSettings>");
+    EXPECT_EQ(
+        Base::Replace(stream.str(), "\r\n", "|"),
+        "<LoggingSettings>|\t<formatSettings>|\t\t<Format name=\"Console\" addCallerFile=\"True\" "
+        "addCallerLineNumber=\"True\" "
+        "addLevel=\"True\" addLoggerName=\"True\" addTimeStamp=\"True\" />|\t</formatSettings>|\t<loggerSettings>|"
+        "\t\t<Logger name=\"\" captureStackTrace=\"DontCapture\">|\t\t\t<logLevels>|"
+        "\t\t\t\t<Format name=\"Console\" LogLevel=\"Warn\" "
+        "/>|\t\t\t</logLevels>|\t\t</Logger>|\t</loggerSettings>|</LoggingSettings>");
     EXPECT_EQ(Parse(stream.str()), Logging::control().GetSettings());
 }
 
 TEST(LoggingSettingsFile, ReadsForwardOnlyAndRefusesMistakes) {
     const auto inRoot = [](const std::string& body) { return "<LoggingSettings>" + body + "</LoggingSettings>"; };
     EXPECT_EQ(Parse(inRoot("<other/>")), std::nullopt);
-    const auto misordered = Parse(inRoot("<loggerSettings><Logger name='a'/></loggerSettings><formatSettings><Format name='raw'/></formatSettings>"));
+    const auto misordered = Parse(inRoot(
+        "<loggerSettings><Logger name='a'/></loggerSettings><formatSettings><Format name='raw'/></formatSettings>"));
     EXPECT_TRUE(misordered->loggerSettings.empty());
     EXPECT_EQ(misordered->formatSettings.At("raw"), std::nullopt);
 

@@ -63,7 +63,9 @@ TEST_F(Platform, EveryReportOfAPhoneIsAnnounced) {
     InstallPlugin(phone);
     std::vector<Networking::InternetConnectionStatus> heard;
     Base::CompositeDisposable subscriptions;
-    Networking::onConnectionStatusChanged().Subscribe([&](auto status) { heard.push_back(status); }).AddTo(subscriptions);
+    Networking::onConnectionStatusChanged()
+        .Subscribe([&](auto status) { heard.push_back(status); })
+        .AddTo(subscriptions);
     for (const int networkType : {6, 1, 0}) phone->radio.Connect(networkType);
     phone->radio.Disconnect();
     loop.Frames();

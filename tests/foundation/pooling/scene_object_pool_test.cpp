@@ -10,11 +10,14 @@ namespace {
 using Engine::Handle;
 using Engine::SceneObject;
 
-auto Refuses(const char* message) { return testing::ThrowsMessage<Base::InvalidOperationException>(testing::StrEq(message)); }
+auto Refuses(const char* message) {
+    return testing::ThrowsMessage<Base::InvalidOperationException>(testing::StrEq(message));
+}
 
 class Pool : public Testing::StageTest {
 protected:
-    const std::shared_ptr<SceneObjectPoolStatisticsCollector> statistics = std::make_shared<SceneObjectPoolStatisticsCollector>();
+    const std::shared_ptr<SceneObjectPoolStatisticsCollector> statistics =
+        std::make_shared<SceneObjectPoolStatisticsCollector>();
     const std::shared_ptr<SceneObject> slot = SceneObject::CreateTemplate("Slot");
     SceneObjectPool pool{statistics};
 };
@@ -40,7 +43,8 @@ TEST_F(Pool, RefusesStrangersAndSkipsDestroyedInstances) {
     pool.Return(&taken);
     Engine::DestroyImmediate(&taken);
     loop.Frames();
-    EXPECT_THAT([&] { pool.Return(&Engine::Instantiate(*slot)); }, Refuses("Cannot return instance that was not instantiated by this pool"));
+    EXPECT_THAT([&] { pool.Return(&Engine::Instantiate(*slot)); },
+                Refuses("Cannot return instance that was not instantiated by this pool"));
     EXPECT_TRUE(pool.Get(*slot).activeInHierarchy());
     EXPECT_EQ(statistics->GetStatistics().runtimeCreateCount, 2);
 }

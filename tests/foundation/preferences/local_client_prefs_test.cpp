@@ -39,8 +39,8 @@ TEST_F(ClientPrefs, ReadsStoreTheirDefaultAndAreStrictAboutTheText) {
     prefs->SetValue("text", std::optional<int>());
     EXPECT_EQ(prefs->GetString("text", "default"), "");
     EXPECT_THAT([&] { prefs->HasKey("x y"); },
-                testing::ThrowsMessage<Base::Exception>(
-                    testing::StrEq("LocalClientPrefs.TransformKey() >> key 'x y' is invalid or contains invalid chars")));
+                testing::ThrowsMessage<Base::Exception>(testing::StrEq(
+                    "LocalClientPrefs.TransformKey() >> key 'x y' is invalid or contains invalid chars")));
 }
 
 TEST_F(ClientPrefs, TheDebugFlagIsStoredUntilTheSettingsAreDisposed) {

@@ -29,12 +29,15 @@ TEST_F(LoadingSprites, PrefersASpriteThenAnAtlasEntryThenATexture) {
     const auto texture = std::make_shared<Texture2D>(8, 4);
     const auto own = ResourceManager::MakeSpriteFromTexture(texture);
     const auto atlas = std::make_shared<SpriteAtlas>();
-    for (const char* name : {"coin", "gem(Clone)"}) atlas->sprites.emplace_back(ResourceManager::MakeSpriteFromTexture(texture))->SetName(name);
+    for (const char* name : {"coin", "gem(Clone)"})
+        atlas->sprites.emplace_back(ResourceManager::MakeSpriteFromTexture(texture))->SetName(name);
     ResourceManager::SetAtlases({atlas});
     Provide({"Icons/coin"}, own);
     Provide({"Icons/coin", "Icons/gem", "Icons/star"}, texture);
     std::vector<std::string> warnings;
-    Engine::Console::OnEntry([&](const Engine::ConsoleEntry& entry) { warnings.push_back(entry.message); }).AddTo(owned);
+    Engine::Console::OnEntry([&](const Engine::ConsoleEntry& entry) {
+        warnings.push_back(entry.message);
+    }).AddTo(owned);
 
     EXPECT_EQ(ResourceManager::LoadSprite("Assets/Resources/Icons/coin.png"), own);
     EXPECT_EQ(ResourceManager::LoadSprite("Icons/gem.png"), atlas->sprites[1]);

@@ -23,7 +23,8 @@ protected:
     static CustomerSlotState& place() { return state().customerSlots[0]; }
 
     void AwaitCustomer() {
-        ASSERT_TRUE(app.AdvanceUntil([] { return place().customerBehaviorMode == CustomerBehaviourMode::AwaitingService; }));
+        ASSERT_TRUE(
+            app.AdvanceUntil([] { return place().customerBehaviorMode == CustomerBehaviourMode::AwaitingService; }));
         app.Advance(400ms);
     }
 

@@ -1,5 +1,5 @@
-#include "app/shell/story_dialog_provider.h"
 #include "app/shell/persistent_settings.h"
+#include "app/shell/story_dialog_provider.h"
 #include "hud_fixture.h"
 #include "match/hud/developer/cheat_panels.h"
 #include "match/hud/developer/log_panel.h"

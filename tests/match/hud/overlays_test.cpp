@@ -26,9 +26,13 @@ TEST_F(HudTest, ACustomersTimerDrainsThroughThreeColours) {
     EXPECT_FLOAT_EQ(app.Find("Patience/Room/SlowMark").transform().anchorMax().x, 0.2f);
 
     const auto& names = rules->configRef().gameplayConfig->timerColorVersions;
-    const Color fast = *Color::ParseHtml(names[0]), mid = *Color::ParseHtml(names[1]), slow = *Color::ParseHtml(names[2]);
-    const std::pair<float, Color> zones[] = {
-        {0.6f, fast}, {0.5f, Color::Lerp(mid, fast, 0.5f)}, {0.35f, mid}, {0.2f, Color::Lerp(slow, mid, 0.5f)}, {0.1f, slow}};
+    const Color fast = *Color::ParseHtml(names[0]), mid = *Color::ParseHtml(names[1]),
+                slow = *Color::ParseHtml(names[2]);
+    const std::pair<float, Color> zones[] = {{0.6f, fast},
+                                             {0.5f, Color::Lerp(mid, fast, 0.5f)},
+                                             {0.35f, mid},
+                                             {0.2f, Color::Lerp(slow, mid, 0.5f)},
+                                             {0.1f, slow}};
     place().timerLocked = true;
     for (const auto& [left, color] : zones) {
         place().elapsedTime = place().thresholdTime * FixedPoint(1 - left);
@@ -155,7 +159,8 @@ TEST_F(HudTest, AFloatingAmountRisesFadesAndEndsItself) {
 
 TEST_F(HudTest, TheTimerWarnsInItsLastSeconds) {
     StartEmpty("bazaar_10");
-    const auto timer = std::dynamic_pointer_cast<Hud::HUDMissionConditionTimerViewModel>(hud()->missionConditions()->At(1));
+    const auto timer =
+        std::dynamic_pointer_cast<Hud::HUDMissionConditionTimerViewModel>(hud()->missionConditions()->At(1));
     ASSERT_NE(timer, nullptr);
     const std::tuple<int, const char*, bool> cases[] = {{75, "1:15", false}, {12, "0:12", false}, {4, "0:04", true}};
     for (const auto& [left, text, hasFailed] : cases) {
@@ -172,7 +177,8 @@ TEST_F(HudTest, GoalBarsGlideUpDropAtOnceAndRoundHalvesToEven) {
     Start("bakery_02");
     const auto& goalRef = *Get<MissionRef>("bakery_02").conditions[0];
     const auto goal = std::make_shared<Hud::HUDMissionConditionCountableViewModel>(goalRef, *Match<IHudModel>(), 7);
-    const auto limit = std::make_shared<Hud::HUDMissionConditionCountableInvercedViewModel>(goalRef, *Match<IHudModel>(), 8);
+    const auto limit =
+        std::make_shared<Hud::HUDMissionConditionCountableInvercedViewModel>(goalRef, *Match<IHudModel>(), 8);
     const Rx::Property<int> progress(2);
     goal->SetProgressSource(10, Rx::Return(9));
     goal->SetProgressSource(10, progress);
@@ -263,7 +269,8 @@ TEST_F(HudTest, MergesSoundAndLightTheCharges) {
 TEST_F(HudTest, TrapsAreReportedOnceForEachEvent) {
     struct Log final : Qev::Qaz::Portable::GameAnalyticsDummy {
         using Text = const std::string&;
-        void LogGamePlayTrapDestroyEvent(Text trap, int x, int y, const std::vector<std::string>&, Text match, Text, Text, Text) override {
+        void LogGamePlayTrapDestroyEvent(Text trap, int x, int y, const std::vector<std::string>&, Text match, Text,
+                                         Text, Text) override {
             lines.push_back(Base::Format("{0} destroyed at {1},{2} in {3}", trap, x, y, match));
         }
         std::vector<std::string> lines;

@@ -22,7 +22,7 @@ bool AddMeasurement(const char* prefix, void (*measure)());
 }  // namespace Bench
 
 /// Defines a function that reports the figures whose names start with `prefix`.
-#define MEASUREMENT(function, prefix)                                                       \
-    static void function();                                                                 \
+#define MEASUREMENT(function, prefix)                                                             \
+    static void function();                                                                       \
     [[maybe_unused]] static const bool function##Added = Bench::AddMeasurement(prefix, function); \
     static void function()

@@ -25,7 +25,8 @@ LocalizationWrapper::LocalizationWrapper(std::shared_ptr<Vyx::Localization::ICon
 
 void LocalizationWrapper::CheatSetLocale(const std::string& cheatLocaleName) {
     _isFake = cheatLocaleName == kFake;
-    const Locale locale = cheatLocaleName == kAuto ? _autoLocale : _locales.GetValueOrDefault(cheatLocaleName, _autoLocale);
+    const Locale locale =
+        cheatLocaleName == kAuto ? _autoLocale : _locales.GetValueOrDefault(cheatLocaleName, _autoLocale);
     Engine::Preferences::SetString(kStoredOverride, cheatLocaleName);
     _localization->SetSourceAndLocale(locale, _localizationSource);
 }

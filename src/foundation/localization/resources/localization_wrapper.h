@@ -27,7 +27,9 @@ public:
     }
     std::optional<std::string> TryGetString(const LocalizedStringId& id) const override;
     bool Contains(const LocalizedStringId& id) const override { return _localization->Contains(id); }
-    std::string GetString(const LocalizedStringId& id) const override { return EscapeCharacters(_localization->GetString(id)); }
+    std::string GetString(const LocalizedStringId& id) const override {
+        return EscapeCharacters(_localization->GetString(id));
+    }
 
     /// For a cheat panel to keep its choice in.
     std::string currentCheatLocale;

@@ -20,7 +20,8 @@ std::shared_ptr<LocalizationDataContainer> LoadFolder(const std::string& folder)
     for (const std::string& path : paths) {
         const Base::Yaml::Node root = Base::Yaml::ParseFile(Base::Deref(Resources::Locate(path, {".yaml"})).file);
         for (const auto& [id, text] : root.entries()) {
-            if (!places.TryAdd(id.text(), id.location())) id.Fail(id.text() + " is already defined at " + places.At(id.text()) + ".");
+            if (!places.TryAdd(id.text(), id.location()))
+                id.Fail(id.text() + " is already defined at " + places.At(id.text()) + ".");
             entries.push_back({id.text(), "", text.text()});
         }
     }
@@ -29,7 +30,8 @@ std::shared_ptr<LocalizationDataContainer> LoadFolder(const std::string& folder)
 
 }  // namespace
 
-ResourcesLocalizationSource::ResourcesLocalizationSource(std::string localeMapPath) : _localeMapPath(std::move(localeMapPath)) {
+ResourcesLocalizationSource::ResourcesLocalizationSource(std::string localeMapPath)
+    : _localeMapPath(std::move(localeMapPath)) {
     RegisterLocalizationResourcesTypes();
 }
 
@@ -38,7 +40,8 @@ std::shared_ptr<ILocaleMap> ResourcesLocalizationSource::LocaleMapFactory() {
     throw FailedToLoadLocaleMapException("Failed to load LocaleMap from resources, path: " + _localeMapPath);
 }
 
-std::shared_ptr<ILocalizationDataContainer> ResourcesLocalizationSource::GetLocalizationDataContainerByName(const std::string& file) {
+std::shared_ptr<ILocalizationDataContainer> ResourcesLocalizationSource::GetLocalizationDataContainerByName(
+    const std::string& file) {
     const std::string path = std::filesystem::path(_localeMapPath).parent_path() / file;
     if (auto container = Resources::Load<LocalizationDataContainer>(path)) return container;
     if (auto container = LoadFolder(path)) return container;

@@ -63,7 +63,8 @@ void OnLogMessageReceived(const Engine::ConsoleEntry& entry) {
     LogLevel level = LogLevel::Error;
     if (entry.kind == ConsoleEntryKind::Information) level = LogLevel::Info;
     if (entry.kind == ConsoleEntryKind::Warning) level = LogLevel::Warn;
-    if (level >= LogLevel::LOGGING_LOWEST_LEVEL) Logging::Log({EngineLogLogger::ENGINE_LOG_LOGGER, level, entry.message});
+    if (level >= LogLevel::LOGGING_LOWEST_LEVEL)
+        Logging::Log({EngineLogLogger::ENGINE_LOG_LOGGER, level, entry.message});
 }
 
 // A run's file is last written before the next is made, so the times of writing order them as their creation does.
@@ -72,7 +73,8 @@ void RemoveOldFiles(const fs::path& folder, const std::string& prefix, int maxFi
     std::error_code ignored;
     std::vector<std::pair<fs::file_time_type, fs::path>> files;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, ignored)) {
-        if (fnmatch(pattern.c_str(), entry.path().filename().c_str(), 0) == 0) files.emplace_back(entry.last_write_time(ignored), entry.path());
+        if (fnmatch(pattern.c_str(), entry.path().filename().c_str(), 0) == 0)
+            files.emplace_back(entry.last_write_time(ignored), entry.path());
     }
     std::ranges::sort(files);
     for (int i = 0; i < Base::Count(files) - std::max(maxFilesCount, 0); ++i) fs::remove(files[i].second, ignored);
@@ -80,7 +82,8 @@ void RemoveOldFiles(const fs::path& folder, const std::string& prefix, int maxFi
 
 fs::path FreePath(const fs::path& folder, const std::string& baseName) {
     fs::path path = folder / (baseName + ".txt");
-    for (int number = 2; number <= 9 && Base::File::Exists(path); ++number) path = folder / Base::Format("{0}_{1}.txt", baseName, number);
+    for (int number = 2; number <= 9 && Base::File::Exists(path); ++number)
+        path = folder / Base::Format("{0}_{1}.txt", baseName, number);
     return path;
 }
 
@@ -115,7 +118,8 @@ fs::path LoggingEngine::GetLogFilePath(const std::string& fileName) {
 }
 
 LoggingSettings LoggingEngine::defaultSettings() {
-    const FormatSettings engineLog{.addTimeStamp = true, .addLoggerName = true, .addCallerFile = true, .addCallerLineNumber = true};
+    const FormatSettings engineLog{
+        .addTimeStamp = true, .addLoggerName = true, .addCallerFile = true, .addCallerLineNumber = true};
     FormatSettings console = engineLog;
     console.addLevel = true;
     FormatSettings onScreen = console;
@@ -146,14 +150,16 @@ void Internal::LogHandlerEngine::Handle(const LogRecord& record, const std::stri
     const EngineLogLock lock;
     if (!lock.acquired()) return;
     ConsoleEntryKind kind = ConsoleEntryKind::Information;
-    if (record.level >= LogLevel::Warn) kind = record.level == LogLevel::Warn ? ConsoleEntryKind::Warning : ConsoleEntryKind::Error;
+    if (record.level >= LogLevel::Warn)
+        kind = record.level == LogLevel::Warn ? ConsoleEntryKind::Warning : ConsoleEntryKind::Error;
     Engine::Console::Write({kind, formattedMessage});
 }
 
 MultifileHandler::MultifileHandler(const std::string& filenamePrefix, int maxFilesCount) {
     const fs::path folder = Engine::Folders::persistentData();
     RemoveOldFiles(folder, filenamePrefix, maxFilesCount);
-    _streamWriter.open(FreePath(folder, WithPlatformName(filenamePrefix + "_[" + Base::LocalNow().ToString(DATETIME_FORMAT) + "]")));
+    _streamWriter.open(
+        FreePath(folder, WithPlatformName(filenamePrefix + "_[" + Base::LocalNow().ToString(DATETIME_FORMAT) + "]")));
 }
 
 void MultifileHandler::Handle(const LogRecord&, const std::string& formattedMessage) {

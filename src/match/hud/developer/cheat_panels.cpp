@@ -38,15 +38,17 @@ CheatGroupViewModel::CheatGroupViewModel(std::string title, std::function<void()
     _items = items;
 }
 
-DropWareDirectlyCheatViewModel::DropWareDirectlyCheatViewModel(std::shared_ptr<IGameplayCheats> cheats, int categoryCount,
-                                                               std::function<const WareCategoryRef&(int)> categoryResolver,
-                                                               int maxSpawn) {
+DropWareDirectlyCheatViewModel::DropWareDirectlyCheatViewModel(
+    std::shared_ptr<IGameplayCheats> cheats, int categoryCount,
+    std::function<const WareCategoryRef&(int)> categoryResolver, int maxSpawn) {
     const Rx::Property<int> category;
     const Rx::Property<int> count;
     _selectedWare = Add(PagesOver(category, categoryCount));
     _selectedCount = Add(PagesOver(count, maxSpawn));
-    _selectedWareCategory = category.Select([categoryResolver](int index) { return categoryResolver(index).id.ToString(); });
-    _spawnWares.Subscribe([=] { cheats->SpawnWares(categoryResolver(category.value()).wares[0], count.value()); }).AddTo(*this);
+    _selectedWareCategory =
+        category.Select([categoryResolver](int index) { return categoryResolver(index).id.ToString(); });
+    _spawnWares.Subscribe([=] { cheats->SpawnWares(categoryResolver(category.value()).wares[0], count.value()); })
+        .AddTo(*this);
 }
 
 TriggerSpawnerCheatViewModel::TriggerSpawnerCheatViewModel(std::shared_ptr<IGameplayCheats> cheats,
@@ -58,7 +60,8 @@ TriggerSpawnerCheatViewModel::TriggerSpawnerCheatViewModel(std::shared_ptr<IGame
     _triggerSpawner.Subscribe([cheats, spawner] { cheats->ActivateSpawner(spawner.value()); }).AddTo(*this);
 }
 
-MissionConditionCheatViewModel::MissionConditionCheatViewModel(WorldProperty world, const MissionConditionRef& conditionRef,
+MissionConditionCheatViewModel::MissionConditionCheatViewModel(WorldProperty world,
+                                                               const MissionConditionRef& conditionRef,
                                                                int32_t playerIndex)
     : _world(std::move(world)),
       _conditionRef(conditionRef),

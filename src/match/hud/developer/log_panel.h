@@ -40,7 +40,8 @@ public:
     Base::Disposable SwitchToCategory(const Rx::IReadOnlyList<LoggerRecordPtr>& collection) {
         _logs->Clear();
         for (int index = 0; index < collection.Count(); ++index) _logs->Add(collection.At(index));
-        return collection.ObserveAdd().Subscribe([logs = _logs](const Rx::ItemEvent<LoggerRecordPtr>& added) { logs->Add(added.value); });
+        return collection.ObserveAdd().Subscribe(
+            [logs = _logs](const Rx::ItemEvent<LoggerRecordPtr>& added) { logs->Add(added.value); });
     }
 
     void HistoryBack() {

@@ -59,12 +59,10 @@ Rx::Observable<bool> CustomerServedEventViewModel::gameplayPaused() const {
         .Select([](float timeScale) { return timeScale > 0.01f; });
 }
 
-IngredientCollectedEventViewModel::IngredientCollectedEventViewModel(const CollectibleCollectedEvent& event,
-                                                                     const WorldProperty& world,
-                                                                     const ILevelManager& level, CameraHandle gameCamera,
-                                                                     ISoundManager* soundManager,
-                                                                     const std::shared_ptr<IHudController>& controller,
-                                                                     const std::shared_ptr<IHudModel>& hud)
+IngredientCollectedEventViewModel::IngredientCollectedEventViewModel(
+    const CollectibleCollectedEvent& event, const WorldProperty& world, const ILevelManager& level,
+    CameraHandle gameCamera, ISoundManager* soundManager, const std::shared_ptr<IHudController>& controller,
+    const std::shared_ptr<IHudModel>& hud)
     : _gameCamera(std::move(gameCamera)), _startPos(level.GetSlotData(event.slotId).position.To<Vector3>()) {
     const CollectibleRef& collectible = Base::Deref(event.collectibleRef);
     if (const auto* consumable = dynamic_cast<const ConsumableRef*>(&collectible)) {
@@ -83,8 +81,8 @@ IngredientCollectedEventViewModel::IngredientCollectedEventViewModel(const Colle
     _icon = Base::Deref(collectible.wareRef).gameplayIcon;
 }
 
-void IngredientCollectedEventViewModel::HoldCoins(const std::shared_ptr<IHudController>& controller, int32_t playerIndex,
-                                                  int32_t amount) {
+void IngredientCollectedEventViewModel::HoldCoins(const std::shared_ptr<IHudController>& controller,
+                                                  int32_t playerIndex, int32_t amount) {
     controller->HoldCoins(playerIndex, amount);
     _holdCoinsToken.Set(Base::Disposable::Create([=] { controller->ReleaseCoins(playerIndex, amount); }));
     _onComplete.Subscribe([this] { TryDisposeHoldCoinsToken(); }).AddTo(*this);

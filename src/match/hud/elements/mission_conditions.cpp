@@ -35,7 +35,9 @@ Standing StandingOf(const IReadOnlyWorld& world, const MissionConditionRef& cond
             .isQueueFinished = queue.customersServedOrLeft >= queue.customersTotal};
 }
 
-bool IsTimerDone(const Standing& timer) { return timer.isForcedCompleted || (timer.isCompleted && timer.isQueueFinished); }
+bool IsTimerDone(const Standing& timer) {
+    return timer.isForcedCompleted || (timer.isCompleted && timer.isQueueFinished);
+}
 
 bool IsTimerFailed(const Standing& timer) {
     return timer.exists && (timer.isForcedFailed || timer.amount < TimerWarningSeconds);
@@ -48,15 +50,15 @@ bool Is(const MissionConditionRef& conditionRef) {
 
 }  // namespace
 
-HUDMissionConditionViewModel::HUDMissionConditionViewModel(const MissionConditionRef& conditionRef, const IHudModel& hud,
-                                                           int32_t orderIndex)
+HUDMissionConditionViewModel::HUDMissionConditionViewModel(const MissionConditionRef& conditionRef,
+                                                           const IHudModel& hud, int32_t orderIndex)
     : _icon(conditionRef.icon), _orderIndex(orderIndex) {
     _isUnknown = ReactiveEx::Or(isConditionDone(), isConditionFailed()).Not().ToProperty().AddTo(*this);
     _specificHighlight = hud.highlightedConditions().Select([id = conditionRef.id](const ConditionList& conditions) {
         return std::ranges::any_of(conditions, [&](const auto* condition) { return condition && condition->id == id; });
     });
-    SetIsHighlighted(ReactiveEx::Or(HUDModelExtensions::ObserveElementsHighlighted(hud, TutorialHudElements::Conditions),
-                                    _specificHighlight));
+    SetIsHighlighted(ReactiveEx::Or(
+        HUDModelExtensions::ObserveElementsHighlighted(hud, TutorialHudElements::Conditions), _specificHighlight));
     _onStartAnimationComplete.Subscribe([this] { _isIconVisible.Set(true); }).AddTo(*this);
 }
 

@@ -44,9 +44,15 @@ public:
     Rx::Command<> onStartAnimationComplete() const { return _onStartAnimationComplete; }
     Rx::ReadOnlyProperty<bool> isIconVisible() const { return _isIconVisible; }
 
-    Base::Disposable SetIsConditionDone(const Rx::Observable<bool>& source) final { return _isDone->SwitchSource(source); }
-    Base::Disposable SetIsConditionFailed(const Rx::Observable<bool>& source) final { return _isFailed->SwitchSource(source); }
-    Base::Disposable SetIsHighlighted(const Rx::Observable<bool>& source) final { return _highlighted->SwitchSource(source); }
+    Base::Disposable SetIsConditionDone(const Rx::Observable<bool>& source) final {
+        return _isDone->SwitchSource(source);
+    }
+    Base::Disposable SetIsConditionFailed(const Rx::Observable<bool>& source) final {
+        return _isFailed->SwitchSource(source);
+    }
+    Base::Disposable SetIsHighlighted(const Rx::Observable<bool>& source) final {
+        return _highlighted->SwitchSource(source);
+    }
     Base::Disposable SetPlayVfx(const Rx::Observable<bool>& source) final { return _playVfx->SwitchSource(source); }
 
 protected:
@@ -100,7 +106,8 @@ public:
 /// A countdown, whose progress is the seconds that are left.
 class HUDMissionConditionTimerViewModel final : public HUDMissionConditionCountableViewModel {
 public:
-    HUDMissionConditionTimerViewModel(const MissionConditionRef& conditionRef, const IHudModel& hud, int32_t orderIndex);
+    HUDMissionConditionTimerViewModel(const MissionConditionRef& conditionRef, const IHudModel& hud,
+                                      int32_t orderIndex);
 
     Rx::ReadOnlyProperty<Base::TimeSpan> leftTimeSpan() const { return _leftTimeSpan; }
 

@@ -42,9 +42,10 @@ CustomerViewModel::CustomerViewModel(WorldProperty world, int32_t slotIndex, Cam
       _fastColor(ColorExt::FromString(config.timerColorVersions[0])),
       _midColor(ColorExt::FromString(config.timerColorVersions[1])),
       _slowColor(ColorExt::FromString(config.timerColorVersions[2])) {
-    _desiredItems = Add(ToDisposableSelectionCollection(ObserveOrder(), [wareItemFactory](const CustomerOrderPart& part) {
-        return wareItemFactory(Base::Deref(part.itemWareRef), Base::Deref(part.requiredQuality), part.isProvided);
-    }));
+    _desiredItems =
+        Add(ToDisposableSelectionCollection(ObserveOrder(), [wareItemFactory](const CustomerOrderPart& part) {
+            return wareItemFactory(Base::Deref(part.itemWareRef), Base::Deref(part.requiredQuality), part.isProvided);
+        }));
     _world.Subscribe([this] { ReadThresholds(); }).AddTo(*this);
     _onPointerEnter.Subscribe([slotIndex, entered = callbacks.onCustomerMouseEnter] { entered.OnNext(slotIndex); })
         .AddTo(*this);
@@ -65,7 +66,8 @@ Rx::Observable<bool> CustomerViewModel::displayBuyingData() const {
 Rx::Observable<bool> CustomerViewModel::hasHighQualityDesire() const {
     const int32_t common = Base::Deref(_config.wareCommonQuality).order;
     return ObserveOrder().Select([common](const std::vector<CustomerOrderPart>& order) {
-        return std::ranges::any_of(order, [&](const auto& part) { return Base::Deref(part.requiredQuality).order > common; });
+        return std::ranges::any_of(order,
+                                   [&](const auto& part) { return Base::Deref(part.requiredQuality).order > common; });
     });
 }
 
@@ -154,7 +156,8 @@ Rx::Observable<float> WareDeliveryViewModel::ratio() const {
     const int32_t start = _delivery.startTimestampMS;
     const int32_t length = _delivery.finishTimestampMS - start;
     return _world.Select([start, length](const WorldPtr& world) {
-        return length == 0 ? 1.f : static_cast<float>(world->state().timestampSimMS - start) / static_cast<float>(length);
+        return length == 0 ? 1.f
+                           : static_cast<float>(world->state().timestampSimMS - start) / static_cast<float>(length);
     });
 }
 

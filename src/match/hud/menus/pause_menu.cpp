@@ -27,7 +27,8 @@ GameplaySettingsViewModel::GameplaySettingsViewModel(bool isReplay, const Missio
       _showHint(std::move(showHint)),
       _canExit(_meta->CanLeave(mission)),
       _isEnableRestart(!RestartRefusal()) {
-    _startPrice = Add(UI::Meta::ToPriceCards(Rx::Return<Portable::ItemMap>(mission.startPrice), std::move(itemFactory)));
+    _startPrice =
+        Add(UI::Meta::ToPriceCards(Rx::Return<Portable::ItemMap>(mission.startPrice), std::move(itemFactory)));
 
     const Rx::Property<bool> savesFrames(settings->fps().value() == SavingFps);
     savesFrames.Subscribe([fps = settings->fps()](bool saves) { fps.Set(saves ? SavingFps : FullFps); }).AddTo(*this);
@@ -70,7 +71,8 @@ std::optional<std::string> GameplaySettingsViewModel::RestartRefusal() const {
     if (!_meta->CanLeave(_mission)) return _config.lidCantLeaveMission;
     if (!_meta->IsUnlocked(_mission)) return _config.lidCantRestartMission;
     // A start takes a life as well as the price.
-    if (!_meta->CanPayStartPrice(_mission) || !_meta->metaModel()->lives().CanTakeLife()) return _config.lidCantPayPriceForRestart;
+    if (!_meta->CanPayStartPrice(_mission) || !_meta->metaModel()->lives().CanTakeLife())
+        return _config.lidCantPayPriceForRestart;
     return std::nullopt;
 }
 

@@ -20,7 +20,8 @@ public:
     GameplaySettingsViewModel(bool isReplay, const MissionRef& mission, const GameplayConfigRef& config,
                               std::shared_ptr<IGameplayController> controller,
                               std::shared_ptr<IPersistentSettings> settings, ExitFromGame exitFromGame,
-                              UI::Meta::ItemFactoryPtr itemFactory, std::shared_ptr<Jub::Meta::Model::IGameplayMeta> meta,
+                              UI::Meta::ItemFactoryPtr itemFactory,
+                              std::shared_ptr<Jub::Meta::Model::IGameplayMeta> meta,
                               UI::Meta::ShowLocalizedTextHint showHint);
 
     Rx::Command<> exit() const { return _exit; }

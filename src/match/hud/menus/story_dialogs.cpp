@@ -43,19 +43,22 @@ bool IsMet(const DialogConditionCustomersEnteredCountRef& condition, const Match
 
 bool IsMet(const DialogConditionItemsSoldRef& condition, const MatchFacts& match) {
     int64_t sold = 0;
-    for (const auto& [ware, count] : Base::At(match.state.players, match.selfIndex).statistics->soldItems) sold += count;
+    for (const auto& [ware, count] : Base::At(match.state.players, match.selfIndex).statistics->soldItems)
+        sold += count;
     return sold >= condition.count;
 }
 
 bool IsWanted(const DialogConditionSellItemToCustomerRef& condition, const WareRef& ware) {
     if (condition.wareRef) return &ware == condition.wareRef;
-    if (condition.categoryRef) return ware.category == condition.categoryRef && (condition.tier < 1 || ware.tier == condition.tier);
+    if (condition.categoryRef)
+        return ware.category == condition.categoryRef && (condition.tier < 1 || ware.tier == condition.tier);
     return condition.tier == 0 || ware.tier == condition.tier;
 }
 
 bool IsMet(const DialogConditionSellItemToCustomerRef& condition, const MatchFacts& match) {
     const auto counts = [&](const CustomerOrderPart& part) {
-        const bool isTooPlain = part.receivedQuality && condition.qualityRef && part.receivedQuality->order < condition.qualityRef->order;
+        const bool isTooPlain =
+            part.receivedQuality && condition.qualityRef && part.receivedQuality->order < condition.qualityRef->order;
         return part.isProvided && !isTooPlain && IsWanted(condition, Base::Deref(part.itemWareRef));
     };
     return std::ranges::any_of(match.state.customerSlots, [&](const CustomerSlotState& place) {
@@ -73,10 +76,14 @@ public:
     using RecordType = Record;
 
     MatchCondition(WorldProperty world, const GameplayStartupParameters& parameters)
-        : _world(std::move(world)), _mission(parameters.simulationParameters.missionRef), _selfIndex(parameters.selfIndex) {}
+        : _world(std::move(world)),
+          _mission(parameters.simulationParameters.missionRef),
+          _selfIndex(parameters.selfIndex) {}
 
 private:
-    bool Holds(const Record& condition) override { return IsMet(condition, {_world.value()->state(), _mission, _selfIndex}); }
+    bool Holds(const Record& condition) override {
+        return IsMet(condition, {_world.value()->state(), _mission, _selfIndex});
+    }
 
     WorldProperty _world;
     const MissionRef* _mission;
@@ -90,7 +97,8 @@ using ConditionCustomersEnteredCount = MatchCondition<DialogConditionCustomersEn
 using ConditionItemsSold = MatchCondition<DialogConditionItemsSoldRef>;
 
 template <class... Conditions>
-void RegisterEach(StoryDialogConditions& conditions, const WorldProperty& world, const GameplayStartupParameters& parameters) {
+void RegisterEach(StoryDialogConditions& conditions, const WorldProperty& world,
+                  const GameplayStartupParameters& parameters) {
     (conditions.Register<typename Conditions::RecordType>(std::make_shared<Conditions>(world, parameters)), ...);
 }
 
@@ -102,7 +110,8 @@ std::shared_ptr<IStoryDialogConditions> MakeMatchStoryConditions(const WorldProp
     const auto conditions = std::make_shared<StoryDialogConditions>();
     conditions->Register<DialogConditionDialogsFinishedRef>(std::make_shared<ConditionDialogsFinished>(meta));
     conditions->Register<DialogConditionMissionFinishedRef>(std::make_shared<ConditionMissionFinished>(meta));
-    RegisterEach<ConditionMissionMatch, ConditionCustomersExists, ConditionSellItemToCustomer, ConditionCustomersEnteredCount, ConditionItemsSold>(*conditions, world, parameters);
+    RegisterEach<ConditionMissionMatch, ConditionCustomersExists, ConditionSellItemToCustomer,
+                 ConditionCustomersEnteredCount, ConditionItemsSold>(*conditions, world, parameters);
     return conditions;
 }
 
@@ -160,7 +169,8 @@ Base::Disposable StoryDialogGameplayProvider::PauseOnNextFrame() {
 
 Base::Disposable StoryDialogGameplayProvider::PauseGame() {
     if (std::exchange(_isPaused, true)) {
-        throw Base::Exception("StoryDialogGameplayProvider.PauseGame() >> multiple PauseGame() not supported. Check code/logic.");
+        throw Base::Exception(
+            "StoryDialogGameplayProvider.PauseGame() >> multiple PauseGame() not supported. Check code/logic.");
     }
     return Base::Disposable::Create([self = SharedFrom(this), pending = PauseOnNextFrame()] {
         self->Remove(pending);

@@ -12,9 +12,9 @@ class IMetaModel;
 namespace Qev::Qaz::UI::Game {
 
 /// The registry of all the conditions that a dialog of a match may have.
-std::shared_ptr<IStoryDialogConditions> MakeMatchStoryConditions(const WorldProperty& world,
-                                                                 const GameplayStartupParameters& parameters,
-                                                                 const std::shared_ptr<Jub::Meta::Model::IMetaModel>& meta);
+std::shared_ptr<IStoryDialogConditions> MakeMatchStoryConditions(
+    const WorldProperty& world, const GameplayStartupParameters& parameters,
+    const std::shared_ptr<Jub::Meta::Model::IMetaModel>& meta);
 
 /// Interrupts a match with each unfinished gameplay dialog as soon as its conditions hold, and then finishes it.
 class StoryDialogGameplayProvider final : public StoryDialogProviderBase {

@@ -69,7 +69,8 @@ public:
             .FIELDS(_statusLabel, _valueSlider, _animatedValueSlider, _fillTime);
     }
 
-    void Bind(const std::shared_ptr<HUDMissionConditionCountableViewModel>& goal, ITypedBinder&, Bindings& container) override {
+    void Bind(const std::shared_ptr<HUDMissionConditionCountableViewModel>& goal, ITypedBinder&,
+              Bindings& container) override {
         _displayed = _startValue = _remainingTime = 0;
         WhileBound(*this, container, goal->progressDelayed().Changes(), [this] {
             _remainingTime = _fillTime;
@@ -101,7 +102,8 @@ public:
             .FIELDS(_statusLabel, _valueSlider, _animatedValueSlider, _speedFactor);
     }
 
-    void Bind(const std::shared_ptr<HUDMissionConditionCountableViewModel>& goal, ITypedBinder&, Bindings& container) override {
+    void Bind(const std::shared_ptr<HUDMissionConditionCountableViewModel>& goal, ITypedBinder&,
+              Bindings& container) override {
         _displayed = static_cast<float>(goal->progress().value());
         BindCount(goal, container);
     }
@@ -121,13 +123,15 @@ class HUDMissionConditionTimerView final : public View<HUDMissionConditionTimerV
 public:
     static void Describe() { DESCRIBE_CLASS(HudScope, HUDMissionConditionTimerView).FIELDS(_timerLabel, _timerSlider); }
 
-    void Bind(const std::shared_ptr<HUDMissionConditionTimerViewModel>& timer, ITypedBinder& binder, Bindings& container) override {
+    void Bind(const std::shared_ptr<HUDMissionConditionTimerViewModel>& timer, ITypedBinder& binder,
+              Bindings& container) override {
         WhileBound(*this, container, ProgressChanges(*timer), [this, timer] {
             Show(_timerSlider, static_cast<float>(timer->progress().value()), timer->maxProgress().value());
         });
-        WhileBound(*this, container, timer->leftTimeSpan(), [this, localization = binder.localization()](Base::TimeSpan left) {
-            Show(_timerLabel, TextFormatUtils::FormatTimeLeftShort(left, Base::Deref(localization)));
-        });
+        WhileBound(*this, container, timer->leftTimeSpan(),
+                   [this, localization = binder.localization()](Base::TimeSpan left) {
+                       Show(_timerLabel, TextFormatUtils::FormatTimeLeftShort(left, Base::Deref(localization)));
+                   });
     }
 
 private:

@@ -62,7 +62,8 @@ public:
 
     void Bind(const std::shared_ptr<IHUDViewModel>& hud, ITypedBinder&, Bindings& container) override {
         chargeIndicator->Init(hud->maxChargeCount());
-        WhileBound(*this, container, hud->chargeCount().DistinctUntilChanged(), [this](int charges) { chargeIndicator->SetCharges(charges); });
+        WhileBound(*this, container, hud->chargeCount().DistinctUntilChanged(),
+                   [this](int charges) { chargeIndicator->SetCharges(charges); });
         WhileBound(*this, container, Rx::EveryUpdate().AsUnit().StartWith(), [this, hud] {
             ReportFieldArea(*hud);
             RegisterAnchors(*hud);
@@ -81,7 +82,8 @@ private:
         if (_registeredCoins && (coins - *_registeredCoins).sqrMagnitude() < 1e-10f) return;
         _registeredCoins = coins;
         hud.RegisterCoinsPosition(coins);
-        hud.RegisterFinalCollectionBezierPoints({finalCollectionBezierP1->position(), finalCollectionBezierP2->position()});
+        hud.RegisterFinalCollectionBezierPoints(
+            {finalCollectionBezierP1->position(), finalCollectionBezierP2->position()});
     }
 
     std::optional<CameraHudAreaInfo> _reportedArea;
@@ -123,7 +125,8 @@ public:
             if (self) self->StopAllRoutines();
             if (cursor) Engine::Destroy(cursor);
         });
-        WhileBound(*this, container, hud->cursorAnimInfo().StartWith(std::nullopt), [this](const Guide& guide) { Show(guide); });
+        WhileBound(*this, container, hud->cursorAnimInfo().StartWith(std::nullopt),
+                   [this](const Guide& guide) { Show(guide); });
     }
 
 private:
@@ -131,7 +134,8 @@ private:
 
     static bool IsAlike(const HudCursorAnimInfo& a, const HudCursorAnimInfo& b) {
         const auto isNear = [](Vector3 p, Vector3 q) { return (p - q).sqrMagnitude() < 0.1f; };
-        return isNear(a.cursorPos1, b.cursorPos1) && isNear(a.cursorPos2, b.cursorPos2) && a.twoWayAnimation == b.twoWayAnimation;
+        return isNear(a.cursorPos1, b.cursorPos1) && isNear(a.cursorPos2, b.cursorPos2) &&
+               a.twoWayAnimation == b.twoWayAnimation;
     }
 
     void Show(const Guide& guide) {
@@ -163,7 +167,8 @@ private:
         return Blend(&Engine::Transform::SetPosition, from, to, moveCurve, seconds);
     }
 
-    Engine::Routine Blend(void (Engine::Transform::*set)(Vector3), Vector3 from, Vector3 to, Engine::Curve curve, float seconds) {
+    Engine::Routine Blend(void (Engine::Transform::*set)(Vector3), Vector3 from, Vector3 to, Engine::Curve curve,
+                          float seconds) {
         for (float elapsed = 0; elapsed < seconds; elapsed += DeltaTime()) {
             if (_cursor) (_cursor->transform().*set)(Vector3::Lerp(from, to, curve.Evaluate(elapsed / seconds)));
             co_yield Engine::NextFrame{};

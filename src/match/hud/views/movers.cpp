@@ -15,14 +15,17 @@ using Jub::UI::Game::IMovingObjectWithVfxMarkers;
 
 namespace {
 
-Rx::Observable<> NowAndEveryHudTick() { return ViewLifecycle::EveryUpdate(ViewLifecycle::Phase::HUD).AsUnit().StartWith(); }
+Rx::Observable<> NowAndEveryHudTick() {
+    return ViewLifecycle::EveryUpdate(ViewLifecycle::Phase::HUD).AsUnit().StartWith();
+}
 
 /// The latest value of a position stream, as a UI position.
 std::function<Vector3()> Track(const Rx::Observable<Vector3>& positions, CameraHandle convertFrom,
                                const Engine::Component& view, Bindings& container) {
-    return [latest = positions.ToProperty().AddTo(container), convertFrom, canvas = Handle(&ViewUtility::CanvasOf(view))] {
-        return convertFrom ? ViewUtility::GameToUIPos(*canvas, *convertFrom, latest.value()) : latest.value();
-    };
+    return
+        [latest = positions.ToProperty().AddTo(container), convertFrom, canvas = Handle(&ViewUtility::CanvasOf(view))] {
+            return convertFrom ? ViewUtility::GameToUIPos(*canvas, *convertFrom, latest.value()) : latest.value();
+        };
 }
 
 /// One flight: how far it has come, where that puts it, and who is told.
@@ -117,10 +120,13 @@ public:
 /// Flies along a cubic curve.
 class BezierMovingObjectView final : public MovingObjectView<ICubicBezierMovingObjectViewModel> {
 public:
-    void Bind(const std::shared_ptr<ICubicBezierMovingObjectViewModel>& mover, ITypedBinder&, Bindings& container) override {
+    void Bind(const std::shared_ptr<ICubicBezierMovingObjectViewModel>& mover, ITypedBinder&,
+              Bindings& container) override {
         const auto p1 = Track(mover->p1(), nullptr, *this, container);
         const auto p2 = Track(mover->p2(), nullptr, *this, container);
-        Fly(*mover, container, [p1, p2](Vector3 from, Vector3 to, float t) { return ::UI::Utils::BezierUtil::Cubic(from, p1(), p2(), to, t); });
+        Fly(*mover, container, [p1, p2](Vector3 from, Vector3 to, float t) {
+            return ::UI::Utils::BezierUtil::Cubic(from, p1(), p2(), to, t);
+        });
     }
 };
 
@@ -134,7 +140,8 @@ public:
     std::string endMarker;
     float movingTime = 0;
 
-    void Bind(const std::shared_ptr<IMovingObjectWithVfxMarkers>& mover, ITypedBinder& binder, Bindings& container) override {
+    void Bind(const std::shared_ptr<IMovingObjectWithVfxMarkers>& mover, ITypedBinder& binder,
+              Bindings& container) override {
         const IVfxTransformCollection& markers = Base::Deref(binder.vfxTransforms());
         const Handle<RectTransform> start = markers.TryGet(mover->FormatStartMarker(startMarker));
         const Handle<RectTransform> end = markers.TryGet(mover->FormatEndMarker(endMarker));
@@ -160,7 +167,8 @@ public:
 
     void ReflectViewModelType(const Base::Type& viewModelType) override {
         const auto find = [&](const std::string& name) {
-            return name.find_first_not_of(" \t") == std::string::npos ? Getter() : GetPropertyGetMethod(viewModelType, name);
+            return name.find_first_not_of(" \t") == std::string::npos ? Getter()
+                                                                      : GetPropertyGetMethod(viewModelType, name);
         };
         _anchorX = find(_AnchorXPropertyName);
         _anchorY = find(_AnchorYPropertyName);

@@ -126,7 +126,8 @@ public:
     Handle<SceneObject> tips;
     std::string coinVfxEvent;
 
-    void Bind(const std::shared_ptr<ICustomerServedEventViewModel>& sale, ITypedBinder& binder, Bindings& container) override {
+    void Bind(const std::shared_ptr<ICustomerServedEventViewModel>& sale, ITypedBinder& binder,
+              Bindings& container) override {
         _shownIncome = 0;
         AddIncome(sale->baseIncome());
         income->SetActive(sale->baseIncome() != 0);
@@ -135,7 +136,8 @@ public:
         animator->SetInteger("base", sale->baseIncome());
         animator->SetInteger("bonus", sale->bonusIncome());
         animator->SetInteger("tips", sale->tipsIncome());
-        WhileBound(*this, container, sale->gameplayPaused(), [this](bool isRunning) { animator->speed = isRunning ? 1 : 0; });
+        WhileBound(*this, container, sale->gameplayPaused(),
+                   [this](bool isRunning) { animator->speed = isRunning ? 1 : 0; });
 
         if (sale->baseIncome() == 0 && sale->bonusIncome() == 0 && sale->tipsIncome() == 0) {
             sale->onCoinVfxAnimComplete().OnNext();
@@ -174,10 +176,13 @@ public:
     Handle<Engine::Animator> animator;
     Handle<SceneObject> reputation;
 
-    void Bind(const std::shared_ptr<ICustomerReputationChangeEventViewModel>& change, ITypedBinder&, Bindings& container) override {
+    void Bind(const std::shared_ptr<ICustomerReputationChangeEventViewModel>& change, ITypedBinder&,
+              Bindings& container) override {
         reputation->SetActive(change->reputationDelta() != 0);
         animator->SetInteger("reputation", change->reputationDelta());
-        eventReceiver->ObserveAnimationEvent("complete").Subscribe([change] { change->onComplete().OnNext(); }).AddTo(container);
+        eventReceiver->ObserveAnimationEvent("complete")
+            .Subscribe([change] { change->onComplete().OnNext(); })
+            .AddTo(container);
     }
 };
 
@@ -214,8 +219,10 @@ private:
 void DescribeOverlayViews() {
     using QualitySpecificSetup = WareItemView::QualitySpecificSetup;
     DESCRIBE_CLASS(HudScope, CustomerView).FIELDS(dragAnDropArea);
-    DESCRIBE_CLASS(HudScope, HUDCustomerView).FIELDS(bubbleBg, bubbleBg2, commonColor, rareColor, commonSprite, rareSprite);
-    DESCRIBE_STRUCT("Qev.Qaz.UI.Game.WareItemView+", QualitySpecificSetup).FIELDS(qualityIdMatch, targetObject, inverted);
+    DESCRIBE_CLASS(HudScope, HUDCustomerView)
+        .FIELDS(bubbleBg, bubbleBg2, commonColor, rareColor, commonSprite, rareSprite);
+    DESCRIBE_STRUCT("Qev.Qaz.UI.Game.WareItemView+", QualitySpecificSetup)
+        .FIELDS(qualityIdMatch, targetObject, inverted);
     DESCRIBE_CLASS(HudScope, WareItemView).FIELDS(setupItems);
     DESCRIBE_CLASS(HudScope, HUDConsumableView).FIELDS(button);
     DESCRIBE_CLASS(HudScope, CustomerServedEventView)

@@ -35,14 +35,16 @@ localizationData:
         table = std::make_shared<Localization>(kEnglish, source);
     }
 
-    const std::shared_ptr<ILocalizationSource> source = std::make_shared<ResourcesLocalizationSource>("Localization/LocaleMap");
+    const std::shared_ptr<ILocalizationSource> source =
+        std::make_shared<ResourcesLocalizationSource>("Localization/LocaleMap");
     std::shared_ptr<Localization> table;
 };
 
 TEST_F(Texts, EveryDeviceFindsTheGamesOwnTable) {
     for (const char* device : {"en_US.UTF-8", "xx_YY", "C"}) {
         setenv("LC_ALL", device, 1);
-        const Localization shipped(LocaleGetters::GetLocale({"en", "", ""}), std::make_shared<ResourcesLocalizationSource>("LocaleMap"));
+        const Localization shipped(LocaleGetters::GetLocale({"en", "", ""}),
+                                   std::make_shared<ResourcesLocalizationSource>("LocaleMap"));
         EXPECT_TRUE(shipped.Contains("LID_EMPTY_STRING"));
         EXPECT_EQ(shipped.locale().ToString(), device[0] == 'C' ? "en" : std::string(device, 5));
     }
@@ -57,16 +59,26 @@ TEST_F(Texts, AreFoundByIdAndContextInTheBestFittingFile) {
     EXPECT_EQ(table->GetString({"OK", "menu"}), "Weiter");
     EXPECT_EQ(table->GetStringSafe("SELL"), "SELL");
     EXPECT_EQ(table->GetStringSafe({"", "menu"}), "Null Localize ID");
-    EXPECT_THAT([&] { table->GetString({"SELL", "menu"}); },
-                ThrowsMessage<LocalizationEntryNotFoundException>(
-                    StrEq("Entry with id :SELL and context: menu cannot be found for locale de")));
+    EXPECT_THAT(
+        [&] {
+            table->GetString({"SELL", "menu"});
+        },
+        ThrowsMessage<LocalizationEntryNotFoundException>(
+            StrEq("Entry with id :SELL and context: menu cannot be found for locale de")));
 }
 
 TEST_F(Texts, AFailedSwitchKeepsTheOldTable) {
-    EXPECT_THAT([&] { table->SetSourceAndLocale({"zh", "Hans", ""}, source); },
-                ThrowsMessage<FailedToFindFileForLocale>(StrEq("Failed to find file in LocaleMap for locale :zh-Hans")));
-    EXPECT_THAT([&] { table->SetSourceAndLocale({"fr", "", ""}, source); },
-                ThrowsMessage<FailedToLoadLocaleMapException>(HasSubstr("LocalizationDataContainer from resources, path: Localization/lost")));
+    EXPECT_THAT(
+        [&] {
+            table->SetSourceAndLocale({"zh", "Hans", ""}, source);
+        },
+        ThrowsMessage<FailedToFindFileForLocale>(StrEq("Failed to find file in LocaleMap for locale :zh-Hans")));
+    EXPECT_THAT(
+        [&] {
+            table->SetSourceAndLocale({"fr", "", ""}, source);
+        },
+        ThrowsMessage<FailedToLoadLocaleMapException>(
+            HasSubstr("LocalizationDataContainer from resources, path: Localization/lost")));
     EXPECT_EQ(table->locale().language(), "fr");
     assets.Write("Localization/en/twice.yaml", "OK: Again");
     EXPECT_THAT([&] { table->SetSourceAndLocale(kEnglish, source); },
@@ -77,12 +89,14 @@ TEST_F(Texts, AFailedSwitchKeepsTheOldTable) {
 TEST_F(Texts, SubscribersJoinAndLeaveOnlyAfterANotification) {
     std::string calls;
     Base::CompositeDisposable leaving;
-    table->OnStringsChanged([&] {
-             calls += 'a';
-             leaving.Dispose();
-             table->OnStringsChanged([&] { calls += 'n'; });
-             EXPECT_THROW(table->SetSourceAndLocale(kEnglish, source), SettingSourceAndLocaleException);
-         }).AddTo(leaving);
+    table
+        ->OnStringsChanged([&] {
+            calls += 'a';
+            leaving.Dispose();
+            table->OnStringsChanged([&] { calls += 'n'; });
+            EXPECT_THROW(table->SetSourceAndLocale(kEnglish, source), SettingSourceAndLocaleException);
+        })
+        .AddTo(leaving);
     table->OnStringsChanged([&] { calls += 'b'; }).AddTo(leaving);
     table->stringsChanged().Subscribe([&] { calls += 's'; }).AddTo(leaving);
     table->SetSourceAndLocale(kGerman, source);
@@ -101,7 +115,8 @@ TEST_F(Texts, TheWrapperMasksOrOverridesAndRemembersItsChoice) {
     wrapper.CheatSetLocale("fake");
     EXPECT_EQ(wrapper.GetString("SELL"), "*****12******");
     wrapper.CheatSetLocale("de");
-    EXPECT_EQ(Qev::Qaz::LocalizationWrapper(std::make_shared<Localization>(kEnglish, source)).TryGetString("OK"), "Gut");
+    EXPECT_EQ(Qev::Qaz::LocalizationWrapper(std::make_shared<Localization>(kEnglish, source)).TryGetString("OK"),
+              "Gut");
 }
 
 TEST(LocaleMatching, PrefersTheClosestAndThenTheFirst) {

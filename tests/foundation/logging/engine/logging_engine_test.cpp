@@ -25,10 +25,14 @@ constexpr std::string_view kSettings = R"(<LoggingSettings>
 class GameLog : public Testing::StageTest {
 protected:
     void SetUp() override {
-        Engine::Console::OnEntry([this](const Engine::ConsoleEntry& entry) { console.push_back(entry.kind); }).AddTo(subscriptions);
+        Engine::Console::OnEntry([this](const Engine::ConsoleEntry& entry) {
+            console.push_back(entry.kind);
+        }).AddTo(subscriptions);
     }
     void TearDown() override { LoggingEngine::Shutdown(); }
-    static void WriteOverride(std::string_view xml) { Base::File::WriteAllText(Engine::Folders::persistentData() / "loggingSettings.xml", xml); }
+    static void WriteOverride(std::string_view xml) {
+        Base::File::WriteAllText(Engine::Folders::persistentData() / "loggingSettings.xml", xml);
+    }
     static void Run() {
         LoggingEngine::Shutdown();
         LoggingEngine::Init();
@@ -68,7 +72,8 @@ TEST_F(GameLog, PerRunFilesAreNumberedAndTheOldestRemoved) {
     MultifileHandler("run", 2).Handle({}, "fourth");
 
     Base::Map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) files.Add(entry.path().filename(), ReadAllText(entry));
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.Add(entry.path().filename(), ReadAllText(entry));
     EXPECT_THAT(files.Values(), testing::UnorderedElementsAre("", "second\n", "third\n", "fourth\n"));
     EXPECT_EQ(files.At("Linux-run_[01.15.24_12-00-00]_2.txt"), "second\n");
 }
