@@ -60,6 +60,28 @@ TEST_F(Streams, AHandlerMayDisposeAndFreeItsOwnSubject) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(Streams, AHandlerMayDropTheLastHolderOfAPropertyWhileItEmits) {
+    struct Witness {
+        std::shared_ptr<bool> isFreed;
+        ~Witness() { *isFreed = true; }
+    };
+    const auto isFreed = std::make_shared<bool>(false);
+    auto price = std::make_unique<Rx::Property<int>>(1);
+    std::string log;
+    price->Subscribe([&, witness = std::make_shared<Witness>(isFreed)](int value) {
+        log += std::to_string(value);
+        if (value == 2) price->Set(3);
+        if (value == 3) price.reset();
+    });
+    price->Subscribe([&](int value) {
+        log += "b" + std::to_string(value);
+        EXPECT_FALSE(*isFreed);
+    });
+    price->Set(2);
+    EXPECT_EQ(log, "1b123b3b2");
+    EXPECT_TRUE(*isFreed);
+}
+
 TEST_F(Streams, ADestroyedOwnerEndsItsSubscriptionsButRunsNothingElse) {
     Rx::Subject<> subject;
     bool ranAction = false;

@@ -25,11 +25,11 @@ template <class T = Unit>
 class Command : public Observable<T> {
 public:
     /// A command that can always be executed.
-    Command() : Observable<T>(std::make_shared<Detail::CommandState>()) {}
+    Command() : Observable<T>(Erased::Broadcaster::Make<Detail::CommandState>()) {}
     Command(std::nullptr_t) {}
     /// Follows `condition` until the command is disposed; give it an owner with `AddTo`.
     explicit Command(const Observable<bool>& condition, bool initially = true)
-        : Observable<T>(std::make_shared<Detail::CommandState>(condition, initially)) {}
+        : Observable<T>(Erased::Broadcaster::Make<Detail::CommandState>(condition, initially)) {}
 
     /// Does nothing and returns false while the command cannot be executed.
     bool Execute(const T& parameter = {}) const { return State().Execute(&parameter); }

@@ -71,15 +71,33 @@ void Broadcaster::Subscribe(const SinkPtr& sink) {
 
 void Broadcaster::Next(const void* value) {
     if (_sinks.empty()) return;
-    // While an emission runs, sinks are only appended: the first `count` are its snapshot, and they stay alive.
+    // One made by `Make` stays alive by itself; any other holds itself.
+    const std::shared_ptr<Broadcaster> self = _isReleasedLate ? nullptr : shared_from_this();
     struct Emission {
-        ~Emission() {
-            if (--self->_emissionDepth == 0 && self->_hasDeafSinks) self->DropDeafSinks();
-        }
-        std::shared_ptr<Broadcaster> self;
-    } emission{shared_from_this()};
+        ~Emission() { broadcaster.EndEmission(); }
+        Broadcaster& broadcaster;
+    };
     ++_emissionDepth;
+    const Emission emission{*this};
+    // While an emission runs, sinks are only appended: the first `count` are its snapshot, and they stay alive.
     for (std::size_t i = 0, count = _sinks.size(); i < count && !isStopped(); ++i) _sinks[i]->Next(value);
+}
+
+void Broadcaster::Release(Broadcaster* broadcaster) {
+    if (broadcaster->_emissionDepth > 0) {
+        broadcaster->_isReleased = true;
+    } else {
+        delete broadcaster;
+    }
+}
+
+void Broadcaster::EndEmission() {
+    if (--_emissionDepth > 0) return;
+    if (_isReleased) {
+        delete this;
+    } else if (_hasDeafSinks) {
+        DropDeafSinks();
+    }
 }
 
 void Broadcaster::Error(const std::exception_ptr& error) { Stop(State::Failed, error); }

@@ -95,6 +95,15 @@ class Broadcaster : public Source,
                     public Base::IDisposable,
                     public std::enable_shared_from_this<Broadcaster> {
 public:
+    /// A broadcaster that need not hold itself while it emits, which spares each emission two atomic steps: when its
+    /// last holder lets go during an emission, it is deleted as the emission ends.
+    template <class B, class... Args>
+    static std::shared_ptr<B> Make(Args&&... args) {
+        B* broadcaster = new B(std::forward<Args>(args)...);
+        broadcaster->_isReleasedLate = true;
+        return std::shared_ptr<B>(broadcaster, &Broadcaster::Release);
+    }
+
     void Subscribe(const SinkPtr& sink) override;
     void Next(const void* value) override;
     void Error(const std::exception_ptr& error) override;
@@ -113,6 +122,8 @@ protected:
 private:
     enum class State { Open, Completed, Failed, Abandoned };
 
+    static void Release(Broadcaster* broadcaster);
+    void EndEmission();
     void Stop(State state, const std::exception_ptr& error);
     void TellOutcome(Sink& sink) const;
     void DropDeafSinks();
@@ -123,6 +134,8 @@ private:
     int _emissionDepth = 0;
     bool _hasDeafSinks = false;
     bool _isDisposed = false;
+    bool _isReleasedLate = false;
+    bool _isReleased = false;
 };
 
 /// The broadcaster of a property or command: it can be fed by a stream, and disposing it completes its subscribers.

@@ -286,12 +286,12 @@ public:
 
     /// Publishes with a reference count: subscribers share one subscription, which lasts as long as any of them.
     Observable Share() const {
-        return Observable(Erased::Share(_source, [] { return std::make_shared<Erased::Broadcaster>(); }));
+        return Observable(Erased::Share(_source, [] { return Erased::Broadcaster::Make<Erased::Broadcaster>(); }));
     }
     /// Like `Share`, and a late subscriber first gets the latest value.
     Observable ShareLatest() const {
         return Observable(
-            Erased::Share(_source, [] { return std::make_shared<Erased::Replayer>(&Erased::Copy<T>, 1, true); }));
+            Erased::Share(_source, [] { return Erased::Broadcaster::Make<Erased::Replayer>(&Erased::Copy<T>, 1, true); }));
     }
 
     Observable Delay(Base::TimeSpan delay, Base::TimeBase timeBase = Base::TimeBase::Scaled) const {

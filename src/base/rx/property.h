@@ -73,7 +73,7 @@ public:
 
 protected:
     static ReadOnlyProperty Holding(std::optional<T> initial) {
-        return ReadOnlyProperty(std::make_shared<Detail::PropertyState<T>>(std::move(initial)));
+        return ReadOnlyProperty(Erased::Broadcaster::Make<Detail::PropertyState<T>>(std::move(initial)));
     }
     Detail::PropertyState<T>& State() const { return this->template StateAs<Detail::PropertyState<T>>(); }
 

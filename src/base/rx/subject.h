@@ -10,7 +10,7 @@ namespace Rx {
 template <class T = Unit>
 class Subject : public Observable<T> {
 public:
-    Subject() : Subject(std::make_shared<Erased::Broadcaster>()) {}
+    Subject() : Subject(Erased::Broadcaster::Make<Erased::Broadcaster>()) {}
     Subject(std::nullptr_t) {}
 
     void OnNext(const T& value = {}) const { Core().Next(&value); }
@@ -41,7 +41,7 @@ template <class T>
 class BehaviorSubject : public Subject<T> {
 public:
     explicit BehaviorSubject(const T& initial = {})
-        : Subject<T>(std::make_shared<Erased::Replayer>(&Erased::Copy<T>, 1, false)) {
+        : Subject<T>(Erased::Broadcaster::Make<Erased::Replayer>(&Erased::Copy<T>, 1, false)) {
         this->OnNext(initial);
     }
 
@@ -54,7 +54,7 @@ class ReplaySubject : public Subject<T> {
 public:
     ReplaySubject() : ReplaySubject(std::numeric_limits<std::size_t>::max()) {}
     explicit ReplaySubject(std::size_t capacity)
-        : Subject<T>(std::make_shared<Erased::Replayer>(&Erased::Copy<T>, capacity, true)) {}
+        : Subject<T>(Erased::Broadcaster::Make<Erased::Replayer>(&Erased::Copy<T>, capacity, true)) {}
 };
 
 }  // namespace Rx
