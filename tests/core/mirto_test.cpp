@@ -1,6 +1,12 @@
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
 #include <bit>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <locale>
 
 #include "base/reflection/describe.h"
@@ -18,14 +24,39 @@ using Types::Comparator;
 using Types::MirtoString;
 using Types::PrimitivesParse;
 
-/// Runs a test while the process writes numbers with a decimal comma.
+/// Runs a test while the process writes numbers with a decimal comma: in C++ always, and in C too where the
+/// machine can compile a German locale.
 class DecimalCommaLocale : public testing::Test {
     struct Comma : std::numpunct<char> {
         char do_decimal_point() const override { return ','; }
     };
 
-    void TearDown() override { std::locale::global(_previous); }
+    // The compiled locale is read by `setlocale`, after which its folder can go.
+    static bool SetCommaInC() {
+        std::string folder = testing::TempDir() + "comma_locale_XXXXXX";
+        if (!mkdtemp(folder.data())) return false;
+        const std::string command = "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
+        bool isSet = std::system(command.c_str()) == 0;
+        if (isSet) {
+            setenv("LOCPATH", folder.c_str(), 1);
+            isSet = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+            unsetenv("LOCPATH");
+        }
+        std::filesystem::remove_all(folder);
+        return isSet && std::string_view(std::localeconv()->decimal_point) == ",";
+    }
 
+    void TearDown() override {
+        std::locale::global(_previous);
+        std::setlocale(LC_ALL, _previousC.c_str());
+    }
+
+    std::string _previousC = std::setlocale(LC_ALL, nullptr);
+
+protected:
+    const bool isCommaInC = SetCommaInC();
+
+private:
     std::locale _previous = std::locale::global(std::locale(std::locale::classic(), new Comma));
 };
 
@@ -37,6 +68,11 @@ TEST_F(DecimalCommaLocale, NumberTextsStayInvariant) {
     EXPECT_EQ(MirtoString::ValueOf(1234567890123456.5), "1.23456789012346E+15");
     EXPECT_EQ(MirtoString::Format("{0} {1} {2}", 2.f, 0.1, true), "2 0.1 True");
     EXPECT_EQ(PrimitivesParse::ParseDouble(" 1,234.5e1 "), 12345);
+    EXPECT_EQ(PrimitivesParse::ParseFloat("-0.25"), -0.25f);
+    EXPECT_EQ(Math::Round(0.125, 2), 0.12);
+    const auto epoch = DateAndTime::CreateDate(1970, 1, 1, 0, 0, 0);
+    EXPECT_EQ(DateAndTime::GetTotalMilliseconds(epoch.AddSeconds(0.25)), 250);
+    if (!isCommaInC) std::cout << "No German locale could be made, so only C++ wrote with a comma.\n";
 }
 
 TEST(PrimitivesParse, TellsBadTextFromOverflow) {
