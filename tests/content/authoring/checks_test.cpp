@@ -255,6 +255,8 @@ constexpr Case resourceCases[] = {
     {"t: !MissionGoalTutorialRef {messagePrefab: @}", "Puff", "Frost", "there is no template 'Tutorials/Puff'"},
     {"t: !UpgradeDecorTutorialRef {openScreenMessagePrefab: @}", "Frost", "VFX/Frost",
      "the template 'Frost' cannot be loaded: 'Frost' may be templates/Tutorials/Frost or templates/VFX/Frost"},
+    {"n: !BehaviourTreeMethodBindNodeRef {methodName: MetaNavigator.ShowTutorialMessage, invokeParameters: [@]}",
+     "Nothing", "Puff", "n.invokeParameters: there is no template 'Nothing'"},
     {"c: !ChestRef {uiModel: Chests/@}", "silver", "wooden",
      "c.uiModel: its display settings: there is no data file 'Chests/silver.asset'"},
     // A mission's level comes from the level data, and its first wares go into slots of that level.

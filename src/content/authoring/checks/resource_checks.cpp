@@ -3,6 +3,7 @@
 #include "base/file.h"
 #include "base/text.h"
 #include "content/authoring/checks/checker.h"
+#include "content/records/behaviour_tree/nodes.h"
 #include "content/records/meta/meta.h"
 #include "content/records/shop_records.h"
 #include "engine/assets/asset_folder.h"
@@ -82,6 +83,9 @@ constexpr std::string_view matchTutorials =
     "GameplayTutorialStepRef EffectMechanicsTutorialRef WareMechanicsTutorialRef GameplayConditionTutorialBaseRef "
     "MissionGoalTutorialRef";
 constexpr Fields matchMessageFields[] = {{"TornadoTutorialRef", "howToFeedMessage"}};
+
+/// A behaviour tree of the meta game shows a tutorial message by naming its template to this method.
+constexpr std::string_view showMessageMethod = "MetaNavigator.ShowTutorialMessage";
 
 constexpr Fields sceneFields[] = {{"MissionRef", "sceneName ldSceneName"}};
 
@@ -206,6 +210,10 @@ void CheckTemplates(Checker& checker, Assets& assets) {
         for (const Base::Member* member : Base::RuntimeTypeOf(*record).Members()) {
             if (member->name().ends_with("Prefab")) ExpectFound(checker, assets, {*record, *member}, lookup);
         }
+    }
+    for (const FieldOf& field : checker.All({"BehaviourTreeMethodBindNodeRef", "invokeParameters"})) {
+        if (static_cast<const BehaviourTreeMethodBindNodeRef&>(field.record).methodName == showMessageMethod)
+            ExpectFound(checker, assets, field, template_);
     }
     for (const ChestRef* chest : checker.All<ChestRef>()) {
         if (chest->uiModel.empty()) continue;
