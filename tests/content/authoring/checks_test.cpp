@@ -79,6 +79,9 @@ constexpr Case cases[] = {
      "b.productId: 'gems' is already that of 'a'"},
     {"c: !DailyQuestsConfigRef {count: 1}\nm: !MissionRef {order: 4}\nq: !DailyQuestMetaRef {weight: 1, missionMax: @}",
      "4", "5", "can be rolled at mission order"},
+    {"a: !TutorialMissionAnalyticsSignalsRef {missionRef: m}\nb: !TutorialMissionAnalyticsSignalsRef {missionRef: "
+     "@}\nm: !MissionRef\nn: !MissionRef",
+     "m", "n", "b.missionRef: 'm' is already that of 'a'"},
     {"t: !AdvancedGameplayTutorialStepRef {finalPrefab: @}", "''", "Done", "t.finalPrefab: is required"},
     {"d: !DialogRef {dialogType: @, conditions: [!DialogConditionItemsSoldRef {}]}", "Meta", "Gameplay",
      "dialog cannot test a"},
