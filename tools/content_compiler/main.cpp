@@ -13,8 +13,8 @@ constexpr std::string_view usage = R"(Usage: content_compiler [options] SOURCE_F
 
 Compiles the YAML records below a folder into a content file. Nothing is written if they have mistakes.
 
-  --assets DIR   also check pictures, sounds, data files and English texts against the baked assets in DIR
-  --strict       with --assets: list each missing template and scene, and count it as a mistake
+  --assets DIR   also check pictures, sounds, data files, levels and English texts against the baked assets in DIR
+  --strict       with --assets: list each missing template, scene and slot marker, and count it as a mistake
   --packed FILE  also write the content in an LZ4 container, as served for download
 )";
 
@@ -52,7 +52,8 @@ Content::Problems Check(const Content::AuthoredContent& content, const Options& 
     if (options.isStrict)
         problems.insert(problems.end(), templates.begin(), templates.end());
     else if (!templates.empty())
-        std::cout << "note: " << templates.size() << " fields name a missing template or scene; --strict lists them\n";
+        std::cout << "note: " << templates.size()
+                  << " fields name a missing template, scene or slot marker; --strict lists them\n";
     return problems;
 }
 

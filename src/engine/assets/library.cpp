@@ -8,37 +8,12 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string YamlExtension = ".yaml";
-const std::string TemplateFolder = "templates";
-
-void RequireInsideRoot(std::string_view path) {
-    const fs::path parts(path);
-    if (parts.is_absolute() || path.find('\0') != path.npos ||
-        std::ranges::find(parts, fs::path("..")) != parts.end()) {
-        throw Base::ArgumentException("The resource path '" + std::string(path) + "' leaves the asset root", "path");
-    }
-}
-
-bool IsFile(const fs::path& path) {
-    std::error_code ignored;
-    return fs::is_regular_file(path, ignored);
-}
-
-std::vector<std::string> ListFiles(const fs::path& root, std::string_view folder, std::string_view extension) {
-    std::vector<std::string> paths;
-    std::error_code missingFolder;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / folder, missingFolder)) {
-        if (entry.is_directory() || entry.path().extension() != extension) continue;
-        paths.push_back(entry.path().lexically_relative(root).replace_extension().generic_string());
-    }
-    std::ranges::sort(paths);
-    return paths;
-}
 
 std::string LastSegment(const std::string& path) { return path.substr(path.find_last_of("/#") + 1); }
 
 }  // namespace
 
-Library::Library() { _roots.push_back({Resources::DefaultRoot(), {}}); }
+Library::Library() { _roots.emplace_back(Resources::DefaultRoot()); }
 
 Library& Library::Instance() {
     // Never destroyed: by the time statics are, the devices that assets live on are gone.
@@ -48,7 +23,7 @@ Library& Library::Instance() {
 
 Base::Disposable Library::Mount(fs::path folder) {
     UnloadAll();
-    _roots.push_front({std::move(folder), {}});
+    _roots.emplace_front(std::move(folder));
     return Base::Disposable::Create([this, root = _roots.begin()] {
         _roots.erase(root);
         UnloadAll();
@@ -70,7 +45,7 @@ void Library::UnloadAll() {
     std::exchange(_templates, {});
     std::exchange(_assets, {});
     _documents.clear();
-    for (Root& root : _roots) root.templates.reset();
+    for (AssetFolder& root : _roots) root.Forget();
 }
 
 void Library::UnloadWithStage() {
@@ -82,41 +57,18 @@ void Library::UnloadWithStage() {
 }
 
 std::optional<ResourceFile> Library::Locate(std::string_view path, const std::vector<std::string>& extensions) {
-    RequireInsideRoot(path);
-    const std::string name(path);
-    const bool mayBeYaml = std::ranges::find(extensions, YamlExtension) != extensions.end();
-    for (Root& root : _roots) {
-        for (const fs::path& folder :
-             {root.folder, root.folder / TemplateFolder, root.folder / "art", root.folder / "sounds"}) {
-            for (const std::string& extension : extensions) {
-                if (fs::path file = folder / (name + extension); IsFile(file))
-                    return ResourceFile{name, std::move(file)};
-            }
-        }
-        if (auto file = mayBeYaml ? FindByPathEnd(root, path) : std::nullopt)
-            return ResourceFile{name, std::move(*file)};
+    for (AssetFolder& root : _roots) {
+        if (std::optional<fs::path> file = root.Locate(path, extensions))
+            return ResourceFile{std::string(path), std::move(*file)};
     }
     return std::nullopt;
-}
-
-std::optional<fs::path> Library::FindByPathEnd(Root& root, std::string_view path) {
-    if (!root.templates) root.templates = ListFiles(root.folder, TemplateFolder, YamlExtension);
-    const std::string ending = "/" + std::string(path);
-    const std::string* match = nullptr;
-    for (const std::string& candidate : *root.templates) {
-        if (!candidate.ends_with(ending)) continue;
-        if (match)
-            throw Base::InvalidDataException("'" + std::string(path) + "' may be " + *match + " or " + candidate);
-        match = &candidate;
-    }
-    return match ? std::optional(root.folder / (*match + YamlExtension)) : std::nullopt;
 }
 
 std::vector<std::string> Library::List(std::string_view folder, std::string_view extension) const {
     RequireInsideRoot(folder);
     std::set<std::string> paths;
-    for (const Root& root : _roots) {
-        for (std::string& path : ListFiles(root.folder, folder, extension)) paths.insert(std::move(path));
+    for (const AssetFolder& root : _roots) {
+        for (std::string& path : ListFiles(root.folder(), folder, extension)) paths.insert(std::move(path));
     }
     return {paths.begin(), paths.end()};
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "engine/assets/asset_folder.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template_builder.h"
 
@@ -31,11 +32,6 @@ public:
 private:
     using AssetKey = std::pair<std::string, std::string>;
 
-    struct Root {
-        std::filesystem::path folder;
-        /// The extension-less paths of the YAML files below "templates/", listed on first need.
-        std::optional<std::vector<std::string>> templates;
-    };
     struct Loader {
         const Base::Type* type;
         std::vector<std::string> extensions;
@@ -48,13 +44,12 @@ private:
 
     Library();
 
-    static std::optional<std::filesystem::path> FindByPathEnd(Root& root, std::string_view path);
     std::shared_ptr<Asset> ReadAsset(const std::string& path, const Base::Type& type);
     std::shared_ptr<Asset> ReadYamlAsset(const std::string& path, const Base::Type& type);
     const Base::Yaml::Node* LoadDocument(const std::string& path);
     void UnloadWithStage();
 
-    std::list<Root> _roots;
+    std::list<AssetFolder> _roots;
     std::vector<Loader> _loaders;
     std::list<Provider> _providers;
 

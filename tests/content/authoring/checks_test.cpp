@@ -79,21 +79,30 @@ constexpr Case cases[] = {
      "b.productId: 'gems' is already that of 'a'"},
     {"c: !DailyQuestsConfigRef {count: 1}\nm: !MissionRef {order: 4}\nq: !DailyQuestMetaRef {weight: 1, missionMax: @}",
      "4", "5", "can be rolled at mission order"},
+    {"a: !TutorialMissionAnalyticsSignalsRef {missionRef: m}\nb: !TutorialMissionAnalyticsSignalsRef {missionRef: "
+     "@}\nm: !MissionRef\nn: !MissionRef",
+     "m", "n", "b.missionRef: 'm' is already that of 'a'"},
     {"t: !AdvancedGameplayTutorialStepRef {finalPrefab: @}", "''", "Done", "t.finalPrefab: is required"},
     {"d: !DialogRef {dialogType: @, conditions: [!DialogConditionItemsSoldRef {}]}", "Meta", "Gameplay",
      "dialog cannot test a"},
 };
 
-TEST(ContentChecks, EachMistakeIsReportedAndItsCorrectionIsNot) {
-    for (const Case& example : cases) {
+/// `problemsOf` finds each case's problem with its wrong filling, and not with its right one.
+template <class ProblemsOf>
+void ExpectEachCase(std::span<const Case> examples, ProblemsOf problemsOf) {
+    for (const Case& example : examples) {
         SCOPED_TRACE(example.yaml);
         const auto problemsWith = [&](const char* filling) {
             std::string yaml = example.yaml;
-            return Content::CheckRecords(Author(yaml.replace(yaml.find('@'), 1, filling)));
+            return problemsOf(yaml.replace(yaml.find('@'), 1, filling));
         };
         EXPECT_THAT(problemsWith(example.wrong), Contains(HasSubstr(example.problem)));
         EXPECT_THAT(problemsWith(example.right), Not(Contains(HasSubstr(example.problem))));
     }
+}
+
+TEST(ContentChecks, EachMistakeIsReportedAndItsCorrectionIsNot) {
+    ExpectEachCase(cases, [](const std::string& yaml) { return Content::CheckRecords(Author(yaml)); });
 }
 
 constexpr std::string_view smallestGame = R"(
@@ -189,8 +198,92 @@ TEST(ContentChecks, MissingAssetsAreToldApartFromMissingTemplates) {
 
     EXPECT_THAT(missing.assets, ElementsAre("shop.yaml:2: bun.iconPath: there is no picture 'wares/loaf'",
                                             "shop.yaml:4: step.description: there is no English text 'HELLO'"));
-    EXPECT_THAT(missing.templatesAndScenes,
-                ElementsAre("shop.yaml:2: bun.prefabPath: there is no template or scene 'Ware'"));
+    EXPECT_THAT(missing.templatesAndScenes, ElementsAre("shop.yaml:2: bun.prefabPath: there is no template 'Ware'"));
+}
+
+/// A baked asset folder with one of each kind of thing that records name.
+class ResourceChecks : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        root = std::filesystem::temp_directory_path() / Base::NewGuid();
+        const std::pair<const char*, const char*> files[] = {
+            {"art/wares/bun.png", ""},
+            {"sounds/loaf.wav", ""},
+            {"Conf/SoundManager/Config.yaml", "Map: [[merge, Conf/SoundManager/Effects#merge.asset]]"},
+            {"locales/en/shop.yaml", "ADA: Ada\nSHOP_CHEST_OPEN_IMMEDIATLY: Open"},
+            {"templates/Ware.yaml", ""},
+            {"templates/VFX/Puff.yaml", ""},
+            {"templates/VFX/Frost.yaml", ""},
+            {"templates/Tutorials/Frost.yaml", ""},
+            {"templates/Chests/wooden.yaml", ""},
+            {"templates/Chests/silver.yaml", ""},
+            {"Chests/wooden.asset.yaml", ""},
+            {"Chests/wooden_Open.asset.yaml", ""},
+            {"templates/Shops/Slot.yaml", "DecorSlotMarker: {}"},
+            {"templates/Shops/Content.yaml", "/decor_1: {include: Shops/Slot}\n/decor_2: {include: Shops/Slot}"},
+            {"templates/Shops/Page.yaml", "include: Shops/Content\n/Back: {Image: {}}"},
+            {"scenes/BoardSmall.yaml", ""},
+            {"scenes/BoardLarge.yaml", ""},
+            {"data/levels.json", R"({"BoardSmall":{"buildingPoints":[{"id":0},{"id":6}]}})"},
+            {"data/completion.yaml", "delayBeforeAutoCollection: 1"},
+            {"data/slots.json", R"({"BoardSmall":[0, 6]})"},
+        };
+        for (const auto& [file, text] : files) {
+            Base::File::CreateDirectory((root / file).parent_path());
+            Base::File::WriteAllText(root / file, text);
+        }
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(root); }
+
+    static std::vector<std::string> ProblemsOf(const std::string& yaml) {
+        const auto missing = Content::CheckResources(Author(yaml), root);
+        std::vector<std::string> problems = missing.assets;
+        problems.insert(problems.end(), missing.templatesAndScenes.begin(), missing.templatesAndScenes.end());
+        return problems;
+    }
+
+    static inline std::filesystem::path root;
+};
+
+constexpr Case resourceCases[] = {
+    // A name is looked up as the game looks it up, not by any end of a file's path.
+    {"w: !WareRef {gameplayIcon: @}", "bun", "wares/bun", "w.gameplayIcon: there is no picture 'bun'"},
+    {"m: !MissionRef {sceneName: @}", "Ware", "BoardSmall", "m.sceneName: there is no scene 'scenes/Ware'"},
+    {"c: !CollectibleRef {collectSfx: @}", "loaf", "merge", "c.collectSfx: there is no sound 'loaf'"},
+    {"g: !GameplayConfigRef {completionParams: @}", "data/levels", "data/completion",
+     "g.completionParams: there is no data file 'data/levels'"},
+    {"e: !DummyEffectRef {vfxName: @}", "Tutorials/Frost", "Frost", "there is no template 'VFX/Tutorials/Frost'"},
+    // The match's HUD looks for its messages below a folder of their own; other views may find an end of a path,
+    // but only one.
+    {"t: !MissionGoalTutorialRef {messagePrefab: @}", "Puff", "Frost", "there is no template 'Tutorials/Puff'"},
+    {"t: !UpgradeDecorTutorialRef {openScreenMessagePrefab: @}", "Frost", "VFX/Frost",
+     "the template 'Frost' cannot be loaded: 'Frost' may be templates/Tutorials/Frost or templates/VFX/Frost"},
+    {"n: !BehaviourTreeMethodBindNodeRef {methodName: MetaNavigator.ShowTutorialMessage, invokeParameters: [@]}",
+     "Nothing", "Puff", "n.invokeParameters: there is no template 'Nothing'"},
+    {"c: !ChestRef {uiModel: Chests/@}", "silver", "wooden",
+     "c.uiModel: its display settings: there is no data file 'Chests/silver.asset'"},
+    // A mission's level comes from the level data, and its first wares go into slots of that level.
+    {"g: !GameplayConfigRef {levelDataFilePath: data/levels}\nm: !MissionRef {ldSceneName: @}", "BoardLarge",
+     "BoardSmall", "m.ldSceneName: the level data 'data/levels' has no level 'BoardLarge'"},
+    {"g: !GameplayConfigRef {levelDataFilePath: data/levels}\nm: !MissionRef {ldSceneName: BoardSmall, "
+     "concreteWareSlotIds: [0, @]}",
+     "7", "6", "m.concreteWareSlotIds: the level 'BoardSmall' has no slot 7"},
+    {"g: !GameplayConfigRef {levelDataFilePath: @}", "data/slots", "data/levels",
+     "g.levelDataFilePath: is not a map of levels with slots"},
+    // Each decor of a region stands on the marker of its slot tag, on the page and behind the board.
+    {"r: !MissionRegionRef {decorsPagePrefab: Shops/Page, backgroundContentPath: Shops/Content}\n"
+     "a: !DecorRef {regionRef: r, slotTag: decor_1}\nb: !DecorRef {regionRef: r, slotTag: @}",
+     "decor_3", "decor_2", "b.slotTag: the page 'Shops/Page' has no slot marker 'decor_3'"},
+    {"r: !MissionRegionRef {decorsPagePrefab: Shops/Page, backgroundContentPath: Shops/Content}\n"
+     "a: !DecorRef {regionRef: r, slotTag: decor_1}\nb: !DecorRef {regionRef: @, slotTag: decor_2}",
+     "null", "r", "r.backgroundContentPath: no decor of the region has the slot tag 'decor_2' of its marker"},
+    // The store's own texts.
+    {"i: !@", "StoreItemHardCurrencyRef", "StoreItemChestRef",
+     "i: the store shows the English text 'LID_IAP_DISABLE_BUTTON' with it, which is missing"},
+};
+
+TEST_F(ResourceChecks, EachMissingResourceIsReportedAndItsCorrectionIsNot) {
+    ExpectEachCase(resourceCases, ProblemsOf);
 }
 
 }  // namespace

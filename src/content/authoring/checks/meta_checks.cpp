@@ -79,6 +79,9 @@ void CheckTutorials(Checker& checker) {
         checker.Expect(!config->missionConditionsEnabled || config->missionConditionsConfig, *config,
                        "missionConditionsConfig", "is required with missionConditionsEnabled");
     }
+    // The analytics service indexes the signal sets by mission, and cannot be made with two for one.
+    checker.ExpectUnique<TutorialMissionAnalyticsSignalsRef>(
+        "missionRef", [](const TutorialMissionAnalyticsSignalsRef& signals) { return IdOf(signals.missionRef); });
     for (const GameplayTutorialStepRef* step : checker.All<GameplayTutorialStepRef>())
         checker.Expect(!step->allowLeave, *step, "allowLeave",
                        "restarting a tutorial match would charge the player and not restart");

@@ -1,7 +1,13 @@
-// Checks that what the records name outside the content exists.
+// Checks that what the records name outside the content exists, found as the game finds it.
 
+#include "base/file.h"
 #include "base/text.h"
 #include "content/authoring/checks/checker.h"
+#include "content/records/behaviour_tree/nodes.h"
+#include "content/records/meta/meta.h"
+#include "content/records/shop_records.h"
+#include "engine/assets/asset_folder.h"
+#include "foundation/json/codec.h"
 
 #include <algorithm>
 
@@ -9,6 +15,25 @@ namespace Content {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace Vyx::Portable::Reference;
+using Base::Format;
+
+/// How the game looks a name up: below which folder, and with which extensions.
+struct Lookup {
+    std::string_view what;
+    std::string_view folder;
+    std::vector<std::string> extensions;
+};
+
+const Lookup picture{"picture", "", {".png"}};
+const Lookup template_{"template", "", {".yaml"}};
+const Lookup scene{"scene", "scenes/", {".yaml"}};
+const Lookup effectTemplate{"template", "VFX/", {".yaml"}};
+/// The match's HUD puts its tutorial messages below this folder.
+const Lookup matchMessage{"template", "Tutorials/", {".yaml"}};
+const Lookup yamlData{"data file", "", {".yaml"}};
+/// The extensions of a text asset.
+const Lookup textData{"data file", "", {"", ".txt", ".json", ".xml", ".html", ".bytes"}};
 
 constexpr Fields pictureFields[] = {
     {"UnitRef", "iconPath"},
@@ -38,22 +63,31 @@ constexpr Fields soundFields[] = {
     {"SfxConfigRef", "merge mainTap tapPassive spawn custIn upgradeStore goldIn"},
 };
 
-constexpr Fields dataFields[] = {
-    {"GameplayConfigRef", "levelDataFilePath completionParams"},
+constexpr Fields yamlDataFields[] = {
+    {"GameplayConfigRef", "completionParams"},
     {"GameConfigRef", "metaPoolPresetPath"},
 };
 
-/// Besides these, every field of a tutorial whose name ends in "Prefab" names a message template.
+/// Besides these, every field whose name ends in "Prefab" names a template; those of the classes below name a message
+/// of the match's HUD.
 constexpr Fields templateFields[] = {
     {"UnitRef", "prefabPath"},
     {"CustomerRef", "animation"},
-    {"MissionRef", "sceneName ldSceneName"},
     {"MissionRegionRef", "backgroundViewPrefabPath backgroundContentPath"},
     {"GameplayConfigRef", "slotPrefabPath"},
     {"MoveCasterWareToTargetSlotEffectRef", "transitionTemplate"},
     {"ChestRef", "uiModel"},
-    {"TornadoTutorialRef", "howToFeedMessage"},
 };
+
+constexpr std::string_view matchTutorials =
+    "GameplayTutorialStepRef EffectMechanicsTutorialRef WareMechanicsTutorialRef GameplayConditionTutorialBaseRef "
+    "MissionGoalTutorialRef";
+constexpr Fields matchMessageFields[] = {{"TornadoTutorialRef", "howToFeedMessage"}};
+
+/// A behaviour tree of the meta game shows a tutorial message by naming its template to this method.
+constexpr std::string_view showMessageMethod = "MetaNavigator.ShowTutorialMessage";
+
+constexpr Fields sceneFields[] = {{"MissionRef", "sceneName ldSceneName"}};
 
 constexpr Fields textFields[] = {
     {"CustomerRef", "name profession perksLid"},
@@ -77,86 +111,247 @@ constexpr Fields textFields[] = {
     {"StoreItemSoftCurrencyRef", "locName"},
     {"DailyQuestRef", "lidName lidDescription"},
     {"DialogStepRef", "title description"},
+    {"MatchmakingTipsRef", "locName"},
 };
 
 /// The portrait name that hides a speaker.
 constexpr std::string_view noPortrait = "clear";
 
+/// Where the sound manager finds the ids of its sounds, and the texts that the store shows whatever the content.
+constexpr std::string_view soundConfiguration = "Conf/SoundManager/Config";
+constexpr std::string_view chestBuyText = "SHOP_CHEST_OPEN_IMMEDIATLY";
+constexpr std::string_view unavailableProductText = "LID_IAP_DISABLE_BUTTON";
+
+/// The states of a chest model that have display settings of their own: closed and open.
+constexpr std::string_view chestStates[] = {"", "_Open"};
+
 using Names = Base::Set<std::string>;
 
-std::vector<fs::path> FilesBelow(const fs::path& folder) {
-    std::vector<fs::path> files;
-    if (!fs::is_directory(folder)) return files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(folder));
-    }
-    return files;
-}
-
-/// Views put folders of their own before many names, so a file answers to every tail of its path.
-Names ResourceNames(const fs::path& root, std::initializer_list<std::string_view> extensions) {
-    Names names;
-    for (const fs::path& file : FilesBelow(root)) {
-        if (!Base::Contains(extensions, file.extension().string())) continue;
-        for (const std::string& path : {"/" + file.string(), "/" + fs::path(file).replace_extension().string()}) {
-            for (size_t slash = 0; slash != std::string::npos; slash = path.find('/', slash + 1))
-                names.Add(path.substr(slash + 1));
+/// The baked assets, with the texts and the sounds that they define.
+class Assets {
+public:
+    explicit Assets(const fs::path& root) : _folder(root) {
+        const fs::path texts = root / "locales" / "en";
+        for (const std::string& file : Engine::ListFiles(texts, "", ".yaml")) {
+            const Base::Yaml::Node table = Base::Yaml::ParseFile(texts / (file + ".yaml"));
+            for (const Base::Yaml::Entry& entry : table.entries()) _englishTexts.Add(entry.key.text());
+        }
+        if (const Base::Yaml::Node* sounds = Document(soundConfiguration, yamlData)) {
+            for (const Base::Yaml::Node& entry : sounds->At("Map").items()) _sounds.Add(entry.items().at(0).text());
         }
     }
-    return names;
-}
 
-Names EnglishTextIds(const fs::path& root) {
-    const fs::path folder = root / "locales" / "en";
-    Names ids;
-    for (const fs::path& file : FilesBelow(folder)) {
-        const Base::Yaml::Node table = Base::Yaml::ParseFile(folder / file);
-        for (const Base::Yaml::Entry& entry : table.entries()) ids.Add(entry.key.text());
+    /// The file that the game would load for the name, or what is wrong with the name.
+    std::variant<fs::path, std::string> Find(std::string_view name, const Lookup& lookup) {
+        const std::string path = std::string(lookup.folder) + std::string(name);
+        try {
+            if (auto file = _folder.Locate(path, lookup.extensions)) return *file;
+            return Format("there is no {0} '{1}'", lookup.what, path);
+        } catch (const Base::Exception& error) {
+            return Format("the {0} '{1}' cannot be loaded: {2}", lookup.what, path, error.what());
+        }
     }
-    return ids;
+
+    /// The parsed YAML file, or null if there is none. `lookup.what` is not used.
+    const Base::Yaml::Node* Document(std::string_view name, const Lookup& lookup) {
+        const auto file = Find(name, lookup);
+        if (!std::holds_alternative<fs::path>(file)) return nullptr;
+        const std::string key = std::get<fs::path>(file).string();
+        if (!_documents.contains(key)) _documents.emplace(key, Base::Yaml::ParseFile(std::get<fs::path>(file)));
+        return &_documents.at(key);
+    }
+
+    const Names& englishTexts() const { return _englishTexts; }
+    const Names& sounds() const { return _sounds; }
+
+private:
+    Engine::AssetFolder _folder;
+    Names _englishTexts;
+    Names _sounds;
+    std::map<std::string, Base::Yaml::Node> _documents;
+};
+
+/// Reports each present value of the field that the game would not find.
+void ExpectFound(Checker& checker, Assets& assets, const FieldOf& field, const Lookup& lookup) {
+    for (const Base::Value& value : field.values()) {
+        const std::string name = value.ToString();
+        if (name.empty() || (lookup.what == picture.what && name == noPortrait)) continue;
+        if (const auto found = assets.Find(name, lookup); std::holds_alternative<std::string>(found))
+            checker.Report(field, std::get<std::string>(found));
+    }
 }
 
-void ExpectAmong(Checker& checker, const FieldOf& field, const Names& names, std::string_view what,
-                 std::string_view folder = {}) {
-    for (const Base::Value& value : field.values()) {
-        const std::string name = std::string(folder) + value.ToString();
-        if (name != folder && !names.contains(name))
-            checker.Report(field, Base::Format("there is no {0} '{1}'", what, name));
+void ExpectFound(Checker& checker, Assets& assets, std::span<const Fields> table, const Lookup& lookup) {
+    for (const Fields& fields : table) {
+        for (const FieldOf& field : checker.All(fields)) ExpectFound(checker, assets, field, lookup);
     }
 }
 
 void ExpectAmong(Checker& checker, std::span<const Fields> table, const Names& names, std::string_view what) {
     for (const Fields& fields : table) {
-        for (const FieldOf& field : checker.All(fields)) ExpectAmong(checker, field, names, what);
+        for (const FieldOf& field : checker.All(fields)) {
+            for (const Base::Value& value : field.values()) {
+                const std::string name = value.ToString();
+                if (!name.empty() && !names.contains(name))
+                    checker.Report(field, Format("there is no {0} '{1}'", what, name));
+            }
+        }
     }
 }
 
-void CheckTemplates(Checker& checker, const Names& templates) {
-    ExpectAmong(checker, templateFields, templates, "template or scene");
+void CheckTemplates(Checker& checker, Assets& assets) {
+    ExpectFound(checker, assets, templateFields, template_);
+    ExpectFound(checker, assets, sceneFields, scene);
     for (const FieldOf& field : checker.All({"EffectRef", "vfxName"}))
-        ExpectAmong(checker, field, templates, "template", "VFX/");
+        ExpectFound(checker, assets, field, effectTemplate);
+    ExpectFound(checker, assets, matchMessageFields, matchMessage);
     for (const EntityRef* record : checker.All<EntityRef>()) {
+        const Lookup& lookup = IsAnyOf(*record, matchTutorials) ? matchMessage : template_;
         for (const Base::Member* member : Base::RuntimeTypeOf(*record).Members()) {
-            if (member->name().ends_with("Prefab")) ExpectAmong(checker, {*record, *member}, templates, "template");
+            if (member->name().ends_with("Prefab")) ExpectFound(checker, assets, {*record, *member}, lookup);
         }
     }
+    for (const FieldOf& field : checker.All({"BehaviourTreeMethodBindNodeRef", "invokeParameters"})) {
+        if (static_cast<const BehaviourTreeMethodBindNodeRef&>(field.record).methodName == showMessageMethod)
+            ExpectFound(checker, assets, field, template_);
+    }
+    for (const ChestRef* chest : checker.All<ChestRef>()) {
+        if (chest->uiModel.empty()) continue;
+        for (const std::string_view state : chestStates) {
+            const std::string settings = Base::Replace(chest->uiModel, ".prefab", "") + std::string(state) + ".asset";
+            if (const auto found = assets.Find(settings, yamlData); std::holds_alternative<std::string>(found))
+                checker.Report(*chest, "uiModel", "its display settings: " + std::get<std::string>(found));
+        }
+    }
+}
+
+/// The names of the objects of a template, its included ones too, that have the component.
+void CollectObjectsWith(Assets& assets, const Base::Yaml::Node& object, const std::string& name,
+                        std::string_view component, Names& names, int depth = 0) {
+    if (!object.isMap() || depth > 32) return;
+    if (object.Find(component)) names.Add(name);
+    if (const Base::Yaml::Node* include = object.Find("include"); include && include->isScalar()) {
+        if (const Base::Yaml::Node* included = assets.Document(include->text(), template_))
+            CollectObjectsWith(assets, *included, name, component, names, depth + 1);
+    }
+    for (const Base::Yaml::Entry& entry : object.entries()) {
+        const std::string& key = entry.key.text();
+        if (key.starts_with("/"))
+            CollectObjectsWith(assets, entry.value, key.substr(key.find_last_of('/') + 1), component, names, depth + 1);
+    }
+}
+
+/// Null if the template is missing, which is reported elsewhere.
+std::optional<Names> ObjectsWith(Assets& assets, const std::string& templatePath, std::string_view component) {
+    const Base::Yaml::Node* root = templatePath.empty() ? nullptr : assets.Document(templatePath, template_);
+    if (!root) return std::nullopt;
+    Names names;
+    CollectObjectsWith(assets, *root, "", component, names);
+    names.Remove("");
+    return names;
+}
+
+/// A shop shows each decor of its region on the slot marker, on its page and in its background, that is named after
+/// the decor's slot tag. The background has no marker that is not a decor's.
+void CheckDecorSlots(Checker& checker, Assets& assets) {
+    for (const MissionRegionRef* region : checker.All<MissionRegionRef>()) {
+        std::vector<const DecorRef*> decors;
+        for (const DecorRef* decor : checker.All<DecorRef>()) {
+            if (decor->regionRef == region) decors.push_back(decor);
+        }
+        for (const auto& [path, markersOf] :
+             {std::pair(&region->decorsPagePrefab, "page"), std::pair(&region->backgroundContentPath, "background")}) {
+            const std::optional<Names> markers = ObjectsWith(assets, *path, "DecorSlotMarker");
+            if (!markers) continue;
+            for (const DecorRef* decor : decors) {
+                if (!markers->contains(decor->slotTag))
+                    checker.Report(*decor, "slotTag",
+                                   Format("the {0} '{1}' has no slot marker '{2}'", markersOf, *path, decor->slotTag));
+            }
+            if (path != &region->backgroundContentPath) continue;
+            for (const std::string& marker : *markers) {
+                if (std::ranges::none_of(decors, [&](const DecorRef* decor) { return decor->slotTag == marker; }))
+                    checker.Report(*region, "backgroundContentPath",
+                                   Format("no decor of the region has the slot tag '{0}' of its marker", marker));
+            }
+        }
+    }
+}
+
+/// The board slots of each level that the level data file names.
+std::optional<Base::Map<std::string, Base::Set<int64_t>>> ReadLevels(Checker& checker, Assets& assets,
+                                                                     const GameplayConfigRef& config) {
+    const auto file = assets.Find(config.levelDataFilePath, textData);
+    if (std::holds_alternative<std::string>(file)) {
+        checker.Report(config, "levelDataFilePath", std::get<std::string>(file));
+        return std::nullopt;
+    }
+    try {
+        const Base::Value data = Qev::JSON::JSONCodec().Decode(Base::File::ReadAllText(std::get<fs::path>(file)));
+        Base::Map<std::string, Base::Set<int64_t>> levels;
+        for (const auto& [name, level] : data.Get<Qev::JSON::UntypedMap>()) {
+            Base::Set<int64_t>& slots = levels[name.ToString()];
+            const Base::Value& points =
+                level.Get<Qev::JSON::UntypedMap>().At(Base::Value::From(std::string("buildingPoints")));
+            for (const Base::Value& point : points.Get<Qev::JSON::UntypedList>())
+                slots.Add(point.Get<Qev::JSON::UntypedMap>().At(Base::Value::From(std::string("id"))).ToInt64());
+        }
+        return levels;
+    } catch (const Base::Exception& error) {
+        checker.Report(config, "levelDataFilePath", Format("is not a map of levels with slots: {0}", error.what()));
+        return std::nullopt;
+    }
+}
+
+/// A match starts from the level that its mission names, and puts the mission's first wares into its slots.
+void CheckLevels(Checker& checker, Assets& assets) {
+    for (const GameplayConfigRef* config : checker.All<GameplayConfigRef>()) {
+        if (config->levelDataFilePath.empty()) continue;
+        const auto levels = ReadLevels(checker, assets, *config);
+        if (!levels) continue;
+        for (const MissionRef* mission : checker.All<MissionRef>()) {
+            const Base::Set<int64_t>* slots = levels->Find(mission->ldSceneName);
+            if (!slots) {
+                checker.Report(
+                    *mission, "ldSceneName",
+                    Format("the level data '{0}' has no level '{1}'", config->levelDataFilePath, mission->ldSceneName));
+                continue;
+            }
+            for (const int32_t slot : mission->concreteWareSlotIds) {
+                if (!slots->contains(slot))
+                    checker.Report(*mission, "concreteWareSlotIds",
+                                   Format("the level '{0}' has no slot {1}", mission->ldSceneName, slot));
+            }
+        }
+    }
+}
+
+/// The store shows two texts of its own: under chests, and in place of the price of a product it cannot sell.
+template <class Item>
+void ExpectStoreText(Checker& checker, const Names& texts, std::string_view text) {
+    const auto& items = checker.All<Item>();
+    if (!items.empty() && !texts.contains(std::string(text)))
+        checker.Report(*items.front(), "",
+                       Format("the store shows the English text '{0}' with it, which is missing", text));
 }
 
 }  // namespace
 
 MissingResources CheckResources(const AuthoredContent& content, const fs::path& assetRoot) {
-    Names pictures = ResourceNames(assetRoot, {".png"});
-    pictures.Add(std::string(noPortrait));
-
-    Checker assets(content);
-    ExpectAmong(assets, pictureFields, pictures, "picture");
-    ExpectAmong(assets, soundFields, ResourceNames(assetRoot, {".wav"}), "sound");
-    ExpectAmong(assets, dataFields, ResourceNames(assetRoot, {".json", ".txt", ".yaml"}), "data file");
-    ExpectAmong(assets, textFields, EnglishTextIds(assetRoot), "English text");
+    Assets assets(assetRoot);
+    Checker found(content);
+    ExpectFound(found, assets, pictureFields, picture);
+    ExpectFound(found, assets, yamlDataFields, yamlData);
+    ExpectAmong(found, soundFields, assets.sounds(), "sound");
+    ExpectAmong(found, textFields, assets.englishTexts(), "English text");
+    ExpectStoreText<StoreItemChestRef>(found, assets.englishTexts(), chestBuyText);
+    ExpectStoreText<StoreItemHardCurrencyRef>(found, assets.englishTexts(), unavailableProductText);
+    CheckLevels(found, assets);
 
     Checker templates(content);
-    CheckTemplates(templates, ResourceNames(assetRoot, {".yaml"}));
-    return {assets.TakeProblems(), templates.TakeProblems()};
+    CheckTemplates(templates, assets);
+    CheckDecorSlots(templates, assets);
+    return {found.TakeProblems(), templates.TakeProblems()};
 }
 
 }  // namespace Content
