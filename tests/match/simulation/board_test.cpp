@@ -120,6 +120,22 @@ TEST_F(Board, OtherDropsMoveOrAreRefused) {
     EXPECT_EQ(WareIn(0), "loaf");
 }
 
+TEST_F(Board, AMergeThatOnlyTheTargetListsFailsBeforeItChangesAnything) {
+    StartQuiet(R"(
+crumb: !WareRef {tier: 1, sellingPrice: 1}
+dough: {like: _dough, suitableRecipes: [two_doughs, crumb_and_dough]}
+crumb_and_dough: !WareRecipeRef {ingredient1: crumb, ingredient2: dough, result: bun}
+)");
+    Put(0, "crumb");
+    Put(1, "dough");
+    EXPECT_TRUE(world().CanMerge(0, 0, 1));
+    EXPECT_EQ(ErrorOf([&] { world().Merge(0, 0, 1); }), "Ware crumb does not list its recipe with dough");
+    EXPECT_THAT((std::vector{WareIn(0), WareIn(1)}), ElementsAre("crumb", "dough"));
+    EXPECT_EQ(statistics().mergeCount, 0);
+    EXPECT_THAT(statistics().mergedItemsTear2Count, IsEmpty());
+    EXPECT_THAT(Events<ItemMergedInSlotEvent>(), IsEmpty());
+}
+
 TEST_F(Board, EveryFourthMergeIsChargedUnlessTheMissionForbidsIt) {
     StartQuiet();
     std::vector<std::string> results;

@@ -163,6 +163,21 @@ ann:
     }
 }
 
+TEST_F(Customers, ACustomerWithoutPatienceCountsAsMissedEvenWhenServed) {
+    for (const bool isServed : {false, true}) {
+        StartQuiet("ann: {like: _customer, minWaitTimeSec: 0, maxWaitTimeSec: 0}");
+        Seat();
+        EXPECT_EQ(place().thresholdTime, 0);
+        if (isServed) world().Sell(0, Put(0, "bun"));
+        Step();
+        EXPECT_EQ(place().customerBehaviorMode, Mode::Leaving);
+        EXPECT_EQ(Events<CustomerServedEvent>().at(0)->tips, 0);
+        Step();
+        EXPECT_EQ(Reputation(), -5);
+        EXPECT_EQ(player().coins, isServed ? 30 : 0);
+    }
+}
+
 TEST_F(Customers, AGenerousCustomerTipsLateUnlessTheMissionLocksTips) {
     const std::string generous = R"(
 ann:

@@ -414,6 +414,40 @@ TEST_F(Effects, ASaleTriggerHearsOnlySalesToItsCaster) {
     }
 }
 
+TEST_F(Effects, ATriggerPassesOverEventsWhoseUnitsHaveLeftTheWorld) {
+    // These triggers listen only after the match, when the units of earlier events may be gone.
+    Given(R"(
+_late: {like: _on, executionWorldPhase: CompletionAwait, effectRef: mark}
+swat: !InstantDeathEffectRef
+by_killer:
+  like: _late
+  triggers: [!EffectResolvedOnTargetTriggerRef {effectQuery: {queryIds: [swat]}, captureCasterAs: Caster}]
+on_victim:
+  like: _late
+  triggers: [!EffectResolvedOnTargetTriggerRef {effectQuery: {queryIds: [swat]}, captureTargetAs: Target}]
+on_newcomer: {like: _late, triggers: [!SpawnerCreatedWareTriggerRef {captureResultUnitAs: Target}]}
+counted:
+  like: _late
+  effectRef: coin
+  triggers: [!EffectResolvedOnTargetTriggerRef {effectQuery: {queryIds: [swat]}}, !SpawnerTickedTriggerRef {}]
+)");
+    for (const char* trigger : {"by_killer", "on_victim", "on_newcomer", "counted"}) Cast(trigger, self());
+    const int32_t killer = Put(0, "bun");
+    const int32_t victim = Put(1, "loaf");
+    Cast("swat", victim, killer);
+    world().UseSpawner(0, 0);
+    const int32_t newcomer = Events<SpawnerCreatedWareEvent>().at(0)->resultUnitId;
+    world().CleanupSlot(world().GetWare(newcomer).slotId);
+    world().CleanupSlot(0);
+    Step(5);
+    for (const int32_t id : {killer, victim, newcomer}) ASSERT_FALSE(world().TryGetUnit(id)) << id;
+
+    state().phase = WorldPhase::CompletionAwait;
+    Step();
+    EXPECT_EQ(coins(), 2) << "the events themselves are still heard";
+    EXPECT_EQ(Carried(self(), "mark"), 0);
+}
+
 // Wares
 
 TEST_F(Effects, AReplacementMatchesTheTierAndHappensOnce) {
@@ -527,6 +561,37 @@ TEST_F(Effects, ConnectedWaresHoldAChildPerPartnerAndRegroupWhenOneGoes) {
     world().CleanupSlot(4);
     std::erase(wares, wares[3]);
     EXPECT_THAT(marks(), ElementsAre(0, 1, 1, 0));
+}
+
+TEST_F(Effects, AnEffectThatStartsAfterItsWareOrCustomerHasGoneDoesNothing) {
+    Given(R"(
+jump: !MoveCasterWareToTargetSlotEffectRef
+polish: !ChangeQualityEffectRef {orderDelta: 1}
+rewrite: !ReplaceDesiredItemEffectRef {replacements: [apple]}
+)");
+    // The dough that was to jump has been sold, and a loaf has taken its slot.
+    const int32_t dough = Put(0, "dough");
+    Cast("jump", SlotUnit(1), dough);
+    world().CleanupSlot(0);
+    Put(0, "loaf");
+    // The polish reaches a fine bun only when it is being destroyed, too late for the lasting glow of a superb one.
+    const int32_t bun = Put(2, "bun", "fine");
+    world().CleanupSlot(2);
+    Step();
+    Cast("polish", bun);
+    Step();
+    EXPECT_EQ(world().GetWare(bun).wareQualityRef, Ref<WareQualityRef>("fine"));
+    // The second customer leaves before the new order reaches it.
+    Seat(2);
+    for (const int32_t index : {0, 1}) Cast("rewrite", place(index).unitId);
+    world().RemoveCustomerUnitFromSlot(1);
+    place(1).Vacate();
+    Step(4);
+
+    EXPECT_THAT((std::vector{WareIn(0), WareIn(1), WareIn(2)}), ElementsAre("loaf", "-", "-"));
+    EXPECT_FALSE(world().TryGetUnit(bun));
+    EXPECT_EQ(place(0).buyingData->desiredItemsData.at(0).itemWareRef, Ref("apple"));
+    EXPECT_TRUE(place(1).isFree());
 }
 
 // The shop

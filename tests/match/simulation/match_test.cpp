@@ -127,6 +127,22 @@ TEST_F(WholeMatch, AbandoningFinishesAtOnceAndKeepsConsumablesOnTheBoard) {
     EXPECT_EQ(payload->stats->consumableBalance.At("charm"), 4);
 }
 
+TEST_F(WholeMatch, AConsumableCollectedAsTheMatchEndsCountsOnce) {
+    Start("charm: !ConsumableRef {unitRef: {}, wareRef: {id: box}}\ntake: !TakeCollectibleEffectRef");
+    Put(0, "box");
+    const int32_t collected = Put(1, "box");
+    controller().Abandon();
+    Step();
+    Cast("take", collected);
+    Step();
+    ASSERT_TRUE(world().isAllFinished());
+    EXPECT_EQ(player().consumables.at(0).count, 4);
+
+    const auto payload = ReceiveResult();
+    EXPECT_EQ(WareIn(1), "box") << "nothing removes the collected box from a finished board";
+    EXPECT_EQ(payload->stats->consumableBalance.At("charm"), 5);
+}
+
 TEST_F(WholeMatch, GoalsCountMergesKillsAndLosses) {
     StartQuiet(R"(
 swat: !InstantDeathEffectRef
