@@ -1,5 +1,8 @@
 #include "ui/lists/children_list.h"
 
+#include <atomic>
+#include <thread>
+
 #include "base/reflection/describe.h"
 #include "base/text.h"
 #include "list_fixture.h"
@@ -302,6 +305,30 @@ TEST(ListDisposables, DisposeWhatLeavesThemAndMayBeCalledBackMeanwhile) {
     list.Dispose();
     list.Add(item('f'));
     EXPECT_EQ(log, "a3b2d0c0e0f0");
+}
+
+TEST(ListDisposables, LoseNothingWhenSeveralThreadsAddAndRemoveAtOnce) {
+    ListDisposable<Base::IDisposable> list;
+    std::atomic<int> disposals = 0;
+    std::atomic<int> misses = 0;
+    constexpr int PerThread = 2000;
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < 4; ++thread) {
+        threads.emplace_back([&, thread] {
+            for (int step = 0; step < PerThread; ++step) {
+                const auto item = Base::Disposable::Create([&] {
+                                      ++disposals;
+                                      list.Count();
+                                  }).target();
+                step % 2 == thread % 2 ? list.Add(item) : list.Insert(0, item);
+                if (!list.Contains(item) || !list.Remove(item)) ++misses;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(misses, 0);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(disposals, 4 * PerThread);
 }
 
 }  // namespace

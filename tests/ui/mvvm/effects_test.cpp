@@ -61,6 +61,22 @@ TEST_F(Effects, AFlightWithoutItsMarkerCompletesAtOnce) {
     EXPECT_EQ(completed.size(), 1u);
 }
 
+TEST_F(Effects, AnEffectUnderAHiddenParentCompletesAtOnce) {
+    assets.Write("templates/TestCoin.yaml",
+                 "{rect: 40 40, VfxView_FlyToPlace: {duration: 1, targetPlaceMarker: purse}}");
+    const auto view = Show(stall, R"(
+ReflectiveView: {}
+VfxTriggerView: {vfxEventName: coin, vfxTemplate: $TestCoin, vfxParent: Hidden}
+/Hidden: {active: false}
+/From: {rect: 10 10 at -400 0}
+/Purse: {rect: 10 10 at 400 0, VfxMarkerBind: purse}
+)");
+    const auto data = Request("coin");
+    EXPECT_THAT(completed, ElementsAre(data));
+    app.Frames();
+    EXPECT_EQ(view->sceneObject()->transform().GetChild(0).childCount(), 0) << "the copy is gone";
+}
+
 TEST_F(Effects, EachParticleArrivesOnceAndAFinishedFlightLeavesNothing) {
     assets.Write("templates/TestSparks.yaml",
                  "{ParticleSystem: {duration: 0.1, bursts: [[0, 3]], lifetime: 1, simulationSpace: World}, "
