@@ -308,6 +308,23 @@ TEST_F(Binds, ClosePlaysTheClipAndRaisesClosedOnce) {
     EXPECT_EQ(closed(), 2);
 }
 
+TEST_F(Binds, ACloseDuringAPauseRunsOnRealTimeOnlyWithAnUnscaledClip) {
+    for (const bool unscaled : {false, true}) {
+        const SignalCount closed(stall->closed);
+        const auto view =
+            Show(stall, std::string("{ReflectiveView: {}, ClipPlayer: {unscaled: ") + (unscaled ? "true" : "false") +
+                            "}, AnimationClipDestructionBind: {clip: {scale: {0: 1, 0.4: 0}}}}");
+        app.SetTimeScale(0);
+        stall->close.OnNext();
+        app.Advance(500ms);
+        EXPECT_EQ(closed(), unscaled ? 1 : 0) << unscaled;
+        app.SetTimeScale(1);
+        app.Advance(500ms);
+        EXPECT_EQ(closed(), 1) << unscaled;
+        view->Dispose();
+    }
+}
+
 TEST_F(Binds, SoundsFollowStreamsAndEnablement) {
     stall->isOpen.Set(false);
     const auto view = Show(stall, R"(
