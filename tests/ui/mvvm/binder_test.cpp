@@ -1,4 +1,5 @@
 #include "base/reflection/describe.h"
+#include "engine/text/font.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "support/stage/stage_fixture.h"
@@ -242,6 +243,25 @@ TEST_F(Binder, FormatLabelsWaitForTheirFirstArgument) {
     EXPECT_THROW(format->WithArg("c", 1), Base::Exception);
     EXPECT_THROW(binder->BindLocalizedTextStatic(label, "CAKE", "", "serif", bindings),
                  TypedBinderConfigurationException);
+}
+
+TEST_F(Binder, AFontIdAsksTheProviderForTheFontOfEachLanguage) {
+    std::vector<std::string> asked;
+    const auto rounded = Engine::Font::Load("fonts/Quicksand-Medium");
+    binder->settings().fontProvider = [&](const std::string& fontId, const Vyx::Localization::Locale& locale) {
+        asked.push_back(fontId + " " + locale.language());
+        return locale.language() == "de" ? rounded : Engine::Font::Default();
+    };
+    auto* label = app.Build("Label: {}", layer).GetComponent<Engine::Label>();
+    binder->BindLocalizedTextStatic(label, "CAKE", "", "serif", bindings);
+    EXPECT_EQ(label->text(), "cake");
+    Speak("de");
+    EXPECT_EQ(label->text(), "Kuchen");
+    EXPECT_EQ(label->font(), rounded);
+    bindings.Dispose();
+    Speak("en");
+    EXPECT_EQ(label->font(), rounded);
+    EXPECT_THAT(asked, ElementsAre("serif en", "serif de"));
 }
 
 }  // namespace
