@@ -132,6 +132,26 @@ TEST_F(Binder, AStreamOfViewModelsSwapsTemplatesAndEachOutroPlaysUnbound) {
     EXPECT_FALSE(app.IsShown("Stall"));
 }
 
+TEST_F(Binder, ANamedClipPlaysTheOutroAndOnlyTheFirstDestructionActs) {
+    Engine::SceneObject& object = app.Build(R"(
+name: Dialog
+ReflectiveView: {}
+ClipPlayer: {clips: {idle: {length: 2}, fade: {scale: {0: 1, 0.5: 0}}}}
+AnimationDestruction: fade
+DelayedDestruction: 3
+)",
+                                            layer);
+    const Handle handle = &object;
+    const auto view = binder->CreateFromExisting(stall, &object);
+    view->Dispose();
+    view->Dispose();
+    app.Advance(250ms);
+    ASSERT_TRUE(handle);
+    EXPECT_NEAR(handle->transform().localScale().x, .5f, .05f);
+    app.Advance(300ms);
+    EXPECT_FALSE(handle);
+}
+
 TEST_F(Binder, APrototypeIsCopiedOnceAndAPartInPlaceIsOnlyHidden) {
     const auto view = Show(stall, R"(
 ReflectiveView: {}
