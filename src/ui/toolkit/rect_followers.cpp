@@ -1,6 +1,7 @@
 #include "ui/toolkit/rect_followers.h"
 
 #include "engine/input/screen.h"
+#include "foundation/engine/extensions.h"
 
 using Engine::Vector2;
 
@@ -19,6 +20,10 @@ void UISizeRectMirror::OnUpdate() {
     dstSize->SetSizeDelta(size);
 }
 
+// Measured in this rectangle's own space, so that scaled or rotated rectangles count as large as they look.
 void Qev::EngineExtensions::RectTransform_LerpSizeDelta::OnUpdate() {
-    transform().SetSizeDelta(Vector2::Max(minSize->rect().size(), maxSize->rect().size()));
+    const auto sizeHere = [this](const Engine::RectTransform& other) {
+        return RectTransformExtensions::GetBoundsRelativeTo(other, transform()).size.xy();
+    };
+    transform().SetSizeDelta(Vector2::Max(sizeHere(*minSize), sizeHere(*maxSize)));
 }

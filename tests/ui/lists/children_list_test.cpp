@@ -1,5 +1,8 @@
 #include "ui/lists/children_list.h"
 
+#include <atomic>
+#include <thread>
+
 #include "base/reflection/describe.h"
 #include "base/text.h"
 #include "list_fixture.h"
@@ -246,6 +249,46 @@ TEST_F(ScrolledLists, ARecycledCellWithALayoutIsMeasuredWithItsItem) {
     EXPECT_NEAR(scroller.GetScrollPositionAfter(1), 3 * oneLine, 5) << "the long number wraps at the list's width";
 }
 
+TEST_F(ScrolledLists, ASidewaysRecyclingListMeasuresWidthsAndBringsTheSelectionInFromTheRight) {
+    assets.Write("templates/Ware.yaml", R"(
+        rect: left 120 100%
+        LayoutElement: {preferredHeight: 30}
+        ReflectiveView: {}
+        Label: {}
+        TextBind: title
+    )");
+    shelf->numbers.Set(UpTo(50));
+    const auto view = Show(shelf, R"(
+        ReflectiveView: {}
+        /List:
+          rect: 500 250
+          RecyclingScroller: {scrollDirection: Horizontal}
+          RecyclingScrollerChildrenList: {}
+          CollectionBind: wares
+          ScrollView: {}
+          ScrollRectHelpBind: {memberSelected: selectedIndex}
+    )");
+    const auto offCentre = [&](int number) {
+        return (Testing::Spot(RowOf(number)).point().x - layer->position().x) / layer->lossyScale().x;
+    };
+    const auto& scroller = app.Find<Engine::RecyclingScroller>("List");
+    EXPECT_EQ(scroller.GetScrollPositionAfter(1), 240) << "the width, not the preferred height";
+    EXPECT_EQ(Titles(), "0 1 2 3 4");
+    EXPECT_NEAR(offCentre(0), -190, .1f);
+
+    shelf->wares->selectionIndex().Set(30);
+    app.Advance(500ms);
+    EXPECT_NEAR(offCentre(30), 190, .1f) << "it comes into view at the far edge";
+    EXPECT_LE(app.Find("List/Content").transform().childCount(), 6);
+    EXPECT_EQ(app.Find<RecyclingScrollerChildrenList>("List").GetRelativeChildOffset(app.Find<ScrollView>("List"), 49),
+              (Engine::Vector2{1, 0}));
+
+    shelf->numbers.Set(UpTo(10));
+    EXPECT_NEAR(offCentre(0), -190, .1f) << "a change starts over";
+    view->binds().Dispose();
+    EXPECT_EQ(Titles(), "");
+}
+
 TEST(ListDisposables, DisposeWhatLeavesThemAndMayBeCalledBackMeanwhile) {
     ListDisposable<Base::IDisposable> list;
     std::string log;
@@ -262,6 +305,30 @@ TEST(ListDisposables, DisposeWhatLeavesThemAndMayBeCalledBackMeanwhile) {
     list.Dispose();
     list.Add(item('f'));
     EXPECT_EQ(log, "a3b2d0c0e0f0");
+}
+
+TEST(ListDisposables, LoseNothingWhenSeveralThreadsAddAndRemoveAtOnce) {
+    ListDisposable<Base::IDisposable> list;
+    std::atomic<int> disposals = 0;
+    std::atomic<int> misses = 0;
+    constexpr int PerThread = 2000;
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < 4; ++thread) {
+        threads.emplace_back([&, thread] {
+            for (int step = 0; step < PerThread; ++step) {
+                const auto item = Base::Disposable::Create([&] {
+                                      ++disposals;
+                                      list.Count();
+                                  }).target();
+                step % 2 == thread % 2 ? list.Add(item) : list.Insert(0, item);
+                if (!list.Contains(item) || !list.Remove(item)) ++misses;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(misses, 0);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(disposals, 4 * PerThread);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "base/text.h"
 #include "engine/ui/slider.h"
 #include "list_fixture.h"
 #include "ui/lists/animated_list.h"
@@ -115,6 +116,58 @@ TEST_F(VirtualLists, ADragWhileTimeStandsStillMovesItWithoutAFling) {
     shelf->numbers.Set({500});
     app.Advance(1s);
     EXPECT_NEAR(TopOf(500), 0, .01f);
+}
+
+TEST_F(VirtualLists, ARowRunsEitherWayAndStretchesItsItemsAcross) {
+    struct Case {
+        const char* orientation;
+        const char* side;
+        float sign;
+    };
+    for (const Case& each : {Case{"LeftToRight", "left", 1}, Case{"RightToLeft", "right", -1}}) {
+        shelf->numbers.Set(UpTo(1000));
+        const auto view = Show(shelf, Base::Replace(Base::Replace(R"(
+            ReflectiveView: {}
+            /Window:
+              rect: SIDE 450 300
+              /List:
+                rect: SIDE 100% 100%
+                VirtualList: {orientation: ORIENTATION, forceExpandChildren: true, spacing: 10, inertiaTime: 1, scrollbar: Bar}
+                CollectionBind: {propertyName: wares, prototype: Tile}
+                /Tile: {include: Ware, rect: SIDE 100 50}
+            /Bar: {rect: bottom 100% 20, Scrollbar: {}}
+        )",
+                                                                  "SIDE", each.side),
+                                                    "ORIENTATION", each.orientation));
+        const auto& list = app.Find<VirtualList>("List");
+        // How far from the start of the window an item starts.
+        const auto startOf = [&](int number) {
+            const float x = RowOf(number).transform().position().x;
+            return each.sign > 0 ? x : 1080 - x;
+        };
+        const Vector2 grip = {each.sign > 0 ? 300.f : 780.f, 960};
+        EXPECT_EQ(Titles(), "0 1 2 3 4") << each.orientation;
+        EXPECT_NEAR(startOf(4), 440, .01f);
+        EXPECT_EQ(RowOf(2).transform().rect().height, 300);
+
+        app.Press(grip);
+        app.MovePointer(grip + Vector2{100 * each.sign, 0});
+        EXPECT_NEAR(startOf(0), 100, .01f);
+        app.Release();
+        app.Advance(210ms);
+        EXPECT_NEAR(startOf(0), 0, .01f) << "it springs back to its start";
+
+        app.SetTimeScale(0);
+        app.Drag(grip, grip - Vector2{330 * each.sign, 0});
+        app.SetTimeScale(1);
+        app.Advance(1s);
+        EXPECT_EQ(Titles(), "3 4 5 6 7");
+        EXPECT_EQ(list.headIndex(), 3);
+        EXPECT_NEAR(startOf(3), 0, .01f);
+        EXPECT_NEAR(app.Find<Engine::Scrollbar>("Bar").value(), 3.f / 995, 1e-6f);
+        view->Dispose();
+        app.Frames();
+    }
 }
 
 TEST_F(ListControls, ACarouselSettlesOnAnItemAndFollowsTheSelection) {

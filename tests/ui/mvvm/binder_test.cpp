@@ -1,4 +1,6 @@
 #include "base/reflection/describe.h"
+#include "engine/text/font.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "support/stage/stage_fixture.h"
 #include "test_view_models.h"
@@ -130,6 +132,26 @@ TEST_F(Binder, AStreamOfViewModelsSwapsTemplatesAndEachOutroPlaysUnbound) {
     EXPECT_FALSE(app.IsShown("Stall"));
 }
 
+TEST_F(Binder, ANamedClipPlaysTheOutroAndOnlyTheFirstDestructionActs) {
+    Engine::SceneObject& object = app.Build(R"(
+name: Dialog
+ReflectiveView: {}
+ClipPlayer: {clips: {idle: {length: 2}, fade: {scale: {0: 1, 0.5: 0}}}}
+AnimationDestruction: fade
+DelayedDestruction: 3
+)",
+                                            layer);
+    const Handle handle = &object;
+    const auto view = binder->CreateFromExisting(stall, &object);
+    view->Dispose();
+    view->Dispose();
+    app.Advance(250ms);
+    ASSERT_TRUE(handle);
+    EXPECT_NEAR(handle->transform().localScale().x, .5f, .05f);
+    app.Advance(300ms);
+    EXPECT_FALSE(handle);
+}
+
 TEST_F(Binder, APrototypeIsCopiedOnceAndAPartInPlaceIsOnlyHidden) {
     const auto view = Show(stall, R"(
 ReflectiveView: {}
@@ -155,6 +177,74 @@ SubviewBind: [{propertyName: child, prototype: $Stall, subviewParent: Slot}, {pr
     EXPECT_EQ(slot.childCount(), 0);
 }
 
+TEST_F(Binder, ACanvasOrAGroupInPlaceShowsEachViewModelAndForgetsTheOneBefore) {
+    const auto view = Show(stall, R"(
+ReflectiveView: {}
+SubviewBind: [{propertyName: child, inPlaceCanvas: Board}, {propertyName: child, inPlaceCanvasGroup: Sign}]
+/Board: {Canvas: {}, ReflectiveView: {}, Label: {}, TextBind: coins}
+/Sign: {CanvasGroup: {blocksRaycasts: false}, ReflectiveView: {}, Label: {}, TextBind: coins}
+)");
+    const auto& board = app.Find<Engine::Canvas>("Board");
+    const auto& sign = app.Find<Engine::CanvasGroup>("Sign");
+    const auto looks = [&] {
+        return std::tuple(board.enabled(), sign.alpha(), sign.interactable(), sign.blocksRaycasts(),
+                          app.TextOf("Board"), app.TextOf("Sign"));
+    };
+    EXPECT_EQ(looks(), std::tuple(false, 0.f, false, false, "", ""));
+
+    const auto fish = std::make_shared<CartViewModel>("Fish");
+    const auto spice = std::make_shared<CartViewModel>("Spice");
+    stall->child.Set(fish);
+    EXPECT_EQ(looks(), std::tuple(true, 1.f, true, false, "50", "50"));
+    stall->child.Set(spice);
+    fish->purse.Set(1);
+    spice->purse.Set(2);
+    EXPECT_EQ(looks(), std::tuple(true, 1.f, true, false, "2", "2"));
+    stall->child.Set(nullptr);
+    spice->purse.Set(3);
+    EXPECT_EQ(looks(), std::tuple(false, 0.f, false, false, "2", "2"));
+
+    stall->child.Set(fish);
+    view->binds().Dispose();
+    fish->purse.Set(4);
+    EXPECT_EQ(looks(), std::tuple(true, 1.f, true, false, "1", "1")) << "unbinding leaves the last look";
+}
+
+TEST_F(Binder, APartGivenOnceIsShownOrHiddenOnce) {
+    Engine::SceneObject& root = app.Build(R"(
+/Board: {Canvas: {}, ReflectiveView: {}, Label: {}, TextBind: name}
+/Sign: {CanvasGroup: {interactable: false}, ReflectiveView: {}, Label: {}, TextBind: name}
+)",
+                                          layer);
+    auto* board = root.GetComponentInChildren<Engine::Canvas>();
+    auto* sign = root.GetComponentInChildren<Engine::CanvasGroup>();
+    const auto fish = std::make_shared<CartViewModel>("Fish");
+    binder->BindSubviewCanvasToProperty(fish, board, bindings);
+    binder->BindSubviewCanvasGroupToProperty(fish, sign, bindings);
+    EXPECT_EQ(std::tuple(board->enabled(), sign->alpha(), sign->interactable(), sign->blocksRaycasts()),
+              std::tuple(true, 1.f, true, true));
+    EXPECT_EQ(app.TextOf("Sign"), "Fish");
+
+    binder->BindSubviewCanvasToProperty(nullptr, board, bindings);
+    binder->BindSubviewCanvasGroupToProperty(nullptr, sign, bindings);
+    EXPECT_EQ(std::tuple(board->enabled(), sign->alpha(), sign->interactable(), sign->blocksRaycasts()),
+              std::tuple(false, 0.f, false, true));
+
+    const auto messageOf = [](const std::function<void()>& bind) {
+        try {
+            bind();
+        } catch (const Base::ArgumentNullException& error) {
+            return error.message();
+        }
+        return std::string("nothing thrown");
+    };
+    EXPECT_THAT(messageOf([&] { binder->BindSubviewCanvasToProperty(fish, nullptr, bindings); }),
+                HasSubstr("subviewCanvas must not be null when binding subview to view model of type Testing."));
+    EXPECT_THAT(
+        messageOf([&] { binder->BindSubviewCanvasGroupToObservable(stall->child, nullptr, bindings); }),
+        HasSubstr("subviewCanvasGroup must not be null when binding subview to observable view model source of type"));
+}
+
 TEST_F(Binder, AFormatPicksAVariantOfTheTemplate) {
     stall->child.Set(std::make_shared<CartViewModel>());
     Show(
@@ -173,6 +263,25 @@ TEST_F(Binder, FormatLabelsWaitForTheirFirstArgument) {
     EXPECT_THROW(format->WithArg("c", 1), Base::Exception);
     EXPECT_THROW(binder->BindLocalizedTextStatic(label, "CAKE", "", "serif", bindings),
                  TypedBinderConfigurationException);
+}
+
+TEST_F(Binder, AFontIdAsksTheProviderForTheFontOfEachLanguage) {
+    std::vector<std::string> asked;
+    const auto rounded = Engine::Font::Load("fonts/Quicksand-Medium");
+    binder->settings().fontProvider = [&](const std::string& fontId, const Vyx::Localization::Locale& locale) {
+        asked.push_back(fontId + " " + locale.language());
+        return locale.language() == "de" ? rounded : Engine::Font::Default();
+    };
+    auto* label = app.Build("Label: {}", layer).GetComponent<Engine::Label>();
+    binder->BindLocalizedTextStatic(label, "CAKE", "", "serif", bindings);
+    EXPECT_EQ(label->text(), "cake");
+    Speak("de");
+    EXPECT_EQ(label->text(), "Kuchen");
+    EXPECT_EQ(label->font(), rounded);
+    bindings.Dispose();
+    Speak("en");
+    EXPECT_EQ(label->font(), rounded);
+    EXPECT_THAT(asked, ElementsAre("serif en", "serif de"));
 }
 
 }  // namespace

@@ -120,6 +120,49 @@ ReflectiveView: {}
     EXPECT_EQ(std::tuple(group.alpha(), group.blocksRaycasts(), group.interactable()), std::tuple(0.f, false, true));
 }
 
+TEST_F(Binds, PicturesFollowTexturesAndPathsAndANullTextureChangesNothing) {
+    Show(stall, R"(
+ReflectiveView: {}
+/Photo: {RawImage: {}, ImageRawBind: photo}
+/Poster: {RawImage: {}, ImageRawBind: icon}
+/Icon: {Image: {}, ImageBind: {memberName: picture, memberFillName: share}}
+)");
+    EXPECT_THAT(app.TakeErrors(), ElementsAre(HasSubstr("Argument"))) << "an empty path is reported";
+    auto& photo = app.Find<Engine::RawImage>("Photo");
+    auto& poster = app.Find<Engine::RawImage>("Poster");
+    const auto& icon = app.Find<Engine::Image>("Icon");
+    const auto texture = std::make_shared<Engine::Texture2D>(8, 4);
+
+    photo.SetUvRect({.5f, .5f, .5f, .5f});
+    stall->photo.Set(texture);
+    EXPECT_EQ(photo.texture(), texture);
+    EXPECT_EQ(photo.uvRect(), (Engine::Rect{0, 0, 1, 1}));
+    photo.SetUvRect({.5f, .5f, .5f, .5f});
+    stall->photo.Set(nullptr);
+    EXPECT_EQ(photo.texture(), texture);
+    EXPECT_EQ(photo.uvRect(), (Engine::Rect{.5f, .5f, .5f, .5f}));
+
+    stall->icon.Set("fx/glow");
+    const auto glow = poster.texture();
+    EXPECT_TRUE(glow);
+    stall->icon.Set("");
+    EXPECT_THAT(app.TakeErrors(), testing::SizeIs(1));
+    EXPECT_EQ(poster.texture(), glow);
+    stall->icon.Set("fx/nothing");
+    EXPECT_FALSE(poster.texture());
+
+    EXPECT_FALSE(icon.sprite());
+    stall->picture.Set(texture);
+    const auto sprite = icon.sprite();
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->texture(), texture);
+    EXPECT_EQ(sprite->rect(), (Engine::Rect{0, 0, 8, 4}));
+    stall->picture.Set(nullptr);
+    EXPECT_EQ(icon.sprite(), sprite);
+    stall->share.Set(.25f);
+    EXPECT_EQ(icon.fillAmount(), .25f);
+}
+
 TEST_F(Binds, AGroupFadesAfterItsDelayButStopsTakingHitsAtOnce) {
     Show(stall,
          "{name: Group, ReflectiveView: {}, CanvasGroup: {alpha: 0}, ActivityCanvasGroupAnimatedBind: {propertyName: "
@@ -263,6 +306,23 @@ TEST_F(Binds, ClosePlaysTheClipAndRaisesClosedOnce) {
     Show(stall, "{ReflectiveView: {}, AnimationClipDestructionBind: {}}");
     stall->close.OnNext();
     EXPECT_EQ(closed(), 2);
+}
+
+TEST_F(Binds, ACloseDuringAPauseRunsOnRealTimeOnlyWithAnUnscaledClip) {
+    for (const bool unscaled : {false, true}) {
+        const SignalCount closed(stall->closed);
+        const auto view =
+            Show(stall, std::string("{ReflectiveView: {}, ClipPlayer: {unscaled: ") + (unscaled ? "true" : "false") +
+                            "}, AnimationClipDestructionBind: {clip: {scale: {0: 1, 0.4: 0}}}}");
+        app.SetTimeScale(0);
+        stall->close.OnNext();
+        app.Advance(500ms);
+        EXPECT_EQ(closed(), unscaled ? 1 : 0) << unscaled;
+        app.SetTimeScale(1);
+        app.Advance(500ms);
+        EXPECT_EQ(closed(), 1) << unscaled;
+        view->Dispose();
+    }
 }
 
 TEST_F(Binds, SoundsFollowStreamsAndEnablement) {

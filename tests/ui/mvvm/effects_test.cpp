@@ -61,6 +61,22 @@ TEST_F(Effects, AFlightWithoutItsMarkerCompletesAtOnce) {
     EXPECT_EQ(completed.size(), 1u);
 }
 
+TEST_F(Effects, AnEffectUnderAHiddenParentCompletesAtOnce) {
+    assets.Write("templates/TestCoin.yaml",
+                 "{rect: 40 40, VfxView_FlyToPlace: {duration: 1, targetPlaceMarker: purse}}");
+    const auto view = Show(stall, R"(
+ReflectiveView: {}
+VfxTriggerView: {vfxEventName: coin, vfxTemplate: $TestCoin, vfxParent: Hidden}
+/Hidden: {active: false}
+/From: {rect: 10 10 at -400 0}
+/Purse: {rect: 10 10 at 400 0, VfxMarkerBind: purse}
+)");
+    const auto data = Request("coin");
+    EXPECT_THAT(completed, ElementsAre(data));
+    app.Frames();
+    EXPECT_EQ(view->sceneObject()->transform().GetChild(0).childCount(), 0) << "the copy is gone";
+}
+
 TEST_F(Effects, EachParticleArrivesOnceAndAFinishedFlightLeavesNothing) {
     assets.Write("templates/TestSparks.yaml",
                  "{ParticleSystem: {duration: 0.1, bursts: [[0, 3]], lifetime: 1, simulationSpace: World}, "
@@ -86,6 +102,27 @@ VfxParticleBind2: {propertyEmitName: burst, propertyBounceName: bump, prototype:
     EXPECT_THROW(stall->burst.OnNext({"nowhere", "", ""}), Base::KeyNotFoundException);
     view->Dispose();
     EXPECT_FALSE(binder->vfxTransforms()->TryGet("purse"));
+}
+
+TEST_F(Effects, AFixedFlightStartsAtItsSourceAndWithoutABounceClipOnlySoundsEachArrival) {
+    assets.Write("templates/TestSparks.yaml",
+                 "{ParticleSystem: {duration: 0.1, bursts: [[0, 3]], lifetime: 1, simulationSpace: World}}");
+    const SignalCount arrivals(stall->bump);
+    const auto view = Show(stall, R"(
+ReflectiveView: {}
+VfxParticleBind: {propertyEmitName: burst, propertyBounceName: bump, prototype: $TestSparks, speed: 2000, distBounce: 5,
+                  destination: Purse, sourcePosition: From, bounceSoundId: coins}
+/From: {rect: 10 10 at -400 0}
+/Purse: {rect: 10 10 at 400 0}
+)");
+    stall->burst.OnNext({"nowhere", "nowhere", ""});
+    EXPECT_EQ(Spot("TestSparks").point(), Spot("From").point()) << "the event's markers are not used";
+    app.Advance(900ms);
+    EXPECT_EQ(arrivals(), 0) << "the observer follows the bounce animation";
+    EXPECT_THAT(sounds(), ElementsAre("play coins", "play coins", "play coins"));
+    view->Dispose();
+    app.Frames();
+    EXPECT_FALSE(app.IsShown("TestSparks"));
 }
 
 TEST_F(Effects, AClipPlaysAsAStream) {

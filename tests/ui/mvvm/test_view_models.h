@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/render/texture.h"
 #include "foundation/di/with_composite_disposable.h"
 #include "support/views/view_fixture.h"
 #include "ui/collections/selection_model.h"
@@ -43,6 +44,9 @@ public:
     Rx::Property<Oven> oven;
     Rx::Property<std::string> icon;
     Rx::Property<std::string> motto;
+    Rx::Property<std::shared_ptr<Engine::Texture>> picture;
+    Rx::Property<std::shared_ptr<Engine::Texture2D>> photo;
+    Rx::Property<float> share{1};
     Rx::Property<std::optional<int>> bonus;
     Rx::Property<LocalizedStringId> ware{"BREAD"};
     Rx::Property<int> choice{1};

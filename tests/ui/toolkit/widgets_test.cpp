@@ -153,7 +153,7 @@ TEST_F(Widgets, RectanglesFollowOthersAndTheScreen) {
     app.Build(R"(
         Canvas: {}
         /Wide: {rect: 300 20 at 40 50}
-        /Tall: {rect: 10 200}
+        /Tall: {rect: 10 200, scale: 1.5}
         /Mirror: {rect: 5 5, UISizeRectMirror: {srcSize: Wide, dstSize: ., width: true}}
         /Cover: {rect: 1 1, RectTransform_LerpSizeDelta: {minSize: Wide, maxSize: Tall},
                  RectTransform_FollowPosition: {target: Wide}}
@@ -164,7 +164,8 @@ TEST_F(Widgets, RectanglesFollowOthersAndTheScreen) {
     )");
     app.Frames();
     EXPECT_EQ(app.Find("Mirror").transform().sizeDelta(), (Vector2{300, 5}));
-    EXPECT_EQ(RectUtility::ScreenRect(app.Find("Cover").transform(), nullptr), (Rect{190, 350, 300, 200}));
+    EXPECT_EQ(RectUtility::ScreenRect(app.Find("Cover").transform(), nullptr), (Rect{190, 300, 300, 300}))
+        << "as tall as the scaled one looks";
     EXPECT_EQ(app.Find("Scaled").transform().localScale(), Vector3(2, 1.5f, 0));
     EXPECT_EQ(EventSystem::Raycast({395, 400}).object, &app.Find("Scaled")) << "being flat, it can still be hit";
 }
