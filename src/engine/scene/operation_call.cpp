@@ -39,13 +39,14 @@ bool InvokeOperation(Entity& target, std::string_view operation, const Base::Val
     return true;
 }
 
-void Invoke(const OperationCalls& calls, const Base::Value& value) {
+void Invoke(const OperationCalls& calls, const Base::Value& value, Entity* owner) {
+    const Handle<Entity> ownerAlive(owner);
     for (const OperationCall& call : calls) {
-        if (!call.target) continue;
-        if (!InvokeOnObjectOrComponents(*call.target, call.operation,
-                                        call.argument ? Base::Value(*call.argument) : value)) {
-            throw Base::InvalidOperationException(call.target->ToString() + " has no operation '" + call.operation +
-                                                  "'");
+        if (owner && !ownerAlive) return;
+        Entity* target = call.target ? call.target.get() : owner;
+        if (!target) continue;
+        if (!InvokeOnObjectOrComponents(*target, call.operation, call.argument ? Base::Value(*call.argument) : value)) {
+            throw Base::InvalidOperationException(target->ToString() + " has no operation '" + call.operation + "'");
         }
     }
 }

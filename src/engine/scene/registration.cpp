@@ -39,7 +39,9 @@ void DescribeObjects() {
     DESCRIBE_ENUM("Engine", Axis).CONSTANTS(Horizontal, Vertical);
     DESCRIBE_ENUM("Engine", Edge).CONSTANTS(Left, Right, Top, Bottom);
     DESCRIBE_STRUCT("Engine", LayerMask).FIELDS(bits);
-    DESCRIBE_STRUCT("Engine", OperationCall).FIELDS(target, operation, argument);
+    DESCRIBE_STRUCT("Engine", OperationCall).FIELDS(target, operation, argument).Parser([](std::string_view operation) {
+        return OperationCall{nullptr, std::string(operation)};
+    });
     DESCRIBE_CLASS("Engine", Asset).Property("name", &Self::name, &Self::SetName);
     DESCRIBE_CLASS("Engine", SceneObject).Property("active", &Self::activeSelf, &Self::SetActive).METHODS(SetActive);
     DESCRIBE_CLASS("Engine", Component)

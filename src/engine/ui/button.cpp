@@ -94,24 +94,11 @@ void Selectable::EaseScale(float target) {
     }));
 }
 
-void ControlCall::Invoke(const SceneObject& owner) const {
-    const SceneObject& object = target ? *target : owner;
-    for (Component* component : object.components()) {
-        const Base::Member* member = component->GetType().FindMember(method, Base::MemberKind::Method);
-        if (!member || !member->parameters().empty()) continue;
-        member->Invoke(Base::Value::Borrow(*component));
-        return;
-    }
-    throw Base::InvalidOperationException("No component of " + object.path() + " has a method " + method + "()");
-}
-
 void Button::Click() {
     if (!IsInteractable()) return;
-    const Handle self(this);
     const Rx::Subject<> clicked = _onClick;
-    for (const ControlCall& call : std::vector(clickCalls)) {
-        if (self) call.Invoke(sceneObject());
-    }
+    // A copy, since a call may destroy the button.
+    Invoke(OperationCalls(clickCalls), {}, &sceneObject());
     clicked.OnNext();
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/operation_call.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer.h"
 
@@ -62,23 +63,13 @@ private:
     Base::SerialDisposable _scaling;
 };
 
-/// An operation without parameters that a template wires to a control's event.
-struct ControlCall {
-    /// By default the control's own object.
-    Handle<SceneObject> target;
-    /// The name of a reflected method of one of the target's components.
-    std::string method;
-
-    void Invoke(const SceneObject& owner) const;
-};
-
 /// A control that reports clicks while it is interactable.
 class Button : public Selectable {
 public:
     Button() { pressedScale = .95f; }
 
-    /// Run on each click, before the subscribers.
-    std::vector<ControlCall> clickCalls;
+    /// Run on each click, before the subscribers; by default on the button's own object.
+    OperationCalls clickCalls;
 
     Rx::Observable<Rx::Unit> onClick() const { return _onClick; }
     /// Acts as if it had been tapped.

@@ -74,9 +74,6 @@ struct UiTypes {
             .SETTINGS(interactable)
             .FIELDS(targetGraphic, normalColor, pressedColor, disabledColor, pressedScale, fadeDuration)
             .METHODS(Select);
-        DESCRIBE_STRUCT(ns, ControlCall).FIELDS(target, method).Parser([](std::string_view method) {
-            return ControlCall{nullptr, std::string(method)};
-        });
         DESCRIBE_CLASS(ns, Button).Field("onClick", &Self::clickCalls).METHODS(Click);
         DESCRIBE_ENUM(ns, SlideDirection).CONSTANTS(LeftToRight, RightToLeft, BottomToTop, TopToBottom);
         DESCRIBE_CLASS(ns, TrackControl).FIELDS(direction, handle);

@@ -140,7 +140,9 @@ std::string StartSessionParameters::ToString() const {
     return ServerTimeMessageParameters::ToString() + "locale=" + locale;
 }
 
-std::string ABTestingResolveParameters::ToString() const { return "parameters=" + Base::Join(", ", parameters); }
+std::string ABTestingResolveParameters::ToString() const {
+    return "parameters=" + (parameters ? Base::Join(", ", *parameters) : "null");
+}
 
 std::string StartSessionResponsePayload::Region::ToString() const {
     return Base::Format("name= {0}; pingHost={1}", name, pingHost);

@@ -113,7 +113,8 @@ struct StartSessionParameters : ServerTimeMessageParameters {
 };
 
 struct ABTestingResolveParameters {
-    std::vector<std::string> parameters;
+    /// The client asks for none, and sends null.
+    std::optional<std::vector<std::string>> parameters;
 
     std::string ToString() const;
 };

@@ -5,8 +5,12 @@
 #include <thread>
 
 #include "backend/online/http_operations.h"
+#include "base/file.h"
 #include "base/md5.h"
+#include "content/records/records.h"
+#include "engine/device/device.h"
 #include "engine/device/folders.h"
+#include "engine/device/preferences.h"
 #include "foundation/json/content/game_codecs.h"
 #include "rules/game_state.h"
 #include "rules/registration.h"
@@ -24,11 +28,26 @@ using testing::ElementsAre;
 
 /// Its claims are {"cid":"baker"}.
 constexpr auto SessionToken = "e30.eyJjaWQiOiJiYWtlciJ9.c2lnbg";
+/// Its claims are {"cid":"chef"}.
+constexpr auto OtherSessionToken = "e30.eyJjaWQiOiJjaGVmIn0.c2lnbg";
 const Base::DateTime ServerTime = Base::DateTime::UnixEpoch() + Base::TimeSpan::FromDays(10000);
+
+/// A social platform that knows the player as `id`, or does not know the player when that is empty.
+class ScriptedSocialId final : public ISocialId {
+public:
+    Async::Task<std::string> StartOnce(bool ignoreFailCounter) override {
+        ignoredFailCounter = ignoreFailCounter;
+        return Async::FromResult(id);
+    }
+    Async::Task<std::string> TryLoginToSocialPlatform() override { return Async::FromResult(id); }
+
+    std::string id;
+    std::optional<bool> ignoredFailCounter;
+};
 
 class OnlineProtocol : public LoopTest {
 protected:
-    OnlineProtocol() {
+    explicit OnlineProtocol(bool logsIn = true) {
         RegisterRulesTypes();
         server.Reply("/auth", {200, "", {{"token", SessionToken}}});
         server.Handle([](const LoopbackRequest&) { return LoopbackReply(); });
@@ -38,7 +57,7 @@ protected:
             .jovAuthenticator = std::make_shared<NewTransport::JovAuthenticator>(connection, 10s),
             .jovMessenger = std::make_shared<NewTransport::JovMessenger>(connection, 3, 5s, 10s),
             .advIdentifier = std::make_shared<AdvertismentIdentifier>(),
-            .socialId = std::make_shared<MockSocialId>(),
+            .socialId = socialIds,
             .timeContext = time,
             .timeOperations = operations,
             .locale = [] { return "en"; },
@@ -46,7 +65,7 @@ protected:
             .reportRefusal = [this](std::exception_ptr error) { refusals.push_back(error); },
             .maintenanceHandler = [this] { ++maintenanceNotices; },
         });
-        Await(protocol->Authenticate());
+        if (logsIn) Await(protocol->Authenticate());
     }
     ~OnlineProtocol() override { protocol->Dispose(); }
 
@@ -84,6 +103,7 @@ protected:
 
     static constexpr auto CommandPath = "/dailyQuestsReplaceQuest";
     Engine::TemporaryFolders folders;
+    std::shared_ptr<ScriptedSocialId> socialIds = std::make_shared<ScriptedSocialId>();
     LoopbackServer server;
     std::shared_ptr<JSON::IJSON> json = JSON::MakeRootCodec();
     std::shared_ptr<NewTransport::JovTokenContainer> tokens = std::make_shared<NewTransport::JovTokenContainer>(json);
@@ -193,6 +213,269 @@ TEST_F(OnlineProtocol, HttpOperationsDifferInWhatTheyCallAnError) {
     send(RuntimeWebRequestHttpAgent());
     send(EngineWebRequestHttpAgent());
     EXPECT_THAT(hasError, ElementsAre(false, true, true));
+}
+
+/// A record of the content that a command names.
+template <class Record>
+const Record& Named(const char* id) {
+    static std::map<std::string, std::unique_ptr<Record>> records;
+    auto& record = records[id];
+    if (!record) {
+        record = std::make_unique<Record>();
+        record->id = id;
+    }
+    return *record;
+}
+
+TEST_F(OnlineProtocol, EachCommandCarriesItsOwnPacket) {
+    StartSession();
+    server.Handle([](const LoopbackRequest&) { return LoopbackReply{200, "{}"}; });
+    const auto race = std::make_shared<ChallengeId>();
+    race->challengeRefId = "race";
+    // Every packet but the server-timed ones ends with the game's time and the content version.
+    const std::string version = Base::Md5Hex("rrrlllb");
+    const std::string stamp = "\"utcTime\":864000000000,\"version\":\"" + version + "\"}";
+    const std::string serverStamp = "\"version\":\"" + version + "\"}";
+    JovServerProtocol& online = *protocol;
+    const struct {
+        std::function<Async::Task<>()> send;
+        std::string path, body;
+    } commands[] = {
+        {[&] { return online.ChangeNickname("Ann"); }, "/changeNickname", "{\"name\":\"Ann\"," + stamp},
+        {[&] { return online.FinishGameplayTutorialStep(Named<GameplayTutorialStepRef>("drag")); },
+         "/finishGameplayTutorialStep", "{\"stepRefId\":\"drag\"," + stamp},
+        {[&] { return online.FinishMetaTutorialStep(Named<TutorialMetaStepRef>("map")); }, "/finishMetaTutorialStep",
+         "{\"stepRefId\":\"map\"," + stamp},
+        {[&] { return online.BuyChest(Named<StoreItemChestRef>("oak")); }, "/buyChest",
+         "{\"chestId\":\"oak\"," + stamp},
+        {[&] { return online.BuyScPack(Named<StoreItemSoftCurrencyRef>("purse")); }, "/buyScPack",
+         "{\"chestId\":\"purse\"," + stamp},
+        {[&] {
+             return online.Exchange({{"coins", 5}});
+         },
+         "/exchange", "{\"items\":{\"coins\":5}," + stamp},
+        {[&] { return online.GetPlayerProfile("p2"); }, "/getPlayerProfile", "{\"playerId\":\"p2\"," + stamp},
+        {[&] {
+             return online.GetPlayerMatchRecords({"a", "b"});
+         },
+         "/getPlayerMatchRecords", "{\"ids\":[\"a\",\"b\"]," + stamp},
+        {[&] { return online.CheckOneTimeOffer(); }, "/checkOneTimeOffer", "{" + stamp},
+        {[&] { return online.BuyOffer(Named<OfferRef>("bundle")); }, "/buyOneTimeOffer",
+         "{\"offerRefId\":\"bundle\"," + stamp},
+        {[&] { return online.QuestsResetCompletedDailyQuests(); }, "/dailyQuestsResetCompletedQuests", "{" + stamp},
+        {[&] { return online.QuestsReplaceDailyQuest(1); }, "/dailyQuestsReplaceQuest", "{\"questSlot\":1," + stamp},
+        {[&] { return online.QuestsClaimDailyQuestReward(2); }, "/dailyQuestsClaimQuestReward",
+         "{\"questSlot\":2," + stamp},
+        {[&] { return online.QuestsClaimStoryQuestReward(3); }, "/questsClaimStoryQuestReward",
+         "{\"questSlot\":3," + stamp},
+        {[&] { return online.GiveFreeChestCva(); }, "/giveFreeChestCva", "{" + stamp},
+        {[&] { return online.DoubleLastMatchRewardsCva(); }, "/doubleLastMatchRewardsCva", "{" + stamp},
+        // A challenge outweighs a code.
+        {[&] {
+             return online.StartMatchmaking(true, 7, race, {{"eu", 40}}, nullptr);
+         },
+         "/startMatchmaking",
+         "{\"mode\":\"Challenge\",\"code\":7,\"challengeId\":{\"challengeRefId\":\"race\",\"bounds\":null,"
+         "\"localIndex\":0},\"regionLatencyMap\":{\"eu\":40},\"cheats\":null," +
+             stamp},
+        {[&] { return online.StartMatchmaking(true, 7, nullptr, {}, nullptr); }, "/startMatchmaking",
+         "{\"mode\":\"Code\",\"code\":7,\"challengeId\":null,\"regionLatencyMap\":{},\"cheats\":null," + stamp},
+        {[&] { return online.StartMatchmaking(false, 0, nullptr, {}, nullptr); }, "/startMatchmaking",
+         "{\"mode\":\"PvP\",\"code\":0,\"challengeId\":null,\"regionLatencyMap\":{},\"cheats\":null," + stamp},
+        {[&] { return online.StopMatchmaking(); }, "/stopMatchmaking", "{" + serverStamp},
+        {[&] { return online.FindMatch("s1"); }, "/findMatch", "{\"matchmakingSessionId\":\"s1\"," + serverStamp},
+        {[&] { return online.SaveBehaviourTree("node"); }, "/saveBehaviourTree", "{\"nodeId\":\"node\"," + stamp},
+        {[&] {
+             return online.CheatAddItems({{"gems", 2}});
+         },
+         "/cheatAddItems", "{\"items\":{\"gems\":2}," + stamp},
+        {[&] { return online.CheatTrustDeviceTime(false); }, "/cheatTrustDeviceTime", "{\"enabled\":false," + stamp},
+        {[&] { return online.CheatSetTrustDeviceTimeOffset(Base::TimeSpan::FromSeconds(1)); },
+         "/cheatSetTrustDeviceTimeOffset", "{\"offsetTicks\":10000000," + stamp},
+        {[&] { return online.CheatSetPlayerMatchmakingScore(5); }, "/cheatSetPlayerMatchmakingScore",
+         "{\"score\":5," + stamp},
+        {[&] { return online.CheatSetTotalWinCount(3); }, "/cheatSetTotalWinCount", "{\"score\":3," + stamp},
+        {[&] { return online.CheatSetPlayerRegion("harbour"); }, "/cheatSetPlayerRegion",
+         "{\"regionId\":\"harbour\"," + stamp},
+        {[&] { return online.CheatDeleteSave(); }, "/cheatDeleteSave", "{" + stamp},
+        {[&] { return online.DailyQuestsCheatSetQuest("sell", 1); }, "/dailyQuestsCheatSetQuest",
+         "{\"questId\":\"sell\",\"questSlot\":1," + stamp},
+        {[&] { return online.DailyQuestsCheatRerollAllQuests(); }, "/dailyQuestsCheatRerollAllQuests", "{" + stamp},
+        {[&] { return online.DailyQuestsCheatSetProgress(1, 9); }, "/dailyQuestsCheatSetProgress",
+         "{\"questSlot\":1,\"progress\":9," + stamp},
+        {[&] { return online.CheatExceptionOnServer(); }, "/cheatExceptionOnServer", "{" + stamp},
+        {[&] { return online.Cheat_Challenge_ChangeWinCount(race, 1); }, "/cheatChallengeChangeWinCount",
+         "{\"challengeId\":{\"challengeRefId\":\"race\",\"bounds\":null,\"localIndex\":0},\"delta\":1," + stamp},
+        {[&] { return online.Cheat_Challenge_ChangeLoseCount(race, -1); }, "/cheatChallengeChangeLoseCount",
+         "{\"challengeId\":{\"challengeRefId\":\"race\",\"bounds\":null,\"localIndex\":0},\"delta\":-1," + stamp},
+        {[&] { return online.Cheat_SkipMetaTutorialStep(Named<TutorialMetaStepRef>("map")); },
+         "/cheatSkipMetaTutorialStep", "{\"tutorialMetaStepRefId\":\"map\"," + stamp},
+        {[&] { return online.Cheat_SkipGameplayTutorialStep(Named<GameplayTutorialStepRef>("drag")); },
+         "/cheatSkipGameplayTutorialStep", "{\"gameplayTutorialStepRefId\":\"drag\"," + stamp},
+        {[&] { return online.Cheat_SkipMissionModeTutorialSteps(); }, "/cheatSkipMissionModeTutorialSteps",
+         "{" + stamp},
+        {[&] { return online.Cheat_SkipMmrTutorialSteps(); }, "/cheatSkipMmrTutorialSteps", "{" + stamp},
+        {[&] { return online.Cheat_SkipMetaTutorialSteps(); }, "/cheatSkipMetaTutorialSteps", "{" + stamp},
+        {[&] { return online.Cheat_SkipAllTutorials(); }, "/cheatSkipAllTutorials", "{" + stamp},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.path);
+        const size_t before = server.requests().size();
+        Await(command.send());
+        const std::vector<LoopbackRequest> requests = server.requests();
+        ASSERT_EQ(requests.size(), before + 1);
+        EXPECT_EQ(requests.back().path, command.path);
+        EXPECT_EQ(requests.back().body, command.body);
+        EXPECT_EQ(requests.back().Header("version"), version);
+        EXPECT_EQ(requests.back().Header("messageID"), std::to_string(before - 1));
+    }
+}
+
+TEST_F(OnlineProtocol, TheSessionsOwnCommandsGoOutAsTheyAre) {
+    StartSession();
+    const std::vector<LoopbackRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].body, "{\"parameters\":null}");
+    EXPECT_EQ(requests[2].body, "{\"locale\":\"en\",\"partner\":\"android\",\"version\":null}");
+}
+
+TEST_F(OnlineProtocol, CommandsTheServerDoesNotKnowFailBeforeAnythingIsSent) {
+    const auto& decor = Named<DecorRef>("lamp");
+    const auto& customer = Named<CustomerRef>("cat");
+    const std::function<void()> refused[] = {
+        [&] { protocol->CollectAfkRewards(true).Ignore(); },
+        [&] { protocol->UpgradeDecor(decor).Ignore(); },
+        [&] { protocol->HandleMissionStart(Named<MissionRef>("day1")).Ignore(); },
+        [&] { protocol->FinishDialog(Named<DialogRef>("hello")).Ignore(); },
+        [&] { protocol->ClaimRegionPersistentReward(Named<MissionRegionRef>("harbour")).Ignore(); },
+        [&] { protocol->Customers_ChangeRelationshipPoints(customer, 1).Ignore(); },
+        [&] { protocol->UpgradeRelationshipLevel(customer).Ignore(); },
+        [&] { protocol->PurchaseLives(1).Ignore(); },
+        [&] { protocol->RegisterWin(); },
+        [&] { protocol->RegisterFail(); },
+        [&] { protocol->RegisterReminderShow(); },
+    };
+    for (const auto& call : refused) EXPECT_THROW(call(), Base::NotImplementedException);
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(OnlineProtocol, OnlyAFailedCommandOfTheGameStopsTheQueue) {
+    StartSession();
+    const struct {
+        std::function<Async::Task<>()> send;
+        std::string path;
+        bool critical;
+    } commands[] = {
+        {[&] { return protocol->ABTestingResolve(); }, "/ABTestingResolve", false},
+        {[&] { return protocol->StartSession(); }, "/startSession", false},
+        {[&] { return protocol->ValidateTimeAndConfigsVersion(); }, "/heartBeat", false},
+        {[&] { return protocol->AttachLogin("g1"); }, "/attachLogin", false},
+        {[&] { return protocol->GiveFreeChestCva(); }, "/giveFreeChestCva", true},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.path);
+        server.Reply(command.path, {500});
+        const size_t attempts = server.RequestsTo(command.path).size() + 3;
+        const Async::Task<> failing = command.send(), behind = Command();
+        EXPECT_THROW(AwaitThroughRetries(failing), JovResponseException);
+        AwaitThroughRetries(behind.Settled());
+        EXPECT_EQ(behind.IsFaulted(), command.critical);
+        EXPECT_EQ(server.RequestsTo(command.path).size(), attempts);
+    }
+    // The login reports its own failure.
+    EXPECT_EQ(refusals.size(), 4u);
+}
+
+class SocialLogin : public OnlineProtocol {
+protected:
+    SocialLogin() : OnlineProtocol(false) {}
+
+    /// The login type and id of each "auth" request.
+    std::vector<std::pair<std::string, std::string>> logins() const {
+        std::vector<std::pair<std::string, std::string>> logins;
+        for (const LoopbackRequest& login : server.RequestsTo("/auth")) {
+            logins.emplace_back(*login.Header("login-type"), *login.Header("login-id"));
+        }
+        return logins;
+    }
+};
+
+TEST_F(SocialLogin, ANewSocialIdIsAttachedOnceAndAConflictLogsInAsItsAccount) {
+    const std::string device = Engine::Device::uniqueIdentifier();
+    // A desktop has no advertising id, so logins name the device.
+    const std::optional<std::string> deviceId = AdvertismentIdentifier().value();
+    using Logins = std::vector<std::pair<std::string, std::string>>;
+    const struct {
+        std::optional<std::string> cached;
+        std::string actual;
+        int attachStatus;
+        Logins logins;
+        bool attaches;
+        std::optional<std::string> stored;
+        std::string playerId;
+    } cases[] = {
+        {std::nullopt, "", 200, {{"LOCAL", device}}, false, std::nullopt, "baker"},
+        {std::nullopt, "g1", 200, {{"LOCAL", device}}, true, "g1", "baker"},
+        {std::nullopt, "g1", 409, {{"LOCAL", device}, {"GP", "g1"}}, true, "g1", "chef"},
+        {std::nullopt, "g1", 400, {{"LOCAL", device}}, true, std::nullopt, ""},
+        {"g0", "", 200, {{"GP", "g0"}}, false, "g0", "baker"},
+        {"g0", "g1", 200, {{"GP", "g1"}}, false, "g1", "baker"},
+        {"", "", 200, {{"LOCAL", device}}, false, "", "baker"},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.actual + " after " + example.cached.value_or("nothing"));
+        Engine::Preferences::DeleteAll();
+        if (example.cached) Engine::Preferences::SetString("social-id", *example.cached);
+        socialIds->id = example.actual;
+        server.Script("/auth", {{200, "", {{"token", SessionToken}}}, {200, "", {{"token", OtherSessionToken}}}});
+        server.Reply("/attachLogin", {example.attachStatus});
+        const size_t sent = server.requests().size(), attachesBefore = server.RequestsTo("/attachLogin").size();
+
+        const Async::Task<> login = protocol->Authenticate();
+        EXPECT_TRUE(PumpUntil([&] { return login.IsCompleted(); }));
+        EXPECT_EQ(login.IsFaulted(), example.attachStatus == 400 && example.attaches);
+        EXPECT_EQ(socialIds->ignoredFailCounter, example.cached.has_value());
+        EXPECT_EQ(protocol->playerId(), example.playerId);
+        EXPECT_EQ(Engine::Preferences::HasKey("social-id"), example.stored.has_value());
+        EXPECT_EQ(Engine::Preferences::GetString("social-id"), example.stored.value_or(""));
+
+        const std::vector<LoopbackRequest> requests = server.requests();
+        const std::vector<LoopbackRequest> attaches = server.RequestsTo("/attachLogin");
+        ASSERT_EQ(attaches.size(), attachesBefore + example.attaches);
+        Logins made;
+        for (size_t i = sent; i < requests.size(); ++i) {
+            EXPECT_EQ(requests[i].Header("device-id"), deviceId);
+            if (requests[i].path == "/auth") {
+                made.emplace_back(*requests[i].Header("login-type"), *requests[i].Header("login-id"));
+            }
+        }
+        EXPECT_EQ(made, example.logins);
+        if (example.attaches) {
+            const LoopbackRequest& attach = attaches.back();
+            EXPECT_EQ(attach.Header("login-id"), example.actual);
+            EXPECT_EQ(attach.Header("login-type"), "GP");
+            EXPECT_EQ(attach.Header("token"), SessionToken);
+            EXPECT_EQ(attach.body, "");
+        }
+    }
+    // A conflict latched nothing that outlives the login.
+    server.Reply(CommandPath, {200});
+    Await(Command());
+}
+
+TEST_F(SocialLogin, TheLoginIdComesFromTheFileElseFromTheDeviceOnce) {
+    const auto loginIds = [&] {
+        Await(protocol->Authenticate());
+        return server.RequestsTo("/auth").back().Header("login-id");
+    };
+    EXPECT_EQ(loginIds(), Engine::Device::uniqueIdentifier());
+    Engine::Preferences::SetString(GeneralConstants::LoginIdString, "kept");
+    EXPECT_EQ(loginIds(), "kept");
+
+    Engine::Preferences::DeleteAll();
+    Base::File::WriteAllText(Engine::Folders::persistentData() / "custom_login.txt", "tester 7");
+    EXPECT_EQ(loginIds(), "tester 7");
+    EXPECT_FALSE(Engine::Preferences::HasKey(GeneralConstants::LoginIdString));
 }
 
 }  // namespace

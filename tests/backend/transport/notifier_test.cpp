@@ -47,7 +47,40 @@ TEST_F(Router, NamesTheFieldThatIsWrong) {
     EXPECT_THAT([&] { router.OnNextMessage(R"({"notificationType":"shout"})"); }, blames("\"notificationType\" is"));
     EXPECT_THAT([&] { router.OnNextMessage(Message("null")); }, blames("\"messagePayload\" is"));
     EXPECT_THAT([&] { router.OnNextMessage(Message(R"(\\q)")); }, blames("\"messagePayload\" is"));
-    EXPECT_THROW(router.OnNextMessage("[]"), Base::NotSupportedException);
+    EXPECT_THAT([&] { router.OnNextMessage(R"({"notificationType":"Subscribe"})"); },
+                blames("\"notificationType\" is"));
+    EXPECT_THAT([&] { router.OnNextMessage(R"({"notificationType":"message","messagePayload":{}})"); },
+                blames("\"messagePayload\" is"));
+    EXPECT_THAT([&] { router.OnNextMessage(Message(R"(\\u0041)")); }, blames("\"messagePayload\" is"));
+    EXPECT_THAT([&] { router.OnNextMessage(Message(R"(1\\)")); }, blames("\"messagePayload\" is"));
+    for (const char* time : {"12.5", "null", "\"12\""}) {
+        EXPECT_THAT(
+            [&] {
+                router.OnNextMessage(R"({"notificationType":"subscribe","notificationTime":)" + std::string(time) +
+                                     "}");
+            },
+            blames("\"notificationTime\" is"));
+    }
+    for (const char* text : {"[]", "7", "null"}) EXPECT_THROW(router.OnNextMessage(text), Base::NotSupportedException);
+}
+
+TEST_F(Router, UnescapesAPayloadOnceMore) {
+    std::vector<std::string> heard;
+    first.Set(router.ObserveNotifications(NotificationKind::Message, &Base::TypeOf<std::string>())
+                  .Subscribe([&](const Notification& said) { heard.push_back(said.payload.As<std::string>()); }));
+    std::vector<Notification> joined;
+    second.Set(
+        router.ObserveNotifications(NotificationKind::Subscribe).Subscribe([&](const Notification& notification) {
+            joined.push_back(notification);
+        }));
+    // The payload's own text is "a\\nb" in JSON, and its backslash must not start a line break.
+    router.OnNextMessage(Message(R"(\\\"a\\\\\\\\nb\\\")"));
+    router.OnNextMessage(R"({"notificationType":"subscribe"})");
+    EXPECT_THAT(heard, ElementsAre("a\\nb"));
+    ASSERT_EQ(joined.size(), 1u);
+    EXPECT_EQ(joined[0].channel, std::nullopt);
+    EXPECT_EQ(joined[0].notificationId, std::nullopt);
+    EXPECT_EQ(joined[0].notificationTime, 0);
 }
 
 enum class Client { MainThread, Threaded };
@@ -130,6 +163,29 @@ TEST_P(SocketClients, LetGoOfEverythingWhenDisposedAmidMessages) {
     EXPECT_THROW(client->Reconnect(), Base::ObjectDisposedException);
     // Its routines keep a client alive until its socket and its threads have ended.
     EXPECT_TRUE(PumpUntil([&] { return client.use_count() == 1 && !socket->seen().isConnected; }));
+}
+
+TEST_P(SocketClients, OnlyTheThreadedOneGoesThroughTheProxyOfTheProcess) {
+    LoopbackServer proxy;
+    // The setting is the process's, so it must not outlive the test.
+    const struct Setting {
+        explicit Setting(const LoopbackServer& proxy) {
+            JovNotifier_Threaded::proxy = Engine::WebSocketProxy{proxy.url(), "ann", "pw"};
+        }
+        ~Setting() { JovNotifier_Threaded::proxy.reset(); }
+    } setting(proxy);
+
+    EXPECT_EQ(Connect()->request().Header(TokenHeader), "first");
+    const std::vector<LoopbackRequest> tunnels = proxy.requests();
+    if (GetParam() == Client::MainThread) {
+        EXPECT_TRUE(tunnels.empty());
+        return;
+    }
+    ASSERT_EQ(tunnels.size(), 1u);
+    EXPECT_EQ(tunnels[0].method, "CONNECT");
+    EXPECT_EQ(tunnels[0].path, "127.0.0.1:" + std::to_string(server.port()));
+    EXPECT_EQ(tunnels[0].Header("Proxy-Authorization"), "Basic YW5uOnB3");
+    EXPECT_EQ(tunnels[0].Header(TokenHeader), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, SocketClients, testing::Values(Client::MainThread, Client::Threaded),

@@ -67,6 +67,19 @@ TEST_F(UiControls, APressShowsWhileTheGameIsPausedAndACancelledOneIsNoClick) {
     EXPECT_EQ(log, "");
 }
 
+TEST_F(UiControls, AButtonsCallsReachItsOwnObjectUnlessTheyNameAnother) {
+    Show(R"(
+        /Ok: {rect: 100 100, Image: {}, Button: {onClick: [[~, interactable, "false"], [Card, SetActive, "false"]]}}
+        /Card: {}
+    )");
+    const SceneObject& card = app.Find("Card");
+    Note(app.Find<Button>("Ok").onClick(), "click");
+    app.Tap("Ok");
+    app.Tap("Ok");
+    EXPECT_EQ(TakeLog(), "click ");
+    EXPECT_FALSE(card.activeSelf());
+}
+
 TEST_F(UiControls, AClickMayDestroyItsButtonAndAnErrorInOneIsReported) {
     Show("{/Under: {Button: {}}, /Over: {Button: {}}}");
     app.Find<Button>("Over").onClick().Subscribe([&] { DestroyImmediate(&app.Find("Over")); });
