@@ -48,9 +48,12 @@ protected:
             properties->adNetworkKey = "ad-key";
             return properties;
         });
-        configuration
-            .Register<ITobelSupport>([this](IScope&) { return std::make_shared<TobelSupport>(desk, *localization); })
-            .ReuseScope();
+        if (hasDesk) {
+            configuration
+                .Register<ITobelSupport>(
+                    [this](IScope&) { return std::make_shared<TobelSupport>(desk, *localization); })
+                .ReuseScope();
+        }
     }
 
     void OpenMenu() {
@@ -72,6 +75,29 @@ protected:
     }
 
     std::shared_ptr<RecordingSupportDesk> desk = std::make_shared<RecordingSupportDesk>();
+    /// Without one, the platform has no support desk.
+    bool hasDesk = true;
+};
+
+/// Gives the shared content's configuration these addresses while it lives.
+class Addresses {
+public:
+    Addresses(const GameConfigRef& config, std::array<const char*, 3> community_privacy_terms)
+        : _config(const_cast<GameConfigRef&>(config)),
+          _kept{_config.communityUrl, _config.privacyUrl, _config.eulaUrl} {
+        Set(community_privacy_terms);
+    }
+    ~Addresses() { Set({_kept[0].c_str(), _kept[1].c_str(), _kept[2].c_str()}); }
+
+private:
+    void Set(std::array<const char*, 3> urls) {
+        _config.communityUrl = urls[0];
+        _config.privacyUrl = urls[1];
+        _config.eulaUrl = urls[2];
+    }
+
+    GameConfigRef& _config;
+    std::array<std::string, 3> _kept;
 };
 
 TEST_F(Settings, TheSwitchesSurviveARelaunch) {
@@ -111,6 +137,31 @@ TEST_F(Settings, ANameIsCheckedSavedAndToldToSupport) {
     app.Tap("CopyId");
     EXPECT_EQ(Engine::Clipboard::GetText(), meta->player().id());
     EXPECT_THAT(hints, ElementsAre(meta->configRef().lidPlayerIdCopied));
+}
+
+TEST_F(Settings, ALinkIsShownOnlyWhereItLeads) {
+    std::vector<std::string> opened;
+    Engine::Application::SetUrlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    // The shipped content gives no addresses.
+    hasDesk = false;
+    OpenMenu();
+    Shot("settings_without_links");
+    for (const char* link : {"Support", "Community", "Privacy", "Terms"}) EXPECT_FALSE(app.IsShown(link)) << link;
+    EXPECT_TRUE(app.IsShown("Licences"));
+
+    hasDesk = true;
+    const Addresses addresses(meta->configRef(),
+                              {"https://community.test/shop", "mailto:privacy@tillhouse.test", "file:///terms.html"});
+    OpenMenu();
+    Shot("settings_with_links");
+    EXPECT_TRUE(app.IsShown("Support"));
+    EXPECT_FALSE(app.IsShown("Terms"));
+    app.Tap("Community");
+    app.Tap("Privacy");
+    EXPECT_THAT(opened, ElementsAre("https://community.test/shop", "mailto:privacy@tillhouse.test"));
 }
 
 TEST_F(Settings, TheCornerSequenceOpensDiagnosticsWithoutTheSecrets) {
