@@ -70,6 +70,25 @@ TEST_F(MainRoad, ALossAndAnAbandonedRestartCostALifeEach) {
     EXPECT_EQ(meta().lives().count(), lives - 2);
 }
 
+TEST_F(MainRoad, ALostDayLeadsToTheDecorOnlyWhenThePlayerCanAffordSome) {
+    OpenMenu();
+    for (const bool canAfford : {false, true}) {
+        EXPECT_EQ(meta().decor().HasUpgradableDecor(&meta().missions().GetSelectedRegion()), canAfford);
+        StartNextMission();
+        Abandon();
+        app->WaitFor("LandingScreen");
+        Settle();
+        Shot("road-after-loss");
+        EXPECT_EQ(app->IsShown("DecorUpgrades"), canAfford);
+
+        Jub::Meta::Protocol::OfflineSaveStorage storage(Resolve<JSON::IJSON>());
+        const auto state = storage.Load();
+        state->persistent.At(meta().configRef().currencySc->id).count += 5000;
+        storage.Save(*state);
+        OpenMenu();
+    }
+}
+
 TEST_F(MainRoad, AMissionsTutorialIsFinishedByAWinButNotByGivingUp) {
     Open();
     const MissionRef& mission = nextMission();
