@@ -89,6 +89,20 @@ TEST_F(MainRoad, ALostDayLeadsToTheDecorOnlyWhenThePlayerCanAffordSome) {
     }
 }
 
+TEST_F(MainRoad, TheSettingsOfferOnlyTheLinksThatLeadSomewhere) {
+    // The first days' guide locks the screen.
+    OpenMenuAfterWins(2);
+    ClearDialogs();
+    app->Tap("TopPanel/Settings");
+    app->WaitFor("SettingsMenu");
+    Settle();
+    Shot("road-settings");
+    // The shipped content gives no addresses, and a desktop has no support desk.
+    for (const char* link : {"Support", "Community", "Privacy", "Terms"}) EXPECT_FALSE(app->IsShown(link)) << link;
+    app->Tap("Licences");
+    app->WaitFor("LicensePopup");
+}
+
 TEST_F(MainRoad, AMissionsTutorialIsFinishedByAWinButNotByGivingUp) {
     Open();
     const MissionRef& mission = nextMission();
