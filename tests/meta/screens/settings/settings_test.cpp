@@ -34,6 +34,25 @@ struct RecordingSupportDesk final : ISupportDeskSdk {
     std::string parameters;
 };
 
+/// A publisher whose players may choose whether their data is shared.
+struct PrivacyChoice final : IZelk {
+    const std::string& appId() const override { return wrapped.appId(); }
+    const std::string& secret() const override { return wrapped.secret(); }
+    const std::optional<std::string>& userId() const override { return wrapped.userId(); }
+    Rx::Observable<std::string> serverData() const override { return wrapped.serverData(); }
+    void Init() override {}
+    void CheckIDFA() override {}
+    void Login(const std::string&, const std::string&) override {}
+    Async::Task<bool> ShowCoppa() override { return wrapped.ShowCoppa(); }
+    void AddMetric(const std::string&) override {}
+    std::optional<CcpaPreference> ccpaPreference() const override { return preference; }
+    void SetCcpaPreference(CcpaPreference chosen) override { recorded.push_back(preference = chosen); }
+
+    ZelkWrapper wrapped{MakeDesktopPublisherSdk(""), "4711", "sdk-secret"};
+    CcpaPreference preference = CcpaPreference::Sharing;
+    std::vector<CcpaPreference> recorded;
+};
+
 class Settings : public Testing::ScreensTest {
 protected:
     void Compose(IScopeConfiguration& configuration) override {
@@ -41,8 +60,10 @@ protected:
         configuration.Register<IPersistentSettings>(Construct<PersistentSettings>).ReuseScope();
         configuration.Register<ISocialNetwork>(Construct<SocialNetworkWrapper_Mock>);
         configuration.Register<Qaz::Meta::EnvironmentState>([](IScope&) { return Qaz::Meta::EnvironmentState(); });
-        configuration.Register<IZelk>(
-            [](IScope&) { return std::make_shared<ZelkWrapper>(MakeDesktopPublisherSdk(""), "4711", "sdk-secret"); });
+        configuration.Register<IZelk>([this](IScope&) -> std::shared_ptr<IZelk> {
+            if (privacyChoice) return privacyChoice;
+            return std::make_shared<ZelkWrapper>(MakeDesktopPublisherSdk(""), "4711", "sdk-secret");
+        });
         configuration.Register<RuntimeGameProperties>([](IScope&) {
             const auto properties = std::make_shared<RuntimeGameProperties>();
             properties->adNetworkKey = "ad-key";
@@ -77,6 +98,8 @@ protected:
     std::shared_ptr<RecordingSupportDesk> desk = std::make_shared<RecordingSupportDesk>();
     /// Without one, the platform has no support desk.
     bool hasDesk = true;
+    /// Without one, the player has no choice of sharing his data.
+    std::shared_ptr<PrivacyChoice> privacyChoice;
 };
 
 /// Gives the shared content's configuration these addresses while it lives.
@@ -115,6 +138,21 @@ TEST_F(Settings, TheSwitchesSurviveARelaunch) {
     EXPECT_EQ(Resolve<IPersistentSettings>()->fps().value(), 30);
     app.Tap("FrameRate");
     EXPECT_EQ(Resolve<IPersistentSettings>()->fps().value(), 60);
+}
+
+TEST_F(Settings, TheOptOutRecordsItsStateAtOnceAndAtEachSwitch) {
+    privacyChoice = std::make_shared<PrivacyChoice>();
+    OpenMenu();
+    Shot("settings_with_opt_out");
+    EXPECT_TRUE(app.IsShown("OptOut/Switch/IsOff"));
+    EXPECT_THAT(privacyChoice->recorded, ElementsAre(CcpaPreference::Sharing));
+
+    app.Tap("OptOut");
+    EXPECT_TRUE(app.IsShown("OptOut/Switch/IsOn"));
+    OpenMenu();
+    EXPECT_TRUE(app.IsShown("OptOut/Switch/IsOn"));
+    EXPECT_THAT(privacyChoice->recorded,
+                ElementsAre(CcpaPreference::Sharing, CcpaPreference::NotSharing, CcpaPreference::NotSharing));
 }
 
 TEST_F(Settings, ANameIsCheckedSavedAndToldToSupport) {
