@@ -114,8 +114,10 @@ void Application::SetKeepsScreenAwake(bool awake) { state.keepsScreenAwake = awa
 const std::filesystem::path& Application::propertiesFile() { return state.propertiesFile; }
 void Application::SetPropertiesFile(std::filesystem::path file) { state.propertiesFile = std::move(file); }
 
+bool Application::CanOpenUrl(std::string_view url) { return IsWebOrMailAddress(url); }
+
 bool Application::OpenUrl(const std::string& url) {
-    if (!IsWebOrMailAddress(url)) return false;
+    if (!CanOpenUrl(url)) return false;
     return TheHooks().urlOpener ? TheHooks().urlOpener(url) : OpenWithDesktop(url);
 }
 

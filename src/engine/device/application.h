@@ -46,6 +46,8 @@ public:
     /// Hands an http, https or mailto address to the desktop, without a shell. False when it is refused or nothing
     /// could be started.
     static bool OpenUrl(const std::string& url);
+    /// Whether `OpenUrl` takes the address at all.
+    static bool CanOpenUrl(std::string_view url);
     /// Replaces the desktop's opener; an empty function brings it back.
     static void SetUrlOpener(std::function<bool(const std::string&)> opener);
 

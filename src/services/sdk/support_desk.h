@@ -45,6 +45,8 @@ public:
 /// The player's way to the support team.
 class ITobelSupport : public virtual Base::IDisposable {
 public:
+    /// False where the platform has no desk to open.
+    virtual bool isAvailable() const = 0;
     virtual Rx::ReadOnlyProperty<bool> newTickets() const = 0;
     /// Each text comes once for each subscription.
     virtual Rx::Observable<std::string> ticketsError() const = 0;
@@ -59,6 +61,7 @@ class TobelSupport final : public WithCompositeDisposable, public ITobelSupport 
 public:
     TobelSupport(std::shared_ptr<ISupportDeskSdk> sdk, const Vyx::Localization::ILocalization& localization);
 
+    bool isAvailable() const override { return true; }
     Rx::ReadOnlyProperty<bool> newTickets() const override { return _newTickets; }
     Rx::Observable<std::string> ticketsError() const override;
     void Init() override;
@@ -79,6 +82,7 @@ private:
 /// For platforms without a support desk.
 class TobelSupport_Mock final : public ITobelSupport {
 public:
+    bool isAvailable() const override { return false; }
     Rx::ReadOnlyProperty<bool> newTickets() const override { return Rx::ReadOnlyProperty<bool>::Constant(false); }
     Rx::Observable<std::string> ticketsError() const override { return Rx::Never<std::string>(); }
     void Init() override {}

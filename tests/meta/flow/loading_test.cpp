@@ -1,6 +1,7 @@
 #include "app/shell/persistent_settings.h"
 #include "app/shell/root_errors.h"
 #include "app/shell/root_view_model.h"
+#include "backend/offline/offline_save_storage.h"
 #include "backend/offline/offline_server_protocol.h"
 #include "backend/transport/token_container.h"
 #include "base/file.h"
@@ -13,6 +14,7 @@
 #include "match/presentation/sound/ui_sounds.h"
 #include "meta/flow/flows.h"
 #include "meta/flow/meta_factory_async.h"
+#include "meta/flow/road.h"
 #include "meta/flow/support/local_notifications.h"
 #include "rules/time/time_context.h"
 #include "services/analytics/shared_analytics.h"
@@ -21,7 +23,6 @@
 #include "services/sdk/social_network.h"
 #include "services/sdk/support_desk.h"
 #include "support/content/content.h"
-#include "support/game/game_fixture.h"
 
 namespace Qev::Qaz::Meta {
 namespace {
@@ -50,17 +51,33 @@ struct SocialLog final : ISocialNetwork {
 };
 
 struct NotificationCenter final : INotificationCenterSdk {
-    void Add(const Notification& notification) override { pending.push_back(notification.body); }
-    void RemoveAllPending() override { pending.clear(); }
+    void Add(const Notification& notification) override {
+        pending.push_back(notification.body);
+        fireTimes[notification.identifier] = notification.fireTime;
+    }
+    void RemoveAllPending() override {
+        pending.clear();
+        fireTimes.clear();
+    }
     void RemoveAllDelivered() override {}
     void SetIconBadgeNumber(int) override {}
     void Enable() override {}
 
     std::vector<std::string> pending;
+    std::map<std::string, Base::DateTime> fireTimes;
 };
 
+/// The shipped content's sources, to which a test adds records of its own.
+std::string ShippedRecords() {
+    std::string records;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(TILLHOUSE_CONTENT_SOURCES)) {
+        if (file.path().extension() == ".yaml") records += Base::File::ReadAllText(file.path()) + "\n";
+    }
+    return records;
+}
+
 /// A loader of the test's own, on the services of the real root.
-class MetaLoading : public Testing::GameTest {
+class MetaLoading : public RoadTest {
 protected:
     void SetUp() override {
         Open();
@@ -94,6 +111,15 @@ protected:
     }
 
     void TearDown() override { Unload(); }
+
+    /// Changes the save while no meta game holds it.
+    void Rewrite(const std::function<void(Portable::GameState&)>& change) {
+        Unload();
+        Jub::Meta::Protocol::OfflineSaveStorage storage(rootScope().Resolve<JSON::IJSON>());
+        const auto state = storage.Load();
+        change(*state);
+        storage.Save(*state);
+    }
 
     void Unload() {
         rootScope().Resolve<UI::IRenewableRootViewModel>()->Cleanup();
@@ -187,11 +213,7 @@ TEST_F(MetaLoading, AFailedStartLeavesNothingAliveAndCanBeRetried) {
 }
 
 TEST_F(MetaLoading, APendingAutoStartTutorialTakesThePlaceOfTheMenu) {
-    std::string records;
-    for (const auto& file : std::filesystem::recursive_directory_iterator(TILLHOUSE_CONTENT_SOURCES)) {
-        if (file.path().extension() == ".yaml") records += Base::File::ReadAllText(file.path()) + "\n";
-    }
-    content = Testing::LoadContent({records, R"(
+    content = Testing::LoadContent({ShippedRecords(), R"(
         at_once: !MissionAutostartRef
           missionRef: bakery_01
           gameplayTutorialRef: !BasicsGameplayTutorialStepRef {id: new_lesson, like: lesson_basics})"});
@@ -205,7 +227,37 @@ TEST_F(MetaLoading, APendingAutoStartTutorialTakesThePlaceOfTheMenu) {
     app->WaitFor("LandingScreen");
 }
 
+TEST_F(MetaLoading, ATutorialStepPaysItsRewardOnceWhenItIsWon) {
+    content = Testing::LoadContent({ShippedRecords(), R"(
+        at_once: !MissionAutostartRef
+          missionRef: bakery_01
+          gameplayTutorialRef: !BasicsGameplayTutorialStepRef {id: paid_lesson, like: lesson_basics, rewards: {coins: 1000}})"});
+    const auto model = Load().Resolve<IMetaModel>();
+    const CurrencyRef& coins = *model->configRef().currencySc;
+    const int64_t before = model->currencies().GetQuantity(coins);
+    AwaitBoard();
+    Abandon();
+    // Given up, the lesson pays nothing, and starts again.
+    AwaitBoard();
+    EXPECT_EQ(model->currencies().GetQuantity(coins), before);
+
+    match()->Resolve<Game::Simulation::IGameplayCheats>()->WinRace();
+    app->WaitFor("MissionWinDialog", std::chrono::seconds(60));
+    // The takings of the day, the lesson's reward among them.
+    const int64_t takings = Base::Parse<int64_t>(app->TextOf("Takings/Rewards/GameResult_Reward/Count"));
+    EXPECT_GE(takings, 1000);
+    app->Tap("MissionWinDialog/Frame/Body/Continue");
+    app->WaitFor("LandingScreen");
+    Settle();
+    const int64_t firstWin = content->Get<MissionRef>("bakery_01").rewards.At(coins.id);
+    EXPECT_EQ(model->currencies().GetQuantity(coins), before + takings + firstWin);
+    Jub::Meta::Protocol::OfflineSaveStorage storage(rootScope().Resolve<JSON::IJSON>());
+    EXPECT_EQ(storage.Load()->persistent.At(coins.id).count, before + takings + firstWin);
+}
+
 TEST_F(MetaLoading, NotificationsAreScheduledOnlyWhileTheGameIsAway) {
+    // Today's first quest is claimed, so it is replaced at the daily reset.
+    Rewrite([](Portable::GameState& state) { Base::Deref(state.quests.activeQuests.at(0)).isRewardClaimed = true; });
     IScope& scope = Load();
     const auto model = scope.Resolve<IMetaModel>();
     model->missions().HandleMissionStart(model->missions().GetNextMissionForSelectedRegion());
@@ -214,9 +266,15 @@ TEST_F(MetaLoading, NotificationsAreScheduledOnlyWhileTheGameIsAway) {
         return scope.Resolve<Vyx::Localization::ILocalization>()->GetStringSafe(
             Vyx::Localization::LocalizedStringId(id));
     };
+    const auto quest = model->quests().GetDailyQuestModel(model->quests().currentDailyQuestStates().at(0));
+    const Base::DateTime reset = Base::UtcNow() + quest->GetTimeLeftForQuestsReset();
 
     Engine::Application::NotifyPause(true);
-    EXPECT_THAT(center->pending, ElementsAre(textOf(config.reminderMessage), textOf(config.restoringCurrencyMessage)));
+    EXPECT_THAT(center->pending, ElementsAre(textOf(config.reminderMessage), textOf(config.newDailyQuestsMessage),
+                                             textOf(config.restoringCurrencyMessage)));
+    // The quests' group, 2, above an index of 0.
+    const Base::DateTime questsTime = center->fireTimes.at("131072");
+    EXPECT_LE((questsTime - reset).Duration(), Base::TimeSpan::FromSeconds(2));
     Engine::Application::NotifyPause(false);
     EXPECT_THAT(center->pending, testing::IsEmpty());
 }

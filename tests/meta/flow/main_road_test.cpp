@@ -1,10 +1,8 @@
 #include "app/shell/root_errors.h"
-#include "app/shell/root_view_model.h"
+#include "backend/offline/offline_save_storage.h"
 #include "content/records/records.h"
-#include "match/presentation/scene_handle.h"
-#include "match/simulation/lockstep/gameplay_cheats.h"
-#include "match/simulation/lockstep/gameplay_controller.h"
-#include "support/game/game_fixture.h"
+#include "foundation/json/json.h"
+#include "meta/flow/road.h"
 
 namespace Qev::Qaz::Meta {
 namespace {
@@ -12,18 +10,9 @@ namespace {
 using namespace std::chrono_literals;
 using namespace Jub::Meta::Model;
 
-class MainRoad : public Testing::GameTest {
+class MainRoad : public RoadTest {
 protected:
-    static std::shared_ptr<Vyx::DI::IScope> match() { return Game::Views::GamePlayContainerPleaseDeleteMe::DIScope(); }
     const MissionRef& nextMission() const { return meta().missions().GetNextMissionForSelectedRegion(); }
-
-    /// Skips the stories that the menu tells.
-    void ClearDialogs() {
-        do {
-            Resolve<UI::IRootViewModel>()->CloseAllDialogs();
-            Settle();
-        } while (app->IsShown("StoryDialog"));
-    }
 
     void StartNextMission() {
         ClearDialogs();
@@ -35,33 +24,11 @@ protected:
         AwaitBoard();
     }
 
-    void AwaitBoard() {
-        ASSERT_TRUE(app->AdvanceUntil([] { return match() != nullptr; }));
-        Settle();
-        ClearDialogs();
-        ClearDialogs();
-        Shot("road-match");
+    /// Lives as the save holds them.
+    int64_t SavedLives() const {
+        Jub::Meta::Protocol::OfflineSaveStorage storage(Resolve<JSON::IJSON>());
+        return storage.Load()->persistent.At(meta().configRef().livesRef->id).count;
     }
-
-    void Win() {
-        match()->Resolve<Game::Simulation::IGameplayCheats>()->WinRace();
-        app->WaitFor("MissionWinDialog", 60s);
-        app->Advance(2s);
-        Shot("road-win");
-        app->Tap("MissionWinDialog/Frame/Body/Continue");
-    }
-
-    /// Lets the day go by without serving anyone.
-    void Lose() {
-        for (int jumps = 0; jumps < 600 && !app->IsShown("MissionFailDialog"); ++jumps) {
-            app->Jump(1s);
-            app->Frames();
-        }
-        ASSERT_TRUE(app->IsShown("MissionFailDialog"));
-        Settle();
-    }
-
-    void Abandon() { match()->Resolve<Game::Simulation::IGameplayController>()->Abandon(); }
 };
 
 TEST_F(MainRoad, AWinLeadsToTheMenuAndSurvivesARelaunch) {
@@ -70,6 +37,9 @@ TEST_F(MainRoad, AWinLeadsToTheMenuAndSurvivesARelaunch) {
     const auto id = mission.id;
     const int lives = meta().lives().count();
     StartNextMission();
+    // The start price is taken and saved at once, while the top bar still shows the life.
+    EXPECT_EQ(SavedLives(), lives - 1);
+    EXPECT_EQ(meta().lives().count(), lives);
     Win();
     app->WaitFor("LandingScreen");
     Settle();
@@ -80,6 +50,8 @@ TEST_F(MainRoad, AWinLeadsToTheMenuAndSurvivesARelaunch) {
 
     Open();
     EXPECT_EQ(meta().missions().GetLastFinishedMission()->id, id);
+    EXPECT_EQ(SavedLives(), lives);
+    EXPECT_EQ(meta().lives().count(), lives);
 }
 
 TEST_F(MainRoad, ALossAndAnAbandonedRestartCostALifeEach) {
@@ -96,6 +68,39 @@ TEST_F(MainRoad, ALossAndAnAbandonedRestartCostALifeEach) {
     Abandon();
     app->WaitFor("LandingScreen");
     EXPECT_EQ(meta().lives().count(), lives - 2);
+}
+
+TEST_F(MainRoad, ALostDayLeadsToTheDecorOnlyWhenThePlayerCanAffordSome) {
+    OpenMenu();
+    for (const bool canAfford : {false, true}) {
+        EXPECT_EQ(meta().decor().HasUpgradableDecor(&meta().missions().GetSelectedRegion()), canAfford);
+        StartNextMission();
+        Abandon();
+        app->WaitFor("LandingScreen");
+        Settle();
+        Shot("road-after-loss");
+        EXPECT_EQ(app->IsShown("DecorUpgrades"), canAfford);
+
+        Jub::Meta::Protocol::OfflineSaveStorage storage(Resolve<JSON::IJSON>());
+        const auto state = storage.Load();
+        state->persistent.At(meta().configRef().currencySc->id).count += 5000;
+        storage.Save(*state);
+        OpenMenu();
+    }
+}
+
+TEST_F(MainRoad, TheSettingsOfferOnlyTheLinksThatLeadSomewhere) {
+    // The first days' guide locks the screen.
+    OpenMenuAfterWins(2);
+    ClearDialogs();
+    app->Tap("TopPanel/Settings");
+    app->WaitFor("SettingsMenu");
+    Settle();
+    Shot("road-settings");
+    // The shipped content gives no addresses, and a desktop has no support desk.
+    for (const char* link : {"Support", "Community", "Privacy", "Terms"}) EXPECT_FALSE(app->IsShown(link)) << link;
+    app->Tap("Licences");
+    app->WaitFor("LicensePopup");
 }
 
 TEST_F(MainRoad, AMissionsTutorialIsFinishedByAWinButNotByGivingUp) {

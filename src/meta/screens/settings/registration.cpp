@@ -61,6 +61,7 @@ void RegisterSettingsScreenTypes() {
     DESCRIBE_CLASS(ScreensNamespace, SettingsMenuViewModel)
         .PROPERTIES(playerName, playerId, buttonPlayerId, changeName, canChangeName, about, credits, community)
         .PROPERTIES(licenses, helpdesk, privacy, termofuse, supportBadge, isOfflineBuild)
+        .PROPERTIES(hasCommunity, hasHelpdesk, hasPrivacy, hasTermsOfUse)
         .PROPERTIES(musicToggle, soundToggle, fpsToggle, ccpaToggle);
 
     DESCRIBE_CLASS(ScreensNamespace, ChangeNamePopupViewModel)

@@ -33,7 +33,11 @@ SettingsMenuViewModel::SettingsMenuViewModel(
     const ShowLocalizedTextHint& showHint, const std::shared_ptr<ITobelSupport>& supportDesk,
     const ShowLicensePopup& showLicensePopup, const NotifyBadgeViewModelFactoryDelegate& badgeViewModelFactory,
     const std::shared_ptr<IZelk>& publisher)
-    : _meta(std::move(meta)) {
+    : _meta(std::move(meta)),
+      _hasCommunity(Engine::Application::CanOpenUrl(_meta->configRef().communityUrl)),
+      _hasHelpdesk(supportDesk->isAvailable()),
+      _hasPrivacy(Engine::Application::CanOpenUrl(_meta->configRef().privacyUrl)),
+      _hasTermsOfUse(Engine::Application::CanOpenUrl(_meta->configRef().eulaUrl)) {
     const GameConfigRef& config = _meta->configRef();
     Handle(buttonPlayerId, [this, showHint, &config] {
         Engine::Clipboard::SetText(_meta->player().id());

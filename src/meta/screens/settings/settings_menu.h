@@ -39,6 +39,13 @@ public:
     BadgePtr supportBadge() const { return _supportBadge; }
     Rx::Observable<bool> isOfflineBuild() const { return Rx::Return(false); }
 
+    /// Whether each link has somewhere to go: the content may give no address, and a platform no support desk.
+    /// Its command does nothing where it has not.
+    bool hasCommunity() const { return _hasCommunity; }
+    bool hasHelpdesk() const { return _hasHelpdesk; }
+    bool hasPrivacy() const { return _hasPrivacy; }
+    bool hasTermsOfUse() const { return _hasTermsOfUse; }
+
     TogglePtr musicToggle() const { return _musicToggle; }
     TogglePtr soundToggle() const { return _soundToggle; }
     /// On is 30 frames a second, off is 60.
@@ -68,6 +75,10 @@ private:
     TogglePtr _soundToggle;
     TogglePtr _fpsToggle;
     TogglePtr _ccpaToggle;
+    bool _hasCommunity;
+    bool _hasHelpdesk;
+    bool _hasPrivacy;
+    bool _hasTermsOfUse;
 };
 
 struct ShowSettingsMenu : std::function<void(Async::CancellationToken)> {

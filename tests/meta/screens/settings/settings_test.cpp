@@ -34,6 +34,25 @@ struct RecordingSupportDesk final : ISupportDeskSdk {
     std::string parameters;
 };
 
+/// A publisher whose players may choose whether their data is shared.
+struct PrivacyChoice final : IZelk {
+    const std::string& appId() const override { return wrapped.appId(); }
+    const std::string& secret() const override { return wrapped.secret(); }
+    const std::optional<std::string>& userId() const override { return wrapped.userId(); }
+    Rx::Observable<std::string> serverData() const override { return wrapped.serverData(); }
+    void Init() override {}
+    void CheckIDFA() override {}
+    void Login(const std::string&, const std::string&) override {}
+    Async::Task<bool> ShowCoppa() override { return wrapped.ShowCoppa(); }
+    void AddMetric(const std::string&) override {}
+    std::optional<CcpaPreference> ccpaPreference() const override { return preference; }
+    void SetCcpaPreference(CcpaPreference chosen) override { recorded.push_back(preference = chosen); }
+
+    ZelkWrapper wrapped{MakeDesktopPublisherSdk(""), "4711", "sdk-secret"};
+    CcpaPreference preference = CcpaPreference::Sharing;
+    std::vector<CcpaPreference> recorded;
+};
+
 class Settings : public Testing::ScreensTest {
 protected:
     void Compose(IScopeConfiguration& configuration) override {
@@ -41,16 +60,21 @@ protected:
         configuration.Register<IPersistentSettings>(Construct<PersistentSettings>).ReuseScope();
         configuration.Register<ISocialNetwork>(Construct<SocialNetworkWrapper_Mock>);
         configuration.Register<Qaz::Meta::EnvironmentState>([](IScope&) { return Qaz::Meta::EnvironmentState(); });
-        configuration.Register<IZelk>(
-            [](IScope&) { return std::make_shared<ZelkWrapper>(MakeDesktopPublisherSdk(""), "4711", "sdk-secret"); });
+        configuration.Register<IZelk>([this](IScope&) -> std::shared_ptr<IZelk> {
+            if (privacyChoice) return privacyChoice;
+            return std::make_shared<ZelkWrapper>(MakeDesktopPublisherSdk(""), "4711", "sdk-secret");
+        });
         configuration.Register<RuntimeGameProperties>([](IScope&) {
             const auto properties = std::make_shared<RuntimeGameProperties>();
             properties->adNetworkKey = "ad-key";
             return properties;
         });
-        configuration
-            .Register<ITobelSupport>([this](IScope&) { return std::make_shared<TobelSupport>(desk, *localization); })
-            .ReuseScope();
+        if (hasDesk) {
+            configuration
+                .Register<ITobelSupport>(
+                    [this](IScope&) { return std::make_shared<TobelSupport>(desk, *localization); })
+                .ReuseScope();
+        }
     }
 
     void OpenMenu() {
@@ -72,6 +96,31 @@ protected:
     }
 
     std::shared_ptr<RecordingSupportDesk> desk = std::make_shared<RecordingSupportDesk>();
+    /// Without one, the platform has no support desk.
+    bool hasDesk = true;
+    /// Without one, the player has no choice of sharing his data.
+    std::shared_ptr<PrivacyChoice> privacyChoice;
+};
+
+/// Gives the shared content's configuration these addresses while it lives.
+class Addresses {
+public:
+    Addresses(const GameConfigRef& config, std::array<const char*, 3> community_privacy_terms)
+        : _config(const_cast<GameConfigRef&>(config)),
+          _kept{_config.communityUrl, _config.privacyUrl, _config.eulaUrl} {
+        Set(community_privacy_terms);
+    }
+    ~Addresses() { Set({_kept[0].c_str(), _kept[1].c_str(), _kept[2].c_str()}); }
+
+private:
+    void Set(std::array<const char*, 3> urls) {
+        _config.communityUrl = urls[0];
+        _config.privacyUrl = urls[1];
+        _config.eulaUrl = urls[2];
+    }
+
+    GameConfigRef& _config;
+    std::array<std::string, 3> _kept;
 };
 
 TEST_F(Settings, TheSwitchesSurviveARelaunch) {
@@ -89,6 +138,21 @@ TEST_F(Settings, TheSwitchesSurviveARelaunch) {
     EXPECT_EQ(Resolve<IPersistentSettings>()->fps().value(), 30);
     app.Tap("FrameRate");
     EXPECT_EQ(Resolve<IPersistentSettings>()->fps().value(), 60);
+}
+
+TEST_F(Settings, TheOptOutRecordsItsStateAtOnceAndAtEachSwitch) {
+    privacyChoice = std::make_shared<PrivacyChoice>();
+    OpenMenu();
+    Shot("settings_with_opt_out");
+    EXPECT_TRUE(app.IsShown("OptOut/Switch/IsOff"));
+    EXPECT_THAT(privacyChoice->recorded, ElementsAre(CcpaPreference::Sharing));
+
+    app.Tap("OptOut");
+    EXPECT_TRUE(app.IsShown("OptOut/Switch/IsOn"));
+    OpenMenu();
+    EXPECT_TRUE(app.IsShown("OptOut/Switch/IsOn"));
+    EXPECT_THAT(privacyChoice->recorded,
+                ElementsAre(CcpaPreference::Sharing, CcpaPreference::NotSharing, CcpaPreference::NotSharing));
 }
 
 TEST_F(Settings, ANameIsCheckedSavedAndToldToSupport) {
@@ -111,6 +175,31 @@ TEST_F(Settings, ANameIsCheckedSavedAndToldToSupport) {
     app.Tap("CopyId");
     EXPECT_EQ(Engine::Clipboard::GetText(), meta->player().id());
     EXPECT_THAT(hints, ElementsAre(meta->configRef().lidPlayerIdCopied));
+}
+
+TEST_F(Settings, ALinkIsShownOnlyWhereItLeads) {
+    std::vector<std::string> opened;
+    Engine::Application::SetUrlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    // The shipped content gives no addresses.
+    hasDesk = false;
+    OpenMenu();
+    Shot("settings_without_links");
+    for (const char* link : {"Support", "Community", "Privacy", "Terms"}) EXPECT_FALSE(app.IsShown(link)) << link;
+    EXPECT_TRUE(app.IsShown("Licences"));
+
+    hasDesk = true;
+    const Addresses addresses(meta->configRef(),
+                              {"https://community.test/shop", "mailto:privacy@tillhouse.test", "file:///terms.html"});
+    OpenMenu();
+    Shot("settings_with_links");
+    EXPECT_TRUE(app.IsShown("Support"));
+    EXPECT_FALSE(app.IsShown("Terms"));
+    app.Tap("Community");
+    app.Tap("Privacy");
+    EXPECT_THAT(opened, ElementsAre("https://community.test/shop", "mailto:privacy@tillhouse.test"));
 }
 
 TEST_F(Settings, TheCornerSequenceOpensDiagnosticsWithoutTheSecrets) {

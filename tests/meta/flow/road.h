@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/shell/root_view_model.h"
+#include "match/presentation/scene_handle.h"
+#include "match/simulation/lockstep/gameplay_cheats.h"
+#include "match/simulation/lockstep/gameplay_controller.h"
+#include "support/game/game_fixture.h"
+
+namespace Qev::Qaz::Meta {
+
+/// The whole game, and the steps of a player who goes from the menu through a match and back.
+class RoadTest : public Testing::GameTest {
+protected:
+    /// Null unless a match is loaded.
+    static std::shared_ptr<Vyx::DI::IScope> match() { return Game::Views::GamePlayContainerPleaseDeleteMe::DIScope(); }
+
+    /// Skips the stories that the menu tells.
+    void ClearDialogs() {
+        do {
+            rootScope().Resolve<UI::IRootViewModel>()->CloseAllDialogs();
+            Settle();
+        } while (app->IsShown("StoryDialog"));
+    }
+
+    void AwaitBoard() {
+        ASSERT_TRUE(app->AdvanceUntil([] { return match() != nullptr; }));
+        Settle();
+        ClearDialogs();
+        ClearDialogs();
+        Shot("road-match");
+    }
+
+    void Win() {
+        match()->Resolve<Game::Simulation::IGameplayCheats>()->WinRace();
+        app->WaitFor("MissionWinDialog", std::chrono::seconds(60));
+        app->Advance(std::chrono::seconds(2));
+        Shot("road-win");
+        app->Tap("MissionWinDialog/Frame/Body/Continue");
+    }
+
+    /// Lets the day go by without serving anyone.
+    void Lose() {
+        for (int jumps = 0; jumps < 600 && !app->IsShown("MissionFailDialog"); ++jumps) {
+            app->Jump(std::chrono::seconds(1));
+            app->Frames();
+        }
+        ASSERT_TRUE(app->IsShown("MissionFailDialog"));
+        Settle();
+    }
+
+    static void Abandon() { match()->Resolve<Game::Simulation::IGameplayController>()->Abandon(); }
+};
+
+}  // namespace Qev::Qaz::Meta
