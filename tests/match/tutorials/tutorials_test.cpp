@@ -6,7 +6,7 @@
 #include "rules/game_analytics_dummy.h"
 #include "support/bot/bot.h"
 #include "support/play/play_fixture.h"
-#include "support/pupil/pupil.h"
+#include "support/players/pupil.h"
 
 namespace Qev::Qaz::Game {
 namespace {
