@@ -6,7 +6,7 @@
 #include "rules/game_analytics_dummy.h"
 #include "support/bot/bot.h"
 #include "support/play/play_fixture.h"
-#include "support/pupil/pupil.h"
+#include "support/players/pupil.h"
 
 namespace Qev::Qaz::Game {
 namespace {
@@ -267,6 +267,24 @@ TEST_F(CookieBehindAGoal, NothingShowsIfTheMomentHasGone) {
     EXPECT_THAT(Follow(1), ElementsAre("GoalLikes"));
     ExpectFreePlay();
     EXPECT_FALSE(IsPassed("use_cookie"));
+}
+
+// A guide to a consumable that the board would refuse would hold the clock for good.
+TEST_F(Tutorials, ACookieIsPointedAtOnlyOnceItHasCooledDown) {
+    Forget({"use_cookie"});
+    Start(Holding({"cookie"}));
+    AwaitCustomer();
+    const int32_t stock = world().GetConsumableSlotByRef(&Get<ConsumableRef>("cookie"));
+    const int32_t usedAt = state().players[0].consumables[stock].timestampUsedMs = now();
+    MakeRestless();
+    Cheat([](auto& cheats) { cheats.SetCustomerTimerMode(FindAwaitingCustomer(world()).value(), true); });
+
+    EXPECT_EQ(AwaitMessage(1500ms), "");
+    EXPECT_TRUE(ClockRuns());
+    EXPECT_THAT(Follow(1), ElementsAre("Cookie"));
+    EXPECT_GE(now() - usedAt, 2000);
+    EXPECT_TRUE(IsPassed("use_cookie"));
+    ExpectFreePlay();
 }
 
 TEST_F(Tutorials, TheMirrorIsTaughtAndNoOtherHintFollowsInThatMatch) {

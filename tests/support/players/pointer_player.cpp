@@ -22,11 +22,6 @@ bool IsTooDear(const Engine::Button* button) {
     return mark && mark->sceneObject().activeSelf();
 }
 
-std::optional<Spot> SpotOf(int32_t id, Play::AnimationSlotType type) {
-    if (type == Play::AnimationSlotType::Consumable) return Screen::Consumable(id);
-    return type == Play::AnimationSlotType::Customer ? Screen::Customer(id) : Screen::Slot(id);
-}
-
 }  // namespace
 
 /// Turns the commands of a bot into gestures, for one match.
@@ -105,21 +100,12 @@ bool PointerPlayer::TapWayForward() {
 }
 
 bool PointerPlayer::FollowGuide() {
-    const auto hud = Screen::Match()->Resolve<Play::IHudModel>();
-    if (hud->mergeAnimEnabled()) {
-        _app.Drag(Screen::Slot(hud->mergeAnimInfo().slot1), Screen::Slot(hud->mergeAnimInfo().slot2));
-    } else if (hud->sellAnimEnabled()) {
-        _app.Drag(Screen::Slot(hud->sellAnimInfo().itemSlotId),
-                  Screen::Customer(hud->sellAnimInfo().customerSlotIndex));
-    } else if (hud->tapAnimEnabled()) {
-        _app.Tap(Screen::Slot(hud->tapAnimInfo().itemSlotId));
-    } else if (hud->genericAnimEnabled()) {
-        const Play::GenericAnimInfo guide = hud->genericAnimInfo();
-        const std::optional<Spot> from = SpotOf(guide.fromSlotId, guide.fromSlotType);
-        const std::optional<Spot> to = SpotOf(guide.toSlotId, guide.toSlotType);
-        if (from && to) _app.Drag(*from, *to);
+    const std::optional<Screen::Gesture> guide = Screen::Guide();
+    if (!guide) return false;
+    if (guide->to) {
+        _app.Drag(guide->from, *guide->to);
     } else {
-        return false;
+        _app.Tap(guide->from);
     }
     return true;
 }

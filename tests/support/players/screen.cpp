@@ -20,6 +20,11 @@ Spot At(Engine::Vector3 worldPoint) {
     return scene->cameraView()->cameraMain()->WorldToScreenPoint(worldPoint).xy();
 }
 
+std::optional<Spot> SpotOf(int32_t id, Play::AnimationSlotType type) {
+    if (type == Play::AnimationSlotType::Consumable) return Consumable(id);
+    return type == Play::AnimationSlotType::Customer ? Customer(id) : Slot(id);
+}
+
 }  // namespace
 
 std::vector<Engine::Button*> ReachableButtons() {
@@ -53,6 +58,27 @@ std::optional<Spot> Consumable(int32_t index) {
     if (!position) return std::nullopt;
     const auto* canvas = AppDriver::Find("HUD").GetComponentInParent<Engine::Canvas>();
     return Engine::RectUtility::WorldToScreenPoint(Base::Deref(canvas).worldCamera(), *position);
+}
+
+std::optional<Gesture> Guide() {
+    const auto hud = Match()->Resolve<Play::IHudModel>();
+    if (hud->mergeAnimEnabled()) {
+        const Play::MergeAnimInfo merge = hud->mergeAnimInfo();
+        // From a slot to itself, it asks for taps (on a pest).
+        if (merge.slot1 == merge.slot2) return Gesture{Slot(merge.slot1), std::nullopt};
+        return Gesture{Slot(merge.slot1), Slot(merge.slot2)};
+    }
+    if (hud->sellAnimEnabled()) {
+        return Gesture{Slot(hud->sellAnimInfo().itemSlotId), Customer(hud->sellAnimInfo().customerSlotIndex)};
+    }
+    if (hud->tapAnimEnabled()) return Gesture{Slot(hud->tapAnimInfo().itemSlotId), std::nullopt};
+    if (hud->genericAnimEnabled()) {
+        const Play::GenericAnimInfo guide = hud->genericAnimInfo();
+        const std::optional<Spot> from = SpotOf(guide.fromSlotId, guide.fromSlotType);
+        const std::optional<Spot> to = SpotOf(guide.toSlotId, guide.toSlotType);
+        if (from && to) return Gesture{*from, *to};
+    }
+    return std::nullopt;
 }
 
 }  // namespace Testing::Screen

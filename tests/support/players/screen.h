@@ -27,4 +27,12 @@ Spot Customer(int32_t place);
 /// Nothing while the bar does not show it.
 std::optional<Spot> Consumable(int32_t index);
 
+/// What the guide of a tutorial shows: a drag, or a tap where there is no `to`.
+struct Gesture {
+    Spot from;
+    std::optional<Spot> to;
+};
+/// The gesture that the HUD's guide shows now, if any.
+std::optional<Gesture> Guide();
+
 }  // namespace Testing::Screen

@@ -8,9 +8,7 @@ namespace Testing {
 
 /// The template of the message that is up. Empty for none, also outside a match.
 std::string TutorialMessage();
-/// Drags as the guide shows, or else taps, until the message has gone. False if it stays.
+/// Drags as the guide shows, or else taps the message on, until it has gone. False if it stays.
 bool ObeyTutorial(AppDriver& app);
-/// Obeys message after message, until none has come for `patience`, and names them.
-std::vector<std::string> FollowTutorials(AppDriver& app, Base::TimeSpan patience = Base::TimeSpan::FromSeconds(8));
 
 }  // namespace Testing
