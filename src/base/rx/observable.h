@@ -290,8 +290,8 @@ public:
     }
     /// Like `Share`, and a late subscriber first gets the latest value.
     Observable ShareLatest() const {
-        return Observable(
-            Erased::Share(_source, [] { return Erased::Broadcaster::Make<Erased::Replayer>(&Erased::Copy<T>, 1, true); }));
+        return Observable(Erased::Share(
+            _source, [] { return Erased::Broadcaster::Make<Erased::Replayer>(&Erased::Copy<T>, 1, true); }));
     }
 
     Observable Delay(Base::TimeSpan delay, Base::TimeBase timeBase = Base::TimeBase::Scaled) const {
