@@ -197,7 +197,8 @@ TEST(ContentChecks, MissingAssetsAreToldApartFromMissingTemplates) {
     std::filesystem::remove_all(root);
 
     EXPECT_THAT(missing.assets, ElementsAre("shop.yaml:2: bun.iconPath: there is no picture 'wares/loaf'",
-                                            "shop.yaml:4: step.description: there is no English text 'HELLO'"));
+                                            "shop.yaml:4: step.description: there is no English text 'HELLO'",
+                                            "shop.yaml:2: bun.id: there is no English text for the name"));
     EXPECT_THAT(missing.templatesAndScenes, ElementsAre("shop.yaml:2: bun.prefabPath: there is no template 'Ware'"));
 }
 
@@ -277,6 +278,7 @@ constexpr Case resourceCases[] = {
     {"r: !MissionRegionRef {decorsPagePrefab: Shops/Page, backgroundContentPath: Shops/Content}\n"
      "a: !DecorRef {regionRef: r, slotTag: decor_1}\nb: !DecorRef {regionRef: @, slotTag: decor_2}",
      "null", "r", "r.backgroundContentPath: no decor of the region has the slot tag 'decor_2' of its marker"},
+    {"@: !WareRef", "bun", "ADA", "there is no English text for the name"},
     // The store's own texts.
     {"i: !@", "StoreItemHardCurrencyRef", "StoreItemChestRef",
      "i: the store shows the English text 'LID_IAP_DISABLE_BUTTON' with it, which is missing"},

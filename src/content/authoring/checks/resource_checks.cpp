@@ -112,6 +112,7 @@ constexpr Fields textFields[] = {
     {"DailyQuestRef", "lidName lidDescription"},
     {"DialogStepRef", "title description"},
     {"MatchmakingTipsRef", "locName"},
+    {"WareQualityRef", "lidCustomerServed"},
 };
 
 /// The portrait name that hides a speaker.
@@ -347,6 +348,10 @@ MissingResources CheckResources(const AuthoredContent& content, const fs::path& 
     ExpectStoreText<StoreItemChestRef>(found, assets.englishTexts(), chestBuyText);
     ExpectStoreText<StoreItemHardCurrencyRef>(found, assets.englishTexts(), unavailableProductText);
     CheckLevels(found, assets);
+    // A ware's card is named by the ware's id.
+    for (const WareRef* ware : found.All<WareRef>())
+        found.Expect(assets.englishTexts().contains(ware->id.ToString()), *ware, "id",
+                     "there is no English text for the name");
 
     Checker templates(content);
     CheckTemplates(templates, assets);
