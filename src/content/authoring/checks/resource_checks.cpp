@@ -226,10 +226,12 @@ void CheckTemplates(Checker& checker, Assets& assets) {
     }
 }
 
-/// The names of the objects of a template, its included ones too, that have the component.
-void CollectObjectsWith(Assets& assets, const Base::Yaml::Node& object, const std::string& name,
-                        std::string_view component, Names& names, int depth = 0) {
+/// The names of the objects of a template, its included ones too, that have the component. A key that starts with
+/// "/" makes a child, one with "~" changes a descendant that an include brought in; both may be paths.
+void CollectObjectsWith(Assets& assets, const Base::Yaml::Node& object, std::string name, std::string_view component,
+                        Names& names, int depth = 0) {
     if (!object.isMap() || depth > 32) return;
+    if (const Base::Yaml::Node* rename = object.Find("name"); rename && rename->isScalar()) name = rename->text();
     if (object.Find(component)) names.Add(name);
     if (const Base::Yaml::Node* include = object.Find("include"); include && include->isScalar()) {
         if (const Base::Yaml::Node* included = assets.Document(include->text(), template_))
@@ -237,8 +239,9 @@ void CollectObjectsWith(Assets& assets, const Base::Yaml::Node& object, const st
     }
     for (const Base::Yaml::Entry& entry : object.entries()) {
         const std::string& key = entry.key.text();
-        if (key.starts_with("/"))
-            CollectObjectsWith(assets, entry.value, key.substr(key.find_last_of('/') + 1), component, names, depth + 1);
+        if (key.starts_with("/") || key.starts_with("~"))
+            CollectObjectsWith(assets, entry.value, key.substr(key.find_last_of("/~") + 1), component, names,
+                               depth + 1);
     }
 }
 
