@@ -249,6 +249,7 @@ protected:
 constexpr Case resourceCases[] = {
     // A name is looked up as the game looks it up, not by any end of a file's path.
     {"w: !WareRef {gameplayIcon: @}", "bun", "wares/bun", "w.gameplayIcon: there is no picture 'bun'"},
+    {"w: !WareRef {gameplayIcon: @}", "clear", "wares/bun", "w.gameplayIcon: there is no picture 'clear'"},
     {"m: !MissionRef {sceneName: @}", "Ware", "BoardSmall", "m.sceneName: there is no scene 'scenes/Ware'"},
     {"c: !CollectibleRef {collectSfx: @}", "loaf", "merge", "c.collectSfx: there is no sound 'loaf'"},
     {"g: !GameplayConfigRef {completionParams: @}", "data/levels", "data/completion",

@@ -23,9 +23,13 @@ struct Lookup {
     std::string_view what;
     std::string_view folder;
     std::vector<std::string> extensions;
+    /// A name that stands for no file.
+    std::string_view keyword = {};
 };
 
 const Lookup picture{"picture", "", {".png"}};
+/// A speaker's portrait; "clear" hides the speaker.
+const Lookup portrait{"picture", "", {".png"}, "clear"};
 const Lookup template_{"template", "", {".yaml"}};
 const Lookup scene{"scene", "scenes/", {".yaml"}};
 const Lookup effectTemplate{"template", "VFX/", {".yaml"}};
@@ -54,8 +58,9 @@ constexpr Fields pictureFields[] = {
     {"StoreItemHardCurrencyRef", "iconPath"},
     {"StoreItemSoftCurrencyRef", "iconPath"},
     {"DailyQuestRef", "iconPath tipsIcons"},
-    {"DialogStepRef", "leftIcon rightIcon"},
 };
+
+constexpr Fields portraitFields[] = {{"DialogStepRef", "leftIcon rightIcon"}};
 
 constexpr Fields soundFields[] = {
     {"CustomerRef", "acceptOrderSfx rejectOrderSfx"},
@@ -115,9 +120,6 @@ constexpr Fields textFields[] = {
     {"WareQualityRef", "lidCustomerServed"},
 };
 
-/// The portrait name that hides a speaker.
-constexpr std::string_view noPortrait = "clear";
-
 /// Where the sound manager finds the ids of its sounds, and the texts that the store shows whatever the content.
 constexpr std::string_view soundConfiguration = "Conf/SoundManager/Config";
 constexpr std::string_view chestBuyText = "SHOP_CHEST_OPEN_IMMEDIATLY";
@@ -176,7 +178,7 @@ private:
 void ExpectFound(Checker& checker, Assets& assets, const FieldOf& field, const Lookup& lookup) {
     for (const Base::Value& value : field.values()) {
         const std::string name = value.ToString();
-        if (name.empty() || (lookup.what == picture.what && name == noPortrait)) continue;
+        if (name.empty() || name == lookup.keyword) continue;
         if (const auto found = assets.Find(name, lookup); std::holds_alternative<std::string>(found))
             checker.Report(field, std::get<std::string>(found));
     }
@@ -345,6 +347,7 @@ MissingResources CheckResources(const AuthoredContent& content, const fs::path& 
     Assets assets(assetRoot);
     Checker found(content);
     ExpectFound(found, assets, pictureFields, picture);
+    ExpectFound(found, assets, portraitFields, portrait);
     ExpectFound(found, assets, yamlDataFields, yamlData);
     ExpectAmong(found, soundFields, assets.sounds(), "sound");
     ExpectAmong(found, textFields, assets.englishTexts(), "English text");
