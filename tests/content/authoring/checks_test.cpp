@@ -30,6 +30,8 @@ constexpr Case cases[] = {
     {"c: !GameConfigRef {restrictedChars: @}", "null", "''", "c.restrictedChars: may be empty, but not null"},
     {"c: !WareCategoryRef {wares: [@]}", "null", "{tier: 1}", "c.wares: has a null entry"},
     {"goal: !MissionCondition@Ref", "Countable", "Timer", "goal: must be of a subclass of"},
+    {"t: !@ {consumable: {unitRef: {}, effect: {}}}", "ConsumableTutorialRef", "CookieUseTutorialRef",
+     "t: must be of a subclass of"},
     {"c: !@", "AccessRef", "GameConfigRef", "the content needs exactly one GameConfigRef"},
 
     {"bun: !WareRef {sellingPrice: 2 * @}", "(grade", "grade", "bun.sellingPrice: "},
