@@ -30,6 +30,8 @@ constexpr Case cases[] = {
     {"c: !GameConfigRef {restrictedChars: @}", "null", "''", "c.restrictedChars: may be empty, but not null"},
     {"c: !WareCategoryRef {wares: [@]}", "null", "{tier: 1}", "c.wares: has a null entry"},
     {"goal: !MissionCondition@Ref", "Countable", "Timer", "goal: must be of a subclass of"},
+    {"t: !@ {consumable: {unitRef: {}, effect: {}}}", "ConsumableTutorialRef", "CookieUseTutorialRef",
+     "t: must be of a subclass of"},
     {"c: !@", "AccessRef", "GameConfigRef", "the content needs exactly one GameConfigRef"},
 
     {"bun: !WareRef {sellingPrice: 2 * @}", "(grade", "grade", "bun.sellingPrice: "},
@@ -197,7 +199,8 @@ TEST(ContentChecks, MissingAssetsAreToldApartFromMissingTemplates) {
     std::filesystem::remove_all(root);
 
     EXPECT_THAT(missing.assets, ElementsAre("shop.yaml:2: bun.iconPath: there is no picture 'wares/loaf'",
-                                            "shop.yaml:4: step.description: there is no English text 'HELLO'"));
+                                            "shop.yaml:4: step.description: there is no English text 'HELLO'",
+                                            "shop.yaml:2: bun.id: there is no English text for the name"));
     EXPECT_THAT(missing.templatesAndScenes, ElementsAre("shop.yaml:2: bun.prefabPath: there is no template 'Ware'"));
 }
 
@@ -248,6 +251,7 @@ protected:
 constexpr Case resourceCases[] = {
     // A name is looked up as the game looks it up, not by any end of a file's path.
     {"w: !WareRef {gameplayIcon: @}", "bun", "wares/bun", "w.gameplayIcon: there is no picture 'bun'"},
+    {"w: !WareRef {gameplayIcon: @}", "clear", "wares/bun", "w.gameplayIcon: there is no picture 'clear'"},
     {"m: !MissionRef {sceneName: @}", "Ware", "BoardSmall", "m.sceneName: there is no scene 'scenes/Ware'"},
     {"c: !CollectibleRef {collectSfx: @}", "loaf", "merge", "c.collectSfx: there is no sound 'loaf'"},
     {"g: !GameplayConfigRef {completionParams: @}", "data/levels", "data/completion",
@@ -277,6 +281,7 @@ constexpr Case resourceCases[] = {
     {"r: !MissionRegionRef {decorsPagePrefab: Shops/Page, backgroundContentPath: Shops/Content}\n"
      "a: !DecorRef {regionRef: r, slotTag: decor_1}\nb: !DecorRef {regionRef: @, slotTag: decor_2}",
      "null", "r", "r.backgroundContentPath: no decor of the region has the slot tag 'decor_2' of its marker"},
+    {"@: !WareRef", "bun", "ADA", "there is no English text for the name"},
     // The store's own texts.
     {"i: !@", "StoreItemHardCurrencyRef", "StoreItemChestRef",
      "i: the store shows the English text 'LID_IAP_DISABLE_BUTTON' with it, which is missing"},

@@ -148,7 +148,7 @@ constexpr std::string_view bareBases =
     "WareHarmFullRef WarePlacementRulesRef CollectibleRef MissionConditionRef MissionConditionCountableRef "
     "BehaviourTreeNodeRef ModifierEffectRef ModifyUnitStatEffectRef ModifyEffectStatEffectRef EffectTriggerRef "
     "BaseSearchFilter SearchPriorityRef BasePeriodRef DialogConditionRef DialogConditionMetaRef "
-    "DialogConditionGameplayRef";
+    "DialogConditionGameplayRef GameplayConditionTutorialBaseRef ConsumableTutorialRef WareOnBoardConditionTutorialRef";
 
 struct FormulaFields {
     Fields fields;

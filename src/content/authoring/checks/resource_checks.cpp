@@ -23,9 +23,13 @@ struct Lookup {
     std::string_view what;
     std::string_view folder;
     std::vector<std::string> extensions;
+    /// A name that stands for no file.
+    std::string_view keyword = {};
 };
 
 const Lookup picture{"picture", "", {".png"}};
+/// A speaker's portrait; "clear" hides the speaker.
+const Lookup portrait{"picture", "", {".png"}, "clear"};
 const Lookup template_{"template", "", {".yaml"}};
 const Lookup scene{"scene", "scenes/", {".yaml"}};
 const Lookup effectTemplate{"template", "VFX/", {".yaml"}};
@@ -54,8 +58,9 @@ constexpr Fields pictureFields[] = {
     {"StoreItemHardCurrencyRef", "iconPath"},
     {"StoreItemSoftCurrencyRef", "iconPath"},
     {"DailyQuestRef", "iconPath tipsIcons"},
-    {"DialogStepRef", "leftIcon rightIcon"},
 };
+
+constexpr Fields portraitFields[] = {{"DialogStepRef", "leftIcon rightIcon"}};
 
 constexpr Fields soundFields[] = {
     {"CustomerRef", "acceptOrderSfx rejectOrderSfx"},
@@ -112,10 +117,8 @@ constexpr Fields textFields[] = {
     {"DailyQuestRef", "lidName lidDescription"},
     {"DialogStepRef", "title description"},
     {"MatchmakingTipsRef", "locName"},
+    {"WareQualityRef", "lidCustomerServed"},
 };
-
-/// The portrait name that hides a speaker.
-constexpr std::string_view noPortrait = "clear";
 
 /// Where the sound manager finds the ids of its sounds, and the texts that the store shows whatever the content.
 constexpr std::string_view soundConfiguration = "Conf/SoundManager/Config";
@@ -175,7 +178,7 @@ private:
 void ExpectFound(Checker& checker, Assets& assets, const FieldOf& field, const Lookup& lookup) {
     for (const Base::Value& value : field.values()) {
         const std::string name = value.ToString();
-        if (name.empty() || (lookup.what == picture.what && name == noPortrait)) continue;
+        if (name.empty() || name == lookup.keyword) continue;
         if (const auto found = assets.Find(name, lookup); std::holds_alternative<std::string>(found))
             checker.Report(field, std::get<std::string>(found));
     }
@@ -225,10 +228,12 @@ void CheckTemplates(Checker& checker, Assets& assets) {
     }
 }
 
-/// The names of the objects of a template, its included ones too, that have the component.
-void CollectObjectsWith(Assets& assets, const Base::Yaml::Node& object, const std::string& name,
-                        std::string_view component, Names& names, int depth = 0) {
+/// The names of the objects of a template, its included ones too, that have the component. A key that starts with
+/// "/" makes a child, one with "~" changes a descendant that an include brought in; both may be paths.
+void CollectObjectsWith(Assets& assets, const Base::Yaml::Node& object, std::string name, std::string_view component,
+                        Names& names, int depth = 0) {
     if (!object.isMap() || depth > 32) return;
+    if (const Base::Yaml::Node* rename = object.Find("name"); rename && rename->isScalar()) name = rename->text();
     if (object.Find(component)) names.Add(name);
     if (const Base::Yaml::Node* include = object.Find("include"); include && include->isScalar()) {
         if (const Base::Yaml::Node* included = assets.Document(include->text(), template_))
@@ -236,8 +241,9 @@ void CollectObjectsWith(Assets& assets, const Base::Yaml::Node& object, const st
     }
     for (const Base::Yaml::Entry& entry : object.entries()) {
         const std::string& key = entry.key.text();
-        if (key.starts_with("/"))
-            CollectObjectsWith(assets, entry.value, key.substr(key.find_last_of('/') + 1), component, names, depth + 1);
+        if (key.starts_with("/") || key.starts_with("~"))
+            CollectObjectsWith(assets, entry.value, key.substr(key.find_last_of("/~") + 1), component, names,
+                               depth + 1);
     }
 }
 
@@ -341,12 +347,17 @@ MissingResources CheckResources(const AuthoredContent& content, const fs::path& 
     Assets assets(assetRoot);
     Checker found(content);
     ExpectFound(found, assets, pictureFields, picture);
+    ExpectFound(found, assets, portraitFields, portrait);
     ExpectFound(found, assets, yamlDataFields, yamlData);
     ExpectAmong(found, soundFields, assets.sounds(), "sound");
     ExpectAmong(found, textFields, assets.englishTexts(), "English text");
     ExpectStoreText<StoreItemChestRef>(found, assets.englishTexts(), chestBuyText);
     ExpectStoreText<StoreItemHardCurrencyRef>(found, assets.englishTexts(), unavailableProductText);
     CheckLevels(found, assets);
+    // A ware's card is named by the ware's id.
+    for (const WareRef* ware : found.All<WareRef>())
+        found.Expect(assets.englishTexts().contains(ware->id.ToString()), *ware, "id",
+                     "there is no English text for the name");
 
     Checker templates(content);
     CheckTemplates(templates, assets);
