@@ -594,6 +594,32 @@ rewrite: !ReplaceDesiredItemEffectRef {replacements: [apple]}
     EXPECT_TRUE(place(1).isFree());
 }
 
+TEST_F(Effects, AWareThatJoinsTwoGroupsIsListedBeforeTheOneItTakesInAndLeadsAfterASplit) {
+    Given("link: !ConnectedSlotEffectRef {like: _timed, childEffect: mark}");
+    const auto linkOf = [&](int32_t wareId) -> const ConnectedSlotEffect& {
+        for (const auto& effect : world().GetUnit(wareId).effects) {
+            const auto* link = dynamic_cast<const ConnectedSlotEffect*>(effect.get());
+            if (link && !link->isFinished) return *link;
+        }
+        throw std::runtime_error("The ware has no link");
+    };
+    const int32_t left = Put(0, "dough");
+    const int32_t right = Put(2, "dough");
+    Cast("link", left);
+    CastAndStep("link", right);
+    const int32_t bridge = Put(1, "dough");
+    CastAndStep("link", bridge);
+    Step();
+    EXPECT_THAT(linkOf(left).connectedUnitIds, ElementsAre(left, bridge, right));
+    EXPECT_EQ(Carried(bridge, "mark"), 2);
+
+    world().CleanupSlot(0);
+    Step(2);
+    for (const int32_t ware : {bridge, right}) EXPECT_EQ(linkOf(ware).headUnitId, bridge);
+    EXPECT_THAT(linkOf(bridge).connectedUnitIds, ElementsAre(bridge, right));
+    EXPECT_EQ(Carried(right, "mark"), 1);
+}
+
 // The shop
 
 TEST_F(Effects, ACollectibleIsDeliveredAndPaysOnlyOnce) {

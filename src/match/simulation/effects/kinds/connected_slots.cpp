@@ -46,12 +46,15 @@ void JoinGroup(IWorld& world, ConnectedSlotEffect& effect) {
         if (head) {
             MergeGroups(world, *head, *otherHead);
         } else {
+            // The newcomer is listed before the members of the groups that it joins together.
             head = otherHead;
+            effect.headUnitId = head->targetId;
+            head->connectedUnitIds.Add(effect.targetId);
         }
     }
-    if (!head) head = &effect;
-    effect.headUnitId = head->targetId;
-    head->connectedUnitIds.Add(effect.targetId);
+    if (head) return;
+    effect.headUnitId = effect.targetId;
+    effect.connectedUnitIds.Add(effect.targetId);
 }
 
 /// Gives the ware one copy of the child effect for each other member of its group.
