@@ -36,6 +36,7 @@ void PoseShownCell(const CellView& cell) {
 }  // namespace
 
 void ChildrenList::Place::Fill(std::shared_ptr<IDisposableSceneObject> child) {
+    ++_fillCount;
     _object = child->sceneObject();
     _child.Set(std::move(child));
 }
@@ -62,7 +63,11 @@ void ChildrenList::Insert(int index) {
 
 void ChildrenList::Replace(int index) {
     const std::shared_ptr<Place> place = _children.At(index);
-    place->Fill(Base::Deref(_childrenFactory).Create(index, transform(), SiblingIndexFor(index)));
+    const int fillCount = place->fillCount();
+    const auto child = Base::Deref(_childrenFactory).Create(index, transform(), SiblingIndexFor(index));
+    // Binding it may have replaced the item here, and then the child of the newer item stays.
+    if (place->fillCount() != fillCount) return child->Dispose();
+    place->Fill(child);
 }
 
 // A removed child stays among the siblings during its outro, so list index and sibling index can differ.

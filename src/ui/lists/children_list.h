@@ -28,12 +28,15 @@ private:
     public:
         /// The previous child is disposed after the new one has come.
         void Fill(std::shared_ptr<IDisposableSceneObject> child);
+        /// How many children it has been given.
+        int fillCount() const { return _fillCount; }
         Engine::SceneObject* sceneObject() const override { return _object; }
         void Dispose() override { _child.Dispose(); }
 
     private:
         Engine::Handle<Engine::SceneObject> _object;
         Base::SerialDisposable _child;
+        int _fillCount = 0;
     };
 
     int SiblingIndexFor(int index) const;

@@ -134,6 +134,36 @@ TEST_F(ChildrenLists, AnItemWithoutATemplateIsReportedAndKeepsItsPlace) {
     EXPECT_EQ(objectCount(), 2);
 }
 
+TEST_F(ChildrenLists, AViewThatChangesTheListWhileItBindsLeavesEveryItemInItsPlace) {
+    struct GreedyWare : WareViewModel {
+        using WareViewModel::WareViewModel;
+        std::string grab() const {
+            if (const auto change = std::exchange(onBind, nullptr)) change();
+            return title;
+        }
+        mutable std::function<void()> onBind;
+    };
+    DESCRIBE_CLASS("Tests", GreedyWare).PROPERTIES(grab);
+    assets.Write("templates/GreedyWare.yaml", "{ReflectiveView: {}, Label: {}, TextBind: grab}");
+    shelf->wares = ToDisposableSelectionCollection(shelf->numbers, [this](int number) {
+        const auto ware = std::make_shared<GreedyWare>(number);
+        if (number == 2) ware->onBind = [this] { shelf->numbers.Set({1, 9, 2, 4}); };
+        return std::shared_ptr<WareViewModel>(ware);
+    });
+    constexpr auto ByGreedyPrototype = R"(
+        ReflectiveView: {}
+        /List: {ChildrenList: {}, CollectionBind: {propertyName: wares, prototype: Row}, /Row: {include: GreedyWare}}
+    )";
+    for (const char* yaml : {ByTemplate, ByGreedyPrototype}) {
+        shelf->numbers.Set({1, 2, 3, 4});
+        const auto view = Show(shelf, yaml);
+        app.Frames();
+        EXPECT_EQ(Titles(), "1 9 2 4") << yaml;
+        view->Dispose();
+        app.Frames();
+    }
+}
+
 TEST_F(ChildrenLists, OnlyASelectionListCanBeBoundAndItsIndexWins) {
     Show(shelf, "{ReflectiveView: {}, ChildrenList: {}, CollectionBind: numbers}");
     EXPECT_THAT(app.TakeErrors(), testing::SizeIs(1));

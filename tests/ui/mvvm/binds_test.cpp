@@ -51,6 +51,37 @@ ReflectiveView: {}
     EXPECT_THAT(sounds(), ElementsAre("play pick", "play tap", "play pick"));
 }
 
+/// Writes down what the views tell the crash reporter's log.
+class Breadcrumbs final : public IMvvmLogger {
+public:
+    void Info(const std::string& message) override { lines.push_back(message); }
+    void Info(const std::string& prefix, const Base::Member& method) override {
+        lines.push_back(prefix + " " + method.name());
+    }
+    void Info(const std::string& prefix, const std::vector<std::exception_ptr>& exceptions) override {
+        lines.push_back(prefix + " " + std::to_string(exceptions.size()));
+    }
+
+    std::vector<std::string> lines;
+};
+
+TEST_F(Binds, TheLogHearsOfEachBindEachFailureAndEachClick) {
+    const auto log = std::make_shared<Breadcrumbs>();
+    binder->settings().logger = log;
+    Show(stall, R"(
+name: Shop
+ReflectiveView: {}
+/Buy: {rect: 300 120, Button: {}, ButtonBind: buy}
+/Ring: {rect: 300 120 at 0 300, Button: {}, ButtonBind: Ring}
+)");
+    app.Tap("Buy");
+    app.Tap("Ring");
+    Show(stall, "{name: Typo, ReflectiveView: {}, Label: {}, TextBind: [coinz, name, goalz]}");
+    EXPECT_EQ(app.TakeErrors().size(), 1u);
+    EXPECT_THAT(log->lines, ElementsAre("RVB t:StallViewModel o:Shop", "Button click: buy", "Button click: Ring",
+                                        "ReflectiveView.Bind exception: 2"));
+}
+
 TEST_F(Binds, AClickMayCloseAndFreeItsOwnView) {
     auto view = binder->CreateFromExisting(
         stall, &app.Build("{name: Buy, ReflectiveView: {}, Button: {}, ButtonBind: buy}", layer));

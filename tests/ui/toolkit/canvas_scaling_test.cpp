@@ -73,6 +73,25 @@ TEST_F(CanvasScaling, FittersFollowTheWindowAndItsSafeAreaAndTapsStillLand) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(CanvasScaling, TheInfoViewReportsTheSafeAreaAndWhereItsMarkersLie) {
+    app.Resize(1080, 2340);
+    Screen::SetSafeArea({10, 40, 1060, 2200});
+    app.Build(R"(
+        /Eye: {position: [0, 0, -500], Camera: {}}
+        /Canvas:
+          Canvas: {worldCamera: Eye}
+          CanvasScalerAdvanced: {}
+          /Whole: {}
+          /Safe: {SafeAreaFitter: {left: SafeArea, right: SafeArea, top: SafeArea, bottom: SafeArea}}
+          /Info: {Label: {}, SafeAreaInfoView: {infoLabel: Info, unsafeAreaTransform: Whole, safeAreaTransform: Safe}}
+    )");
+    app.Frames(2);
+    const std::string text = app.TextOf("Info");
+    EXPECT_THAT(text, testing::HasSubstr("\nDevice safe area abs: (10, 40, 1060, 2200)\n"));
+    EXPECT_THAT(text, testing::HasSubstr("\nUnsafe area rect: (0, 0, 1, 1)"));
+    EXPECT_THAT(text, testing::HasSubstr("\nSafe area rect: (0.009259, 0.017094, 0.981482, 0.940171)"));
+}
+
 TEST_F(CanvasScaling, AnUnknownDeviceIsInterpolatedByItsPhysicalSize) {
     UsePresets(R"(
         sizeReference: minSide

@@ -3,6 +3,9 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/clip_player.h"
 #include "engine/audio/audio_mixer.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/layout_components.h"
@@ -146,6 +149,24 @@ TEST_F(Widgets, APauseMenuMufflesTheSoundWhileItExists) {
     Destroy(&menu);
     app.Advance(250ms);
     EXPECT_NEAR(mixer->OutputOf("Master").gain, 1, .001f);
+}
+
+TEST_F(Widgets, AMaskedButtonTakesTapsOnlyWhereItsPictureIsOpaque) {
+    app.Build(R"(
+        Canvas: {}
+        /Half: {rect: 400 200, Image: {}, Button: {}, ButtonClickMask: {alphaThreshold: 0.5}}
+    )");
+    const auto picture = std::make_shared<Texture2D>(2, 1);
+    picture->SetPixel(1, 0, Color::white);
+    app.Find<Image>("Half").SetSprite(std::make_shared<Sprite>(picture, Rect{0, 0, 2, 1}));
+    int clicks = 0;
+    app.Find<Button>("Half").onClick().Subscribe([&] { ++clicks; });
+    app.Frames();
+    const Vector2 middle = Testing::Spot("Half").point();
+    app.Tap(middle - Vector2{100, 0});
+    EXPECT_EQ(clicks, 0) << "through the clear half";
+    app.Tap(middle + Vector2{100, 0});
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(Widgets, RectanglesFollowOthersAndTheScreen) {
