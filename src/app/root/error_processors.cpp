@@ -31,12 +31,14 @@ RootExceptionProcessor::RootExceptionProcessor(std::shared_ptr<UI::IRootViewMode
                                                DoSoftRestart doSoftRestart,
                                                std::shared_ptr<Vyx::Localization::ILocalization> localization,
                                                std::shared_ptr<ICrashReporter> crashReporter,
-                                               std::shared_ptr<Analytics::ISharedAnalytics> analytics)
+                                               std::shared_ptr<Analytics::ISharedAnalytics> analytics,
+                                               bool reachesServers)
     : _rootViewModel(std::move(rootViewModel)),
       _doSoftRestart(std::move(doSoftRestart)),
       _localization(std::move(localization)),
       _crashReporter(std::move(crashReporter)),
-      _analytics(std::move(analytics)) {
+      _analytics(std::move(analytics)),
+      _reachesServers(reachesServers) {
     _rootViewModel->exceptions()
         .Subscribe([this](const UI::SlotContent& shown) { _alreadyShowingError = shown != nullptr; })
         .AddTo(*this);
@@ -78,7 +80,8 @@ void RootExceptionProcessor::ProcessException(std::exception_ptr exception, bool
     const std::exception_ptr cause = aggregate && aggregate->inner() ? aggregate->inner() : exception;
     Report(cause);
     if (!showWindow) return OwnSoftRestart()();
-    _rootViewModel->SetExceptions(std::make_shared<UI::FatalErrorViewModel>(cause, OwnSoftRestart(), _localization));
+    _rootViewModel->SetExceptions(
+        std::make_shared<UI::FatalErrorViewModel>(cause, OwnSoftRestart(), _localization, _reachesServers));
 }
 
 void RootExceptionProcessor::Report(const std::exception_ptr& exception) const {

@@ -30,7 +30,7 @@ public:
     RootExceptionProcessor(std::shared_ptr<UI::IRootViewModel> rootViewModel, DoSoftRestart doSoftRestart,
                            std::shared_ptr<Vyx::Localization::ILocalization> localization,
                            std::shared_ptr<ICrashReporter> crashReporter,
-                           std::shared_ptr<Analytics::ISharedAnalytics> analytics);
+                           std::shared_ptr<Analytics::ISharedAnalytics> analytics, bool reachesServers);
 
     void ProcessException(std::exception_ptr exception, bool showWindow) override;
     void SetIgnoreExceptionsPattern(std::string pattern) override { _regexpIgnoreExceptions = std::move(pattern); }
@@ -51,6 +51,7 @@ private:
     std::string _regexpIgnoreExceptions;
     Hook _hook;
     Base::FrameLoop::ExceptionHook _previousLoopHook;
+    bool _reachesServers;
     bool _alreadyShowingError = false;
 };
 

@@ -93,8 +93,12 @@ void RegisterControllers(IScopeConfiguration& root, const Properties& properties
         Base::FrameLoop::Current().SetTimeScale(1);
         scope->Resolve<IRootController>()->LoadMeta().Forget();
     });
-    root.Register<IRootExceptionProcessor>(Construct<RootExceptionProcessor, IRootViewModel, DoSoftRestart,
-                                                     ILocalization, ICrashReporter, Analytics::ISharedAnalytics>)
+    root.Register<IRootExceptionProcessor>([properties](IScope& scope) {
+            return std::make_shared<RootExceptionProcessor>(
+                scope.Resolve<IRootViewModel>(), scope.Resolve<DoSoftRestart>(), scope.Resolve<ILocalization>(),
+                scope.Resolve<ICrashReporter>(), scope.Resolve<Analytics::ISharedAnalytics>(),
+                properties->reachesServers());
+        })
         .ReuseScope();
     root.Register<IRootMaintenanceProcessor>(
             Construct<RootMaintenanceProcessor, IRootViewModel, DoSoftRestart, ILocalization>)

@@ -6,8 +6,8 @@ namespace Engine {
 namespace {
 
 // Those of `Layer`, and then the ones that assets know by name alone.
-constexpr std::string_view Names[] = {"Default",    "Background", "Game",    "GameVFX",
-                                      "Distortion", "UI",         "ModelUI", "ModelRenderer"};
+constexpr std::string_view Names[] = {"Default", "Background", "Game",          "GameVFX", "Distortion",
+                                      "UI",      "ModelUI",    "ModelRenderer", "Dragged"};
 constexpr int NamedLayerCount = static_cast<int>(std::size(Names));
 
 }  // namespace

@@ -38,6 +38,7 @@ std::shared_ptr<Vyx::DI::IScope> GameplayFactoryAsync::OpenScope(
          lent.clientPrefs, scenes, lent.showGenericDialog, lent.backButtonHandler, lent.conditionItemVMFactory);
     scope->SetContext<Engine::Handle<Engine::Canvas>>("UICanvas", lent.uiCanvas).ExternallyOwned();
     scope->SetContext<int>("DialogCloseTimeout", lent.dialogCloseTimeout).ExternallyOwned();
+    scope->SetContext<bool>("ReachesServers", lent.reachesServers).ExternallyOwned();
     return scope;
 }
 

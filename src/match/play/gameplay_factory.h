@@ -40,6 +40,8 @@ struct GameplayServices {
     UI::Meta::MissionConditionItemViewModelFactoryDelegate conditionItemVMFactory;
     /// In milliseconds.
     int dialogCloseTimeout = 0;
+    /// False when the game plays offline from what it carries, so that an error is never put down to the network.
+    bool reachesServers = true;
 };
 
 /// Loads the scenes of a match and opens a fresh scope for it. Disposing the factory ends the match that is loaded.

@@ -110,7 +110,8 @@ void ShowFailure(const WeakScope& scope, const std::exception_ptr& error) {
         if (const auto shownIn = weakRoot.lock()) shownIn->SetExceptions(nullptr);
         exitFromGame();
     };
-    root->SetExceptions(ConstructWith<UI::FatalErrorViewModel, Vyx::Localization::ILocalization>(scope, error, leave));
+    root->SetExceptions(std::make_shared<UI::FatalErrorViewModel>(
+        error, leave, scope->Resolve<Vyx::Localization::ILocalization>(), scope->Resolve<bool>("ReachesServers")));
 }
 
 void RegisterScreens(IScopeConfiguration& match) {

@@ -162,6 +162,7 @@ std::shared_ptr<Gameplay::IGameplayFactoryAsync> MakeGameplayFactory(IScope& sco
         .sceneLoader = scope.Resolve<GameplaySceneLoader>(),
         .conditionItemVMFactory = scope.Resolve<MissionConditionItemViewModelFactoryDelegate>(),
         .dialogCloseTimeout = scope.Resolve<int>("DialogCloseTimeout"),
+        .reachesServers = scope.Resolve<RuntimeGameProperties>()->reachesServers(),
     });
 }
 

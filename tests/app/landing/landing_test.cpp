@@ -47,6 +47,20 @@ TEST_F(Landing, OfTheTabsChosenWhileAPageClosesOnlyTheLastOpens) {
     EXPECT_FALSE(app->IsShown("MissionInfo"));
 }
 
+TEST_F(Landing, TheShopFillsAWideWindow) {
+    app->Resize(1280, 720);
+    Settle();
+    Shot("landing-wide");
+    // Where nothing is drawn, the dark of the night shows, whose brightest channel is 0x1d.
+    const Engine::Bitmap screen = app->Screenshot();
+    for (const int x : {2, 200, 1080, 1277}) {
+        for (const int y : {100, 360, 620}) {
+            const Engine::Color32 seen = screen.At(x, y);
+            EXPECT_GT(std::max({seen.r, seen.g, seen.b}), 0x40) << x << ", " << y;
+        }
+    }
+}
+
 TEST_F(Landing, TheTopBarOpensTheSettingsAndTheProfile) {
     for (const auto& [button, dialog] :
          {std::pair{"TopPanel/Settings", "SettingsMenu"}, {"Profile", "PlayerInfoDialog"}}) {

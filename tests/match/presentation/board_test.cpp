@@ -1,6 +1,8 @@
 #include "engine/animation/animator.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
+#include "engine/scene/layers.h"
+#include "engine/ui/canvas.h"
 #include "foundation/pooling/scene_object_pool.h"
 #include "graphics/sprites/sprite_meshes.h"
 #include "match/presentation/board/consumables.h"
@@ -295,6 +297,37 @@ TEST_F(Board, ALossShakesTheCameraOnce) {
     app.Advance(600ms);
     EXPECT_FALSE(app.Find<Engine::Animator>("Cameras").GetBool("Defeat"));
     EXPECT_EQ(StateOf(app.Find("Cameras")), "Steady");
+}
+
+TEST_F(Board, ACarriedWareIsDrawnOverTheOrderBubble) {
+    StartEmpty();
+    const std::string order = AwaitOrder();
+    Put(order.c_str(), 2);
+    // As in the application, the HUD is drawn by the camera of the interface, after those of the match.
+    Base::Deref(app.Find("Bubble").GetComponentInParent<Engine::Canvas>())
+        .rootCanvas()
+        .SetWorldCamera(app.Instantiate("shell/Camera").GetComponent<Engine::Camera>());
+    // On the bubble's paper, beside the picture of the order.
+    const Vector2 onBubble = Spot("Bubble/Paper").point() - Vector2(45, 0);
+    const Vector2 onBoard = Slot(13).point();
+    const auto seenAt = [&](Vector2 point) {
+        Settle();
+        return app.Screenshot().At(static_cast<int>(point.x), static_cast<int>(point.y));
+    };
+    const Engine::Color32 paper = seenAt(onBubble);
+
+    Hold(Slot(2), onBoard);
+    const Engine::Color32 ware = seenAt(onBoard);
+    app.MovePointer(onBubble);
+    EXPECT_EQ(seenAt(onBubble), ware);
+
+    EXPECT_NE(ware, paper);
+    app.MovePointer(onBoard);
+    app.Release();
+    EXPECT_EQ(seenAt(onBubble), paper);
+    for (const WareView* view : app.stage().FindComponents<WareView>()) {
+        EXPECT_NE(view->sceneObject().layer(), Engine::NameToLayer("Dragged"));
+    }
 }
 
 TEST(CustomerPlaces, OnlyAnArrivalInTheMiddleOrPastAWaitingCustomerThereCounts) {

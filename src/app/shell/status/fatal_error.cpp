@@ -77,8 +77,9 @@ void ExceptionMessageClipboardHandler::Execute(const std::string& exceptionMessa
 }
 
 FatalErrorViewModel::FatalErrorViewModel(const std::exception_ptr& exception, DoSoftRestart doSoftRestart,
-                                         std::shared_ptr<Meta::ILocalization> localization)
-    : FatalErrorViewModel(WordingFor(exception), FormatException(exception), std::move(doSoftRestart), localization) {}
+                                         std::shared_ptr<Meta::ILocalization> localization, bool reachesServers)
+    : FatalErrorViewModel(WordingFor(exception, reachesServers), FormatException(exception), std::move(doSoftRestart),
+                          localization) {}
 
 FatalErrorViewModel::FatalErrorViewModel(const std::string& exceptionString, DoSoftRestart doSoftRestart,
                                          std::shared_ptr<Meta::ILocalization> localization)
@@ -100,7 +101,8 @@ FatalErrorViewModel::FatalErrorViewModel(const Wording& wording, const std::stri
     Base::FrameLoop::Current().SetTimeScale(1);
 }
 
-const FatalErrorViewModel::Wording& FatalErrorViewModel::WordingFor(const std::exception_ptr& exception) {
+const FatalErrorViewModel::Wording& FatalErrorViewModel::WordingFor(const std::exception_ptr& exception,
+                                                                    bool reachesServers) {
     using Vyx::Platform::Networking;
     static const Wording contentUpdate{"LID_CONTENT_UPDATE_HEADER", "LID_CONTENT_UPDATE_BODY", "LID_OK"};
     static const Wording network{"LID_NETWORK_ERROR_TITLE", "LID_NETWORK_ERROR_TEXT", "LID_RELOAD"};
@@ -108,6 +110,7 @@ const FatalErrorViewModel::Wording& FatalErrorViewModel::WordingFor(const std::e
     if (IsStorageFailure(exception)) return storage;
     if (Base::ErrorAs<Jub::Meta::Protocol::JovContentUpdateRequiredException>(exception)) return contentUpdate;
     if (Base::ErrorAs<Jub::Meta::Protocol::JovTokenExpiredException>(exception)) return Wording::generic;
+    if (!reachesServers) return Wording::generic;
     const bool isOffline = Networking::connectionStatus() == Networking::InternetConnectionStatus::Offline;
     return isOffline || Base::ErrorAs<Base::TimeoutException>(exception) ? network : Wording::generic;
 }

@@ -55,9 +55,10 @@ class FatalErrorViewModel final : public WithCompositeDisposable {
 public:
     using Handlers = std::vector<std::pair<std::string, std::shared_ptr<IExceptionMessageHandler>>>;
 
-    /// Tells of a content update, of the network or of an error in general, as fits the exception.
+    /// Tells of a content update, of the network or of an error in general, as fits the exception. A game that
+    /// reaches no server never blames the network.
     FatalErrorViewModel(const std::exception_ptr& exception, DoSoftRestart doSoftRestart,
-                        std::shared_ptr<Meta::ILocalization> localization);
+                        std::shared_ptr<Meta::ILocalization> localization, bool reachesServers);
     /// Always tells of an error in general.
     FatalErrorViewModel(const std::string& exceptionString, DoSoftRestart doSoftRestart,
                         std::shared_ptr<Meta::ILocalization> localization);
@@ -77,7 +78,7 @@ private:
 
     FatalErrorViewModel(const Wording& wording, const std::string& developerText, DoSoftRestart doSoftRestart,
                         const std::shared_ptr<Meta::ILocalization>& localization);
-    static const Wording& WordingFor(const std::exception_ptr& exception);
+    static const Wording& WordingFor(const std::exception_ptr& exception, bool reachesServers);
 
     using Buttons = Vyx::RxMvvm::SelectionCollectionModel<std::shared_ptr<Meta::IGenericButton>>;
 

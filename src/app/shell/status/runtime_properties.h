@@ -28,6 +28,11 @@ public:
     std::string zelkSecret;
     std::string adNetworkKey;
     std::string zelkAnalyticUrl;
+
+    /// False for a game that plays offline from what it carries: then no trouble of the network can concern it.
+    bool reachesServers() const {
+        return serverProtocolType != ServerProtocolType::Offline || !baseUrl.empty() || referenceXml.empty();
+    }
 };
 
 namespace Qev::Qaz {

@@ -1,8 +1,17 @@
 #include "match/presentation/board/draggable_view.h"
 
 #include "engine/animation/animator.h"
+#include "engine/scene/layers.h"
 
 namespace Qev::Qaz::Game::Views {
+namespace {
+
+void CollectSubtree(SceneObject& object, std::vector<std::pair<Handle<SceneObject>, int>>& objects) {
+    objects.emplace_back(&object, object.layer());
+    for (Engine::RectTransform* child : object.transform().children()) CollectSubtree(child->sceneObject(), objects);
+}
+
+}  // namespace
 
 void DraggableView::OnCreated() { _restPosition = transform().InverseTransformPoint(movingPart().position()); }
 
@@ -23,6 +32,7 @@ void DraggableView::UpdateRotation(bool isCameraReversed) {
 void DraggableView::SetDragging(bool isDragging) {
     _isDragging = isDragging;
     _moveBack.reset();
+    ShowLifted(isDragging);
 }
 
 void DraggableView::StopDrag() {
@@ -37,7 +47,22 @@ void DraggableView::OnUpdate() {
     const bool isAway = IsDraggedOrMovingBack();
     animator->SetBool(IsDragging, isAway);
     if (std::exchange(_isDragHighlighted, isAway) != isAway) isAway ? EnableHighlight() : DisableHighlight();
+    ShowLifted(isAway);
     if (!isAway && movingPart().localPosition() != _restPosition) movingPart().SetLocalPosition(_restPosition);
+}
+
+void DraggableView::ShowLifted(bool isLifted) {
+    if (std::exchange(_isLifted, isLifted) == isLifted) return;
+    if (isLifted) {
+        static const int DraggedLayer = Engine::NameToLayer("Dragged");
+        CollectSubtree(movingPart().sceneObject(), _restingLayers);
+        for (const auto& [object, layer] : _restingLayers) object->SetLayer(DraggedLayer);
+        return;
+    }
+    for (const auto& [object, layer] : _restingLayers) {
+        if (object) object->SetLayer(layer);
+    }
+    _restingLayers.clear();
 }
 
 void DraggableView::AdvanceMoveBack() {

@@ -5,7 +5,8 @@
 namespace Qev::Qaz::Game::Views {
 
 /// A view with a part that follows the pointer and glides back when it is let go. It is highlighted meanwhile, and
-/// as long as anyone else asks for it.
+/// as long as anyone else asks for it. While it is away, the part is on the layer "Dragged", which the match draws
+/// over its HUD, so that nothing on the HUD hides what the player carries.
 class DraggableView : public Engine::Component {
 public:
     /// Gets the bool "isDragging".
@@ -32,6 +33,7 @@ protected:
 
     void OnCreated() override;
     void OnUpdate() override;
+    void OnDestroyed() override { ShowLifted(false); }
 
     bool isDragging() const { return _isDragging; }
     Vector3 restPosition() const { return _restPosition; }
@@ -45,12 +47,16 @@ private:
     };
 
     void AdvanceMoveBack();
+    /// Moves the part to the layer "Dragged", or gives each of its objects its own layer back.
+    void ShowLifted(bool isLifted);
 
     Vector3 _restPosition;
     std::optional<Glide> _moveBack;
     bool _isDragging = false;
     bool _isDragHighlighted = false;
     int32_t _highlightCalls = 0;
+    bool _isLifted = false;
+    std::vector<std::pair<Handle<SceneObject>, int>> _restingLayers;
 };
 
 /// The hub's drag events of one slot or consumable, told apart by the class and the `slotId` of the payload.

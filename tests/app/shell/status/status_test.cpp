@@ -25,12 +25,12 @@ class StatusScreens : public Testing::ShellTest {
 protected:
     StatusScreens() { RegisterShellStatusTypes(); }
 
-    std::shared_ptr<FatalErrorViewModel> Fail(const std::exception_ptr& error) {
+    std::shared_ptr<FatalErrorViewModel> Fail(const std::exception_ptr& error, bool reachesServers = true) {
         const auto restart = [this] {
             ++restarts;
             root->Cleanup();
         };
-        const auto dialog = std::make_shared<FatalErrorViewModel>(error, restart, localization);
+        const auto dialog = std::make_shared<FatalErrorViewModel>(error, restart, localization, reachesServers);
         root->SetExceptions(dialog);
         Settle();
         return dialog;
@@ -43,22 +43,31 @@ TEST_F(StatusScreens, TheErrorDialogFitsTheErrorAndItsButtonRestarts) {
     Networking::EnsureInit();
     app.Frames(2);
     const bool isOffline = Networking::connectionStatus() == Networking::InternetConnectionStatus::Offline;
-    const std::pair<std::exception_ptr, const char*> cases[] = {
-        {make_exception_ptr(JovContentUpdateRequiredException()), "Fresh delivery"},
-        {make_exception_ptr(JovTokenExpiredException()), "Oh, crumbs!"},
-        {make_exception_ptr(Base::TimeoutException()), "No connection"},
-        {nullptr, isOffline ? "No connection" : "Oh, crumbs!"},
+    struct Case {
+        std::exception_ptr error;
+        bool reachesServers;
+        const char* header;
     };
-    for (const auto& [error, header] : cases) {
+    // A game that plays offline by choice has no connection to lose.
+    const Case cases[] = {
+        {make_exception_ptr(JovContentUpdateRequiredException()), true, "Fresh delivery"},
+        {make_exception_ptr(JovTokenExpiredException()), true, "Oh, crumbs!"},
+        {make_exception_ptr(Base::TimeoutException()), true, "No connection"},
+        {nullptr, true, isOffline ? "No connection" : "Oh, crumbs!"},
+        {make_exception_ptr(JovContentUpdateRequiredException()), false, "Fresh delivery"},
+        {make_exception_ptr(Base::TimeoutException()), false, "Oh, crumbs!"},
+        {nullptr, false, "Oh, crumbs!"},
+    };
+    for (const auto& [error, reachesServers, header] : cases) {
         app.SetTimeScale(0);
-        const std::weak_ptr shown = Fail(error);
+        const std::weak_ptr shown = Fail(error, reachesServers);
         EXPECT_EQ(app.timeScale(), 1);
         EXPECT_EQ(app.TextOf("Title"), header);
         app.Tap("Buttons/GenericDialogButtonText");
         app.Frames();
         EXPECT_TRUE(shown.expired());
     }
-    EXPECT_EQ(restarts, 4);
+    EXPECT_EQ(restarts, std::ssize(cases));
 }
 
 TEST_F(StatusScreens, ADeveloperCanReadAndSaveTheWholeChain) {
