@@ -1,0 +1,135 @@
+#include "backend/transport/messenger.h"
+
+#include <gmock/gmock.h>
+
+#include <thread>
+
+#include "foundation/json/content/game_codecs.h"
+#include "support/loop/virtual_loop.h"
+#include "support/loopback/loopback_server.h"
+
+namespace Qev::NewTransport {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace Testing;
+
+using Order = Base::Map<std::string, int>;
+
+class Messenger : public LoopTest {
+protected:
+    Messenger() {
+        server.Handle([](const LoopbackRequest&) { return LoopbackReply(); });
+    }
+    ~Messenger() override { messenger->Dispose(); }
+
+    Async::Task<Base::Value> Send(std::string path, JovCommand command = {}) {
+        command.command = std::move(path);
+        if (command.parameters.isNull()) command.parameters = Base::Value::From(Order{{"buns", 2}});
+        return messenger->Send(std::move(command));
+    }
+    /// Lets the pauses between attempts pass, slowly enough that a request's own time-out is not hit unasked.
+    void Settle(const Async::Task<>& task) {
+        EXPECT_TRUE(PumpUntil([&] {
+            std::this_thread::sleep_for(1ms);
+            loop.Frames(2);
+            return task.IsCompleted();
+        }));
+    }
+
+    LoopbackServer server;
+    std::shared_ptr<JSON::IJSON> json = JSON::MakeRootCodec();
+    std::shared_ptr<JovTokenContainer> tokens = std::make_shared<JovTokenContainer>(json);
+    std::shared_ptr<JovMessenger> messenger = std::make_shared<JovMessenger>(
+        JovConnection{server.url("/api/v1"), std::make_shared<HttpClientAgent>(), json, tokens}, 3, 5s, 10s);
+};
+
+TEST_F(Messenger, SendsToTheCommandsPathWithTheHeadersThatCallersMayReplace) {
+    EXPECT_TRUE(messenger->Flush().IsSucceeded());
+    tokens->token().Set("t1");
+    const auto plain = Send("buy");
+    const auto own = Send("sell", {.customHeaders = {{"Content-Type", "text/x-order"}, {TokenHeader, "mine"}}});
+    const auto flushed = messenger->Flush();
+    Settle(flushed);
+    EXPECT_TRUE(plain.Result().isNull());
+    EXPECT_TRUE(own.IsSucceeded());
+
+    tokens->token().Set(std::nullopt);
+    Settle(Send("buy"));
+    const std::vector<LoopbackRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].path, "/buy");
+    EXPECT_EQ(requests[0].body, R"({"buns":2})");
+    EXPECT_EQ(requests[0].Header("Content-Type"), "application/json");
+    EXPECT_EQ(requests[0].Header(TokenHeader), "t1");
+    EXPECT_EQ(requests[1].Header("Content-Type"), "text/x-order");
+    EXPECT_EQ(requests[1].Header(TokenHeader), "mine");
+    EXPECT_EQ(requests[2].Header(TokenHeader), "");
+    EXPECT_NE(requests[0].Header("passthrough"), requests[2].Header("passthrough"));
+}
+
+TEST_F(Messenger, ACommandCancelledWhileItWaitsIsNeverSent) {
+    server.Reply("/first", {.fault = Fault::Stall});
+    const auto first = Send("first");
+    Async::CancellationTokenSource source;
+    const auto second = Send("second", {.token = source.token()});
+    server.WaitForRequests(1);
+    source.Cancel();
+    server.Resume();
+    Settle(second.Settled());
+    EXPECT_TRUE(first.IsSucceeded());
+    EXPECT_TRUE(second.IsCanceled());
+    EXPECT_TRUE(server.RequestsTo("/second").empty());
+    EXPECT_THROW(Send("third", {.token = source.token()}).Ignore(), Base::OperationCanceledException);
+}
+
+TEST_F(Messenger, ARefusalFailsWhatWaitsBehindItButNotWhatComesLater) {
+    std::vector<std::string> latched;
+    Base::SerialDisposable listening;
+    listening.Set(messenger->criticalFailure().Subscribe(
+        [&](const std::exception_ptr& error) { latched.push_back(Base::Describe(error)); }));
+    server.Reply("/gone", {404});
+    const auto refused = Send("gone"), behind = Send("buy");
+    Settle(behind.Settled());
+    const auto later = Send("buy");
+    Settle(later.Settled());
+
+    EXPECT_THAT(Base::Describe(refused.error()), testing::HasSubstr("Fatal error, Jov "));
+    EXPECT_THAT(Base::Describe(behind.error()), testing::HasSubstr("Encountered critical error"));
+    EXPECT_TRUE(later.IsSucceeded());
+    EXPECT_EQ(server.RequestsTo("/gone").size(), 1u);
+    EXPECT_EQ(server.RequestsTo("/buy").size(), 1u);
+    EXPECT_EQ(latched.size(), 1u);
+}
+
+TEST_F(Messenger, ATimeOutIsTriedAgainAndStopsTheQueueOnlyForACriticalCommand) {
+    server.Reply("/slow", {.fault = Fault::Stall});
+    for (const bool critical : {false, true}) {
+        SCOPED_TRACE(critical);
+        const auto slow = Send("slow", {.timeout = Base::TimeSpan(1s), .critical = critical});
+        const auto behind = Send("buy");
+        // Three attempts of a second each, five seconds apart, take thirteen seconds in all.
+        loop.Advance(12s);
+        EXPECT_FALSE(slow.IsCompleted());
+        EXPECT_TRUE(loop.AdvanceUntil([&] { return slow.IsCompleted(); }, Base::TimeSpan(5s)));
+        EXPECT_TRUE(PumpUntil([&] { return behind.IsCompleted(); }));
+        EXPECT_THROW(slow.Result(), Base::TimeoutException);
+        EXPECT_EQ(behind.IsFaulted(), critical);
+    }
+    server.Resume();
+}
+
+TEST_F(Messenger, DisposalFailsEveryQueuedCommandAndRefusesNewOnes) {
+    server.Reply("/first", {.fault = Fault::Stall});
+    const std::vector<Async::Task<Base::Value>> queued = {Send("first"), Send("second"), Send("third")};
+    server.WaitForRequests(1);
+    messenger->Dispose();
+    server.Resume();
+    for (const auto& command : queued) EXPECT_THROW(command.Result(), Base::ObjectDisposedException);
+    EXPECT_THROW(Send("fourth").Ignore(), Base::ObjectDisposedException);
+    EXPECT_THROW(messenger->Flush().Ignore(), Base::ObjectDisposedException);
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+}  // namespace
+}  // namespace Qev::NewTransport
