@@ -18,6 +18,7 @@
 #include "meta/flow/support/local_notifications.h"
 #include "rules/time/time_context.h"
 #include "services/analytics/shared_analytics.h"
+#include "services/sdk/app_analytics_sdk.h"
 #include "services/sdk/crash_reporter.h"
 #include "services/sdk/publisher.h"
 #include "services/sdk/social_network.h"
@@ -67,6 +68,33 @@ struct NotificationCenter final : INotificationCenterSdk {
     std::map<std::string, Base::DateTime> fireTimes;
 };
 
+/// The names of the events that the game's own analytics send.
+struct AnalyticsLog final : Analytics::ISharedAnalytics {
+    void LogEvent(const std::string& name, Analytics::Record&) override { events.push_back(name); }
+    void LogException(const std::exception_ptr&) override {}
+    void ZelkMetric(const std::string&) override {}
+    void SetRegDate(Base::DateTime) override {}
+    void SetPlayerId(const std::string&) override {}
+    void OnApplicationLoad(const std::string&) override {}
+
+    /// The starts and stops of sessions.
+    std::vector<std::string> sessions() const {
+        std::vector<std::string> kept = events;
+        std::erase_if(kept, [](const std::string& name) { return !name.starts_with("session_"); });
+        return kept;
+    }
+
+    std::vector<std::string> events;
+};
+
+struct PhoneAnalytics final : IAppAnalyticsSdk {
+    void SetCollectionEnabled(bool) override {}
+    void SetUserId(const std::string& id) override { userId = id; }
+    void LogEvent(const std::string&, const Parameters&) override {}
+
+    std::string userId;
+};
+
 /// The shipped content's sources, to which a test adds records of its own.
 std::string ShippedRecords() {
     std::string records;
@@ -83,13 +111,26 @@ protected:
         Open();
         _loaded = metaScope();
         content = Resolve<const Reference::IReference>();
+        analytics = rootScope().Resolve<Analytics::ISharedAnalytics>();
+        _canvas = _loaded->Resolve<Engine::Handle<Engine::Canvas>>("UICanvas");
+        _properties = Resolve<RuntimeGameProperties>();
+    }
+
+    /// Starts over with a loader, as a new process would.
+    void RenewLoader() {
+        Unload();
+        _loader = MakeLoader();
+    }
+
+    /// A loader of the test's own, on what the test has chosen so far.
+    std::shared_ptr<MetaFactoryAsync> MakeLoader() {
         IScope& root = rootScope();
-        _loader = std::make_shared<MetaFactoryAsync>(MetaServices{
+        return std::make_shared<MetaFactoryAsync>(MetaServices{
             .environmentStateFactory = [this] { return Async::FromResult(environment); },
             .serverProtocolFactory = [this](const EnvironmentState&) { return MakeProtocol(); },
             .referenceFactory = [this](const ABTestingMap&) { return Async::FromResult(content); },
             .rootViewModel = root.Resolve<UI::IRootViewModel>(),
-            .uiCanvas = _loaded->Resolve<Engine::Handle<Engine::Canvas>>("UICanvas"),
+            .uiCanvas = _canvas,
             .exceptionProcessor = root.Resolve<IRootExceptionProcessor>(),
             .maintenanceProcessor = root.Resolve<IRootMaintenanceProcessor>(),
             .localization = root.Resolve<Vyx::Localization::ILocalization>(),
@@ -101,12 +142,12 @@ protected:
             .soundManager = root.Resolve<Vyx::SoundManager::ISoundManager>(),
             .musicPlayer = root.Resolve<Vyx::SoundManager::IMusicPlayer>(),
             .persistentSettings = root.Resolve<IPersistentSettings>(),
-            .sharedAnalytics = root.Resolve<Analytics::ISharedAnalytics>(),
-            .properties = Resolve<RuntimeGameProperties>(),
+            .sharedAnalytics = analytics,
+            .properties = _properties,
             .tokenContainer = root.Resolve<NewTransport::IJovTokenContainer>(),
             .downloadableContentChecker = [](const ABTestingMap&) { return Async::CompletedTask(); },
             .dialogCloseTimeout = 3000,
-            .platform = {.notificationCenter = center},
+            .platform = {.appAnalytics = appAnalytics, .notificationCenter = center},
         });
     }
 
@@ -132,6 +173,7 @@ protected:
         steps.clear();
         const Rx::Subject<std::string> progress;
         progress.Subscribe([this](const std::string& step) { steps.push_back(step); }, [](std::exception_ptr) {});
+        if (!_loader) _loader = MakeLoader();
         const auto loading = _loader->LoadMeta(progress);
         app->AdvanceUntil([&] { return loading.IsCompleted(); });
         _loaded = loading.Result();
@@ -145,6 +187,9 @@ protected:
     std::weak_ptr<IServerProtocol> protocol;
     std::shared_ptr<SocialLog> social = std::make_shared<SocialLog>();
     std::shared_ptr<NotificationCenter> center = std::make_shared<NotificationCenter>();
+    std::shared_ptr<Analytics::ISharedAnalytics> analytics;
+    /// Present on a phone.
+    std::shared_ptr<IAppAnalyticsSdk> appAnalytics;
 
 private:
     std::shared_ptr<IServerProtocol> MakeProtocol() {
@@ -166,6 +211,8 @@ private:
     }
 
     std::shared_ptr<MetaFactoryAsync> _loader;
+    Engine::Handle<Engine::Canvas> _canvas;
+    std::shared_ptr<RuntimeGameProperties> _properties;
     std::shared_ptr<IScope> _loaded;
 };
 
@@ -225,6 +272,28 @@ TEST_F(MetaLoading, APendingAutoStartTutorialTakesThePlaceOfTheMenu) {
     Settle();
     Load();
     app->WaitFor("LandingScreen");
+}
+
+TEST_F(MetaLoading, OnAPhoneEveryMetaGameAndEveryPauseEndAnAnalyticsSession) {
+    for (const bool isPhone : {false, true}) {
+        const auto log = std::make_shared<AnalyticsLog>();
+        analytics = log;
+        const auto phone = isPhone ? std::make_shared<PhoneAnalytics>() : nullptr;
+        appAnalytics = phone;
+        RenewLoader();
+        Load();
+        Engine::Application::NotifyPause(true);
+        Engine::Application::NotifyPause(false);
+        // A soft restart.
+        Load();
+        if (!isPhone) {
+            EXPECT_THAT(log->events, testing::IsEmpty());
+            continue;
+        }
+        EXPECT_THAT(log->sessions(),
+                    ElementsAre("session_start", "session_stop", "session_start", "session_stop", "session_start"));
+        EXPECT_EQ(phone->userId, protocol.lock()->playerId());
+    }
 }
 
 TEST_F(MetaLoading, ATutorialStepPaysItsRewardOnceWhenItIsWon) {
