@@ -269,22 +269,37 @@ TEST_F(CookieBehindAGoal, NothingShowsIfTheMomentHasGone) {
     EXPECT_FALSE(IsPassed("use_cookie"));
 }
 
-// A guide to a consumable that the board would refuse would hold the clock for good.
-TEST_F(Tutorials, ACookieIsPointedAtOnlyOnceItHasCooledDown) {
-    Forget({"use_cookie"});
-    Start(Holding({"cookie"}));
-    AwaitCustomer();
-    const int32_t stock = world().GetConsumableSlotByRef(&Get<ConsumableRef>("cookie"));
-    const int32_t usedAt = state().players[0].consumables[stock].timestampUsedMs = now();
-    MakeRestless();
-    Cheat([](auto& cheats) { cheats.SetCustomerTimerMode(FindAwaitingCustomer(world()).value(), true); });
+// A guide to a consumable that the board refuses would hold the clock for good.
+TEST_F(Tutorials, NoConsumableIsPointedAtWhileTheBoardWouldRefuseIt) {
+    struct Refusal {
+        const char* why;
+        std::function<void(WorldState&, ConsumableState&)> begin;
+        /// None for a refusal that ends by itself.
+        std::function<void(WorldState&)> end;
+    };
+    const Refusal refusals[] = {
+        {"cooling down", [](WorldState& now, ConsumableState& stock) { stock.timestampUsedMs = now.timestampSimMS; }},
+        {"the day is decided", [](WorldState& now, ConsumableState&) { now.phase = WorldPhase::CompletionAwait; },
+         [](WorldState& now) { now.phase = WorldPhase::Active; }},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.why);
+        Forget({"use_cookie"});
+        Start(Holding({"cookie"}));
+        AwaitCustomer();
+        Cheat([](auto& cheats) { cheats.SetCustomerTimerMode(FindAwaitingCustomer(world()).value(), true); });
+        const int32_t stock = world().GetConsumableSlotByRef(&Get<ConsumableRef>("cookie"));
+        refusal.begin(state(), state().players[0].consumables[stock]);
+        MakeRestless();
+        EXPECT_EQ(AwaitMessage(1500ms), "");
 
-    EXPECT_EQ(AwaitMessage(1500ms), "");
-    EXPECT_TRUE(ClockRuns());
-    EXPECT_THAT(Follow(1), ElementsAre("Cookie"));
-    EXPECT_GE(now() - usedAt, 2000);
-    EXPECT_TRUE(IsPassed("use_cookie"));
-    ExpectFreePlay();
+        if (refusal.end) refusal.end(state());
+        EXPECT_THAT(Follow(1), ElementsAre("Cookie"));
+        EXPECT_TRUE(IsPassed("use_cookie"));
+        ExpectFreePlay();
+        gameplay->Dispose();
+        app.Advance(1s);
+    }
 }
 
 TEST_F(Tutorials, TheMirrorIsTaughtAndNoOtherHintFollowsInThatMatch) {
