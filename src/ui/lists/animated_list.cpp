@@ -125,6 +125,7 @@ void AnimatedList::Renumber(int from, int by) {
 }
 
 void AnimatedList::RebuildChildren() {
+    const int rebuild = ++_rebuilds;
     const int centre = Nearest(position());
     const bool isLimited = sideItemsLimit > 0;
     const int first = isLimited ? std::max(0, centre - sideItemsLimit) : 0;
@@ -132,7 +133,11 @@ void AnimatedList::RebuildChildren() {
     while (!_items.empty() && _items.begin()->first < first) DropChild(_items.begin()->first);
     while (!_items.empty() && _items.rbegin()->first > last) DropChild(_items.rbegin()->first);
     for (int index = first; index <= last; ++index) {
-        if (!_items.contains(index)) _items.emplace(index, Base::Deref(_childrenFactory).Create(index, transform(), 0));
+        if (_items.contains(index)) continue;
+        const auto child = Base::Deref(_childrenFactory).Create(index, transform(), 0);
+        // Binding it changed the list, whose rebuild has made the children of the items that are there now.
+        if (_rebuilds != rebuild) return child->Dispose();
+        _items.emplace(index, child);
     }
     AdjustChildrenPositions();
 }

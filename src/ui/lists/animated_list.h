@@ -67,6 +67,8 @@ private:
     bool _isWritingSelection = false;
     std::shared_ptr<ICollectionChildrenFactory> _childrenFactory;
     std::map<int, std::shared_ptr<IDisposableSceneObject>> _items;
+    /// Counts the rebuilds, so that one can tell when making a child has caused another.
+    int _rebuilds = 0;
 };
 
 /// A place that shows one scene object.

@@ -27,6 +27,7 @@ void StretchOnAxis(RectTransform& rect, int axis) {
 
 void VirtualList::InitProvider(std::shared_ptr<ICollectionChildrenFactory> factory, int count) {
     if (_childrenFactory) throw Base::InvalidOperationException("must reset before init");
+    ++_edits;
     _childrenFactory = std::move(factory);
     _count = count;
     _headIndex = std::max(0, std::min(_headIndex, count - 1));
@@ -37,6 +38,7 @@ void VirtualList::InitProvider(std::shared_ptr<ICollectionChildrenFactory> facto
 void VirtualList::ResetChildren() {
     const auto factory = std::exchange(_childrenFactory, nullptr);
     if (!factory) return;
+    ++_edits;
     _items.Clear();
     _count = 0;
     SetParentPosition(0);
@@ -51,13 +53,16 @@ void VirtualList::SetChildren(std::shared_ptr<ICollectionChildrenFactory> childr
 
 void VirtualList::Insert(int index) {
     RequireIndex(index, _count + 1);
+    ++_edits;
     ++_count;
     if (index <= _headIndex) {
         ++_headIndex;
     } else {
         if (index <= tailIndex()) {
             const float start = headPosition();
-            _items.Insert(index - _headIndex, SpawnItem(index));
+            const auto item = SpawnItem(index);
+            if (!item) return RebuildWindow();
+            _items.Insert(index - _headIndex, item);
             LayoutItems(start);
             CollapseHead();
             CollapseTail();
@@ -69,6 +74,7 @@ void VirtualList::Insert(int index) {
 
 void VirtualList::Remove(int index) {
     RequireIndex(index, _count);
+    ++_edits;
     --_count;
     if (index < _headIndex) {
         --_headIndex;
@@ -84,9 +90,12 @@ void VirtualList::Remove(int index) {
 
 void VirtualList::Replace(int index) {
     RequireIndex(index, _count);
+    ++_edits;
     if (index >= _headIndex && index <= tailIndex()) {
         const float start = headPosition();
-        _items.Set(index - _headIndex, SpawnItem(index));
+        const auto item = SpawnItem(index);
+        if (!item) return RebuildWindow();
+        _items.Set(index - _headIndex, item);
         LayoutItems(start);
         CollapseHead();
         CollapseTail();
@@ -154,16 +163,33 @@ float VirtualList::tailPosition() const {
 }
 
 std::shared_ptr<IDisposableSceneObject> VirtualList::SpawnItem(int index) {
+    const int edits = _edits;
     auto item = Base::Deref(_childrenFactory).Create(index, transform(), std::max(0, index - _headIndex));
+    if (_edits != edits) {
+        item->Dispose();
+        return nullptr;
+    }
     if (forceExpandChildren) StretchOnAxis(Base::Deref(item->sceneObject()).transform(), direction().x == 0 ? 0 : 1);
     return item;
 }
 
+// Binding the child of an item changed the list, whose own edits have left a window without that child.
+void VirtualList::RebuildWindow() {
+    const float start = headPosition();
+    _items.Clear();
+    _headIndex = std::max(0, std::min(_headIndex, _count - 1));
+    SetParentPosition(start);
+    if (_childrenFactory) ExpandTail();
+    AdjustScrollbar();
+}
+
 void VirtualList::ExpandHead() {
     const int before = _items.Count();
-    while (_headIndex > 0 && headPosition() > spacing) {
+    while (_childrenFactory && _headIndex > 0 && headPosition() > spacing) {
         const float end = headPosition() - spacing;
-        _items.Insert(0, SpawnItem(_headIndex - 1));
+        const auto item = SpawnItem(_headIndex - 1);
+        if (!item) continue;
+        _items.Insert(0, item);
         --_headIndex;
         MoveAlong(child(0), end - SizeOf(child(0)) - parentPosition());
     }
@@ -172,9 +198,11 @@ void VirtualList::ExpandHead() {
 
 void VirtualList::ExpandTail() {
     const int before = _items.Count();
-    while (!showsLastItem() && tailPosition() + spacing < visibleRange()) {
+    while (_childrenFactory && !showsLastItem() && tailPosition() + spacing < visibleRange()) {
         const float start = tailPosition() + spacing;
-        _items.Add(SpawnItem(tailIndex() + 1));
+        const auto item = SpawnItem(tailIndex() + 1);
+        if (!item) continue;
+        _items.Add(item);
         MoveAlong(child(_items.Count() - 1), start - parentPosition());
     }
     if (_items.Count() != before) ResetParentPositioning();

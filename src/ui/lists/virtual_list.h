@@ -67,7 +67,9 @@ private:
     float tailPosition() const;
     bool showsLastItem() const { return tailIndex() + 1 >= _count; }
 
+    /// Null when making the child has changed the list, which leaves that child out of date.
     std::shared_ptr<IDisposableSceneObject> SpawnItem(int index);
+    void RebuildWindow();
     void ExpandHead();
     void ExpandTail();
     void CollapseHead();
@@ -87,6 +89,8 @@ private:
     bool _hasDraggedThisFrame = false;
     bool _isDragging = false;
     float _timeSinceLastInteraction = 0;
+    /// Counts the changes of the list, so that one can tell when making a child has caused one.
+    int _edits = 0;
 };
 
 }  // namespace Vyx::RxMvvm

@@ -40,6 +40,16 @@ Engine::SceneObject& ListTest::RowOf(int number) {
     throw Base::KeyNotFoundException("No row shows " + std::to_string(number));
 }
 
+void ListTest::MakeWaresGreedy() {
+    DESCRIBE_CLASS("Tests", GreedyWare).PROPERTIES(grab);
+    assets.Write("templates/GreedyWare.yaml", "{ReflectiveView: {}, Label: {}, TextBind: grab}");
+    shelf->wares = ToDisposableSelectionCollection(shelf->numbers, [this](int number) {
+        const auto ware = std::make_shared<GreedyWare>(number);
+        if (number == 2) ware->onBind = [this] { shelf->numbers.Set({1, 9, 2, 4}); };
+        return std::shared_ptr<WareViewModel>(ware);
+    });
+}
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -135,21 +145,7 @@ TEST_F(ChildrenLists, AnItemWithoutATemplateIsReportedAndKeepsItsPlace) {
 }
 
 TEST_F(ChildrenLists, AViewThatChangesTheListWhileItBindsLeavesEveryItemInItsPlace) {
-    struct GreedyWare : WareViewModel {
-        using WareViewModel::WareViewModel;
-        std::string grab() const {
-            if (const auto change = std::exchange(onBind, nullptr)) change();
-            return title;
-        }
-        mutable std::function<void()> onBind;
-    };
-    DESCRIBE_CLASS("Tests", GreedyWare).PROPERTIES(grab);
-    assets.Write("templates/GreedyWare.yaml", "{ReflectiveView: {}, Label: {}, TextBind: grab}");
-    shelf->wares = ToDisposableSelectionCollection(shelf->numbers, [this](int number) {
-        const auto ware = std::make_shared<GreedyWare>(number);
-        if (number == 2) ware->onBind = [this] { shelf->numbers.Set({1, 9, 2, 4}); };
-        return std::shared_ptr<WareViewModel>(ware);
-    });
+    MakeWaresGreedy();
     constexpr auto ByGreedyPrototype = R"(
         ReflectiveView: {}
         /List: {ChildrenList: {}, CollectionBind: {propertyName: wares, prototype: Row}, /Row: {include: GreedyWare}}

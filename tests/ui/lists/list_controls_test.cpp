@@ -213,6 +213,48 @@ TEST_F(ListControls, ACarouselSettlesOnAnItemAndFollowsTheSelection) {
     EXPECT_EQ(Titles(), "3 4");
 }
 
+TEST_F(ListControls, ACarouselWhoseItemChangesTheListWhileItBindsShowsEachItemOnce) {
+    MakeWaresGreedy();
+    shelf->numbers.Set({1, 2, 3, 4});
+    Show(shelf, "{ReflectiveView: {}, /List: {AnimatedList: {}, CollectionBind: wares}}");
+    app.Frames();
+    std::vector<std::string> titles = Base::Split(Titles(), " ");
+    std::ranges::sort(titles);
+    EXPECT_THAT(titles, testing::ElementsAre("1", "2", "4", "9"));
+}
+
+TEST_F(VirtualLists, AnItemThatChangesTheListWhileItBindsGetsNoStaleChild) {
+    constexpr auto Window = R"(
+        ReflectiveView: {}
+        /Window:
+          rect: top 500 450
+          /List: {rect: top 100% 100%, VirtualList: {spacing: 10}, CollectionBind: wares}
+    )";
+    MakeWaresGreedy();
+    assets.Write("templates/GreedyWare.yaml", "{rect: top 100% 100, ReflectiveView: {}, Label: {}, TextBind: grab}");
+    shelf->numbers.Set({1, 2, 3, 4});
+    const auto first = Show(shelf, Window);
+    app.Frames();
+    EXPECT_EQ(Titles(), "1 9 2 4") << "while the window fills";
+    first->Dispose();
+    app.Frames();
+
+    // A list that is edited in place tells the control of an edit while the one before it is under way.
+    const auto numbers = std::make_shared<Rx::List<int>>(std::vector{1, 3, 4});
+    shelf->wares = ToDisposableSelectionCollection(numbers, [numbers](int number) {
+        const auto ware = std::make_shared<GreedyWare>(number);
+        if (number == 2) ware->onBind = [numbers] { numbers->Insert(1, 9); };
+        return std::shared_ptr<WareViewModel>(ware);
+    });
+    Show(shelf, Window);
+    numbers->Insert(1, 2);
+    app.Frames();
+    EXPECT_EQ(Titles(), "1 9 2 3 4") << "on an insertion";
+    numbers->Set(3, 2);
+    app.Frames();
+    EXPECT_EQ(Titles(), "1 9 9 2 2") << "on a replacement";
+}
+
 TEST_F(ListControls, ASlotShowsEachContentInTurnAndDestroysTheOneBefore) {
     AnimatedSlot& slot = *app.Build(R"(
         AnimatedSlot: {bringInParent: In, fadeOutParent: Out, transitionAnimationName: swap}

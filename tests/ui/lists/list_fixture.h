@@ -23,6 +23,16 @@ struct WareViewModel : ISelectable {
     Rx::Property<bool> selected;
 };
 
+/// A row whose view, the first time that it reads `grab`, runs `onBind`. Its template is "GreedyWare".
+struct GreedyWare : WareViewModel {
+    using WareViewModel::WareViewModel;
+    std::string grab() const {
+        if (const auto change = std::exchange(onBind, nullptr)) change();
+        return title;
+    }
+    mutable std::function<void()> onBind;
+};
+
 /// A list of wares that follows a stream of their numbers.
 struct ShelfViewModel {
     Rx::ReadOnlyProperty<int> selectedIndex() const { return wares->selectionIndex(); }
@@ -48,6 +58,8 @@ protected:
     /// The labels that are on show in the list, in drawing order.
     static std::string Titles();
     static Engine::SceneObject& RowOf(int number);
+    /// Has the view of the ware numbered 2, while it binds, change the list to 1 9 2 4.
+    void MakeWaresGreedy();
 
     Testing::TemporaryAssets assets;
     std::shared_ptr<ShelfViewModel> shelf = std::make_shared<ShelfViewModel>();
