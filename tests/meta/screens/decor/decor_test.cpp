@@ -96,7 +96,7 @@ TEST_F(Decor, TheRecommendationMovesToWhatIsCheapAndAffordable) {
 }
 
 TEST_F(Decor, InAWideWindowTheShopReachesBothEdges) {
-    app.Resize(1280, 720);
+    app.Resize(1680, 720);
     OpenShop(0);
     Shot("decor_wide");
     const Engine::Vector2 room = Testing::Spot("bakery_page").point();
