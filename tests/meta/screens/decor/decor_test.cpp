@@ -95,6 +95,16 @@ TEST_F(Decor, TheRecommendationMovesToWhatIsCheapAndAffordable) {
     EXPECT_EQ(Saved("coins"), 0);
 }
 
+TEST_F(Decor, InAWideWindowTheShopReachesBothEdges) {
+    app.Resize(1680, 720);
+    OpenShop(0);
+    Shot("decor_wide");
+    const Engine::Vector2 room = Testing::Spot("bakery_page").point();
+    // The room is narrower than the window, and each wing lies beside it.
+    EXPECT_LT(Testing::Spot("bakery_page/LeftWing").point().x, room.x - 300);
+    EXPECT_GT(Testing::Spot("bakery_page/RightWing").point().x, room.x + 300);
+}
+
 TEST_F(Decor, TheMissionDialogsShortcutComesBackToTheMission) {
     OpenShop(0);
     binder->eventBus().OnNext("showDecorUpgrades");

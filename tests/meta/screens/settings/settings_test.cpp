@@ -105,10 +105,10 @@ protected:
 /// Gives the shared content's configuration these addresses while it lives.
 class Addresses {
 public:
-    Addresses(const GameConfigRef& config, std::array<const char*, 3> community_privacy_terms)
+    Addresses(const GameConfigRef& config, std::array<const char*, 3> communityPrivacyTerms)
         : _config(const_cast<GameConfigRef&>(config)),
           _kept{_config.communityUrl, _config.privacyUrl, _config.eulaUrl} {
-        Set(community_privacy_terms);
+        Set(communityPrivacyTerms);
     }
     ~Addresses() { Set({_kept[0].c_str(), _kept[1].c_str(), _kept[2].c_str()}); }
 
