@@ -52,15 +52,7 @@ TEST_F(Landing, TheShopFillsAWideWindow) {
         app->Resize(width, height);
         Settle();
         Shot(Base::Format("landing-{0}x{1}", width, height));
-        // Where nothing is drawn, the dark of the night shows, whose brightest channel is 0x1d.
-        const Engine::Bitmap screen = app->Screenshot();
-        for (const float x : {0.f, 0.15f, 0.85f, 1.f}) {
-            for (const float y : {0.15f, 0.5f, 0.85f}) {
-                const int column = std::min(static_cast<int>(x * width), width - 1);
-                const Engine::Color32 seen = screen.At(column, static_cast<int>(y * height));
-                EXPECT_GT(std::max({seen.r, seen.g, seen.b}), 0x40) << width << "x" << height << " at " << column;
-            }
-        }
+        EXPECT_TRUE(Testing::FillsTheWidth(app->Screenshot())) << width << "x" << height;
     }
 }
 
