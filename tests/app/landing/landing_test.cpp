@@ -48,16 +48,11 @@ TEST_F(Landing, OfTheTabsChosenWhileAPageClosesOnlyTheLastOpens) {
 }
 
 TEST_F(Landing, TheShopFillsAWideWindow) {
-    app->Resize(1280, 720);
-    Settle();
-    Shot("landing-wide");
-    // Where nothing is drawn, the dark of the night shows, whose brightest channel is 0x1d.
-    const Engine::Bitmap screen = app->Screenshot();
-    for (const int x : {2, 200, 1080, 1277}) {
-        for (const int y : {100, 360, 620}) {
-            const Engine::Color32 seen = screen.At(x, y);
-            EXPECT_GT(std::max({seen.r, seen.g, seen.b}), 0x40) << x << ", " << y;
-        }
+    for (const auto& [width, height] : {std::pair{1280, 720}, {2560, 1080}}) {
+        app->Resize(width, height);
+        Settle();
+        Shot(Base::Format("landing-{0}x{1}", width, height));
+        EXPECT_TRUE(Testing::FillsTheWidth(app->Screenshot())) << width << "x" << height;
     }
 }
 

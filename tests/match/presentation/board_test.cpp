@@ -330,6 +330,15 @@ TEST_F(Board, ACarriedWareIsDrawnOverTheOrderBubble) {
     }
 }
 
+TEST_F(Board, TheShopFillsAWideWindow) {
+    StartEmpty();
+    for (const auto& [width, height] : {std::pair{1280, 720}, {2560, 1080}}) {
+        app.Resize(width, height);
+        Settle();
+        EXPECT_TRUE(FillsTheWidth(app.Screenshot())) << width << "x" << height;
+    }
+}
+
 TEST(CustomerPlaces, OnlyAnArrivalInTheMiddleOrPastAWaitingCustomerThereCounts) {
     using enum CustomerBehaviourMode;
     const auto other = [](CustomerBehaviourMode middle, int32_t seenFrom) {

@@ -176,4 +176,18 @@ testing::AssertionResult ColorsMatch(Color actual, Color expected, float toleran
     return testing::AssertionSuccess();
 }
 
+testing::AssertionResult FillsTheWidth(const Bitmap& picture) {
+    testing::AssertionResult result = testing::AssertionSuccess();
+    for (const float x : {0.f, .1f, .5f, .9f, 1.f}) {
+        for (const float y : {.1f, .5f, .9f}) {
+            const int column = std::min(static_cast<int>(x * static_cast<float>(picture.width)), picture.width - 1);
+            const int row = static_cast<int>(y * static_cast<float>(picture.height));
+            const Color32 seen = picture.At(column, row);
+            if (std::max({seen.r, seen.g, seen.b}) > 0x40) continue;
+            result = testing::AssertionFailure() << result.message() << " bare at " << column << ", " << row;
+        }
+    }
+    return result;
+}
+
 }  // namespace Testing

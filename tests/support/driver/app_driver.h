@@ -94,5 +94,8 @@ protected:
 
 /// Whether two colours differ by no more than `tolerance` in any channel.
 testing::AssertionResult ColorsMatch(Engine::Color actual, Engine::Color expected, float tolerance = .03f);
+/// Whether something is drawn at the sides and in the middle of the picture, from top to bottom: nowhere there does
+/// the dark that the game clears to show through (its brightest channel is 0x1d).
+testing::AssertionResult FillsTheWidth(const Engine::Bitmap& picture);
 
 }  // namespace Testing
