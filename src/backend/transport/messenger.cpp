@@ -23,7 +23,11 @@ JovResponseException::JovResponseException(const std::string& verdict, HttpReque
 HttpRequest JovConnection::MakeRequest(const std::string& command, const std::optional<std::string>& token,
                                        const Headers& customHeaders, const Base::Value& parameters) const {
     Engine::Url url = Engine::Url::Parse(originalUrl);
-    if (!command.empty()) url.path = "/" + command;
+    // The command takes the place of the whole address after the host.
+    if (!command.empty()) {
+        url.path = "/" + command;
+        url.query.clear();
+    }
     HttpRequest request{url.ToString(), "POST", {{"passthrough", Base::NewGuid()}}};
     if (token) request.headers.Set(TokenHeader, *token);
     if (!parameters.isNull()) {

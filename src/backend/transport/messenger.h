@@ -28,7 +28,7 @@ struct JovConnection {
     std::shared_ptr<JSON::IJSON> json;
     std::shared_ptr<IJovTokenContainer> tokenContainer;
 
-    /// A POST to the command's path, with a new request id. Null parameters give no body.
+    /// A POST to the command as the path of the backend's origin, with a new request id. Null parameters give no body.
     HttpRequest MakeRequest(const std::string& command, const std::optional<std::string>& token,
                             const Headers& customHeaders, const Base::Value& parameters) const;
 };

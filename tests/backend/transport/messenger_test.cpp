@@ -41,7 +41,7 @@ protected:
     std::shared_ptr<JSON::IJSON> json = JSON::MakeRootCodec();
     std::shared_ptr<JovTokenContainer> tokens = std::make_shared<JovTokenContainer>(json);
     std::shared_ptr<JovMessenger> messenger = std::make_shared<JovMessenger>(
-        JovConnection{server.url("/api/v1"), std::make_shared<HttpClientAgent>(), json, tokens}, 3, 5s, 10s);
+        JovConnection{server.url("/api/v1?shop=7"), std::make_shared<HttpClientAgent>(), json, tokens}, 3, 5s, 10s);
 };
 
 TEST_F(Messenger, SendsToTheCommandsPathWithTheHeadersThatCallersMayReplace) {
@@ -59,6 +59,7 @@ TEST_F(Messenger, SendsToTheCommandsPathWithTheHeadersThatCallersMayReplace) {
     const std::vector<LoopbackRequest> requests = server.requests();
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].path, "/buy");
+    EXPECT_EQ(requests[0].query, "");
     EXPECT_EQ(requests[0].body, R"({"buns":2})");
     EXPECT_EQ(requests[0].Header("Content-Type"), "application/json");
     EXPECT_EQ(requests[0].Header(TokenHeader), "t1");

@@ -145,6 +145,30 @@ TEST_F(HudTest, AConsumableFliesToItsButtonIsDraggedFromItAndCoolsDown) {
     EXPECT_FALSE(cover.sceneObject().activeInHierarchy());
 }
 
+TEST_F(HudTest, ASlotsDeveloperTextFollowsItsWareOnlyWhileSwitchedOn) {
+    StartEmpty("bakery_02");
+    const int32_t slotId = state().slots.begin()->first;
+    const auto slot = std::dynamic_pointer_cast<Hud::FieldSlotViewModel>(hud()->fieldSlots()->At(0));
+    ASSERT_TRUE(slot);
+    std::vector<std::string> texts;
+    Base::SerialDisposable listening;
+    listening.Set(slot->debugInfo().Subscribe([&](const std::string& text) { texts.push_back(text); }));
+    app.Frames(3);
+    EXPECT_TRUE(texts.empty());
+
+    hub()->SetDebugInfoEnabled(true);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "Empty");
+    Put("wheat", slotId);
+    app.Frames(1);
+    EXPECT_THAT(texts.back(), testing::StartsWith("Tier "));
+
+    hub()->SetDebugInfoEnabled(false);
+    const size_t shown = texts.size();
+    app.Frames(3);
+    EXPECT_EQ(texts.size(), shown);
+}
+
 TEST_F(HudTest, AFloatingAmountRisesFadesAndEndsItself) {
     Hud::RegisterMatchHudTypes();
     const auto amount = std::make_shared<Hud::HUDCoinsAnimationViewModel>(12);

@@ -131,11 +131,17 @@ FieldSlotViewModel::FieldSlotViewModel(WorldProperty world, int32_t slotId, Came
       _slotId(slotId),
       _hud(std::move(hud)) {}
 
+// Only developers switch the text on, so it is not written for every slot in every frame while nobody can see it.
 Rx::Observable<std::string> FieldSlotViewModel::debugInfo() const {
-    return _world.Select([slotId = _slotId](const WorldPtr& world) {
+    const auto describe = [slotId = _slotId](const WorldPtr& world) {
         const auto& ware = world->GetSlot(slotId).wareState;
-        return ware ? DescribeWare(*world, *ware) : "Empty";
-    });
+        return ware ? DescribeWare(*world, *ware) : std::string("Empty");
+    };
+    return debugInfoEnabled()
+        .Select([world = _world, describe](bool isEnabled) {
+            return isEnabled ? world.Select(describe) : Rx::Empty<std::string>();
+        })
+        .Switch();
 }
 
 WareDeliveryViewModel::WareDeliveryViewModel(WorldProperty world, WareDeliveryState delivery,
