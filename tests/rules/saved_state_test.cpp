@@ -104,6 +104,12 @@ TEST_F(SavedState, PacketsCarryTheirBasesFieldsAndTheNamesOfPolymorphicParts) {
     EXPECT_EQ(json->Encode(start), R"({"locale":"en","partner":"","version":null})");
     EXPECT_EQ(start.ToString(), "version=locale=en");
 
+    ABTestingResolveParameters variants;
+    EXPECT_EQ(json->Encode(variants), R"({"parameters":[]})") << "a new packet holds an empty list, not null";
+    EXPECT_EQ(variants.ToString(), "parameters=");
+    variants = json->Decode<ABTestingResolveParameters>(R"({"parameters":null})");
+    EXPECT_EQ(variants.ToString(), "");
+
     const std::string text = R"({"idNotifications":[{"@type":"IapNotification","productId":"p","transactionId":"t"}]})";
     EXPECT_EQ(json->Encode(json->Decode<CheckIdNotificationsResponsePayload>(text)), text);
 }

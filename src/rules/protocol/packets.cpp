@@ -141,7 +141,7 @@ std::string StartSessionParameters::ToString() const {
 }
 
 std::string ABTestingResolveParameters::ToString() const {
-    return "parameters=" + (parameters ? Base::Join(", ", *parameters) : "null");
+    return parameters ? "parameters=" + Base::Join(", ", *parameters) : "";
 }
 
 std::string StartSessionResponsePayload::Region::ToString() const {

@@ -113,8 +113,8 @@ struct StartSessionParameters : ServerTimeMessageParameters {
 };
 
 struct ABTestingResolveParameters {
-    /// The client asks for none, and sends null.
-    std::optional<std::vector<std::string>> parameters;
+    /// The client asks for none and sends an empty list; a packet read from elsewhere may hold null.
+    std::optional<std::vector<std::string>> parameters = std::vector<std::string>{};
 
     std::string ToString() const;
 };

@@ -335,7 +335,7 @@ TEST_F(OnlineProtocol, TheSessionsOwnCommandsGoOutAsTheyAre) {
     StartSession();
     const std::vector<LoopbackRequest> requests = server.requests();
     ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ(requests[1].body, "{\"parameters\":null}");
+    EXPECT_EQ(requests[1].body, "{\"parameters\":[]}");
     EXPECT_EQ(requests[2].body, "{\"locale\":\"en\",\"partner\":\"android\",\"version\":null}");
 }
 

@@ -72,6 +72,45 @@ late: !DummyEffectRef {executionWorldPhase: Completion, duration: 1}
     EXPECT_EQ(Carried(self(), "late"), 1);
 }
 
+TEST_F(Effects, TheStatesOfACastShareItsIdAndChildrenNameTheirParent) {
+    const auto castAndChildren = [&] {
+        Given("watch: {like: _on}");
+        const auto* mark = Ref<EffectRef>("mark");
+        const CastContext cast = CreateCastContext(mark, self(), 0, EffectTrigger::None, 5);
+        EXPECT_EQ(cast.parentInstanceId, cast.rootInstanceId);
+        EXPECT_EQ(cast.rootInstanceId, DrawId(CombineSeed(TypesCache::GetSeed(*mark), self(), 0, 5)));
+        EXPECT_NE(CreateCastContext(mark, self(), 0, EffectTrigger::Global, 5).rootInstanceId, cast.rootInstanceId);
+
+        ResolveEffectOnTarget(world(), mark, self(), {}, {}, cast);
+        const auto root = world().GetUnit(self()).effects.back();
+        EXPECT_EQ(root->rootInstanceId, cast.rootInstanceId);
+        EXPECT_EQ(root->parentInstanceId, cast.rootInstanceId) << "the cast, not the state itself";
+        EXPECT_EQ(root->duration, FixedPoint(1410065407)) << "unlimited";
+
+        std::vector<int64_t> ids{root->instanceId};
+        for (const int64_t seed : {1, 2}) {
+            ResolveEffectOnTarget(world(), mark, self(), {}, {}, GetCastContextForChildEffect(*root, seed));
+            const auto child = world().GetUnit(self()).effects.back();
+            EXPECT_EQ(child->rootInstanceId, cast.rootInstanceId);
+            EXPECT_EQ(child->parentInstanceId, root->instanceId);
+            ids.push_back(child->instanceId);
+        }
+
+        const auto* watch = Ref<EffectRef>("watch");
+        ResolveEffectAtPoint(world(), watch, {}, {}, {}, CreateCastContext(watch, self(), 0, EffectTrigger::None, 0));
+        EXPECT_TRUE(std::ranges::any_of(state().effects.Values(), [](const auto& effect) {
+            return dynamic_cast<const TriggerAtPointEffect*>(effect.get()) != nullptr;
+        }));
+        for (const auto& [id, unit] : state().units) {
+            for (const auto& effect : unit->effects) EXPECT_NE(&effect->baseEffectRef(), watch) << "on unit " << id;
+        }
+        return ids;
+    };
+    const std::vector<int64_t> ids = castAndChildren();
+    EXPECT_EQ(Base::Set<int64_t>(ids.begin(), ids.end()).count(), 3);
+    EXPECT_EQ(castAndChildren(), ids) << "the same casts in a new match";
+}
+
 TEST_F(Effects, AChainOfCastsGetsTwelvePassesInAStep) {
     Given("loop: !SetEffectRef {effectRefs: [coin, loop]}");
     CastAndStep("loop", self());

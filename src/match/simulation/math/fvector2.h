@@ -49,6 +49,8 @@ struct FVector2 {
         return length > FixedPoint(1e-5f) ? *this / length : zero();
     }
     void Normalize() { *this = normalized(); }
+    static FixedPoint Magnitude(FVector2 vector) { return vector.magnitude(); }
+    static FVector2 Normalize(FVector2 value) { return value.normalized(); }
 
     static FixedPoint Dot(FVector2 a, FVector2 b) { return a.x * b.x + a.y * b.y; }
     static FixedPoint Distance(FVector2 a, FVector2 b) { return (a - b).magnitude(); }

@@ -97,6 +97,9 @@ struct UVector3 {
     /// Zero for a vector too short to have a direction.
     UVector3 normalized() const;
     void Normalize() { *this = normalized(); }
+    static float Magnitude(UVector3 vector) { return vector.magnitude(); }
+    static float SqrMagnitude(UVector3 vector) { return vector.sqrMagnitude(); }
+    static UVector3 Normalize(UVector3 value) { return value.normalized(); }
 
     static UVector3 Scale(UVector3 a, UVector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     static UVector3 Min(UVector3 a, UVector3 b);

@@ -73,6 +73,8 @@ TEST(FVector2, MeasuresNormalisesAndClamps) {
     EXPECT_EQ(FVector2::Distance({1, 1}, {4, 5}), 5);
     EXPECT_EQ((FVector2{0, -7}).normalized(), FVector2::down());
     EXPECT_EQ((FVector2{FixedPoint(1e-6), 0}).normalized(), FVector2::zero());
+    EXPECT_EQ(FVector2::Normalize({3, 0}), FVector2::right());
+    EXPECT_EQ(FVector2::Magnitude({-3, 4}), 5);
     EXPECT_EQ(FVector2::Lerp({0, 0}, {2, 4}, 2), (FVector2{2, 4}));
     EXPECT_EQ(FVector2::From(UVector3{1.5f, -2, 9}).To<UVector3>(), (UVector3{1.5f, -2, 0}));
 }
@@ -83,6 +85,13 @@ TEST(UMathf, RoundsToEvenAndWrapsAngles) {
     EXPECT_EQ(UMathf::FloorToInt(std::numeric_limits<float>::infinity()), std::numeric_limits<int32_t>::min());
     EXPECT_EQ(UMathf::Repeat(-1, 360), 359);
     EXPECT_EQ(UMathf::LerpAngle(350, 10, 0.5f), 360);
+}
+
+TEST(UVector3, MeasuresAndNormalises) {
+    EXPECT_EQ(UVector3::Magnitude({2, 3, 6}), 7);
+    EXPECT_EQ(UVector3::SqrMagnitude({2, 3, 6}), 49);
+    EXPECT_EQ(UVector3::Normalize({0, 0, -4}), -UVector3::forward());
+    EXPECT_EQ(UVector3::Normalize({1e-6f, 0, 0}), UVector3::zero());
 }
 
 TEST(UQuaternion, TurnsAndLooks) {
