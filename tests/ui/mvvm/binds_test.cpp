@@ -7,6 +7,7 @@
 #include "engine/ui/slider.h"
 #include "test_view_models.h"
 #include "ui/mvvm/binding_errors.h"
+#include "ui/mvvm/secret_taps.h"
 
 namespace Testing {
 namespace {
@@ -411,6 +412,37 @@ SecretTapsDetectorBind: Ring
     view->binds().Dispose();
     tapBoth(100ms);
     EXPECT_EQ(stall->rings, 1);
+}
+
+TEST_F(Binds, SecretTapsRefuseLongPressesWhateverTheTimeScaleAndStopOnAMissingArea) {
+    const auto view = Show(stall, R"(
+ReflectiveView: {}
+SecretTapsDetectorService: {tapSequence: [0, 1], rects: [[0, 0, 0.5, 0.5], [0.5, 0.5, 0.5, 0.5]]}
+SecretTapsDetectorBind: Ring
+)");
+    Base::FrameLoop::Current().SetTimeScale(0);
+    app.Press({10, 950});
+    app.Advance(600ms);
+    app.Release();
+    app.Tap({530, 10});
+    EXPECT_EQ(stall->rings, 0);
+    app.Tap({10, 950});
+    app.Advance(1s);
+    app.Tap({530, 10});
+    EXPECT_EQ(stall->rings, 0) << "the pause between two taps is measured on the device's clock too";
+    app.Tap({10, 950});
+    app.Tap({530, 10});
+    EXPECT_EQ(stall->rings, 1);
+
+    auto& detector = *view->sceneObject()->GetComponent<Qev::Utils::SecretTapsDetectorService>();
+    detector.tapSequence = {0, 2};
+    app.Frames();
+    EXPECT_FALSE(detector.isDetectionEnabled());
+    detector.tapSequence = {0, 1};
+    app.Tap({10, 950});
+    app.Tap({530, 10});
+    EXPECT_EQ(stall->rings, 1);
+    Base::FrameLoop::Current().SetTimeScale(1);
 }
 
 }  // namespace
