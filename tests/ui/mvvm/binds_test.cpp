@@ -393,12 +393,15 @@ TEST_F(Binds, AMarkedEventReachesOnlyTheLatestBindWithThatMarker) {
     EXPECT_EQ(std::tuple(first->rings, namesake->rings, stranger->rings), std::tuple(1, 1, 0));
 }
 
-TEST_F(Binds, SecretTapsCountOnlyInOrderInTimeAndWhileBound) {
-    const auto view = Show(stall, R"(
+/// A tap at the top left and then one at the bottom right ring the stall.
+constexpr auto SecretTaps = R"(
 ReflectiveView: {}
 SecretTapsDetectorService: {tapSequence: [0, 1], rects: [[0, 0, 0.5, 0.5], [0.5, 0.5, 0.5, 0.5]]}
 SecretTapsDetectorBind: Ring
-)");
+)";
+
+TEST_F(Binds, SecretTapsCountOnlyInOrderInTimeAndWhileBound) {
+    const auto view = Show(stall, SecretTaps);
     const auto tapBoth = [&](Base::TimeSpan pause) {
         app.Tap({10, 950});
         app.Advance(pause);
@@ -415,11 +418,7 @@ SecretTapsDetectorBind: Ring
 }
 
 TEST_F(Binds, SecretTapsRefuseLongPressesWhateverTheTimeScaleAndStopOnAMissingArea) {
-    const auto view = Show(stall, R"(
-ReflectiveView: {}
-SecretTapsDetectorService: {tapSequence: [0, 1], rects: [[0, 0, 0.5, 0.5], [0.5, 0.5, 0.5, 0.5]]}
-SecretTapsDetectorBind: Ring
-)");
+    const auto view = Show(stall, SecretTaps);
     Base::FrameLoop::Current().SetTimeScale(0);
     app.Press({10, 950});
     app.Advance(600ms);
