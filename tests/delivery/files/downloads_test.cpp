@@ -168,6 +168,39 @@ TEST_F(Downloads, TheManagerRefusesAndInterruptsOnLowSpace) {
         Finish(manager->DownloadToStream(url, std::make_shared<std::stringstream>(), nullptr, {})).IsSucceeded());
 }
 
+TEST_F(Downloads, TheManagerCountsEveryRunningFileAgainstTheDiskButNeverAStream) {
+    int64_t space = 1000;
+    const auto manager = std::make_shared<DownloadManager>(files, 100, 50, [&space] { return space; });
+    const std::string other = server.url("/other.bin");
+    for (const char* path : {"/wares.bin", "/other.bin"}) {
+        server.Reply(path, {200, std::string(40, 'x'), {}, Fault::StallHalfway});
+    }
+    const Async::CancellationTokenSource stop;
+    const auto first = manager->DownloadToFile(url, target, progress, stop.token(), false);
+    const auto secondProgress = std::make_shared<DownloadProgress>();
+    const auto second = manager->DownloadToFile(other, folders.root() / "other.bin", secondProgress, {}, false);
+    ASSERT_TRUE(Testing::PumpUntil([&] { return progress->bytesToDownload && secondProgress->bytesToDownload; }));
+
+    // Both whole sizes are set aside, however much of them has arrived.
+    space = 179;
+    const auto refused = manager->DownloadToFile(url, folders.root() / "third.bin", nullptr, {}, false);
+    EXPECT_THAT(Base::MessageOf(refused.error()), HasSubstr("Disk space is less than 100"));
+
+    server.Reply("/stream.bin", {200, std::string(40, 'y'), {}, Fault::StallHalfway});
+    const auto streamProgress = std::make_shared<DownloadProgress>();
+    const auto stream =
+        manager->DownloadToStream(server.url("/stream.bin"), std::make_shared<std::stringstream>(), streamProgress, {});
+    ASSERT_TRUE(Testing::PumpUntil([&] { return streamProgress->bytesDownloaded > 0; }));
+    stop.Cancel();
+    EXPECT_TRUE(Finish(first).IsCanceled());
+
+    space = 60;
+    EXPECT_THAT(Base::MessageOf(Finish(second).error()), HasSubstr("interrupted due to no disk space available"));
+    loop.Jump(1s);
+    EXPECT_FALSE(stream.IsCompleted());
+    EXPECT_TRUE(manager->downloadSpeed().has_value());
+}
+
 TEST_F(Downloads, TheOfflineLayerServesAFolderAfterASecond) {
     File::WriteAllText(folders.root() / "wares.bin", "local");
     files = std::make_shared<OfflineDownloadableFilesFactory>(folders.root());

@@ -1,5 +1,7 @@
 #include "engine/render/material.h"
 #include "graphics/postprocess/blur_effects.h"
+#include "graphics/postprocess/color_correction.h"
+#include "graphics/postprocess/distortion.h"
 #include "graphics/postprocess/motion_blur.h"
 #include "graphics/postprocess/post_process_manager.h"
 #include "graphics/postprocess/rect_packer.h"
@@ -119,6 +121,52 @@ TEST_F(PostProcess, EachEffectChangesThePictureInItsOwnWay) {
     }
     Start("DepthOfFieldPostEffectSettings: {}");
     EXPECT_EQ(Difference(Picture(), plain), 0) << "without depth everything is in focus";
+}
+
+TEST_F(PostProcess, ComposeValuesScaleWithTheScreen) {
+    const struct {
+        const char* effect;
+        Vector2Int screen;
+        const char* property;
+        Vector4 expected;
+    } cases[] = {
+        {"ChromaticAberrationPostEffectSettings: {aberration: 2}", {1280, 720}, "_ChromaticAberration", {5}},
+        {"RadialBlurPostEffectSettings: {}", {1024, 768}, "_RadialBlurCenterAndSpread", {0.5f, 0.5f, -32, 0}},
+        {"VignettingPostEffectSettings: {}", {300, 200}, "_VignetteColor", {1, 1, 1, 0}},
+        {"SinewaveDistortionPostEffectSettings: {xCycles: 0.5}",
+         {300, 200},
+         "_SineDistortionParams",
+         {0.005f, 0.005f, Math::Pi, 4 * Math::Pi}},
+        {"DesaturationPostEffectSettings: {}", {300, 200}, "_Desaturation", {0.299f, 0.587f, 0.114f, 1}},
+    };
+    for (const auto& [effect, screen, property, expected] : cases) {
+        PostProcessManager::SetScreenSize(screen.x, screen.y);
+        Start(effect);
+        Picture();
+        const Vector4 value = manager->postProcessProgram()->composeMaterial().GetVector(property);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(value[i], expected[i], 1e-4) << effect << " " << i;
+    }
+}
+
+TEST_F(PostProcess, SettingsAreCorrectedAndBlendedAsTheirEffectsNeed) {
+    Start("DepthOfFieldPostEffectSettings: {focusDistance: 5, nearPlane: 10, farPlane: 3, blurQuality: Low}", true);
+    Picture();
+    const auto& focus = *manager->CurrentConfiguration()->GetComponent<DepthOfFieldPostEffectSettings>();
+    EXPECT_EQ(focus.nearPlane, 5);
+    EXPECT_EQ(focus.farPlane, 5);
+    EXPECT_EQ(manager->postProcessProgram()->maxPassCount(), 3);
+
+    DistortionValues blended, full, quarter;
+    quarter.resolution = DistortionResolution::Quarter;
+    for (const float t : {0.f, 0.5f, 1.f}) {
+        blended.Mix(full, quarter, t);
+        EXPECT_EQ(blended.resolution, DistortionResolution::Quarter);
+    }
+
+    auto& straight =
+        *Configure("ColorCorrectionPostEffectSettings: {}").GetComponent<ColorCorrectionPostEffectSettings>();
+    const auto& ramp = static_cast<const Texture2D&>(*straight.colorCorrectionRamp());
+    for (const int i : {0, 64, 255}) EXPECT_NEAR(ramp.GetPixel(i, 0).g, i / 256.f, 1 / 255.f) << i;
 }
 
 TEST_F(PostProcess, BloomAndBlurShareTexturesWithoutBleeding) {

@@ -1,3 +1,6 @@
+#include <set>
+
+#include "engine/render/mesh.h"
 #include "graphics/scene/global_settings.h"
 #include "graphics/scene/picking.h"
 #include "graphics/scene/registration.h"
@@ -80,6 +83,33 @@ TEST_F(SceneEffects, GlowsFadeAroundTheirRectangles) {
     EXPECT_TRUE(ColorsMatch(picture.At(100, 60), Color::blue));
     right.SetActive(false);
     EXPECT_FALSE(app.stage().Find("Batched [StaticVolumetricGlow]"));
+}
+
+TEST_F(SceneEffects, AGlowMeshNamesItsEdgesForTheShader) {
+    auto& glow =
+        *app.Build("{name: Lamp, DynamicVolumetricGlow: {glowSize: -3}}").GetComponent<DynamicVolumetricGlow>();
+    app.Tick();
+    EXPECT_EQ(glow.glowSize, 0);
+    glow.glowSize = 2;
+    app.Tick();
+    const Mesh& mesh = *app.Find<MeshRenderer>("Lamp [DynamicVolumetricGlow]").mesh;
+    ASSERT_EQ(mesh.vertexCount(), 16);
+    EXPECT_EQ(mesh.indices().size(), 54u);
+
+    // Row by row over the rectangle's corners, from the corner at -x and -z.
+    constexpr std::string_view cornerOf = "AABBAABBCCDDCCDD";
+    const std::set<int> inner = {5, 6, 9, 10}, corners = {0, 3, 12, 15};
+    for (int i = 0; i < 16; ++i) {
+        const bool right = cornerOf[i] == 'B' || cornerOf[i] == 'D', far = cornerOf[i] >= 'C';
+        EXPECT_EQ(mesh.vertices()[i], (Vector3{right ? 0.5f : -0.5f, 0, far ? 0.5f : -0.5f})) << i;
+        const Vector4 tangent = mesh.tangents()[i];
+        EXPECT_NEAR(Vector3(tangent.x, tangent.y, tangent.z).magnitude(), inner.contains(i) ? 0 : 100, 1e-3) << i;
+        EXPECT_EQ(tangent.w, inner.contains(i) ? 0 : 2) << i;
+        EXPECT_NEAR(mesh.normals()[i].magnitude(), corners.contains(i) ? 100 : 0, 1e-3) << i;
+        EXPECT_EQ(mesh.uvs(0)[i], (Vector4{0, 1, 0, 0})) << i;
+        EXPECT_EQ(mesh.uvs(1)[i], (Vector4{0, 1, 0, 0})) << i;
+        EXPECT_EQ(mesh.colors()[i], inner.contains(i) ? Color32(Color::green) : Color32(Color::red)) << i;
+    }
 }
 
 TEST_F(SceneEffects, TheStarfieldBecomesTheBackground) {

@@ -7,6 +7,7 @@
 #include "engine/ui/slider.h"
 #include "test_view_models.h"
 #include "ui/mvvm/binding_errors.h"
+#include "ui/mvvm/secret_taps.h"
 
 namespace Testing {
 namespace {
@@ -392,12 +393,15 @@ TEST_F(Binds, AMarkedEventReachesOnlyTheLatestBindWithThatMarker) {
     EXPECT_EQ(std::tuple(first->rings, namesake->rings, stranger->rings), std::tuple(1, 1, 0));
 }
 
-TEST_F(Binds, SecretTapsCountOnlyInOrderInTimeAndWhileBound) {
-    const auto view = Show(stall, R"(
+/// A tap at the top left and then one at the bottom right ring the stall.
+constexpr auto SecretTaps = R"(
 ReflectiveView: {}
 SecretTapsDetectorService: {tapSequence: [0, 1], rects: [[0, 0, 0.5, 0.5], [0.5, 0.5, 0.5, 0.5]]}
 SecretTapsDetectorBind: Ring
-)");
+)";
+
+TEST_F(Binds, SecretTapsCountOnlyInOrderInTimeAndWhileBound) {
+    const auto view = Show(stall, SecretTaps);
     const auto tapBoth = [&](Base::TimeSpan pause) {
         app.Tap({10, 950});
         app.Advance(pause);
@@ -411,6 +415,33 @@ SecretTapsDetectorBind: Ring
     view->binds().Dispose();
     tapBoth(100ms);
     EXPECT_EQ(stall->rings, 1);
+}
+
+TEST_F(Binds, SecretTapsRefuseLongPressesWhateverTheTimeScaleAndStopOnAMissingArea) {
+    const auto view = Show(stall, SecretTaps);
+    Base::FrameLoop::Current().SetTimeScale(0);
+    app.Press({10, 950});
+    app.Advance(600ms);
+    app.Release();
+    app.Tap({530, 10});
+    EXPECT_EQ(stall->rings, 0);
+    app.Tap({10, 950});
+    app.Advance(1s);
+    app.Tap({530, 10});
+    EXPECT_EQ(stall->rings, 0) << "the pause between two taps is measured on the device's clock too";
+    app.Tap({10, 950});
+    app.Tap({530, 10});
+    EXPECT_EQ(stall->rings, 1);
+
+    auto& detector = *view->sceneObject()->GetComponent<Qev::Utils::SecretTapsDetectorService>();
+    detector.tapSequence = {0, 2};
+    app.Frames();
+    EXPECT_FALSE(detector.isDetectionEnabled());
+    detector.tapSequence = {0, 1};
+    app.Tap({10, 950});
+    app.Tap({530, 10});
+    EXPECT_EQ(stall->rings, 1);
+    Base::FrameLoop::Current().SetTimeScale(1);
 }
 
 }  // namespace

@@ -22,6 +22,14 @@ struct Provider : ICheatItemProvider {
     Rx::Property<CheatItems> offered;
 };
 
+/// What a stream that answers at once says now.
+template <class T>
+T Now(const Rx::Observable<T>& stream) {
+    std::optional<T> seen;
+    stream.Subscribe([&](const T& value) { seen = value; }).Dispose();
+    return seen.value();
+}
+
 class CheatPanel : public Testing::ViewTest {
 protected:
     CheatPanel() { RegisterCheatPanelTypes(); }
@@ -100,6 +108,41 @@ TEST_F(CheatPanel, ACheatIsFoundEditedRunAndBookmarkedAndIsStillSoAfterARestart)
 
     provider->offered.Set({});
     EXPECT_EQ(panel->listNodes()->Count(), 0);
+}
+
+TEST_F(CheatPanel, NodesLiveOnAcrossModesAndTheCurrentNodeOnlyAcrossSelections) {
+    Open({CheatBuilder().Configure("Quit", "").BuildCommand([] {}),
+          CheatBuilder().Configure("Win", "Match.Day").BuildCommand([] {})});
+    const auto listed = [this](const std::string& name) -> CheatTreeNodePtr {
+        for (int i = 0; i < panel->listNodes()->Count(); ++i) {
+            const CheatTreeNodePtr node = panel->listNodes()->At(i);
+            if (Now(node->name()) == name) return node;
+        }
+        return nullptr;
+    };
+    const CheatTreeNodePtr quit = listed("Quit");
+    ASSERT_TRUE(quit && listed("Match"));
+    panel->toggleDisplayAsList.Execute();
+    EXPECT_EQ(listed("Quit"), quit);
+    EXPECT_EQ(listed("Match"), nullptr);
+    ASSERT_NE(listed("Win"), nullptr);
+
+    panel->toggleDisplayAsList.Execute();
+    EXPECT_EQ(listed("Quit"), quit);
+    const CheatTreeNodePtr home = panel->currentPathNode().value(), match = listed("Match");
+    match->bookmark.Execute();
+    quit->expand.Execute();
+    EXPECT_FALSE(Now(match->isBookmarked()));
+    EXPECT_TRUE(Now(quit->isExpanded()));
+    EXPECT_EQ(panel->currentPathNode().value(), home);
+
+    match->navigate.Execute();
+    const CheatTreeNodePtr inMatch = panel->currentPathNode().value();
+    EXPECT_NE(inMatch, home);
+    EXPECT_EQ(Now(inMatch->fullPath()), "root.Match");
+    panel->navigateBack().Execute();
+    EXPECT_NE(panel->currentPathNode().value(), inMatch);
+    EXPECT_FALSE(Now(panel->canNavigateBack()));
 }
 
 TEST_F(CheatPanel, EveryEditorHasATemplate) {
