@@ -2,10 +2,9 @@
 
 #include <cxxabi.h>
 #include <dlfcn.h>
-#include <execinfo.h>
+#include <unwind.h>
 
 #include <cstdlib>
-#include <span>
 
 #include "base/frame_loop.h"
 #include "base/text.h"
@@ -88,17 +87,44 @@ std::string Caller::className() const {
 }
 
 StackTrace CaptureStackTrace(const Caller& caller) {
-    StackTrace trace;
+    struct Walk {
+        StackTrace trace;
+        /// Frames whose stack pointer lies below this are the caller's and those that it called; null once passed.
+        const void* callerFrame;
+        /// The code address in the caller's own frame, the last of those.
+        uintptr_t callerAddress = 0;
+        /// Without the caller's frame, the logging classes are known by name only.
+        bool skipsByName;
+    } walk{{}, caller.frame, 0, caller.frame == nullptr};
     if (!caller.filePath.empty()) {
-        trace.push_back({caller.className(), caller.memberName(), std::string(caller.filePath), caller.lineNumber});
+        walk.trace.push_back(
+            {caller.className(), caller.memberName(), std::string(caller.filePath), caller.lineNumber});
     }
-    void* addresses[32];
-    const int count = backtrace(addresses, std::size(addresses));
-    for (void* address : std::span(addresses, count)) {
-        StackFrame frame = FrameAt(address);
-        if (!frame.className.starts_with("Qev.Diagnostics")) trace.push_back(std::move(frame));
-    }
-    return trace;
+    const auto step = [](_Unwind_Context* context, void* state) {
+        constexpr size_t kMostFrames = 32;
+        Walk& walk = *static_cast<Walk*>(state);
+        const auto add = [&](uintptr_t address) {
+            // A return address lies just past its call.
+            StackFrame frame = FrameAt(reinterpret_cast<void*>(address - 1));
+            if (!walk.skipsByName || !frame.className.starts_with("Qev.Diagnostics"))
+                walk.trace.push_back(std::move(frame));
+        };
+        const uintptr_t address = _Unwind_GetIP(context);
+        if (address == 0) return _URC_END_OF_STACK;
+        // Here this is the stack pointer of the frame that `address` is in.
+        if (walk.callerFrame && _Unwind_GetCFA(context) <= reinterpret_cast<uintptr_t>(walk.callerFrame)) {
+            walk.callerAddress = address;
+            return _URC_NO_REASON;
+        }
+        if (walk.callerFrame) {
+            walk.callerFrame = nullptr;
+            if (walk.trace.empty() && walk.callerAddress != 0) add(walk.callerAddress);
+        }
+        add(address);
+        return walk.trace.size() < kMostFrames ? _URC_NO_REASON : _URC_END_OF_STACK;
+    };
+    _Unwind_Backtrace(step, &walk);
+    return std::move(walk.trace);
 }
 
 std::string LogFormatter::Format(const FormatSettings& formatSettings, const LogRecord& record) const {

@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <execinfo.h>
+
 #include <iostream>
 #include <sstream>
 
@@ -86,6 +88,34 @@ TEST_F(Logs, AStackIsCapturedOnlyWhereALoggerAsksForIt) {
         recorder->lines,
         ElementsAre(testing::ContainsRegex("^traced\n\t[^\n]*:TestBody\\(\\) \\(at logging_test.cpp:[0-9]+\\)\n\t"),
                     "plain"));
+}
+
+TEST_F(Logs, ACapturedStackStartsAtTheCodeThatLoggedOrAsserted) {
+    struct Traces : ILogHandler {
+        void Handle(const LogRecord& record, const std::string&) override { traces.push_back(record.stackTrace); }
+        std::vector<StackTrace> traces;
+    };
+    const auto traces = std::make_shared<Traces>();
+    Logging::control().SetLogHandler("Console", traces);
+    Configure({.addStackTrace = true}, {{"", {LoggerCaptureStackTrace::Capture}}});
+    std::string alert;
+    Assertion::InitShowAlertSyncDelegate([&](const std::string&, const std::string& message, const auto&) {
+        alert = message;
+        return 1;
+    });
+    void* callers[64];
+    const int depth = backtrace(callers, std::size(callers));
+    LOG_ERROR(TillLogger, "here");
+    ASSERTION_FAIL("there");
+    Assertion::InitShowAlertSyncDelegate(nullptr);
+
+    ASSERT_THAT(traces->traces, testing::SizeIs(1));
+    const StackTrace& trace = traces->traces[0];
+    EXPECT_EQ(trace.size(), depth);
+    EXPECT_EQ(trace[0].methodName, "TestBody");
+    EXPECT_THAT(trace[0].filePath, testing::EndsWith("logging_test.cpp"));
+    EXPECT_THAT(alert, StartsWith("there\n\t"));
+    EXPECT_EQ(std::ranges::count(alert, '\n'), depth);
 }
 
 TEST_F(Logs, TheNearestCaptureSettingDecidesAndStreamsKeepTheirFirstPlace) {
