@@ -38,6 +38,8 @@ struct Recorder : ILogHandler {
     std::vector<std::string> lines;
 };
 
+[[gnu::noinline]] void LogFromAHelper() { LOG_ERROR(TillLogger, "nested"); }
+
 std::optional<LoggingSettings> Parse(const std::string& xml) {
     std::istringstream stream(xml);
     return LoggingSettingsSerialization::Deserialize(stream);
@@ -108,14 +110,36 @@ TEST_F(Logs, ACapturedStackStartsAtTheCodeThatLoggedOrAsserted) {
     LOG_ERROR(TillLogger, "here");
     ASSERTION_FAIL("there");
     Assertion::InitShowAlertSyncDelegate(nullptr);
+    LogFromAHelper();
 
-    ASSERT_THAT(traces->traces, testing::SizeIs(1));
+    ASSERT_THAT(traces->traces, testing::SizeIs(2));
+    // A function that the program does not export is named from its symbol table.
+    EXPECT_EQ(traces->traces[1].size(), depth + 1);
+    EXPECT_EQ(traces->traces[1][0].methodName, "LogFromAHelper");
+    EXPECT_EQ(traces->traces[1][1].methodName, "TestBody");
     const StackTrace& trace = traces->traces[0];
     EXPECT_EQ(trace.size(), depth);
     EXPECT_EQ(trace[0].methodName, "TestBody");
     EXPECT_THAT(trace[0].filePath, testing::EndsWith("logging_test.cpp"));
     EXPECT_THAT(alert, StartsWith("there\n\t"));
     EXPECT_EQ(std::ranges::count(alert, '\n'), depth);
+}
+
+TEST(LogCaller, IsNamedByWhatEnclosesItAndItsOwnName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"int Shop::Cart::Buy(int) const", "Shop.Cart:Buy"},
+        {"std::vector<int> Shop::Cart::Items() const", "Shop.Cart:Items"},
+        {"void Shop::Till<int, std::pair<int, int> >::Open()", "Shop.Till<int, std.pair<int, int> >:Open"},
+        {"bool Shop::operator<(const Shop::Cart &, const Shop::Cart &)", "Shop:operator<"},
+        {"Shop::Cart *Shop::Cart::operator->()", "Shop.Cart:operator->"},
+        {"auto Shop::Cart::Buy()::(anonymous class)::operator()() const", "Shop.Cart:Buy"},
+        {"void (anonymous namespace)::Restock()", ":Restock"},
+        {"main", ":main"},
+    };
+    for (const auto& [signature, name] : cases) {
+        const Caller caller{signature};
+        EXPECT_EQ(caller.className() + ":" + caller.memberName(), name) << signature;
+    }
 }
 
 TEST_F(Logs, TheNearestCaptureSettingDecidesAndStreamsKeepTheirFirstPlace) {
