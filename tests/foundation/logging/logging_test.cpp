@@ -3,8 +3,6 @@
 
 #include <gmock/gmock.h>
 
-#include <execinfo.h>
-
 #include <iostream>
 #include <sstream>
 
@@ -105,24 +103,29 @@ TEST_F(Logs, ACapturedStackStartsAtTheCodeThatLoggedOrAsserted) {
         alert = message;
         return 1;
     });
-    void* callers[64];
-    const int depth = backtrace(callers, std::size(callers));
     LOG_ERROR(TillLogger, "here");
     ASSERTION_FAIL("there");
     Assertion::InitShowAlertSyncDelegate(nullptr);
     LogFromAHelper();
 
+    const auto names = [](const StackTrace& trace, size_t first) {
+        std::vector<std::string> named;
+        for (size_t i = first; i < trace.size(); ++i) named.push_back(trace[i].className + ":" + trace[i].methodName);
+        return named;
+    };
     ASSERT_THAT(traces->traces, testing::SizeIs(2));
-    // A function that the program does not export is named from its symbol table.
-    EXPECT_EQ(traces->traces[1].size(), depth + 1);
-    EXPECT_EQ(traces->traces[1][0].methodName, "LogFromAHelper");
-    EXPECT_EQ(traces->traces[1][1].methodName, "TestBody");
-    const StackTrace& trace = traces->traces[0];
-    EXPECT_EQ(trace.size(), depth);
-    EXPECT_EQ(trace[0].methodName, "TestBody");
-    EXPECT_THAT(trace[0].filePath, testing::EndsWith("logging_test.cpp"));
-    EXPECT_THAT(alert, StartsWith("there\n\t"));
-    EXPECT_EQ(std::ranges::count(alert, '\n'), depth);
+    const StackTrace& direct = traces->traces[0];
+    const StackTrace& nested = traces->traces[1];
+    ASSERT_THAT(direct, testing::SizeIs(testing::Gt(2)));
+    EXPECT_EQ(direct[0].methodName, "TestBody");
+    EXPECT_THAT(direct[0].filePath, testing::EndsWith("logging_test.cpp"));
+    EXPECT_THAT(direct[1].className, StartsWith("testing"));
+    // Functions that the program does not export are named from its symbol table.
+    EXPECT_EQ(nested[0].methodName, "LogFromAHelper");
+    EXPECT_EQ(names(nested, 1), names(direct, 0));
+    EXPECT_THAT(alert,
+                testing::ContainsRegex("^there\n\t[^\n]*:TestBody\\(\\) \\(at logging_test.cpp:[0-9]+\\)\n\ttesting"));
+    EXPECT_EQ(std::ranges::count(alert, '\n'), direct.size());
 }
 
 TEST(LogCaller, IsNamedByWhatEnclosesItAndItsOwnName) {
