@@ -17,13 +17,14 @@
 #define ASSERTIONS_ARE_ON false
 #endif
 
-#define ASSERTION_CHECK(condition, ...)                                                                             \
-    do {                                                                                                            \
-        if constexpr (ASSERTIONS_ARE_ON) {                                                                          \
-            if (!(condition)) {                                                                                     \
-                ::Qev::Diagnostics::Assertion::Fail(::Qev::Diagnostics::Caller::Here() __VA_OPT__(, ) __VA_ARGS__); \
-            }                                                                                                       \
-        }                                                                                                           \
+#define ASSERTION_CHECK(condition, ...)                                                                          \
+    do {                                                                                                         \
+        if constexpr (ASSERTIONS_ARE_ON) {                                                                       \
+            if (!(condition)) {                                                                                  \
+                ::Qev::Diagnostics::Assertion::Fail(::Qev::Diagnostics::Caller::Here(__builtin_frame_address(0)) \
+                                                        __VA_OPT__(, ) __VA_ARGS__);                             \
+            }                                                                                                    \
+        }                                                                                                        \
     } while (false)
 #define ASSERTION_FAIL(...) ASSERTION_CHECK(false __VA_OPT__(, ) __VA_ARGS__)
 

@@ -37,9 +37,9 @@
         }                                                                                                          \
     } while (false)
 
-#define LOG_AT(level, FrontEnd, ...)                                                                             \
-    IF_LOGGING(level, FrontEnd::LogImpl(::Qev::Diagnostics::LogLevel::level, ::Qev::Diagnostics::Caller::Here(), \
-                                        __VA_ARGS__))
+#define LOG_AT(level, FrontEnd, ...)                                         \
+    IF_LOGGING(level, FrontEnd::LogImpl(::Qev::Diagnostics::LogLevel::level, \
+                                        ::Qev::Diagnostics::Caller::Here(__builtin_frame_address(0)), __VA_ARGS__))
 #define LOG_DEBUG(FrontEnd, ...) LOG_AT(Debug, FrontEnd, __VA_ARGS__)
 #define LOG_INFO(FrontEnd, ...) LOG_AT(Info, FrontEnd, __VA_ARGS__)
 #define LOG_WARN(FrontEnd, ...) LOG_AT(Warn, FrontEnd, __VA_ARGS__)

@@ -13,8 +13,9 @@ namespace Qev::Diagnostics {
 
 /// The code that made a record. A default one is unknown.
 struct Caller {
-    static Caller Here(std::source_location where = std::source_location::current()) {
-        return {where.function_name(), where.file_name(), static_cast<int>(where.line())};
+    /// `frame` is the calling function's `__builtin_frame_address(0)`, which lets a stack trace start at its caller.
+    static Caller Here(const void* frame = nullptr, std::source_location where = std::source_location::current()) {
+        return {where.function_name(), where.file_name(), static_cast<int>(where.line()), frame};
     }
 
     /// The bare name of the function, and the dotted name of what encloses it.
@@ -25,6 +26,8 @@ struct Caller {
     std::string_view function;
     std::string_view filePath;
     int lineNumber = -1;
+    /// The frame of the calling function, or null.
+    const void* frame = nullptr;
 };
 
 /// One call of a stack trace. Without source information the path is empty and the line 0.
@@ -38,8 +41,9 @@ struct StackFrame {
 /// Innermost first.
 using StackTrace = std::vector<StackFrame>;
 
-/// The caller with its source position, then this thread's frames as the program knows them at run time: by their
-/// exported name, or by module and offset.
+/// The caller with its source position, then the frames that called it as the program knows them at run time: by
+/// their exported name, or by module and offset. Without the caller's frame, this thread's frames outside the logging
+/// classes follow the caller.
 StackTrace CaptureStackTrace(const Caller& caller);
 
 /// One thing that was logged.

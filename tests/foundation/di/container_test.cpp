@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "base/reflection/describe.h"
+#include "base/time.h"
 #include "foundation/di/errors.h"
 #include "foundation/di/with_composite_disposable.h"
 
@@ -149,6 +150,28 @@ TEST_F(Containers, TypeAndKeyMustMatchExactlyAndNullIsAnInstance) {
     EXPECT_EQ(scope->Resolve<Till>(), nullptr);
     EXPECT_EQ(calls, 1);
     EXPECT_THROW(scope->Resolve<Counter>(), Base::InvalidCastException);
+}
+
+TEST_F(Containers, TypedLookupsUseTheStaticTypeAndKeyOfTheCall) {
+    int calls = 0;
+    shop.Register<ITill>([](IScope&) { return std::make_shared<Till>(); });
+    shop.Register<int>("Slots", [&](IScope&) { return 4 + calls++; }).ReuseScope();
+    shop.Register<Base::TimeSpan>("Delay", [](IScope&) { return Base::TimeSpan::FromMilliseconds(250); });
+    shop.RegisterDynamic(Base::TypeOf<float>(), "Lost", [](IScope&) { return Base::Value(); });
+    const auto scope = container.OpenScope("shop");
+    scope->SetContext<int>("DialogCloseTimeout", 3000);
+
+    EXPECT_NE(std::dynamic_pointer_cast<Till>(scope->Resolve<ITill>()), nullptr);
+    EXPECT_THAT(MessageOf<ResolutionException>([&] { scope->Resolve<Till>(); }),
+                testing::StartsWith("Registration not found\n"));
+    EXPECT_EQ(scope->Resolve<int>("Slots"), 4);
+    EXPECT_EQ(scope->Resolve<int>("Slots"), 4);
+    EXPECT_EQ(scope->TryResolve<int>(), std::nullopt);
+    EXPECT_EQ(scope->Resolve<int>("DialogCloseTimeout"), 3000);
+    EXPECT_EQ(scope->Resolve<Base::TimeSpan>("Delay"), Base::TimeSpan::FromMilliseconds(250));
+    EXPECT_THROW(scope->Resolve<float>("Lost"), Base::NullReferenceException);
+    EXPECT_EQ(scope->ResolveOrDefault<ITill>("Spare"), nullptr);
+    EXPECT_TRUE(scope->ResolveDynamicOrDefault(Base::TypeOf<Till>()).isNull());
 }
 
 TEST_F(Containers, ConfigurationEndsWhereResolutionBegins) {

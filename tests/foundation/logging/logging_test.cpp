@@ -36,6 +36,8 @@ struct Recorder : ILogHandler {
     std::vector<std::string> lines;
 };
 
+[[gnu::noinline]] void LogFromAHelper() { LOG_ERROR(TillLogger, "nested"); }
+
 std::optional<LoggingSettings> Parse(const std::string& xml) {
     std::istringstream stream(xml);
     return LoggingSettingsSerialization::Deserialize(stream);
@@ -88,6 +90,86 @@ TEST_F(Logs, AStackIsCapturedOnlyWhereALoggerAsksForIt) {
                     "plain"));
 }
 
+TEST_F(Logs, ACapturedStackStartsAtTheCodeThatLoggedOrAsserted) {
+    struct Traces : ILogHandler {
+        void Handle(const LogRecord& record, const std::string&) override { traces.push_back(record.stackTrace); }
+        std::vector<StackTrace> traces;
+    };
+    const auto traces = std::make_shared<Traces>();
+    Logging::control().SetLogHandler("Console", traces);
+    Configure({.addStackTrace = true}, {{"", {LoggerCaptureStackTrace::Capture}}});
+    std::string alert;
+    Assertion::InitShowAlertSyncDelegate([&](const std::string&, const std::string& message, const auto&) {
+        alert = message;
+        return 1;
+    });
+    LOG_ERROR(TillLogger, "here");
+    ASSERTION_FAIL("there");
+    Assertion::InitShowAlertSyncDelegate(nullptr);
+    LogFromAHelper();
+
+    const auto names = [](const StackTrace& trace, size_t first) {
+        std::vector<std::string> named;
+        for (size_t i = first; i < trace.size(); ++i) named.push_back(trace[i].className + ":" + trace[i].methodName);
+        return named;
+    };
+    ASSERT_THAT(traces->traces, testing::SizeIs(2));
+    const StackTrace& direct = traces->traces[0];
+    const StackTrace& nested = traces->traces[1];
+    ASSERT_THAT(direct, testing::SizeIs(testing::Gt(2)));
+    EXPECT_EQ(direct[0].methodName, "TestBody");
+    EXPECT_THAT(direct[0].filePath, testing::EndsWith("logging_test.cpp"));
+    EXPECT_THAT(direct[1].className, StartsWith("testing"));
+    // Functions that the program does not export are named from its symbol table.
+    EXPECT_EQ(nested[0].methodName, "LogFromAHelper");
+    EXPECT_EQ(names(nested, 1), names(direct, 0));
+    EXPECT_THAT(alert,
+                testing::ContainsRegex("^there\n\t[^\n]*:TestBody\\(\\) \\(at logging_test.cpp:[0-9]+\\)\n\ttesting"));
+    EXPECT_EQ(std::ranges::count(alert, '\n'), direct.size());
+}
+
+TEST(LogCaller, IsNamedByWhatEnclosesItAndItsOwnName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"int Shop::Cart::Buy(int) const", "Shop.Cart:Buy"},
+        {"std::vector<int> Shop::Cart::Items() const", "Shop.Cart:Items"},
+        {"void Shop::Till<int, std::pair<int, int> >::Open()", "Shop.Till<int, std.pair<int, int> >:Open"},
+        {"bool Shop::operator<(const Shop::Cart &, const Shop::Cart &)", "Shop:operator<"},
+        {"Shop::Cart *Shop::Cart::operator->()", "Shop.Cart:operator->"},
+        {"auto Shop::Cart::Buy()::(anonymous class)::operator()() const", "Shop.Cart:Buy"},
+        {"void (anonymous namespace)::Restock()", ":Restock"},
+        {"main", ":main"},
+    };
+    for (const auto& [signature, name] : cases) {
+        const Caller caller{signature};
+        EXPECT_EQ(caller.className() + ":" + caller.memberName(), name) << signature;
+    }
+}
+
+TEST_F(Logs, TheNearestCaptureSettingDecidesAndStreamsKeepTheirFirstPlace) {
+    Configure({.addStackTrace = true}, {{"", {LoggerCaptureStackTrace::Capture}},
+                                        {"Shop", {LoggerCaptureStackTrace::DontCapture}},
+                                        {"Shop.Till", {LoggerCaptureStackTrace::NotSet}},
+                                        {"Mute", {.logLevels = {{"Console", LogLevel::Nothing}}}}});
+    LOG_ERROR(TillLogger, "untraced");
+    Logging::Log({"Other", LogLevel::Error, "traced"});
+    Logging::Log({"Mute.Cart", LogLevel::Critical, "unheard"});
+    EXPECT_THAT(recorder->lines, ElementsAre("untraced", StartsWith("traced\n\t")));
+
+    std::string order;
+    struct Tagging : ILogHandler {
+        Tagging(std::string& journal, char name) : order(journal), tag(name) {}
+        void Handle(const LogRecord&, const std::string&) override { order += tag; }
+        std::string& order;
+        char tag;
+    };
+    Logging::control().SetLogHandler("Console", nullptr);
+    Logging::control().SetLogHandler("Later", std::make_shared<Tagging>(order, 'l'));
+    Logging::Log({"Other", LogLevel::Error, "only later"});
+    Logging::control().SetLogHandler("Console", std::make_shared<Tagging>(order, 'c'));
+    Logging::Log({"Other", LogLevel::Error, "both"});
+    EXPECT_EQ(order, "lcl");
+}
+
 TEST_F(Logs, TheFormatterLaysOutEveryPart) {
     LogRecord record{
         "Shop.Cart", LogLevel::Warn, "Stock low\n", "Cart#1", {"int Shop::Cart::Buy(int)", "src/cart.cpp", 42}};
@@ -105,6 +187,45 @@ TEST_F(Logs, TheFormatterLaysOutEveryPart) {
     format.loggerNamePosition = LoggerNamePosition::Leading;
     record = {"Shop.Cart", LogLevel::Nothing, "one\ntwo", {}, {"Buy", "src/cart.cpp"}};
     EXPECT_EQ(LogFormatter().Format(format, record), "[12:00:00] Cart: one\n\ttwo\n\t(at cart.cpp)");
+}
+
+TEST_F(Logs, TheFormatterLeavesOutEachPartThatDoesNotApply) {
+    const Caller buy{"void Shop::Cart::Buy()", "src/cart.cpp", 42};
+    const StackTrace trace{{"Shop.Cart", "Buy", "src/cart.cpp", 42}, {"libc.so.6", "0x2724a", "", 0}};
+    const struct {
+        FormatSettings format;
+        LogRecord record;
+        const char* text;
+    } cases[] = {
+        {{}, {"Shop.Cart", LogLevel::Warn, "  Stock low \n", "Cart#1", buy, trace}, "  Stock low"},
+        {{.addTimeStamp = true, .addLevel = true}, {"", LogLevel::Critical, "   "}, "[12:00:00] CRITICAL:"},
+        {{.addLevel = true}, {"", LogLevel::NotSet, "x"}, "x"},
+        {{.addLevel = true}, {"", LogLevel::Nothing, "x"}, "x"},
+        {{.addCallerLineNumber = true}, {"", LogLevel::Warn, "x", {}, buy}, "x"},
+        {{.addCallerFile = true, .addCallerLineNumber = true},
+         {"", LogLevel::Warn, "x", {}, {"", "cart.cpp"}},
+         "x (at cart.cpp)"},
+        {{.addCallerMemberName = true, .addCallerFile = true, .addCallerLineNumber = true},
+         {"", LogLevel::Warn, "x", {}, buy},
+         "x (Buy() at cart.cpp:42)"},
+        {{.addCallerMemberName = true}, {"", LogLevel::Warn, "x", {}, buy}, "x (Buy())"},
+        {{.addCallerFile = true, .addCallerFilePath = true}, {"", LogLevel::Warn, "x", {}, buy}, "x (at src/cart.cpp)"},
+        {{.addLoggerName = true}, {"Shop.Cart", LogLevel::Warn, ""}, "(Cart)"},
+        {{.addLoggerName = true, .addLoggerNamePrefix = true, .loggerNamePosition = LoggerNamePosition::Leading},
+         {"Shop.Cart", LogLevel::Warn, "x", {}, buy},
+         "Shop.Cart: x"},
+        {{.addContext = true}, {"", LogLevel::Warn, "line\n", "Cart#1"}, "line (context: Cart#1)"},
+        {{.addContext = true, .addCallerFile = true},
+         {"", LogLevel::Warn, "one\ntwo\n", "Cart#1", buy},
+         "one\n\ttwo\n\t(context: Cart#1)\n\t(at cart.cpp)"},
+        {{.addStackTrace = true},
+         {"", LogLevel::Warn, "x", {}, buy, trace},
+         "x\n\tShop.Cart:Buy() (at cart.cpp:42)\n\tlibc.so.6:0x2724a() (at :0)"},
+        {{.addStackTrace = true, .addStackTracePaths = true},
+         {"", LogLevel::Warn, "x", {}, buy, {trace[0]}},
+         "x\n\tShop.Cart:Buy() (at src/cart.cpp:42)"},
+    };
+    for (const auto& [format, record, text] : cases) EXPECT_EQ(LogFormatter().Format(format, record), text);
 }
 
 TEST_F(Logs, CapturedConsoleOutputIsLoggedOnceAndNotEchoed) {
@@ -155,6 +276,26 @@ TEST_F(Logs, AFailedAssertionAsksWhetherToBreakUntilItIsIgnoredForGood) {
                 ElementsAre("CRITICAL: Slot 1", "CRITICAL: Slot 2", "CRITICAL: Slot 3", "CRITICAL: Slot 4"));
 }
 
+TEST_F(Logs, AnAssertionOfUnknownPlaceCannotBeIgnoredForGood) {
+    std::vector<std::string> alerts;
+    int breaks = 0;
+    Assertion::InitBreakDelegate([&](std::string_view, int) { ++breaks; });
+    Assertion::InitShowAlertSyncDelegate(
+        [&](const std::string& title, const std::string& message, const auto& buttons) {
+            alerts.push_back(title + "|" + message + "|" + Base::Join(",", buttons));
+            return 2;
+        });
+    Logging::control().SetLogFormatter(nullptr);
+    for (int round = 0; round < 2; ++round) Assertion::AssertFailure("Slot  ", {}, {});
+    Logging::control().SetLogFormatter(Logging::defaultLogFormatter());
+    Assertion::AssertFailure("Slot  ", {}, {});
+    Assertion::InitShowAlertSyncDelegate(nullptr);
+    Assertion::InitBreakDelegate(&Assertion::DefaultBreak);
+    EXPECT_THAT(alerts, ElementsAre("Assertion|Slot  |Break,Ignore", "Assertion|Slot  |Break,Ignore",
+                                    StartsWith("Assertion|Slot\n\t")));
+    EXPECT_EQ(breaks, 0);
+}
+
 TEST(LogsDeathTest, FailuresThatEndTheProcessLeaveATrace) {
     EXPECT_EXIT(ASSERTION_FAIL(), testing::ExitedWithCode(1), "logging_test.cpp");
     const auto crash = [] {
@@ -200,6 +341,31 @@ TEST(LoggingSettingsFile, ReadsForwardOnlyAndRefusesMistakes) {
          "Format inside Logger must have name attribute"}};
     for (const auto& mistake : mistakes) {
         EXPECT_THAT([&] { Parse(mistake.first); }, testing::ThrowsMessage<Base::Exception>(HasSubstr(mistake.second)));
+    }
+}
+
+TEST(LoggingSettingsFile, ReadsEachValueForm) {
+    const auto settings = Parse(
+        "<LoggingSettings><formatSettings>"
+        "<Format name='a' addLevel=' TRUE ' addContext='false' loggerNamePosition='1'/><Format name='b' "
+        "addLevel='False'/>"
+        "</formatSettings><loggerSettings>"
+        "<Logger name='x' captureStackTrace='2'><logLevels><Format name='a'/><Format name='b' "
+        "LogLevel='Error'/></logLevels></Logger>"
+        "<Logger name=''/></loggerSettings></LoggingSettings>");
+    EXPECT_EQ(settings->formatSettings.At("a"),
+              (FormatSettings{.addLevel = true, .loggerNamePosition = LoggerNamePosition::Leading}));
+    EXPECT_EQ(settings->formatSettings.At("b"), FormatSettings{});
+    EXPECT_EQ(settings->loggerSettings.At("x"),
+              (LoggerSettings{LoggerCaptureStackTrace::Capture, {{"a", LogLevel::NotSet}, {"b", LogLevel::Error}}}));
+    EXPECT_EQ(settings->loggerSettings.At(""), LoggerSettings{});
+
+    for (const char* wrong : {"<Format name='a' addLevel='yes'/>", "<Format name='a' loggerNamePosition='leading'/>",
+                              "<Format name='a'/><Format name='a'/>"}) {
+        EXPECT_THROW(
+            Parse(std::string("<LoggingSettings><formatSettings>") + wrong + "</formatSettings></LoggingSettings>"),
+            Base::Exception)
+            << wrong;
     }
 }
 

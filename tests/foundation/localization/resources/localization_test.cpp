@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/device/folders.h"
+#include "engine/device/preferences.h"
 #include "foundation/localization/resources/localization_wrapper.h"
 #include "foundation/localization/resources/resources_localization_source.h"
 #include "support/stage/stage_fixture.h"
@@ -26,6 +27,7 @@ localeMap:
   - {locale: {_language: en}, file: plain}
   - {locale: {_language: en, _script: "*", _region: "*"}, file: en}
   - {locale: {_language: de}, file: de}
+  - {locale: {_language: nl}, file: de}
   - {locale: {_language: fr}, file: lost})");
         assets.Write("Localization/en/shop.yaml", "SELL: Sell 12 buns!");
         assets.Write("Localization/en/menu.yaml", "OK: Fine");
@@ -117,6 +119,28 @@ TEST_F(Texts, TheWrapperMasksOrOverridesAndRemembersItsChoice) {
     wrapper.CheatSetLocale("de");
     EXPECT_EQ(Qev::Qaz::LocalizationWrapper(std::make_shared<Localization>(kEnglish, source)).TryGetString("OK"),
               "Gut");
+}
+
+TEST_F(Texts, TheWrapperFallsBackToItsFirstLocaleAndSource) {
+    const Engine::TemporaryFolders folders;
+    assets.Write("Elsewhere/LocaleMap.yaml", "localeMap: [{locale: {_language: de}, file: other}]");
+    assets.Write("Elsewhere/other/menu.yaml", "OK: Anders");
+    const auto downloaded = std::make_shared<ResourcesLocalizationSource>("Elsewhere/LocaleMap");
+
+    Qev::Qaz::LocalizationWrapper wrapper(table);
+    wrapper.CheatSetLocale("de");
+    EXPECT_EQ(wrapper.locale(), kGerman);
+    wrapper.CheatSetLocale("fake");
+    EXPECT_EQ(wrapper.locale(), kEnglish);
+    EXPECT_EQ(wrapper.GetString("OK"), "****");
+
+    table->SetSourceAndLocale(kGerman, downloaded);
+    EXPECT_EQ(wrapper.GetString("OK"), "******");
+    wrapper.CheatSetLocale("tlh");
+    EXPECT_EQ(table->source(), source);
+    EXPECT_EQ(wrapper.locale(), kEnglish);
+    EXPECT_EQ(wrapper.TryGetString("OK"), "Fine");
+    EXPECT_EQ(Engine::Preferences::GetString("cheatedLocale"), "tlh");
 }
 
 TEST(LocaleMatching, PrefersTheClosestAndThenTheFirst) {
