@@ -3,6 +3,7 @@
 #include "hud_fixture.h"
 #include "match/hud/developer/cheat_panels.h"
 #include "match/hud/developer/log_panel.h"
+#include "match/hud/menus/pause_menu.h"
 
 namespace Testing {
 namespace {
@@ -214,6 +215,41 @@ TEST_F(HudMenus, LeavingWithInfiniteLivesDoesNotAsk) {
     OpenMenu();
     app.Tap("Leave");
     EXPECT_TRUE(AwaitEnd(3s));
+}
+
+// A replay cannot be loaded yet, so its menu is opened over a lesson, which outside a replay can be neither left nor
+// restarted.
+TEST_F(HudMenus, InAReplayEitherButtonJustEndsTheMatch) {
+    for (const char* button : {"Leave", "Restart"}) {
+        SCOPED_TRACE(button);
+        Start("bakery_01");
+        const int64_t lives = Saved("lives");
+        int exits = 0;
+        const auto menu = std::make_shared<Hud::GameplaySettingsViewModel>(
+            true, Get<MissionRef>("bakery_01"), *meta->configRef().gameplayConfig, Match<IGameplayController>(),
+            Match<Qev::Qaz::IPersistentSettings>(),
+            [&exits, exit = Match<Play::ExitFromGame>()] {
+                ++exits;
+                exit();
+            },
+            Match<Qev::Qaz::UI::Meta::IItemViewModelFactory>(), Match<Qev::Jub::Meta::Model::IGameplayMeta>(),
+            Match<Qev::Qaz::UI::Meta::ShowLocalizedTextHint>());
+        const auto shown = Qev::Qaz::UI::ShowAndDispose(root, menu, {});
+        Settle();
+        EXPECT_FALSE(IsTimeRunning());
+        app.Tap(button);
+        app.Tap(button);
+        EXPECT_TRUE(AwaitEnd());
+        Settle();
+        EXPECT_TRUE(shown.IsSucceeded());
+        EXPECT_FALSE(app.IsShown("GameplaySettings"));
+        EXPECT_EQ(exits, 1);
+        EXPECT_FALSE(menu->missionAborted().value());
+        EXPECT_THAT(hints, ElementsAre());
+        EXPECT_EQ(Saved("lives"), lives);
+        gameplay->Dispose();
+        Settle();
+    }
 }
 
 TEST_F(HudMenus, CheatRowsSpawnWaresAndForceGoals) {

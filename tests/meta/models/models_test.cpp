@@ -248,6 +248,44 @@ TEST_F(Models, NothingOfADisposedModelRuns) {
     EXPECT_EQ(json->Encode(*Saved()), before);
 }
 
+TEST_F(Models, LateMatchResultsAreFetchedOnlyForRecordsThatLackThem) {
+    Launch();
+    const auto result = [](int64_t finished) { return PlayerMatchResult{.finishTimestamp = finished}; };
+    state->matchRecords = {{.raceId = "late", .result = result(11)}, {.raceId = "kept", .result = result(22)}};
+    storage->Save(*state);
+    Open();
+    // The backend knows both results; this copy lacks one and has another of its own.
+    state->matchRecords[0].result.reset();
+    state->matchRecords[1].result = result(33);
+    state->matchRecords.push_back({.raceId = "unknown"});
+    IPlayerModel& player = meta->player();
+    ASSERT_TRUE(player.HasMatchRecordsToUpdate());
+
+    // A request that fails is swallowed, and does not stop a later one.
+    const std::string inTheWay = storage->SavePath().string() + ".tmp";
+    std::filesystem::create_directories(inTheWay);
+    player.UpdateMatchRecords();
+    loop.Frames(3);
+    EXPECT_THAT(loop.TakeErrors(), ElementsAre());
+    EXPECT_FALSE(player.GetMatchRecord("late").HasResult());
+    EXPECT_EQ(changes, 0);
+    std::filesystem::remove(inTheWay);
+
+    player.UpdateMatchRecords();
+    EXPECT_FALSE(player.isUpdatingMatchRecords());
+    EXPECT_EQ(changes, 1);
+    ASSERT_TRUE(player.GetMatchRecord("late").HasResult());
+    EXPECT_EQ(player.GetMatchRecord("late").result->finishTimestamp, 11);
+    EXPECT_EQ(player.GetMatchRecord("kept").result->finishTimestamp, 33);
+    EXPECT_FALSE(player.GetMatchRecord("unknown").HasResult());
+
+    // With every result at hand nothing is asked.
+    state->matchRecords.pop_back();
+    EXPECT_FALSE(player.HasMatchRecordsToUpdate());
+    player.UpdateMatchRecords();
+    EXPECT_EQ(changes, 1);
+}
+
 TEST_F(Models, OnlyOneSearchForAMatchRunsAtATime) {
     Open();
     const auto start = [&] {
