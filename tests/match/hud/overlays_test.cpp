@@ -201,6 +201,28 @@ TEST_F(HudTest, GoalBarsGlideUpDropAtOnceAndRoundHalvesToEven) {
     for (const auto& view : views) view->Dispose();
 }
 
+TEST_F(HudTest, AGoalNotToLoseWaresIsNeverDoneAndFailsAtItsLimit) {
+    StartEmpty("bakery_09");
+    const auto goal = std::dynamic_pointer_cast<Hud::HUDMissionConditionCountableInvercedViewModel>(
+        hud()->missionConditions()->At(1));
+    ASSERT_TRUE(goal);
+    EXPECT_EQ(goal->maxProgress().value(), 3);
+    const auto lose = [&](int wares) {
+        state().players[0].statistics->usefulWareDeathsCount = wares;
+        Step();
+    };
+    lose(2);
+    EXPECT_FALSE(goal->isConditionFailed().value());
+    EXPECT_TRUE(goal->isConditionUnknown().value());
+    lose(3);
+    EXPECT_TRUE(goal->isConditionFailed().value());
+    EXPECT_FALSE(goal->isConditionDone().value());
+    app.Advance(1s);
+    EXPECT_TRUE(app.IsShown("HUDMissionConditionCountableInverced/Failed"));
+    EXPECT_FALSE(app.IsShown("HUDMissionConditionCountableInverced/Done"));
+    EXPECT_EQ(app.TextOf("HUDMissionConditionCountableInverced"), "3/3");
+}
+
 TEST_F(HudTest, TheGuidesHandRepeatsItsDragAndHidesWhileThePlayerDrags) {
     StartEmpty("bakery_02");
     Put("wheat", 0);
