@@ -3,6 +3,7 @@
 #include "foundation/preferences/local_client_prefs.h"
 #include "meta/models/model_context.h"
 #include "rules/rule_exception.h"
+#include "services/sdk/support_desk.h"
 #include "support/models/models_fixture.h"
 
 namespace Qev::Jub::Meta::Model {
@@ -189,6 +190,41 @@ TEST_F(Models, BadgesCountTheirAreasAndDisablingNests) {
     EXPECT_EQ(badges.customers().GetTotalBadgeCounter().red, 1);
     badges.customers().MarkAllAsShown();
     EXPECT_EQ(badges.currentAppBadgesCount(), 3);
+}
+
+/// A support desk whose answers arrive when the test says.
+class TicketDesk final : public Qaz::ITobelSupport {
+public:
+    bool isAvailable() const override { return true; }
+    Rx::ReadOnlyProperty<bool> newTickets() const override { return tickets; }
+    Rx::Observable<std::string> ticketsError() const override { return Rx::Never<std::string>(); }
+    void Init() override {}
+    Rx::Observable<> Show() override { return Rx::Empty(); }
+    void AddExtraParam(const std::string&) override {}
+    void Dispose() override {}
+
+    Rx::Property<bool> tickets{true};
+};
+
+TEST_F(Models, TheSupportBadgeFollowsNewTicketsUpToTheIcon) {
+    const auto desk = std::make_shared<TicketDesk>();
+    supportDesk = desk;
+    Open();
+    IBadge& support = meta->badges().support();
+    EXPECT_EQ(support.GetTotalBadgeCounter(), (BadgeCounter{.red = 1}));
+    const int withTickets = meta->badges().currentAppBadgesCount();
+
+    desk->tickets.Set(false);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(support.GetTotalBadgeCounter(), BadgeCounter::zero);
+    EXPECT_EQ(meta->badges().currentAppBadgesCount(), withTickets - 1);
+
+    desk->tickets.Set(true);
+    EXPECT_EQ(changes, 2);
+    const Base::Disposable hidden = support.DisableBadges();
+    EXPECT_EQ(support.GetTotalBadgeCounter(), BadgeCounter::zero);
+    hidden.Dispose();
+    EXPECT_EQ(support.GetTotalBadgeCounter().red, 1);
 }
 
 TEST_F(Models, AnOfferComesWhileTheCheckIsOnAndLeavesOnceSold) {
