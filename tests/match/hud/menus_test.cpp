@@ -269,6 +269,12 @@ CheatPaginatorView: {leftButton: Fewer, rightButton: More, label: Page}
     drop.spawnWares().Execute();
     Step();
     EXPECT_EQ(world().GetEmptyBuildingSlots().size(), 18u);
+    WareCategoryRef bare;
+    bare.id = "bare";
+    Hud::DropWareDirectlyCheatViewModel dropNothing(
+        Match<IGameplayCheats>(), 1, [&](int) -> const auto& { return bare; }, 3);
+    EXPECT_THAT([&] { dropNothing.spawnWares().Execute(); },
+                testing::ThrowsMessage<Base::Exception>(testing::HasSubstr("The category bare has no wares")));
 
     Hud::MissionConditionCheatViewModel foreign(Match<WorldProperty>(), *Get<MissionRef>("bakery_01").conditions[0], 0);
     EXPECT_TRUE(foreign.isForcedCompleted().value() && foreign.isForcedFailed().value());
