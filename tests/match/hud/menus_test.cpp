@@ -3,6 +3,7 @@
 #include "hud_fixture.h"
 #include "match/hud/developer/cheat_panels.h"
 #include "match/hud/developer/log_panel.h"
+#include "match/hud/menus/pause_menu.h"
 
 namespace Testing {
 namespace {
@@ -216,6 +217,41 @@ TEST_F(HudMenus, LeavingWithInfiniteLivesDoesNotAsk) {
     EXPECT_TRUE(AwaitEnd(3s));
 }
 
+// A replay cannot be loaded yet, so its menu is opened over a lesson, which outside a replay can be neither left nor
+// restarted.
+TEST_F(HudMenus, InAReplayEitherButtonJustEndsTheMatch) {
+    for (const char* button : {"Leave", "Restart"}) {
+        SCOPED_TRACE(button);
+        Start("bakery_01");
+        const int64_t lives = Saved("lives");
+        int exits = 0;
+        const auto menu = std::make_shared<Hud::GameplaySettingsViewModel>(
+            true, Get<MissionRef>("bakery_01"), *meta->configRef().gameplayConfig, Match<IGameplayController>(),
+            Match<Qev::Qaz::IPersistentSettings>(),
+            [&exits, exit = Match<Play::ExitFromGame>()] {
+                ++exits;
+                exit();
+            },
+            Match<Qev::Qaz::UI::Meta::IItemViewModelFactory>(), Match<Qev::Jub::Meta::Model::IGameplayMeta>(),
+            Match<Qev::Qaz::UI::Meta::ShowLocalizedTextHint>());
+        const auto shown = Qev::Qaz::UI::ShowAndDispose(root, menu, {});
+        Settle();
+        EXPECT_FALSE(IsTimeRunning());
+        app.Tap(button);
+        app.Tap(button);
+        EXPECT_TRUE(AwaitEnd());
+        Settle();
+        EXPECT_TRUE(shown.IsSucceeded());
+        EXPECT_FALSE(app.IsShown("GameplaySettings"));
+        EXPECT_EQ(exits, 1);
+        EXPECT_FALSE(menu->missionAborted().value());
+        EXPECT_THAT(hints, ElementsAre());
+        EXPECT_EQ(Saved("lives"), lives);
+        gameplay->Dispose();
+        Settle();
+    }
+}
+
 TEST_F(HudMenus, CheatRowsSpawnWaresAndForceGoals) {
     StartEmpty("bakery_02");
     const auto category = [&](int) -> const WareCategoryRef& { return Get<WareCategoryRef>("bread"); };
@@ -233,6 +269,12 @@ CheatPaginatorView: {leftButton: Fewer, rightButton: More, label: Page}
     drop.spawnWares().Execute();
     Step();
     EXPECT_EQ(world().GetEmptyBuildingSlots().size(), 18u);
+    WareCategoryRef bare;
+    bare.id = "bare";
+    Hud::DropWareDirectlyCheatViewModel dropNothing(
+        Match<IGameplayCheats>(), 1, [&](int) -> const auto& { return bare; }, 3);
+    EXPECT_THAT([&] { dropNothing.spawnWares().Execute(); },
+                testing::ThrowsMessage<Base::Exception>(testing::HasSubstr("The category bare has no wares")));
 
     Hud::MissionConditionCheatViewModel foreign(Match<WorldProperty>(), *Get<MissionRef>("bakery_01").conditions[0], 0);
     EXPECT_TRUE(foreign.isForcedCompleted().value() && foreign.isForcedFailed().value());
@@ -244,6 +286,78 @@ CheatPaginatorView: {leftButton: Fewer, rightButton: More, label: Page}
     Step();
     EXPECT_TRUE(hud()->missionConditions()->At(0)->isConditionDone().value());
     EXPECT_FALSE(own.setForcedCompleted().canExecute().value());
+}
+
+/// A panel that only tells whether the pointer is over it.
+class HoverPanel final : public Hud::ICheatsViewModel {
+public:
+    Rx::Subject<bool> isHoverOverCheats() const override { return hovers; }
+    Rx::Command<> switchMenuVisibility() const override { return _switch; }
+    bool visible() const override { return true; }
+    void SetVisible(bool) override {}
+
+    Rx::Subject<bool> hovers;
+
+private:
+    Rx::Command<> _switch;
+};
+
+TEST_F(HudMenus, CheatPanelsFollowThePointerOwnTheirRowsAndTriggerSpawners) {
+    StartEmpty("bakery_02");
+    const auto panel = std::make_shared<HoverPanel>();
+    std::vector<bool> hovers;
+    panel->hovers.Subscribe([&](bool isOver) { hovers.push_back(isOver); });
+    Show(Base::Value(std::shared_ptr<Hud::ICheatsViewModel>(panel)), R"(
+Canvas: {overrideSorting: true, sortingOrder: 500}
+rect: left 200 200
+CheatView: {}
+CheatControlView: {buttonRoot: Button, sliderRoot: Slider}
+/Face: {rect: fill, Image: {}}
+/Button: {rect: top 100 40, Image: {}}
+/Slider: {rect: bottom 100 40, Image: {}}
+)");
+    EXPECT_FALSE(app.IsShown("Button"));
+    EXPECT_FALSE(app.IsShown("Slider"));
+    app.MovePointer("Face");
+    app.Frames(1);
+    app.MovePointer({520, 480});
+    app.Frames(1);
+    EXPECT_THAT(hovers, ElementsAre(false, true, false));
+
+    const int spawners = Base::Count(state().players[0].spawners);
+    ASSERT_GT(spawners, 0);
+    Hud::TriggerSpawnerCheatViewModel trigger(
+        Match<IGameplayCheats>(), [](int index) { return "spawner " + std::to_string(index); }, spawners);
+    std::string name;
+    trigger.spawnerName().Subscribe([&](const std::string& shown) { name = shown; });
+    trigger.selectedSpawner()->onPageDecrease();
+    EXPECT_EQ(name, "spawner 0");
+    for (int page = 0; page <= spawners; ++page) trigger.selectedSpawner()->onPageIncrease();
+    EXPECT_EQ(name, "spawner " + std::to_string(spawners - 1));
+    for (int page = 1; page < spawners; ++page) trigger.selectedSpawner()->onPageDecrease();
+    const size_t empty = world().GetEmptyBuildingSlots().size();
+    trigger.triggerSpawner().Execute();
+    Step();
+    EXPECT_LT(world().GetEmptyBuildingSlots().size(), empty);
+
+    std::vector<std::string> disposed;
+    const auto row = [&](std::string name) {
+        return [&disposed, name] {
+            const auto made = std::make_shared<Base::CompositeDisposable>();
+            made->OnDispose([&disposed, name] { disposed.push_back(name); });
+            return std::static_pointer_cast<Base::IDisposable>(made);
+        };
+    };
+    int exits = 0;
+    const auto group = std::make_shared<Hud::CheatGroupViewModel>(
+        "Board", [&] { ++exits; },
+        std::vector<std::function<Hud::CheatGroupViewModel::Item()>>{row("spawn"), row("trigger")});
+    ASSERT_EQ(group->items()->Count(), 2);
+    group->onExit().Execute();
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(disposed.empty());
+    group->Dispose();
+    EXPECT_THAT(disposed, testing::UnorderedElementsAre("spawn", "trigger"));
 }
 
 TEST(HudLog, FollowsACategoryUntilThatIsLetGo) {

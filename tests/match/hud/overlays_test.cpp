@@ -1,3 +1,4 @@
+#include "base/reflection/describe.h"
 #include "engine/animation/animator.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
@@ -13,6 +14,7 @@ using Engine::Color;
 using Engine::Vector2;
 using Engine::Vector3;
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 float Distance(const Spot& a, const Spot& b) { return (a.point() - b.point()).magnitude(); }
 
@@ -223,6 +225,67 @@ TEST_F(HudTest, GoalBarsGlideUpDropAtOnceAndRoundHalvesToEven) {
     EXPECT_EQ(app.TextOf("HUDMissionConditionCountable"), "3/10");
     EXPECT_EQ(app.TextOf("HUDMissionConditionCountableInverced"), "3/10");
     for (const auto& view : views) view->Dispose();
+}
+
+TEST_F(HudTest, AGoalNotToLoseWaresIsNeverDoneAndFailsAtItsLimit) {
+    StartEmpty("bakery_09");
+    const auto goal = std::dynamic_pointer_cast<Hud::HUDMissionConditionCountableInvercedViewModel>(
+        hud()->missionConditions()->At(1));
+    ASSERT_TRUE(goal);
+    EXPECT_EQ(goal->maxProgress().value(), 3);
+    const auto lose = [&](int wares) {
+        state().players[0].statistics->usefulWareDeathsCount = wares;
+        Step();
+    };
+    lose(2);
+    EXPECT_FALSE(goal->isConditionFailed().value());
+    EXPECT_TRUE(goal->isConditionUnknown().value());
+    lose(3);
+    EXPECT_TRUE(goal->isConditionFailed().value());
+    EXPECT_FALSE(goal->isConditionDone().value());
+    app.Advance(1s);
+    EXPECT_TRUE(app.IsShown("HUDMissionConditionCountableInverced/Failed"));
+    EXPECT_FALSE(app.IsShown("HUDMissionConditionCountableInverced/Done"));
+    EXPECT_EQ(app.TextOf("HUDMissionConditionCountableInverced"), "3/3");
+}
+
+/// What a position bind may be pointed at.
+class Placard final : public Qev::Qaz::WithCompositeDisposable {
+public:
+    Engine::Vector2 spot{10, 20};
+    Rx::Property<float> share{0.25f};
+    std::string name = "plain";
+};
+
+TEST_F(HudTest, APositionBindTakesAnchorsFromStreamsAndReadsPlainValuesEveryFrame) {
+    Start("bakery_02");
+    DESCRIBE_CLASS("Testing", Placard).PROPERTIES(spot, share, name);
+    const auto placard = std::make_shared<Placard>();
+    const auto show = [&](std::string_view bind) {
+        return Show(placard,
+                    "Canvas: {overrideSorting: true, sortingOrder: 500}\nrect: center 300 300\nReflectiveView: {}\n"
+                    "/Tag: {rect: center 40 40, Image: {}, RectTransformPositionBind: " +
+                        std::string(bind) + "}\n");
+    };
+    const auto view = show("{_AnchorXPropertyName: share, _PivotPropertyName: spot}");
+    Engine::RectTransform& tag = app.Find<Engine::RectTransform>("Tag");
+    EXPECT_EQ(tag.anchorMin(), Engine::Vector2(0.25f, 0.5f));
+    EXPECT_EQ(tag.anchorMax(), Engine::Vector2(0.25f, 0.5f));
+    EXPECT_EQ(tag.anchoredPosition(), Engine::Vector2(10, 20));
+
+    placard->spot = {30, -5};
+    placard->share.Set(0.75f);
+    tag.SetAnchorMin({0.75f, 0.1f});
+    app.Frames(1);
+    EXPECT_EQ(tag.anchoredPosition(), Engine::Vector2(30, -5));
+    EXPECT_EQ(tag.anchorMin(), Engine::Vector2(0.75f, 0.1f)) << "the other axis is the rectangle's own";
+    EXPECT_EQ(tag.anchorMax(), Engine::Vector2(0.75f, 0.5f));
+    view->Dispose();
+
+    show("{_PivotPropertyName: name}");
+    app.Frames(1);
+    EXPECT_THAT(app.TakeErrors(),
+                ElementsAre(HasSubstr("Problem binding pivot position. Property name name was specified")));
 }
 
 TEST_F(HudTest, TheGuidesHandRepeatsItsDragAndHidesWhileThePlayerDrags) {

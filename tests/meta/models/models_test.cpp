@@ -3,6 +3,7 @@
 #include "foundation/preferences/local_client_prefs.h"
 #include "meta/models/model_context.h"
 #include "rules/rule_exception.h"
+#include "services/sdk/support_desk.h"
 #include "support/models/models_fixture.h"
 
 namespace Qev::Jub::Meta::Model {
@@ -191,6 +192,41 @@ TEST_F(Models, BadgesCountTheirAreasAndDisablingNests) {
     EXPECT_EQ(badges.currentAppBadgesCount(), 3);
 }
 
+/// A support desk whose answers arrive when the test says.
+class TicketDesk final : public Qaz::ITobelSupport {
+public:
+    bool isAvailable() const override { return true; }
+    Rx::ReadOnlyProperty<bool> newTickets() const override { return tickets; }
+    Rx::Observable<std::string> ticketsError() const override { return Rx::Never<std::string>(); }
+    void Init() override {}
+    Rx::Observable<> Show() override { return Rx::Empty(); }
+    void AddExtraParam(const std::string&) override {}
+    void Dispose() override {}
+
+    Rx::Property<bool> tickets{true};
+};
+
+TEST_F(Models, TheSupportBadgeFollowsNewTicketsUpToTheIcon) {
+    const auto desk = std::make_shared<TicketDesk>();
+    supportDesk = desk;
+    Open();
+    IBadge& support = meta->badges().support();
+    EXPECT_EQ(support.GetTotalBadgeCounter(), (BadgeCounter{.red = 1}));
+    const int withTickets = meta->badges().currentAppBadgesCount();
+
+    desk->tickets.Set(false);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(support.GetTotalBadgeCounter(), BadgeCounter::zero);
+    EXPECT_EQ(meta->badges().currentAppBadgesCount(), withTickets - 1);
+
+    desk->tickets.Set(true);
+    EXPECT_EQ(changes, 2);
+    const Base::Disposable hidden = support.DisableBadges();
+    EXPECT_EQ(support.GetTotalBadgeCounter(), BadgeCounter::zero);
+    hidden.Dispose();
+    EXPECT_EQ(support.GetTotalBadgeCounter().red, 1);
+}
+
 TEST_F(Models, AnOfferComesWhileTheCheckIsOnAndLeavesOnceSold) {
     SetTime("2024-01-15 10:59:58");
     Open();
@@ -246,6 +282,44 @@ TEST_F(Models, NothingOfADisposedModelRuns) {
     loop.Advance(3s);
     EXPECT_TRUE(video.IsCanceled());
     EXPECT_EQ(json->Encode(*Saved()), before);
+}
+
+TEST_F(Models, LateMatchResultsAreFetchedOnlyForRecordsThatLackThem) {
+    Launch();
+    const auto result = [](int64_t finished) { return PlayerMatchResult{.finishTimestamp = finished}; };
+    state->matchRecords = {{.raceId = "late", .result = result(11)}, {.raceId = "kept", .result = result(22)}};
+    storage->Save(*state);
+    Open();
+    // The backend knows both results; this copy lacks one and has another of its own.
+    state->matchRecords[0].result.reset();
+    state->matchRecords[1].result = result(33);
+    state->matchRecords.push_back({.raceId = "unknown"});
+    IPlayerModel& player = meta->player();
+    ASSERT_TRUE(player.HasMatchRecordsToUpdate());
+
+    // A request that fails is swallowed, and does not stop a later one.
+    const std::string inTheWay = storage->SavePath().string() + ".tmp";
+    std::filesystem::create_directories(inTheWay);
+    player.UpdateMatchRecords();
+    loop.Frames(3);
+    EXPECT_THAT(loop.TakeErrors(), ElementsAre());
+    EXPECT_FALSE(player.GetMatchRecord("late").HasResult());
+    EXPECT_EQ(changes, 0);
+    std::filesystem::remove(inTheWay);
+
+    player.UpdateMatchRecords();
+    EXPECT_FALSE(player.isUpdatingMatchRecords());
+    EXPECT_EQ(changes, 1);
+    ASSERT_TRUE(player.GetMatchRecord("late").HasResult());
+    EXPECT_EQ(player.GetMatchRecord("late").result->finishTimestamp, 11);
+    EXPECT_EQ(player.GetMatchRecord("kept").result->finishTimestamp, 33);
+    EXPECT_FALSE(player.GetMatchRecord("unknown").HasResult());
+
+    // With every result at hand nothing is asked.
+    state->matchRecords.pop_back();
+    EXPECT_FALSE(player.HasMatchRecordsToUpdate());
+    player.UpdateMatchRecords();
+    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(Models, OnlyOneSearchForAMatchRunsAtATime) {

@@ -117,6 +117,21 @@ TEST_F(MetaTutorials, ANewPlayerIsLedToTheFirstMissionOnlyWhileTheyAreEnabled) {
     EXPECT_THAT(TakeEvents(), ElementsAre("meta/enter_meta", "mission/tap_play", "meta/tap_start_mission"));
 }
 
+TEST_F(MetaTutorials, TheMissionPromptSkipsAListedMissionThatIsNoLongerNext) {
+    for (const int wins : {1, 2}) {
+        SCOPED_TRACE(wins);
+        Start({.wins = wins});
+        tutorials->SetEnabled(true);
+        const Base::Disposable passed = ui->OnElementVisible(Elements::MissionDialog(Get<MissionRef>("bakery_01")));
+        EXPECT_EQ(Message(), wins == 1 ? "OpenMission" : "");
+        const auto& next = Get<MissionRef>("bakery_02");
+        const Base::Disposable dialog = ui->OnElementVisible(Elements::MissionDialog(next));
+        EXPECT_EQ(Message(), wins == 1 ? "PressStart" : "");
+        EXPECT_EQ(ui->IsElementHighlighted(Elements::MissionDialogStartButton(next)), wins == 1);
+        tutorials->SetEnabled(false);
+    }
+}
+
 TEST_F(MetaTutorials, ADialogOrAHiddenLandingScreenTakesThePromptAway) {
     Start({});
     Select(Quests);

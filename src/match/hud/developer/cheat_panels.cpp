@@ -47,7 +47,14 @@ DropWareDirectlyCheatViewModel::DropWareDirectlyCheatViewModel(
     _selectedCount = Add(PagesOver(count, maxSpawn));
     _selectedWareCategory =
         category.Select([categoryResolver](int index) { return categoryResolver(index).id.ToString(); });
-    _spawnWares.Subscribe([=] { cheats->SpawnWares(categoryResolver(category.value()).wares[0], count.value()); })
+    _spawnWares
+        .Subscribe([=] {
+            const WareCategoryRef& chosen = categoryResolver(category.value());
+            if (chosen.wares.empty()) {
+                throw Base::InvalidOperationException("The category " + chosen.id.ToString() + " has no wares");
+            }
+            cheats->SpawnWares(chosen.wares[0], count.value());
+        })
         .AddTo(*this);
 }
 
