@@ -85,6 +85,15 @@ constexpr Case cases[] = {
      "@}\nm: !MissionRef\nn: !MissionRef",
      "m", "n", "b.missionRef: 'm' is already that of 'a'"},
     {"t: !AdvancedGameplayTutorialStepRef {finalPrefab: @}", "''", "Done", "t.finalPrefab: is required"},
+    {"t: !TornadoTutorialRef {wareRef: {}, counterEffect: @}", "null", "!PeriodicEffectRef {}",
+     "t.counterEffect: is required"},
+    {"t: !ShufflerUseTutorialRef {consumable: @}", "null", "{unitRef: {}, effect: {}}", "t.consumable: is required"},
+    {"t: !GremlinTutorialRef {wareRef: @}", "null", "{}", "t.wareRef: is required"},
+    {"a: !EffectMechanicsTutorialRef {effectRef: !DummyEffectRef {id: f}}\nb: !EffectMechanicsTutorialRef {effectRef: "
+     "@}\ng: !DummyEffectRef",
+     "f", "g", "b.effectRef: 'f' is already that of 'a'"},
+    {"a: !WareMechanicsTutorialRef {wareRef: {id: w}}\nb: !WareMechanicsTutorialRef {wareRef: @}\nv: !WareRef", "w",
+     "v", "b.wareRef: 'w' is already that of 'a'"},
     {"d: !DialogRef {dialogType: @, conditions: [!DialogConditionItemsSoldRef {}]}", "Meta", "Gameplay",
      "dialog cannot test a"},
 };
