@@ -85,6 +85,15 @@ constexpr Case cases[] = {
      "@}\nm: !MissionRef\nn: !MissionRef",
      "m", "n", "b.missionRef: 'm' is already that of 'a'"},
     {"t: !AdvancedGameplayTutorialStepRef {finalPrefab: @}", "''", "Done", "t.finalPrefab: is required"},
+    {"t: !TornadoTutorialRef {wareRef: {}, counterEffect: @}", "null", "!PeriodicEffectRef {}",
+     "t.counterEffect: is required"},
+    {"t: !ShufflerUseTutorialRef {consumable: @}", "null", "{unitRef: {}, effect: {}}", "t.consumable: is required"},
+    {"t: !GremlinTutorialRef {wareRef: @}", "null", "{}", "t.wareRef: is required"},
+    {"a: !EffectMechanicsTutorialRef {effectRef: !DummyEffectRef {id: f}}\nb: !EffectMechanicsTutorialRef {effectRef: "
+     "@}\ng: !DummyEffectRef",
+     "f", "g", "b.effectRef: 'f' is already that of 'a'"},
+    {"a: !WareMechanicsTutorialRef {wareRef: {id: w}}\nb: !WareMechanicsTutorialRef {wareRef: @}\nv: !WareRef", "w",
+     "v", "b.wareRef: 'w' is already that of 'a'"},
     {"d: !DialogRef {dialogType: @, conditions: [!DialogConditionItemsSoldRef {}]}", "Meta", "Gameplay",
      "dialog cannot test a"},
 };
@@ -227,7 +236,8 @@ protected:
             {"templates/Shops/Page.yaml", "include: Shops/Content\n/Back: {Image: {}}"},
             {"scenes/BoardSmall.yaml", ""},
             {"scenes/BoardLarge.yaml", ""},
-            {"data/levels.json", R"({"BoardSmall":{"buildingPoints":[{"id":0},{"id":6}]}})"},
+            {"data/levels.json",
+             R"({"BoardSmall":{"buildingPoints":[{"id":0},{"id":6,"slotIndex":1},{"id":9,"teamIndex":1}]}})"},
             {"data/completion.yaml", "delayBeforeAutoCollection: 1"},
             {"data/slots.json", R"({"BoardSmall":[0, 6]})"},
         };
@@ -272,6 +282,10 @@ constexpr Case resourceCases[] = {
     {"g: !GameplayConfigRef {levelDataFilePath: data/levels}\nm: !MissionRef {ldSceneName: BoardSmall, "
      "concreteWareSlotIds: [0, @]}",
      "7", "6", "m.concreteWareSlotIds: the level 'BoardSmall' has no slot 7"},
+    // The shuffler's lesson points at a slot by its index on each side of every level played.
+    {"g: !GameplayConfigRef {levelDataFilePath: data/levels}\nm: !MissionRef {ldSceneName: BoardSmall}\n"
+     "t: !ShufflerUseTutorialRef {toSlotIndex: @}",
+     "1", "0", "t.toSlotIndex: the level 'BoardSmall' has no slot 1 on side 1"},
     {"g: !GameplayConfigRef {levelDataFilePath: @}", "data/slots", "data/levels",
      "g.levelDataFilePath: is not a map of levels with slots"},
     // Each decor of a region stands on the marker of its slot tag, on the page and behind the board.

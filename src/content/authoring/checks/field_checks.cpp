@@ -106,6 +106,12 @@ constexpr Fields requiredFields[] = {
     {"AdvancedGameplayTutorialStepRef", "finalPrefab"},
     {"CustomerRequestQualityStepRef", "showBubbleMessagePrefab showChargesMessagePrefab"},
     {"WareEnchantmentTutorialStepRef", "chargeStartMessagePrefab chargeFullMessagePrefab itemEnchantedMessagePrefab"},
+    // What these tutorials wait for: without it they would never show.
+    {"EffectMechanicsTutorialRef", "effectRef"},
+    {"WareMechanicsTutorialRef", "wareRef"},
+    {"ConsumableTutorialRef", "consumable"},
+    {"WareOnBoardConditionTutorialRef", "wareRef"},
+    {"TornadoTutorialRef", "counterEffect"},
     {"DialogRef", "stepRefs"},
     {"DialogConditionAllDecorsOfRegionRef", "regionRef"},
     {"DialogConditionCharacterUnlockedRef", "customerRef"},

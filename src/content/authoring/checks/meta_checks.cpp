@@ -1,6 +1,7 @@
 // The checks of the configuration, the economy, quests, tutorials and dialogs.
 
 #include "content/authoring/checks/checker.h"
+#include "content/records/effects/effect_ref.h"
 #include "content/records/meta/meta.h"
 #include "content/records/shop_records.h"
 #include "content/records/tutorials/tutorials.h"
@@ -82,6 +83,11 @@ void CheckTutorials(Checker& checker) {
     // The analytics service indexes the signal sets by mission, and cannot be made with two for one.
     checker.ExpectUnique<TutorialMissionAnalyticsSignalsRef>(
         "missionRef", [](const TutorialMissionAnalyticsSignalsRef& signals) { return IdOf(signals.missionRef); });
+    // A first encounter is looked up by what it explains, so a second lesson on the same thing would never show.
+    checker.ExpectUnique<EffectMechanicsTutorialRef>(
+        "effectRef", [](const EffectMechanicsTutorialRef& lesson) { return IdOf(lesson.effectRef); });
+    checker.ExpectUnique<WareMechanicsTutorialRef>(
+        "wareRef", [](const WareMechanicsTutorialRef& lesson) { return IdOf(lesson.wareRef); });
     for (const GameplayTutorialStepRef* step : checker.All<GameplayTutorialStepRef>())
         checker.Expect(!step->allowLeave, *step, "allowLeave",
                        "restarting a tutorial match would charge the player and not restart");

@@ -6,6 +6,7 @@
 #include "content/records/behaviour_tree/nodes.h"
 #include "content/records/meta/meta.h"
 #include "content/records/shop_records.h"
+#include "content/records/tutorials/mechanics.h"
 #include "engine/assets/asset_folder.h"
 #include "foundation/json/codec.h"
 
@@ -284,9 +285,22 @@ void CheckDecorSlots(Checker& checker, Assets& assets) {
     }
 }
 
+/// The board slots of a level: their ids, and the place of each on its side of the board.
+struct LevelSlots {
+    Base::Set<int64_t> ids;
+    /// Slot indexes by team index.
+    Base::Map<int64_t, Base::Set<int64_t>> indexesByTeam;
+};
+
+/// A whole number of a slot point, 0 when the point leaves it out (as the game reads it).
+int64_t NumberOf(const Base::Value& point, const char* name) {
+    const Base::Value* number = point.Get<Qev::JSON::UntypedMap>().Find(Base::Value::From(std::string(name)));
+    return number ? number->ToInt64() : 0;
+}
+
 /// The board slots of each level that the level data file names.
-std::optional<Base::Map<std::string, Base::Set<int64_t>>> ReadLevels(Checker& checker, Assets& assets,
-                                                                     const GameplayConfigRef& config) {
+std::optional<Base::Map<std::string, LevelSlots>> ReadLevels(Checker& checker, Assets& assets,
+                                                             const GameplayConfigRef& config) {
     const auto file = assets.Find(config.levelDataFilePath, textData);
     if (std::holds_alternative<std::string>(file)) {
         checker.Report(config, "levelDataFilePath", std::get<std::string>(file));
@@ -294,18 +308,35 @@ std::optional<Base::Map<std::string, Base::Set<int64_t>>> ReadLevels(Checker& ch
     }
     try {
         const Base::Value data = Qev::JSON::JSONCodec().Decode(Base::File::ReadAllText(std::get<fs::path>(file)));
-        Base::Map<std::string, Base::Set<int64_t>> levels;
+        Base::Map<std::string, LevelSlots> levels;
         for (const auto& [name, level] : data.Get<Qev::JSON::UntypedMap>()) {
-            Base::Set<int64_t>& slots = levels[name.ToString()];
+            LevelSlots& slots = levels[name.ToString()];
             const Base::Value& points =
                 level.Get<Qev::JSON::UntypedMap>().At(Base::Value::From(std::string("buildingPoints")));
-            for (const Base::Value& point : points.Get<Qev::JSON::UntypedList>())
-                slots.Add(point.Get<Qev::JSON::UntypedMap>().At(Base::Value::From(std::string("id"))).ToInt64());
+            for (const Base::Value& point : points.Get<Qev::JSON::UntypedList>()) {
+                slots.ids.Add(point.Get<Qev::JSON::UntypedMap>().At(Base::Value::From(std::string("id"))).ToInt64());
+                slots.indexesByTeam[NumberOf(point, "teamIndex")].Add(NumberOf(point, "slotIndex"));
+            }
         }
         return levels;
     } catch (const Base::Exception& error) {
         checker.Report(config, "levelDataFilePath", Format("is not a map of levels with slots: {0}", error.what()));
         return std::nullopt;
+    }
+}
+
+/// The shuffler's lesson drags it onto one slot of the holder's side, by its index, in whatever level is played.
+void CheckShufflerTarget(Checker& checker, const Base::Map<std::string, LevelSlots>& levels,
+                         const Base::Set<std::string>& played) {
+    for (const ShufflerUseTutorialRef* tutorial : checker.All<ShufflerUseTutorialRef>()) {
+        for (const std::string& name : played) {
+            for (const auto& [team, indexes] : levels.At(name).indexesByTeam) {
+                if (!indexes.contains(tutorial->toSlotIndex))
+                    checker.Report(
+                        *tutorial, "toSlotIndex",
+                        Format("the level '{0}' has no slot {1} on side {2}", name, tutorial->toSlotIndex, team));
+            }
+        }
     }
 }
 
@@ -315,20 +346,23 @@ void CheckLevels(Checker& checker, Assets& assets) {
         if (config->levelDataFilePath.empty()) continue;
         const auto levels = ReadLevels(checker, assets, *config);
         if (!levels) continue;
+        Base::Set<std::string> played;
         for (const MissionRef* mission : checker.All<MissionRef>()) {
-            const Base::Set<int64_t>* slots = levels->Find(mission->ldSceneName);
+            const LevelSlots* slots = levels->Find(mission->ldSceneName);
             if (!slots) {
                 checker.Report(
                     *mission, "ldSceneName",
                     Format("the level data '{0}' has no level '{1}'", config->levelDataFilePath, mission->ldSceneName));
                 continue;
             }
+            played.Add(mission->ldSceneName);
             for (const int32_t slot : mission->concreteWareSlotIds) {
-                if (!slots->contains(slot))
+                if (!slots->ids.contains(slot))
                     checker.Report(*mission, "concreteWareSlotIds",
                                    Format("the level '{0}' has no slot {1}", mission->ldSceneName, slot));
             }
         }
+        CheckShufflerTarget(checker, *levels, played);
     }
 }
 
