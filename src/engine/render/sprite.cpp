@@ -1,7 +1,7 @@
 #include "engine/render/sprite.h"
 
 #include "base/errors.h"
-#include "engine/render/shelf_packer.h"
+#include "engine/render/skyline_packer.h"
 
 #include <cstring>
 
@@ -16,10 +16,16 @@ constexpr int OwnTextureMipLevels = 5;
 /// One pixel of the smallest level. Cells are aligned to it and bordered by it, so that no level mixes neighbours.
 constexpr int Gutter = 1 << (PageMipLevels - 1);
 
+/// A texture that only the device holds, since nobody changes a picture once it is loaded.
+std::shared_ptr<Texture2D> DeviceTexture(std::shared_ptr<Texture2D> texture) {
+    texture->keepsPixels = false;
+    return texture;
+}
+
 struct AtlasPage {
     std::shared_ptr<Texture2D> texture =
-        std::make_shared<Texture2D>(PageSize, PageSize, TextureFormat::RGBA8, PageMipLevels);
-    ShelfPacker packer{PageSize, PageSize};
+        DeviceTexture(std::make_shared<Texture2D>(PageSize, PageSize, TextureFormat::RGBA8, PageMipLevels));
+    SkylinePacker packer{PageSize, PageSize};
 };
 
 int CellSide(int side) { return (side + Gutter - 1) / Gutter * Gutter + 2 * Gutter; }
@@ -62,7 +68,8 @@ std::shared_ptr<Sprite> Sprite::Create(Bitmap bitmap, const SpriteSettings& sett
     bitmap.PremultiplyAlpha();
     Rect rect{0, 0, static_cast<float>(bitmap.width), static_cast<float>(bitmap.height)};
     if (std::max(bitmap.width, bitmap.height) > LargestPackedSide) {
-        return std::make_shared<Sprite>(std::make_shared<Texture2D>(bitmap, OwnTextureMipLevels), rect, settings);
+        return std::make_shared<Sprite>(DeviceTexture(std::make_shared<Texture2D>(bitmap, OwnTextureMipLevels)), rect,
+                                        settings);
     }
     const auto [page, place] = PutIntoAtlas(WithGutter(bitmap));
     rect.x = static_cast<float>(place.x + Gutter);
