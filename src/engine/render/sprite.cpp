@@ -9,6 +9,8 @@ namespace Engine {
 namespace {
 
 constexpr int PageSize = 2048;
+/// Fewer pictures come after start-up, so the pages after the first are half as tall; a cell still fits in any.
+constexpr int LaterPageHeight = PageSize / 2;
 constexpr int LargestPackedSide = 640;
 /// Down to a quarter of the size, which bilinear filtering carries to an eighth.
 constexpr int PageMipLevels = 3;
@@ -23,9 +25,12 @@ std::shared_ptr<Texture2D> DeviceTexture(std::shared_ptr<Texture2D> texture) {
 }
 
 struct AtlasPage {
-    std::shared_ptr<Texture2D> texture =
-        DeviceTexture(std::make_shared<Texture2D>(PageSize, PageSize, TextureFormat::RGBA8, PageMipLevels));
-    SkylinePacker packer{PageSize, PageSize};
+    explicit AtlasPage(int height)
+        : texture(DeviceTexture(std::make_shared<Texture2D>(PageSize, height, TextureFormat::RGBA8, PageMipLevels))),
+          packer(PageSize, height) {}
+
+    std::shared_ptr<Texture2D> texture;
+    SkylinePacker packer;
 };
 
 int CellSide(int side) { return (side + Gutter - 1) / Gutter * Gutter + 2 * Gutter; }
@@ -46,7 +51,7 @@ Bitmap WithGutter(Bitmap& picture) {
 std::pair<std::shared_ptr<Texture2D>, Vector2Int> PutIntoAtlas(const Bitmap& cell) {
     static std::vector<AtlasPage> pages;
     for (size_t index = 0;; ++index) {
-        if (index == pages.size()) pages.emplace_back();
+        if (index == pages.size()) pages.emplace_back(pages.empty() ? PageSize : LaterPageHeight);
         AtlasPage& page = pages[index];
         if (const auto place = page.packer.Place(cell.width, cell.height)) {
             page.texture->SetBlock(place->x, place->y, cell.width, cell.height, cell.pixels.data());

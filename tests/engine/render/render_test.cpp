@@ -116,6 +116,21 @@ TEST_F(Rendering, ATextureThatKeepsNoPixelsReadsAndTakesThemOnTheDevice) {
     EXPECT_TRUE(ColorsMatch(ColorAt(-10, 10), Color::black));
 }
 
+TEST_F(Rendering, APictureBeyondTheFirstAtlasPageGoesOnAHalfAsTallOneAndDrawsTheSame) {
+    const std::shared_ptr<Texture> first = Square(Color::red)->texture();
+    std::shared_ptr<Sprite> spilled;
+    for (int i = 0; i < 20 && !spilled; ++i) {
+        auto picture = Square(Color::blue, 640);
+        if (picture->texture() != first) spilled = std::move(picture);
+    }
+    ASSERT_TRUE(spilled);
+    EXPECT_EQ(spilled->texture()->height() * 2, spilled->texture()->width());
+    Show(spilled).transform().SetLocalScale(Vector3::one / 10);
+    EXPECT_TRUE(ColorsMatch(ColorAt(0, 0), Color::blue));
+    EXPECT_TRUE(ColorsMatch(ColorAt(30, 30), Color::blue));
+    EXPECT_TRUE(ColorsMatch(ColorAt(34, 34), Color::black));
+}
+
 TEST_F(Rendering, ASlicedSpriteKeepsItsBorderAndAFlippedOneTurnsAboutItsPivot) {
     Bitmap framed(12, 12, Color::red);
     for (int i = 0; i < 16; ++i) framed.At(4 + i % 4, 4 + i / 4) = Color::green;
