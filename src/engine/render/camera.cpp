@@ -4,6 +4,7 @@
 #include "base/frame_loop.h"
 #include "engine/input/screen.h"
 #include "engine/render/canvas_mesh.h"
+#include "engine/render/gl.h"
 #include "engine/render/material.h"
 #include "engine/render/scene_painter.h"
 
@@ -78,10 +79,32 @@ void DrawOverlays() {
     for (CanvasMesh* canvas : overlays) canvas->Draw();
 }
 
+/// A device that has not finished a frame by then is not waited for any longer.
+constexpr GLuint64 LongestWaitNanoseconds = 1'000'000'000;
+
+/// Lets the device fall at most one frame behind, as a swap chain of two pictures would. A rasterizer that has not been
+/// waited for takes more and more frames, and memory for each.
+class FrameThrottle {
+public:
+    void WaitForFrameBefore() {
+        if (!_lastFrame) return;
+        glClientWaitSync(_lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, LongestWaitNanoseconds);
+        glDeleteSync(_lastFrame);
+        _lastFrame = nullptr;
+    }
+
+    void MarkFrameEnd() { _lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0); }
+
+private:
+    GLsync _lastFrame = nullptr;
+};
+
 }  // namespace
 
 void Graphics::RenderFrame() {
     if (!hasDevice()) return;
+    static FrameThrottle throttle;
+    throttle.WaitForFrameBefore();
     static std::vector<Handle<Camera>> cameras;
     cameras.assign(enabledCameras.begin(), enabledCameras.end());
     SortStably(cameras, [](const Handle<Camera>& camera) { return camera->depth; });
@@ -92,6 +115,7 @@ void Graphics::RenderFrame() {
         if (camera && camera->isActiveAndEnabled()) Base::FrameLoop::Current().RunGuarded([&] { camera->Render(); });
     }
     DrawOverlays();
+    throttle.MarkFrameEnd();
 }
 
 std::vector<Camera*> Camera::All() {

@@ -44,6 +44,7 @@ std::shared_ptr<Asset> LoadTexture(const ResourceFile& resource) {
     Bitmap bitmap = Bitmap::Load(resource.file);
     bitmap.PremultiplyAlpha();
     auto texture = std::make_shared<Texture2D>(bitmap, TextureMipLevels);
+    texture->keepsPixels = false;
     if (SettingsOf(resource.file).repeat) texture->wrapMode = WrapMode::Repeat;
     return texture;
 }

@@ -172,6 +172,14 @@ std::string AttachStage(GLuint program, GLenum stage, const std::string& code) {
     return log;
 }
 
+/// A linked program needs its stages no longer; detached, they are deleted, and so is what the compiler kept of them.
+void DetachStages(GLuint program) {
+    GLuint stages[2] = {};
+    GLsizei count = 0;
+    glGetAttachedShaders(program, 2, &count, stages);
+    for (GLsizei i = 0; i < count; ++i) glDetachShader(program, stages[i]);
+}
+
 Uniform DescribeUniform(GLuint program, GLuint index) {
     constexpr std::string_view TexelSize = "_TexelSize";
     char fullName[256] = {};
@@ -204,6 +212,7 @@ Program Compile(const ShaderPassSource& pass, const std::string& defines, const 
         AttachStage(program.id, GL_VERTEX_SHADER, head + VertexPrelude + pass.commonCode + pass.vertexCode);
     log += AttachStage(program.id, GL_FRAGMENT_SHADER, head + FragmentPrelude + pass.commonCode + pass.fragmentCode);
     glLinkProgram(program.id);
+    DetachStages(program.id);
     GLint linked = GL_FALSE;
     glGetProgramiv(program.id, GL_LINK_STATUS, &linked);
     if (!linked) {

@@ -1,7 +1,7 @@
 #include "engine/render/sprite.h"
 
 #include "base/errors.h"
-#include "engine/render/shelf_packer.h"
+#include "engine/render/skyline_packer.h"
 
 #include <cstring>
 
@@ -9,6 +9,8 @@ namespace Engine {
 namespace {
 
 constexpr int PageSize = 2048;
+/// Fewer pictures come after start-up, so the pages after the first are half as tall; a cell still fits in any.
+constexpr int LaterPageHeight = PageSize / 2;
 constexpr int LargestPackedSide = 640;
 /// Down to a quarter of the size, which bilinear filtering carries to an eighth.
 constexpr int PageMipLevels = 3;
@@ -16,10 +18,19 @@ constexpr int OwnTextureMipLevels = 5;
 /// One pixel of the smallest level. Cells are aligned to it and bordered by it, so that no level mixes neighbours.
 constexpr int Gutter = 1 << (PageMipLevels - 1);
 
+/// A texture that only the device holds, since nobody changes a picture once it is loaded.
+std::shared_ptr<Texture2D> DeviceTexture(std::shared_ptr<Texture2D> texture) {
+    texture->keepsPixels = false;
+    return texture;
+}
+
 struct AtlasPage {
-    std::shared_ptr<Texture2D> texture =
-        std::make_shared<Texture2D>(PageSize, PageSize, TextureFormat::RGBA8, PageMipLevels);
-    ShelfPacker packer{PageSize, PageSize};
+    explicit AtlasPage(int height)
+        : texture(DeviceTexture(std::make_shared<Texture2D>(PageSize, height, TextureFormat::RGBA8, PageMipLevels))),
+          packer(PageSize, height) {}
+
+    std::shared_ptr<Texture2D> texture;
+    SkylinePacker packer;
 };
 
 int CellSide(int side) { return (side + Gutter - 1) / Gutter * Gutter + 2 * Gutter; }
@@ -40,7 +51,7 @@ Bitmap WithGutter(Bitmap& picture) {
 std::pair<std::shared_ptr<Texture2D>, Vector2Int> PutIntoAtlas(const Bitmap& cell) {
     static std::vector<AtlasPage> pages;
     for (size_t index = 0;; ++index) {
-        if (index == pages.size()) pages.emplace_back();
+        if (index == pages.size()) pages.emplace_back(pages.empty() ? PageSize : LaterPageHeight);
         AtlasPage& page = pages[index];
         if (const auto place = page.packer.Place(cell.width, cell.height)) {
             page.texture->SetBlock(place->x, place->y, cell.width, cell.height, cell.pixels.data());
@@ -62,7 +73,8 @@ std::shared_ptr<Sprite> Sprite::Create(Bitmap bitmap, const SpriteSettings& sett
     bitmap.PremultiplyAlpha();
     Rect rect{0, 0, static_cast<float>(bitmap.width), static_cast<float>(bitmap.height)};
     if (std::max(bitmap.width, bitmap.height) > LargestPackedSide) {
-        return std::make_shared<Sprite>(std::make_shared<Texture2D>(bitmap, OwnTextureMipLevels), rect, settings);
+        return std::make_shared<Sprite>(DeviceTexture(std::make_shared<Texture2D>(bitmap, OwnTextureMipLevels)), rect,
+                                        settings);
     }
     const auto [page, place] = PutIntoAtlas(WithGutter(bitmap));
     rect.x = static_cast<float>(place.x + Gutter);

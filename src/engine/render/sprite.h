@@ -56,7 +56,7 @@ public:
     std::array<Vector2, 4> vertices() const;
     std::array<Vector2, 4> uv() const;
 
-    /// The opacity at a point given as a fraction of the size; 1 when the pixels are only on the device.
+    /// The opacity at a point given as a fraction of the size; 1 on a render texture, whose pixels are drawn.
     float AlphaAt(Vector2 point) const;
 
 private:

@@ -5,6 +5,7 @@
 #include "engine/render/graphics.h"
 
 #include <cstring>
+#include <ranges>
 
 namespace Engine {
 namespace {
@@ -160,7 +161,20 @@ size_t Texture2D::OffsetOf(int x, int y) const {
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
-    const uint8_t* pixel = &_bytes[OffsetOf(x, y)];
+    const size_t offset = OffsetOf(x, y);
+    if (isOnDeviceOnly()) {
+        for (const Block& block : std::views::reverse(_staged)) {
+            const auto [left, bottom, width, height] = block.region;
+            if (x < left || y < bottom || x >= left + width || y >= bottom + height) continue;
+            const size_t pixelBytes = FactsOf(_format).bytesPerPixel;
+            const uint8_t* pixel = &block.bytes[(static_cast<size_t>(y - bottom) * width + (x - left)) * pixelBytes];
+            return _format == TextureFormat::R8 ? Color32(pixel[0], 0, 0, 255)
+                                                : Color32(pixel[0], pixel[1], pixel[2], pixel[3]);
+        }
+        const Color32 pixel = ReadFromDevice(x, y);
+        return _format == TextureFormat::R8 ? Color32(pixel.r, 0, 0, 255) : pixel;
+    }
+    const uint8_t* pixel = &_bytes[offset];
     if (_format == TextureFormat::RGBA8) return Color32(pixel[0], pixel[1], pixel[2], pixel[3]);
     if (_format == TextureFormat::R8) return Color32(pixel[0], 0, 0, 255);
     Color color;
@@ -183,6 +197,7 @@ void Texture2D::SetPixels(std::span<const Color> colors) {
 void Texture2D::SetBlock(int x, int y, int width, int height, const void* pixels) {
     if (width <= 0 || height <= 0) return;
     if (x < 0 || y < 0 || width > _width - x || height > _height - y) throw Base::IndexOutOfRangeException();
+    if (isOnDeviceOnly()) return Stage({x, y, width, height}, pixels);
     const size_t rowBytes = width * FactsOf(_format).bytesPerPixel;
     for (int row = 0; row < height; ++row) {
         std::memcpy(&_bytes[OffsetOf(x, y + row)], static_cast<const uint8_t*>(pixels) + row * rowBytes, rowBytes);
@@ -192,6 +207,9 @@ void Texture2D::SetBlock(int x, int y, int width, int height, const void* pixels
 
 void Texture2D::Resize(int width, int height) {
     if (width <= 0 || height <= 0) throw Base::ArgumentOutOfRangeException("size", "A texture needs a positive size.");
+    if (isOnDeviceOnly() && _width > 0) {
+        throw Base::InvalidOperationException("A texture whose pixels are only on the device keeps its size.");
+    }
     const size_t pixelBytes = FactsOf(_format).bytesPerPixel;
     std::vector<uint8_t> bytes(pixelBytes * width * height);
     for (int y = 0; y < std::min(height, _height); ++y) {
@@ -220,18 +238,50 @@ void Texture2D::UpdateDeviceCopy() {
     }
     for (const Region& region : _changes) Upload(region);
     _changes.clear();
+    for (const Block& block : _staged) Upload(block.region, block.bytes.data(), block.region.width);
+    _staged.clear();
+    const bool canReadBack = _format == TextureFormat::RGBA8 || _format == TextureFormat::R8;
+    if (!keepsPixels && canReadBack) std::vector<uint8_t>().swap(_bytes);
 }
 
 void Texture2D::Upload(Region region) const {
     // Widened to whole pixels of the smallest level, so that every level can be made from this region alone.
     const int block = 1 << (_mipLevels - 1);
-    int x = region.x / block * block, y = region.y / block * block;
-    int width = std::min(_width, (region.x + region.width + block - 1) / block * block) - x;
-    int height = std::min(_height, (region.y + region.height + block - 1) / block * block) - y;
+    const int x = region.x / block * block, y = region.y / block * block;
+    const int width = std::min(_width, (region.x + region.width + block - 1) / block * block) - x;
+    const int height = std::min(_height, (region.y + region.height + block - 1) / block * block) - y;
+    Upload({x, y, width, height}, &_bytes[OffsetOf(x, y)], _width);
+}
 
+void Texture2D::Stage(const Region& region, const void* pixels) {
+    const int block = 1 << (_mipLevels - 1);
+    const auto aligned = [block](int start, int length, int side) {
+        return start % block == 0 && (length % block == 0 || start + length == side);
+    };
+    if (!aligned(region.x, region.width, _width) || !aligned(region.y, region.height, _height)) {
+        throw Base::ArgumentException(
+            "A block of a texture that keeps no pixels must be aligned to its smallest level.", "pixels");
+    }
+    const size_t size = static_cast<size_t>(region.width) * region.height * FactsOf(_format).bytesPerPixel;
+    const auto* bytes = static_cast<const uint8_t*>(pixels);
+    _staged.push_back({region, std::vector<uint8_t>(bytes, bytes + size)});
+}
+
+Color32 Texture2D::ReadFromDevice(int x, int y) const {
+    const FramebufferGuard guard;
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _deviceId, 0);
+    Color32 pixel;
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+    glDeleteFramebuffers(1, &framebuffer);
+    return pixel;
+}
+
+void Texture2D::Upload(const Region& region, const uint8_t* pixels, int rowLength) const {
+    auto [x, y, width, height] = region;
     const FormatFacts& facts = FactsOf(_format);
-    const uint8_t* pixels = &_bytes[OffsetOf(x, y)];
-    int rowLength = _width;
     std::vector<uint32_t> smaller;
     glBindTexture(GL_TEXTURE_2D, _deviceId);
     for (int level = 0; level < _mipLevels; ++level) {

@@ -63,6 +63,11 @@ private:
 /// filled without a graphics context.
 class Texture2D : public Texture {
 public:
+    /// Whether the pixels stay in main memory once the device has them. Without them an RGBA8 or R8 texture costs half
+    /// as much: `GetPixel` reads the device's copy, later blocks wait in memory only until they are drawn, and the size
+    /// is fixed. Blocks of a texture with mip levels must then be aligned to its smallest level.
+    bool keepsPixels = true;
+
     /// Starts transparent. Each of the `mipLevels` after the first has half the size of the one before.
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA8, int mipLevels = 1);
     explicit Texture2D(const Bitmap& bitmap, int mipLevels = 1);
@@ -84,13 +89,24 @@ private:
         int x, y, width, height;
     };
 
+    /// Pixels that wait for the device once the texture keeps none of its own.
+    struct Block {
+        Region region;
+        std::vector<uint8_t> bytes;
+    };
+
     void UpdateDeviceCopy() override;
     size_t OffsetOf(int x, int y) const;
+    bool isOnDeviceOnly() const { return _bytes.empty(); }
     void MarkChanged(const Region& region);
     void Upload(Region region) const;
+    void Upload(const Region& region, const uint8_t* pixels, int rowLength) const;
+    void Stage(const Region& region, const void* pixels);
+    Color32 ReadFromDevice(int x, int y) const;
 
     std::vector<uint8_t> _bytes;
     std::vector<Region> _changes;
+    std::vector<Block> _staged;
 };
 
 /// What a render texture is made of.

@@ -1,7 +1,7 @@
 #include "engine/text/font_face.h"
 
 #include "base/errors.h"
-#include "engine/render/shelf_packer.h"
+#include "engine/render/skyline_packer.h"
 #include "engine/render/texture.h"
 #include "engine/text/distance_field.h"
 
@@ -25,7 +25,7 @@ constexpr int MaxAtlasHeight = 4096;
 struct GlyphAtlas {
     std::shared_ptr<Texture2D> pixels = std::make_shared<Texture2D>(AtlasWidth, FirstAtlasHeight, TextureFormat::R8);
     std::shared_ptr<Texture> texture = pixels;
-    ShelfPacker packer{AtlasWidth, MaxAtlasHeight};
+    SkylinePacker packer{AtlasWidth, MaxAtlasHeight};
 
     GlyphAtlas() { texture->isDistanceField = true; }
 

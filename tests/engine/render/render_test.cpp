@@ -91,6 +91,46 @@ TEST_F(Rendering, AShrunkenSpriteHasNoFringeFromItsClearPixelsOrItsNeighbours) {
     }
 }
 
+TEST_F(Rendering, ATextureThatKeepsNoPixelsReadsAndTakesThemOnTheDevice) {
+    const auto texture = std::make_shared<Texture2D>(8, 8, TextureFormat::RGBA8, 3);
+    texture->keepsPixels = false;
+    texture->SetBlock(0, 0, 4, 4, Bitmap(4, 4, Color::red).pixels.data());
+    const auto picture = std::make_shared<Sprite>(texture, Rect{0, 0, 8, 8}, SpriteSettings{.pixelsPerUnit = .2f});
+    Show(picture);
+    EXPECT_TRUE(ColorsMatch(ColorAt(-10, -10), Color::red));
+    EXPECT_TRUE(ColorsMatch(ColorAt(10, 10), Color::black));
+
+    // Drawn once, the pixels are the device's: read back, and changed only there.
+    EXPECT_EQ(texture->GetPixel(1, 2), Color::red);
+    EXPECT_EQ(texture->GetPixel(6, 5), Color::clear);
+    texture->SetBlock(4, 4, 4, 4, Bitmap(4, 4, Color::blue).pixels.data());
+    EXPECT_EQ(texture->GetPixel(6, 5), Color::blue);
+    EXPECT_TRUE(ColorsMatch(ColorAt(10, 10), Color::blue));
+    EXPECT_EQ(texture->GetPixel(6, 5), Color::blue);
+    EXPECT_EQ(picture->AlphaAt({.1f, .9f}), 0);
+    EXPECT_EQ(picture->AlphaAt({.9f, .9f}), 1);
+
+    const Color32 one = Color::green;
+    EXPECT_THROW(texture->SetBlock(5, 0, 1, 1, &one), Base::ArgumentException);
+    EXPECT_THROW(texture->Resize(16, 16), Base::InvalidOperationException);
+    EXPECT_TRUE(ColorsMatch(ColorAt(-10, 10), Color::black));
+}
+
+TEST_F(Rendering, APictureBeyondTheFirstAtlasPageGoesOnAHalfAsTallOneAndDrawsTheSame) {
+    const std::shared_ptr<Texture> first = Square(Color::red)->texture();
+    std::shared_ptr<Sprite> spilled;
+    for (int i = 0; i < 20 && !spilled; ++i) {
+        auto picture = Square(Color::blue, 640);
+        if (picture->texture() != first) spilled = std::move(picture);
+    }
+    ASSERT_TRUE(spilled);
+    EXPECT_EQ(spilled->texture()->height() * 2, spilled->texture()->width());
+    Show(spilled).transform().SetLocalScale(Vector3::one / 10);
+    EXPECT_TRUE(ColorsMatch(ColorAt(0, 0), Color::blue));
+    EXPECT_TRUE(ColorsMatch(ColorAt(30, 30), Color::blue));
+    EXPECT_TRUE(ColorsMatch(ColorAt(34, 34), Color::black));
+}
+
 TEST_F(Rendering, ASlicedSpriteKeepsItsBorderAndAFlippedOneTurnsAboutItsPivot) {
     Bitmap framed(12, 12, Color::red);
     for (int i = 0; i < 16; ++i) framed.At(4 + i % 4, 4 + i / 4) = Color::green;

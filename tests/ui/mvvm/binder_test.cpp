@@ -132,6 +132,27 @@ TEST_F(Binder, AStreamOfViewModelsSwapsTemplatesAndEachOutroPlaysUnbound) {
     EXPECT_FALSE(app.IsShown("Stall"));
 }
 
+TEST_F(Binder, AChildMadeWhenShownWaitsForItsObjectToBeActiveAndThenFollows) {
+    Show(stall, R"(
+ReflectiveView: {}
+/Open: {SubviewBind: {propertyName: child, whenShown: true}}
+/Closed: {active: false, SubviewBind: {propertyName: child, whenShown: true}}
+)");
+    stall->child.Set(std::make_shared<CartViewModel>("Fish"));
+    Engine::SceneObject& closed = Base::Deref(app.Find("Open").transform().parent()->Find("Closed")).sceneObject();
+    EXPECT_EQ(app.TextOf("Open/Cart"), "50");
+    EXPECT_EQ(closed.transform().childCount(), 0);
+
+    closed.SetActive(true);
+    EXPECT_EQ(app.TextOf("Closed/Cart"), "50");
+    closed.SetActive(false);
+    closed.SetActive(true);
+    EXPECT_EQ(closed.transform().childCount(), 1);
+    stall->child.Set(std::make_shared<StallViewModel>("Spice"));
+    EXPECT_EQ(app.TextOf("Closed/Stall"), "Spice");
+    EXPECT_THAT(app.TakeErrors(), IsEmpty());
+}
+
 TEST_F(Binder, ANamedClipPlaysTheOutroAndOnlyTheFirstDestructionActs) {
     Engine::SceneObject& object = app.Build(R"(
 name: Dialog

@@ -1,4 +1,5 @@
 #include "base/reflection/describe.h"
+#include "base/rx/subject.h"
 #include "base/text.h"
 #include "engine/ui/canvas.h"
 #include "ui/mvvm/bind_base.h"
@@ -18,6 +19,8 @@ class SubviewBind final : public PropertyBind {
 public:
     /// The child view shows this view's own view model.
     bool bindToSelf = false;
+    /// The child is made only once this object is first active, so that a page that is never opened costs nothing.
+    bool whenShown = false;
     /// Left out, these two follow from which of the objects below is given.
     std::optional<SubviewType> subviewType;
     std::optional<ActivityKind> inPlaceActivityKind;
@@ -32,7 +35,8 @@ public:
     }
 
     void ReflectiveBind(const Value& viewModel, ITypedBinder& binder, Bindings& container) override {
-        const Rx::Observable<Value> children = bindToSelf ? Rx::Return(viewModel) : property().Values<Value>(viewModel);
+        Rx::Observable<Value> children = bindToSelf ? Rx::Return(viewModel) : property().Values<Value>(viewModel);
+        if (whenShown) children = FirstShown().SelectMany([children](Rx::Unit) { return children; });
         const AnyStream stream(children, bindToSelf ? viewModel.type() : property().valueType());
         switch (subviewType.value_or(ImpliedType())) {
             case SubviewType::InPlace: return BindInPlace(stream, binder, container);
@@ -49,7 +53,19 @@ public:
         Fail(Base::Format("Unsupported subview type {0}", static_cast<int>(*subviewType)));
     }
 
+protected:
+    void OnEnabled() override {
+        if (_shown) _shown->OnNext();
+    }
+
 private:
+    /// Each bind has a signal of its own, which a clone of the component does not share.
+    Rx::Observable<Rx::Unit> FirstShown() {
+        _shown.emplace(1);
+        if (isActiveAndEnabled()) _shown->OnNext();
+        return _shown->Take(1);
+    }
+
     SubviewType ImpliedType() const {
         if (inPlaceSubview || inPlaceCanvas || inPlaceCanvasGroup) return SubviewType::InPlace;
         return prototype ? SubviewType::Prototyped : SubviewType::Fabricated;
@@ -70,6 +86,8 @@ private:
                 return binder.BindSubviewCanvasGroupToObservable(stream, inPlaceCanvasGroup, container);
         }
     }
+
+    std::optional<Rx::ReplaySubject<>> _shown;
 };
 
 /// Shows a child view model in a variant of its class's template.
@@ -93,7 +111,7 @@ public:
 void DescribeSubviewBinds() {
     DESCRIBE_ENUM("Vyx.RxMvvm.SubviewBind+", SubviewType).CONSTANTS(InPlace, Prototyped, Fabricated);
     DESCRIBE_CLASS(TypeScope, SubviewBind)
-        .FIELDS(propertyName, bindToSelf, subviewType, inPlaceActivityKind, inPlaceSubview, inPlaceCanvas,
+        .FIELDS(propertyName, bindToSelf, whenShown, subviewType, inPlaceActivityKind, inPlaceSubview, inPlaceCanvas,
                 inPlaceCanvasGroup, prototype, subviewParent);
     DESCRIBE_CLASS(TypeScope, ContextFabricatedSubviewBind).FIELDS(propertyName, templateNameFormat, subviewParent);
 }
