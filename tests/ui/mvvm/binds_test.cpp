@@ -211,6 +211,32 @@ TEST_F(Binds, AGroupFadesAfterItsDelayButStopsTakingHitsAtOnce) {
     EXPECT_EQ(group.alpha(), 0);
 }
 
+TEST_F(Binds, AGroupShownFromHiddenWaitsAFrameThenFadesInAndEndsFullyShown) {
+    stall->isOpen.Set(false);
+    Show(stall, "{name: Group, ReflectiveView: {}, CanvasGroup: {}, ActivityCanvasGroupAnimatedBind: isOpen}");
+    const auto& group = app.Find<Engine::CanvasGroup>("Group");
+    EXPECT_EQ(std::pair(group.alpha(), group.blocksRaycasts()), std::pair(0.f, false)) << "shown at once when bound";
+    stall->isOpen.Set(true);
+    app.Frames(1);
+    EXPECT_EQ(group.alpha(), 0) << "even without a delay it waits one frame";
+    EXPECT_TRUE(group.blocksRaycasts());
+    app.Advance(100ms);
+    EXPECT_NEAR(group.alpha(), .5f, .06f) << "a full fade takes 0.2 s";
+    app.Advance(200ms);
+    EXPECT_EQ(group.alpha(), 1);
+}
+
+TEST_F(Binds, TheFirstViewWithAMarkerKeepsItUntilItGoes) {
+    const auto first = Show(stall, "{ReflectiveView: {}, /A: {rect: 10 10, VfxMarkerBind: purse}}");
+    const auto second = Show(stall, "{ReflectiveView: {}, /B: {rect: 10 10, VfxMarkerBind: purse}}");
+    const Engine::Transform* a = &app.Find("A").transform();
+    EXPECT_EQ(binder->vfxTransforms()->TryGet("purse"), a);
+    second->Dispose();
+    EXPECT_EQ(binder->vfxTransforms()->TryGet("purse"), a) << "the second never had it, and takes nothing away";
+    first->Dispose();
+    EXPECT_FALSE(binder->vfxTransforms()->TryGet("purse"));
+}
+
 TEST_F(Binds, ASortingCanvasLiftsAButtonAboveAnOverlay) {
     stall->isOpen.Set(false);
     stall->canBuy.Set(false);
@@ -263,6 +289,8 @@ TEST_F(Binds, AMemberOfTheWrongKindSaysWhatIsNeeded) {
         {"ButtonBind: buy", "button must not be null when binding button"},
         {"Button: {}, ButtonActionBind: {mouseDown: Ring, mouseUp: Ring, mouseMove: Ring}", "must have exactly one"},
         {"Label: {}, LocalizedTextBind: name", "must be of type LocalizedStringId or observable<LocalizedStringId>"},
+        {"Label: {}, LocalizedTextBind: {propertyName: ware, formatPropertyName: motto, argsPropertyNames: [name]}",
+         "Property motto on view model"},
         {"Image: {}, ImageBind: {memberColorName: goal}", "Unsupported color property type"},
         {"InputField: {}, InputFieldBind: name", "must have a public setter"},
         {"Slider: {}, SliderBind: name", "is not a number"},
@@ -270,10 +298,14 @@ TEST_F(Binds, AMemberOfTheWrongKindSaysWhatIsNeeded) {
         {"Animator: {}, AnimatorBind: {animParams: [[Float, coins]]}",
          "StallViewModelmust be of type observable<float>"},
         {"AnimatorCallback: {}, AnimatorCallbackBind: absent", "must not be null"},
+        {"AnimatorCallback: {}, AnimatorCallbackBind: {}", "_propertyName must not be empty when binding"},
         {"AnimatorCallbackInt: {}, AnimatorCallbackIntBind: buy", "must be a type of"},
         {"MarkedEventBind: {eventName: x, memberName: absent}", "event command must be initialized in"},
         {"VfxMarkerBind: {markerName: '{0}', formatArgs: [nothing]}", "could not find property nothing"},
         {"TooltipBind: coins", "is not supported"},
+        {"VfxParticleBind2: {propertyEmitName: burst, propertyBounceName: buy}",
+         "propertyBounceName must be observer<unit>"},
+        {"VfxParticleBind2: {propertyEmitName: coins}", "not supported"},
     };
     for (const auto& [components, message] : cases) {
         Show(stall, std::string("{ReflectiveView: {}, ") + components + "}");
