@@ -344,12 +344,12 @@ TEST_F(Binds, AClipEventReachesACommand) {
     stall->pay.Subscribe([&](int amount) { paid.push_back(amount); }).AddTo(*stall);
     Show(stall, R"(
 ReflectiveView: {}
-ClipPlayer: {clip: {events: {0.1: CallbackInt 3, 0.2: CallbackInt 4}}}
+ClipPlayer: {clip: {events: {0.1: CallbackInt 3, 0.101: CallbackInt 5, 0.2: CallbackInt 4}}}
 AnimatorCallbackInt: {}
 AnimatorCallbackIntBind: pay
 )");
     app.Advance(300ms);
-    EXPECT_THAT(paid, ElementsAre(3, 4));
+    EXPECT_THAT(paid, ElementsAre(3, 5, 4)) << "two events of one frame come in their order";
 }
 
 TEST_F(Binds, ClosePlaysTheClipAndRaisesClosedOnce) {
