@@ -6,6 +6,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/slider.h"
 #include "test_view_models.h"
+#include "ui/mvvm/animation_events.h"
 #include "ui/mvvm/binding_errors.h"
 #include "ui/mvvm/secret_taps.h"
 
@@ -350,6 +351,27 @@ AnimatorCallbackIntBind: pay
 )");
     app.Advance(300ms);
     EXPECT_THAT(paid, ElementsAre(3, 5, 4)) << "two events of one frame come in their order";
+}
+
+TEST_F(Binds, AnUnboundViewRunsNoMoreCommandsWhileItsCallbackGoesOn) {
+    std::vector<int> paid;
+    std::vector<int> heard;
+    stall->pay.Subscribe([&](int amount) { paid.push_back(amount); }).AddTo(*stall);
+    const auto view = Show(stall, R"(
+name: Till
+ReflectiveView: {}
+ClipPlayer: {clip: {events: {0.1: CallbackInt 3, 0.3: CallbackInt 4}}}
+AnimatorCallbackInt: {}
+AnimatorCallbackIntBind: pay
+)");
+    const Base::Disposable listening =
+        app.Find<AnimatorCallbackInt>("Till").callback().Subscribe([&](int amount) { heard.push_back(amount); });
+    app.Advance(200ms);
+    view->binds().Dispose();
+    app.Advance(200ms);
+    EXPECT_THAT(paid, ElementsAre(3));
+    EXPECT_THAT(heard, ElementsAre(3, 4));
+    listening.Dispose();
 }
 
 TEST_F(Binds, ClosePlaysTheClipAndRaisesClosedOnce) {
