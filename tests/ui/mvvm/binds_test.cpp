@@ -345,7 +345,7 @@ TEST_F(Binds, AClipEventReachesACommand) {
     stall->pay.Subscribe([&](int amount) { paid.push_back(amount); }).AddTo(*stall);
     Show(stall, R"(
 ReflectiveView: {}
-ClipPlayer: {clip: {events: {0.1: CallbackInt 3, 0.101: CallbackInt 5, 0.2: CallbackInt 4}}}
+ClipPlayer: {clip: {events: {0.103: CallbackInt 3, 0.107: CallbackInt 5, 0.2: CallbackInt 4}}}
 AnimatorCallbackInt: {}
 AnimatorCallbackIntBind: pay
 )");
