@@ -83,11 +83,15 @@ void ClipPlayer::OnAnimate() {
     ClipState& state = *_playing;
     const AnimationClip& current = *state.clip;
     const float length = current.length();
-    const float from = state.normalizedTime * length;
+    // Going back and forth through the normalized time would round, and could step over an event; the time of the
+    // last frame is kept for as long as nothing else has moved the state.
+    const bool goesOn = _lastFrame.state == &state && _lastFrame.normalizedTime == state.normalizedTime;
+    const float from = goesOn ? _lastFrame.time : state.normalizedTime * length;
     const float to = from + (unscaled ? loop.unscaledDeltaTime() : loop.deltaTime()) * state.speed;
     const bool hasEnded = !current.loop && (state.speed > 0 ? to >= length : state.speed < 0 && to <= 0);
     const bool includesStart = std::exchange(_isAtStart, false) && from == 0;
     if (length > 0 && to != from) state.normalizedTime = to / length;
+    _lastFrame = {&state, state.normalizedTime, to};
 
     const int playCount = _playCount;
     Sample();

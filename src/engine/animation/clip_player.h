@@ -63,6 +63,12 @@ private:
     std::vector<std::unique_ptr<ClipState>> _states;
     std::unique_ptr<Rig> _rig;
     ClipState* _playing = nullptr;
+    /// Where the last frame left the clip that it played.
+    struct {
+        const ClipState* state = nullptr;
+        float normalizedTime = 0;
+        float time = 0;
+    } _lastFrame;
     bool _isAtStart = false;
     int _playCount = 0;
 };

@@ -6,10 +6,13 @@
 namespace Engine {
 
 void RecyclingScroller::ReloadData(float scrollPositionFactor) {
+    const int reloads = ++_reloads;
     RecycleCellsOutside(0, 0);
     // A cell that is laid out to be measured needs the width that it will have.
     scrollView().content().Stretch();
     MeasureCells();
+    // Filling a cell to measure it reloaded the data, and that reload has placed everything.
+    if (_reloads != reloads) return;
 
     const float length = _extents.empty() ? 0 : _extents.back().end;
     const float position = Math::Clamp01(scrollPositionFactor) * std::max(0.f, length - visibleSize());
@@ -67,12 +70,15 @@ ScrollView& RecyclingScroller::scrollView() {
 void RecyclingScroller::OnEnabled() { scrollView(); }
 
 void RecyclingScroller::MeasureCells() {
+    const int reloads = _reloads;
     _extents.clear();
     std::vector<Extent> extents;
     const int count = delegate ? delegate->GetNumberOfCells(*this) : 0;
     for (int index = 0; index < count; ++index) {
         const float start = extents.empty() ? 0 : extents.back().end + spacing;
-        extents.push_back({start, start + delegate->GetCellViewSize(*this, index)});
+        const float size = delegate->GetCellViewSize(*this, index);
+        if (_reloads != reloads) return;
+        extents.push_back({start, start + size});
     }
     _extents = std::move(extents);
 }
@@ -88,14 +94,19 @@ void RecyclingScroller::ShowVisibleCells() {
     const int first = indexOf(std::ranges::upper_bound(_extents, from, {}, &Extent::end));
     const int end = indexOf(std::ranges::lower_bound(_extents, from + visibleSize(), {}, &Extent::start));
     RecycleCellsOutside(first, end);
+    const int reloads = _reloads;
     for (int index = first; index < std::min(end, Base::Count(_extents)) && delegate; ++index) {
         if (!_shown.contains(index)) ShowCell(index);
+        if (_reloads != reloads) return;
     }
 }
 
 void RecyclingScroller::ShowCell(int dataIndex) {
     const Extent extent = Base::At(_extents, dataIndex);
+    const int reloads = _reloads;
     CellView& cell = delegate->GetCellView(*this, dataIndex);
+    // Filling it reloaded the data, which has shown the cells that are in view now: this one is out of date.
+    if (_reloads != reloads) return RecycleCell(cell);
     _shown[dataIndex] = &cell;
     RectTransform& rect = cell.transform();
     rect.Stretch();

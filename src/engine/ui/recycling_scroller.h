@@ -31,7 +31,8 @@ public:
     virtual int GetNumberOfCells(RecyclingScroller& scroller) = 0;
     /// Along the scroll direction.
     virtual float GetCellViewSize(RecyclingScroller& scroller, int dataIndex) = 0;
-    /// Fills a cell that it takes from `RecyclingScroller::GetCellView`.
+    /// Fills a cell that it takes from `RecyclingScroller::GetCellView`. Filling it may reload the data, and then the
+    /// scroller recycles that cell.
     virtual CellView& GetCellView(RecyclingScroller& scroller, int dataIndex) = 0;
 };
 
@@ -79,6 +80,8 @@ private:
     std::map<int, Handle<CellView>> _shown;
     std::vector<Handle<CellView>> _pool;
     Base::SerialDisposable _scrolling;
+    /// Counts the reloads, so that one can tell when the delegate has reloaded while it filled a cell.
+    int _reloads = 0;
 };
 
 }  // namespace Engine

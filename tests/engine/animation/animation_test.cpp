@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "base/reflection/describe.h"
+#include "base/text.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/clip_player.h"
 #include "engine/animation/registration.h"
@@ -171,6 +172,18 @@ ClipPlayer:
     player->Play("Exit");
     Wait(.2);
     EXPECT_FALSE(puppet);
+}
+
+TEST_F(Animation, AClipPlayerFiresEveryEventWhateverTheClipsLengthAndTheFrameRate) {
+    for (const double frame : {1 / 60.0, 1 / 100.0, 1 / 90.0}) {
+        for (const char* length : {"0.3", "0.7", "1.3"}) {
+            Stand(Base::Format("ClipPlayer: {{clip: {{length: {0}, events: {{0.1: Say a, 0.2: Say b, 0.3: Say c}}}}}}",
+                               length));
+            loop.frameLength = Base::TimeSpan::FromSeconds(frame);
+            loop.Frames(60);
+            EXPECT_THAT(puppet->lines, ElementsAre("a", "b", "c")) << length << " s at " << 1 / frame << " fps";
+        }
+    }
 }
 
 TEST_F(Animation, MistakesAreReportedWithTheirLineAndTheClipStillEnds) {

@@ -261,6 +261,36 @@ TEST_F(ScrolledLists, ARecyclingListBindsOnlyTheCellsInViewAndStartsOverOnAChang
     EXPECT_EQ(Titles(), "");
 }
 
+TEST_F(ScrolledLists, ARecyclingListWhoseCellChangesTheListWhileItBindsShowsOnlyTheNewItems) {
+    MakeWaresGreedy();
+    // Pooled cells come back in any order among the siblings, so they are read from the top down.
+    const auto shownFromTheTop = [] {
+        std::vector<std::pair<float, std::string>> rows;
+        for (const auto* label : Testing::AppDriver::Find("List").GetComponentsInChildren<Engine::Label>()) {
+            rows.emplace_back(-Testing::Spot(*label).point().y, label->text());
+        }
+        std::ranges::sort(rows);
+        std::vector<std::string> titles;
+        for (auto& row : rows) titles.push_back(std::move(row.second));
+        return Base::Join(" ", titles);
+    };
+    // The second cell is bound to be shown, or, with a layout of its own, first to be measured.
+    for (const char* cell : {"{rect: top 100% 100, ReflectiveView: {}, Label: {}, TextBind: grab}",
+                             "{rect: top 100% 100, Column: {}, LayoutElement: {preferredHeight: 100}, ReflectiveView: "
+                             "{}, Label: {}, TextBind: grab}"}) {
+        assets.Write("templates/GreedyWare.yaml", cell);
+        shelf->numbers.Set({1, 2, 3, 4});
+        const auto view = Show(shelf, Recycling);
+        app.Frames();
+        EXPECT_EQ(shownFromTheTop(), "1 9 2") << cell;
+        EXPECT_EQ(app.Find<Engine::RecyclingScroller>("List").GetScrollPositionAfter(3), 400) << cell;
+        shelf->numbers.Set({5});
+        EXPECT_EQ(shownFromTheTop(), "5") << "no cell keeps an older item; " << cell;
+        view->Dispose();
+        app.Frames();
+    }
+}
+
 TEST_F(ScrolledLists, ARecycledCellWithALayoutIsMeasuredWithItsItem) {
     assets.Write("templates/Ware.yaml", R"(
         ReflectiveView: {}

@@ -6,6 +6,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/slider.h"
 #include "test_view_models.h"
+#include "ui/mvvm/animation_events.h"
 #include "ui/mvvm/binding_errors.h"
 #include "ui/mvvm/secret_taps.h"
 
@@ -211,6 +212,32 @@ TEST_F(Binds, AGroupFadesAfterItsDelayButStopsTakingHitsAtOnce) {
     EXPECT_EQ(group.alpha(), 0);
 }
 
+TEST_F(Binds, AGroupShownFromHiddenWaitsAFrameThenFadesInAndEndsFullyShown) {
+    stall->isOpen.Set(false);
+    Show(stall, "{name: Group, ReflectiveView: {}, CanvasGroup: {}, ActivityCanvasGroupAnimatedBind: isOpen}");
+    const auto& group = app.Find<Engine::CanvasGroup>("Group");
+    EXPECT_EQ(std::pair(group.alpha(), group.blocksRaycasts()), std::pair(0.f, false)) << "shown at once when bound";
+    stall->isOpen.Set(true);
+    app.Frames(1);
+    EXPECT_EQ(group.alpha(), 0) << "even without a delay it waits one frame";
+    EXPECT_TRUE(group.blocksRaycasts());
+    app.Advance(100ms);
+    EXPECT_NEAR(group.alpha(), .5f, .06f) << "a full fade takes 0.2 s";
+    app.Advance(200ms);
+    EXPECT_EQ(group.alpha(), 1);
+}
+
+TEST_F(Binds, TheFirstViewWithAMarkerKeepsItUntilItGoes) {
+    const auto first = Show(stall, "{ReflectiveView: {}, /A: {rect: 10 10, VfxMarkerBind: purse}}");
+    const auto second = Show(stall, "{ReflectiveView: {}, /B: {rect: 10 10, VfxMarkerBind: purse}}");
+    const Engine::Transform* a = &app.Find("A").transform();
+    EXPECT_EQ(binder->vfxTransforms()->TryGet("purse"), a);
+    second->Dispose();
+    EXPECT_EQ(binder->vfxTransforms()->TryGet("purse"), a) << "the second never had it, and takes nothing away";
+    first->Dispose();
+    EXPECT_FALSE(binder->vfxTransforms()->TryGet("purse"));
+}
+
 TEST_F(Binds, ASortingCanvasLiftsAButtonAboveAnOverlay) {
     stall->isOpen.Set(false);
     stall->canBuy.Set(false);
@@ -263,6 +290,8 @@ TEST_F(Binds, AMemberOfTheWrongKindSaysWhatIsNeeded) {
         {"ButtonBind: buy", "button must not be null when binding button"},
         {"Button: {}, ButtonActionBind: {mouseDown: Ring, mouseUp: Ring, mouseMove: Ring}", "must have exactly one"},
         {"Label: {}, LocalizedTextBind: name", "must be of type LocalizedStringId or observable<LocalizedStringId>"},
+        {"Label: {}, LocalizedTextBind: {propertyName: ware, formatPropertyName: motto, argsPropertyNames: [name]}",
+         "Property motto on view model"},
         {"Image: {}, ImageBind: {memberColorName: goal}", "Unsupported color property type"},
         {"InputField: {}, InputFieldBind: name", "must have a public setter"},
         {"Slider: {}, SliderBind: name", "is not a number"},
@@ -270,10 +299,14 @@ TEST_F(Binds, AMemberOfTheWrongKindSaysWhatIsNeeded) {
         {"Animator: {}, AnimatorBind: {animParams: [[Float, coins]]}",
          "StallViewModelmust be of type observable<float>"},
         {"AnimatorCallback: {}, AnimatorCallbackBind: absent", "must not be null"},
+        {"AnimatorCallback: {}, AnimatorCallbackBind: {}", "_propertyName must not be empty when binding"},
         {"AnimatorCallbackInt: {}, AnimatorCallbackIntBind: buy", "must be a type of"},
         {"MarkedEventBind: {eventName: x, memberName: absent}", "event command must be initialized in"},
         {"VfxMarkerBind: {markerName: '{0}', formatArgs: [nothing]}", "could not find property nothing"},
         {"TooltipBind: coins", "is not supported"},
+        {"VfxParticleBind2: {propertyEmitName: burst, propertyBounceName: buy}",
+         "propertyBounceName must be observer<unit>"},
+        {"VfxParticleBind2: {propertyEmitName: coins}", "not supported"},
     };
     for (const auto& [components, message] : cases) {
         Show(stall, std::string("{ReflectiveView: {}, ") + components + "}");
@@ -312,12 +345,33 @@ TEST_F(Binds, AClipEventReachesACommand) {
     stall->pay.Subscribe([&](int amount) { paid.push_back(amount); }).AddTo(*stall);
     Show(stall, R"(
 ReflectiveView: {}
-ClipPlayer: {clip: {events: {0.1: CallbackInt 3, 0.2: CallbackInt 4}}}
+ClipPlayer: {clip: {events: {0.103: CallbackInt 3, 0.107: CallbackInt 5, 0.2: CallbackInt 4}}}
 AnimatorCallbackInt: {}
 AnimatorCallbackIntBind: pay
 )");
     app.Advance(300ms);
-    EXPECT_THAT(paid, ElementsAre(3, 4));
+    EXPECT_THAT(paid, ElementsAre(3, 5, 4)) << "two events of one frame come in their order";
+}
+
+TEST_F(Binds, AnUnboundViewRunsNoMoreCommandsWhileItsCallbackGoesOn) {
+    std::vector<int> paid;
+    std::vector<int> heard;
+    stall->pay.Subscribe([&](int amount) { paid.push_back(amount); }).AddTo(*stall);
+    const auto view = Show(stall, R"(
+name: Till
+ReflectiveView: {}
+ClipPlayer: {clip: {events: {0.1: CallbackInt 3, 0.3: CallbackInt 4}}}
+AnimatorCallbackInt: {}
+AnimatorCallbackIntBind: pay
+)");
+    const Base::Disposable listening =
+        app.Find<AnimatorCallbackInt>("Till").callback().Subscribe([&](int amount) { heard.push_back(amount); });
+    app.Advance(200ms);
+    view->binds().Dispose();
+    app.Advance(200ms);
+    EXPECT_THAT(paid, ElementsAre(3));
+    EXPECT_THAT(heard, ElementsAre(3, 4));
+    listening.Dispose();
 }
 
 TEST_F(Binds, ClosePlaysTheClipAndRaisesClosedOnce) {
