@@ -164,6 +164,14 @@ TEST_F(Boot, AForcedUpdateLeadsToTheStore) {
     EXPECT_EQ(metaScope(), nullptr);
 }
 
+TEST_F(Boot, AnOfflineGameBlamesNoNetworkForAnError) {
+    OpenMenu();
+    rootScope().Resolve<IRootExceptionProcessor>()->ProcessException(
+        std::make_exception_ptr(Base::TimeoutException("The oven took too long")), true);
+    Settle();
+    EXPECT_EQ(app->TextOf("Title"), "Oh, crumbs!");
+}
+
 TEST_F(Boot, AFailedLoadEndsInTheErrorDialog) {
     environment = "{\"maintenance\": [";
     Launch();

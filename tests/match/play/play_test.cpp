@@ -171,14 +171,15 @@ TEST_F(MatchPlay, AFailingObserverShowsOneDialogWhoseButtonFailsThePlay) {
     StartEmpty();
     int shown = 0;
     const auto counting = root->exceptions().WhereTrue().Subscribe([&] { ++shown; });
-    for (const char* message : {"The oven is on fire", "So is the till"}) {
-        Match<WorldProperty>().Skip(1).Take(1).Subscribe([=] { throw Base::Exception(message); });
-        app.Frames(2);
-    }
+    Match<WorldProperty>().Skip(1).Take(1).Subscribe([] { throw Base::TimeoutException("The oven is on fire"); });
+    app.Frames(2);
+    Match<WorldProperty>().Skip(1).Take(1).Subscribe([] { throw Base::Exception("So is the till"); });
+    app.Frames(2);
     counting.Dispose();
     Settle();
     EXPECT_THAT(app.TakeErrors(), SizeIs(2));
     EXPECT_EQ(shown, 1);
+    EXPECT_EQ(app.TextOf("Title"), "Oh, crumbs!") << "an offline game blames no network";
     EXPECT_FALSE(played->IsCompleted());
 
     app.Tap(Base::Deref(app.Find("Exceptions").transform().FindDescendant("Buttons")));

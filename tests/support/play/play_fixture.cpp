@@ -138,6 +138,8 @@ void PlayTest::SetUp() {
         .sceneLoader = std::make_shared<Play::GameplaySceneLoader>(Resolve<Views::ShopBackgroundViewFactory>()),
         .conditionItemVMFactory = Resolve<UI::Meta::MissionConditionItemViewModelFactoryDelegate>(),
         .dialogCloseTimeout = 3000,
+        // As the shipped game, which plays offline.
+        .reachesServers = false,
     });
 }
 
