@@ -1,8 +1,10 @@
 #include <set>
 
 #include "app/shell/persistent_settings.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/scene/stage.h"
+#include "engine/ui/button.h"
 #include "support/audio/audio_fixture.h"
 #include "support/game/game_fixture.h"
 #include "support/players/pointer_player.h"
@@ -49,6 +51,27 @@ protected:
         return static_cast<float>(std::sqrt(sum / static_cast<double>(mix.size() - start)));
     }
 
+    /// The level of the mix over the next `span`, over that of the stretch of the music that its source played.
+    float MusicShare(const std::string& music, Base::TimeSpan span) {
+        const auto isMusic = [&](const Engine::AudioSource* source) {
+            return source->isPlaying() && source->transform().parent()->sceneObject().name() == music;
+        };
+        const auto sources = app->stage().FindComponents<Engine::AudioSource>(true);
+        const auto found = std::ranges::find_if(sources, isMusic);
+        if (found == sources.end()) return 0;
+        const Engine::AudioSource& source = **found;
+        const float start = source.time();
+        const float level = Level(span);
+        const Engine::AudioClip& clip = *source.clip;
+        const size_t length = clip.frameCount();
+        const auto from = static_cast<size_t>(start * clip.sampleRate());
+        // The music may have come round to its start.
+        const size_t count = (static_cast<size_t>(source.time() * clip.sampleRate()) + length - from) % length;
+        double sum = 0;
+        for (size_t i = 0; i < count; ++i) sum += std::pow(clip.samples()[(from + i) % length] / 32768.0, 2);
+        return level / static_cast<float>(std::sqrt(sum / static_cast<double>(count)));
+    }
+
     bool PlayUntil(const std::function<bool()>& isDone) { return Testing::PointerPlayer(*app).PlayUntil(isDone, 5min); }
 
     std::vector<float> mix;
@@ -64,11 +87,17 @@ private:
     Base::CompositeDisposable _listening;
 };
 
+bool IsReachable(std::string_view button) {
+    return std::ranges::any_of(Screen::ReachableButtons(), [&](const Engine::Button* reachable) {
+        return reachable->sceneObject().name() == button;
+    });
+}
+
 bool IsMusic(const std::set<std::string>& playing, const std::string& music) {
     return playing.contains(music) && playing.contains("music_home") + playing.contains("music_match") == 1;
 }
 
-TEST_F(HeardGame, TheMenuAndADayEachHaveTheirMusicAndTheSwitchSilencesIt) {
+TEST_F(HeardGame, TheMenuAndADayHaveTheirMusicWhichTheSwitchSilencesAndThePauseMenuLowers) {
     OpenAndListen();
     const float menu = Level(2s);
     EXPECT_GT(menu, .005f);
@@ -85,6 +114,18 @@ TEST_F(HeardGame, TheMenuAndADayEachHaveTheirMusicAndTheSwitchSilencesIt) {
     app->Advance(1s);
     EXPECT_TRUE(IsMusic(Playing(), "music_match"));
     EXPECT_GT(Level(2s), .005f);
+
+    ASSERT_TRUE(PlayUntil([] { return IsReachable("Pause"); }));
+    app->Tap("Pause");
+    // Under the pause menu the music steps back by 5 dB, and comes forward again after. With the sounds off, the
+    // music is all there is to hear.
+    settings->sound().Set(false);
+    Level(300ms);
+    const float paused = MusicShare("music_match", 1s);
+    app->PressKey(Engine::Key::Escape);
+    Level(300ms);
+    EXPECT_NEAR(paused / MusicShare("music_match", 1s), .56f, .05f);
+    settings->sound().Set(true);
 
     // The day's music fades out, in its 0.6 s, once the day is over; the menu's comes back after the results.
     ASSERT_TRUE(PlayUntil([&] { return !Screen::Match() && app->IsShown("HomeTab"); }));
