@@ -6,7 +6,9 @@
 #include <AL/alext.h>
 #include <AL/efx.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "base/errors.h"
@@ -19,6 +21,14 @@ struct AudioDevice::State {
         std::weak_ptr<AudioClip> clip;
         ALuint id = 0;
     };
+    /// A source that was cut short while it sounded, and is faded out before it goes.
+    struct Fading {
+        ALuint source = 0;
+        std::shared_ptr<AudioClip> clip;
+        ALint startOffset = 0;
+    };
+    /// The device lowers a gain over one pass of its mixer, which is 1024 frames unless configured otherwise.
+    static constexpr ALint FadeFrames = 2048;
 
     static inline std::weak_ptr<State> current;
 
@@ -67,8 +77,35 @@ struct AudioDevice::State {
         });
     }
 
+    /// Deleting a source that sounds would end its wave at once, with a click.
+    void Retire(ALuint source, std::shared_ptr<AudioClip> clip) {
+        ALint state = AL_STOPPED;
+        ALint offset = 0;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+        if (state != AL_PLAYING) return alDeleteSources(1, &source);
+        alSourcef(source, AL_GAIN, 0);
+        fadingSources.push_back({source, std::move(clip), offset});
+    }
+
+    void DeleteFadedSources() {
+        std::erase_if(fadingSources, [](const Fading& fading) {
+            ALint state = AL_STOPPED;
+            ALint offset = 0;
+            alGetSourcei(fading.source, AL_SOURCE_STATE, &state);
+            alGetSourcei(fading.source, AL_SAMPLE_OFFSET, &offset);
+            // A looping clip comes round again.
+            const auto length = static_cast<ALint>(std::max<size_t>(fading.clip->frameCount(), 1));
+            const ALint mixed = ((offset - fading.startOffset) % length + length) % length;
+            const bool hasFaded = state != AL_PLAYING || mixed >= std::min(FadeFrames, length / 2);
+            if (hasFaded) alDeleteSources(1, &fading.source);
+            return hasFaded;
+        });
+    }
+
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
+    std::vector<Fading> fadingSources;
     /// A source copies a filter's values, so one filter serves them all.
     ALuint filter = 0;
     std::vector<Buffer> buffers;
@@ -77,6 +114,7 @@ struct AudioDevice::State {
 AudioDevice::AudioDevice(std::shared_ptr<State> state) : _state(std::move(state)) {}
 
 AudioDevice::~AudioDevice() {
+    for (const State::Fading& fading : std::exchange(_state->fadingSources, {})) alDeleteSources(1, &fading.source);
     for (State::Buffer& buffer : _state->buffers) buffer.clip.reset();
     _state->ReleaseOrphanedBuffers();
     alDeleteFilters(1, &_state->filter);
@@ -104,12 +142,14 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenLoopback() {
 
 void AudioDevice::Render(std::span<float> samples) {
     alcRenderSamplesSOFT(_state->device, samples.data(), static_cast<ALCsizei>(samples.size() / 2));
+    _state->DeleteFadedSources();
 }
 
 Voice::Voice(const std::shared_ptr<AudioClip>& clip, double seconds, const Settings& settings)
     : _clip(clip), _settings(settings) {
     const auto device = AudioDevice::State::current.lock();
     if (!device) return;
+    device->DeleteFadedSources();
     alGetError();
     alGenSources(1, &_source);
     if (alGetError() != AL_NO_ERROR) return;
@@ -122,7 +162,10 @@ Voice::Voice(const std::shared_ptr<AudioClip>& clip, double seconds, const Setti
 }
 
 Voice::~Voice() {
-    if (!_device.expired()) alDeleteSources(1, &_source);
+    const auto device = _device.lock();
+    if (!device) return;
+    device->DeleteFadedSources();
+    device->Retire(_source, std::move(_clip));
 }
 
 void Voice::Apply(const Settings& settings) {

@@ -30,7 +30,8 @@ private:
     std::shared_ptr<State> _state;
 };
 
-/// One clip being mixed by the device. Without a device, or when it has no channel left, it does nothing.
+/// One clip being mixed by the device. Without a device, or when it has no channel left, it does nothing. Destroyed
+/// while it sounds, it fades out within a few milliseconds instead of ending with a click.
 class Voice {
 public:
     struct Settings {

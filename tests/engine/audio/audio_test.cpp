@@ -103,6 +103,36 @@ TEST_F(Audio, DistanceMattersOnlyOnceThereIsAListener) {
     EXPECT_NEAR(Level() / full, .25f, .02f);
 }
 
+/// The largest change from one sample of the left channel to the next.
+float Steepest(const Testing::Recording& recording) {
+    float steepest = 0;
+    for (size_t i = 2; i < recording.samples.size(); i += 2) {
+        steepest = std::max(steepest, std::abs(recording.samples[i] - recording.samples[i - 2]));
+    }
+    return steepest;
+}
+
+// A wave that stops at once, away from a zero, is heard as a click.
+TEST_F(Audio, ASoundCutShortFadesOutRatherThanClicking) {
+    // No whole number of its waves fits in a frame, so it is cut where it is loud.
+    assets.Write("sounds/odd.wav", Testing::ToneWav(1234, 1));
+    SceneObject& object = Spawn("AudioSource: {playOnEnable: true, clip: odd, loop: true}");
+    AudioSource& source = *object.GetComponent<AudioSource>();
+    Testing::Recording heard = Listen(.1);
+    const float ownStep = Steepest(heard);
+    const auto hear = [&](double seconds) {
+        std::ranges::copy(Listen(seconds).samples, std::back_inserter(heard.samples));
+    };
+    source.Stop();
+    hear(.05);
+    source.Play();
+    hear(.13);
+    DestroyImmediate(&object);
+    hear(.1);
+    EXPECT_LT(Steepest(heard), 1.2f * ownStep);
+    EXPECT_LT(Listen(.05).Level(), 1e-6f);
+}
+
 TEST_F(Audio, ADamagedFileIsRefusedByName) {
     const std::string whole = Testing::ToneWav(100, .01f);
     for (const std::string& bytes : {std::string("OggS"), whole.substr(0, 30), whole.substr(0, 38)}) {
