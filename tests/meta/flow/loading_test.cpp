@@ -95,15 +95,6 @@ struct PhoneAnalytics final : IAppAnalyticsSdk {
     std::string userId;
 };
 
-/// The shipped content's sources, to which a test adds records of its own.
-std::string ShippedRecords() {
-    std::string records;
-    for (const auto& file : std::filesystem::recursive_directory_iterator(TILLHOUSE_CONTENT_SOURCES)) {
-        if (file.path().extension() == ".yaml") records += Base::File::ReadAllText(file.path()) + "\n";
-    }
-    return records;
-}
-
 /// A loader of the test's own, on the services of the real root.
 class MetaLoading : public RoadTest {
 protected:
@@ -260,7 +251,7 @@ TEST_F(MetaLoading, AFailedStartLeavesNothingAliveAndCanBeRetried) {
 }
 
 TEST_F(MetaLoading, APendingAutoStartTutorialTakesThePlaceOfTheMenu) {
-    content = Testing::LoadContent({ShippedRecords(), R"(
+    content = Testing::LoadContent({Testing::ShippedRecords(), R"(
         at_once: !MissionAutostartRef
           missionRef: bakery_01
           gameplayTutorialRef: !BasicsGameplayTutorialStepRef {id: new_lesson, like: lesson_basics})"});
@@ -297,7 +288,7 @@ TEST_F(MetaLoading, OnAPhoneEveryMetaGameAndEveryPauseEndAnAnalyticsSession) {
 }
 
 TEST_F(MetaLoading, ATutorialStepPaysItsRewardOnceWhenItIsWon) {
-    content = Testing::LoadContent({ShippedRecords(), R"(
+    content = Testing::LoadContent({Testing::ShippedRecords(), R"(
         at_once: !MissionAutostartRef
           missionRef: bakery_01
           gameplayTutorialRef: !BasicsGameplayTutorialStepRef {id: paid_lesson, like: lesson_basics, rewards: {coins: 1000}})"});

@@ -1,10 +1,13 @@
 #include "content/records/records.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_view.h"
+#include "foundation/resources/resource_manager.h"
 #include "meta/models/purchase_service.h"
 #include "meta/screens/chests/registration.h"
+#include "meta/screens/items/tooltips.h"
 #include "meta/screens/store/registration.h"
 #include "meta/screens/store/store_page.h"
+#include "support/content/content.h"
 #include "support/screens/screens_fixture.h"
 
 namespace Qev::Qaz::UI::Meta {
@@ -13,6 +16,19 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto GemsProduct = "tillhouse.gems1";
+
+/// The welcome gift, sold for real money as the gems' first pack, and with a chest among what it shows.
+constexpr auto RealMoneyGift = R"(
+welcome_offer:
+  like: _offer
+  lidName: LID_OFFER_WELCOME
+  iconPath: art/icons/gift
+  priority: 1
+  purchaseLimit: 1
+  activityPeriod: !TimePeriodRef {startTime: 2020-01-01 00:00:00Z}
+  storeItem: gems_1_product
+  viewRewards: {gems: 40, wooden_chest: 1}
+  iconsToReplace: {gems: art/icons/gift})";
 
 struct FakePurchases final : IPurchaseService {
     bool isAvailable() const override { return isOpen; }
@@ -169,6 +185,52 @@ TEST_F(Store, ADeliveredPurchaseIsRewardedAndASecondRequestMeanwhileIsDropped) {
     EXPECT_FALSE(meta->inventory().CanTake({{"gems", expected + 1}}));
     EXPECT_FALSE(app.IsShown("BlockScreenPurchasing"));
     EXPECT_FALSE(app.IsShown("GenericDialog"));
+}
+
+TEST_F(Store, AnOffersContentsExplainThemselvesWhenTapped) {
+    content = Testing::LoadContent({Testing::ShippedRecords(), RealMoneyGift});
+    Host();
+    Engine::Transform& drops = app.Find("StoreOfferItem/Drops").transform();
+    ASSERT_EQ(drops.childCount(), 2);
+    EXPECT_EQ(drops.GetChild(0).GetComponentInChildren<Engine::Image>()->sprite(),
+              ResourceManager::LoadSprite("art/icons/gift"));
+    EXPECT_FALSE(drops.GetChild(0).Find("Plus")->sceneObject().activeSelf());
+    EXPECT_TRUE(drops.GetChild(1).Find("Plus")->sceneObject().activeSelf());
+
+    // The top bar, where it is, shows the balance's tooltip.
+    int tooltips = 0;
+    Resolve<ITooltipManager>()
+        ->Observe(Tooltips::TopBarCurrency(Get<CurrencyRef>("gems")))
+        .Subscribe([&](const Vyx::RxMvvm::TooltipPtr& tooltip) { tooltips += tooltip != nullptr; });
+    app.Tap(drops.GetChild(0));
+    Settle();
+    EXPECT_EQ(tooltips, 1);
+    app.Tap(drops.GetChild(1));
+    Settle();
+    Shot("store_offer_chest");
+    EXPECT_TRUE(app.IsShown("ChestInfoDialog"));
+    EXPECT_FALSE(app.IsShown("ChestInfoDialogButtonBuy"));
+}
+
+TEST_F(Store, ARealMoneyOfferShowsItsPriceAndIsBoughtThroughThePlatform) {
+    content = Testing::LoadContent({Testing::ShippedRecords(), RealMoneyGift});
+    Host();
+    Shot("store_offer_iap");
+    EXPECT_EQ(app.TextOf("StoreOfferItem/BuyOffer/Cost"), "$0.99");
+    const int64_t gems = Saved("gems") + 40;
+
+    app.Tap("StoreOfferItem/BuyOffer");
+    app.Tap("StoreOfferItem/BuyOffer");
+    Settle();
+    EXPECT_EQ(purchases->requests, std::vector<std::string>{GemsProduct});
+    EXPECT_TRUE(app.IsShown("BlockScreenPurchasing"));
+    EXPECT_FALSE(app.IsShown("StoreItemInfoDialog"));
+
+    purchases->deliveries.OnNext(GemsProduct);
+    Settle();
+    EXPECT_FALSE(app.IsShown("BlockScreenPurchasing"));
+    EXPECT_TRUE(meta->inventory().CanTake({{"gems", gems}}));
+    EXPECT_FALSE(meta->inventory().CanTake({{"gems", gems + 1}}));
 }
 
 TEST_F(Store, AnOffersRewardsAreListed) {
