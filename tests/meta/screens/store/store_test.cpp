@@ -94,6 +94,29 @@ TEST_F(Store, SellsAChestThroughADialogWithItsModel) {
     EXPECT_GT(Saved("coins"), coins);
 }
 
+TEST_F(Store, AVideoGivesTheFreeChestUntilItsAllowanceIsUsedUp) {
+    Host();
+    const auto coins = [&] { return meta->currencies().GetQuantity(Get<CurrencyRef>("coins")); };
+    const int64_t before = coins(), gems = Saved("gems");
+    app.Tap("StoreChestItem");
+    Settle();
+    app.Tap("ChestInfoDialogButtonCva");
+    Settle();
+    EXPECT_FALSE(app.IsShown("ChestInfoDialog"));
+    app.Advance(1500ms);
+    const int64_t after = coins();
+    EXPECT_GT(after, before);
+    // Nothing was paid for it.
+    EXPECT_GE(Saved("gems"), gems);
+
+    app.Tap("StoreChestItem");
+    Settle();
+    app.Tap("ChestInfoDialogButtonCva");
+    app.Advance(1500ms);
+    EXPECT_TRUE(app.IsShown("ChestInfoDialog"));
+    EXPECT_EQ(coins(), after);
+}
+
 TEST_F(Store, SellsACoinPackOnceHoweverOftenItIsConfirmed) {
     Host();
     const auto& pack = Get<StoreItemSoftCurrencyRef>("coins_1");
