@@ -55,6 +55,33 @@ TEST_F(OnlineSources, ThePlayerKeepsHisVariantUnlessAPreferenceChoosesOne) {
     EXPECT_EQ(variantOf("1") + variantOf("2"), "bb");
 }
 
+TEST_F(OnlineSources, AVariantFileIsReadStrictly) {
+    const ABTestingMap builtIn = Await(OfflineABTestingStateFactory("", "ABTesting.xml").Fetch("1"));
+    EXPECT_EQ(builtIn, (ABTestingMap{{"replays_cdn", ""}, {"referenceId", "internal"}}));
+
+    const auto fetch = [&](const char* data) {
+        server.Reply("/ABTesting.xml", {.body = std::string("<T><Variant><Data>") + data + "</Data></Variant></T>"});
+        return Await(OfflineABTestingStateFactory(server.url(), "ABTesting.xml").Fetch("1"));
+    };
+    EXPECT_EQ(fetch(R"(<A Key="referenceId" Value="a"/><B Key="cdn" Value=""/>)"),
+              (ABTestingMap{{"referenceId", "a"}, {"cdn", ""}}));
+    for (const char* broken :
+         {"<A/>", R"(<A Key="referenceId"/>)", R"(<A Key="a" Value="1"/><A Key="a" Value="2"/>)"}) {
+        EXPECT_THROW(fetch(broken), Base::Exception) << broken;
+    }
+    Engine::Preferences::SetInt("ABTestingIndex", 2);
+    EXPECT_TRUE(fetch(R"(<A Key="referenceId" Value="a"/>)").empty());
+}
+
+TEST(OnlineReferenceFactory, OnlyTwoLeadingLettersMarkAPackedFile) {
+    const std::vector<uint8_t> packed{'Z', 'V', 1}, plain{'Z', 'X'}, single{'Z'};
+    EXPECT_TRUE(OnlineReferenceFactory::StartsWithZV(packed, 0));
+    EXPECT_FALSE(OnlineReferenceFactory::StartsWithZV(packed, 1));
+    EXPECT_FALSE(OnlineReferenceFactory::StartsWithZV(plain, 0));
+    EXPECT_FALSE(OnlineReferenceFactory::StartsWithZV(single, 0));
+    EXPECT_FALSE(OnlineReferenceFactory::StartsWithZV({}, 0));
+}
+
 TEST_F(OnlineSources, PackedContentIsDownloadedOnceAndThenComesFromTheCache) {
     Portable::RegisterRulesTypes();
     std::ifstream plain(Engine::Resources::DefaultRoot() / "content.bytes", std::ios::binary);
@@ -75,6 +102,32 @@ TEST_F(OnlineSources, PackedContentIsDownloadedOnceAndThenComesFromTheCache) {
         EXPECT_EQ(content->GetAll<Vyx::Portable::Reference::GameConfigRef>().size(), 1u);
     }
     EXPECT_EQ(downloads, 1);
+    for (const char* copy : {"packed.txt", "unpacked.txt"}) {
+        EXPECT_TRUE(std::filesystem::exists(Engine::Folders::persistentData() / copy)) << copy;
+    }
+}
+
+TEST_F(OnlineSources, PlainContentIsReadAsDownloadedAndEachAddressHasAFileOfItsOwn) {
+    Portable::RegisterRulesTypes();
+    std::ifstream file(Engine::Resources::DefaultRoot() / "content.bytes", std::ios::binary);
+    const std::string plain{std::istreambuf_iterator<char>(file), {}};
+    server.Handle([&](const LoopbackRequest&) -> LoopbackReply {
+        return {.body = plain, .headers = {{"ETag", "\"1\""}}};
+    });
+    using namespace DownloadableFiles;
+    const auto files = std::make_shared<DownloadableFilesDB>(Engine::Folders::temporaryCache());
+    const OnlineReferenceFactory factory(std::make_shared<EngineWebRequestDownloadableFilesFactory>(files));
+    for (const char* version : {"/content.bytes?v=1", "/content.bytes?v=2"}) {
+        const auto content = Await(factory.Create({{"reference_binary", server.url(version)}}));
+        EXPECT_EQ(content->GetAll<Vyx::Portable::Reference::GameConfigRef>().size(), 1u);
+    }
+    int cached = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Engine::Folders::temporaryCache())) {
+        cached += entry.path().filename().string().ends_with("_content.bytes?v=1") ||
+                  entry.path().filename().string().ends_with("_content.bytes?v=2");
+    }
+    EXPECT_EQ(cached, 2);
+    EXPECT_FALSE(std::filesystem::exists(Engine::Folders::persistentData() / "packed.txt"));
 }
 
 }  // namespace
