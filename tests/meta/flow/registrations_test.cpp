@@ -58,7 +58,8 @@ TEST_F(MetaRegistrations, AliasesShareOneInstanceWhichASoftRestartRenews) {
     const std::weak_ptr<IMetaModel> first = Resolve<IMetaModel>();
     sameIn(*metaScope());
     rootScope().Resolve<DoSoftRestart>()();
-    WaitForMeta();
+    Settle();
+    app->WaitFor("LandingScreen");
     Settle();
     sameIn(*metaScope());
     EXPECT_TRUE(first.expired());
