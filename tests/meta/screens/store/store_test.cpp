@@ -34,11 +34,15 @@ struct FakePurchases final : IPurchaseService {
     bool isAvailable() const override { return isOpen; }
     bool isLoadingProducts() const override { return false; }
     std::vector<Product> products() const override { return {{GemsProduct, "$0.99"}}; }
-    void Buy(const std::string& productId) override { requests.push_back(productId); }
+    void Buy(const std::string& productId) override {
+        if (isBroken) throw Base::InvalidOperationException("The store of the platform has gone.");
+        requests.push_back(productId);
+    }
     Rx::Observable<Failure> failedBuys() const override { return failures; }
     Rx::Observable<std::string> deliveredBuys() const override { return deliveries; }
 
     bool isOpen = true;
+    bool isBroken = false;
     std::vector<std::string> requests;
     Rx::Subject<Failure> failures;
     Rx::Subject<std::string> deliveries;
@@ -190,6 +194,34 @@ TEST_F(Store, AFailedPurchaseLiftsTheBlockScreenAndSaysSo) {
     Settle();
     EXPECT_FALSE(app.IsShown("GenericDialog"));
     EXPECT_EQ(Saved("gems"), gems);
+}
+
+TEST_F(Store, APurchaseThatBreaksOrIsLeftUnfinishedLiftsTheBlockScreen) {
+    Host();
+    root->EnableUIPostEffect();
+    const auto isBlurred = [&] { return root->cameraPostEffect().value()->enabled.value(); };
+    GoToShelfOf("gems");
+    purchases->isBroken = true;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        app.Tap("StoreHcPackItem");
+        Settle();
+        EXPECT_FALSE(app.IsShown("BlockScreenPurchasing"));
+        EXPECT_THAT(app.TakeErrors(), testing::ElementsAre(testing::HasSubstr("has gone")));
+    }
+    EXPECT_FALSE(isBlurred());
+
+    // A soft restart while the purchase waits: the root is cleaned up, and then the meta game ends.
+    purchases->isBroken = false;
+    app.Tap("StoreHcPackItem");
+    Settle();
+    ASSERT_TRUE(app.IsShown("BlockScreenPurchasing"));
+    root->Cleanup();
+    root->EnableUIPostEffect();
+    scope->Dispose();
+    Settle();
+    root->SetBlockScreen(std::make_shared<BlockScreenPurchasingViewModel>(false));
+    root->SetBlockScreen(nullptr);
+    EXPECT_FALSE(isBlurred());
 }
 
 TEST_F(Store, ADeliveredPurchaseIsRewardedAndASecondRequestMeanwhileIsDropped) {
