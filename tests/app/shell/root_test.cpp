@@ -176,6 +176,24 @@ TEST_F(Shell, SlotsOwnTheirContentAndCleanupEmptiesThem) {
     EXPECT_TRUE(late->IsDisposed() && !root->debug().value());
 }
 
+TEST_F(Shell, TheBlurFollowsWhetherABlockScreenIsUpHoweverItWasTakenDown) {
+    root->EnableUIPostEffect();
+    const auto block = scope->Resolve<ShowBlockScreenPurchasing>();
+    // One block screen that replaces another, one emptied by a cleanup, and a removal that comes after it.
+    const Base::Disposable loading = block(false);
+    block(true);
+    EXPECT_TRUE(isBlurred());
+    root->Cleanup();
+    root->EnableUIPostEffect();
+    loading.Dispose();
+    const auto dialog = Question("after");
+    Open(dialog).Ignore();
+    EXPECT_TRUE(isBlurred());
+    app.Tap("Close");
+    Settle();
+    EXPECT_FALSE(isBlurred());
+}
+
 TEST_F(Shell, AHintLetsTapsThroughAndGoesByItself) {
     scope->Resolve<ShowLocalizedTextHint>()({"LID_UNHEARD_OF", "shop"});
     Settle();
