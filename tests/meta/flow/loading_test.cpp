@@ -250,6 +250,17 @@ TEST_F(MetaLoading, AFailedStartLeavesNothingAliveAndCanBeRetried) {
     app->WaitFor("LandingScreen");
 }
 
+TEST_F(MetaLoading, ContentWithTwoGameConfigurationsIsRefused) {
+    content = Testing::LoadContent({Testing::ShippedRecords(), "second_config: !GameConfigRef {}"});
+    try {
+        Load();
+        ADD_FAILURE() << "The meta game loaded.";
+    } catch (const Base::Exception& error) {
+        EXPECT_THAT(error.what(), testing::HasSubstr("one game configuration, but has 2"));
+    }
+    EXPECT_TRUE(protocol.expired());
+}
+
 TEST_F(MetaLoading, APendingAutoStartTutorialTakesThePlaceOfTheMenu) {
     content = Testing::LoadContent({Testing::ShippedRecords(), R"(
         at_once: !MissionAutostartRef
