@@ -1,6 +1,8 @@
 #include <fstream>
+#include <limits>
 #include <sstream>
 
+#include "base/utf16.h"
 #include "content/database/lz4/container.h"
 #include "content/database/reference.h"
 #include "content/records/records.h"
@@ -53,6 +55,18 @@ TEST_F(OnlineSources, ThePlayerKeepsHisVariantUnlessAPreferenceChoosesOne) {
 
     Engine::Preferences::SetInt("ABTestingIndex", 2);
     EXPECT_EQ(variantOf("1") + variantOf("2"), "bb");
+}
+
+TEST_F(OnlineSources, APlayerWhoseHashIsTheLowestNumberStillGetsAVariant) {
+    server.Reply("/ABTesting.xml", {.body = R"(<Test>
+        <Variant><Data><Item Key="referenceId" Value="a"/></Data></Variant>
+        <Variant><Data><Item Key="referenceId" Value="b"/></Data></Variant>
+        <Variant><Data><Item Key="referenceId" Value="c"/></Data></Variant></Test>)"});
+    // "ap" and two more letters, whose hash is -2147483648.
+    const std::string player = "ap\xE2\xA4\x8C\xEC\x98\xAD";
+    ASSERT_EQ(Base::Utf16Hash(player), std::numeric_limits<int32_t>::min());
+    const ABTestingMap variant = Await(OfflineABTestingStateFactory(server.url(), "ABTesting.xml").Fetch(player));
+    EXPECT_EQ(variant.At("referenceId"), "c");
 }
 
 TEST_F(OnlineSources, AVariantFileIsReadStrictly) {
