@@ -70,8 +70,10 @@ void RootViewModel::EnableUIPostEffect() {
     _cameraCommon.Set(nullptr);
 }
 
+// The blur counts whether a block screen is up, so that one replacing another, or a removal after the slot was
+// emptied, leaves no blur behind.
 void RootViewModel::SetBlockScreen(SlotContent model) {
-    const int change = model ? 1 : -1;
+    const int change = _isDisposed ? 0 : (model ? 1 : 0) - (_blockScreen.value() ? 1 : 0);
     Fill(_blockScreen, std::move(model));
     CountBlur(change);
 }
@@ -123,7 +125,8 @@ void RootViewModel::Cleanup() {
         last->Hide();
         _hints->Remove(last);
     }
-    for (const auto& slot : {_background, _cheats, _debug, _exceptions, _blockScreen}) Empty(slot);
+    SetBlockScreen(nullptr);
+    for (const auto& slot : {_background, _cheats, _debug, _exceptions}) Empty(slot);
     Empty(_cameraPostEffect);
     if (const CameraPtr common = _cameraCommon.value()) common->clearFlags.Set(Engine::CameraClearMode::Depth);
     Empty(_cameraCommon);

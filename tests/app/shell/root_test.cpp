@@ -7,6 +7,7 @@
 #include "app/shell/story_dialog.h"
 #include "content/records/records.h"
 #include "engine/device/application.h"
+#include "engine/device/console.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "foundation/di/container.h"
@@ -174,6 +175,51 @@ TEST_F(Shell, SlotsOwnTheirContentAndCleanupEmptiesThem) {
     const auto late = std::make_shared<LoadingMissionViewModel>();
     root->SetDebug(late);
     EXPECT_TRUE(late->IsDisposed() && !root->debug().value());
+}
+
+TEST_F(Shell, TheBlurFollowsWhetherABlockScreenIsUpHoweverItWasTakenDown) {
+    root->EnableUIPostEffect();
+    const auto block = scope->Resolve<ShowBlockScreenPurchasing>();
+    // One block screen that replaces another, one emptied by a cleanup, and a removal that comes after it.
+    const Base::Disposable loading = block(false);
+    block(true);
+    EXPECT_TRUE(isBlurred());
+    root->Cleanup();
+    root->EnableUIPostEffect();
+    loading.Dispose();
+    const auto dialog = Question("after");
+    Open(dialog).Ignore();
+    EXPECT_TRUE(isBlurred());
+    app.Tap("Close");
+    Settle();
+    EXPECT_FALSE(isBlurred());
+}
+
+TEST_F(Shell, AGenericDialogThatCannotBeBuiltOrIsCancelledStillEndsItsWait) {
+    std::vector<std::string> errors;
+    const Base::Disposable listening = Engine::Console::OnEntry([&](const Engine::ConsoleEntry& entry) {
+        if (entry.kind != Engine::ConsoleEntryKind::Information) errors.push_back(entry.message);
+    });
+    const auto show = scope->Resolve<ShowGenericDialogViewModel>();
+    const auto broken = show([](IGenericDialogConfiguration&) { throw Base::InvalidDataException("No text."); }, {});
+    EXPECT_TRUE(broken.IsSucceeded());
+    EXPECT_EQ(openCount(), 0);
+    EXPECT_THAT(errors, testing::ElementsAre(testing::HasSubstr("No text.")));
+
+    const Async::CancellationTokenSource stop;
+    const auto cancelled =
+        show([](IGenericDialogConfiguration& dialog) { dialog.SetBody(std::string("Wait")); }, stop.token());
+    Settle();
+    ASSERT_EQ(openCount(), 1);
+    const std::weak_ptr<GenericDialogViewModel> dialog =
+        std::dynamic_pointer_cast<GenericDialogViewModel>(root->foregroundDialogs()->At(0));
+    stop.Cancel();
+    Settle();
+    EXPECT_TRUE(cancelled.IsSucceeded());
+    EXPECT_EQ(openCount(), 0);
+    EXPECT_TRUE(dialog.expired() || dialog.lock()->IsDisposed());
+    EXPECT_EQ(errors.size(), 1u);
+    listening.Dispose();
 }
 
 TEST_F(Shell, AHintLetsTapsThroughAndGoesByItself) {

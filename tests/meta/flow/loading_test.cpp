@@ -95,15 +95,6 @@ struct PhoneAnalytics final : IAppAnalyticsSdk {
     std::string userId;
 };
 
-/// The shipped content's sources, to which a test adds records of its own.
-std::string ShippedRecords() {
-    std::string records;
-    for (const auto& file : std::filesystem::recursive_directory_iterator(TILLHOUSE_CONTENT_SOURCES)) {
-        if (file.path().extension() == ".yaml") records += Base::File::ReadAllText(file.path()) + "\n";
-    }
-    return records;
-}
-
 /// A loader of the test's own, on the services of the real root.
 class MetaLoading : public RoadTest {
 protected:
@@ -259,8 +250,19 @@ TEST_F(MetaLoading, AFailedStartLeavesNothingAliveAndCanBeRetried) {
     app->WaitFor("LandingScreen");
 }
 
+TEST_F(MetaLoading, ContentWithTwoGameConfigurationsIsRefused) {
+    content = Testing::LoadContent({Testing::ShippedRecords(), "second_config: !GameConfigRef {}"});
+    try {
+        Load();
+        ADD_FAILURE() << "The meta game loaded.";
+    } catch (const Base::Exception& error) {
+        EXPECT_THAT(error.what(), testing::HasSubstr("one game configuration, but has 2"));
+    }
+    EXPECT_TRUE(protocol.expired());
+}
+
 TEST_F(MetaLoading, APendingAutoStartTutorialTakesThePlaceOfTheMenu) {
-    content = Testing::LoadContent({ShippedRecords(), R"(
+    content = Testing::LoadContent({Testing::ShippedRecords(), R"(
         at_once: !MissionAutostartRef
           missionRef: bakery_01
           gameplayTutorialRef: !BasicsGameplayTutorialStepRef {id: new_lesson, like: lesson_basics})"});
@@ -297,7 +299,7 @@ TEST_F(MetaLoading, OnAPhoneEveryMetaGameAndEveryPauseEndAnAnalyticsSession) {
 }
 
 TEST_F(MetaLoading, ATutorialStepPaysItsRewardOnceWhenItIsWon) {
-    content = Testing::LoadContent({ShippedRecords(), R"(
+    content = Testing::LoadContent({Testing::ShippedRecords(), R"(
         at_once: !MissionAutostartRef
           missionRef: bakery_01
           gameplayTutorialRef: !BasicsGameplayTutorialStepRef {id: paid_lesson, like: lesson_basics, rewards: {coins: 1000}})"});

@@ -1,6 +1,8 @@
 #include <fstream>
+#include <limits>
 #include <sstream>
 
+#include "base/utf16.h"
 #include "content/database/lz4/container.h"
 #include "content/database/reference.h"
 #include "content/records/records.h"
@@ -55,6 +57,45 @@ TEST_F(OnlineSources, ThePlayerKeepsHisVariantUnlessAPreferenceChoosesOne) {
     EXPECT_EQ(variantOf("1") + variantOf("2"), "bb");
 }
 
+TEST_F(OnlineSources, APlayerWhoseHashIsTheLowestNumberStillGetsAVariant) {
+    server.Reply("/ABTesting.xml", {.body = R"(<Test>
+        <Variant><Data><Item Key="referenceId" Value="a"/></Data></Variant>
+        <Variant><Data><Item Key="referenceId" Value="b"/></Data></Variant>
+        <Variant><Data><Item Key="referenceId" Value="c"/></Data></Variant></Test>)"});
+    // "ap" and two more letters, whose hash is -2147483648.
+    const std::string player = "ap\xE2\xA4\x8C\xEC\x98\xAD";
+    ASSERT_EQ(Base::Utf16Hash(player), std::numeric_limits<int32_t>::min());
+    const ABTestingMap variant = Await(OfflineABTestingStateFactory(server.url(), "ABTesting.xml").Fetch(player));
+    EXPECT_EQ(variant.At("referenceId"), "c");
+}
+
+TEST_F(OnlineSources, AVariantFileIsReadStrictly) {
+    const ABTestingMap builtIn = Await(OfflineABTestingStateFactory("", "ABTesting.xml").Fetch("1"));
+    EXPECT_EQ(builtIn, (ABTestingMap{{"replays_cdn", ""}, {"referenceId", "internal"}}));
+
+    const auto fetch = [&](const char* data) {
+        server.Reply("/ABTesting.xml", {.body = std::string("<T><Variant><Data>") + data + "</Data></Variant></T>"});
+        return Await(OfflineABTestingStateFactory(server.url(), "ABTesting.xml").Fetch("1"));
+    };
+    EXPECT_EQ(fetch(R"(<A Key="referenceId" Value="a"/><B Key="cdn" Value=""/>)"),
+              (ABTestingMap{{"referenceId", "a"}, {"cdn", ""}}));
+    for (const char* broken :
+         {"<A/>", R"(<A Key="referenceId"/>)", R"(<A Key="a" Value="1"/><A Key="a" Value="2"/>)"}) {
+        EXPECT_THROW(fetch(broken), Base::Exception) << broken;
+    }
+    Engine::Preferences::SetInt("ABTestingIndex", 2);
+    EXPECT_TRUE(fetch(R"(<A Key="referenceId" Value="a"/>)").empty());
+}
+
+TEST(OnlineReferenceFactory, OnlyTwoLeadingLettersMarkAPackedFile) {
+    const std::vector<uint8_t> packed{'Z', 'V', 1}, plain{'Z', 'X'}, single{'Z'};
+    EXPECT_TRUE(OnlineReferenceFactory::StartsWithZV(packed, 0));
+    EXPECT_FALSE(OnlineReferenceFactory::StartsWithZV(packed, 1));
+    EXPECT_FALSE(OnlineReferenceFactory::StartsWithZV(plain, 0));
+    EXPECT_FALSE(OnlineReferenceFactory::StartsWithZV(single, 0));
+    EXPECT_FALSE(OnlineReferenceFactory::StartsWithZV({}, 0));
+}
+
 TEST_F(OnlineSources, PackedContentIsDownloadedOnceAndThenComesFromTheCache) {
     Portable::RegisterRulesTypes();
     std::ifstream plain(Engine::Resources::DefaultRoot() / "content.bytes", std::ios::binary);
@@ -75,6 +116,32 @@ TEST_F(OnlineSources, PackedContentIsDownloadedOnceAndThenComesFromTheCache) {
         EXPECT_EQ(content->GetAll<Vyx::Portable::Reference::GameConfigRef>().size(), 1u);
     }
     EXPECT_EQ(downloads, 1);
+    for (const char* copy : {"packed.txt", "unpacked.txt"}) {
+        EXPECT_TRUE(std::filesystem::exists(Engine::Folders::persistentData() / copy)) << copy;
+    }
+}
+
+TEST_F(OnlineSources, PlainContentIsReadAsDownloadedAndEachAddressHasAFileOfItsOwn) {
+    Portable::RegisterRulesTypes();
+    std::ifstream file(Engine::Resources::DefaultRoot() / "content.bytes", std::ios::binary);
+    const std::string plain{std::istreambuf_iterator<char>(file), {}};
+    server.Handle([&](const LoopbackRequest&) -> LoopbackReply {
+        return {.body = plain, .headers = {{"ETag", "\"1\""}}};
+    });
+    using namespace DownloadableFiles;
+    const auto files = std::make_shared<DownloadableFilesDB>(Engine::Folders::temporaryCache());
+    const OnlineReferenceFactory factory(std::make_shared<EngineWebRequestDownloadableFilesFactory>(files));
+    for (const char* version : {"/content.bytes?v=1", "/content.bytes?v=2"}) {
+        const auto content = Await(factory.Create({{"reference_binary", server.url(version)}}));
+        EXPECT_EQ(content->GetAll<Vyx::Portable::Reference::GameConfigRef>().size(), 1u);
+    }
+    int cached = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Engine::Folders::temporaryCache())) {
+        cached += entry.path().filename().string().ends_with("_content.bytes?v=1") ||
+                  entry.path().filename().string().ends_with("_content.bytes?v=2");
+    }
+    EXPECT_EQ(cached, 2);
+    EXPECT_FALSE(std::filesystem::exists(Engine::Folders::persistentData() / "packed.txt"));
 }
 
 }  // namespace

@@ -1,4 +1,8 @@
+#include "app/shell/meta_navigator.h"
+#include "app/shell/root_errors.h"
 #include "meta/flow/meta_registrator.h"
+#include "meta/models/meta_model.h"
+#include "meta/screens/regions/regions_page.h"
 #include "support/game/game_fixture.h"
 
 namespace Qev::Qaz::Meta {
@@ -31,6 +35,34 @@ TEST_F(MetaRegistrations, AllResolveInTheRunningGame) {
             ADD_FAILURE() << type->fullName() << ": " << error.what();
         }
     }
+}
+
+/// The object behind an interface, whichever base it is seen through.
+template <class T>
+const void* ObjectOf(const std::shared_ptr<T>& service) {
+    return dynamic_cast<const void*>(service.get());
+}
+
+TEST_F(MetaRegistrations, AliasesShareOneInstanceWhichASoftRestartRenews) {
+    OpenMenu();
+    using namespace UI::Meta;
+    const auto sameIn = [](IScope& scope) {
+        const void* model = ObjectOf(scope.Resolve<MetaModel>());
+        const void* navigator = ObjectOf(scope.Resolve<MetaNavigator>());
+        EXPECT_EQ(ObjectOf(scope.Resolve<IMetaModel>()), model);
+        EXPECT_EQ(ObjectOf(scope.Resolve<IMetaUIModel>()), navigator);
+        EXPECT_EQ(ObjectOf(scope.Resolve<IMetaUICallbacks>()), navigator);
+        EXPECT_EQ(ObjectOf(scope.Resolve<IScrollToLevelRequestAnnouncer>()),
+                  ObjectOf(scope.Resolve<ScrollToLevelRequestHandler>()));
+    };
+    const std::weak_ptr<IMetaModel> first = Resolve<IMetaModel>();
+    sameIn(*metaScope());
+    rootScope().Resolve<DoSoftRestart>()();
+    Settle();
+    app->WaitFor("LandingScreen");
+    Settle();
+    sameIn(*metaScope());
+    EXPECT_TRUE(first.expired());
 }
 
 }  // namespace

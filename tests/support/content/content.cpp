@@ -1,5 +1,8 @@
 #include "support/content/content.h"
 
+#include <filesystem>
+
+#include "base/file.h"
 #include "content/authoring/authored_content.h"
 
 namespace Testing {
@@ -12,5 +15,13 @@ std::shared_ptr<Qev::Reference::Reference> LoadContent(std::initializer_list<std
 }
 
 std::shared_ptr<Qev::Reference::Reference> LoadContent(std::string_view yaml) { return LoadContent({yaml}); }
+
+std::string ShippedRecords() {
+    std::string records;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(TILLHOUSE_CONTENT_SOURCES)) {
+        if (file.path().extension() == ".yaml") records += Base::File::ReadAllText(file.path()) + "\n";
+    }
+    return records;
+}
 
 }  // namespace Testing

@@ -3,6 +3,7 @@
 #include "content/database/reference.h"
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 namespace Testing {
@@ -13,5 +14,8 @@ namespace Testing {
 ///     const auto content = LoadContent("bun: !WareRef {tier: 1, category: {id: bread, wares: [bun]}}");
 std::shared_ptr<Qev::Reference::Reference> LoadContent(std::initializer_list<std::string_view> yamlTexts);
 std::shared_ptr<Qev::Reference::Reference> LoadContent(std::string_view yaml);
+
+/// The sources of the shipped content, to which a test adds records of its own.
+std::string ShippedRecords();
 
 }  // namespace Testing

@@ -84,8 +84,8 @@ void ScreensTest::Open(const std::function<void(IPlayRules&)>& prepare) {
 }
 
 void ScreensTest::ComposeServices(IScopeConfiguration& configuration) {
-    const auto content = ShippedContent();
-    const auto json = Qev::JSON::MakeContentCodec(content);
+    const std::shared_ptr<IReference> records = content ? content : ShippedContent();
+    const auto json = Qev::JSON::MakeContentCodec(records);
     const auto operations = std::make_shared<TimeOperations>();
     const auto time = std::make_shared<TrustDeviceTimeContext>(operations);
     const auto analytics = std::make_shared<GameAnalyticsDummy>();
@@ -97,16 +97,16 @@ void ScreensTest::ComposeServices(IScopeConfiguration& configuration) {
         .timeContext = time,
         .abTestingResolver = [](const std::string&) { return Async::FromResult(ABTestingMap()); },
         .asyncReferenceFactory =
-            [content](const ABTestingMap&) { return Async::FromResult<std::shared_ptr<const IReference>>(content); },
+            [records](const ABTestingMap&) { return Async::FromResult<std::shared_ptr<const IReference>>(records); },
         .saveStorage = _storage,
     });
     const auto starting = protocol->StartSession();
     app.AdvanceUntil([&] { return starting.IsCompleted(); });
-    rules = std::make_shared<PlayRules>(starting.Result().data, content, time, analytics, operations);
+    rules = std::make_shared<PlayRules>(starting.Result().data, records, time, analytics, operations);
     Vyx::SoundManager::RegisterSoundTypes();
     Vyx::SoundManager::SoundManager::Init();
 
-    Offer<IReference>(configuration, content);
+    Offer<IReference>(configuration, records);
     Offer<const GameConfigRef*>(configuration, &rules->configRef());
     Offer<IPlayRules>(configuration, rules);
     Offer<IServerProtocol>(configuration, protocol);

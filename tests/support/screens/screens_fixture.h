@@ -40,6 +40,8 @@ protected:
     /// Saves a picture of the screen if TILLHOUSE_SCREENSHOTS names a folder.
     void Shot(const std::string& name);
 
+    /// The content that `Open` starts with; the shipped content when it is not set.
+    std::shared_ptr<Qev::Reference::IReference> content;
     std::shared_ptr<Vyx::DI::IConfigurableScope> scope;
     std::shared_ptr<Qev::Qaz::UI::Root::RootViewModel> root;
     std::shared_ptr<Qev::Qaz::Portable::IPlayRules> rules;

@@ -1,6 +1,7 @@
 #include "meta/screens/store/store_manager.h"
 
 #include "base/async/streams.h"
+#include "base/scoped_disposable.h"
 
 namespace Qev::Qaz::UI::Meta {
 
@@ -22,15 +23,13 @@ Async::Task<> StoreManager::Purchase(StoreItemPtr item) const {
 
 /// Any purchase's outcome ends the wait. It is listened for first, as a platform may answer at once.
 Async::Task<bool> StoreManager::BuyBehindBlockScreen(StoreItemPtr item) const {
-    Base::CompositeDisposable blockScreen;
-    blockScreen.Add(_showBlockScreen(true));
+    // Lifted however the wait ends, also when the meta game goes meanwhile.
+    const Base::ScopedDisposable blockScreen(_showBlockScreen(true));
     const auto failures = _meta->iap().failedBuys().Select([] { return false; });
     const auto deliveries = _meta->iap().idIapNotifications().Select([] { return true; });
     const Async::Task<bool> outcome = Async::FirstValue(failures.Merge(deliveries), _lifetime);
     item->Buy();
-    const bool isDelivered = co_await outcome;
-    blockScreen.Dispose();
-    co_return isDelivered;
+    co_return co_await outcome;
 }
 
 Async::Task<> StoreManager::Tell(const LocalizedStringId& header, const LocalizedStringId& body) const {

@@ -3,6 +3,7 @@
 #include "content/records/records.h"
 #include "meta/screens/chests/chest_info.h"
 #include "meta/screens/chests/chest_rewards.h"
+#include "meta/screens/chests/model_renderer.h"
 #include "meta/screens/chests/registration.h"
 #include "support/screens/screens_fixture.h"
 
@@ -53,6 +54,35 @@ TEST_F(Chests, ModelsTakeTheLowestFreeSlotAndTheLightIsOnWhileThereAreAny) {
 
     for (const ChestModelPtr& model : models) model->Dispose();
     EXPECT_FALSE(light.activeSelf());
+}
+
+TEST_F(Chests, ARendererPosesItsPartsAndGivesBackWhatWasTuned) {
+    Open();
+    const auto settings = std::make_shared<ModelRendererProperties>();
+    settings->fovCamera = 0;
+    settings->subModel = &app.Build("{name: Bow, /Ribbon: {}}");
+    settings->positionSubModel = {1, 2, 3};
+    Engine::SceneObject& box = app.Build("{name: Box}");
+    Engine::Transform& studio = app.Build("{name: Studio}").transform();
+    const auto renderer = std::make_shared<ModelRenderer>(settings, box, studio, ModelLights{}, 2);
+    // A screen 960 high.
+    EXPECT_EQ(renderer->GetTexture()->width(), 480);
+    EXPECT_EQ(settings->fovCamera, 60);
+    const Engine::Transform& stage = studio.GetChild(0);
+    EXPECT_EQ(stage.position().x, 400);
+
+    renderer->SpawnSubModel();
+    const Engine::Transform& bow = stage.GetChild(stage.childCount() - 1);
+    EXPECT_EQ(bow.localPosition(), (Engine::Vector3{1, 2, 3}));
+    const int layer = Engine::NameToLayer("ModelRenderer");
+    EXPECT_TRUE(box.layer() == layer && bow.sceneObject().layer() == layer &&
+                bow.GetChild(0).sceneObject().layer() == layer);
+
+    box.transform().SetLocalPosition({0, 1, 0});
+    renderer->UpdateValues();
+    EXPECT_EQ(settings->positionModel, (Engine::Vector3{0, 1, 0}));
+    EXPECT_EQ(settings->positionSubModel, (Engine::Vector3{1, 2, 3}));
+    renderer->Dispose();
 }
 
 TEST_F(Chests, TheInfoDialogShowsTheModelAndThrottlesItsButtons) {

@@ -1,11 +1,14 @@
 #include "engine/ui/image.h"
+#include "engine/ui/scroll_view.h"
 #include "foundation/resources/resource_manager.h"
 #include "match/presentation/registration.h"
 #include "meta/screens/decor/decor_page.h"
+#include "meta/screens/decor/decor_scene.h"
 #include "meta/screens/decor/registration.h"
 #include "meta/screens/decor/shop_background.h"
 #include "meta/screens/goals/registration.h"
 #include "meta/screens/missions/registration.h"
+#include "support/content/content.h"
 #include "support/screens/screens_fixture.h"
 
 namespace Qev::Qaz::UI::Meta {
@@ -105,6 +108,42 @@ TEST_F(Decor, InAWideWindowTheShopReachesBothEdges) {
     EXPECT_GT(Testing::Spot("bakery_page/RightWing").point().x, room.x + 300);
 }
 
+TEST_F(Decor, TheListGlidesToTheBestPickOnceItHasAppeared) {
+    // A shop with more pieces than the dialog shows at once, of which only the last can be bought.
+    std::string pieces;
+    for (int order = 6; order <= 9; ++order) {
+        const std::string number = std::to_string(order);
+        pieces += "decor_more_" + number + ": {like: decor_cat, slotTag: decor_5, order: " + number + "}\n";
+    }
+    content = Testing::LoadContent({Testing::ShippedRecords(), pieces});
+    Open([](IPlayRules& saved) {
+        saved.inventory().Give("coins", 5000);
+        for (const DecorRef* decor :
+             saved.decor().GetListOfDecorsForRegion(&saved.reference().Get<MissionRegionRef>("bakery"))) {
+            if (decor->id.ToString() != "decor_more_9") saved.decor().Cheat_SetLevel(*decor, 3);
+        }
+    });
+    const auto dialog = owned.Add(Resolve<DecorUpgradesViewModelFactoryDelegate>()(Get<MissionRegionRef>("bakery")));
+    root->ShowDialog(dialog).Forget();
+    auto& list = app.Find<Engine::ScrollView>("Cards");
+    // The list stays still while the dialog comes in, and cannot be dragged until it has glided.
+    std::vector<float> heights;
+    std::vector<bool> draggable;
+    for (int frame = 0; frame < 90; ++frame) {
+        app.Advance(16ms);
+        heights.push_back(list.normalizedPosition().y);
+        draggable.push_back(list.vertical);
+    }
+    Shot("decor_best_pick");
+    EXPECT_NEAR(heights.front(), 1, .01);
+    EXPECT_NEAR(heights.back(), 0, .01);
+    const auto moving = std::ranges::find_if(heights, [](float height) { return height < .99f; }) - heights.begin();
+    ASSERT_LT(moving, 80);
+    EXPECT_FALSE(draggable[moving]);
+    EXPECT_TRUE(draggable.front() && draggable.back());
+    EXPECT_TRUE(dialog->items()->At(8)->isRecommended().value());
+}
+
 TEST_F(Decor, TheMissionDialogsShortcutComesBackToTheMission) {
     OpenShop(0);
     binder->eventBus().OnNext("showDecorUpgrades");
@@ -140,6 +179,32 @@ TEST_F(Decor, EveryRegionHasAPageWithASlotForEachPiece) {
         EXPECT_TRUE(app.IsShown("decor_5/Body/Picture") && app.IsShown("Prize")) << region;
         Shot(std::string("decor_full_") + region);
     }
+}
+
+TEST_F(Decor, ASlotsAreasComeInTheirOrderAndLeaveWithTheirRegistration) {
+    OpenShop(0);
+    auto& slots = Base::Deref(app.Find("bakery_page").GetComponent<DecorPageSlots>());
+    const Engine::Handle<Engine::RectTransform> bound = slots.GetSlotMarker("decor_1").bounds;
+    using Areas = std::vector<Engine::Handle<Engine::RectTransform>>;
+    EXPECT_EQ(slots.GetSlotAreas("decor_1"), Areas{bound});
+
+    const Engine::Handle<Engine::RectTransform> extra = &app.Build("rect: 10 10").transform();
+    Base::Disposable registration = slots.AddSlotArea("decor_1", extra);
+    EXPECT_EQ(slots.GetSlotAreas("decor_1"), (Areas{bound, extra}));
+    EXPECT_EQ(slots.GetSlotAreas("decor_2").size(), 1u);
+    registration.Dispose();
+    EXPECT_EQ(slots.GetSlotAreas("decor_1"), Areas{bound});
+    EXPECT_THROW(slots.GetSlotMarker("decor_99"), Base::InvalidOperationException);
+}
+
+TEST_F(Decor, ASlotTooltipIsAsWideAsItsWidestPartAndAsTallAsAllOfThem) {
+    Open();
+    auto& tooltip = app.Build("rect: 10 10").AddComponent<DecorSlotTooltipView>();
+    tooltip.fixedSize = {200, 40};
+    EXPECT_EQ(tooltip.GetSize(), (Engine::Vector2{200, 40}));
+    for (const char* rect : {"rect: 150 30", "rect: 260 50"})
+        tooltip.dynamicContents.emplace_back(&app.Build(rect).transform());
+    EXPECT_EQ(tooltip.GetSize(), (Engine::Vector2{260, 120}));
 }
 
 TEST_F(Decor, TheShopBehindTheBoardShowsWhatHasBeenBought) {

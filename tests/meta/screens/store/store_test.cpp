@@ -1,10 +1,13 @@
 #include "content/records/records.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_view.h"
+#include "foundation/resources/resource_manager.h"
 #include "meta/models/purchase_service.h"
 #include "meta/screens/chests/registration.h"
+#include "meta/screens/items/tooltips.h"
 #include "meta/screens/store/registration.h"
 #include "meta/screens/store/store_page.h"
+#include "support/content/content.h"
 #include "support/screens/screens_fixture.h"
 
 namespace Qev::Qaz::UI::Meta {
@@ -14,15 +17,32 @@ using namespace std::chrono_literals;
 
 constexpr auto GemsProduct = "tillhouse.gems1";
 
+/// The welcome gift, sold for real money as the gems' first pack, and with a chest among what it shows.
+constexpr auto RealMoneyGift = R"(
+welcome_offer:
+  like: _offer
+  lidName: LID_OFFER_WELCOME
+  iconPath: art/icons/gift
+  priority: 1
+  purchaseLimit: 1
+  activityPeriod: !TimePeriodRef {startTime: 2020-01-01 00:00:00Z}
+  storeItem: gems_1_product
+  viewRewards: {gems: 40, wooden_chest: 1}
+  iconsToReplace: {gems: art/icons/gift})";
+
 struct FakePurchases final : IPurchaseService {
     bool isAvailable() const override { return isOpen; }
     bool isLoadingProducts() const override { return false; }
     std::vector<Product> products() const override { return {{GemsProduct, "$0.99"}}; }
-    void Buy(const std::string& productId) override { requests.push_back(productId); }
+    void Buy(const std::string& productId) override {
+        if (isBroken) throw Base::InvalidOperationException("The store of the platform has gone.");
+        requests.push_back(productId);
+    }
     Rx::Observable<Failure> failedBuys() const override { return failures; }
     Rx::Observable<std::string> deliveredBuys() const override { return deliveries; }
 
     bool isOpen = true;
+    bool isBroken = false;
     std::vector<std::string> requests;
     Rx::Subject<Failure> failures;
     Rx::Subject<std::string> deliveries;
@@ -76,6 +96,29 @@ TEST_F(Store, SellsAChestThroughADialogWithItsModel) {
     EXPECT_FALSE(app.IsShown("ChestInfoDialog"));
     EXPECT_LT(Saved("gems"), gems);
     EXPECT_GT(Saved("coins"), coins);
+}
+
+TEST_F(Store, AVideoGivesTheFreeChestUntilItsAllowanceIsUsedUp) {
+    Host();
+    const auto coins = [&] { return meta->currencies().GetQuantity(Get<CurrencyRef>("coins")); };
+    const int64_t before = coins(), gems = Saved("gems");
+    app.Tap("StoreChestItem");
+    Settle();
+    app.Tap("ChestInfoDialogButtonCva");
+    Settle();
+    EXPECT_FALSE(app.IsShown("ChestInfoDialog"));
+    app.Advance(1500ms);
+    const int64_t after = coins();
+    EXPECT_GT(after, before);
+    // Nothing was paid for it.
+    EXPECT_GE(Saved("gems"), gems);
+
+    app.Tap("StoreChestItem");
+    Settle();
+    app.Tap("ChestInfoDialogButtonCva");
+    app.Advance(1500ms);
+    EXPECT_TRUE(app.IsShown("ChestInfoDialog"));
+    EXPECT_EQ(coins(), after);
 }
 
 TEST_F(Store, SellsACoinPackOnceHoweverOftenItIsConfirmed) {
@@ -153,6 +196,34 @@ TEST_F(Store, AFailedPurchaseLiftsTheBlockScreenAndSaysSo) {
     EXPECT_EQ(Saved("gems"), gems);
 }
 
+TEST_F(Store, APurchaseThatBreaksOrIsLeftUnfinishedLiftsTheBlockScreen) {
+    Host();
+    root->EnableUIPostEffect();
+    const auto isBlurred = [&] { return root->cameraPostEffect().value()->enabled.value(); };
+    GoToShelfOf("gems");
+    purchases->isBroken = true;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        app.Tap("StoreHcPackItem");
+        Settle();
+        EXPECT_FALSE(app.IsShown("BlockScreenPurchasing"));
+        EXPECT_THAT(app.TakeErrors(), testing::ElementsAre(testing::HasSubstr("has gone")));
+    }
+    EXPECT_FALSE(isBlurred());
+
+    // A soft restart while the purchase waits: the root is cleaned up, and then the meta game ends.
+    purchases->isBroken = false;
+    app.Tap("StoreHcPackItem");
+    Settle();
+    ASSERT_TRUE(app.IsShown("BlockScreenPurchasing"));
+    root->Cleanup();
+    root->EnableUIPostEffect();
+    scope->Dispose();
+    Settle();
+    root->SetBlockScreen(std::make_shared<BlockScreenPurchasingViewModel>(false));
+    root->SetBlockScreen(nullptr);
+    EXPECT_FALSE(isBlurred());
+}
+
 TEST_F(Store, ADeliveredPurchaseIsRewardedAndASecondRequestMeanwhileIsDropped) {
     Host();
     const int64_t gems = Saved("gems");
@@ -169,6 +240,52 @@ TEST_F(Store, ADeliveredPurchaseIsRewardedAndASecondRequestMeanwhileIsDropped) {
     EXPECT_FALSE(meta->inventory().CanTake({{"gems", expected + 1}}));
     EXPECT_FALSE(app.IsShown("BlockScreenPurchasing"));
     EXPECT_FALSE(app.IsShown("GenericDialog"));
+}
+
+TEST_F(Store, AnOffersContentsExplainThemselvesWhenTapped) {
+    content = Testing::LoadContent({Testing::ShippedRecords(), RealMoneyGift});
+    Host();
+    Engine::Transform& drops = app.Find("StoreOfferItem/Drops").transform();
+    ASSERT_EQ(drops.childCount(), 2);
+    EXPECT_EQ(drops.GetChild(0).GetComponentInChildren<Engine::Image>()->sprite(),
+              ResourceManager::LoadSprite("art/icons/gift"));
+    EXPECT_FALSE(drops.GetChild(0).Find("Plus")->sceneObject().activeSelf());
+    EXPECT_TRUE(drops.GetChild(1).Find("Plus")->sceneObject().activeSelf());
+
+    // The top bar, where it is, shows the balance's tooltip.
+    int tooltips = 0;
+    Resolve<ITooltipManager>()
+        ->Observe(Tooltips::TopBarCurrency(Get<CurrencyRef>("gems")))
+        .Subscribe([&](const Vyx::RxMvvm::TooltipPtr& tooltip) { tooltips += tooltip != nullptr; });
+    app.Tap(drops.GetChild(0));
+    Settle();
+    EXPECT_EQ(tooltips, 1);
+    app.Tap(drops.GetChild(1));
+    Settle();
+    Shot("store_offer_chest");
+    EXPECT_TRUE(app.IsShown("ChestInfoDialog"));
+    EXPECT_FALSE(app.IsShown("ChestInfoDialogButtonBuy"));
+}
+
+TEST_F(Store, ARealMoneyOfferShowsItsPriceAndIsBoughtThroughThePlatform) {
+    content = Testing::LoadContent({Testing::ShippedRecords(), RealMoneyGift});
+    Host();
+    Shot("store_offer_iap");
+    EXPECT_EQ(app.TextOf("StoreOfferItem/BuyOffer/Cost"), "$0.99");
+    const int64_t gems = Saved("gems") + 40;
+
+    app.Tap("StoreOfferItem/BuyOffer");
+    app.Tap("StoreOfferItem/BuyOffer");
+    Settle();
+    EXPECT_EQ(purchases->requests, std::vector<std::string>{GemsProduct});
+    EXPECT_TRUE(app.IsShown("BlockScreenPurchasing"));
+    EXPECT_FALSE(app.IsShown("StoreItemInfoDialog"));
+
+    purchases->deliveries.OnNext(GemsProduct);
+    Settle();
+    EXPECT_FALSE(app.IsShown("BlockScreenPurchasing"));
+    EXPECT_TRUE(meta->inventory().CanTake({{"gems", gems}}));
+    EXPECT_FALSE(meta->inventory().CanTake({{"gems", gems + 1}}));
 }
 
 TEST_F(Store, AnOffersRewardsAreListed) {
