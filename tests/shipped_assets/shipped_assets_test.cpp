@@ -2,6 +2,7 @@
 #include <regex>
 
 #include "engine/assets/resources.h"
+#include "engine/ui/label.h"
 #include "foundation/localization/localization.h"
 #include "match/play/gameplay_registrator.h"
 #include "shipped_assets/binding_audit.h"
@@ -104,6 +105,37 @@ SubviewBind: {propertyName: livesBar, inPlaceSubview: Lives}
     BindingAudit audit;
     audit.Check(*faulty, Base::Deref(Base::Type::Find("TopPanelViewModel")));
     EXPECT_THAT(audit.mistakes(), testing::ElementsAre(testing::HasSubstr("cuont")));
+}
+
+/// The ids that a file of the shipped content gives to one field, such as "gameplayMessage".
+std::set<std::string> ContentTextIds(const std::string& file, const std::string& field) {
+    std::set<std::string> ids;
+    std::ifstream content(std::string(TILLHOUSE_SOURCES "/assets/content/") + file);
+    const std::regex entry("\\b" + field + R"(: (LID_\w+))");
+    for (std::string line; std::getline(content, line);) {
+        if (std::smatch match; std::regex_search(line, match, entry)) ids.insert(match.str(1));
+    }
+    return ids;
+}
+
+TEST_F(ShippedAssets, EveryGoalNameFitsOneLineOfItsRowAtFullSize) {
+    // The goals column of the day's dialog: the dialog's 920 units less its padding and the column's.
+    SceneObject& rows = app->Build("{Canvas: {}, /Rows: {rect: 732 400, Column: {}}}");
+    app->Instantiate("MissionConditionItem", &app->Find("Rows").transform());
+    auto& message = app->Find<Engine::Label>("Message");
+    const float authored = message.fontSize();
+
+    const std::set<std::string> ids = ContentTextIds("missions/patterns.yaml", "gameplayMessage");
+    ASSERT_THAT(ids, testing::Contains("LID_GOAL_LIKES"));
+    for (const std::string& id : ids) {
+        const std::optional<std::string> text = English(id);
+        ASSERT_TRUE(text) << id;
+        message.SetText(*text);
+        app->Frames();
+        EXPECT_EQ(message.textLayout().fontSize, authored) << *text << " is shrunk to fit";
+        EXPECT_EQ(message.textLayout().lines.size(), 1u) << *text;
+    }
+    Engine::DestroyImmediate(&rows);
 }
 
 TEST_F(ShippedAssets, EveryTextThatTheCodeNamesExists) {

@@ -297,9 +297,11 @@ TEST_F(HudTest, TheGuidesHandRepeatsItsDragAndHidesWhileThePlayerDrags) {
     const auto handSpot = [&] { return At(hand->transform().position()); };
     EXPECT_LT(Distance(handSpot(), Slot(0)), 1);
 
-    app.Advance(700ms);
+    // The shipped stroke: a press of 0.1 s, a move of 0.8 s, a release of 0.2 s at the target. Started over, the
+    // hand would be half way at the end.
+    app.Advance(500ms);
     hub()->ShowMergeAnim(0, 4);
-    app.Advance(550ms);
+    app.Advance(500ms);
     EXPECT_LT(Distance(handSpot(), Slot(4)), 1) << "the same guide does not start over";
 
     app.Press(Slot(0));
