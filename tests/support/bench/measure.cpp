@@ -1,5 +1,8 @@
 #include "support/bench/measure.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -75,7 +78,22 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
     Bench::filter = argc > 1 ? argv[1] : "";
+    int failures = 0;
     for (const auto& [prefix, measure] : Bench::Measurements()) {
-        if (prefix.starts_with(Bench::filter) || Bench::filter.starts_with(prefix)) measure();
+        if (!prefix.starts_with(Bench::filter) && !Bench::filter.starts_with(prefix)) continue;
+        // Each measurement has a process of its own, so that what one leaves in memory, in the caches of pictures or in
+        // the driver cannot change the figures of the next.
+        const pid_t child = fork();
+        if (child == 0) {
+            measure();
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "The measurement of %s failed.\n", std::string(prefix).c_str());
+            ++failures;
+        }
     }
+    return failures == 0 ? 0 : 1;
 }
