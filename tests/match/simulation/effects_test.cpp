@@ -1,5 +1,6 @@
 #include "match/simulation/effects/effect_utility.h"
 #include "match/simulation/effects/kinds/dormant_effects.h"
+#include "match/simulation/world/event_utility.h"
 #include "shop_fixture.h"
 
 namespace Qev::Qaz::Game::Simulation {
@@ -394,6 +395,27 @@ TEST_F(Effects, ACountingTriggerFiresOnEveryThirdTapOfItsWareUpToItsLimit) {
     }
     EXPECT_THAT(totals, ElementsAre(0, 0, 0, 1, 1, 1, 2, 2, 2, 2));
     EXPECT_EQ(Carried(ware, "pump"), 0);
+}
+
+TEST_F(Effects, EveryTriggerThatMatchesFiresUntilTheLimitIsReached) {
+    // Two taps, each matched by both triggers; the coins after each. The first tap happens in the millisecond in
+    // which the trigger effect is made, so it counts, and a trigger that lasts no time still hears it.
+    const std::vector<std::pair<std::string, std::vector<int32_t>>> cases{{"maxCount: 0", {2, 4}},
+                                                                          {"maxCount: -5", {2, 4}},
+                                                                          {"maxCount: 1", {1, 1}},
+                                                                          {"maxCount: 3", {2, 3}},
+                                                                          {"maxCount: 0, duration: 0", {2, 2}}};
+    for (const auto& [fields, totals] : cases) {
+        Given("pump: {like: _on, " + fields +
+              ", triggers: [!WareSlotTappedTriggerRef {}, !WareSlotTappedTriggerRef {}]}");
+        const int32_t ware = Put(0, "bun");
+        EventUtility::OnWareSlotTapped(world(), 0);
+        CastAndStep("pump", ware);
+        std::vector<int32_t> seen{coins()};
+        Tap(0);
+        seen.push_back(coins());
+        EXPECT_EQ(seen, totals) << fields;
+    }
 }
 
 TEST_F(Effects, AnAdjacentMergeTriggerLooksAtPlaceTierAndCategory) {
