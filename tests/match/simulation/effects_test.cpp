@@ -124,7 +124,7 @@ TEST_F(Effects, KindsThatCannotBeCastSayWhy) {
     Given(R"(
 odd: !ConditionalEffectRef
 kill: !InstantDeathEffectRef
-area: !AuraOnWaresInAreaEffectRef {like: _search, duration: 1}
+area: !AuraOnWaresInAreaEffectRef {like: _search, duration: 1, maxTargetCount: ""}
 bare: !ModifyUnitStatEffectRef {duration: 1}
 )");
     const auto atPoint = [&](const char* id) {
