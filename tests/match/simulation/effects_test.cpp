@@ -326,6 +326,17 @@ is_marked: !ContainsEffectSearchFilter {effectRef: mark}
     }
 }
 
+TEST_F(Effects, AFilterEffectSeesItselfOnItsTarget) {
+    Given(R"(
+seen: !FilterEffectRef {filters: [!ContainsEffectSearchFilter {effectRef: seen}], childEffect: coin}
+unseen: !FilterEffectRef {filters: [!ContainsEffectSearchFilter {effectRef: unseen, invert: true}], childEffect: coin}
+)");
+    const int32_t bun = Put(0, "bun");
+    CastAndStep("seen", bun);
+    CastAndStep("unseen", bun);
+    EXPECT_EQ(coins(), 1);
+}
+
 TEST_F(Effects, ConsumableFiltersDecideWhereItMayBeUsed) {
     Given(R"(
 only: !ConsumableRef {unitRef: {}, filters: [!ConsumableUnitFilter {units: [mould]}]}
@@ -378,6 +389,16 @@ TEST_F(Effects, AnAuraFollowsWhatEntersAndLeavesItsArea) {
     EXPECT_EQ(marksAfterMove(9, 10), 0);
 }
 
+TEST_F(Effects, AnAuraThatLastsNoTimeTakesBackWhatItGaveInTheSameStep) {
+    Given("flash: !AuraOnWaresEffectRef {like: _search, duration: 0}");
+    const int32_t bun = Put(0, "bun");
+    CastAndStep("flash", bun);
+    const auto& effects = world().GetUnit(bun).effects;
+    EXPECT_EQ(std::ranges::count_if(effects, [&](auto& e) { return &e->baseEffectRef() == Ref<EffectRef>("mark"); }),
+              1);
+    EXPECT_EQ(Carried(bun, "mark"), 0);
+}
+
 // Triggers
 
 TEST_F(Effects, ACountingTriggerFiresOnEveryThirdTapOfItsWareUpToItsLimit) {
@@ -416,6 +437,19 @@ TEST_F(Effects, EveryTriggerThatMatchesFiresUntilTheLimitIsReached) {
         seen.push_back(coins());
         EXPECT_EQ(seen, totals) << fields;
     }
+}
+
+TEST_F(Effects, ACounterOfACounterFiresOnTheProductOfTheirCounts) {
+    Given(
+        "pump: {like: _on, triggers: [!SubtriggerCounterTriggerRef {count: 3, subTriggers: "
+        "!SubtriggerCounterTriggerRef {count: 2.9, subTriggers: !WareSlotTappedTriggerRef {}}}]}");
+    CastAndStep("pump", Put(0, "bun"));
+    std::vector<int32_t> totals;
+    for (int32_t tap = 0; tap < 12; ++tap) {
+        Tap(0);
+        totals.push_back(coins());
+    }
+    EXPECT_THAT(totals, ElementsAre(0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2));
 }
 
 TEST_F(Effects, AnAdjacentMergeTriggerLooksAtPlaceTierAndCategory) {
