@@ -452,6 +452,19 @@ TEST_F(Effects, ACounterOfACounterFiresOnTheProductOfTheirCounts) {
     EXPECT_THAT(totals, ElementsAre(0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2));
 }
 
+TEST_F(Effects, ATriggerOfNoKindOrACaptureOfNoRoleSaysWhy) {
+    Given("bare: {like: _on, triggers: [!EffectTriggerRef {}]}");
+    EXPECT_EQ(ErrorOf([&] {
+                  CastAndStep("bare", self());
+                  Tap(0);
+              }),
+              "Unhandled trigger Vyx.Portable.Reference.EffectTriggerRef");
+
+    Given("odd: {like: _on, triggers: [!EffectResolvedOnTargetTriggerRef {effectQuery: {}, captureTargetAs: 3}]}");
+    // The trigger effect hears its own arrival on the player's unit.
+    EXPECT_EQ(ErrorOf([&] { CastAndStep("odd", self()); }), "Unhandled enum CaptureEventContextOption 3");
+}
+
 TEST_F(Effects, AnAdjacentMergeTriggerLooksAtPlaceTierAndCategory) {
     const std::vector<std::pair<std::string, int32_t>> cases{
         {"", 1},
