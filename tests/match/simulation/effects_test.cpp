@@ -439,7 +439,7 @@ TEST_F(Effects, EveryTriggerThatMatchesFiresUntilTheLimitIsReached) {
     }
 }
 
-TEST_F(Effects, ACounterOfACounterFiresOnTheProductOfTheirCounts) {
+TEST_F(Effects, CountersMultiplyWhenNestedAndShareACountWhenListedTwice) {
     Given(
         "pump: {like: _on, triggers: [!SubtriggerCounterTriggerRef {count: 3, subTriggers: "
         "!SubtriggerCounterTriggerRef {count: 2.9, subTriggers: !WareSlotTappedTriggerRef {}}}]}");
@@ -450,6 +450,19 @@ TEST_F(Effects, ACounterOfACounterFiresOnTheProductOfTheirCounts) {
         totals.push_back(coins());
     }
     EXPECT_THAT(totals, ElementsAre(0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2));
+
+    // A counter listed twice keeps one count, so each tap reaches an even count once.
+    Given(R"(
+pair: !SubtriggerCounterTriggerRef {count: 2, subTriggers: !WareSlotTappedTriggerRef {}}
+pump: {like: _on, triggers: [pair, pair]}
+)");
+    CastAndStep("pump", Put(0, "bun"));
+    totals.clear();
+    for (int32_t tap = 0; tap < 3; ++tap) {
+        Tap(0);
+        totals.push_back(coins());
+    }
+    EXPECT_THAT(totals, ElementsAre(1, 2, 3));
 }
 
 TEST_F(Effects, ATriggerOfNoKindOrACaptureOfNoRoleSaysWhy) {
