@@ -70,6 +70,10 @@ constexpr Case cases[] = {
      "!EffectOnTimerExpireCustomerRuleRef {}}",
      "1", "0", "'c' never leaves unserved"},
 
+    {"t: !EffectResolvedOnTargetTriggerRef {effectQuery: @}", "null", "!QueryEffectRef {}",
+     "t.effectQuery: is required"},
+    {"s: !@EffectRef {childEffect: !DummyEffectRef {}}", "SearchCustomers", "AuraOnCustomers",
+     "s.maxTargetCount: is required"},
     {"s: !SearchSlotsInAreaEffectRef {slots: [0, 1@]}", ", 1", "", "s.slots: a slot pattern is a list of x, y pairs"},
     {"w: !WareRef {spawnEffectRef: !@ {}}", "QueryEffectRef", "DispelEffectRef", "cannot be cast"},
     {"e: !DummyEffectRef {duration: 1, executionWorldPhase: @}", "0", "Active", "the effect's time never runs"},

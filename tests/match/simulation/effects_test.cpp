@@ -1,5 +1,6 @@
 #include "match/simulation/effects/effect_utility.h"
 #include "match/simulation/effects/kinds/dormant_effects.h"
+#include "match/simulation/world/event_utility.h"
 #include "shop_fixture.h"
 
 namespace Qev::Qaz::Game::Simulation {
@@ -123,7 +124,7 @@ TEST_F(Effects, KindsThatCannotBeCastSayWhy) {
     Given(R"(
 odd: !ConditionalEffectRef
 kill: !InstantDeathEffectRef
-area: !AuraOnWaresInAreaEffectRef {like: _search, duration: 1}
+area: !AuraOnWaresInAreaEffectRef {like: _search, duration: 1, maxTargetCount: ""}
 bare: !ModifyUnitStatEffectRef {duration: 1}
 )");
     const auto atPoint = [&](const char* id) {
@@ -325,6 +326,17 @@ is_marked: !ContainsEffectSearchFilter {effectRef: mark}
     }
 }
 
+TEST_F(Effects, AFilterEffectSeesItselfOnItsTarget) {
+    Given(R"(
+seen: !FilterEffectRef {filters: [!ContainsEffectSearchFilter {effectRef: seen}], childEffect: coin}
+unseen: !FilterEffectRef {filters: [!ContainsEffectSearchFilter {effectRef: unseen, invert: true}], childEffect: coin}
+)");
+    const int32_t bun = Put(0, "bun");
+    CastAndStep("seen", bun);
+    CastAndStep("unseen", bun);
+    EXPECT_EQ(coins(), 1);
+}
+
 TEST_F(Effects, ConsumableFiltersDecideWhereItMayBeUsed) {
     Given(R"(
 only: !ConsumableRef {unitRef: {}, filters: [!ConsumableUnitFilter {units: [mould]}]}
@@ -377,6 +389,16 @@ TEST_F(Effects, AnAuraFollowsWhatEntersAndLeavesItsArea) {
     EXPECT_EQ(marksAfterMove(9, 10), 0);
 }
 
+TEST_F(Effects, AnAuraThatLastsNoTimeTakesBackWhatItGaveInTheSameStep) {
+    Given("flash: !AuraOnWaresEffectRef {like: _search, duration: 0}");
+    const int32_t bun = Put(0, "bun");
+    CastAndStep("flash", bun);
+    const auto& effects = world().GetUnit(bun).effects;
+    EXPECT_EQ(std::ranges::count_if(effects, [&](auto& e) { return &e->baseEffectRef() == Ref<EffectRef>("mark"); }),
+              1);
+    EXPECT_EQ(Carried(bun, "mark"), 0);
+}
+
 // Triggers
 
 TEST_F(Effects, ACountingTriggerFiresOnEveryThirdTapOfItsWareUpToItsLimit) {
@@ -394,6 +416,66 @@ TEST_F(Effects, ACountingTriggerFiresOnEveryThirdTapOfItsWareUpToItsLimit) {
     }
     EXPECT_THAT(totals, ElementsAre(0, 0, 0, 1, 1, 1, 2, 2, 2, 2));
     EXPECT_EQ(Carried(ware, "pump"), 0);
+}
+
+TEST_F(Effects, EveryTriggerThatMatchesFiresUntilTheLimitIsReached) {
+    // Two taps, each matched by both triggers; the coins after each. The first tap happens in the millisecond in
+    // which the trigger effect is made, so it counts, and a trigger that lasts no time still hears it.
+    const std::vector<std::pair<std::string, std::vector<int32_t>>> cases{{"maxCount: 0", {2, 4}},
+                                                                          {"maxCount: -5", {2, 4}},
+                                                                          {"maxCount: 1", {1, 1}},
+                                                                          {"maxCount: 3", {2, 3}},
+                                                                          {"maxCount: 0, duration: 0", {2, 2}}};
+    for (const auto& [fields, totals] : cases) {
+        Given("pump: {like: _on, " + fields +
+              ", triggers: [!WareSlotTappedTriggerRef {}, !WareSlotTappedTriggerRef {}]}");
+        const int32_t ware = Put(0, "bun");
+        EventUtility::OnWareSlotTapped(world(), 0);
+        CastAndStep("pump", ware);
+        std::vector<int32_t> seen{coins()};
+        Tap(0);
+        seen.push_back(coins());
+        EXPECT_EQ(seen, totals) << fields;
+    }
+}
+
+TEST_F(Effects, CountersMultiplyWhenNestedAndShareACountWhenListedTwice) {
+    Given(
+        "pump: {like: _on, triggers: [!SubtriggerCounterTriggerRef {count: 3, subTriggers: "
+        "!SubtriggerCounterTriggerRef {count: 2.9, subTriggers: !WareSlotTappedTriggerRef {}}}]}");
+    CastAndStep("pump", Put(0, "bun"));
+    std::vector<int32_t> totals;
+    for (int32_t tap = 0; tap < 12; ++tap) {
+        Tap(0);
+        totals.push_back(coins());
+    }
+    EXPECT_THAT(totals, ElementsAre(0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2));
+
+    // A counter listed twice keeps one count, so each tap reaches an even count once.
+    Given(R"(
+pair: !SubtriggerCounterTriggerRef {count: 2, subTriggers: !WareSlotTappedTriggerRef {}}
+pump: {like: _on, triggers: [pair, pair]}
+)");
+    CastAndStep("pump", Put(0, "bun"));
+    totals.clear();
+    for (int32_t tap = 0; tap < 3; ++tap) {
+        Tap(0);
+        totals.push_back(coins());
+    }
+    EXPECT_THAT(totals, ElementsAre(1, 2, 3));
+}
+
+TEST_F(Effects, ATriggerOfNoKindOrACaptureOfNoRoleSaysWhy) {
+    Given("bare: {like: _on, triggers: [!EffectTriggerRef {}]}");
+    EXPECT_EQ(ErrorOf([&] {
+                  CastAndStep("bare", self());
+                  Tap(0);
+              }),
+              "Unhandled trigger Vyx.Portable.Reference.EffectTriggerRef");
+
+    Given("odd: {like: _on, triggers: [!EffectResolvedOnTargetTriggerRef {effectQuery: {}, captureTargetAs: 3}]}");
+    // The trigger effect hears its own arrival on the player's unit.
+    EXPECT_EQ(ErrorOf([&] { CastAndStep("odd", self()); }), "Unhandled enum CaptureEventContextOption 3");
 }
 
 TEST_F(Effects, AnAdjacentMergeTriggerLooksAtPlaceTierAndCategory) {

@@ -63,6 +63,7 @@ constexpr Fields requiredFields[] = {
     {"ChangeCustomerTimerEffectRef", "percent offset"},
     {"GiveCollectibleEffectRef", "collectible"},
     {"TriggerEffectRef", "duration effectRef"},
+    {"EffectResolvedOnTargetTriggerRef", "effectQuery"},
     {"SubtriggerCounterTriggerRef", "subTriggers count"},
     {"ProduceWareFromSpawnerEffectRef", "spawnSequenceLengthExpression"},
     {"SpawnHarmfulWareEffectRef", "harmfulRef"},
@@ -118,6 +119,13 @@ constexpr Fields requiredFields[] = {
     {"DialogConditionDecorRef", "decorRef"},
     {"DialogConditionMissionFinishedRef", "missionRef"},
     {"DialogConditionQuestCompletedRef", "questRef"},
+};
+
+/// Required fields that some subclasses of the row's class never read.
+constexpr std::pair<Fields, std::string_view> unreadFields[] = {
+    // An aura holds every target that it finds.
+    {{"SearchEffectBaseRef", "maxTargetCount"},
+     "AuraOnCustomersEffectRef AuraOnSlotsEffectRef AuraOnWaresEffectRef AuraOnWaresInAreaEffectRef"},
 };
 
 /// Texts and collections that may be empty, but not null.
@@ -260,6 +268,13 @@ bool IsMissing(const FieldOf& field) {
     return values.front().ToString().empty();
 }
 
+bool IsUnread(const FieldOf& field) {
+    return std::ranges::any_of(unreadFields, [&](const auto& row) {
+        const auto& [fields, classes] = row;
+        return Base::Contains(Base::Split(fields.names, " "), field.member.name()) && IsAnyOf(field.record, classes);
+    });
+}
+
 bool IsNull(const FieldOf& field) {
     const Value stored = Value::At(field.member.type(), field.member.Address(Value::Borrow(field.record)));
     return IsMissing(field) && stored.Get<Qev::Reference::NullMark>().isMarkedNull();
@@ -268,7 +283,7 @@ bool IsNull(const FieldOf& field) {
 void CheckPresence(Checker& checker) {
     for (const Fields& fields : requiredFields) {
         for (const FieldOf& field : checker.All(fields)) {
-            if (IsMissing(field)) checker.Report(field, "is required");
+            if (IsMissing(field) && !IsUnread(field)) checker.Report(field, "is required");
         }
     }
     for (const Fields& fields : nonNullFields) {

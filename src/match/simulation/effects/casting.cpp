@@ -159,10 +159,11 @@ private:
         return state;
     }
 
+    /// An aura has no cap, not even when it is taken for a one-time search at a point, which then fails.
     template <class TState>
     std::shared_ptr<TState> Search() const {
         auto state = Make<TState>();
-        state->maxTargetCount = Count(state->effectRef->maxTargetCount);
+        if (!As<AuraOnWaresInAreaEffectRef>()) state->maxTargetCount = Count(state->effectRef->maxTargetCount);
         return state;
     }
 
