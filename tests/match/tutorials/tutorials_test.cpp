@@ -199,6 +199,39 @@ TEST_F(Tutorials, EnchantmentIsFollowedFromTheFirstChargeToTheSale) {
     ExpectFreePlay();
 }
 
+TEST_F(Tutorials, AMergeThatEnchantsNothingLeavesTheBoardFreeUntilOneDoes) {
+    // A day with tornadoes: feeding one a ware is a merge that spends no charge and makes no ware.
+    StartEmpty(Lesson("bazaar_07", "lesson_enchantment"));
+    const std::string source = AwaitCustomer().buyingData->desiredItemsData[0].itemWareRef->source->id;
+    const int32_t customer = FindAwaitingCustomer(world()).value();
+    Cheat([=](auto& cheats) { cheats.SetCustomerTimerMode(customer, true); });
+    const auto mergeUntil = [&](const char* awaited) {
+        Texts seen;
+        for (int merges = 0; merges < 20 && (seen.empty() || seen.back() != awaited); ++merges) {
+            MergeByHand(source.c_str());
+            if (AwaitMessage(1500ms).empty()) continue;
+            seen.push_back(message());
+            Obey();
+        }
+        return seen;
+    };
+    EXPECT_THAT(mergeUntil("ChargeFull"), ElementsAre("ChargeStart", "ChargeFull"));
+
+    Put("tornado", 2);
+    Put(source.c_str(), 0);
+    app.Advance(500ms);
+    app.Drag(Slot(0), Slot(2));
+    app.Advance(2s);
+    ASSERT_EQ(WareIn(2), "");
+    EXPECT_FALSE(hub().mergeLocked().value());
+    EXPECT_EQ(message(), "");
+
+    EXPECT_THAT(mergeUntil("Enchanted"), ElementsAre("Enchanted"));
+    app.Drag(Slot(1), Customer(customer));
+    EXPECT_TRUE(IsPassed("id_gameplay_tutorial_enchanting"));
+    ExpectFreePlay();
+}
+
 TEST_F(Tutorials, AChoosyCustomerIsExplained) {
     const Parameters parameters = Lesson("bakery_05", "lesson_quality");
     Start(parameters);
