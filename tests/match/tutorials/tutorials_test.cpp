@@ -3,6 +3,7 @@
 #include "content/records/records.h"
 #include "match/tutorials/activity_tips.h"
 #include "match/tutorials/guided_sale.h"
+#include "match/tutorials/quality_tutorials.h"
 #include "rules/game_analytics_dummy.h"
 #include "support/bot/bot.h"
 #include "support/play/play_fixture.h"
@@ -230,6 +231,36 @@ TEST_F(Tutorials, AMergeThatEnchantsNothingLeavesTheBoardFreeUntilOneDoes) {
     app.Drag(Slot(1), Customer(customer));
     EXPECT_TRUE(IsPassed("id_gameplay_tutorial_enchanting"));
     ExpectFreePlay();
+}
+
+TEST_F(Tutorials, ChargesSpentWhileAnotherTutorialSpeaksDoNotLockTheBoardAfterTheirMessage) {
+    const Parameters parameters = ParametersOf("bakery_04");
+    StartEmpty(parameters);
+    const TutorialServices services = Services();
+    const Async::CancellationTokenSource match;
+    std::make_shared<WareEnchantmentTutorial>(services, Get<WareEnchantmentTutorialStepRef>("lesson_enchantment"),
+                                              parameters.simulationParameters.configRef->enchantmentChargesCount)
+        ->Run(match.token());
+    const std::string source = AwaitCustomer().buyingData->desiredItemsData[0].itemWareRef->source->id;
+    Cheat([](auto& cheats) { cheats.SetCustomerTimerMode(FindAwaitingCustomer(world()).value(), true); });
+    MergeByHand(source.c_str());
+    ASSERT_EQ(AwaitMessage(), "ChargeStart");
+    Obey();
+
+    // The charges fill up, and a merge spends them, while the queue is taken; the message comes after.
+    const Async::CompletionSource<> speaking;
+    services.queue->Enqueue([speaking] { return speaking.task(); }).Forget();
+    for (int merges = 0; merges < 20 && world().chargesCount() > 0; ++merges) MergeByHand(source.c_str());
+    ASSERT_EQ(world().chargesCount(), 0);
+    speaking.TrySetResult();
+    ASSERT_EQ(AwaitMessage(), "ChargeFull");
+    Obey();
+
+    MergeByHand(source.c_str());
+    app.Advance(2s);
+    EXPECT_FALSE(hub().mergeLocked().value());
+    EXPECT_EQ(message(), "");
+    match.Cancel();
 }
 
 TEST_F(Tutorials, AChoosyCustomerIsExplained) {
