@@ -13,6 +13,19 @@ const FieldSlot* FindEnchantedSlot(const IReadOnlyWorld& world) {
     return FindSlotWith(world, [&](const WareState& ware) { return IsBetterThanCommon(world, ware.wareQualityRef); });
 }
 
+int32_t WareIdIn(const IReadOnlyWorld& world, int32_t slotId) {
+    const auto& ware = world.GetSlot(slotId).wareState;
+    return ware ? ware->id : 0;
+}
+
+/// True until the world has made the merge: while both wares stand where they stood.
+std::function<bool(const IReadOnlyWorld&)> IsPending(const IReadOnlyWorld& world, const SlotMerge& merge) {
+    return [merge, from = WareIdIn(world, merge.fromSlotId),
+            to = WareIdIn(world, merge.toSlotId)](const IReadOnlyWorld& now) {
+        return WareIdIn(now, merge.fromSlotId) == from && WareIdIn(now, merge.toSlotId) == to;
+    };
+}
+
 std::optional<int32_t> FindRareWareRequester(const IReadOnlyWorld& world) {
     return FindAwaitingCustomer(world, [&](const CustomerSlotState& place) {
         return std::ranges::any_of(place.buyingData->desiredItemsData, [&](const CustomerOrderPart& part) {
@@ -31,10 +44,18 @@ Task<> WareEnchantmentTutorial::ShowSteps(CancellationToken ct) {
     co_await Until([this](const IReadOnlyWorld& now) { return now.chargesCount() >= _enchantmentChargesCount; }, ct);
     co_await Enqueue([&] { return ShowTutorialMessageAndAwaitTap(_stepRef.chargeFullMessagePrefab, true, ct); }, ct);
 
-    co_await AllowedMerge(ct);
+    const auto isMerging = IsPending(world(), co_await AllowedMerge(ct));
     hud().LockMerge();
     co_await SimSeconds(_stepRef.afterMergeDelay, ct);
-    const FieldSlot slot = co_await UntilFound(&FindEnchantedSlot, ct);
+    co_await Until([&](const IReadOnlyWorld& now) { return FindEnchantedSlot(now) || !isMerging(now); }, ct);
+    if (!FindEnchantedSlot(world())) {
+        // The merge made no enchanted ware (a pest ate the ware, or the charges were spent already), and nothing else
+        // can while no ware moves: the player plays on until one appears.
+        hud().UnlockMerge();
+        co_await Until([](const IReadOnlyWorld& now) { return FindEnchantedSlot(now) != nullptr; }, ct);
+        hud().LockMerge();
+    }
+    const FieldSlot slot = *FindEnchantedSlot(world());
     const int32_t enchantedWareId = slot.wareState->id;
     hud().HighlightSlots({slot.id});
     co_await Enqueue([&] { return ShowTutorialMessageAndAwaitTap(_stepRef.itemEnchantedMessagePrefab, false, ct); },

@@ -35,7 +35,7 @@ Task<> TutorialScript::Tap(CancellationToken ct) const {
     return Async::FirstValue(callbacks().onTapToContinuePressed, ct);
 }
 
-Task<> TutorialScript::AllowedMerge(CancellationToken ct) const {
+Task<SlotMerge> TutorialScript::AllowedMerge(CancellationToken ct) const {
     const auto isAllowed = [this](const SlotMerge& merge) {
         return world().CanMerge(_services.selfPlayerIndex, merge.fromSlotId, merge.toSlotId);
     };

@@ -65,8 +65,8 @@ protected:
     }
     Task<> SimSeconds(float seconds, CancellationToken ct) const;
     Task<> Tap(CancellationToken ct) const;
-    /// The player's next merge that the world allows.
-    Task<> AllowedMerge(CancellationToken ct) const;
+    /// The player's next merge that the world allows. It is given before the world has made it.
+    Task<SlotMerge> AllowedMerge(CancellationToken ct) const;
     /// The player's next sale that the world allows: of any ware, or of that one.
     Task<> AllowedSale(CancellationToken ct, std::optional<int32_t> wareId = {}) const;
 

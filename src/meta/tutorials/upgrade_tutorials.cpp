@@ -76,10 +76,11 @@ Base::Disposable UpgradeAnyDecorTutorialSequence::Run(const Rx::Observable<>& up
 }
 
 const DecorRef* UpgradeAnyDecorTutorialSequence::FindDecor() const {
-    for (const MissionRegionRef* region : _guide.meta().missions().GetAllRegions()) {
-        for (const DecorRef* decor : _guide.meta().decor().GetListOfItems(region)) {
-            if (CanUpgrade(_guide, *decor)) return decor;
-        }
+    // Only the selected shop's decor can be reached from the screen: one of another shop would hold the tutorials
+    // after this one, with nothing to show.
+    const MissionRegionRef& region = _guide.meta().missions().GetSelectedRegion();
+    for (const DecorRef* decor : _guide.meta().decor().GetListOfItems(&region)) {
+        if (CanUpgrade(_guide, *decor)) return decor;
     }
     return nullptr;
 }

@@ -12,7 +12,7 @@ public:
                                  const Guide& guide, const Rx::Subject<>& onTutorialFinished);
 };
 
-/// The same for the first decor that can be upgraded, chosen at each run.
+/// The same for the first decor of the selected region that can be upgraded, chosen at each run.
 class UpgradeAnyDecorTutorialSequence final : public ITutorialStep {
 public:
     UpgradeAnyDecorTutorialSequence(const UpgradeDecorTutorialRef& messages, Guide guide, Rx::Subject<> onStepComplete)

@@ -3,6 +3,7 @@
 #include "content/records/records.h"
 #include "match/tutorials/activity_tips.h"
 #include "match/tutorials/guided_sale.h"
+#include "match/tutorials/quality_tutorials.h"
 #include "rules/game_analytics_dummy.h"
 #include "support/bot/bot.h"
 #include "support/play/play_fixture.h"
@@ -197,6 +198,69 @@ TEST_F(Tutorials, EnchantmentIsFollowedFromTheFirstChargeToTheSale) {
     app.Drag(Slot(1), Customer(customer));
     EXPECT_TRUE(IsPassed("id_gameplay_tutorial_enchanting"));
     ExpectFreePlay();
+}
+
+TEST_F(Tutorials, AMergeThatEnchantsNothingLeavesTheBoardFreeUntilOneDoes) {
+    // A day with tornadoes: feeding one a ware is a merge that spends no charge and makes no ware.
+    StartEmpty(Lesson("bazaar_07", "lesson_enchantment"));
+    const std::string source = AwaitCustomer().buyingData->desiredItemsData[0].itemWareRef->source->id;
+    const int32_t customer = FindAwaitingCustomer(world()).value();
+    Cheat([=](auto& cheats) { cheats.SetCustomerTimerMode(customer, true); });
+    const auto mergeUntil = [&](const char* awaited) {
+        Texts seen;
+        for (int merges = 0; merges < 20 && (seen.empty() || seen.back() != awaited); ++merges) {
+            MergeByHand(source.c_str());
+            if (AwaitMessage(1500ms).empty()) continue;
+            seen.push_back(message());
+            Obey();
+        }
+        return seen;
+    };
+    EXPECT_THAT(mergeUntil("ChargeFull"), ElementsAre("ChargeStart", "ChargeFull"));
+
+    Put("tornado", 2);
+    Put(source.c_str(), 0);
+    app.Advance(500ms);
+    app.Drag(Slot(0), Slot(2));
+    app.Advance(2s);
+    ASSERT_EQ(WareIn(2), "");
+    EXPECT_FALSE(hub().mergeLocked().value());
+    EXPECT_EQ(message(), "");
+
+    EXPECT_THAT(mergeUntil("Enchanted"), ElementsAre("Enchanted"));
+    app.Drag(Slot(1), Customer(customer));
+    EXPECT_TRUE(IsPassed("id_gameplay_tutorial_enchanting"));
+    ExpectFreePlay();
+}
+
+TEST_F(Tutorials, ChargesSpentWhileAnotherTutorialSpeaksDoNotLockTheBoardAfterTheirMessage) {
+    const Parameters parameters = ParametersOf("bakery_04");
+    StartEmpty(parameters);
+    const TutorialServices services = Services();
+    const Async::CancellationTokenSource match;
+    std::make_shared<WareEnchantmentTutorial>(services, Get<WareEnchantmentTutorialStepRef>("lesson_enchantment"),
+                                              parameters.simulationParameters.configRef->enchantmentChargesCount)
+        ->Run(match.token());
+    const std::string source = AwaitCustomer().buyingData->desiredItemsData[0].itemWareRef->source->id;
+    Cheat([](auto& cheats) { cheats.SetCustomerTimerMode(FindAwaitingCustomer(world()).value(), true); });
+    MergeByHand(source.c_str());
+    ASSERT_EQ(AwaitMessage(), "ChargeStart");
+    Obey();
+
+    // The charges fill up, and a merge spends them, while the queue is taken; the message comes after.
+    const Async::CompletionSource<> speaking;
+    services.queue->Enqueue([speaking] { return speaking.task(); }).Forget();
+    for (int merges = 0; merges < 20 && world().chargesCount() > 0; ++merges) MergeByHand(source.c_str());
+    ASSERT_EQ(world().chargesCount(), 0);
+    speaking.TrySetResult();
+    ASSERT_EQ(AwaitMessage(), "ChargeFull");
+    Obey();
+
+    MergeByHand(source.c_str());
+    app.Advance(2s);
+    EXPECT_FALSE(hub().mergeLocked().value());
+    EXPECT_EQ(message(), "");
+    match.Cancel();
 }
 
 TEST_F(Tutorials, AChoosyCustomerIsExplained) {

@@ -7,6 +7,7 @@
 #include "meta/tutorials/tutorial_model.h"
 #include "meta/tutorials/upgrade_tutorials.h"
 #include "rules/game_analytics_dummy.h"
+#include "support/content/content.h"
 #include "support/models/models_fixture.h"
 #include "support/screens/screens_fixture.h"
 
@@ -225,6 +226,26 @@ TEST_F(MetaTutorials, DecorOfAnotherShopIsNotAskedFor) {
     EXPECT_EQ(Message(), "");
     meta->missions().SelectRegion(bakery());
     EXPECT_EQ(Message(), "OpenDecor");
+}
+
+TEST_F(MetaTutorials, AnyDecorMeansOneOfTheSelectedShopAndHoldsNothingUpMeanwhile) {
+    // The shipped lesson, for whatever decor comes first.
+    std::string records = Testing::ShippedRecords();
+    const std::string given = "decorRef: decor_clock";
+    records.erase(records.find(given), given.size());
+    content = Testing::LoadContent(records);
+    // Enough for the bakery's clock, too little for anything in the harbour, which is the shop on the screen.
+    Start({.wins = 12, .items = {{"coins", 150}}, .hasQuestToClaim = true, .finishedSteps = {"step_open_meta"}});
+    const auto& harbour = Get<MissionRegionRef>("harbour");
+    ASSERT_EQ(meta->missions().GetSelectedRegion().id, harbour.id);
+    ASSERT_EQ(Get<UpgradeDecorStepRef>("step_upgrade_decor").decorRef, nullptr);
+    tutorials->SetEnabled(true);
+    ExpectPrompt("OpenQuests", Elements::BottomBarTab(Quests));
+
+    rules->inventory().Give("coins", 400);
+    ExpectPrompt("OpenDecor", Elements::RegionDecorsButton(harbour));
+    const Base::Disposable list = ui->OnElementVisible(Elements::DecorsList(harbour));
+    ExpectPrompt("UpgradeDecor", Elements::DecorUpgradeButton(Get<DecorRef>("decor_accordion")));
 }
 
 TEST_F(MetaTutorials, ShuttingDownOnTheLastDecorPromptFinishesNothing) {
