@@ -1,5 +1,7 @@
+#include "app/shell/generic_dialog.h"
 #include "app/shell/status/loading.h"
 #include "engine/render/texture.h"
+#include "foundation/pooling/scene_object_pool.h"
 #include "graphics/postprocess/post_process_manager.h"
 #include "match/play/end_of_match.h"
 #include "match/simulation/lockstep/loops.h"
@@ -266,6 +268,63 @@ TEST_F(MatchPlay, AMatchWhoseResultIsKnownAtOnceShowsNothing) {
     EXPECT_TRUE(played->Result().resultsKnownAtStart);
     EXPECT_EQ(played->Result().lastFrame, nullptr);
     EXPECT_FALSE(app.IsShown("Slot"));
+}
+
+TEST_F(MatchPlay, TheLoadStocksTheSlotTemplateAndEachWareTemplateOnceForEverySlot) {
+    struct Case {
+        const char* mission;
+        bool withSlots;
+    };
+    for (const auto& [mission, withSlots] : {Case{"bakery_01", true}, {"harbour_01", true}, {"bakery_01", false}}) {
+        SCOPED_TRACE(std::string(mission) + (withSlots ? "" : " without slots"));
+        Parameters parameters = ParametersOf(mission);
+        if (!withSlots) parameters.levelData.buildingPoints.clear();
+        gameplay = Load(parameters);
+        const auto pool = Match<Qev::Pooling::IObjectPoolingStatisticsReporter>();
+        const auto slots = static_cast<int32_t>(parameters.levelData.buildingPoints.size());
+
+        // Every ware of the shipped content is drawn by the same template.
+        EXPECT_THAT(pool->UsedTemplates(), SizeIs(withSlots ? 2 : 0));
+        EXPECT_EQ(pool->GetStatistics().prewarmCreateCount, 2 * slots);
+        EXPECT_EQ(pool->GetStatistics().runtimeCreateCount, 0);
+        gameplay->Dispose();
+    }
+}
+
+TEST_F(MatchPlay, AFailureStoredWithAResultWinsOverIt) {
+    StartEmpty();
+    const GameplayResult early = Match<IGameplayResultsHolder>()->GetGameplayResult();
+    EXPECT_THAT(early.resultRecords, testing::ElementsAre(nullptr));
+    EXPECT_FALSE(early.resultsKnownAtStart);
+
+    const auto awaiter = Match<GameResultAwaiter>();
+    awaiter->SetGamePlayResult(early);
+    awaiter->SetException(std::make_exception_ptr(Base::Exception("The cellar is flooded")));
+    ASSERT_TRUE(AwaitEnd(1s));
+    EXPECT_EQ(Failure(), "The cellar is flooded");
+}
+
+TEST_F(MatchPlay, ABackgroundDialogOpenBeforeTheMatchDimsTheBoardHighlightUntilItCloses) {
+    const auto dialog =
+        std::make_shared<Qev::Qaz::UI::Meta::GenericDialogViewModel>(Resolve<Vyx::Localization::ILocalization>());
+    dialog->SetBody(std::string("Fresh bread today"));
+    dialog->EnableDefaultCloseButton([] {});
+    const Async::Task<> shown = root->ShowDialog(dialog, Qev::Qaz::UI::DialogLayer::Background);
+    Settle();
+    gameplay = Load(ParametersOf("bakery_01"));
+
+    const auto hub = Match<IHudModel>();
+    const Base::Disposable highlight = hub->HighlightBoard();
+    Match<IHudController>()->SetCustomerSlotHighlighted(0, CustomerSlotHighlight::Timer);
+    EXPECT_FALSE(hub->boardHighlighted());
+    EXPECT_EQ(hub->GetCustomerSlotHighlights(0), CustomerSlotHighlight::None);
+
+    root->CloseAllDialogs();
+    ASSERT_TRUE(app.AdvanceUntil([&] { return shown.IsCompleted(); }));
+    EXPECT_TRUE(hub->boardHighlighted());
+    EXPECT_EQ(hub->GetCustomerSlotHighlights(0), CustomerSlotHighlight::Timer);
+    highlight.Dispose();
+    gameplay->Dispose();
 }
 
 TEST_F(MatchPlay, OnlyOfflineMatchesCanBePlayed) {
