@@ -156,6 +156,17 @@ TEST_F(MatchPlay, LeavingFromThePauseMenuAbandonsTheMatchOnceThatIsConfirmed) {
     ASSERT_TRUE(AwaitEnd(600ms));
     EXPECT_TRUE(played->Result().resultRecords.at(0)->abandoned);
     EXPECT_FALSE(played->Result().resultRecords.at(0)->isWin);
+    EXPECT_FALSE(played->Result().resultRecords.at(0)->restartRequired);
+}
+
+TEST_F(MatchPlay, ARestartLeavesAtOnceWithAResultThatAsksForAnotherGo) {
+    StartEmpty("bakery_04");
+    Match<IGameplayController>()->Restart();
+    ASSERT_TRUE(AwaitEnd(600ms));
+    const GameResultForPlayerPayload& record = *played->Result().resultRecords.at(0);
+    EXPECT_TRUE(record.restartRequired);
+    EXPECT_TRUE(record.abandoned);
+    EXPECT_FALSE(record.isWin);
 }
 
 TEST_F(MatchPlay, ATutorialMessageBlocksTheBackKey) {
