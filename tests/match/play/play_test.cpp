@@ -1,9 +1,12 @@
 #include "app/shell/generic_dialog.h"
 #include "app/shell/status/loading.h"
+#include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "foundation/pooling/scene_object_pool.h"
 #include "graphics/postprocess/post_process_manager.h"
 #include "match/play/end_of_match.h"
+#include "match/presentation/board/customer_slots.h"
+#include "match/presentation/board/customer_view.h"
 #include "match/simulation/lockstep/loops.h"
 #include "support/bot/bot.h"
 #include "support/play/play_fixture.h"
@@ -335,6 +338,47 @@ TEST_F(MatchPlay, ABackgroundDialogOpenBeforeTheMatchDimsTheBoardHighlightUntilI
     EXPECT_TRUE(hub->boardHighlighted());
     EXPECT_EQ(hub->GetCustomerSlotHighlights(0), CustomerSlotHighlight::Timer);
     highlight.Dispose();
+    gameplay->Dispose();
+}
+
+TEST_F(MatchPlay, APooledCustomerViewShowsThePortraitOrTheAnimationOfWhoeverItServesNow) {
+    TemporaryAssets assets;
+    assets.Write("templates/Customers/Dancer.yaml", "/Body: {SpriteRenderer: {sprite: art/customers/granny}}");
+    gameplay = Load(ParametersOf("bakery_01"));
+    const auto customer = [](const char* tint, const char* animation) {
+        auto made = std::make_unique<CustomerRef>();
+        made->portrait = "art/customers/farmer";
+        made->spriteTint = tint;
+        made->animation = animation;
+        return made;
+    };
+    const auto farmer = customer("#FF000080", "");
+    const auto dancer = customer("#FF000080", "Customers/Dancer");
+    const auto stranger = customer("not a colour", "");
+
+    const auto makeView = Match<Views::CustomerViewFactory>();
+    const Engine::Vector3 place = Match<ILevelManager>()->GetCustomerPosition(1).To<Engine::Vector3>();
+    std::set<const Views::CustomerView*> views;
+    const auto show = [&](const CustomerRef& customer) {
+        Views::Pooled<Views::ICustomerView> lent = makeView(customer, 1);
+        const auto& view = dynamic_cast<const Views::CustomerView&>(*lent.view);
+        views.insert(&view);
+        app.Frames();
+        const Engine::SpriteRenderer& portrait = *view.portraitRenderer;
+        const auto models = view.portraitRoot->GetComponentsInChildren<Engine::SpriteRenderer>();
+        const auto shown =
+            std::tuple(portrait.sprite != nullptr, portrait.color, models.size(), view.transform().position() == place);
+        lent.release.Dispose();
+        return shown;
+    };
+    const Engine::Color red(1, 0, 0, 128 / 255.f);
+    EXPECT_EQ(show(*farmer), std::tuple(true, red, 1u, true));
+    const auto [hasPortrait, tint, renderers, isPlaced] = show(*dancer);
+    EXPECT_FALSE(hasPortrait);
+    EXPECT_EQ(renderers, 2u) << "the model's under the portrait's";
+    EXPECT_TRUE(isPlaced);
+    EXPECT_EQ(show(*stranger), std::tuple(true, Engine::Color(0, 0, 0, 0), 1u, true)) << "the model is gone";
+    EXPECT_THAT(views, SizeIs(1)) << "one view, from the pool";
     gameplay->Dispose();
 }
 
