@@ -269,6 +269,21 @@ remove: [/Level]
     EXPECT_FALSE(app.stage().FindScene("Markers") || app.stage().FindScene("Evening"));
 }
 
+TEST_F(MatchPlay, ALevelSceneThatIsStillLoadedIsPlayedWithoutASecondCopy) {
+    const Parameters parameters = ParametersOf("bakery_01");
+    const std::string levelDesign = parameters.simulationParameters.missionRef->ldSceneName;
+    const auto copies = [&] {
+        return std::ranges::count_if(app.stage().scenes(),
+                                     [&](const auto& scene) { return scene->name() == levelDesign; });
+    };
+    Engine::LoadScene(levelDesign);
+    gameplay = Load(parameters);
+    EXPECT_EQ(copies(), 1);
+    EXPECT_THAT(app.stage().FindComponents<Views::GameplayCameraView>(), SizeIs(1));
+    gameplay->Dispose();
+    EXPECT_EQ(copies(), 0);
+}
+
 TEST_F(MatchPlay, AMatchWhoseResultIsKnownAtOnceShowsNothing) {
     gameplay = Load(ParametersOf("bakery_01"));
     const auto results = Match<IGameplayResultsHolder>();
