@@ -284,6 +284,17 @@ TEST_F(MatchPlay, ALevelSceneThatIsStillLoadedIsPlayedWithoutASecondCopy) {
     EXPECT_EQ(copies(), 0);
 }
 
+TEST_F(MatchPlay, TheFirstWorldThatTheViewsSeeHasItsBoardBuiltButNoTimePassed) {
+    gameplay = Load(ParametersOf("bakery_01"));
+    const Play::WorldState& first = state();
+    const auto fresh = Match<Play::FullSimulation>().initialWorldStateFactory->Create(first.timestampCreatedMS);
+    EXPECT_FALSE(fresh->presetComplete);
+    EXPECT_TRUE(first.presetComplete);
+    EXPECT_EQ(first.slots.count(), Base::Count(Match<Views::IGameplaySceneHandle>()->levelData().buildingPoints));
+    EXPECT_EQ(first.timestampSimMS, fresh->timestampSimMS);
+    gameplay->Dispose();
+}
+
 TEST_F(MatchPlay, AMatchWhoseResultIsKnownAtOnceShowsNothing) {
     gameplay = Load(ParametersOf("bakery_01"));
     const auto results = Match<IGameplayResultsHolder>();
