@@ -1,7 +1,12 @@
+#include "app/shell/generic_dialog.h"
 #include "app/shell/status/loading.h"
+#include "engine/render/renderer.h"
 #include "engine/render/texture.h"
+#include "foundation/pooling/scene_object_pool.h"
 #include "graphics/postprocess/post_process_manager.h"
 #include "match/play/end_of_match.h"
+#include "match/presentation/board/customer_slots.h"
+#include "match/presentation/board/customer_view.h"
 #include "match/simulation/lockstep/loops.h"
 #include "support/bot/bot.h"
 #include "support/play/play_fixture.h"
@@ -154,6 +159,17 @@ TEST_F(MatchPlay, LeavingFromThePauseMenuAbandonsTheMatchOnceThatIsConfirmed) {
     ASSERT_TRUE(AwaitEnd(600ms));
     EXPECT_TRUE(played->Result().resultRecords.at(0)->abandoned);
     EXPECT_FALSE(played->Result().resultRecords.at(0)->isWin);
+    EXPECT_FALSE(played->Result().resultRecords.at(0)->restartRequired);
+}
+
+TEST_F(MatchPlay, ARestartLeavesAtOnceWithAResultThatAsksForAnotherGo) {
+    StartEmpty("bakery_04");
+    Match<IGameplayController>()->Restart();
+    ASSERT_TRUE(AwaitEnd(600ms));
+    const GameResultForPlayerPayload& record = *played->Result().resultRecords.at(0);
+    EXPECT_TRUE(record.restartRequired);
+    EXPECT_TRUE(record.abandoned);
+    EXPECT_FALSE(record.isWin);
 }
 
 TEST_F(MatchPlay, ATutorialMessageBlocksTheBackKey) {
@@ -253,6 +269,32 @@ remove: [/Level]
     EXPECT_FALSE(app.stage().FindScene("Markers") || app.stage().FindScene("Evening"));
 }
 
+TEST_F(MatchPlay, ALevelSceneThatIsStillLoadedIsPlayedWithoutASecondCopy) {
+    const Parameters parameters = ParametersOf("bakery_01");
+    const std::string levelDesign = parameters.simulationParameters.missionRef->ldSceneName;
+    const auto copies = [&] {
+        return std::ranges::count_if(app.stage().scenes(),
+                                     [&](const auto& scene) { return scene->name() == levelDesign; });
+    };
+    Engine::LoadScene(levelDesign);
+    gameplay = Load(parameters);
+    EXPECT_EQ(copies(), 1);
+    EXPECT_THAT(app.stage().FindComponents<Views::GameplayCameraView>(), SizeIs(1));
+    gameplay->Dispose();
+    EXPECT_EQ(copies(), 0);
+}
+
+TEST_F(MatchPlay, TheFirstWorldThatTheViewsSeeHasItsBoardBuiltButNoTimePassed) {
+    gameplay = Load(ParametersOf("bakery_01"));
+    const Play::WorldState& first = state();
+    const auto fresh = Match<Play::FullSimulation>().initialWorldStateFactory->Create(first.timestampCreatedMS);
+    EXPECT_FALSE(fresh->presetComplete);
+    EXPECT_TRUE(first.presetComplete);
+    EXPECT_EQ(first.slots.count(), Base::Count(Match<Views::IGameplaySceneHandle>()->levelData().buildingPoints));
+    EXPECT_EQ(first.timestampSimMS, fresh->timestampSimMS);
+    gameplay->Dispose();
+}
+
 TEST_F(MatchPlay, AMatchWhoseResultIsKnownAtOnceShowsNothing) {
     gameplay = Load(ParametersOf("bakery_01"));
     const auto results = Match<IGameplayResultsHolder>();
@@ -266,6 +308,104 @@ TEST_F(MatchPlay, AMatchWhoseResultIsKnownAtOnceShowsNothing) {
     EXPECT_TRUE(played->Result().resultsKnownAtStart);
     EXPECT_EQ(played->Result().lastFrame, nullptr);
     EXPECT_FALSE(app.IsShown("Slot"));
+}
+
+TEST_F(MatchPlay, TheLoadStocksTheSlotTemplateAndEachWareTemplateOnceForEverySlot) {
+    struct Case {
+        const char* mission;
+        bool withSlots;
+    };
+    for (const auto& [mission, withSlots] : {Case{"bakery_01", true}, {"harbour_01", true}, {"bakery_01", false}}) {
+        SCOPED_TRACE(std::string(mission) + (withSlots ? "" : " without slots"));
+        Parameters parameters = ParametersOf(mission);
+        if (!withSlots) parameters.levelData.buildingPoints.clear();
+        gameplay = Load(parameters);
+        const auto pool = Match<Qev::Pooling::IObjectPoolingStatisticsReporter>();
+        const auto slots = static_cast<int32_t>(parameters.levelData.buildingPoints.size());
+
+        // Every ware of the shipped content is drawn by the same template.
+        EXPECT_THAT(pool->UsedTemplates(), SizeIs(withSlots ? 2 : 0));
+        EXPECT_EQ(pool->GetStatistics().prewarmCreateCount, 2 * slots);
+        EXPECT_EQ(pool->GetStatistics().runtimeCreateCount, 0);
+        gameplay->Dispose();
+    }
+}
+
+TEST_F(MatchPlay, AFailureStoredWithAResultWinsOverIt) {
+    StartEmpty();
+    const GameplayResult early = Match<IGameplayResultsHolder>()->GetGameplayResult();
+    EXPECT_THAT(early.resultRecords, testing::ElementsAre(nullptr));
+    EXPECT_FALSE(early.resultsKnownAtStart);
+
+    const auto awaiter = Match<GameResultAwaiter>();
+    awaiter->SetGamePlayResult(early);
+    awaiter->SetException(std::make_exception_ptr(Base::Exception("The cellar is flooded")));
+    ASSERT_TRUE(AwaitEnd(1s));
+    EXPECT_EQ(Failure(), "The cellar is flooded");
+}
+
+TEST_F(MatchPlay, ABackgroundDialogOpenBeforeTheMatchDimsTheBoardHighlightUntilItCloses) {
+    const auto dialog =
+        std::make_shared<Qev::Qaz::UI::Meta::GenericDialogViewModel>(Resolve<Vyx::Localization::ILocalization>());
+    dialog->SetBody(std::string("Fresh bread today"));
+    dialog->EnableDefaultCloseButton([] {});
+    const Async::Task<> shown = root->ShowDialog(dialog, Qev::Qaz::UI::DialogLayer::Background);
+    Settle();
+    gameplay = Load(ParametersOf("bakery_01"));
+
+    const auto hub = Match<IHudModel>();
+    const Base::Disposable highlight = hub->HighlightBoard();
+    Match<IHudController>()->SetCustomerSlotHighlighted(0, CustomerSlotHighlight::Timer);
+    EXPECT_FALSE(hub->boardHighlighted());
+    EXPECT_EQ(hub->GetCustomerSlotHighlights(0), CustomerSlotHighlight::None);
+
+    root->CloseAllDialogs();
+    ASSERT_TRUE(app.AdvanceUntil([&] { return shown.IsCompleted(); }));
+    EXPECT_TRUE(hub->boardHighlighted());
+    EXPECT_EQ(hub->GetCustomerSlotHighlights(0), CustomerSlotHighlight::Timer);
+    highlight.Dispose();
+    gameplay->Dispose();
+}
+
+TEST_F(MatchPlay, APooledCustomerViewShowsThePortraitOrTheAnimationOfWhoeverItServesNow) {
+    TemporaryAssets assets;
+    assets.Write("templates/Customers/Dancer.yaml", "/Body: {SpriteRenderer: {sprite: art/customers/granny}}");
+    gameplay = Load(ParametersOf("bakery_01"));
+    const auto customer = [](const char* tint, const char* animation) {
+        auto made = std::make_unique<CustomerRef>();
+        made->portrait = "art/customers/farmer";
+        made->spriteTint = tint;
+        made->animation = animation;
+        return made;
+    };
+    const auto farmer = customer("#FF000080", "");
+    const auto dancer = customer("#FF000080", "Customers/Dancer");
+    const auto stranger = customer("not a colour", "");
+
+    const auto makeView = Match<Views::CustomerViewFactory>();
+    const Engine::Vector3 place = Match<ILevelManager>()->GetCustomerPosition(1).To<Engine::Vector3>();
+    std::set<const Views::CustomerView*> views;
+    const auto show = [&](const CustomerRef& customer) {
+        Views::Pooled<Views::ICustomerView> lent = makeView(customer, 1);
+        const auto& view = dynamic_cast<const Views::CustomerView&>(*lent.view);
+        views.insert(&view);
+        app.Frames();
+        const Engine::SpriteRenderer& portrait = *view.portraitRenderer;
+        const auto models = view.portraitRoot->GetComponentsInChildren<Engine::SpriteRenderer>();
+        const auto shown =
+            std::tuple(portrait.sprite != nullptr, portrait.color, models.size(), view.transform().position() == place);
+        lent.release.Dispose();
+        return shown;
+    };
+    const Engine::Color red(1, 0, 0, 128 / 255.f);
+    EXPECT_EQ(show(*farmer), std::tuple(true, red, 1u, true));
+    const auto [hasPortrait, tint, renderers, isPlaced] = show(*dancer);
+    EXPECT_FALSE(hasPortrait);
+    EXPECT_EQ(renderers, 2u) << "the model's under the portrait's";
+    EXPECT_TRUE(isPlaced);
+    EXPECT_EQ(show(*stranger), std::tuple(true, Engine::Color(0, 0, 0, 0), 1u, true)) << "the model is gone";
+    EXPECT_THAT(views, SizeIs(1)) << "one view, from the pool";
+    gameplay->Dispose();
 }
 
 TEST_F(MatchPlay, OnlyOfflineMatchesCanBePlayed) {

@@ -9,6 +9,12 @@ using Link = LevelSlotMarker::Link;
 
 FVector2 PlaceOf(const Engine::Entity& marker) { return FVector2::From(marker.transform().position()); }
 
+/// A point that a marker must be given.
+FVector2 PlaceOf(const Engine::Handle<Engine::Transform>& point, const Engine::Entity& marker, const char* role) {
+    if (!point) throw Base::InvalidDataException("The customer place '" + marker.name() + "' has no " + role + ".");
+    return PlaceOf(*point);
+}
+
 template <class Marker>
 FVector2 PlaceOfFirst(const Engine::Transform& level) {
     const auto* marker = level.GetComponentInChildren<Marker>();
@@ -92,8 +98,9 @@ LevelData LevelDataBuilder::BuildLevelData() {
     data.coinsPosition = PlaceOfFirst<CoinsIncomeMarker>(*level);
     data.ingredientsStoragePosition = PlaceOfFirst<IngredientsStorageMarker>(*level);
     for (const auto* place : level->GetComponentsInChildren<CustomerPositionMarker>()) {
-        data.customerSlotPoints.push_back(
-            {PlaceOf(*place), PlaceOf(*place->dragAndDropCenter), PlaceOf(*place->chestCenter)});
+        data.customerSlotPoints.push_back({PlaceOf(*place),
+                                           PlaceOf(place->dragAndDropCenter, *place, "dragAndDropCenter"),
+                                           PlaceOf(place->chestCenter, *place, "chestCenter")});
     }
     auto consumables = level->GetComponentsInChildren<ConsumablePositionMarker>();
     Base::SortBy(consumables, [](const ConsumablePositionMarker* marker) { return marker->id; });

@@ -84,5 +84,23 @@ TEST_F(LevelDesign, ConsumablePlacesGoByTheirIdsAndAMissingMarkerIsNamed) {
                 testing::ThrowsMessage<Base::InvalidDataException>(testing::HasSubstr("CoinsIncomeMarker")));
 }
 
+TEST_F(LevelDesign, ACustomerPlaceWithoutItsTwoPointsIsNamed) {
+    LevelDataBuilder& builder = Lay(R"(
+/Counter:
+  CustomerPositionMarker: {dragAndDropCenter: ./Hand, chestCenter: ./Chest}
+  /Hand: {position: [0, 1, 0]}
+  /Chest: {position: [0, 2, 0]}
+/Door: {position: [5, 0, 0], CustomerPositionMarker: {}}
+)");
+    EXPECT_THAT([&] { builder.BuildLevelData(); },
+                testing::ThrowsMessage<Base::InvalidDataException>(
+                    testing::HasSubstr("The customer place 'Door' has no dragAndDropCenter")));
+
+    app.Find("Door").SetActive(false);
+    const auto places = builder.BuildLevelData().customerSlotPoints;
+    ASSERT_EQ(places.size(), 1u);
+    EXPECT_EQ(places[0].chestCenter, Point(0, 2));
+}
+
 }  // namespace
 }  // namespace Qev::Qaz::Gameplay
