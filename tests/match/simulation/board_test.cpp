@@ -291,6 +291,18 @@ TEST_F(Board, HarmfulWaresKeepToTheirAreaTheirLimitAndAwayFromTheBlessed) {
     EXPECT_EQ(CountWares("mould"), 0);
 }
 
+TEST_F(Board, WeightsThatAddUpToNothingSpawnNothing) {
+    // Weight formulas may evaluate to zero in one region and not in another.
+    for (const char* fields :
+         {"tierWeights: {1: level - 1, 2: 0}", "harmfulChance: 100, harmfulWeights: {moulding: level - 1}"}) {
+        StartWithOven(fields);
+        EXPECT_NO_THROW(UseOven(3)) << fields;
+        EXPECT_EQ(CountWares("-"), 16) << fields;
+        EXPECT_EQ(player().spawners[0].ticks, 0) << fields;
+        EXPECT_EQ(Events<SpawnerSkippedWareEvent>().size(), 3) << fields;
+    }
+}
+
 TEST_F(Board, WeightsAdaptToTheBoardAndToTheOrders) {
     StartWithOven("categoryWeights: {bread: 1000000, fruit: 0}, rndTuneDownStep: 1000000");
     Put(0, "loaf");

@@ -1,5 +1,3 @@
-#include <numeric>
-
 #include "base/numeric.h"
 #include "content/records/shop_records.h"
 #include "match/simulation/effects/seeds.h"
@@ -162,7 +160,7 @@ WareState* World::ProduceItemFromSpawner(int32_t playerIndex, int32_t spawnerInd
     WareState* ware = nullptr;
     if (allowHarmful && Chance(spawner.harmfulItemChance, seed)) {
         const auto* option = DrawByWeight(spawner.harmfulItemOption, spawner.harmfulItemWeights, seed);
-        ware = SpawnHarmfulWareItemAtRandomSlot(playerIndex, seed, option);
+        if (option) ware = SpawnHarmfulWareItemAtRandomSlot(playerIndex, seed, option);
     } else if (!isOnlyHarmful) {
         ware = SpawnCommonWareItem(playerIndex, spawner, seed);
     }
@@ -214,6 +212,8 @@ WareState& World::Spawn(int32_t playerIndex, int32_t slotId, const WareRef* ware
 }
 
 WareState* World::SpawnCommonWareItem(int32_t playerIndex, const WareSpawnerState& spawner, int64_t seed) {
+    // Weight formulas may come to nothing for this player; the spawner then makes no ordinary ware.
+    if (TotalWeight(spawner.tierWeights, std::identity{}) < 1) return nullptr;
     const auto* category =
         DrawByWeight(spawner.wareCategoriesToSpawn, GetCorrectedWareCategoriesWeights(spawner), seed);
     if (!category) return nullptr;
