@@ -149,6 +149,26 @@ TEST_F(Board, EveryFourthMergeIsChargedUnlessTheMissionForbidsIt) {
     EXPECT_EQ(world().chargesCount(), 0);
 }
 
+TEST_F(Board, TheLastQualityRuleForThePairInEitherOrderDecides) {
+    const auto dropCommonOnFine = [&](const std::string& rules) {
+        StartQuiet(rules);
+        Put(0, "dough");
+        Put(1, "dough", "fine");
+        world().Merge(0, 0, 1);
+        return WareIn(1);
+    };
+    const std::string fineFirst =
+        "pair_a: !WareQualityMergeRuleRef {source1: fine, source2: common, "
+        "resultDefault: superb, resultCharged: superb}\n";
+    const std::string commonFirst =
+        "pair_b: !WareQualityMergeRuleRef {source1: common, source2: fine, "
+        "resultDefault: fine, resultCharged: fine}\n";
+    EXPECT_EQ(dropCommonOnFine(""), "bun") << "no rule names the pair";
+    EXPECT_EQ(dropCommonOnFine(fineFirst), "superb bun") << "the dragged ware may have the second quality";
+    EXPECT_EQ(dropCommonOnFine(commonFirst), "fine bun");
+    EXPECT_EQ(dropCommonOnFine(fineFirst + commonFirst), "fine bun") << "the later rule by id decides";
+}
+
 TEST_F(Board, ADevourerSwallowsAnythingThatCanBeDestroyed) {
     StartQuiet("rock: !WareRef {innateBehaviours: [Indestructable]}");
     Drop("loaf", "bin");
