@@ -22,6 +22,7 @@ protected:
     void StartWithOven(const std::string& fields) {
         StartQuiet("oven: {like: _spawner, " + fields + "}\n" + R"(
 corner: !WareHarmfullCommonRef {placementRules: !RectangleAreaPlacementRulesRef {rows: [0, 1], columns: [3]}, items: {mould: 1}}
+cursed: !WareHarfullExtraEffectRef {placementRules: anywhere}
 bless: !ModifyUnitBehaviourEffectRef {duration: -1, behaviour: Blessed}
 mission: {like: _mission, spawners: [oven], maxHarmfulCount: 3}
 )");
@@ -314,7 +315,8 @@ TEST_F(Board, HarmfulWaresKeepToTheirAreaTheirLimitAndAwayFromTheBlessed) {
 TEST_F(Board, WeightsThatAddUpToNothingSpawnNothing) {
     // Weight formulas may evaluate to zero in one region and not in another.
     for (const char* fields :
-         {"tierWeights: {1: level - 1, 2: 0}", "harmfulChance: 100, harmfulWeights: {moulding: level - 1}"}) {
+         {"tierWeights: {1: level - 1, 2: 0}", "harmfulChance: 100, harmfulWeights: {moulding: level - 1}",
+          "tierWeights: {1: level - 1}, harmfulChance: 100, harmfulWeights: {cursed: 1}"}) {
         StartWithOven(fields);
         EXPECT_NO_THROW(UseOven(3)) << fields;
         EXPECT_EQ(CountWares("-"), 16) << fields;

@@ -224,28 +224,31 @@ WareState* World::SpawnCommonWareItem(int32_t playerIndex, const WareSpawnerStat
 WareState* World::SpawnHarmfulWareItemAtRandomSlot(int32_t playerIndex, int64_t seed, const WareHarmFullRef* option) {
     const WarePlacementRulesRef& rules = Base::Deref(Base::Deref(option).placementRules);
     const auto slotId = _placementRuleResolver->GetRule(rules)->TryGetValidSlot(*this, rules, seed);
-    return slotId ? &SpawnHarmfulWareItem(playerIndex, *slotId, seed, option) : nullptr;
+    return slotId ? SpawnHarmfulWareItem(playerIndex, *slotId, seed, option) : nullptr;
 }
 
 const WareRef* World::RollWareForExtraEffect(int32_t playerIndex, int64_t seed) {
     const auto& spawners = GetPlayer(playerIndex).spawners;
     const auto hasCategories = [](const WareSpawnerState& spawner) { return !spawner.wareCategoriesToSpawn.empty(); };
-    const WareSpawnerState& spawner = Base::At(spawners, Base::FindIndex(spawners, hasCategories));
-    const auto* category = DrawByWeight(spawner.wareCategoriesToSpawn, spawner.wareCategoriesWeightsToSpawn, seed);
-    const auto roll =
-        RollNextRandomWareItem(playerIndex, Base::Deref(category).wares, spawner.tiersToSpawn, spawner.tierWeights);
-    return Base::Deref(roll).wareRef;
+    const auto spawner = std::ranges::find_if(spawners, hasCategories);
+    if (spawner == spawners.end()) return nullptr;
+    const auto* category = DrawByWeight(spawner->wareCategoriesToSpawn, spawner->wareCategoriesWeightsToSpawn, seed);
+    if (!category || TotalWeight(spawner->tierWeights, std::identity{}) < 1) return nullptr;
+    const auto roll = RollNextRandomWareItem(playerIndex, category->wares, spawner->tiersToSpawn, spawner->tierWeights);
+    return roll ? roll->wareRef : nullptr;
 }
 
-WareState& World::SpawnHarmfulWareItem(int32_t playerIndex, int32_t slotId, int64_t seed,
+WareState* World::SpawnHarmfulWareItem(int32_t playerIndex, int32_t slotId, int64_t seed,
                                        const WareHarmFullRef* harmFullRef) {
     if (const auto* common = Base::Deref(harmFullRef).As<WareHarmfullCommonRef>()) {
         const auto item = SelectElementByWeight(
             common->items, [](const auto& entry) { return entry.second; }, seed);
-        return Spawn(playerIndex, slotId, Base::Deref(item).first);
+        return &Spawn(playerIndex, slotId, Base::Deref(item).first);
     }
     if (const auto* cursed = harmFullRef->As<WareHarfullExtraEffectRef>()) {
-        return Spawn(playerIndex, slotId, RollWareForExtraEffect(playerIndex, seed), cursed->effect);
+        // Nothing comes when the player's spawners have no ware to draw.
+        const WareRef* ware = RollWareForExtraEffect(playerIndex, seed);
+        return ware ? &Spawn(playerIndex, slotId, ware, cursed->effect) : nullptr;
     }
     throw Base::NotSupportedException("Not supported harmful spawner: " + harmFullRef->fullClassName());
 }
