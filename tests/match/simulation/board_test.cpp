@@ -2,6 +2,7 @@
 #include "match/simulation/diagnostics/spawn_monitor.h"
 #include "match/simulation/effects/expression_evaluator.h"
 #include "match/simulation/world/event_utility.h"
+#include "match/simulation/world/placement_rules.h"
 #include "shop_fixture.h"
 
 namespace Qev::Qaz::Game::Simulation {
@@ -310,6 +311,43 @@ TEST_F(Board, HarmfulWaresKeepToTheirAreaTheirLimitAndAwayFromTheBlessed) {
     Step();
     UseOven(8);
     EXPECT_EQ(CountWares("mould"), 0);
+}
+
+TEST_F(Board, ARectangleAcceptsTheFreeSlotsOfItsCrossingsOrAllOthers) {
+    StartQuiet(R"(
+top_middle: !RectangleAreaPlacementRulesRef {rows: [0], columns: [1, 2]}
+around: !RectangleAreaPlacementRulesRef {rows: [0], columns: [1, 2], inverted: true}
+no_rows: !RectangleAreaPlacementRulesRef {columns: [1, 2]}
+plain: !WarePlacementRulesRef {}
+)");
+    Put(2, "dough");
+    const PlacementRulesResolver resolver;
+    const auto accepted = [&](const char* id) {
+        const auto& rules = *Ref<WarePlacementRulesRef>(id);
+        std::vector<int32_t> slots;
+        for (const PlacementCandidate& candidate : resolver.GetRule(rules)->ValidPlacementSlots(world(), rules)) {
+            slots.push_back(candidate.slotId);
+        }
+        return slots;
+    };
+    EXPECT_THAT(accepted("top_middle"), ElementsAre(1));
+    EXPECT_THAT(accepted("around"), ElementsAre(0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    EXPECT_THAT(accepted("no_rows"), IsEmpty());
+    EXPECT_THAT(ErrorOf([&] { accepted("plain"); }), HasSubstr("Cannot find registration for given type: "));
+}
+
+TEST_F(Board, AFractionOfAWarePerTickIsAChanceOfOneMore) {
+    constexpr int32_t Ticks = 6;
+    for (const char* perTick : {"0.5", "1.5"}) {
+        SCOPED_TRACE(perTick);
+        StartWithOven(std::string("itemsPerTick: ") + perTick);
+        const int32_t whole = perTick[0] - '0';
+        UseOven(Ticks);
+        const int32_t made = 16 - CountWares("-");
+        EXPECT_GT(made, Ticks * whole);
+        EXPECT_LT(made, Ticks * (whole + 1));
+        EXPECT_EQ(player().spawners[0].ticks, whole == 0 ? made : Ticks) << "a tick that made nothing does not count";
+    }
 }
 
 TEST_F(Board, WeightsThatAddUpToNothingSpawnNothing) {
