@@ -1,6 +1,7 @@
 #include "content/records/meta/decor.h"
 #include "match/simulation/diagnostics/spawn_monitor.h"
 #include "match/simulation/effects/expression_evaluator.h"
+#include "match/simulation/end_game.h"
 #include "match/simulation/world/event_utility.h"
 #include "match/simulation/world/placement_rules.h"
 #include "shop_fixture.h"
@@ -169,6 +170,20 @@ TEST_F(Board, TheLastQualityRuleForThePairInEitherOrderDecides) {
     EXPECT_EQ(dropCommonOnFine(fineFirst), "superb bun") << "the dragged ware may have the second quality";
     EXPECT_EQ(dropCommonOnFine(commonFirst), "fine bun");
     EXPECT_EQ(dropCommonOnFine(fineFirst + commonFirst), "fine bun") << "the later rule by id decides";
+}
+
+TEST_F(Board, AChainWalkStopsAtTheTierOrAtTheEndOfTheChain) {
+    StartQuiet();
+    struct Case {
+        const char* from;
+        int32_t tier;
+        const char* reached;
+    };
+    for (const Case walk : {Case{"bun", 2, "bun"}, Case{"dough", 2, "bun"}, Case{"bun", 5, "loaf"},
+                            Case{"loaf", 1, "dough"}, Case{"bun", 0, "dough"}}) {
+        EXPECT_EQ(GetWareWithSameTier(*Ref(walk.from), walk.tier).id.ToString(), walk.reached)
+            << walk.from << " to tier " << walk.tier;
+    }
 }
 
 TEST_F(Board, ADevourerSwallowsAnythingThatCanBeDestroyed) {
