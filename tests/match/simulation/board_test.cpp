@@ -1,7 +1,9 @@
 #include "content/records/meta/decor.h"
 #include "match/simulation/diagnostics/spawn_monitor.h"
 #include "match/simulation/effects/expression_evaluator.h"
+#include "match/simulation/end_game.h"
 #include "match/simulation/world/event_utility.h"
+#include "match/simulation/world/placement_rules.h"
 #include "shop_fixture.h"
 
 namespace Qev::Qaz::Game::Simulation {
@@ -22,6 +24,7 @@ protected:
     void StartWithOven(const std::string& fields) {
         StartQuiet("oven: {like: _spawner, " + fields + "}\n" + R"(
 corner: !WareHarmfullCommonRef {placementRules: !RectangleAreaPlacementRulesRef {rows: [0, 1], columns: [3]}, items: {mould: 1}}
+cursed: !WareHarfullExtraEffectRef {placementRules: anywhere}
 bless: !ModifyUnitBehaviourEffectRef {duration: -1, behaviour: Blessed}
 mission: {like: _mission, spawners: [oven], maxHarmfulCount: 3}
 )");
@@ -147,6 +150,40 @@ TEST_F(Board, EveryFourthMergeIsChargedUnlessTheMissionForbidsIt) {
     StartQuiet("mission: {like: _mission, disableCharges: true}");
     for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(Drop("dough", "dough"), "bun");
     EXPECT_EQ(world().chargesCount(), 0);
+}
+
+TEST_F(Board, TheLastQualityRuleForThePairInEitherOrderDecides) {
+    const auto dropCommonOnFine = [&](const std::string& rules) {
+        StartQuiet(rules);
+        Put(0, "dough");
+        Put(1, "dough", "fine");
+        world().Merge(0, 0, 1);
+        return WareIn(1);
+    };
+    const std::string fineFirst =
+        "pair_a: !WareQualityMergeRuleRef {source1: fine, source2: common, "
+        "resultDefault: superb, resultCharged: superb}\n";
+    const std::string commonFirst =
+        "pair_b: !WareQualityMergeRuleRef {source1: common, source2: fine, "
+        "resultDefault: fine, resultCharged: fine}\n";
+    EXPECT_EQ(dropCommonOnFine(""), "bun") << "no rule names the pair";
+    EXPECT_EQ(dropCommonOnFine(fineFirst), "superb bun") << "the dragged ware may have the second quality";
+    EXPECT_EQ(dropCommonOnFine(commonFirst), "fine bun");
+    EXPECT_EQ(dropCommonOnFine(fineFirst + commonFirst), "fine bun") << "the later rule by id decides";
+}
+
+TEST_F(Board, AChainWalkStopsAtTheTierOrAtTheEndOfTheChain) {
+    StartQuiet();
+    struct Case {
+        const char* from;
+        int32_t tier;
+        const char* reached;
+    };
+    for (const Case walk : {Case{"bun", 2, "bun"}, Case{"dough", 2, "bun"}, Case{"bun", 5, "loaf"},
+                            Case{"loaf", 1, "dough"}, Case{"bun", 0, "dough"}}) {
+        EXPECT_EQ(GetWareWithSameTier(*Ref(walk.from), walk.tier).id.ToString(), walk.reached)
+            << walk.from << " to tier " << walk.tier;
+    }
 }
 
 TEST_F(Board, ADevourerSwallowsAnythingThatCanBeDestroyed) {
@@ -289,6 +326,56 @@ TEST_F(Board, HarmfulWaresKeepToTheirAreaTheirLimitAndAwayFromTheBlessed) {
     Step();
     UseOven(8);
     EXPECT_EQ(CountWares("mould"), 0);
+}
+
+TEST_F(Board, ARectangleAcceptsTheFreeSlotsOfItsCrossingsOrAllOthers) {
+    StartQuiet(R"(
+top_middle: !RectangleAreaPlacementRulesRef {rows: [0], columns: [1, 2]}
+around: !RectangleAreaPlacementRulesRef {rows: [0], columns: [1, 2], inverted: true}
+no_rows: !RectangleAreaPlacementRulesRef {columns: [1, 2]}
+plain: !WarePlacementRulesRef {}
+)");
+    Put(2, "dough");
+    const PlacementRulesResolver resolver;
+    const auto accepted = [&](const char* id) {
+        const auto& rules = *Ref<WarePlacementRulesRef>(id);
+        std::vector<int32_t> slots;
+        for (const PlacementCandidate& candidate : resolver.GetRule(rules)->ValidPlacementSlots(world(), rules)) {
+            slots.push_back(candidate.slotId);
+        }
+        return slots;
+    };
+    EXPECT_THAT(accepted("top_middle"), ElementsAre(1));
+    EXPECT_THAT(accepted("around"), ElementsAre(0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    EXPECT_THAT(accepted("no_rows"), IsEmpty());
+    EXPECT_THAT(ErrorOf([&] { accepted("plain"); }), HasSubstr("Cannot find registration for given type: "));
+}
+
+TEST_F(Board, AFractionOfAWarePerTickIsAChanceOfOneMore) {
+    constexpr int32_t Ticks = 6;
+    for (const char* perTick : {"0.5", "1.5"}) {
+        SCOPED_TRACE(perTick);
+        StartWithOven(std::string("itemsPerTick: ") + perTick);
+        const int32_t whole = perTick[0] - '0';
+        UseOven(Ticks);
+        const int32_t made = 16 - CountWares("-");
+        EXPECT_GT(made, Ticks * whole);
+        EXPECT_LT(made, Ticks * (whole + 1));
+        EXPECT_EQ(player().spawners[0].ticks, whole == 0 ? made : Ticks) << "a tick that made nothing does not count";
+    }
+}
+
+TEST_F(Board, WeightsThatAddUpToNothingSpawnNothing) {
+    // Weight formulas may evaluate to zero in one region and not in another.
+    for (const char* fields :
+         {"tierWeights: {1: level - 1, 2: 0}", "harmfulChance: 100, harmfulWeights: {moulding: level - 1}",
+          "tierWeights: {1: level - 1}, harmfulChance: 100, harmfulWeights: {cursed: 1}"}) {
+        StartWithOven(fields);
+        EXPECT_NO_THROW(UseOven(3)) << fields;
+        EXPECT_EQ(CountWares("-"), 16) << fields;
+        EXPECT_EQ(player().spawners[0].ticks, 0) << fields;
+        EXPECT_EQ(Events<SpawnerSkippedWareEvent>().size(), 3) << fields;
+    }
 }
 
 TEST_F(Board, WeightsAdaptToTheBoardAndToTheOrders) {

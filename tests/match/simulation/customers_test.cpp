@@ -223,6 +223,18 @@ zones: !CompositeCustomerRuleRef
     StepUntil([&] { return place().isFree(); });
 }
 
+TEST_F(Customers, RulesWithoutABehaviourOfTheirOwnLetAnUnservedCustomerGo) {
+    for (const char* rule : {"!CompositeCustomerRuleRef", "!RepeatActionOnTimerExpireCustomerRuleRef"}) {
+        SCOPED_TRACE(rule);
+        StartQuiet(Base::Format("zones: {0} {{timezoneThresholds: [50, 25]}}", rule));
+        Seat();
+        Step(20 * Second);
+        EXPECT_EQ(place().customerBehaviorMode, Mode::Leaving);
+        Step();
+        EXPECT_EQ(Reputation(), -5);
+    }
+}
+
 TEST_F(Customers, AnEnteringCustomerAffectsEachOfTheOthers) {
     StartQuiet("cid: {like: _customer, effectOnOthers: !AddCoinsEffectRef {amount: 4}}");
     Seat(3);

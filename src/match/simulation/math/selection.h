@@ -12,27 +12,38 @@
 
 namespace Qev::Qaz::Game::Simulation {
 
+namespace Detail {
+template <class TWeightOf, class TItem>
+uint32_t WeightAt(TWeightOf& weightOf, const TItem& item, int32_t position) {
+    if constexpr (std::invocable<TWeightOf&, const TItem&, int32_t>) {
+        return static_cast<uint32_t>(weightOf(item, position));
+    } else {
+        return static_cast<uint32_t>(weightOf(item));
+    }
+}
+}  // namespace Detail
+
+/// The weights of the items added up as a draw by weight adds them. `weightOf` takes the item, or the item and its
+/// position.
+template <std::ranges::forward_range TItems, class TWeightOf>
+int32_t TotalWeight(const TItems& items, TWeightOf weightOf) {
+    uint32_t total = 0;
+    for (int32_t position = 0; const auto& item : items) total += Detail::WeightAt(weightOf, item, position++);
+    return static_cast<int32_t>(total);
+}
+
 /// Draws an item with a chance in proportion to its weight; nothing when the weights add up to less than 1.
 /// `weightOf` takes the item, or the item and its position.
 template <std::ranges::forward_range TItems, class TWeightOf>
 std::optional<std::ranges::range_value_t<TItems>> SelectElementByWeight(const TItems& items, TWeightOf weightOf,
                                                                         int64_t randomSeed) {
-    const auto weigh = [&](const auto& item, int32_t position) {
-        if constexpr (std::invocable<TWeightOf&, decltype(item), int32_t>) {
-            return static_cast<uint32_t>(weightOf(item, position));
-        } else {
-            return static_cast<uint32_t>(weightOf(item));
-        }
-    };
+    const int32_t total = TotalWeight(items, weightOf);
+    if (total < 1) return std::nullopt;
 
-    uint32_t total = 0;
-    for (int32_t position = 0; const auto& item : items) total += weigh(item, position++);
-    if (static_cast<int32_t>(total) < 1) return std::nullopt;
-
-    const int32_t roll = Portable::RandomHelper::Range(0, static_cast<int32_t>(total), randomSeed);
+    const int32_t roll = Portable::RandomHelper::Range(0, total, randomSeed);
     uint32_t reached = 0;
     for (int32_t position = 0; const auto& item : items) {
-        reached += weigh(item, position++);
+        reached += Detail::WeightAt(weightOf, item, position++);
         if (roll < static_cast<int32_t>(reached)) return item;
     }
     return std::nullopt;

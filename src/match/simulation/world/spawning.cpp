@@ -1,5 +1,3 @@
-#include <numeric>
-
 #include "base/numeric.h"
 #include "content/records/shop_records.h"
 #include "match/simulation/effects/seeds.h"
@@ -162,7 +160,7 @@ WareState* World::ProduceItemFromSpawner(int32_t playerIndex, int32_t spawnerInd
     WareState* ware = nullptr;
     if (allowHarmful && Chance(spawner.harmfulItemChance, seed)) {
         const auto* option = DrawByWeight(spawner.harmfulItemOption, spawner.harmfulItemWeights, seed);
-        ware = SpawnHarmfulWareItemAtRandomSlot(playerIndex, seed, option);
+        if (option) ware = SpawnHarmfulWareItemAtRandomSlot(playerIndex, seed, option);
     } else if (!isOnlyHarmful) {
         ware = SpawnCommonWareItem(playerIndex, spawner, seed);
     }
@@ -214,6 +212,8 @@ WareState& World::Spawn(int32_t playerIndex, int32_t slotId, const WareRef* ware
 }
 
 WareState* World::SpawnCommonWareItem(int32_t playerIndex, const WareSpawnerState& spawner, int64_t seed) {
+    // Weight formulas may come to nothing for this player; the spawner then makes no ordinary ware.
+    if (TotalWeight(spawner.tierWeights, std::identity{}) < 1) return nullptr;
     const auto* category =
         DrawByWeight(spawner.wareCategoriesToSpawn, GetCorrectedWareCategoriesWeights(spawner), seed);
     if (!category) return nullptr;
@@ -224,28 +224,31 @@ WareState* World::SpawnCommonWareItem(int32_t playerIndex, const WareSpawnerStat
 WareState* World::SpawnHarmfulWareItemAtRandomSlot(int32_t playerIndex, int64_t seed, const WareHarmFullRef* option) {
     const WarePlacementRulesRef& rules = Base::Deref(Base::Deref(option).placementRules);
     const auto slotId = _placementRuleResolver->GetRule(rules)->TryGetValidSlot(*this, rules, seed);
-    return slotId ? &SpawnHarmfulWareItem(playerIndex, *slotId, seed, option) : nullptr;
+    return slotId ? SpawnHarmfulWareItem(playerIndex, *slotId, seed, option) : nullptr;
 }
 
 const WareRef* World::RollWareForExtraEffect(int32_t playerIndex, int64_t seed) {
     const auto& spawners = GetPlayer(playerIndex).spawners;
     const auto hasCategories = [](const WareSpawnerState& spawner) { return !spawner.wareCategoriesToSpawn.empty(); };
-    const WareSpawnerState& spawner = Base::At(spawners, Base::FindIndex(spawners, hasCategories));
-    const auto* category = DrawByWeight(spawner.wareCategoriesToSpawn, spawner.wareCategoriesWeightsToSpawn, seed);
-    const auto roll =
-        RollNextRandomWareItem(playerIndex, Base::Deref(category).wares, spawner.tiersToSpawn, spawner.tierWeights);
-    return Base::Deref(roll).wareRef;
+    const auto spawner = std::ranges::find_if(spawners, hasCategories);
+    if (spawner == spawners.end()) return nullptr;
+    const auto* category = DrawByWeight(spawner->wareCategoriesToSpawn, spawner->wareCategoriesWeightsToSpawn, seed);
+    if (!category || TotalWeight(spawner->tierWeights, std::identity{}) < 1) return nullptr;
+    const auto roll = RollNextRandomWareItem(playerIndex, category->wares, spawner->tiersToSpawn, spawner->tierWeights);
+    return roll ? roll->wareRef : nullptr;
 }
 
-WareState& World::SpawnHarmfulWareItem(int32_t playerIndex, int32_t slotId, int64_t seed,
+WareState* World::SpawnHarmfulWareItem(int32_t playerIndex, int32_t slotId, int64_t seed,
                                        const WareHarmFullRef* harmFullRef) {
     if (const auto* common = Base::Deref(harmFullRef).As<WareHarmfullCommonRef>()) {
         const auto item = SelectElementByWeight(
             common->items, [](const auto& entry) { return entry.second; }, seed);
-        return Spawn(playerIndex, slotId, Base::Deref(item).first);
+        return &Spawn(playerIndex, slotId, Base::Deref(item).first);
     }
     if (const auto* cursed = harmFullRef->As<WareHarfullExtraEffectRef>()) {
-        return Spawn(playerIndex, slotId, RollWareForExtraEffect(playerIndex, seed), cursed->effect);
+        // Nothing comes when the player's spawners have no ware to draw.
+        const WareRef* ware = RollWareForExtraEffect(playerIndex, seed);
+        return ware ? &Spawn(playerIndex, slotId, ware, cursed->effect) : nullptr;
     }
     throw Base::NotSupportedException("Not supported harmful spawner: " + harmFullRef->fullClassName());
 }

@@ -96,7 +96,7 @@ public:
     void UseSpawner(int32_t playerIndex, int32_t spawnerIndex) override;
     WareState* ProduceItemFromSpawner(int32_t playerIndex, int32_t spawnerIndex, int64_t seed,
                                       bool allowHarmful) override;
-    WareState& SpawnHarmfulWareItem(int32_t playerIndex, int32_t slotId, int64_t seed,
+    WareState* SpawnHarmfulWareItem(int32_t playerIndex, int32_t slotId, int64_t seed,
                                     const WareHarmFullRef* harmFullRef) override;
     std::optional<WareRoll> RollNextRandomWareItem(int32_t playerIndex, std::span<const WareRef* const> wares,
                                                    std::span<const int32_t> tierList,

@@ -65,7 +65,8 @@ public:
     /// Null when the spawner made nothing.
     virtual WareState* ProduceItemFromSpawner(int32_t playerIndex, int32_t spawnerIndex, int64_t seed,
                                               bool allowHarmful) = 0;
-    virtual WareState& SpawnHarmfulWareItem(int32_t playerIndex, int32_t slotId, int64_t seed,
+    /// Nothing when the option has no ware to place.
+    virtual WareState* SpawnHarmfulWareItem(int32_t playerIndex, int32_t slotId, int64_t seed,
                                             const WareHarmFullRef* harmFullRef) = 0;
     /// Nothing when the board is full.
     virtual std::optional<WareRoll> RollNextRandomWareItem(int32_t playerIndex, std::span<const WareRef* const> wares,
