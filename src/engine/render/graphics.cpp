@@ -6,10 +6,15 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 
+#include <malloc.h>
+
 #include <cstddef>
 
 namespace Engine {
 namespace {
+
+/// The allocator's own starting threshold.
+constexpr int LargeBlockBytes = 128 << 10;
 
 struct Matrices {
     Matrix4 view;
@@ -96,6 +101,10 @@ int Graphics::maxTextureSize() {
 
 void Graphics::AttachDevice(bool offscreen) {
     deviceAttached = true;
+    // Pictures free their pixels once the device has them. Each such free of a large block would raise the
+    // allocator's threshold for mapping blocks of their own, so that later large blocks came from the heap and stayed
+    // there as slack when freed. A fixed threshold gives every large block back at once.
+    mallopt(M_MMAP_THRESHOLD, LargeBlockBytes);
     State().offscreen = offscreen;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     SetInvertCulling(false);

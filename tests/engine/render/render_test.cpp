@@ -7,6 +7,7 @@
 #include "support/driver/app_driver.h"
 
 #include <gmock/gmock.h>
+#include <malloc.h>
 
 namespace Engine {
 namespace {
@@ -114,6 +115,22 @@ TEST_F(Rendering, ATextureThatKeepsNoPixelsReadsAndTakesThemOnTheDevice) {
     EXPECT_THROW(texture->SetBlock(5, 0, 1, 1, &one), Base::ArgumentException);
     EXPECT_THROW(texture->Resize(16, 16), Base::InvalidOperationException);
     EXPECT_TRUE(ColorsMatch(ColorAt(-10, 10), Color::black));
+}
+
+TEST_F(Rendering, PixelsGivenToTheDeviceLeaveNoRoomInTheHeapForLaterLargeBlocks) {
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "The sanitizers bring an allocator of their own.";
+#endif
+    const auto texture = std::make_shared<Texture2D>(1024, 1024, TextureFormat::RGBA8, 1);
+    texture->keepsPixels = false;
+    Show(std::make_shared<Sprite>(texture, Rect{0, 0, 1024, 1024}, SpriteSettings{.pixelsPerUnit = 10}));
+    app.Screenshot();
+
+    // A block of a quarter of that size is still mapped of its own, and so goes back to the system when freed.
+    const size_t mappedBefore = mallinfo2().hblks;
+    const std::vector<uint8_t> block(1 << 20, 1);
+    EXPECT_EQ(mallinfo2().hblks, mappedBefore + 1);
+    EXPECT_EQ(block.back(), 1);
 }
 
 TEST_F(Rendering, APictureBeyondTheFirstAtlasPageGoesOnAHalfAsTallOneAndDrawsTheSame) {
