@@ -1,10 +1,12 @@
 #include "base/reflection/describe.h"
 #include "engine/animation/animator.h"
+#include "engine/render/camera.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "hud_fixture.h"
 #include "match/hud/registration.h"
 #include "match/hud/trap_analytics.h"
+#include "match/hud/views/view_utility.h"
 #include "rules/game_analytics_dummy.h"
 
 namespace Testing {
@@ -83,6 +85,55 @@ TEST_F(HudTest, ACustomerWhoPaysNothingLeavesNoOverlayBehind) {
     EXPECT_EQ(hud()->events()->Count(), 0);
     app.Frames(1);
     EXPECT_FALSE(app.IsShown("Receipt"));
+}
+
+TEST_F(HudTest, AReceiptAndAVerdictStayWhollyOnTheScreenAndOverTheirPlaceWhereThereIsRoom) {
+    StartEmpty("bazaar_10");
+    state().players[0].coins = 100;
+    const auto& common = Get<WareQualityRef>("common");
+    // The shop seen from further left or right, as far as puts a place at the edge of the screen.
+    Engine::Transform& cameras =
+        Base::Deref(Match<Views::IGameplaySceneHandle>()->cameraView()->cameraMain()->transform().parent());
+    const Vector3 ahead = cameras.localPosition();
+    const auto screenRect = [](const char* path) {
+        const auto& shown = AppDriver::Find(path).transform();
+        return Hud::ViewUtility::ScreenRect(Hud::ViewUtility::CanvasOf(shown), shown);
+    };
+    for (const auto& [width, height] : {std::pair{540, 1170}, std::pair{400, 900}}) {
+        app.Resize(width, height);
+        for (const float pan : {0.f, 200.f, -200.f}) {
+            cameras.SetLocalPosition(ahead + Vector3(pan, 0, 0));
+            app.Frames(2);
+            for (int32_t place = 0; place < world().levelManager().CustomerSlotCount(); ++place) {
+                const std::string where = std::to_string(width) + "x" + std::to_string(height) + "_" +
+                                          std::to_string(static_cast<int>(pan)) + "_" + std::to_string(place);
+                CustomerServedEvent served;
+                served.slotIndex = place;
+                served.items.push_back({.receivedQuality = &common, .baseIncome = 20});
+                Raise(served);
+                CustomerReputationChangeEvent verdict;
+                verdict.slotIndex = place;
+                verdict.reputationDelta = 1;
+                Raise(verdict);
+                app.Advance(400ms);
+                Shot("receipt_" + where);
+                for (const char* overlay : {"Receipt", "Receipt/Praise", "Verdict"}) {
+                    const Engine::Rect drawn = screenRect(overlay);
+                    EXPECT_GE(drawn.xMin(), -0.5f) << overlay << " " << where;
+                    EXPECT_LE(drawn.xMax(), width + 0.5f) << overlay << " " << where;
+                    EXPECT_GE(drawn.yMin(), -0.5f) << overlay << " " << where;
+                    EXPECT_LE(drawn.yMax(), height + 0.5f) << overlay << " " << where;
+                }
+                // Over its place, or as near as the screen lets it be.
+                const Engine::Rect receipt = screenRect("Receipt");
+                const float over = At(world().levelManager().GetCustomerPosition(place).To<Vector3>()).point().x;
+                EXPECT_NEAR(receipt.center().x, std::clamp(over, receipt.width / 2, width - receipt.width / 2), 1)
+                    << where;
+                EXPECT_EQ(app.TextOf("Receipt/Praise"), "Thank you!");
+                ASSERT_TRUE(app.AdvanceUntil([&] { return hud()->events()->Count() == 0; })) << where;
+            }
+        }
+    }
 }
 
 TEST_F(HudTest, CollectedCoinsAreHeldForOneFlightEachInEveryPhase) {

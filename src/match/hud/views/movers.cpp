@@ -1,5 +1,7 @@
 // Views that place an overlay: over a point of the world, or along a flight.
 
+#include <limits>
+
 #include "app/shell/bezier.h"
 #include "base/format.h"
 #include "engine/render/camera.h"
@@ -58,13 +60,34 @@ struct Flight {
     }
 };
 
+/// Moves `content` by as little as brings its rectangle within `area`'s, and centres it on an area that is too small.
+void KeepWithin(RectTransform& content, const RectTransform& area) {
+    Vector2 low = Vector2::one * std::numeric_limits<float>::infinity();
+    Vector2 high = -low;
+    for (const Vector3& corner : content.WorldCorners()) {
+        const Vector2 point = area.InverseTransformPoint(corner).xy();
+        low = Vector2::Min(low, point);
+        high = Vector2::Max(high, point);
+    }
+    const Engine::Rect bounds = area.rect();
+    Vector2 shift;
+    for (int axis : {0, 1}) {
+        const float toMin = bounds.min()[axis] - low[axis];
+        const float toMax = bounds.max()[axis] - high[axis];
+        shift[axis] = high[axis] - low[axis] > bounds.size()[axis] ? (toMin + toMax) / 2
+                                                                   : std::max(toMin, 0.f) + std::min(toMax, 0.f);
+    }
+    if (shift != Vector2::zero) content.SetPosition(content.position() + area.TransformVector(Vector3(shift)));
+}
+
 Vector3 AlongCurves(const Engine::Curve& xCurve, const Engine::Curve& yCurve, Vector3 from, Vector3 to, float t) {
     return {from.x + xCurve.Evaluate(t) * (to.x - from.x), from.y + yCurve.Evaluate(t) * (to.y - from.y), from.z};
 }
 
 }  // namespace
 
-/// Keeps its content over a point of the world.
+/// Keeps its content over a point of the world, and its content's rectangle wholly on the canvas: near an edge of the
+/// screen it stops short of the point.
 class FollowSimulationObjectView final : public View<ISimulationObjectViewModel> {
 public:
     Handle<RectTransform> content;
@@ -72,9 +95,12 @@ public:
     void Bind(const std::shared_ptr<ISimulationObjectViewModel>& anchor, ITypedBinder&, Bindings& container) override {
         const CameraHandle camera = anchor->gameCamera();
         const auto position = Track(anchor->position(), camera, *this, container);
-        WhileBound(*this, container, NowAndEveryHudTick(), [this, camera, position] {
-            if (camera) content->SetPosition(position());
-        });
+        WhileBound(*this, container, NowAndEveryHudTick(),
+                   [this, camera, position, canvas = Handle(&ViewUtility::CanvasOf(*this))] {
+                       if (!camera) return;
+                       content->SetPosition(position());
+                       if (canvas) KeepWithin(*content, canvas->transform());
+                   });
     }
 };
 
