@@ -117,10 +117,9 @@ TEST_F(Rendering, ATextureThatKeepsNoPixelsReadsAndTakesThemOnTheDevice) {
     EXPECT_TRUE(ColorsMatch(ColorAt(-10, 10), Color::black));
 }
 
+// The sanitizers bring an allocator of their own, which has no such threshold.
+#if !__has_feature(address_sanitizer) && !__has_feature(thread_sanitizer)
 TEST_F(Rendering, PixelsGivenToTheDeviceLeaveNoRoomInTheHeapForLaterLargeBlocks) {
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-    GTEST_SKIP() << "The sanitizers bring an allocator of their own.";
-#endif
     const auto texture = std::make_shared<Texture2D>(1024, 1024, TextureFormat::RGBA8, 1);
     texture->keepsPixels = false;
     Show(std::make_shared<Sprite>(texture, Rect{0, 0, 1024, 1024}, SpriteSettings{.pixelsPerUnit = 10}));
@@ -132,6 +131,7 @@ TEST_F(Rendering, PixelsGivenToTheDeviceLeaveNoRoomInTheHeapForLaterLargeBlocks)
     EXPECT_EQ(mallinfo2().hblks, mappedBefore + 1);
     EXPECT_EQ(block.back(), 1);
 }
+#endif
 
 TEST_F(Rendering, APictureBeyondTheFirstAtlasPageGoesOnAHalfAsTallOneAndDrawsTheSame) {
     const std::shared_ptr<Texture> first = Square(Color::red)->texture();
