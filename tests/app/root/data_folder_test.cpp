@@ -56,6 +56,8 @@ TEST_F(DataFolder, PreferencesThatCannotBeWrittenAreExplainedAtTheStart) {
     create_directory(obstacle);
     Launch();
     EXPECT_EQ(WaitForDialogTitle(), "Can't save");
+    EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"),
+                testing::AllOf(testing::HasSubstr(obstacle.string()), testing::HasSubstr("Is a directory")));
     remove(obstacle);
     app->Tap("GenericDialog/Frame/Body/Buttons");
     WaitForMeta();
@@ -73,6 +75,7 @@ TEST_F(DataFolder, AFailedSaveIsExplainedAndTheGameRecoversWithTheFolder) {
     Settle();
     app->Tap("StartPlace/Start");
     EXPECT_EQ(WaitForDialogTitle(), "Can't save");
+    EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"), testing::HasSubstr("Is a directory"));
     Shot("save_failed");
     EXPECT_THAT(app->TakeErrors(), testing::Each(testing::HasSubstr(obstacle.string())));
     EXPECT_EQ(File::ReadAllText(save), before);
