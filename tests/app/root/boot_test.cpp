@@ -5,6 +5,7 @@
 #include "backend/offline/offline_save_storage.h"
 #include "base/file.h"
 #include "engine/device/application.h"
+#include "engine/device/folders.h"
 #include "engine/device/preferences.h"
 #include "foundation/json/json.h"
 #include "rules/game_state.h"
@@ -94,6 +95,20 @@ TEST_F(Boot, OneErrorDialogStandsForAllAndRestartsTheMetaGame) {
 
     FailInAFrame("third");
     EXPECT_NE(shownError(), nullptr);
+}
+
+TEST_F(Boot, TheDumpMarkerKeepsTheLastUnhandledError) {
+    OpenMenu();
+    const std::filesystem::path dump = Engine::Folders::persistentData() / "exception.txt";
+    FailInAFrame("unwritten");
+    EXPECT_FALSE(Base::File::Exists(dump));
+    TapDialogButton();
+    app->WaitFor("LandingScreen");
+
+    SkipConstants::WriteText(SkipConstants::enableLogException, "");
+    FailInAFrame("kept");
+    ASSERT_TRUE(Base::File::Exists(dump));
+    EXPECT_THAT(Base::File::ReadAllText(dump), testing::HasSubstr("kept\n"));
 }
 
 TEST_F(Boot, TheEnvironmentCanSilenceErrorsFromOnePlace) {
