@@ -40,6 +40,8 @@ bool IsIn(const std::vector<const IRootDialogViewModel*>& dialogs, const IRootDi
     return std::ranges::find(dialogs, dialog) != dialogs.end();
 }
 
+bool IsTutorial(const IRootDialogViewModel& dialog) { return dynamic_cast<const Meta::IMetaTutorialDialog*>(&dialog); }
+
 template <class Content>
 void Empty(const Rx::Property<Content>& slot) {
     if (const Content held = slot.value()) held->Dispose();
@@ -178,7 +180,8 @@ RootViewModel::Stack& RootViewModel::StackOf(DialogLayer layer) const {
     return layer == DialogLayer::Foreground ? *_foregroundStack : *_backgroundStack;
 }
 
-// The newest dialog that is not leaving covers all below it. When every one is leaving, the covered ones stay hidden
+// The newest dialog that is not leaving covers all below it; a tutorial's, which points at what is below, covers
+// nothing. When every one is leaving, the covered ones stay hidden
 // while they play their way out, rather than showing again for a moment.
 void RootViewModel::Restack(DialogLayer layer, int removedIndex) const {
     const List<DialogPtr>& dialogs = DialogsOf(layer);
@@ -186,7 +189,7 @@ void RootViewModel::Restack(DialogLayer layer, int removedIndex) const {
     int covered = stack.covered.value();
     if (removedIndex >= 0 && removedIndex < covered) --covered;
     int front = dialogs.Count() - 1;
-    while (front >= 0 && IsIn(stack.leaving, dialogs.At(front).get())) --front;
+    while (front >= 0 && (IsIn(stack.leaving, dialogs.At(front).get()) || IsTutorial(*dialogs.At(front)))) --front;
     stack.covered.Set(front >= 0 ? front : std::clamp(covered, 0, dialogs.Count()));
 }
 
