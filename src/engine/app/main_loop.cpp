@@ -128,12 +128,12 @@ int Play(const LaunchOptions& options, const StartUp& start) {
     // Asking for it makes it, so a folder that cannot be had is reported before a window opens.
     Folders::persistentData();
 
+    // Before the window, whose library takes the signals only when nobody has.
+    QuitDeadline deadline;
     Window window(options.windowSize);
     const auto audio = AudioDevice::Open();
     Base::FrameLoop loop;
     const Runtime runtime;
-    // After the window, whose library would otherwise take the signals.
-    QuitDeadline deadline;
     const Base::Disposable program = start();
     RunFrames(window, loop, deadline);
     deadline.Start();
