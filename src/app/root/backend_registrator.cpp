@@ -1,5 +1,6 @@
 #include <sstream>
 
+#include "app/root/error_processors.h"
 #include "app/root/root_registrator.h"
 #include "app/shell/generic_dialog.h"
 #include "app/shell/root_errors.h"
@@ -121,6 +122,9 @@ void RegisterProtocol(IScopeConfiguration& root, const Properties& properties) {
         });
 }
 
+/// Where the bundles go that come from a server.
+std::filesystem::path BundleFolder() { return Engine::Folders::persistentData() / "AssetsBundles"; }
+
 Async::Task<std::shared_ptr<const Reference::IReference>> ReadEmbeddedContent(std::string resource) {
     co_await Async::DelayRealTime(1s);
     std::optional<std::string> bytes = Engine::Resources::LoadText(resource);
@@ -132,7 +136,7 @@ Async::Task<std::shared_ptr<const Reference::IReference>> ReadEmbeddedContent(st
 void RegisterContent(IScopeConfiguration& root, const Properties& properties) {
     root.Register<IDownloadableFilesFactory>([](IScope&) {
             return std::make_shared<EngineWebRequestDownloadableFilesFactory>(
-                std::make_shared<DownloadableFilesDB>(Engine::Folders::temporaryCache()));
+                std::make_shared<DownloadableFilesDB>(Engine::Folders::temporaryCache(), std::vector{BundleFolder()}));
         })
         .ReuseScope();
     root.Register<Meta::AsyncReferenceFactory>([properties](IScope& scope) -> Meta::AsyncReferenceFactory {
@@ -140,8 +144,9 @@ void RegisterContent(IScopeConfiguration& root, const Properties& properties) {
                 return
                     [properties](const Meta::ABTestingMap&) { return ReadEmbeddedContent(properties->referenceXml); };
             }
-            return [online = Meta::OnlineReferenceFactory(scope.Resolve<IDownloadableFilesFactory>())](
-                       const Meta::ABTestingMap& abTesting) { return online.Create(abTesting); };
+            const Meta::OnlineReferenceFactory online(scope.Resolve<IDownloadableFilesFactory>(),
+                                                      &SkipConstants::isEnabledExceptionStore);
+            return [online](const Meta::ABTestingMap& abTesting) { return online.Create(abTesting); };
         })
         .ReuseScope();
 }
@@ -151,8 +156,8 @@ std::shared_ptr<Zov::AssetDownloaderFactory> MakeBundleStores(IScope& scope) {
     const auto files = scope.Resolve<IDownloadableFilesFactory>();
     const std::string platform = scope.Resolve<IPlatformInfo>()->GetPlatform();
     return std::make_shared<Zov::AssetDownloaderFactory>(
-        files, Engine::Resources::Load<Descriptor>(Descriptor::DEFAULT_RESOURCE_NAME), platform,
-        Engine::Folders::persistentData() / "AssetsBundles", Engine::Resources::DefaultRoot() / "StreamingAssets");
+        files, Engine::Resources::Load<Descriptor>(Descriptor::DEFAULT_RESOURCE_NAME), platform, BundleFolder(),
+        Engine::Resources::DefaultRoot() / "StreamingAssets");
 }
 
 void RegisterDownloadableTexts(IScopeConfiguration& root, const Properties& properties) {

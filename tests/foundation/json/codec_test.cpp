@@ -170,6 +170,50 @@ TEST(JsonOptions, ChangeLayoutEscapingAndMembers) {
     EXPECT_EQ(json.Encode(json.Decode<Base::DateTime>(R"("2024-02-29T12:00")")), R"("2024-02-29T12:00:00.0000000Z")");
 }
 
+namespace Glazing {
+struct IGlazed {
+    virtual ~IGlazed() = default;
+};
+}  // namespace Glazing
+namespace Pastry {
+struct IGlazed {
+    virtual ~IGlazed() = default;
+};
+struct Bun : IGlazed {};
+/// Plainly named, so only what derives from it counts.
+struct Glazed {
+    virtual ~Glazed() = default;
+};
+struct Twist : Glazed {};
+}  // namespace Pastry
+namespace Bakery {
+struct Glazed {
+    virtual ~Glazed() = default;
+};
+}  // namespace Bakery
+
+/// Writes every value it takes as one word.
+struct WordConverter : Converter {
+    WordConverter(const Base::Type& type, std::string word)
+        : Converter(type, TypeMatching::SameOrDerived), word(std::move(word)) {}
+    Base::Value Read(Translator&, const Base::Type&) const override { throw JSONException("write only"); }
+    void Write(Writer& writer, const Base::Value&, const Base::Type*) const override { writer.WriteString(word); }
+    std::string word;
+};
+
+TEST(JsonConverters, AnInterfaceOfTheSameNameStandsForTheBase) {
+    Describe();
+    using Pastry::Bun, Pastry::Twist;
+    DESCRIBE_CLASS("Pastry", Bun).Json();
+    DESCRIBE_CLASS("Pastry", Twist).Json();
+    JSONCodec json({.converters = {std::make_shared<WordConverter>(Base::TypeOf<Glazing::IGlazed>(), "glazed"),
+                                   std::make_shared<WordConverter>(Base::TypeOf<Bakery::Glazed>(), "baked"),
+                                   std::make_shared<WordConverter>(Base::TypeOf<Marker>(), "marked")}});
+    EXPECT_EQ(json.Encode(Pastry::Bun()), R"("glazed")");
+    EXPECT_EQ(json.Encode(Star()), R"("marked")");
+    EXPECT_EQ(json.Encode(Pastry::Twist()), "{}");
+}
+
 TEST(JsonNumbers, AreReadByTheDialectsOwnRules) {
     const std::pair<const char*, std::optional<double>> cases[] = {
         {"1.5E+3", 1500},   {"-.5", -0.5},        {"5.", 5},

@@ -49,6 +49,14 @@ std::string TextOf(const std::exception_ptr& error, const std::string& tag) {
     return text;
 }
 
+/// Whether the error or one of its causes is an `E`.
+template <class... E>
+bool IsCausedBy(const std::exception_ptr& error) {
+    if ((Base::ErrorAs<E>(error) || ...)) return true;
+    const auto* wrapper = Base::ErrorAs<Base::Exception>(error);
+    return wrapper && wrapper->inner() && IsCausedBy<E...>(wrapper->inner());
+}
+
 void ClosePanel(const Rx::Property<SlotContent>& slot) {
     const SlotContent panel = slot.value();
     slot.Set(nullptr);
@@ -128,8 +136,11 @@ const FatalErrorViewModel::Wording& FatalErrorViewModel::WordingFor(const std::e
     if (Base::ErrorAs<Jub::Meta::Protocol::JovContentUpdateRequiredException>(exception)) return contentUpdate;
     if (Base::ErrorAs<Jub::Meta::Protocol::JovTokenExpiredException>(exception)) return Wording::generic;
     if (!reachesServers) return Wording::generic;
+    // A server that answered, but wrongly or too much, or that could not be trusted, is no matter of the connection.
     const bool isOffline = Networking::connectionStatus() == Networking::InternetConnectionStatus::Offline;
-    return isOffline || Base::ErrorAs<Base::TimeoutException>(exception) ? network : Wording::generic;
+    const bool foundNoServer = IsCausedBy<Base::TimeoutException, Engine::UnreachableException>(exception) ||
+                               (isOffline && IsCausedBy<Engine::NetworkException>(exception));
+    return foundNoServer ? network : Wording::generic;
 }
 
 std::string FatalErrorViewModel::FormatException(const std::exception_ptr& exception) { return TextOf(exception, {}); }

@@ -27,14 +27,12 @@ bool SuggestsUpgrades(const MissionRef& mission, IMetaModel& meta) {
 
 }  // namespace
 
-MissionInfoViewModel::MissionInfoViewModel(const MissionRef& mission, MetaPtr meta, UIModelPtr uiModel,
-                                           StartMission startMission,
-                                           const MissionConditionItemViewModelFactoryDelegate& conditionFactory,
-                                           const PriceButtonViewModelFactory& priceButtonFactory,
-                                           std::shared_ptr<IGameAnalytics> analytics,
-                                           std::shared_ptr<IFundsRegulator> fundsRegulator,
-                                           ShowPurchaseLivesDialogViewModel showPurchaseLives,
-                                           const NotifyBadgeViewModelFactoryDelegate& badgeFactory)
+MissionInfoViewModel::MissionInfoViewModel(
+    const MissionRef& mission, MetaPtr meta, UIModelPtr uiModel, StartMission startMission,
+    const MissionConditionItemViewModelFactoryDelegate& conditionFactory,
+    const PriceButtonViewModelFactory& priceButtonFactory, std::shared_ptr<IGameAnalytics> analytics,
+    std::shared_ptr<IFundsRegulator> fundsRegulator, ShowPurchaseLivesDialogViewModel showPurchaseLives,
+    const NotifyBadgeViewModelFactoryDelegate& badgeFactory, const NextLifeViewModelFactory& nextLifeFactory)
     : _mission(mission),
       _meta(std::move(meta)),
       _uiModel(std::move(uiModel)),
@@ -62,6 +60,7 @@ MissionInfoViewModel::MissionInfoViewModel(const MissionRef& mission, MetaPtr me
         _description = Add(std::make_shared<MissionInfoDescriptionViewModel>(mission.missionDescription));
     }
     _badge = Add(MakeDecorBadge(_meta, badgeFactory));
+    _nextLife = Add(nextLifeFactory());
 }
 
 Rx::Observable<bool> MissionInfoViewModel::startButtonHighlighted() const {
