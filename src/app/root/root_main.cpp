@@ -1,5 +1,6 @@
 #include "app/root/root_main.h"
 
+#include "app/root/callback_http_logger.h"
 #include "app/root/controllers.h"
 #include "app/root/root_registrator.h"
 #include "app/shell/status/registration.h"
@@ -36,6 +37,11 @@ struct Logger : Diagnostics::StaticLogger<Logger> {
 /// Until the stored setting takes over.
 constexpr int StartUpFrameRate = 90;
 constexpr int DialogCloseTimeoutMilliseconds = 3000;
+#ifdef TILLHOUSE_DIAGNOSTICS
+constexpr auto HttpLogLevel = Engine::HttpLogLevel::Warning;
+#else
+constexpr auto HttpLogLevel = Engine::HttpLogLevel::Error;
+#endif
 
 }  // namespace
 
@@ -51,6 +57,7 @@ void RootMain::Boot(const std::shared_ptr<RuntimeGameProperties>& runtimeGamePro
     Engine::Input::SetMultiTouchEnabled(false);
     Engine::Application::SetKeepsScreenAwake(true);
     Engine::Application::SetTargetFrameRate(StartUpFrameRate);
+    Engine::HttpLog::SetLogger(std::make_shared<CallbackHttpLogger>(HttpLogLevel));
 
     RootRegistrator::RegisterRoot(_container.Scope(RootScope), runtimeGameProperties);
     _scope = _container.OpenScope(RootScope);

@@ -52,8 +52,11 @@ TEST_F(Json, ARecordEncodesToTheExactTextAndReadsBack) {
 }
 
 TEST_F(Json, EveryTruncationIsRefused) {
+    // A cut through the middle of "é" leaves a byte that is not a character.
+    const auto refused = ThrowsMessage<JSONException>(
+        testing::AnyOf(StrEq("JSON string is corrupted"), StrEq("JSON string is not valid UTF-8")));
     for (size_t length = 1; length < kShopText.size(); ++length) {
-        EXPECT_THAT([&] { json.Decode<Shop>(kShopText.substr(0, length)); }, Corrupted()) << length;
+        EXPECT_THAT([&] { json.Decode<Shop>(kShopText.substr(0, length)); }, refused) << length;
     }
     EXPECT_THAT([&] { json.Decode(" "); },
                 ThrowsMessage<JSONException>(StrEq("Attempting to read Token out of range")));
@@ -71,6 +74,18 @@ TEST_F(Json, MalformedAndBottomlessTextsAreRefused) {
     for (const std::string& text : texts) EXPECT_THAT([&] { json.Decode(text); }, Corrupted()) << text;
     EXPECT_NO_THROW(json.Decode(Repeated("[", 256) + "1" + Repeated("]", 256)));
     EXPECT_THAT([&] { json.Decode("[" + Repeated("[,1],", 50'000) + "1]"); }, Corrupted());
+}
+
+TEST_F(Json, BytesThatAreNotUtf8AreRefusedWhereverTheyStand) {
+    const std::string texts[] = {
+        "[\"caf\xC3\"]", "[\"\x80\"]",     "[\"\xC0\xAF\"]",    "[\"\xF4\x90\x80\x80\"]", "[\"\xE2\x82\"]",
+        "[1\xFF]",       "[\"\xED\xA0\"]", "{\"floors\":\xB9}", "[\"tail\xF0\x9F\x8D\"]",
+    };
+    for (const std::string& text : texts) {
+        EXPECT_THAT([&] { json.Decode(text); }, ThrowsMessage<JSONException>(StrEq("JSON string is not valid UTF-8")))
+            << text;
+    }
+    EXPECT_EQ(json.Decode<std::vector<std::string>>("[\"\xEF\xBF\xBD\xF0\x9F\x8D\x9E\"]").front(), "\uFFFD🍞");
 }
 
 TEST_F(Json, ATagNamesOnlyFittingTypesThatAreMeantForJson) {

@@ -71,4 +71,13 @@ AbortMissionConfirmationViewModel::AbortMissionConfirmationViewModel(std::shared
     _abort.AddTo(*this).Subscribe(abort).AddTo(*this);
 }
 
+RestartMissionConfirmationViewModel::RestartMissionConfirmationViewModel(std::function<void()> startAgain) {
+    // The button stays on the screen while the dialog closes, and a second tap must not be paid for again.
+    const auto restart = [startAgain = std::move(startAgain), close = close()] {
+        startAgain();
+        close.Execute();
+    };
+    _restart.AddTo(*this).Take(1).Subscribe(restart).AddTo(*this);
+}
+
 }  // namespace Qev::Qaz::UI::Meta
