@@ -47,11 +47,19 @@ void RegisterEnvironment(IScopeConfiguration& root, const Properties& properties
     });
 }
 
-void TellThatTheSaveWasSetAside(const WeakScope& scope) {
+/// Says what was lost: all, or what was done after the previous save.
+void TellThatTheSaveWasSetAside(const WeakScope& scope, std::optional<Base::DateTime> resumedAt) {
     using UI::Meta::LocalizedStringId;
+    const auto localization = scope->Resolve<UI::Meta::ILocalization>();
     const auto dialog = ConstructWith<UI::Meta::GenericDialogViewModel, UI::Meta::ILocalization>(scope);
-    dialog->SetHeader(LocalizedStringId("LID_SAVE_SET_ASIDE_HEADER"));
-    dialog->SetBody(LocalizedStringId("LID_SAVE_SET_ASIDE_BODY"));
+    if (resumedAt) {
+        dialog->SetHeader(LocalizedStringId("LID_SAVE_RESUMED_HEADER"));
+        dialog->SetBody(Base::Format(localization->GetStringSafe(LocalizedStringId("LID_SAVE_RESUMED_BODY")),
+                                     resumedAt->ToLocalTime()));
+    } else {
+        dialog->SetHeader(LocalizedStringId("LID_SAVE_SET_ASIDE_HEADER"));
+        dialog->SetBody(LocalizedStringId("LID_SAVE_SET_ASIDE_BODY"));
+    }
     dialog->EnableDefaultCloseButton();
     dialog->AddButtonText().SetText(LocalizedStringId("LID_OK")).SetAction([close = dialog->close()] {
         close.Execute();
@@ -71,8 +79,8 @@ std::shared_ptr<Protocol::IServerProtocol> MakeOfflineProtocol(const WeakScope& 
         .timeContext = time,
         .abTestingResolver = [variants](const std::string& playerId) { return variants.Fetch(playerId); },
         .asyncReferenceFactory = scope->Resolve<Meta::AsyncReferenceFactory>(),
-        .saveStorage =
-            std::make_shared<Protocol::OfflineSaveStorage>(json, [scope] { TellThatTheSaveWasSetAside(scope); }),
+        .saveStorage = std::make_shared<Protocol::OfflineSaveStorage>(
+            json, [scope](std::optional<Base::DateTime> resumedAt) { TellThatTheSaveWasSetAside(scope, resumedAt); }),
         .buildTag = BuildInfo::buildTag(),
     });
 }

@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "base/frame_loop.h"
 #include "base/text.h"
+#include "engine/net/http_log.h"
 #include "engine/net/url.h"
 
 #include <curl/curl.h>
@@ -23,6 +24,13 @@ CURLM* Multiplexer() {
         return curl_multi_init();
     }();
     return multi;
+}
+
+constexpr std::string_view LogDivision = "WebRequest";
+
+/// The method and the address without its query, which may hold what a log must not.
+std::string Described(const WebRequestOptions& options) {
+    return options.method + " " + options.url.substr(0, options.url.find('?'));
 }
 
 bool IsLoopback(const Url& url) { return url.host == "localhost" || url.host == "127.0.0.1" || url.host == "[::1]"; }
@@ -229,6 +237,7 @@ private:
 
 std::shared_ptr<WebRequest> WebRequest::Send(WebRequestOptions options) {
     auto request = std::make_shared<WebRequest>(std::move(options));
+    HttpLog::Verbose(LogDivision, "Sending " + Described(request->_options));
     request->_polling =
         Base::FrameLoop::Current().Subscribe(Base::FramePhase::Start, [request] { std::shared_ptr(request)->Poll(); });
     return request;
@@ -301,6 +310,7 @@ bool WebRequest::Deliver(const std::string& data) {
         return !onData || data.empty() || isDone() || onData(data);
     } catch (const std::exception& error) {
         _error = error.what();
+        HttpLog::Exception(LogDivision, "The receiver of " + Described(_options) + " failed", std::current_exception());
         return false;
     }
 }
@@ -330,12 +340,21 @@ void WebRequest::Finish(WebRequestState state, std::string error, WebRequestFaul
     _fault = fault;
     _error = std::move(error);
     _transfer.reset();
+    Report();
     _options.onContentLength = nullptr;
     _options.onData = nullptr;
     // Either of these two steps may drop the last owner of this request.
     const auto done = _done;
     std::exchange(_polling, {}).Dispose();
     done.TrySetResult();
+}
+
+void WebRequest::Report() const {
+    const std::string request = Described(_options);
+    if (_state == WebRequestState::Aborted) return HttpLog::Verbose(LogDivision, request + ": aborted");
+    if (isNetworkError()) return HttpLog::Error(LogDivision, request + ": " + _error);
+    const std::string answer = request + ": " + std::to_string(_responseCode) + " " + _statusMessage;
+    isHttpError() ? HttpLog::Warning(LogDivision, answer) : HttpLog::Information(LogDivision, answer);
 }
 
 }  // namespace Engine

@@ -103,6 +103,8 @@ private:
     void ReadProgress();
     bool Deliver(const std::string& data);
     void Finish(WebRequestState state, std::string error = {}, WebRequestFault fault = WebRequestFault::None);
+    /// Tells the HTTP log how the request ended.
+    void Report() const;
 
     WebRequestOptions _options;
     std::unique_ptr<Transfer> _transfer;

@@ -1,3 +1,4 @@
+#include "engine/net/http_log.h"
 #include "engine/net/url.h"
 #include "engine/net/web_request.h"
 #include "engine/net/web_socket.h"
@@ -100,6 +101,61 @@ TEST_F(Http, ABrokenAnswerOrAFailingReceiverIsANetworkError) {
         Exchange({.url = server.url("/fine"), .onData = [](auto) -> bool { throw Base::IOException("disk full"); }});
     EXPECT_TRUE(full->isNetworkError());
     EXPECT_EQ(full->error(), "disk full");
+}
+
+/// Keeps what the HTTP layer tells it, one line each.
+class HeardLog final : public IHttpLogger {
+public:
+    explicit HeardLog(HttpLogLevel level) : _level(level) {}
+
+    HttpLogLevel level() const override { return _level; }
+    void Verbose(std::string_view division, std::string_view message) override { Hear("D", division, message); }
+    void Information(std::string_view division, std::string_view message) override { Hear("I", division, message); }
+    void Warning(std::string_view division, std::string_view message) override { Hear("W", division, message); }
+    void Error(std::string_view division, std::string_view message) override { Hear("E", division, message); }
+    void Exception(std::string_view division, std::string_view message, std::exception_ptr error) override {
+        Hear("X", division, std::string(message) + " (" + Base::MessageOf(error) + ")");
+    }
+
+    std::vector<std::string> lines;
+
+private:
+    void Hear(std::string_view mark, std::string_view division, std::string_view message) {
+        lines.push_back(std::string(mark) + " " + std::string(division) + " " + std::string(message));
+    }
+
+    HttpLogLevel _level;
+};
+
+TEST_F(Http, TellsItsLoggerHowEachRequestEndedAtTheLevelThatItHears) {
+    const struct Installed {
+        explicit Installed(std::shared_ptr<IHttpLogger> logger) { HttpLog::SetLogger(std::move(logger)); }
+        ~Installed() { HttpLog::SetLogger(nullptr); }
+    } installed(nullptr);
+    server.Reply("/bread", {.body = "loaf"});
+    server.Reply("/cake", {.status = 404});
+    server.Reply("/reset", {.fault = Fault::Reset});
+    const auto everything = std::make_shared<HeardLog>(HttpLogLevel::All);
+    HttpLog::SetLogger(everything);
+    Exchange({server.url("/bread?token=secret")});
+    Exchange({.url = server.url("/cake"), .method = "POST"});
+    Exchange({server.url("/reset")});
+    Exchange({.url = server.url("/bread"), .onData = [](auto) -> bool { throw Base::IOException("disk full"); }});
+    const std::string bread = "GET " + server.url("/bread");
+    EXPECT_THAT(everything->lines, ElementsAre("D WebRequest Sending " + bread, "I WebRequest " + bread + ": 200 OK",
+                                               "D WebRequest Sending POST " + server.url("/cake"),
+                                               "W WebRequest POST " + server.url("/cake") + ": 404 Not Found",
+                                               "D WebRequest Sending GET " + server.url("/reset"),
+                                               testing::StartsWith("E WebRequest GET " + server.url("/reset") + ": "),
+                                               "D WebRequest Sending " + bread,
+                                               "X WebRequest The receiver of " + bread + " failed (disk full)",
+                                               "E WebRequest " + bread + ": disk full"));
+
+    const auto errors = std::make_shared<HeardLog>(HttpLogLevel::Error);
+    HttpLog::SetLogger(errors);
+    Exchange({server.url("/cake")});
+    Exchange({server.url("/reset")});
+    EXPECT_THAT(errors->lines, ElementsAre(testing::StartsWith("E WebRequest GET " + server.url("/reset"))));
 }
 
 TEST_F(Http, AStalledRequestTimesOutOnTheLoopsClockOrIsAborted) {
