@@ -15,7 +15,9 @@
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "foundation/logging/engine/logging_engine.h"
+#include "foundation/logging/logger.h"
 #include "foundation/platform/platform.h"
+#include "foundation/reactive/task_extensions.h"
 #include "foundation/resources/resource_manager.h"
 #include "graphics/flares/registration.h"
 #include "graphics/scene/registration.h"
@@ -28,6 +30,10 @@ namespace Qev::Qaz {
 namespace {
 
 constexpr auto RootScope = "rootScope";
+
+struct Logger : Diagnostics::StaticLogger<Logger> {
+    [[maybe_unused]] static constexpr Diagnostics::LoggerNameAttribute loggerName{"Qev.Qaz.RootMain"};
+};
 /// Until the stored setting takes over.
 constexpr int StartUpFrameRate = 90;
 constexpr int DialogCloseTimeoutMilliseconds = 3000;
@@ -61,7 +67,10 @@ void RootMain::Boot(const std::shared_ptr<RuntimeGameProperties>& runtimeGamePro
     // First of all, so that it hears of whatever goes wrong from here on.
     _scope->Resolve<IRootExceptionProcessor>();
     ResourceManager::SetAtlases(atlases);
-    _scope->Resolve<IBootController>()->Boot().Ignore();
+    // The boot shows its own errors; what still escapes it is only written down.
+    Threading::LogAnyTaskException(_scope->Resolve<IBootController>()->Boot(), [](const std::string& errors) {
+        LOG_ERROR(Logger, "Boot failed:" + errors);
+    }).Ignore();
 }
 
 void RootMain::Shutdown() {

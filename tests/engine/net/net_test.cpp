@@ -18,6 +18,11 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Pair;
 
+template <class E>
+bool IsA(const std::exception_ptr& error) {
+    return Base::ErrorAs<E>(error) != nullptr;
+}
+
 class Http : public LoopTest {
 protected:
     static std::shared_ptr<WebRequest> Exchange(WebRequestOptions options) {
@@ -179,6 +184,70 @@ TEST_F(Http, OnlyATrustedCertificateForTheRightHostIsAccepted) {
             EXPECT_THROW(socket.OpenAndWait(), NetworkException);
         EXPECT_EQ(secure.requests().size(), tls == Tls::Trusted ? 2u : 0u);
     }
+}
+
+TEST_F(Http, AnAnswerLongerThanAllowedIsCutWithAnErrorThatSaysSo) {
+    constexpr int64_t Limit = 1 << 20;
+    const std::string twoMiB(2 << 20, 'x');
+    struct Case {
+        const char* path;
+        LoopbackReply reply;
+        bool streamed;
+    } cases[] = {
+        {"/endless", {.fault = Fault::Endless}, false},
+        {"/endless-chunks", {.headers = {{"Transfer-Encoding", "chunked"}}, .fault = Fault::Endless}, false},
+        {"/endless-streamed", {.fault = Fault::Endless}, true},
+        {"/announced", {.body = twoMiB}, true},
+        {"/endless-head", {.fault = Fault::EndlessHead}, false},
+    };
+    for (const auto& [path, reply, streamed] : cases) {
+        server.Reply(path, reply);
+        int64_t delivered = 0;
+        const auto request =
+            Exchange({.url = server.url(path),
+                      .maxResponseBytes = Limit,
+                      .onData = streamed ? [&](std::string_view data) { return delivered += std::ssize(data), true; }
+                                         : std::function<bool(std::string_view)>()});
+        EXPECT_EQ(request->fault(), WebRequestFault::TooLarge) << path;
+        EXPECT_LE(std::ssize(request->body()) + delivered, Limit) << path;
+        EXPECT_TRUE(Base::ErrorAs<ReplyTooLargeException>(request->failure())) << path;
+        EXPECT_THAT(request->error(), HasSubstr(server.url(path))) << path;
+    }
+    // What fits passes, and a check reads only the head of a large file.
+    server.Reply("/fits", {.body = std::string(Limit, 'x')});
+    EXPECT_EQ(Exchange({.url = server.url("/fits"), .maxResponseBytes = Limit})->state(), WebRequestState::Finished);
+    EXPECT_EQ(Exchange({.url = server.url("/announced"), .method = "HEAD", .maxResponseBytes = Limit})->contentLength(),
+              2 << 20);
+    EXPECT_EQ(Exchange({server.url("/announced")})->state(), WebRequestState::Finished);
+}
+
+TEST_F(Http, AFailureNamesItsCause) {
+    LoopbackServer untrusted(Tls::Untrusted), wrongHost(Tls::WrongHost);
+    server.Reply("/loop", {302, "", {{"Location", "/loop"}}});
+    server.Reply("/file", {302, "", {{"Location", "file:///etc/passwd"}}});
+    const int closedPort = [] {
+        const LoopbackServer gone;
+        return gone.port();
+    }();
+    struct Case {
+        std::string url;
+        WebRequestFault fault;
+        bool (*isKind)(const std::exception_ptr&);
+    } cases[] = {
+        {"http://127.0.0.1:" + std::to_string(closedPort) + "/", WebRequestFault::Unreachable,
+         &IsA<UnreachableException>},
+        {untrusted.url("/"), WebRequestFault::Untrusted, &IsA<UntrustedServerException>},
+        {wrongHost.url("/"), WebRequestFault::Untrusted, &IsA<UntrustedServerException>},
+        {server.url("/loop"), WebRequestFault::Redirect, &IsA<RedirectRefusedException>},
+        {server.url("/file"), WebRequestFault::Redirect, &IsA<RedirectRefusedException>},
+    };
+    for (const auto& [url, fault, isKind] : cases) {
+        const auto request = Exchange({.url = url, .followRedirects = true});
+        EXPECT_EQ(request->fault(), fault) << url;
+        EXPECT_TRUE(isKind(request->failure())) << url << ": " << Base::MessageOf(request->failure());
+        EXPECT_THAT(Base::MessageOf(request->failure()), HasSubstr(url));
+    }
+    EXPECT_EQ(Exchange({server.url("/loop")})->failure(), nullptr);
 }
 
 TEST_F(Http, AHostIsResolvedAndPinged) {

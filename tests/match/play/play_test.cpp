@@ -174,6 +174,26 @@ TEST_F(MatchPlay, LeavingFromThePauseMenuAbandonsTheMatchOnceThatIsConfirmed) {
     EXPECT_FALSE(played->Result().resultRecords.at(0)->restartRequired);
 }
 
+// The finished day takes no more moves, so the ware goes back to its slot as soon as the day is over.
+TEST_F(MatchPlay, ADragInProgressWhenTheDayEndsIsLetGoWithoutAMove) {
+    StartEmpty("bakery_04");
+    Put("wheat", 0);
+    Put("wheat", 1);
+    const auto hud = Match<IHudModel>();
+    app.Press(Slot(0));
+    app.MovePointer(Engine::Vector2::Lerp(Slot(0).point(), Slot(1).point(), 0.5f));
+    app.MovePointer(Slot(1));
+    ASSERT_TRUE(hud->isSlotDragging());
+
+    Cheat([](auto& cheats) { cheats.WinRace(); });
+    ASSERT_NE(state().phase, WorldPhase::Active);
+    EXPECT_FALSE(hud->isSlotDragging());
+    app.Release();
+    Step();
+    EXPECT_EQ(WareIn(0), "wheat");
+    EXPECT_EQ(WareIn(1), "wheat");
+}
+
 TEST_F(MatchPlay, ARestartLeavesAtOnceWithAResultThatAsksForAnotherGo) {
     StartEmpty("bakery_04");
     Match<IGameplayController>()->Restart();

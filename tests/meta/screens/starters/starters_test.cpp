@@ -64,6 +64,7 @@ protected:
         });
         RegisterDelegate<ShowEndGameDefaultFlow>(configuration, [this](auto&&, auto&&, const GameplayResult& result) {
             shown.push_back(*result.resultRecords.at(0));
+            missionRewards.push_back(result.missionRewards);
             return Async::CompletedTask();
         });
     }
@@ -72,6 +73,7 @@ protected:
 
     std::shared_ptr<Host> host = std::make_shared<Host>();
     std::vector<GameResultForPlayerPayload> shown;
+    std::vector<ItemMap> missionRewards;
     int covers = 0;
 };
 
@@ -107,6 +109,18 @@ TEST_F(Starters, BothLetGoOfUnusedPicturesOnceTheirMatchHasLoaded) {
         EXPECT_TRUE(leftOver.expired());
         host->matches.back()->End({});
     }
+}
+
+TEST_F(Starters, TheResultCarriesWhatTheMissionPaidForItsFirstWinOnly) {
+    const int64_t coins = Saved("coins");
+    for (const bool isWin : {false, true, true}) {
+        Start();
+        host->matches.back()->End({.isWin = isWin});
+    }
+    const ItemMap paid = Get<MissionRef>("bakery_01").rewards;
+    ASSERT_FALSE(paid.empty());
+    EXPECT_THAT(missionRewards, ElementsAre(IsEmpty(), paid, IsEmpty()));
+    EXPECT_EQ(Saved("coins"), coins + 3 * 10 + paid.At("coins"));
 }
 
 TEST_F(Starters, AFailedMatchRestartsTheGameAndAFailedLoadShowsTheErrorDialog) {
