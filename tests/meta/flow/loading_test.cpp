@@ -317,6 +317,8 @@ TEST_F(MetaLoading, ATutorialStepPaysItsRewardOnceWhenItIsWon) {
     // The takings of the day, the lesson's reward among them.
     const int64_t takings = Base::Parse<int64_t>(app->TextOf("Takings/Rewards/GameResult_Reward/Count"));
     EXPECT_GE(takings, 1000);
+    // A dialog takes no tap that begins while it is still opening.
+    Settle();
     app->Tap("MissionWinDialog/Frame/Body/Continue");
     app->WaitFor("LandingScreen");
     Settle();
