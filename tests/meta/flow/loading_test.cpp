@@ -239,6 +239,11 @@ TEST_F(MetaLoading, AFailedStartLeavesNothingAliveAndCanBeRetried) {
     EXPECT_THROW(Load(), Base::KeyNotFoundException);
     EXPECT_TRUE(protocol.expired());
 
+    // Now the scope is open when the load fails.
+    variant = {{"referenceId", "test"}};
+    EXPECT_THROW(Load(), Base::KeyNotFoundException);
+    EXPECT_TRUE(protocol.expired());
+
     variant = complete;
     social->isBroken = true;
     EXPECT_THROW(Load(), Base::InvalidOperationException);
