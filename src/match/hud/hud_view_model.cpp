@@ -16,6 +16,9 @@ namespace Qev::Qaz::UI::Game {
 
 namespace {
 
+/// Answers a move that a lesson does not allow.
+const char* const RefusedMoveSound = "refuse";
+
 IdList IndicesOf(const auto& list) {
     IdList indices(list.size());
     std::iota(indices.begin(), indices.end(), 0);
@@ -81,6 +84,9 @@ HUDViewModel::HUDViewModel(HudServices services) : _services(std::move(services)
     _safeAreaInfo.Subscribe([this](const CameraHudAreaInfo& area) { _services.cameraController->SetHudArea(area); })
         .AddTo(*this);
     _services.callbacks->onSlotBeforeMerge.Subscribe([this](const SlotMerge& merge) { PlayMergeSound(merge); })
+        .AddTo(*this);
+    _services.callbacks->onLessonRefusal
+        .Subscribe([sounds = _services.soundManager] { Vyx::SoundManager::PlaySound(sounds.get(), RefusedMoveSound); })
         .AddTo(*this);
     LogTraps(_services.world, _services.analytics, Base::Deref(_services.config), _services.parameters.matchContext)
         .AddTo(*this);
