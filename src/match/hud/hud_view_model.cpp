@@ -135,6 +135,8 @@ void HUDViewModel::ConnectCommands() {
     _skipCompletion.Subscribe([this] { _services.controller->SkipCompletion(); }).AddTo(*this);
 }
 
+bool HUDViewModel::chargesEnabled() const { return !Base::Deref(_services.mission).disableCharges; }
+
 void HUDViewModel::DriveTimeScale() {
     hud()
         .changed()

@@ -151,6 +151,8 @@ public:
         return IsHighlighted(TutorialHudElements::EnchantCharges);
     }
     Rx::ReadOnlyProperty<bool> showChargeIndicator() const { return _showChargeIndicator; }
+    /// False on a day whose merges fill no charges, on which an empty row of lights would only puzzle.
+    bool chargesEnabled() const;
 
     /// The share of the wait for the next delivery that is left. It is not clamped.
     Rx::Observable<float> deliveryCoolDownFillRatio() const;
