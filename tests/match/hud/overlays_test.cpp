@@ -186,6 +186,7 @@ TEST_F(HudTest, AConsumableFliesToItsButtonIsDraggedFromItAndCoolsDown) {
 
     app.Tap("Consumable/About");
     EXPECT_THAT(app.TextOf("Body/Message"), testing::HasSubstr("wait much longer"));
+    EXPECT_FALSE(app.IsShown("Body/NoneLeft"));
     app.Tap(Slot(7));
     app.Advance(500ms);
 
@@ -197,6 +198,22 @@ TEST_F(HudTest, AConsumableFliesToItsButtonIsDraggedFromItAndCoolsDown) {
     EXPECT_NEAR(cover.fillAmount(), 0.5f, 0.06f);
     app.Advance(1200ms);
     EXPECT_FALSE(cover.sceneObject().activeInHierarchy());
+}
+
+TEST_F(HudTest, AnEmptyConsumableShowsNoCountAndAPressSaysThatNoneIsLeft) {
+    auto parameters = ParametersOf("bakery_02");
+    auto& stock = parameters.simulationParameters.players[0].consumables;
+    stock.Clear();
+    stock.Set(&Get<ConsumableRef>("cookie"), 0);
+    StartEmpty(parameters);
+    AwaitCustomer();
+    EXPECT_FALSE(app.IsShown("Consumable/Stock"));
+    EXPECT_FALSE(app.IsShown("ConsumableTooltip"));
+
+    app.Tap("Consumable/Face");
+    app.Advance(500ms);
+    EXPECT_THAT(app.TextOf("Body/Message"), testing::HasSubstr("wait much longer"));
+    EXPECT_EQ(app.TextOf("Body/NoneLeft"), "None left. Won days and quests bring more.");
 }
 
 TEST_F(HudTest, ASlotsDeveloperTextFollowsItsWareOnlyWhileSwitchedOn) {

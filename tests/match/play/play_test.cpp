@@ -1,5 +1,7 @@
 #include "app/shell/generic_dialog.h"
 #include "app/shell/status/loading.h"
+#include "engine/assets/resources.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "foundation/pooling/scene_object_pool.h"
@@ -128,6 +130,16 @@ TEST_F(MatchPlay, AMissionIsWonByHandAndAnotherFollowsWithNothingLeftOver) {
     EXPECT_EQ(state().slots.count(), 30);
     EXPECT_THAT([&] { Load(parameters); },
                 testing::ThrowsMessage<Base::Exception>(HasSubstr("Gameplay already running")));
+}
+
+TEST_F(MatchPlay, ALoadLetsGoOfWhatTheLastMatchAloneHeld) {
+    const std::weak_ptr<Engine::Texture2D> leftOver = Engine::Texture2D::Find("art/shops/harbour_room");
+    const std::shared_ptr<Engine::AudioClip> kept = Engine::Resources::Load<Engine::AudioClip>("pick");
+    ASSERT_FALSE(leftOver.expired());
+    ASSERT_NE(kept, nullptr);
+    Start("bakery_01");
+    EXPECT_TRUE(leftOver.expired());
+    EXPECT_EQ(Engine::Resources::Load<Engine::AudioClip>("pick"), kept);
 }
 
 TEST_F(MatchPlay, TheBackKeyAndPOpenOnePauseMenuThatStopsTheMatch) {
