@@ -6,6 +6,8 @@
 namespace Qev::Qaz::UI::Meta {
 namespace {
 
+using namespace std::chrono_literals;
+
 class Landing : public Testing::GameTest {
 protected:
     void SetUp() override {
@@ -26,6 +28,20 @@ TEST_F(Landing, ALockedTabOnlyTellsWhatOpensIt) {
     EXPECT_EQ(selectedTab.value(), MainMenuTab::Home);
     EXPECT_TRUE(app->IsShown("QuestsTab/Lock"));
     EXPECT_TRUE(app->IsShown("HomePage"));
+}
+
+TEST_F(Landing, OfTwoLockedTabsTappedInTurnOnlyTheLastMessageIsShown) {
+    app->Tap("QuestsTab");
+    app->Advance(300ms);
+    app->Tap("CustomersTab");
+    app->Advance(300ms);
+    Shot("landing-locked-twice");
+    const auto& hints = app->Find("Hints").transform().children();
+    EXPECT_EQ(std::ranges::count_if(
+                  hints, [](const Engine::RectTransform* hint) { return hint->sceneObject().activeInHierarchy(); }),
+              1);
+    EXPECT_EQ(app->TextOf("TextHint"),
+              Resolve<ILocalization>()->GetString(LocalizedStringId("LID_TAB_CUSTOMERS_LOCKED")));
 }
 
 TEST_F(Landing, OfTheTabsChosenWhileAPageClosesOnlyTheLastOpens) {
