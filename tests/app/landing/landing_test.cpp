@@ -44,6 +44,36 @@ TEST_F(Landing, OfTwoLockedTabsTappedInTurnOnlyTheLastMessageIsShown) {
               Resolve<ILocalization>()->GetString(LocalizedStringId("LID_TAB_CUSTOMERS_LOCKED")));
 }
 
+TEST_F(Landing, TheBackKeyGoesHomeFromAnyOtherTabAndOnlyAtHomeAsksToQuit) {
+    for (const MainMenuTab tab : {MainMenuTab::Quests, MainMenuTab::Customers, MainMenuTab::Regions}) {
+        selectedTab.Set(tab);
+        Settle();
+        app->PressKey(Engine::Key::Escape);
+        Settle();
+        EXPECT_EQ(selectedTab.value(), MainMenuTab::Home) << static_cast<int>(tab);
+        EXPECT_TRUE(app->IsShown("HomePage"));
+        EXPECT_FALSE(app->IsShown("GenericDialog")) << static_cast<int>(tab);
+    }
+
+    // A dialog over another tab closes first.
+    selectedTab.Set(MainMenuTab::Quests);
+    Settle();
+    app->Tap("TopPanel/Settings");
+    Settle();
+    app->PressKey(Engine::Key::Escape);
+    Settle();
+    EXPECT_FALSE(app->IsShown("SettingsMenu"));
+    EXPECT_EQ(selectedTab.value(), MainMenuTab::Quests);
+    app->PressKey(Engine::Key::Escape);
+    Settle();
+    EXPECT_EQ(selectedTab.value(), MainMenuTab::Home);
+
+    app->PressKey(Engine::Key::Escape);
+    Settle();
+    Shot("landing-quit");
+    EXPECT_TRUE(app->IsShown("GenericDialog"));
+}
+
 TEST_F(Landing, OfTheTabsChosenWhileAPageClosesOnlyTheLastOpens) {
     selectedTab.Set(MainMenuTab::Quests);
     selectedTab.Set(MainMenuTab::Customers);
