@@ -1,5 +1,7 @@
 #include "app/shell/root_view_model.h"
 
+#include <algorithm>
+
 #include "base/async/streams.h"
 #include "base/errors.h"
 #include "engine/input/input.h"
@@ -32,6 +34,10 @@ Async::Task<> WaitUntilGone(Async::Task<> closeAsked, Async::Task<> closed, Base
     const Async::Task<> timedOut = Async::Delay(timeout, token);
     co_await Async::NextFrame(token);
     co_await Async::WhenAny({closed, timedOut});
+}
+
+bool IsIn(const std::vector<const IRootDialogViewModel*>& dialogs, const IRootDialogViewModel* dialog) {
+    return std::ranges::find(dialogs, dialog) != dialogs.end();
 }
 
 template <class Content>
@@ -90,10 +96,22 @@ Async::Task<> RootViewModel::ShowDialog(DialogPtr dialog, DialogLayer layer, Asy
     if (blured) CountBlur(1);
     const Base::Disposable backAction = PushBackAction([close] { close.Execute(); });
     dialogs.Add(dialog);
+    Restack(layer);
+    const auto leave = [weak = weak_from_this(), layer, leaving = dialog.get()] {
+        const auto self = weak.lock();
+        if (!self || IsIn(self->StackOf(layer).leaving, leaving)) return;
+        self->StackOf(layer).leaving.push_back(leaving);
+        self->Restack(layer);
+    };
+    const Base::Disposable leaves = close.Subscribe(leave);
 
     co_await gone.Settled();
     waits.Cancel();
+    leaves.Dispose();
+    const int index = dialogs.IndexOf(dialog);
     dialogs.Remove(dialog);
+    std::erase(StackOf(layer).leaving, dialog.get());
+    Restack(layer, index);
     backAction.Dispose();
     if (blured) CountBlur(-1);
     if (gone.IsFaulted()) gone.Result();
@@ -154,6 +172,22 @@ RootViewModel::List<DialogPtr>& RootViewModel::DialogsOf(DialogLayer layer) cons
         case DialogLayer::Foreground: return *_foregroundDialogs;
     }
     throw Base::NotSupportedException(Base::Format("Unhandled enum '{0}'", layer));
+}
+
+RootViewModel::Stack& RootViewModel::StackOf(DialogLayer layer) const {
+    return layer == DialogLayer::Foreground ? *_foregroundStack : *_backgroundStack;
+}
+
+// The newest dialog that is not leaving covers all below it. When every one is leaving, the covered ones stay hidden
+// while they play their way out, rather than showing again for a moment.
+void RootViewModel::Restack(DialogLayer layer, int removedIndex) const {
+    const List<DialogPtr>& dialogs = DialogsOf(layer);
+    Stack& stack = StackOf(layer);
+    int covered = stack.covered.value();
+    if (removedIndex >= 0 && removedIndex < covered) --covered;
+    int front = dialogs.Count() - 1;
+    while (front >= 0 && IsIn(stack.leaving, dialogs.At(front).get())) --front;
+    stack.covered.Set(front >= 0 ? front : std::clamp(covered, 0, dialogs.Count()));
 }
 
 void RootViewModel::Fill(const Rx::Property<SlotContent>& slot, SlotContent model) const {

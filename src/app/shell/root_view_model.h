@@ -140,6 +140,9 @@ public:
     Rx::ReadOnlyProperty<CameraPtr> cameraPostEffect() const { return _cameraPostEffect; }
     Rx::ReadOnlyProperty<CameraPtr> cameraCommon() const { return _cameraCommon; }
     Rx::ReadOnlyProperty<bool> isDialogSequence() const override { return _isDialogSequence; }
+    /// How many dialogs at the bottom of a layer lie under a newer one that stays, and so are not to be seen. While
+    /// every dialog of the layer is leaving, those that were covered stay so.
+    Rx::ReadOnlyProperty<int> coveredDialogs(DialogLayer layer) const { return StackOf(layer).covered; }
 
     void Add(BackAction action) override { _navigationStack.push_back(std::move(action)); }
     void Remove(const BackAction& action) override;
@@ -166,7 +169,15 @@ private:
     template <class T>
     using List = Vyx::RxMvvm::SelectionCollectionModel<T>;
 
+    /// Which dialogs of a layer have been asked to close, and how many of the others are covered.
+    struct Stack {
+        std::vector<const IRootDialogViewModel*> leaving;
+        Rx::Property<int> covered{0};
+    };
+
     List<DialogPtr>& DialogsOf(DialogLayer layer) const;
+    Stack& StackOf(DialogLayer layer) const;
+    void Restack(DialogLayer layer, int removedIndex = -1) const;
     void Fill(const Rx::Property<SlotContent>& slot, SlotContent model) const;
     void CountBlur(int change);
     void CountSequence(int change);
@@ -175,6 +186,7 @@ private:
     std::shared_ptr<List<DialogPtr>> _foregroundDialogs = std::make_shared<List<DialogPtr>>();
     std::shared_ptr<List<DialogPtr>> _backgroundDialogs = std::make_shared<List<DialogPtr>>();
     std::shared_ptr<List<HintPtr>> _hints = std::make_shared<List<HintPtr>>();
+    std::unique_ptr<Stack> _foregroundStack = std::make_unique<Stack>(), _backgroundStack = std::make_unique<Stack>();
     Rx::Property<SlotContent> _background, _cheats, _debug, _exceptions, _blockScreen;
     Rx::Property<CameraPtr> _cameraPostEffect, _cameraCommon;
     Base::TimeSpan _dialogCloseTimeout;

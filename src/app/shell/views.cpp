@@ -1,9 +1,11 @@
 #include "app/shell/views.h"
 
+#include "base/frame_loop.h"
 #include "engine/render/camera.h"
 #include "engine/scene/stage.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/scroll_view.h"
+#include "ui/lists/children_list.h"
 
 namespace Qev::Qaz::UI {
 
@@ -19,6 +21,42 @@ void DrawCanvasWith(std::string_view name, Engine::Camera& camera) {
 }
 
 }  // namespace
+
+void DialogLayerView::OnLateUpdate() {
+    std::erase_if(_shades, [](const Shade& shade) { return !shade.dialog || !shade.group; });
+    const auto* list = GetComponent<Vyx::RxMvvm::ChildrenList>();
+    if (!list) return;
+    const float step = fadeDuration > 0 ? Base::FrameLoop::Current().unscaledDeltaTime() / fadeDuration : 1;
+    for (int index = 0; index < list->ChildrenCount(); ++index) {
+        Engine::SceneObject* dialog = list->ChildAt(index);
+        if (!dialog) continue;
+        Engine::CanvasGroup& shade = ShadeOf(*dialog);
+        const bool isCovered = index < _covered;
+        shade.SetAlpha(isCovered ? shade.alpha() - step : shade.alpha() + step);
+        shade.SetInteractable(!isCovered);
+        shade.SetBlocksRaycasts(!isCovered);
+    }
+}
+
+Engine::CanvasGroup& DialogLayerView::ShadeOf(Engine::SceneObject& dialog) {
+    const auto found = std::ranges::find(_shades, &dialog, [](const Shade& shade) { return shade.dialog.get(); });
+    if (found != _shades.end()) return *found->group;
+    auto& group = dialog.AddComponent<Engine::CanvasGroup>();
+    _shades.push_back({Engine::Handle(&dialog), Engine::Handle(&group)});
+    return group;
+}
+
+void RootView::Bind(const std::shared_ptr<RootViewModel>& viewModel, ITypedBinder&, Bindings& container) {
+    for (const auto& [layer, view] : {std::pair{DialogLayer::Background, backgroundDialogs},
+                                      std::pair{DialogLayer::Foreground, foregroundDialogs}}) {
+        if (!view) continue;
+        viewModel->coveredDialogs(layer)
+            .Subscribe([view](int count) {
+                if (view) view->SetCovered(count);
+            })
+            .AddTo(container);
+    }
+}
 
 void CameraView::Bind(const std::shared_ptr<CameraViewModel>& viewModel, ITypedBinder&, Bindings& container) {
     DrawCanvasWith("UICanvasPostEffect", *uiCamera);

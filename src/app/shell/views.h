@@ -8,6 +8,7 @@
 
 namespace Engine {
 class Camera;
+class CanvasGroup;
 class ScrollView;
 }  // namespace Engine
 
@@ -15,13 +16,42 @@ namespace Qev::Qaz::UI {
 
 namespace Root {
 
-/// Names the layers that the binder needs. The binds of the root's template show all the rest.
+/// Fades out the dialogs of a layer that a newer one covers, so that only the dialog on top reads as open, and lets
+/// no tap reach them. Its object's children list shows the layer.
+class DialogLayerView final : public Engine::Component {
+public:
+    /// In seconds of real time, as dialogs also open while the game is paused.
+    float fadeDuration = .15f;
+
+    void SetCovered(int count) { _covered = count; }
+
+protected:
+    void OnLateUpdate() override;
+
+private:
+    /// The fade of one dialog, which it cannot animate away since its own clips move another group.
+    struct Shade {
+        Engine::Handle<Engine::SceneObject> dialog;
+        Engine::Handle<Engine::CanvasGroup> group;
+    };
+
+    Engine::CanvasGroup& ShadeOf(Engine::SceneObject& dialog);
+
+    int _covered = 0;
+    std::vector<Shade> _shades;
+};
+
+/// Names the layers that the binder needs, and tells the dialog layers which of their dialogs are covered. The binds
+/// of the root's template show all the rest.
 class RootView final : public Vyx::RxMvvm::View<RootViewModel> {
 public:
     Engine::Handle<Engine::RectTransform> tooltipsLayer;
     Engine::Handle<Engine::RectTransform> vfxLayer;
+    Engine::Handle<DialogLayerView> backgroundDialogs;
+    Engine::Handle<DialogLayerView> foregroundDialogs;
 
-    void Bind(const std::shared_ptr<RootViewModel>&, Vyx::RxMvvm::ITypedBinder&, Vyx::RxMvvm::Bindings&) override {}
+    void Bind(const std::shared_ptr<RootViewModel>& viewModel, Vyx::RxMvvm::ITypedBinder& binder,
+              Vyx::RxMvvm::Bindings& container) override;
 };
 
 /// Has its camera draw the root's two canvases.

@@ -114,5 +114,23 @@ TEST_F(Landing, TheTopBarOpensTheSettingsAndTheProfile) {
     }
 }
 
+TEST_F(Landing, APageOpenedFromTheSettingsHidesThemUntilItCloses) {
+    app->Tap("TopPanel/Settings");
+    Settle();
+    for (const auto& [link, page] :
+         {std::pair{"Pages/About", "AboutPopup"}, {"Credits", "CreditsPopup"}, {"Rename", "ChangeNamePopup"}}) {
+        app->Tap(link);
+        Settle();
+        Shot(Base::Format("settings-{0}", page));
+        EXPECT_EQ(app->OpacityOf(Base::Format("{0}/Frame/Ribbon", page)), 1) << page;
+        EXPECT_LT(app->OpacityOf("SettingsMenu/Frame/Ribbon"), .01f) << page;
+        EXPECT_LT(app->OpacityOf("SettingsMenu/Frame/Close"), .01f) << page;
+        app->PressKey(Engine::Key::Escape);
+        Settle();
+        EXPECT_FALSE(app->IsShown(page));
+        EXPECT_EQ(app->OpacityOf("SettingsMenu/Frame/Close"), 1) << page;
+    }
+}
+
 }  // namespace
 }  // namespace Qev::Qaz::UI::Meta

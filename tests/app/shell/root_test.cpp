@@ -14,6 +14,7 @@
 #include "support/content/content.h"
 #include "support/shell/shell_fixture.h"
 #include "support/stage/stage_fixture.h"
+#include "ui/lists/children_list.h"
 
 namespace Qev::Qaz::UI::Meta {
 namespace {
@@ -95,6 +96,39 @@ TEST_F(Shell, TheBackKeyClosesDialogsNewestFirstAndThenAsksToQuit) {
     EXPECT_TRUE(Engine::Application::isQuitRequested());
     root->CloseAllDialogs();
     Settle();
+}
+
+// The lower dialog is the taller one, so that its ribbon and close button stand out beside the upper one's.
+TEST_F(Shell, OfAStackOfDialogsOnlyTheNewestShowsAndTakesTaps) {
+    const auto& layer = app.Find<Vyx::RxMvvm::ChildrenList>("ForegroundDialogs");
+    const auto closeOf = [&](int index) -> Engine::SceneObject& {
+        return Base::Deref(layer.ChildAt(index)->transform().Find("Frame/Close")).sceneObject();
+    };
+    const auto tallQuestion = [&](const std::string& text, int lines) {
+        const auto dialog = Question(text);
+        dialog->SetBody(text + std::string(lines, '\n') + text);
+        return dialog;
+    };
+    Open(tallQuestion("tall", 6)).Ignore();
+    Open(tallQuestion("middle", 3)).Ignore();
+    Open(Question("short")).Ignore();
+    for (const int covered : {0, 1}) EXPECT_LT(app.OpacityOf(closeOf(covered)), .01f) << covered;
+    EXPECT_EQ(app.OpacityOf(closeOf(2)), 1);
+
+    // Where the lowest one's close button shows without the mend, a tap is the top one's backdrop, which closes it.
+    app.Tap(closeOf(0));
+    Settle();
+    EXPECT_EQ(closings, "short ");
+    EXPECT_LT(app.OpacityOf(closeOf(0)), .01f);
+    EXPECT_EQ(app.OpacityOf(closeOf(1)), 1);
+
+    // While all leave together, the one that was covered is not seen again.
+    root->CloseAllDialogs();
+    for (int frame = 0; frame < 30 && layer.ChildrenCount() > 0; ++frame, app.Frames()) {
+        EXPECT_LT(app.OpacityOf(closeOf(0)), .01f) << frame;
+    }
+    Settle();
+    EXPECT_EQ(closings, "short tall middle ");
 }
 
 TEST_F(Shell, ADialogLeavesOnClosedOrAfterThreeSecondsOfGameTime) {

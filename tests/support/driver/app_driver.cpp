@@ -81,6 +81,14 @@ SceneObject& AppDriver::Find(std::string_view path) {
 
 bool AppDriver::IsShown(std::string_view path) { return Stage::Current().Find(path) != nullptr; }
 
+float AppDriver::OpacityOf(const SceneObject& object) {
+    float opacity = 1;
+    for (const CanvasGroup* group : object.GetComponentsInParent<CanvasGroup>()) {
+        if (group->enabled()) opacity *= group->alpha();
+    }
+    return opacity;
+}
+
 std::string AppDriver::TextOf(std::string_view path) {
     return Base::Deref(Find(path).GetComponentInChildren<Label>()).text();
 }

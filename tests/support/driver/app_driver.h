@@ -53,6 +53,9 @@ public:
         return Base::Deref(Find(path).GetComponent<T>());
     }
     static bool IsShown(std::string_view path);
+    /// How opaque the object is drawn: the product of the alphas of the canvas groups on it and above it.
+    static float OpacityOf(const Engine::SceneObject& object);
+    static float OpacityOf(std::string_view path) { return OpacityOf(Find(path)); }
     /// The text of the first label on that object or below it.
     static std::string TextOf(std::string_view path);
     /// Runs frames until the object is there. Throws when it is not after `limit`.

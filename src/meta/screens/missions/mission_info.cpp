@@ -1,5 +1,8 @@
 #include "meta/screens/missions/mission_info.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "content/records/config/game_config.h"
 #include "content/records/missions/missions.h"
 #include "meta/screens/items/model_streams.h"
@@ -10,7 +13,10 @@ namespace Qev::Qaz::UI::Meta {
 namespace {
 
 int DayOf(const MissionRef& mission, IMetaModel& meta) {
-    return mission.regionRef ? meta.missions().GetWinsCountInRegion(*mission.regionRef) + 1 : 1;
+    if (!mission.regionRef) return 1;
+    // The wins come from a file: the day after the last one that an int can count is that one.
+    const int wins = meta.missions().GetWinsCountInRegion(*mission.regionRef);
+    return wins < std::numeric_limits<int>::max() ? std::max(wins, 0) + 1 : wins;
 }
 
 bool SuggestsUpgrades(const MissionRef& mission, IMetaModel& meta) {

@@ -2,6 +2,7 @@
 
 #include "base/encoding.h"
 #include "content/records/records.h"
+#include "engine/assets/resources.h"
 #include "meta/screens/items/model_streams.h"
 #include "meta/screens/results/result_dialogs.h"
 #include "rules/game_analytics.h"
@@ -59,6 +60,7 @@ Async::Task<GameplayResult> GameplayStarter::Play(GameplayStartupParameters para
     const std::shared_ptr<Gameplay::IGameplay> gameplay = co_await _services.gameplayFactory->LoadGameplay(parameters);
     std::optional<Async::Task<GameplayResult>> played;
     try {
+        Engine::Resources::UnloadUnusedAssets();
         _lifetime.ThrowIfCancellationRequested();
         onLoaded();
         played = gameplay->Play();

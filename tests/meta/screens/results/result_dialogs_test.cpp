@@ -139,6 +139,25 @@ TEST_F(ResultDialogs, RestartingWithoutALifeBuysExactlyOne) {
     EXPECT_EQ(Saved("lives"), 1);
 }
 
+// A player who keeps tapping the board as the day ends must not start the next try unseen. The button is pressed
+// where it is at that moment, while the dialog grows.
+TEST_F(ResultDialogs, TryAgainTakesNoPressThatBeganBeforeTheDialogHadOpened) {
+    Open();
+    Finish("bakery_07", false);
+    const auto answer = Resolve<MissionResultDialogProvider>()->ShowResultDialog(0, parameters, result, false, nullptr);
+    for (const auto heldFor : {0ms, 50ms, 100ms, 400ms}) {
+        app.Press("Restart");
+        app.Advance(heldFor);
+        app.Release();
+    }
+    EXPECT_FALSE(answer.IsCompleted());
+
+    app.Advance(300ms);
+    app.Tap("Restart");
+    Settle();
+    EXPECT_EQ(answer.Result(), Answer::Restart);
+}
+
 TEST_F(ResultDialogs, AVideoAddsToTheRewardLinesAndTheRatingKeepsItsSign) {
     Open();
     const GameResultForPlayerPayload record{.mmrDelta = -5, .rewardsReceived = {{"coins", 10}}};

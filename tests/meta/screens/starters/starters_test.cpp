@@ -1,5 +1,6 @@
 #include "meta/screens/starters/starters.h"
 
+#include "engine/render/texture.h"
 #include "meta/screens/starters/registration.h"
 #include "support/screens/screens_fixture.h"
 
@@ -92,6 +93,22 @@ TEST_F(Starters, ARestartPlaysAgainAndOnlyTheLastResultIsShown) {
     EXPECT_EQ(shown[0].rewardsReceived.At("coins"), 10);
     EXPECT_EQ(Saved("coins"), 70);
     EXPECT_FALSE(ui->isGameplayStarted());
+}
+
+TEST_F(Starters, BothLetGoOfUnusedPicturesOnceTheirMatchHasLoaded) {
+    for (const bool isTutorial : {false, true}) {
+        const std::weak_ptr<Engine::Texture2D> leftOver = Engine::Texture2D::Find("art/shops/harbour_room");
+        ASSERT_FALSE(leftOver.expired());
+        if (isTutorial) {
+            GameplayTutorialStepRef step;
+            step.id = "lesson";
+            Resolve<ITutorialGameplayStarter>()->Start(Get<MissionRef>("bakery_01"), step);
+        } else {
+            Start();
+        }
+        EXPECT_TRUE(leftOver.expired());
+        host->matches.back()->End({});
+    }
 }
 
 TEST_F(Starters, TheResultCarriesWhatTheMissionPaidForItsFirstWinOnly) {
