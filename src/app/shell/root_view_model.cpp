@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/shell/meta_navigator.h"
 #include "base/async/streams.h"
 #include "base/errors.h"
 #include "engine/input/input.h"
@@ -185,8 +186,12 @@ void RootViewModel::Restack(DialogLayer layer, int removedIndex) const {
     Stack& stack = StackOf(layer);
     int covered = stack.covered.value();
     if (removedIndex >= 0 && removedIndex < covered) --covered;
+    // A tutorial's lock screen and message point into the dialog below them, which must stay in sight and take taps.
+    const auto isAside = [&stack](const IRootDialogViewModel* dialog) {
+        return IsIn(stack.leaving, dialog) || dynamic_cast<const Meta::IMetaTutorialDialog*>(dialog) != nullptr;
+    };
     int front = dialogs.Count() - 1;
-    while (front >= 0 && IsIn(stack.leaving, dialogs.At(front).get())) --front;
+    while (front >= 0 && isAside(dialogs.At(front).get())) --front;
     stack.covered.Set(front >= 0 ? front : std::clamp(covered, 0, dialogs.Count()));
 }
 
