@@ -40,8 +40,6 @@ bool IsIn(const std::vector<const IRootDialogViewModel*>& dialogs, const IRootDi
     return std::ranges::find(dialogs, dialog) != dialogs.end();
 }
 
-bool IsTutorial(const IRootDialogViewModel& dialog) { return dynamic_cast<const Meta::IMetaTutorialDialog*>(&dialog); }
-
 template <class Content>
 void Empty(const Rx::Property<Content>& slot) {
     if (const Content held = slot.value()) held->Dispose();
@@ -180,16 +178,19 @@ RootViewModel::Stack& RootViewModel::StackOf(DialogLayer layer) const {
     return layer == DialogLayer::Foreground ? *_foregroundStack : *_backgroundStack;
 }
 
-// The newest dialog that is not leaving covers all below it; a tutorial's, which points at what is below, covers
-// nothing. When every one is leaving, the covered ones stay hidden
+// The newest dialog that is not leaving covers all below it. When every one is leaving, the covered ones stay hidden
 // while they play their way out, rather than showing again for a moment.
 void RootViewModel::Restack(DialogLayer layer, int removedIndex) const {
     const List<DialogPtr>& dialogs = DialogsOf(layer);
     Stack& stack = StackOf(layer);
     int covered = stack.covered.value();
     if (removedIndex >= 0 && removedIndex < covered) --covered;
+    // A tutorial's lock screen and message point into the dialog below them, which must stay in sight and take taps.
+    const auto isAside = [&stack](const IRootDialogViewModel* dialog) {
+        return IsIn(stack.leaving, dialog) || dynamic_cast<const Meta::IMetaTutorialDialog*>(dialog) != nullptr;
+    };
     int front = dialogs.Count() - 1;
-    while (front >= 0 && (IsIn(stack.leaving, dialogs.At(front).get()) || IsTutorial(*dialogs.At(front)))) --front;
+    while (front >= 0 && isAside(dialogs.At(front).get())) --front;
     stack.covered.Set(front >= 0 ? front : std::clamp(covered, 0, dialogs.Count()));
 }
 
