@@ -16,7 +16,11 @@ bool IsIn(char32_t surrogates, char32_t unit) { return (unit & 0xFC00) == surrog
 
 }  // namespace
 
-int Utf16Length(std::string_view text) { return static_cast<int>(ToUtf16(text).size()); }
+int Utf16Length(std::string_view text) {
+    int units = 0;
+    for (size_t position = 0; position < text.size();) units += NextCodePoint(text, position) < kFirstPaired ? 1 : 2;
+    return units;
+}
 
 std::u16string ToUtf16(std::string_view text) {
     std::u16string units;

@@ -9,6 +9,7 @@
 #include "support/bench/measure.h"
 #include "support/game/game_fixture.h"
 #include "support/players/pointer_player.h"
+#include "support/players/screen.h"
 
 namespace {
 
@@ -73,7 +74,32 @@ public:
         return *app;
     }
 
+    /// The resident megabytes after each match, in which a player plays twenty seconds and then gives up.
+    std::vector<double> PlayMatchesInARow(int count) {
+        OpenMenu();
+        app->Resize(Width, Height);
+        app->frameLength = 50ms;
+        std::vector<double> after;
+        for (int match = 0; match < count; ++match) {
+            PlayAMatchAndLeave();
+            after.push_back(Megabytes());
+        }
+        return after;
+    }
+
 private:
+    void PlayAMatchAndLeave() {
+        namespace Screen = Testing::Screen;
+        // Lives come back meanwhile, since each match given up costs one.
+        app->Jump(1h);
+        const bool isPlaying = Testing::PointerPlayer(*app).PlayUntil(
+            [] { return Screen::Match() && Screen::World().state().timestampSimMS > 20'000; }, 2min);
+        if (!isPlaying) throw Base::InvalidOperationException("No match was played: " + Screen::Describe());
+        Screen::Match()->Resolve<Testing::Sim::IGameplayController>()->Abandon();
+        app->WaitFor("HomeTab");
+        app->Advance(5s);
+    }
+
     void TestBody() override {}
 };
 
@@ -90,6 +116,15 @@ MEASUREMENT(Memory, "memory.") {
     Game game;
     game.EnterBusyMatch().Advance(1s);
     Bench::Report("memory.match_mb", Megabytes() - emptyWindow, "MB");
+}
+
+/// Each match must give back what the one before it took: the last of twenty leaves the process as large as the first.
+MEASUREMENT(MatchesInARow, "memory.matches.") {
+    const std::vector<double> after = Game().PlayMatchesInARow(20);
+    Bench::Report("memory.matches.after_first_mb", after.front(), "MB");
+    Bench::Report("memory.matches.after_twentieth_mb", after.back(), "MB");
+    Bench::Report("memory.matches.growth_mb", after.back() - after.front(), "MB");
+    Bench::Report("memory.matches.highest_mb", *std::ranges::max_element(after), "MB");
 }
 
 MEASUREMENT(Frame, "frame.match.") {

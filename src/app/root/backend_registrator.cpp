@@ -1,5 +1,6 @@
 #include <sstream>
 
+#include "app/root/error_processors.h"
 #include "app/root/root_registrator.h"
 #include "app/shell/generic_dialog.h"
 #include "app/shell/root_errors.h"
@@ -46,11 +47,19 @@ void RegisterEnvironment(IScopeConfiguration& root, const Properties& properties
     });
 }
 
-void TellThatTheSaveWasSetAside(const WeakScope& scope) {
+/// Says what was lost: all, or what was done after the previous save.
+void TellThatTheSaveWasSetAside(const WeakScope& scope, std::optional<Base::DateTime> resumedAt) {
     using UI::Meta::LocalizedStringId;
+    const auto localization = scope->Resolve<UI::Meta::ILocalization>();
     const auto dialog = ConstructWith<UI::Meta::GenericDialogViewModel, UI::Meta::ILocalization>(scope);
-    dialog->SetHeader(LocalizedStringId("LID_SAVE_SET_ASIDE_HEADER"));
-    dialog->SetBody(LocalizedStringId("LID_SAVE_SET_ASIDE_BODY"));
+    if (resumedAt) {
+        dialog->SetHeader(LocalizedStringId("LID_SAVE_RESUMED_HEADER"));
+        dialog->SetBody(Base::Format(localization->GetStringSafe(LocalizedStringId("LID_SAVE_RESUMED_BODY")),
+                                     resumedAt->ToLocalTime()));
+    } else {
+        dialog->SetHeader(LocalizedStringId("LID_SAVE_SET_ASIDE_HEADER"));
+        dialog->SetBody(LocalizedStringId("LID_SAVE_SET_ASIDE_BODY"));
+    }
     dialog->EnableDefaultCloseButton();
     dialog->AddButtonText().SetText(LocalizedStringId("LID_OK")).SetAction([close = dialog->close()] {
         close.Execute();
@@ -70,8 +79,8 @@ std::shared_ptr<Protocol::IServerProtocol> MakeOfflineProtocol(const WeakScope& 
         .timeContext = time,
         .abTestingResolver = [variants](const std::string& playerId) { return variants.Fetch(playerId); },
         .asyncReferenceFactory = scope->Resolve<Meta::AsyncReferenceFactory>(),
-        .saveStorage =
-            std::make_shared<Protocol::OfflineSaveStorage>(json, [scope] { TellThatTheSaveWasSetAside(scope); }),
+        .saveStorage = std::make_shared<Protocol::OfflineSaveStorage>(
+            json, [scope](std::optional<Base::DateTime> resumedAt) { TellThatTheSaveWasSetAside(scope, resumedAt); }),
         .buildTag = BuildInfo::buildTag(),
     });
 }
@@ -113,6 +122,9 @@ void RegisterProtocol(IScopeConfiguration& root, const Properties& properties) {
         });
 }
 
+/// Where the bundles go that come from a server.
+std::filesystem::path BundleFolder() { return Engine::Folders::persistentData() / "AssetsBundles"; }
+
 Async::Task<std::shared_ptr<const Reference::IReference>> ReadEmbeddedContent(std::string resource) {
     co_await Async::DelayRealTime(1s);
     std::optional<std::string> bytes = Engine::Resources::LoadText(resource);
@@ -124,7 +136,7 @@ Async::Task<std::shared_ptr<const Reference::IReference>> ReadEmbeddedContent(st
 void RegisterContent(IScopeConfiguration& root, const Properties& properties) {
     root.Register<IDownloadableFilesFactory>([](IScope&) {
             return std::make_shared<EngineWebRequestDownloadableFilesFactory>(
-                std::make_shared<DownloadableFilesDB>(Engine::Folders::temporaryCache()));
+                std::make_shared<DownloadableFilesDB>(Engine::Folders::temporaryCache(), std::vector{BundleFolder()}));
         })
         .ReuseScope();
     root.Register<Meta::AsyncReferenceFactory>([properties](IScope& scope) -> Meta::AsyncReferenceFactory {
@@ -132,8 +144,9 @@ void RegisterContent(IScopeConfiguration& root, const Properties& properties) {
                 return
                     [properties](const Meta::ABTestingMap&) { return ReadEmbeddedContent(properties->referenceXml); };
             }
-            return [online = Meta::OnlineReferenceFactory(scope.Resolve<IDownloadableFilesFactory>())](
-                       const Meta::ABTestingMap& abTesting) { return online.Create(abTesting); };
+            const Meta::OnlineReferenceFactory online(scope.Resolve<IDownloadableFilesFactory>(),
+                                                      &SkipConstants::isEnabledExceptionStore);
+            return [online](const Meta::ABTestingMap& abTesting) { return online.Create(abTesting); };
         })
         .ReuseScope();
 }
@@ -143,8 +156,8 @@ std::shared_ptr<Zov::AssetDownloaderFactory> MakeBundleStores(IScope& scope) {
     const auto files = scope.Resolve<IDownloadableFilesFactory>();
     const std::string platform = scope.Resolve<IPlatformInfo>()->GetPlatform();
     return std::make_shared<Zov::AssetDownloaderFactory>(
-        files, Engine::Resources::Load<Descriptor>(Descriptor::DEFAULT_RESOURCE_NAME), platform,
-        Engine::Folders::persistentData() / "AssetsBundles", Engine::Resources::DefaultRoot() / "StreamingAssets");
+        files, Engine::Resources::Load<Descriptor>(Descriptor::DEFAULT_RESOURCE_NAME), platform, BundleFolder(),
+        Engine::Resources::DefaultRoot() / "StreamingAssets");
 }
 
 void RegisterDownloadableTexts(IScopeConfiguration& root, const Properties& properties) {

@@ -23,10 +23,6 @@ const LocalizedStringId LID_FORCED_UPDATE_BUTTON_UPDATE{"LID_FORCED_UPDATE_BUTTO
 
 }  // namespace
 
-bool SkipConstants::isEnabledExceptionStore() {
-    return Base::File::Exists(Engine::Folders::persistentData() / enableLogException);
-}
-
 RootExceptionProcessor::RootExceptionProcessor(std::shared_ptr<UI::IRootViewModel> rootViewModel,
                                                DoSoftRestart doSoftRestart,
                                                std::shared_ptr<Vyx::Localization::ILocalization> localization,
@@ -68,9 +64,7 @@ void RootExceptionProcessor::DefaultUnhandledExceptionHandler(const std::string&
     if (_alreadyShowingError) return;
     const std::string text = message + "\n" + (stackTrace.empty() ? "no stack trace" : stackTrace);
     _rootViewModel->SetExceptions(std::make_shared<UI::FatalErrorViewModel>(text, OwnSoftRestart(), _localization));
-    if (SkipConstants::isEnabledExceptionStore()) {
-        Base::File::WriteAllText(Engine::Folders::persistentData() / "exception.txt", text);
-    }
+    if (SkipConstants::isEnabledExceptionStore()) SkipConstants::WriteText("exception.txt", text);
 }
 
 void RootExceptionProcessor::ProcessException(std::exception_ptr exception, bool showWindow) {

@@ -3,6 +3,7 @@
 #include "app/shell/root_errors.h"
 #include "app/shell/root_view_model.h"
 #include "foundation/localization/localization.h"
+#include "foundation/platform/skip_constants.h"
 #include "match/simulation/lockstep/match_host.h"
 
 namespace Qev::Analytics {
@@ -12,14 +13,6 @@ class ISharedAnalytics;
 namespace Qev::Qaz {
 
 class ICrashReporter;
-
-/// The marker files in the persistent folder with which a developer changes how errors are treated.
-struct SkipConstants {
-    static constexpr auto enableLogException = "enable-log-exception";
-
-    /// Whether unhandled exceptions are written to "exception.txt".
-    static bool isEnabledExceptionStore();
-};
 
 /// Where every failure ends that nothing else handles: it is reported, and the meta game starts again, as a rule
 /// after an error dialog. While that dialog is up, further failures are only logged.

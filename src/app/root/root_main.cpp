@@ -1,5 +1,6 @@
 #include "app/root/root_main.h"
 
+#include "app/root/callback_http_logger.h"
 #include "app/root/controllers.h"
 #include "app/root/root_registrator.h"
 #include "app/shell/status/registration.h"
@@ -14,7 +15,9 @@
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "foundation/logging/engine/logging_engine.h"
+#include "foundation/logging/logger.h"
 #include "foundation/platform/platform.h"
+#include "foundation/reactive/task_extensions.h"
 #include "foundation/resources/resource_manager.h"
 #include "graphics/flares/registration.h"
 #include "graphics/scene/registration.h"
@@ -27,9 +30,18 @@ namespace Qev::Qaz {
 namespace {
 
 constexpr auto RootScope = "rootScope";
+
+struct Logger : Diagnostics::StaticLogger<Logger> {
+    [[maybe_unused]] static constexpr Diagnostics::LoggerNameAttribute loggerName{"Qev.Qaz.RootMain"};
+};
 /// Until the stored setting takes over.
 constexpr int StartUpFrameRate = 90;
 constexpr int DialogCloseTimeoutMilliseconds = 3000;
+#ifdef TILLHOUSE_DIAGNOSTICS
+constexpr auto HttpLogLevel = Engine::HttpLogLevel::Warning;
+#else
+constexpr auto HttpLogLevel = Engine::HttpLogLevel::Error;
+#endif
 
 }  // namespace
 
@@ -45,6 +57,7 @@ void RootMain::Boot(const std::shared_ptr<RuntimeGameProperties>& runtimeGamePro
     Engine::Input::SetMultiTouchEnabled(false);
     Engine::Application::SetKeepsScreenAwake(true);
     Engine::Application::SetTargetFrameRate(StartUpFrameRate);
+    Engine::HttpLog::SetLogger(std::make_shared<CallbackHttpLogger>(HttpLogLevel));
 
     RootRegistrator::RegisterRoot(_container.Scope(RootScope), runtimeGameProperties);
     _scope = _container.OpenScope(RootScope);
@@ -54,7 +67,10 @@ void RootMain::Boot(const std::shared_ptr<RuntimeGameProperties>& runtimeGamePro
     // First of all, so that it hears of whatever goes wrong from here on.
     _scope->Resolve<IRootExceptionProcessor>();
     ResourceManager::SetAtlases(atlases);
-    _scope->Resolve<IBootController>()->Boot().Ignore();
+    // The boot shows its own errors; what still escapes it is only written down.
+    Threading::LogAnyTaskException(_scope->Resolve<IBootController>()->Boot(), [](const std::string& errors) {
+        LOG_ERROR(Logger, "Boot failed:" + errors);
+    }).Ignore();
 }
 
 void RootMain::Shutdown() {

@@ -9,6 +9,7 @@
 #include "rules/game_state_setup.h"
 #include "rules/play_rules.h"
 #include "rules/registration.h"
+#include "rules/saved_state_check.h"
 
 namespace Qev::Jub::Meta::Protocol {
 
@@ -20,6 +21,11 @@ namespace {
 struct Logger : Diagnostics::StaticLogger<Logger> {
     static constexpr Diagnostics::LoggerNameAttribute loggerName{"Qev.Jub.Meta.Protocol.OfflineServerProtocol"};
 };
+
+// Past the logging macros, which the shipped game leaves out: what becomes of a save must be found.
+void Warn(const std::string& message) {
+    Logger::LogImpl(Diagnostics::LogLevel::Warn, Diagnostics::Caller::Here(), message);
+}
 
 }  // namespace
 
@@ -75,31 +81,47 @@ Rx::Observable<Base::Value> OfflineServerProtocol::ObserveServerNotificationOf(c
 }
 
 std::shared_ptr<GameState> OfflineServerProtocol::OpenGame() {
+    IOfflineSaveStorage& storage = *_services.saveStorage;
     std::exception_ptr failure;
     try {
-        return LoadGame();
+        return LoadGame(storage.Load());
     } catch (const Base::FileNotFoundException&) {
-        // The first run.
+        // The first run, unless a previous save says otherwise.
+        failure = std::current_exception();
     } catch (const std::exception&) {
         failure = std::current_exception();
     }
 
+    std::exception_ptr previousFailure;
+    try {
+        std::shared_ptr<GameState> previous = LoadGame(storage.LoadPrevious());
+        Warn(Base::Format("The saved game cannot be played ({0}); the one before it goes on from {1}",
+                          Base::MessageOf(failure), previous->lastRequestTime));
+        storage.SetAside(previous->lastRequestTime);
+        // At once, so that the next start does not find the damage again.
+        storage.Save(*previous);
+        return previous;
+    } catch (const std::exception&) {
+        previousFailure = std::current_exception();
+    }
+
     // First, so that content which no state can be played with does not cost the player their save.
     std::shared_ptr<GameState> fresh = NewGame();
-    if (failure) {
-        const std::filesystem::path aside = _services.saveStorage->SetAside();
-        // Past the logging macros, which the shipped game leaves out.
-        Logger::LogImpl(Diagnostics::LogLevel::Warn, Diagnostics::Caller::Here(),
-                        Base::Format("The saved game cannot be played and was moved to {0}: {1}", aside.string(),
-                                     Base::MessageOf(failure)));
+    if (!Base::ErrorAs<Base::FileNotFoundException>(failure) ||
+        !Base::ErrorAs<Base::FileNotFoundException>(previousFailure)) {
+        const std::filesystem::path aside = storage.SetAside(std::nullopt);
+        Warn(Base::Format("The saved game cannot be played and was moved to {0}: {1}; nor can the one before it: {2}",
+                          aside.string(), Base::MessageOf(failure), Base::MessageOf(previousFailure)));
     }
-    _services.saveStorage->Save(*fresh);
+    storage.Save(*fresh);
     return fresh;
 }
 
-std::shared_ptr<GameState> OfflineServerProtocol::LoadGame() {
-    std::shared_ptr<GameState> state = _services.saveStorage->Load();
+std::shared_ptr<GameState> OfflineServerProtocol::LoadGame(std::shared_ptr<GameState> state) {
     Base::Deref(state).lastSessionStartTime = Base::UtcNow();
+    for (const std::string& change : SavedStateCheck::Mend(*state, Base::Deref(_reference))) {
+        Warn("The save does not fit the game: " + change);
+    }
     GameStateVersioning::UpdateGameState(*RulesOver(state), std::string(Engine::Application::Version));
     return state;
 }

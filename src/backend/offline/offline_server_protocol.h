@@ -61,7 +61,8 @@ public:
 
     Async::Task<> Authenticate() override { return Async::CompletedTask(); }
     Async::Task<ABTestingMap> ABTestingResolve() override;
-    /// Continues the saved game. A save that cannot be played is set aside, and a new game starts.
+    /// Continues the saved game. A save that cannot be played is set aside, and the one before it goes on; without
+    /// that, a new game starts.
     Async::Task<StartSessionResponsePayload> StartSession() override;
     Async::Task<> ValidateTimeAndConfigsVersion() override;
 
@@ -125,7 +126,8 @@ private:
     using Command = std::function<void(IPlayRules&)>;
 
     std::shared_ptr<GameState> OpenGame();
-    std::shared_ptr<GameState> LoadGame();
+    /// Fits a loaded state to the content and brings it to this version.
+    std::shared_ptr<GameState> LoadGame(std::shared_ptr<GameState> state);
     std::shared_ptr<GameState> NewGame();
     std::shared_ptr<IPlayRules> RulesOver(std::shared_ptr<GameState> state) const;
 

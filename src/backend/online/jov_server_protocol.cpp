@@ -1,10 +1,9 @@
 #include "backend/online/jov_server_protocol.h"
 
-#include "base/file.h"
 #include "base/md5.h"
 #include "engine/device/application.h"
-#include "engine/device/folders.h"
 #include "engine/device/preferences.h"
+#include "foundation/platform/skip_constants.h"
 #include "rules/protocol/server_commands.h"
 #include "rules/registration.h"
 
@@ -13,6 +12,7 @@ namespace {
 
 namespace Commands = Vyx::Portable::Handlers::ServerCommands;
 using NewTransport::JovResponseException;
+using Qaz::SkipConstants;
 
 constexpr int FramesBetweenHeartBeatChecks = 5;
 constexpr auto SocialIdKey = "social-id";
@@ -58,9 +58,8 @@ Async::Task<Base::Value> JovServerProtocol::SendMessage(JovMessage message, cons
     NewTransport::JovCommand command{message.command, {}, message.parameters, &replyType, _cts.token(), {}, critical};
     if (message.version) command.customHeaders.Set("version", *message.version);
     command.customHeaders.Set("messageID", std::to_string(message.id));
-    if (Base::File::Exists(Engine::Folders::persistentData() / "skip-maintenance")) {
-        command.customHeaders.Set("X-Morvaine-Bypass-Maintenance", "true");
-    }
+    if (SkipConstants::shouldSkipMaintenance())
+        command.customHeaders.Set(SkipConstants::XSkipServerMaintenance, "true");
     try {
         co_return co_await _services.jovMessenger->Send(std::move(command));
     } catch (const Base::OperationCanceledException&) {

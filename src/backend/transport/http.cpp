@@ -12,6 +12,8 @@ using RequestPtr = std::shared_ptr<Engine::WebRequest>;
 
 /// Ends an exchange that nobody waits for any longer, or that was given no time-out.
 const Base::TimeSpan ClientTimeLimit = Base::TimeSpan::FromSeconds(100);
+/// A command's answer holds at most the player's game state, a few KiB.
+constexpr int64_t MaxReplyBytes = 4 << 20;
 
 constexpr std::string_view ReservedHeaders[] = {
     "Accept",           "Connection", "Date",    "Expect",           "Host", "If-Modified-Since",
@@ -37,7 +39,8 @@ Engine::WebRequestOptions OptionsFor(const HttpRequest& request) {
             .method = request.method,
             .headers = {request.headers.begin(), request.headers.end()},
             .body = request.body,
-            .timeout = ClientTimeLimit};
+            .timeout = ClientTimeLimit,
+            .maxResponseBytes = MaxReplyBytes};
 }
 
 enum class OnTimeout { Abort, LeaveRunning };
@@ -66,7 +69,7 @@ Async::Task<RequestPtr> Exchange(Engine::WebRequestOptions options, Async::Cance
 
 /// The values of a repeated header are joined by `separator`.
 HttpResponse ReadAnswer(const Engine::WebRequest& request, std::string_view separator) {
-    if (request.isNetworkError()) throw Engine::NetworkException(request.error());
+    if (request.isNetworkError()) std::rethrow_exception(request.failure());
     HttpResponse response{request.responseCode(), {}, request.body()};
     for (const auto& [name, value] : request.responseHeaders()) {
         if (!response.headers.TryAdd(name, value)) response.headers.At(name).append(separator).append(value);

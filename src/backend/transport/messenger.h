@@ -13,6 +13,9 @@ public:
     /// `verdict` opens the message, which goes on with the address and the answer.
     JovResponseException(const std::string& verdict, HttpRequest refused, HttpResponse answer,
                          Location where = Location::current());
+    /// A refusal that was not the answer to a request: its request and response are empty.
+    explicit JovResponseException(std::string message, Location where = Location::current())
+        : Exception(std::move(message), nullptr, where) {}
 
     /// The server's own failures may pass, and are worth another attempt.
     bool isServerFailure() const { return response.statusCode >= 500 && response.statusCode <= 599; }

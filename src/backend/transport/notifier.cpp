@@ -3,6 +3,7 @@
 #include <list>
 
 #include "backend/transport/token_container.h"
+#include "base/format.h"
 
 namespace Qev::NewTransport {
 namespace {
@@ -138,5 +139,17 @@ void JovNotificationSubject::Dispose() {
     _disposed = true;
     _subjectEntries.clear();
 }
+
+JovNotifierClosedException::JovNotifierClosedException(uint16_t code, std::string reason, Location where)
+    : JovNotifierClosedException(Base::Format("The push channel closed with code {0}: {1}", code, reason), code,
+                                 std::move(reason), where) {}
+
+JovNotifierClosedException::JovNotifierClosedException(std::string message, uint16_t code, std::string reason,
+                                                       Location where)
+    : JovNotifierClosedException(std::move(message), nullptr, code, std::move(reason), where) {}
+
+JovNotifierClosedException::JovNotifierClosedException(std::string message, std::exception_ptr inner, uint16_t code,
+                                                       std::string reason, Location where)
+    : Exception(std::move(message), std::move(inner), where), _code(code), _reason(std::move(reason)) {}
 
 }  // namespace Qev::NewTransport

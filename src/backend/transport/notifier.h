@@ -22,6 +22,23 @@ struct Notification {
 
 using NotificationStream = Rx::Observable<Notification>;
 
+/// The socket of the push channel was closed, with the code and reason that the closing side gave.
+class JovNotifierClosedException : public Base::Exception {
+public:
+    JovNotifierClosedException(uint16_t code, std::string reason, Location where = Location::current());
+    JovNotifierClosedException(std::string message, uint16_t code, std::string reason,
+                               Location where = Location::current());
+    JovNotifierClosedException(std::string message, std::exception_ptr inner, uint16_t code, std::string reason,
+                               Location where = Location::current());
+
+    uint16_t code() const { return _code; }
+    const std::string& reason() const { return _reason; }
+
+private:
+    uint16_t _code;
+    std::string _reason;
+};
+
 /// The channel on which the backend pushes notifications. Its streams never end, and outlast every connection.
 class IJovNotifier {
 public:

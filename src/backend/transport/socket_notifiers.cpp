@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "backend/transport/messenger.h"
 #include "base/async/streams.h"
 #include "engine/device/application.h"
 
@@ -47,15 +48,18 @@ private:
         return true;
     }
 
+    /// Once the application quits, an opened socket or a message is refused, and the socket closed in its place. An
+    /// error or a close has ended the socket already.
     template <class... Arguments>
-    std::function<void(Arguments...)> Relay(std::function<void(Arguments...)> handler) {
-        return [this, handler = std::move(handler)](Arguments... arguments) {
-            if (!TryPost(std::bind(handler, arguments...))) _socket.Close();
+    std::function<void(Arguments...)> Relay(std::function<void(Arguments...)> handler, bool closesWhenRefused) {
+        return [this, handler = std::move(handler), closesWhenRefused](Arguments... arguments) {
+            if (!TryPost(std::bind(handler, arguments...)) && closesWhenRefused) _socket.Close();
         };
     }
 
     WebSocketHandlers Relay(WebSocketHandlers handlers) {
-        return {Relay(handlers.onOpen), Relay(handlers.onMessage), Relay(handlers.onError), Relay(handlers.onClose)};
+        return {Relay(handlers.onOpen, true), Relay(handlers.onMessage, true), Relay(handlers.onError, false),
+                Relay(handlers.onClose, false)};
     }
 
     Base::FrameLoop& _loop = Base::FrameLoop::Current();
@@ -66,9 +70,11 @@ private:
 
 }  // namespace
 
-JovSocketNotifier::JovSocketNotifier(std::string className, std::string url, std::shared_ptr<JSON::IJSON> json,
+JovSocketNotifier::JovSocketNotifier(std::string className, std::string closedText, std::string url,
+                                     std::shared_ptr<JSON::IJSON> json,
                                      std::shared_ptr<IJovTokenContainer> tokenContainer, Timeout delayBetweenRetries)
     : _className(std::move(className)),
+      _closedText(std::move(closedText)),
       _url(std::move(url)),
       _jovNotificationSubject(std::move(json)),
       _tokenContainer(std::move(tokenContainer)),
@@ -125,10 +131,14 @@ Async::Task<> JovSocketNotifier::Attempt(Async::CancellationToken cancellation) 
     // A connection keeps the token that it was opened with, until the backend withdraws the session.
     const Ending ending(Async::Resume::NextTurn);
     ending.CancelOn(cancellation);
-    tokens.WhereFalse().Subscribe([ending] { ending.TrySetResult(); }).AddTo(ending);
+    tokens.WhereFalse()
+        .Subscribe([ending] { ending.TrySetException(JovResponseException("Not authenticated, token expired")); })
+        .AddTo(ending);
     const Async::Task<> connection = RunConnection({.url = _url, .headers = {{TokenHeader, *token}}}, ending);
     co_await connection.Settled();
-    ending.TrySetResult();
+    connection.IsFaulted() ? ending.TrySetException(connection.error()) : ending.TrySetResult();
+    const Async::Task<> ended = ending.task();
+    _lastConnectionError = ended.IsFaulted() ? ended.error() : nullptr;
 }
 
 WebSocketHandlers JovSocketNotifier::HandlersFor(const Ending& ending) {
@@ -145,8 +155,17 @@ WebSocketHandlers JovSocketNotifier::HandlersFor(const Ending& ending) {
                 const auto self = whileLive();
                 if (self && message.kind != WebSocketMessage::Kind::Ping) self->Route(message.data);
             },
-        .onError = [ending](std::exception_ptr) { ending.TrySetResult(); },
-        .onClose = [ending](uint16_t, const std::string&) { ending.TrySetResult(); },
+        .onError =
+            [ending, url = _url](std::exception_ptr error) {
+                ending.TrySetException(
+                    error ? error
+                          : std::make_exception_ptr(Base::Exception("Unknown error occurred in websocket " + url)));
+            },
+        .onClose =
+            [ending, text = _closedText](uint16_t code, const std::string& reason) {
+                ending.TrySetException(
+                    JovNotifierClosedException(Base::Format("{0}{1}, reason: {2}", text, code, reason), code, reason));
+            },
     };
 }
 
@@ -162,8 +181,8 @@ JovNotifier_MainThread::JovNotifier_MainThread(std::string url, std::shared_ptr<
                                                std::shared_ptr<IJovTokenContainer> tokenContainer,
                                                Headers customHeaders, Timeout delayBetweenRetries,
                                                int delayBetweenPings)
-    : JovSocketNotifier("JovNotifier_MainThread", std::move(url), std::move(json), std::move(tokenContainer),
-                        delayBetweenRetries),
+    : JovSocketNotifier("JovNotifier_MainThread", "Websocket closed. Code=", std::move(url), std::move(json),
+                        std::move(tokenContainer), delayBetweenRetries),
       _customHeaders(std::move(customHeaders)),
       _delayBetweenPings(delayBetweenPings) {}
 
@@ -186,8 +205,8 @@ Base::Disposable ThreadedSocketSession(WebSocket& socket, int64_t dueTime) {
 JovNotifier_Threaded::JovNotifier_Threaded(std::string url, std::shared_ptr<JSON::IJSON> json,
                                            std::shared_ptr<IJovTokenContainer> tokenContainer,
                                            Timeout delayBetweenRetries, SessionFactory getSession)
-    : JovSocketNotifier("JovNotifier_Threaded", std::move(url), std::move(json), std::move(tokenContainer),
-                        delayBetweenRetries),
+    : JovSocketNotifier("JovNotifier_Threaded", "Websocket closed unexpectedly. Code=", std::move(url), std::move(json),
+                        std::move(tokenContainer), delayBetweenRetries),
       _getSession(std::move(getSession)) {
     if (!_getSession) _getSession = [](WebSocket& socket) { return ThreadedSocketSession(socket, DefaultPingPeriod); };
     _quitHandler.Set(Engine::Application::OnQuit([this] {
@@ -209,6 +228,7 @@ Async::Task<> JovNotifier_Threaded::RunConnection(Engine::WebSocketOptions optio
 
     const Async::Task<> opening = connection.DoInSecondaryThread([&socket] { socket.OpenAndWait(); });
     co_await Async::WhenAny({opening, ending.task()});
+    if (opening.IsFaulted()) ending.TrySetException(opening.error());
     if (opening.IsSucceeded()) {
         Base::SerialDisposable session;
         session.Set(_getSession(socket));

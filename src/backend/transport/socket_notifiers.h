@@ -25,11 +25,17 @@ public:
     void Reconnect() final;
     void Dispose() override;
 
+    /// Why the last connection ended: a socket error, a `JovNotifierClosedException` or a withdrawn token. Null
+    /// before the first has ended, and after one that was cancelled.
+    std::exception_ptr lastConnectionError() const { return _lastConnectionError; }
+
 protected:
-    /// Ends a connection, for whatever reason. Whoever waits for it goes on in the next frame, outside any handler.
+    /// Ends a connection: it fails for every reason but a cancellation. Whoever waits for it goes on in the next
+    /// frame, outside any handler.
     using Ending = Async::CompletionSource<>;
 
-    JovSocketNotifier(std::string className, std::string url, std::shared_ptr<JSON::IJSON> json,
+    /// `closedText` begins the message of a close that the client did not ask for.
+    JovSocketNotifier(std::string className, std::string closedText, std::string url, std::shared_ptr<JSON::IJSON> json,
                       std::shared_ptr<IJovTokenContainer> tokenContainer, Timeout delayBetweenRetries);
 
     /// Opens a socket, serves it until `ending` is over, and closes it.
@@ -45,6 +51,7 @@ private:
     void Route(const std::string& message);
 
     std::string _className;
+    std::string _closedText;
     std::string _url;
     JovNotificationSubject _jovNotificationSubject;
     std::shared_ptr<IJovTokenContainer> _tokenContainer;
@@ -53,6 +60,7 @@ private:
     /// Present while a connection is wanted.
     std::optional<Async::CancellationTokenSource> _cts;
     Async::Task<> _webSocketLifeCycle;
+    std::exception_ptr _lastConnectionError;
     bool _disposed = false;
 };
 

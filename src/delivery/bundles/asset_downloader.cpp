@@ -96,8 +96,9 @@ CollectionDownloadProgress AssetDownloader::GetCollectionDownloadProgress(const 
     return progress;
 }
 
-Base::Disposable AssetDownloader::DoNotUnloadCollection(const AssetCollection& collection) const {
-    return _manager->DoNotUnload(collection.bundles);
+std::shared_ptr<CollectionUnloadBlocker> AssetDownloader::DoNotUnloadCollection(
+    const AssetCollection& collection) const {
+    return std::make_shared<CollectionUnloadBlocker>(collection, _manager->DoNotUnload(collection.bundles));
 }
 
 Async::Task<> AssetDownloader::DownloadCollection(AssetCollection collection, Queueing queueing) {
@@ -111,16 +112,17 @@ Async::Task<> AssetDownloader::DownloadAndLoadCollection(AssetCollection collect
     co_await Async::WhenAll(request->_loadTasks.Values());
 }
 
-Async::Task<> AssetDownloader::LoadCollection(const AssetCollection& collection) const {
+Async::Task<> AssetDownloader::LoadCollection(const AssetCollection& collection, Async::CancellationToken token) const {
     std::vector<Async::Task<>> loads;
-    for (const int bundle : collection.bundles) loads.push_back(_manager->LoadBundle(bundle));
+    for (const int bundle : collection.bundles) loads.push_back(_manager->LoadBundle(bundle, token));
     return Async::WhenAll(std::move(loads));
 }
 
-Async::Task<> AssetDownloader::LoadDownloadedBundlesInCollection(const AssetCollection& collection) const {
+Async::Task<> AssetDownloader::LoadDownloadedBundlesInCollection(const AssetCollection& collection,
+                                                                 Async::CancellationToken token) const {
     AssetCollection atHand = collection;
     std::erase_if(atHand.bundles, [this](int bundle) { return Checked(bundle).state() != BundleState::Downloaded; });
-    return LoadCollection(atHand);
+    return LoadCollection(atHand, std::move(token));
 }
 
 const BundleHandler& AssetDownloader::Checked(int bundleIndex) const {
@@ -138,7 +140,7 @@ void AssetDownloader::Require(bool isReady, const AssetCollection& collection, s
 
 Async::Task<> AssetDownloader::MakeReady(AssetCollection collection, Queueing queueing) {
     if (!IsCollectionDownloaded(collection)) co_await DownloadAndLoadCollection(collection, queueing);
-    co_await LoadCollection(collection);
+    if (!IsCollectionLoaded(collection)) co_await LoadCollection(collection, queueing.token);
 }
 
 std::shared_ptr<DownloadRequest> AssetDownloader::Enqueue(AssetCollection collection, const Queueing& queueing,

@@ -28,6 +28,20 @@ struct AssetCollection {
     bool isOneAssetCollection() const { return sets.empty() && assets.size() == 1; }
 };
 
+/// Keeps the bundles of a collection from being unloaded until it is disposed.
+class CollectionUnloadBlocker final : public virtual Base::IDisposable {
+public:
+    CollectionUnloadBlocker(AssetCollection collection, Base::Disposable block)
+        : _collection(std::move(collection)), _internalUnloadBlocker(std::move(block)) {}
+
+    const AssetCollection& collection() const { return _collection; }
+    void Dispose() override { _internalUnloadBlocker.Dispose(); }
+
+private:
+    AssetCollection _collection;
+    Base::Disposable _internalUnloadBlocker;
+};
+
 /// A collection that waits in the download queue, or is being downloaded.
 class DownloadRequest {
 public:
@@ -85,13 +99,15 @@ public:
     bool IsCollectionDownloaded(const AssetCollection& collection) const;
     bool IsCollectionLoaded(const AssetCollection& collection) const;
     CollectionDownloadProgress GetCollectionDownloadProgress(const AssetCollection& collection) const;
-    Base::Disposable DoNotUnloadCollection(const AssetCollection& collection) const;
+    std::shared_ptr<CollectionUnloadBlocker> DoNotUnloadCollection(const AssetCollection& collection) const;
 
     Async::Task<> DownloadCollection(AssetCollection collection, Queueing queueing);
     /// Loads each bundle as soon as it has arrived.
     Async::Task<> DownloadAndLoadCollection(AssetCollection collection, Queueing queueing);
-    Async::Task<> LoadCollection(const AssetCollection& collection) const;
-    Async::Task<> LoadDownloadedBundlesInCollection(const AssetCollection& collection) const;
+    /// The token goes to each bundle's load; see `AssetManager::LoadBundle`.
+    Async::Task<> LoadCollection(const AssetCollection& collection, Async::CancellationToken token = {}) const;
+    Async::Task<> LoadDownloadedBundlesInCollection(const AssetCollection& collection,
+                                                    Async::CancellationToken token = {}) const;
 
     /// The collection's first asset. For these two the collection must be loaded.
     template <class T>
@@ -109,18 +125,19 @@ public:
 
     /// For these two it need only be downloaded.
     template <class T>
-    Async::Task<std::shared_ptr<T>> LoadAssetAsync(AssetCollection collection) {
+    Async::Task<std::shared_ptr<T>> LoadAssetAsync(AssetCollection collection, Async::CancellationToken token = {}) {
         Require(IsCollectionDownloaded(collection), collection, "");
-        co_await LoadCollection(collection);
+        if (!IsCollectionLoaded(collection)) co_await LoadCollection(collection, token);
         co_return std::dynamic_pointer_cast<T>(
-            co_await _manager->LoadAssetAsync(BundleOf(collection), AssetOf(collection), Base::TypeOf<T>()));
+            co_await _manager->LoadAssetAsync(BundleOf(collection), AssetOf(collection), Base::TypeOf<T>(), token));
     }
     template <class T>
-    Async::Task<std::vector<std::shared_ptr<T>>> LoadAssetWithSubAssetsAsync(AssetCollection collection) {
+    Async::Task<std::vector<std::shared_ptr<T>>> LoadAssetWithSubAssetsAsync(AssetCollection collection,
+                                                                             Async::CancellationToken token = {}) {
         Require(IsCollectionDownloaded(collection), collection, WithSubAssets);
-        co_await LoadCollection(collection);
+        if (!IsCollectionLoaded(collection)) co_await LoadCollection(collection, token);
         co_return AssetsAs<T>(co_await _manager->LoadAssetWithSubAssetsAsync(BundleOf(collection), AssetOf(collection),
-                                                                             Base::TypeOf<T>()));
+                                                                             Base::TypeOf<T>(), token));
     }
 
     /// These four first fetch and load whatever is missing.
@@ -132,7 +149,7 @@ public:
     template <class T>
     Async::Task<std::shared_ptr<T>> DownloadAndLoadAssetAsync(AssetCollection collection, Queueing queueing) {
         co_await MakeReady(collection, queueing);
-        co_return co_await LoadAssetAsync<T>(collection);
+        co_return co_await LoadAssetAsync<T>(collection, queueing.token);
     }
     template <class T>
     Async::Task<std::vector<std::shared_ptr<T>>> DownloadAndLoadAssetWithSubAssets(AssetCollection collection,
@@ -144,7 +161,7 @@ public:
     Async::Task<std::vector<std::shared_ptr<T>>> DownloadAndLoadAssetWithSubAssetsAsync(AssetCollection collection,
                                                                                         Queueing queueing) {
         co_await MakeReady(collection, queueing);
-        co_return co_await LoadAssetWithSubAssetsAsync<T>(collection);
+        co_return co_await LoadAssetWithSubAssetsAsync<T>(collection, queueing.token);
     }
 
 private:

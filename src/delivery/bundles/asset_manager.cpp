@@ -182,7 +182,7 @@ Async::Task<> AssetManager::RunDownload(BundleHandler& handler) {
         co_await Fetch(handler._data.fileName, handler._downloadProgress, handler._downloadCts.token());
 }
 
-Async::Task<> AssetManager::LoadBundle(int bundleIndex) {
+Async::Task<> AssetManager::LoadBundle(int bundleIndex, Async::CancellationToken) {
     CheckBundle(bundleIndex);
     BundleHandler& handler = Handler(bundleIndex);
     if (handler.state() < BundleState::Downloaded) throw BundleNotDownloadedException(handler.state());
@@ -208,8 +208,8 @@ bool AssetManager::CanUnloadBundle(int bundleIndex) { return Handler(bundleIndex
 void AssetManager::UnloadBundle(int bundleIndex) {
     BundleHandler& handler = Handler(bundleIndex);
     if (handler._loadCounter > 0) {
-        throw Base::Exception("Can't unload bundle " + handler._data.fileName +
-                              " while it is loading or something is being loaded from it.");
+        throw BundleBusyException("Can't unload bundle " + handler._data.fileName +
+                                  " while it is loading or something is being loaded from it.");
     }
     handler._bundle.reset();
 }
@@ -227,7 +227,8 @@ std::vector<AssetPtr> AssetManager::LoadAssetWithSubAssets(int bundleIndex, cons
     return handler._bundle->LoadAssetWithSubAssets(asset, type).value_or(std::vector<AssetPtr>());
 }
 
-Async::Task<AssetPtr> AssetManager::LoadAssetAsync(int bundleIndex, std::string asset, const Base::Type& type) {
+Async::Task<AssetPtr> AssetManager::LoadAssetAsync(int bundleIndex, std::string asset, const Base::Type& type,
+                                                   Async::CancellationToken) {
     BundleHandler& handler = LoadedHandler(bundleIndex);
     const AssetPtr loaded = LoadAsset(bundleIndex, asset, type);
     co_await HoldForAFrame(handler);
@@ -237,7 +238,8 @@ Async::Task<AssetPtr> AssetManager::LoadAssetAsync(int bundleIndex, std::string 
 }
 
 Async::Task<std::vector<AssetPtr>> AssetManager::LoadAssetWithSubAssetsAsync(int bundleIndex, std::string asset,
-                                                                             const Base::Type& type) {
+                                                                             const Base::Type& type,
+                                                                             Async::CancellationToken) {
     BundleHandler& handler = LoadedHandler(bundleIndex);
     if (handler.isFallback()) co_return LoadAssetWithSubAssets(bundleIndex, asset, type);
     const auto loaded = handler._bundle->LoadAssetWithSubAssets(asset, type);

@@ -81,17 +81,20 @@ public:
     void CheckAllBundles();
     /// Callers share one download, which stops when the last of them gives up.
     Async::Task<> DownloadBundle(int bundleIndex, Async::CancellationToken token = {});
-    /// Does not load its dependencies. A downloaded file that will not load is deleted.
-    Async::Task<> LoadBundle(int bundleIndex);
+    /// Does not load its dependencies. A downloaded file that will not load is deleted. A load is shared by whoever
+    /// asks for it meanwhile, so the token of one caller does not stop it; this holds for the asset loads as well.
+    Async::Task<> LoadBundle(int bundleIndex, Async::CancellationToken token = {});
     bool CanUnloadBundle(int bundleIndex);
     void UnloadBundle(int bundleIndex);
 
     /// The bundle must be loaded. For a missing asset these two give nothing, and their asynchronous forms fail.
     AssetPtr LoadAsset(int bundleIndex, const std::string& asset, const Base::Type& type);
     std::vector<AssetPtr> LoadAssetWithSubAssets(int bundleIndex, const std::string& asset, const Base::Type& type);
-    Async::Task<AssetPtr> LoadAssetAsync(int bundleIndex, std::string asset, const Base::Type& type);
+    Async::Task<AssetPtr> LoadAssetAsync(int bundleIndex, std::string asset, const Base::Type& type,
+                                         Async::CancellationToken token = {});
     Async::Task<std::vector<AssetPtr>> LoadAssetWithSubAssetsAsync(int bundleIndex, std::string asset,
-                                                                   const Base::Type& type);
+                                                                   const Base::Type& type,
+                                                                   Async::CancellationToken token = {});
 
     /// Shields bundles from `UnloadAllExcept` until the result is disposed.
     Base::Disposable DoNotUnload(std::vector<int> bundleIndices);

@@ -7,15 +7,16 @@ namespace Qev::AssetManager {
 namespace {
 
 template <class Record>
-int IndexOfName(const std::vector<Record>& records, const std::string& name) {
-    return Base::FindIndex(records, [&](const Record& record) { return record.name == name; });
+auto NameIs(const std::string& name) {
+    return [&name](const Record& record) { return record.name == name; };
 }
 
 }  // namespace
 
-std::vector<int> ResourceMap::GetAllAssetIndicesInSet(const std::string& set) const {
-    const int index = IndexOfName(sets, set);
-    return index < 0 ? std::vector<int>() : Base::At(sets, index).assets;
+const std::vector<int>& ResourceMap::GetAllAssetIndicesInSet(const std::string& set) const {
+    static const std::vector<int> none;
+    const int index = FirstIndexOfOrNegative(sets, NameIs<SetData>(set));
+    return index < 0 ? none : Base::At(sets, index).assets;
 }
 
 std::vector<std::string> ResourceMap::GetAllAssetsInSet(const std::string& set) const {
@@ -37,7 +38,7 @@ Base::Set<int> ResourceMap::GetAllBundlesIndicesForRequest(const std::vector<int
                                                            const std::vector<int>& assetIndices) const {
     Base::Set<int> needed;
     for (const int set : setIndices) {
-        for (const int asset : Base::At(sets, set).assets) needed.UnionWith(BundlesOfAsset(asset));
+        for (const int asset : GetAllAssetIndicesInSet(set)) needed.UnionWith(BundlesOfAsset(asset));
     }
     for (const int asset : assetIndices) needed.UnionWith(BundlesOfAsset(asset));
     return needed;
@@ -45,16 +46,13 @@ Base::Set<int> ResourceMap::GetAllBundlesIndicesForRequest(const std::vector<int
 
 Base::Set<int> ResourceMap::GetAllBundlesIndicesForRequest(const std::vector<std::string>& setNames,
                                                            const std::vector<std::string>& assetNames) const {
-    std::vector<int> setIndices;
+    Base::Set<int> needed;
     for (const std::string& name : setNames) {
-        if (const int index = IndexOfName(sets, name); index >= 0) setIndices.push_back(index);
+        for (const int asset : GetAllAssetIndicesInSet(name)) needed.UnionWith(BundlesOfAsset(asset));
     }
-    std::vector<int> assetIndices;
-    for (const std::string& name : assetNames) {
-        assetIndices.push_back(IndexOfName(assets, name));
-        if (assetIndices.back() < 0) throw Base::Exception("Item not found");
-    }
-    return GetAllBundlesIndicesForRequest(setIndices, assetIndices);
+    for (const std::string& name : assetNames)
+        needed.UnionWith(BundlesOfAsset(FirstIndexOf(assets, NameIs<AssetData>(name))));
+    return needed;
 }
 
 std::string ToString(BundleState state) {

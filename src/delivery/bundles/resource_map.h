@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,20 @@
 #include "engine/scene/asset.h"
 
 namespace Qev::AssetManager {
+
+/// The position of the first item that matches, or -1.
+template <class Range, class Predicate>
+int FirstIndexOfOrNegative(const Range& items, Predicate matches) {
+    return Base::FindIndex(items, std::move(matches));
+}
+
+/// The position of the first item that matches; "Item not found" when none does.
+template <class Range, class Predicate>
+int FirstIndexOf(const Range& items, Predicate matches) {
+    const int index = FirstIndexOfOrNegative(items, std::move(matches));
+    if (index < 0) throw Base::KeyNotFoundException("Item not found");
+    return index;
+}
 
 /// A named group of assets that are fetched together.
 struct SetData {
@@ -39,9 +54,20 @@ struct ResourceMap {
     std::vector<AssetData> assets;
     std::vector<BundleData> bundles;
 
-    /// Both are empty for an unknown set.
-    std::vector<int> GetAllAssetIndicesInSet(const std::string& set) const;
+    /// Both are empty for an unknown set; the first set of that name counts.
+    const std::vector<int>& GetAllAssetIndicesInSet(const std::string& set) const;
     std::vector<std::string> GetAllAssetsInSet(const std::string& set) const;
+    /// These two read the set only when they are walked, so a bad index fails then.
+    auto GetAllAssetIndicesInSet(int setIndex) const {
+        return std::views::single(setIndex) | std::views::transform([this](int set) -> const std::vector<int>& {
+                   return Base::At(sets, set).assets;
+               }) |
+               std::views::join;
+    }
+    auto GetAllAssetsInSet(int setIndex) const {
+        return GetAllAssetIndicesInSet(setIndex) |
+               std::views::transform([this](int asset) -> const std::string& { return Base::At(assets, asset).name; });
+    }
     /// The asset's own bundle, then that bundle's dependencies.
     std::vector<int> BundlesOfAsset(int asset) const;
     /// The bundles that the sets and then the assets need, each once. An unknown asset name is an error.
@@ -75,6 +101,8 @@ enum class BundleState { Unknown, Online, Downloading, Downloaded, Loading, Load
 std::string ToString(BundleState state);
 
 BASE_DECLARE_EXCEPTION(AssetManagerShutdownException, Base::Exception, "The asset manager has been shut down.");
+/// A bundle is in use, so that it cannot be let go of now.
+BASE_DECLARE_EXCEPTION(BundleBusyException, Base::Exception, "The bundle is in use.");
 
 /// A bundle has not come far enough for what was asked of it.
 class BundleStateException : public Base::Exception {

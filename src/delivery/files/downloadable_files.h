@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/async/task.h"
 #include "base/errors.h"
@@ -72,17 +73,23 @@ public:
                                                                  Async::CancellationToken token) = 0;
 };
 
-/// A folder with one lock file for each download that has not finished. Making it deletes what earlier runs left.
+/// A folder with one lock file for each download that has not finished. Making it deletes what earlier runs left,
+/// though only inside the download folders: `locationPath` and the `downloadFolders`. A lock that names anything else
+/// is logged, and that file stays.
 class DownloadableFilesDB {
 public:
-    explicit DownloadableFilesDB(const std::filesystem::path& locationPath);
+    explicit DownloadableFilesDB(const std::filesystem::path& locationPath,
+                                 std::vector<std::filesystem::path> downloadFolders = {});
 
     /// Gives the lock's path. A lock holds one path to a line, so a path with a line break is an argument error.
     std::filesystem::path CreateLock(const std::filesystem::path& localPath, const std::filesystem::path& tempPath);
     void DestroyLock(const std::filesystem::path& lockPath);
 
 private:
+    void DeleteLockedFiles(const std::filesystem::directory_entry& lock) const;
+
     std::filesystem::path _path;
+    std::vector<std::filesystem::path> _downloadFolders;
 };
 
 /// Downloads to a file through a temporary one, so that the target is always whole.
@@ -100,13 +107,20 @@ private:
     std::shared_ptr<DownloadableFilesDB> _downloadableFilesDb;
 };
 
-/// The file layer of the game. A request may take any time, as long as it is never silent for `idleTimeout`.
+/// The longest file that a download takes by default: far more than any content file or bundle of the game.
+inline constexpr int64_t DefaultMaxFileBytes = int64_t{64} << 20;
+
+/// The file layer of the game. A request may take any time, as long as it is never silent for `idleTimeout`. A file
+/// longer than `maxFileBytes`, or than the length that its answer announced, fails its download.
 class EngineWebRequestDownloadableFilesFactory final : public StreamBasedDownloadableFilesFactory {
 public:
     explicit EngineWebRequestDownloadableFilesFactory(
         std::shared_ptr<DownloadableFilesDB> downloadableFilesDb,
-        std::optional<Base::TimeSpan> idleTimeout = Base::TimeSpan::FromSeconds(15))
-        : StreamBasedDownloadableFilesFactory(std::move(downloadableFilesDb)), _idleTimeout(idleTimeout) {}
+        std::optional<Base::TimeSpan> idleTimeout = Base::TimeSpan::FromSeconds(15),
+        int64_t maxFileBytes = DefaultMaxFileBytes)
+        : StreamBasedDownloadableFilesFactory(std::move(downloadableFilesDb)),
+          _idleTimeout(idleTimeout),
+          _maxFileBytes(maxFileBytes) {}
 
     Async::Task<FileCheckResult> Check(std::string url, Async::CancellationToken token) override;
     Async::Task<DownloadToStreamResult> DownloadToStream(std::string url, StreamPtr stream, ProgressPtr progress,
@@ -116,6 +130,7 @@ private:
     Async::Task<> Await(std::shared_ptr<Engine::WebRequest> request, Async::CancellationToken token);
 
     std::optional<Base::TimeSpan> _idleTimeout;
+    int64_t _maxFileBytes;
 };
 
 /// A file layer with fixed limits on connecting and on checks, which writes downloads in fragments of a set size.
@@ -123,7 +138,8 @@ class CallbackHttpDownloadableFilesFactory final : public StreamBasedDownloadabl
 public:
     CallbackHttpDownloadableFilesFactory(std::shared_ptr<DownloadableFilesDB> downloadableFilesDb,
                                          std::optional<Base::TimeSpan> connectionTimeout,
-                                         std::optional<Base::TimeSpan> checkTimeout, int streamFragmentSize);
+                                         std::optional<Base::TimeSpan> checkTimeout, int streamFragmentSize,
+                                         int64_t maxFileBytes = DefaultMaxFileBytes);
 
     Async::Task<FileCheckResult> Check(std::string url, Async::CancellationToken token) override;
     Async::Task<DownloadToStreamResult> DownloadToStream(std::string url, StreamPtr stream, ProgressPtr progress,
@@ -133,6 +149,7 @@ private:
     std::optional<Base::TimeSpan> _connectionTimeout;
     std::optional<Base::TimeSpan> _checkTimeout;
     int _streamFragmentSize;
+    int64_t _maxFileBytes;
 };
 
 /// Serves the last segment of each URL from a local folder, after a second's wait.

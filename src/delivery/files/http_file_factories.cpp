@@ -27,9 +27,10 @@ FileCheckResult ReadCheck(const WebRequest& request) {
 
 /// Writes what arrives into the caller's stream, and keeps the error that stopped it.
 struct StreamSink {
+    std::string url;
     StreamPtr stream;
     ProgressPtr progress;
-    int64_t contentLength = 0;
+    std::optional<int64_t> contentLength;
     int64_t bytesWritten = 0;
     std::exception_ptr exception;
 
@@ -42,6 +43,10 @@ struct StreamSink {
         bytesWritten += std::ssize(data);
         if (progress) progress->bytesDownloaded += std::ssize(data);
         try {
+            if (contentLength && bytesWritten > *contentLength) {
+                throw Engine::ReplyTooLargeException(
+                    Base::Format("The answer of {0} is longer than the {1} bytes it announced.", url, *contentLength));
+            }
             if (!Base::Deref(stream).write(data.data(), std::ssize(data))) {
                 throw Base::IOException("The downloaded data could not be written");
             }
@@ -114,10 +119,11 @@ Async::Task<FileCheckResult> EngineWebRequestDownloadableFilesFactory::Check(std
 Async::Task<DownloadToStreamResult> EngineWebRequestDownloadableFilesFactory::DownloadToStream(
     std::string url, StreamPtr stream, ProgressPtr progress, Async::CancellationToken token) {
     token.ThrowIfCancellationRequested();
-    const auto sink = std::make_shared<StreamSink>(StreamSink{stream, progress});
+    const auto sink = std::make_shared<StreamSink>(StreamSink{url, stream, progress});
     const RequestPtr request = WebRequest::Send({
         .url = url,
         .followRedirects = true,
+        .maxResponseBytes = _maxFileBytes,
         .onContentLength = [sink](int64_t length) { sink->Announce(length); },
         .onData = [sink](std::string_view data) { return sink->Write(data); },
     });
@@ -129,10 +135,10 @@ Async::Task<DownloadToStreamResult> EngineWebRequestDownloadableFilesFactory::Do
         throw Base::Exception("Download from Url: " + url + " failed in download handler\n" + details, sink->exception);
     }
     if (request->isNetworkError() && !request->isHttpError()) {
-        throw Base::Exception("Download from Url: " + url + "\n" + details);
+        throw Base::Exception("Download from Url: " + url + "\n" + details, request->failure());
     }
     if (!IsSuccess(status)) throw FileNotAvailableException(status);
-    co_return DownloadToStreamResult{{url, sink->contentLength, ETagOf(*request)}, stream};
+    co_return DownloadToStreamResult{{url, sink->contentLength.value_or(0), ETagOf(*request)}, stream};
 }
 
 Async::Task<> EngineWebRequestDownloadableFilesFactory::Await(RequestPtr request, Async::CancellationToken token) {
@@ -145,11 +151,12 @@ Async::Task<> EngineWebRequestDownloadableFilesFactory::Await(RequestPtr request
 
 CallbackHttpDownloadableFilesFactory::CallbackHttpDownloadableFilesFactory(
     std::shared_ptr<DownloadableFilesDB> downloadableFilesDb, std::optional<Base::TimeSpan> connectionTimeout,
-    std::optional<Base::TimeSpan> checkTimeout, int streamFragmentSize)
+    std::optional<Base::TimeSpan> checkTimeout, int streamFragmentSize, int64_t maxFileBytes)
     : StreamBasedDownloadableFilesFactory(std::move(downloadableFilesDb)),
       _connectionTimeout(connectionTimeout),
       _checkTimeout(checkTimeout),
-      _streamFragmentSize(streamFragmentSize) {
+      _streamFragmentSize(streamFragmentSize),
+      _maxFileBytes(maxFileBytes) {
     if (streamFragmentSize < 1) throw Base::ArgumentOutOfRangeException("streamFragmentSize");
 }
 
@@ -161,21 +168,20 @@ Async::Task<FileCheckResult> CallbackHttpDownloadableFilesFactory::Check(std::st
                                                  .connectTimeout = _connectionTimeout,
                                                  .followRedirects = true});
     co_await AwaitUnlessCancelled(request, token);
-    if (request->state() == WebRequestState::Failed) {
-        throw Base::Exception("Check of Url: " + url + " failed",
-                              std::make_exception_ptr(Engine::NetworkException(request->error())));
-    }
+    if (request->state() == WebRequestState::Failed)
+        throw Base::Exception("Check of Url: " + url + " failed", request->failure());
     co_return request->isNetworkError() ? FileCheckResult{url, FileStatus::NoConnection} : ReadCheck(*request);
 }
 
 Async::Task<DownloadToStreamResult> CallbackHttpDownloadableFilesFactory::DownloadToStream(
     std::string url, StreamPtr stream, ProgressPtr progress, Async::CancellationToken token) {
     const auto callback = std::make_shared<DownloadCallback>(
-        DownloadCallback{{stream, progress}, static_cast<size_t>(_streamFragmentSize)});
+        DownloadCallback{{url, stream, progress}, static_cast<size_t>(_streamFragmentSize)});
     const RequestPtr request = WebRequest::Send({
         .url = url,
         .connectTimeout = _connectionTimeout,
         .followRedirects = true,
+        .maxResponseBytes = _maxFileBytes,
         .onContentLength =
             [callback](int64_t length) {
                 if (callback->isWanted()) callback->sink.Announce(length);
@@ -195,8 +201,7 @@ Async::Task<DownloadToStreamResult> CallbackHttpDownloadableFilesFactory::Downlo
             sink.exception);
     }
     if (request->state() == WebRequestState::Failed) {
-        throw Base::Exception("Download from Url: " + url + " failed",
-                              std::make_exception_ptr(Engine::NetworkException(request->error())));
+        throw Base::Exception("Download from Url: " + url + " failed", request->failure());
     }
     if (request->isNetworkError()) throw Base::TimeoutException("Timed out HTTP request to Url: " + url);
     if (!IsSuccess(status)) throw FileNotAvailableException(status);

@@ -9,8 +9,15 @@
 #include "engine/device/application.h"
 #include "engine/device/folders.h"
 
+#include <semaphore.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <iostream>
+#include <mutex>
 #include <thread>
 
 namespace Engine {
@@ -33,9 +40,77 @@ private:
     Clock::time_point _next = Clock::now();
 };
 
-void RunFrames(Window& window, Base::FrameLoop& loop) {
+/// Ends the process when it has not ended a second after it was asked to, by a signal or through the window: a frame
+/// that is busy loading, or a shutdown that waits, does not keep the game open. Saves are written whole or not at
+/// all, so ending then loses nothing that was saved.
+class QuitDeadline {
+public:
+    static constexpr auto Allowed = std::chrono::milliseconds(900);
+
+    QuitDeadline() {
+        sem_init(&_wake, 0, 0);
+        current = this;
+        struct sigaction action {};
+        action.sa_handler = &OnSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGTERM, &action, &_previousTerm);
+        sigaction(SIGINT, &action, &_previousInterrupt);
+        _watcher = std::thread([this] { Watch(); });
+    }
+    QuitDeadline(const QuitDeadline&) = delete;
+    QuitDeadline& operator=(const QuitDeadline&) = delete;
+    ~QuitDeadline() {
+        {
+            const std::lock_guard lock(_mutex);
+            _isOver = true;
+        }
+        _ended.notify_all();
+        sem_post(&_wake);
+        _watcher.join();
+        sigaction(SIGTERM, &_previousTerm, nullptr);
+        sigaction(SIGINT, &_previousInterrupt, nullptr);
+        current = nullptr;
+        sem_destroy(&_wake);
+    }
+
+    bool wasSignalled() const { return _isSignalled.load(); }
+    /// The main thread has seen the request, and ends the program now.
+    void Start() { sem_post(&_wake); }
+
+private:
+    static void OnSignal(int) {
+        // Only what is safe in a signal handler.
+        current->_isSignalled.store(true);
+        sem_post(&current->_wake);
+    }
+
+    void Watch() {
+        while (sem_wait(&_wake) != 0) {
+        }
+        std::unique_lock lock(_mutex);
+        if (_ended.wait_for(lock, Allowed, [this] { return _isOver; })) return;
+        std::cerr << "The game did not end within a second of being asked to, and is stopped.\n";
+        _exit(Application::exitCode());
+    }
+
+    static inline QuitDeadline* current = nullptr;
+    sem_t _wake{};
+    std::atomic<bool> _isSignalled = false;
+    std::mutex _mutex;
+    std::condition_variable _ended;
+    bool _isOver = false;
+    struct sigaction _previousTerm {};
+    struct sigaction _previousInterrupt {};
+    std::thread _watcher;
+};
+
+void RunFrames(Window& window, Base::FrameLoop& loop, const QuitDeadline& deadline) {
     FramePacer pacer;
     while (!Application::isQuitRequested()) {
+        if (deadline.wasSignalled()) {
+            Application::Quit();
+            break;
+        }
         window.PumpEvents(Application::isPaused());
         if (Application::isPaused()) continue;
         loop.Tick();
@@ -57,8 +132,11 @@ int Play(const LaunchOptions& options, const StartUp& start) {
     const auto audio = AudioDevice::Open();
     Base::FrameLoop loop;
     const Runtime runtime;
+    // After the window, whose library would otherwise take the signals.
+    QuitDeadline deadline;
     const Base::Disposable program = start();
-    RunFrames(window, loop);
+    RunFrames(window, loop, deadline);
+    deadline.Start();
     Application::NotifyQuit();
     loop.RunGuarded([&] { program.Dispose(); });
     // Waiting tasks may still hold scene objects, so they go before the stage does.

@@ -48,6 +48,16 @@ void Library::UnloadAll() {
     for (AssetFolder& root : _roots) root.Forget();
 }
 
+int Library::UnloadUnusedAssets() {
+    int released = 0;
+    // Letting an asset go may leave the last holder of another one, which the next pass finds.
+    for (int passReleased = -1; passReleased != 0; released += passReleased) {
+        passReleased =
+            static_cast<int>(std::erase_if(_assets, [](const auto& entry) { return entry.second.use_count() == 1; }));
+    }
+    return released;
+}
+
 void Library::UnloadWithStage() {
     if (!Stage::Exists() || std::exchange(_unloadsWithStage, true)) return;
     Stage::Current().OnShutdown([this] {

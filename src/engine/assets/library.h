@@ -21,6 +21,7 @@ public:
     void AddLoader(const Base::Type& type, std::vector<std::string> extensions, AssetLoader loader);
     Base::Disposable AddProvider(const Base::Type& type, Resources::AssetProvider provider);
     void UnloadAll();
+    int UnloadUnusedAssets();
 
     std::optional<ResourceFile> Locate(std::string_view path, const std::vector<std::string>& extensions);
     std::vector<std::string> List(std::string_view folder, std::string_view extension) const;

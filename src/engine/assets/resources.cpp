@@ -18,6 +18,7 @@ const std::filesystem::path& DefaultRoot() {
 Base::Disposable Mount(std::filesystem::path root) { return Library::Instance().Mount(std::move(root)); }
 
 void UnloadAll() { Library::Instance().UnloadAll(); }
+int UnloadUnusedAssets() { return Library::Instance().UnloadUnusedAssets(); }
 
 std::optional<ResourceFile> Locate(std::string_view path, const std::vector<std::string>& extensions) {
     return Library::Instance().Locate(path, extensions);

@@ -43,6 +43,11 @@ Base::Disposable Mount(std::filesystem::path root);
 /// happens when the stage is destroyed.
 void UnloadAll();
 
+/// Forgets the loaded assets that nothing outside the cache holds any more (textures, meshes, sounds, clips and the
+/// rest), and then those that only they held. A later load reads the file again. Templates stay, with what they hold.
+/// Returns how many were let go.
+int UnloadUnusedAssets();
+
 /// The first existing file for `path` with one of `extensions` (such as ".png"; "" takes the path as it stands).
 std::optional<ResourceFile> Locate(std::string_view path, const std::vector<std::string>& extensions);
 /// The content of a file. The extension may be left out if it is ".txt", ".json", ".xml", ".html" or ".bytes".

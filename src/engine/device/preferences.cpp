@@ -1,6 +1,7 @@
 #include "engine/device/preferences.h"
 
 #include "base/errors.h"
+#include "engine/device/console.h"
 #include "engine/device/folders.h"
 #include "engine/device/private_file.h"
 
@@ -114,7 +115,10 @@ Number GetNumber(std::string_view key, Number fallback) {
     const std::string text = Preferences::GetString(key);
     Number value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc{} && end == text.data() + text.size() ? value : fallback;
+    if (error == std::errc{} && end == text.data() + text.size()) return value;
+    if (!text.empty())
+        Console::LogWarning("The preference " + std::string(key) + " is not a number; its default is used");
+    return fallback;
 }
 
 template <class Number>

@@ -24,7 +24,10 @@ bool WriteAll(int descriptor, std::string_view contents) {
 
 void ReplacePrivateFile(const std::filesystem::path& file, std::string_view contents) {
     const std::string temporary = file.string() + ".tmp";
-    unlink(temporary.c_str());
+    // A leftover that cannot be removed is the cause to report, not the failure to create a file in its place.
+    if (unlink(temporary.c_str()) != 0 && errno != ENOENT) {
+        throw Base::IOException("Cannot remove the leftover " + temporary + ": " + std::strerror(errno));
+    }
     const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
     const bool replaced = descriptor >= 0 && WriteAll(descriptor, contents) && fsync(descriptor) == 0 &&
                           rename(temporary.c_str(), file.c_str()) == 0;

@@ -13,6 +13,14 @@ namespace Engine {
 
 /// A peer could not be reached or trusted, or the link to it broke.
 BASE_DECLARE_EXCEPTION(NetworkException, Base::IOException, "The network operation failed.");
+/// No whole answer came: the host is unknown, refused the connection, or the link to it broke.
+BASE_DECLARE_EXCEPTION(UnreachableException, NetworkException, "The server could not be reached.");
+/// The server's certificate or its secure handshake was refused.
+BASE_DECLARE_EXCEPTION(UntrustedServerException, NetworkException, "The server could not be trusted.");
+/// A redirect went round too often, or pointed where a request may not go.
+BASE_DECLARE_EXCEPTION(RedirectRefusedException, NetworkException, "A redirect was refused.");
+/// An answer was longer than its request allows; it was not read further.
+BASE_DECLARE_EXCEPTION(ReplyTooLargeException, NetworkException, "The answer is too large.");
 
 /// Header lines in their order and with the letter case of their names. A name may repeat.
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;

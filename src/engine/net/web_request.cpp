@@ -1,7 +1,9 @@
 #include "engine/net/web_request.h"
 
+#include "base/format.h"
 #include "base/frame_loop.h"
 #include "base/text.h"
+#include "engine/net/http_log.h"
 #include "engine/net/url.h"
 
 #include <curl/curl.h>
@@ -12,6 +14,8 @@ namespace {
 constexpr long MaxRedirects = 10;
 /// Data is fetched once in a frame, so each read must take much of it.
 constexpr long ReceiveBufferBytes = 256 * 1024;
+/// All header lines of an exchange together, redirects included. Real servers send a few KiB.
+constexpr int64_t MaxHeaderBytes = 256 * 1024;
 
 /// Holds the connections that requests share. It stays until the process ends.
 CURLM* Multiplexer() {
@@ -20,6 +24,13 @@ CURLM* Multiplexer() {
         return curl_multi_init();
     }();
     return multi;
+}
+
+constexpr std::string_view LogDivision = "WebRequest";
+
+/// The method and the address without its query, which may hold what a log must not.
+std::string Described(const WebRequestOptions& options) {
+    return options.method + " " + options.url.substr(0, options.url.find('?'));
 }
 
 bool IsLoopback(const Url& url) { return url.host == "localhost" || url.host == "127.0.0.1" || url.host == "[::1]"; }
@@ -32,6 +43,38 @@ Url CheckedUrl(const WebRequestOptions& options) {
     return url;
 }
 
+WebRequestFault FaultOf(CURLcode result) {
+    switch (result) {
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_PARTIAL_FILE:
+        case CURLE_GOT_NOTHING:
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_HTTP2:
+        case CURLE_HTTP2_STREAM: return WebRequestFault::Unreachable;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_ENGINE_NOTFOUND:
+        case CURLE_SSL_ENGINE_SETFAILED:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_ENGINE_INITFAILED:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CRL_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_SSL_CLIENTCERT: return WebRequestFault::Untrusted;
+        case CURLE_TOO_MANY_REDIRECTS:
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_URL_MALFORMAT: return WebRequestFault::Redirect;
+        default: return WebRequestFault::Other;
+    }
+}
+
 }  // namespace
 
 /// The libcurl side of a request. Its callbacks only collect, so that no code of a caller runs inside libcurl.
@@ -42,8 +85,14 @@ public:
     HttpHeaders headers;
     bool headersAreWhole = false;
     std::optional<CURLcode> result;
+    /// Why the answer was refused for its size; empty while it was not.
+    std::string tooLarge;
 
-    Transfer(const WebRequestOptions& options, const Url& url) : _followsRedirects(options.followRedirects) {
+    Transfer(const WebRequestOptions& options, const Url& url)
+        : _followsRedirects(options.followRedirects),
+          _readsBody(options.method != "HEAD"),
+          _maxBodyBytes(options.maxResponseBytes),
+          _url(options.url) {
         Set(CURLOPT_URL, options.url.c_str());
         Set(CURLOPT_PRIVATE, this);
         Set(CURLOPT_ERRORBUFFER, _errorText);
@@ -126,7 +175,12 @@ private:
 
     void AddLine(const std::string& line) { _headerLines = curl_slist_append(_headerLines, line.c_str()); }
 
-    void ReadHeaderLine(std::string_view line) {
+    /// False to stop the transfer.
+    bool ReadHeaderLine(std::string_view line) {
+        if ((_headerBytes += std::ssize(line)) > MaxHeaderBytes) {
+            return Refuse(
+                Base::Format("The head of the answer of {0} is longer than {1} bytes.", _url, MaxHeaderBytes));
+        }
         if (line.starts_with("HTTP/")) {
             const size_t afterCode = line.find(' ', line.find(' ') + 1);
             statusMessage = afterCode == std::string_view::npos ? "" : Base::Trim(line.substr(afterCode));
@@ -138,28 +192,52 @@ private:
             const long kind = Get<long>(CURLINFO_RESPONSE_CODE) / 100;
             const bool isRedirected = kind == 3 && _followsRedirects && FindHeader(headers, "Location");
             headersAreWhole = kind != 1 && !isRedirected;
+            const auto announced = Get<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T);
+            if (headersAreWhole && _readsBody && announced > _maxBodyBytes) {
+                return Refuse(Base::Format("The answer of {0} announces {1} bytes, more than the {2} allowed.", _url,
+                                           announced, _maxBodyBytes));
+            }
         }
+        return true;
     }
 
+    bool ReadBody(std::string_view data) {
+        if ((_bodyBytes += std::ssize(data)) > _maxBodyBytes) {
+            return Refuse(Base::Format("The answer of {0} is longer than the {1} bytes allowed.", _url, _maxBodyBytes));
+        }
+        received.append(data);
+        return true;
+    }
+
+    bool Refuse(std::string reason) {
+        tooLarge = std::move(reason);
+        return false;
+    }
+
+    // A count other than the one given stops the transfer.
     static size_t OnHeaderLine(char* data, size_t, size_t length, void* self) {
-        static_cast<Transfer*>(self)->ReadHeaderLine({data, length});
-        return length;
+        return static_cast<Transfer*>(self)->ReadHeaderLine({data, length}) ? length : 0;
     }
 
     static size_t OnBodyData(char* data, size_t, size_t length, void* self) {
-        static_cast<Transfer*>(self)->received.append(data, length);
-        return length;
+        return static_cast<Transfer*>(self)->ReadBody({data, length}) ? length : 0;
     }
 
     CURLM* _multi = Multiplexer();
     CURL* _easy = curl_easy_init();
     curl_slist* _headerLines = nullptr;
     bool _followsRedirects;
+    bool _readsBody;
+    int64_t _maxBodyBytes;
+    std::string _url;
+    int64_t _headerBytes = 0;
+    int64_t _bodyBytes = 0;
     char _errorText[CURL_ERROR_SIZE] = {};
 };
 
 std::shared_ptr<WebRequest> WebRequest::Send(WebRequestOptions options) {
     auto request = std::make_shared<WebRequest>(std::move(options));
+    HttpLog::Verbose(LogDivision, "Sending " + Described(request->_options));
     request->_polling =
         Base::FrameLoop::Current().Subscribe(Base::FramePhase::Start, [request] { std::shared_ptr(request)->Poll(); });
     return request;
@@ -191,14 +269,19 @@ void WebRequest::Poll() {
     ReadProgress();
     const std::string data = std::exchange(_transfer->received, {});
     _downloadedBytes += std::ssize(data);
-    if (!Deliver(data)) Finish(WebRequestState::Failed, _error.empty() ? "The receiver refused the data" : _error);
+    if (!Deliver(data)) {
+        Finish(WebRequestState::Failed, _error.empty() ? "The receiver refused the data" : _error,
+               WebRequestFault::Receiver);
+    }
     if (isDone()) return;
 
     const Base::TimeSpan age = Base::FrameLoop::Current().Now(Base::TimeBase::Real) - _startTime;
     if (_transfer->result == CURLE_OK)
         Finish(WebRequestState::Finished);
+    else if (!_transfer->tooLarge.empty())
+        Finish(WebRequestState::Failed, _transfer->tooLarge, WebRequestFault::TooLarge);
     else if (_transfer->result)
-        Finish(WebRequestState::Failed, _transfer->errorText());
+        Finish(WebRequestState::Failed, _transfer->errorText(), FaultOf(*_transfer->result));
     else if (_options.timeout && age >= *_options.timeout)
         Finish(WebRequestState::TimedOut, "Request timeout");
     else if (_options.connectTimeout && age >= *_options.connectTimeout && !_transfer->isConnected()) {
@@ -227,21 +310,51 @@ bool WebRequest::Deliver(const std::string& data) {
         return !onData || data.empty() || isDone() || onData(data);
     } catch (const std::exception& error) {
         _error = error.what();
+        HttpLog::Exception(LogDivision, "The receiver of " + Described(_options) + " failed", std::current_exception());
         return false;
     }
 }
 
-void WebRequest::Finish(WebRequestState state, std::string error) {
+std::exception_ptr WebRequest::failure() const {
+    if (!isNetworkError()) return nullptr;
+    switch (_state == WebRequestState::Failed ? _fault : WebRequestFault::None) {
+        case WebRequestFault::Unreachable:
+            return std::make_exception_ptr(UnreachableException("Cannot reach " + url() + ": " + _error));
+        case WebRequestFault::Untrusted:
+            return std::make_exception_ptr(
+                UntrustedServerException("The secure connection to " + url() + " was refused: " + _error));
+        case WebRequestFault::Redirect:
+            return std::make_exception_ptr(
+                RedirectRefusedException("A redirect of " + url() + " was refused: " + _error));
+        case WebRequestFault::TooLarge: return std::make_exception_ptr(ReplyTooLargeException(_error));
+        default: break;
+    }
+    if (_state == WebRequestState::TimedOut || _state == WebRequestState::ConnectTimedOut)
+        return std::make_exception_ptr(Base::TimeoutException(_error + ": " + url()));
+    return std::make_exception_ptr(NetworkException(_error + ": " + url()));
+}
+
+void WebRequest::Finish(WebRequestState state, std::string error, WebRequestFault fault) {
     if (isDone()) return;
     _state = state;
+    _fault = fault;
     _error = std::move(error);
     _transfer.reset();
+    Report();
     _options.onContentLength = nullptr;
     _options.onData = nullptr;
     // Either of these two steps may drop the last owner of this request.
     const auto done = _done;
     std::exchange(_polling, {}).Dispose();
     done.TrySetResult();
+}
+
+void WebRequest::Report() const {
+    const std::string request = Described(_options);
+    if (_state == WebRequestState::Aborted) return HttpLog::Verbose(LogDivision, request + ": aborted");
+    if (isNetworkError()) return HttpLog::Error(LogDivision, request + ": " + _error);
+    const std::string answer = request + ": " + std::to_string(_responseCode) + " " + _statusMessage;
+    isHttpError() ? HttpLog::Warning(LogDivision, answer) : HttpLog::Information(LogDivision, answer);
 }
 
 }  // namespace Engine

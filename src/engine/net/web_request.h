@@ -23,6 +23,11 @@ struct WebRequestOptions {
     /// Leave it off when a header is secret: headers go to wherever a redirect points.
     bool followRedirects = false;
     bool keepAlive = true;
+    /// The longest body that the answer may have, whether it is kept or streamed. A longer one, or one that announces
+    /// more, ends the request as `Failed` with `WebRequestFault::TooLarge` before more of it is read.
+    int64_t maxResponseBytes = DefaultMaxResponseBytes;
+
+    static constexpr int64_t DefaultMaxResponseBytes = 4 << 20;
 
     /// Called once before any data, when the answer states its length.
     std::function<void(int64_t length)> onContentLength;
@@ -33,6 +38,22 @@ struct WebRequestOptions {
 
 /// `Finished` means that a whole answer arrived, whatever its status.
 enum class WebRequestState { Running, Finished, Failed, Aborted, ConnectTimedOut, TimedOut };
+
+/// Why a request is `Failed`.
+enum class WebRequestFault {
+    None,
+    /// The host is unknown or refused the connection, or the link broke before the answer was whole.
+    Unreachable,
+    /// The certificate or the secure handshake was refused.
+    Untrusted,
+    /// Too many redirects, or one to a scheme that the request may not follow.
+    Redirect,
+    /// The answer was longer than `maxResponseBytes`, or its head longer than a server needs.
+    TooLarge,
+    /// The receiver of the body refused it or threw.
+    Receiver,
+    Other,
+};
 
 /// One HTTP exchange. It lives on the main thread, moves on with each frame, and runs to its end even when nobody holds
 /// it. Connections are reused between requests.
@@ -64,6 +85,10 @@ public:
     bool isHttpError() const { return _responseCode >= 400; }
     /// Why there was a network or an HTTP error; else empty.
     std::string error() const;
+    WebRequestFault fault() const { return _fault; }
+    /// For a request done without a whole answer, an error that names the cause and the URL: a `TimeoutException`,
+    /// or one of the `NetworkException` kinds. Null otherwise.
+    std::exception_ptr failure() const;
 
     int64_t uploadedBytes() const { return _uploadedBytes; }
     int64_t downloadedBytes() const { return _downloadedBytes; }
@@ -77,7 +102,9 @@ private:
     void Poll();
     void ReadProgress();
     bool Deliver(const std::string& data);
-    void Finish(WebRequestState state, std::string error = {});
+    void Finish(WebRequestState state, std::string error = {}, WebRequestFault fault = WebRequestFault::None);
+    /// Tells the HTTP log how the request ended.
+    void Report() const;
 
     WebRequestOptions _options;
     std::unique_ptr<Transfer> _transfer;
@@ -90,6 +117,7 @@ private:
     HttpHeaders _responseHeaders;
     std::string _body;
     std::string _error;
+    WebRequestFault _fault = WebRequestFault::None;
     int64_t _uploadedBytes = 0;
     int64_t _downloadedBytes = 0;
     std::optional<int64_t> _contentLength;

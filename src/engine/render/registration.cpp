@@ -30,13 +30,13 @@ SpriteSettings SettingsOf(const fs::path& picture) {
     return settings;
 }
 
-/// Sprites outlive the resource cache, since their place in the atlas is never given back.
+/// Packed sprites outlive the resource cache, since their place in the atlas is never given back. A large picture has
+/// a texture of its own, which goes when nothing holds the sprite any more.
 std::shared_ptr<Asset> LoadSprite(const ResourceFile& resource) {
-    static std::map<fs::path, std::shared_ptr<Sprite>> sprites;
-    auto& sprite = sprites[resource.file];
-    if (sprite) return sprite;
-    const SpriteSettings settings = SettingsOf(resource.file);
-    sprite = Sprite::Create(Bitmap::Load(resource.file), settings);
+    static std::map<fs::path, std::shared_ptr<Sprite>> packed;
+    if (const auto kept = packed.find(resource.file); kept != packed.end()) return kept->second;
+    auto sprite = Sprite::Create(Bitmap::Load(resource.file), SettingsOf(resource.file));
+    if (sprite->isPacked()) packed.emplace(resource.file, sprite);
     return sprite;
 }
 

@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "engine/render/skyline_packer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Engine {
@@ -48,8 +49,13 @@ Bitmap WithGutter(Bitmap& picture) {
     return cell;
 }
 
-std::pair<std::shared_ptr<Texture2D>, Vector2Int> PutIntoAtlas(const Bitmap& cell) {
+std::vector<AtlasPage>& Pages() {
     static std::vector<AtlasPage> pages;
+    return pages;
+}
+
+std::pair<std::shared_ptr<Texture2D>, Vector2Int> PutIntoAtlas(const Bitmap& cell) {
+    std::vector<AtlasPage>& pages = Pages();
     for (size_t index = 0;; ++index) {
         if (index == pages.size()) pages.emplace_back(pages.empty() ? PageSize : LaterPageHeight);
         AtlasPage& page = pages[index];
@@ -86,6 +92,10 @@ Sprite::Sprite(std::shared_ptr<Texture> texture, const Rect& rect, const SpriteS
     : _texture(std::move(texture)), _rect(rect), _settings(settings) {
     if (!_texture) throw Base::ArgumentNullException("texture");
     if (!(settings.pixelsPerUnit > 0)) throw Base::ArgumentOutOfRangeException("pixelsPerUnit");
+}
+
+bool Sprite::isPacked() const {
+    return std::ranges::any_of(Pages(), [this](const AtlasPage& page) { return page.texture == _texture; });
 }
 
 Vector4 Sprite::outerUv() const { return UvOf(_rect, *_texture); }

@@ -36,6 +36,8 @@ public:
     Sprite(std::shared_ptr<Texture> texture, const Rect& rect, const SpriteSettings& settings = {});
 
     const std::shared_ptr<Texture>& texture() const { return _texture; }
+    /// Whether it lies on an atlas page, whose room is never given back.
+    bool isPacked() const;
     /// Its place in the texture, in pixels.
     const Rect& rect() const { return _rect; }
     Vector2 size() const { return _rect.size(); }

@@ -48,7 +48,7 @@ void Selectable::OnPointerExit(const PointerEvent&) {
 
 void Selectable::OnPointerDown(const PointerEvent&) {
     _isInside = true;
-    _isDown = IsInteractable();
+    _isDown = _pressBeganInteractable = IsInteractable();
     ShowState(false);
 }
 

@@ -27,6 +27,9 @@ public:
     /// Whether it is enabled and interactable, and every canvas group above lets it be.
     bool IsInteractable() const;
     bool isPressed() const { return _isDown && _isInside; }
+    /// Whether the press that is held, or was let go last, began while the control was interactable. A press that
+    /// began while it was off, or while a canvas group above held it off, never counts as a click.
+    bool pressBeganInteractable() const { return _pressBeganInteractable; }
 
     /// Takes the focus.
     void Select();
@@ -57,6 +60,7 @@ private:
 
     bool _interactable = true;
     bool _isDown = false;
+    bool _pressBeganInteractable = false;
     bool _isInside = false;
     float _shownScale = 1;
     int64_t _enabledInFrame = 0;
@@ -75,7 +79,9 @@ public:
     /// Acts as if it had been tapped.
     void Click();
 
-    void OnPointerClick(const PointerEvent&) override { Click(); }
+    void OnPointerClick(const PointerEvent&) override {
+        if (pressBeganInteractable()) Click();
+    }
 
 private:
     Rx::Subject<Rx::Unit> _onClick;

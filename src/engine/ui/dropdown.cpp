@@ -53,7 +53,9 @@ void Dropdown::Close() {
     }
 }
 
-void Dropdown::OnPointerClick(const PointerEvent&) { _isOpen ? Close() : Open(); }
+void Dropdown::OnPointerClick(const PointerEvent&) {
+    if (pressBeganInteractable()) _isOpen ? Close() : Open();
+}
 
 void Dropdown::OnEnabled() {
     Selectable::OnEnabled();

@@ -21,6 +21,20 @@ bool StepOverBlank(std::string_view text, size_t& position) {
     return Base::IsWhiteSpace(character) || Base::IsControl(character);
 }
 
+/// Malformed bytes read as U+FFFD, so one that is not spelt out in the text was not a character.
+bool IsUtf8(std::string_view text) {
+    constexpr std::string_view kReplacement = "\uFFFD";
+    for (size_t position = 0; position < text.size();) {
+        if (static_cast<uint8_t>(text[position]) < 0x80) {
+            ++position;
+        } else if (Base::NextCodePoint(text, position) == U'\uFFFD' &&
+                   text.substr(position - kReplacement.size(), kReplacement.size()) != kReplacement) {
+            return false;
+        }
+    }
+    return true;
+}
+
 /// Only a backslash before a double quote or a backslash is dropped.
 std::string UnescapeDoubleQuotes(std::string_view raw) {
     std::string text;
@@ -40,6 +54,8 @@ const std::vector<Token>& Lexer::Tokenize(std::string_view text) {
     _open.clear();
     _unescapedTexts.clear();
     _isAfterValue = _isAwaitingTypeName = _isTypeNameGiven = false;
+    // A text is UTF-8, and a byte that is not cannot be told apart from damage.
+    if (!IsUtf8(text)) throw JSONException("JSON string is not valid UTF-8");
     for (_rest = text; !_rest.empty();) {
         if (const char c = _rest.front(); IsStructural(c)) {
             _rest.remove_prefix(1);

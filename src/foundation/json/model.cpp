@@ -1,15 +1,34 @@
 #include "foundation/json/model.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "foundation/json/extensions.h"
 
 namespace Qev::JSON {
+namespace {
+
+// Our interfaces are the abstract classes named "I" and a capital.
+bool IsInterface(const Base::Type& type) {
+    const std::string& name = type.name();
+    return type.kind() == Base::TypeKind::Class && !type.canCreate() && name.size() > 1 && name[0] == 'I' &&
+           std::isupper(static_cast<unsigned char>(name[1]));
+}
+
+// An interface of the same simple name stands for the base, wherever it was declared.
+bool ImplementsNamesake(const Base::Type& type, const Base::Type& interface) {
+    return IsInterface(interface) && std::ranges::any_of(type.lineage(), [&](const Base::Type* implemented) {
+               return implemented->name() == interface.name() && IsInterface(*implemented);
+           });
+}
+
+}  // namespace
 
 bool Converter::CanConvert(const Base::Type& type) const {
     switch (_matching) {
         case TypeMatching::Exact: return type == _baseType;
-        case TypeMatching::SameOrDerived: return _baseType.IsAssignableFrom(type);
+        case TypeMatching::SameOrDerived:
+            return _baseType.IsAssignableFrom(type) || ImplementsNamesake(type, _baseType);
         case TypeMatching::Generic: return !type.genericName().empty() && type.genericName() == _baseType.genericName();
     }
     return false;

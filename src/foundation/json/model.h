@@ -13,6 +13,8 @@ namespace Qev::JSON {
 class Translator;
 class Writer;
 
+/// `SameOrDerived` takes the base type and those derived from it; when the base is an interface, also a type that
+/// implements an interface of the same simple name.
 enum class TypeMatching { Exact, SameOrDerived, Generic };
 
 /// A custom encoding for chosen types. It sees the target of a pointer or an optional, and never null.

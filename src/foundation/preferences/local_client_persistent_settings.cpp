@@ -10,11 +10,17 @@ constexpr std::string_view kMissionsPlayedCount = "RealOnlineMissionsPlayedCount
 constexpr std::string_view kIsFirstLaunch = "IsFirstLaunch";
 constexpr std::string_view kIsFirstGamePlay = "IsFirstGamePlay";
 
+bool ReadDebugDisplayEnabled(ILocalClientPrefs& prefs) {
+    const std::string text = prefs.GetString(kDebugDisplayEnabled, "false");
+    const std::optional<bool> enabled = Base::TryParse<bool>(text);
+    if (!enabled) WarnOfUnreadablePreference(kDebugDisplayEnabled, text);
+    return enabled.value_or(false);
+}
+
 }  // namespace
 
 LocalClientPersistentSettings::LocalClientPersistentSettings(std::shared_ptr<ILocalClientPrefs> prefs)
-    : _prefs(std::move(prefs)),
-      _debugDisplayEnabled(Base::Parse<bool>(Base::Deref(_prefs).GetString(kDebugDisplayEnabled, "false"))) {
+    : _prefs(std::move(prefs)), _debugDisplayEnabled(ReadDebugDisplayEnabled(Base::Deref(_prefs))) {
     _debugDisplayEnabled
         .Subscribe([this](bool enabled) { _prefs->SetString(kDebugDisplayEnabled, Base::ToText(enabled)); })
         .AddTo(*this);

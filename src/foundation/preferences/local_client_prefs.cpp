@@ -3,6 +3,7 @@
 #include "base/numeric.h"
 #include "base/text.h"
 #include "engine/device/preferences.h"
+#include "foundation/logging/logger.h"
 
 namespace Qev::Qaz {
 namespace {
@@ -11,7 +12,29 @@ using Engine::Preferences;
 
 constexpr std::string_view kAllowedCharacters = "_-qwertyuiopasdfghjklzxcvbnm0123456789";
 
+struct Logger : Diagnostics::StaticLogger<Logger> {
+    static constexpr Diagnostics::LoggerNameAttribute loggerName{"Qev.Qaz.LocalClientPrefs"};
+};
+
 std::string_view BoolText(bool value) { return value ? "true" : "false"; }
+
+}  // namespace
+
+// Past the logging macros, which the shipped game leaves out: a setting that falls back should be found.
+void WarnOfUnreadablePreference(std::string_view keyName, std::string_view text) {
+    Logger::LogImpl(Diagnostics::LogLevel::Warn, Diagnostics::Caller::Here(),
+                    Base::Format("The preference {0} holds \"{1}\", which cannot be read; its default is used", keyName,
+                                 text.substr(0, 64)));
+}
+
+namespace {
+
+template <class T>
+std::optional<T> Parsed(std::string_view keyName, const std::string& text) {
+    std::optional<T> value = Base::TryParse<T>(text);
+    if (!value) WarnOfUnreadablePreference(keyName, text);
+    return value;
+}
 
 bool HoldsNull(const Base::Type& type, const void* object) {
     using enum Base::TypeKind;
@@ -50,13 +73,14 @@ bool LocalClientPrefs::GetBool(std::string_view keyName, bool defaultValue) {
 void LocalClientPrefs::SetBool(std::string_view keyName, bool value) { SetString(keyName, BoolText(value)); }
 
 int64_t LocalClientPrefs::GetLong(std::string_view keyName, int64_t defaultValue) {
-    return Base::Parse<int64_t>(GetString(keyName, Base::ToText(defaultValue)));
+    return Parsed<int64_t>(keyName, GetString(keyName, Base::ToText(defaultValue))).value_or(defaultValue);
 }
 
 void LocalClientPrefs::SetLong(std::string_view keyName, int64_t value) { SetString(keyName, Base::ToText(value)); }
 
 int64_t LocalClientPrefs::GetInt(std::string_view keyName, int64_t defaultValue) {
-    return Base::Parse<int32_t>(GetString(keyName, Base::ToText(defaultValue)));
+    const std::optional<int32_t> value = Parsed<int32_t>(keyName, GetString(keyName, Base::ToText(defaultValue)));
+    return value ? *value : defaultValue;
 }
 
 void LocalClientPrefs::SetInt(std::string_view keyName, int64_t value) { SetLong(keyName, value); }
@@ -67,7 +91,8 @@ bool LocalClientPrefs::TryGetValueAt(std::string_view keyName, const Base::Type&
     try {
         Base::Deref(_json).DecodeAt(type, object, text);
         return true;
-    } catch (const Base::Exception&) {
+    } catch (const std::exception&) {
+        WarnOfUnreadablePreference(keyName, text);
         return false;
     }
 }

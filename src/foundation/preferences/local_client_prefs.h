@@ -10,6 +10,9 @@
 
 namespace Qev::Qaz {
 
+/// Tells the log that a stored setting does not parse, so that its default is used.
+void WarnOfUnreadablePreference(std::string_view keyName, std::string_view text);
+
 /// Small settings of one player on this device. A key may hold ASCII letters, digits, "_" and "-". Reading a missing
 /// key stores its default.
 class ILocalClientPrefs {
@@ -23,7 +26,7 @@ public:
     virtual void SetBool(std::string_view keyName, bool value) = 0;
     virtual int64_t GetLong(std::string_view keyName, int64_t defaultValue = 0) = 0;
     virtual void SetLong(std::string_view keyName, int64_t value) = 0;
-    /// Throws for a stored number beyond 32 bits.
+    /// A stored text that is not a number, or one beyond 32 bits, gives the default, and the log names the key.
     virtual int64_t GetInt(std::string_view keyName, int64_t defaultValue = 0) = 0;
     virtual void SetInt(std::string_view keyName, int64_t value) = 0;
 

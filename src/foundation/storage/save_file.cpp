@@ -69,6 +69,7 @@ SaveFileStream::SaveFileStream(std::filesystem::path path, size_t bufferSize)
     if (_descriptor < 0) Fail("open", _tmpPath);
     // Emptying the file before holding its lock would destroy another writer's work.
     if (flock(_descriptor, LOCK_EX | LOCK_NB) != 0 || !IsStillAt(_descriptor, _tmpPath)) Fail("lock", _tmpPath);
+    _isLocked = true;
     if (ftruncate(_descriptor, 0) != 0) Fail("empty", _tmpPath);
 }
 
@@ -89,6 +90,7 @@ void SaveFileStream::Close() {
     if (fsync(_descriptor) != 0) Fail("write", _tmpPath);
     if (rename(_tmpPath.c_str(), _path.c_str()) != 0) Fail("replace", _path);
     _isCommitted = true;
+    _isLocked = false;
     Release();
     SyncFolderOf(_path);
 }
@@ -112,6 +114,8 @@ void SaveFileStream::Release() {
 
 void SaveFileStream::Fail(std::string_view action, const std::filesystem::path& path) {
     const int code = errno;
+    // Once the file is locked it is ours: a partial one would only take room, on a disk that may be full.
+    if (_isLocked) unlink(_tmpPath.c_str());
     Release();
     Base::File::ThrowError(action, path, code);
 }

@@ -11,7 +11,8 @@
 namespace Qev::SaveFileUtility {
 
 /// Writes a new version of a file beside it. Only `Close` puts that in the file's place, in one step, so a crash, an
-/// error or an abandoned stream leaves the old version whole. Failures throw `IOException`.
+/// error or an abandoned stream leaves the old version whole. Failures throw `IOException`, and a write that fails
+/// removes its temporary file; an abandoned stream leaves it.
 class SaveFileStream {
 public:
     static constexpr std::string_view TMP_DOT_EXTENSION = ".tmp";
@@ -39,6 +40,8 @@ private:
     std::string _pending;
     size_t _bufferSize;
     int _descriptor = -1;
+    /// Whether the temporary file is this stream's to remove.
+    bool _isLocked = false;
     bool _isCommitted = false;
 };
 

@@ -1,5 +1,9 @@
 #include "graphics/scene/volumetric_glow.h"
 
+#include <array>
+#include <span>
+
+#include "base/frame_loop.h"
 #include "engine/render/mesh.h"
 #include "graphics/common/colors.h"
 #include "graphics/common/resources.h"
@@ -14,6 +18,7 @@ constexpr uint32_t GlowMeshTriangles[] = {4, 5,  0, 0, 5,  1,  1, 5,  2,  2,  5,
                                           4, 8,  5, 5, 8,  9,  5, 9,  6,  6,  9,  10, 6,  10, 7,  7,  10, 11,
                                           8, 12, 9, 9, 12, 13, 9, 13, 10, 10, 13, 14, 14, 15, 10, 10, 15, 11};
 constexpr float EdgeLength = 200;
+constexpr size_t GlowMeshVertices = 16;
 
 /// A vertex of the four by four grid, in multiples of the rectangle's half axes. All lie on the rectangle's corners;
 /// the shader moves the outer ones away from the edges that they name.
@@ -32,48 +37,64 @@ constexpr GridVertex Grid[] = {
 };
 // clang-format on
 
-class GlowMeshBuilder {
-public:
-    void Add(const VolumetricGlow& glow, Color inner, Color outer) {
+/// The vertex streams of glows, sixteen entries to a glow.
+struct GlowStreams {
+    std::vector<Vector3> positions, secondEdges;
+    std::vector<Vector4> tangents;
+    std::vector<Vector2> uv0, uv1;
+    std::vector<Color32> colors;
+
+    void Grow(size_t vertexCount) {
+        positions.resize(vertexCount);
+        secondEdges.resize(vertexCount);
+        tangents.resize(vertexCount);
+        uv0.resize(vertexCount);
+        uv1.resize(vertexCount);
+        colors.resize(vertexCount);
+    }
+
+    void WriteShape(const VolumetricGlow& glow, size_t first) {
         const Transform& transform = glow.transform();
         const Vector3 halfX = transform.TransformVector(Vector3::right / 2);
         const Vector3 halfY = transform.TransformVector(Vector3::forward / 2);
         const Vector3 normal = transform.TransformVector(Vector3::up).normalized();
         const auto inPlane = [&](Vector2 v) { return halfX * v.x + halfY * v.y; };
-
-        for (const uint32_t index : GlowMeshTriangles) _indices.push_back(_positions.size() + index);
-        for (const auto& [corner, edge, secondEdge] : Grid) {
-            const bool isInner = edge == Vector2::zero;
+        for (size_t i = 0; i < GlowMeshVertices; ++i) {
+            const auto& [corner, edge, secondEdge] = Grid[i];
             const Vector3 tangent = inPlane(edge) * EdgeLength;
-            _positions.push_back(transform.position() + inPlane(corner));
-            _tangents.push_back({tangent.x, tangent.y, tangent.z, isInner ? 0 : glow.glowSize});
-            _secondEdges.push_back(inPlane(secondEdge) * EdgeLength);
-            _uv0.push_back(normal.xy());
-            _uv1.push_back({normal.z, glow.restrictToGlowPlane ? 1.f : 0.f});
-            _colors.push_back(isInner ? inner : outer);
+            positions[first + i] = transform.position() + inPlane(corner);
+            tangents[first + i] = {tangent.x, tangent.y, tangent.z, edge == Vector2::zero ? 0 : glow.glowSize};
+            secondEdges[first + i] = inPlane(secondEdge) * EdgeLength;
+            uv0[first + i] = normal.xy();
+            uv1[first + i] = {normal.z, glow.restrictToGlowPlane ? 1.f : 0.f};
         }
-        _reach = std::max(_reach, glow.glowSize);
     }
 
-    void MoveInto(Mesh& mesh) && {
-        mesh.SetVertices(std::move(_positions));
-        mesh.SetTangents(std::move(_tangents));
-        mesh.SetNormals(std::move(_secondEdges));
-        mesh.SetUvs(0, _uv0);
-        mesh.SetUvs(1, _uv1);
-        mesh.SetColors(std::move(_colors));
-        mesh.SetIndices(std::move(_indices));
-        mesh.SetBounds({mesh.bounds().center, mesh.bounds().size + Vector3::one * (2 * _reach)});
+    void WriteColors(size_t first, Color inner, Color outer) {
+        for (size_t i = 0; i < GlowMeshVertices; ++i) colors[first + i] = Grid[i].edge == Vector2::zero ? inner : outer;
     }
 
-private:
-    std::vector<Vector3> _positions, _secondEdges;
-    std::vector<Vector4> _tangents;
-    std::vector<Vector2> _uv0, _uv1;
-    std::vector<Color32> _colors;
-    std::vector<uint32_t> _indices;
-    float _reach = 0;
+    /// The mesh gets a copy of every stream; `reach` widens its bounds by the largest glow.
+    void CopyInto(Mesh& mesh, float reach) const {
+        mesh.SetVertices(positions);
+        mesh.SetTangents(tangents);
+        mesh.SetNormals(secondEdges);
+        mesh.SetUvs(0, uv0);
+        mesh.SetUvs(1, uv1);
+        mesh.SetColors(colors);
+        mesh.SetBounds({mesh.bounds().center, mesh.bounds().size + Vector3::one * (2 * reach)});
+    }
 };
+
+std::vector<uint32_t> Triangles(std::span<const size_t> slots) {
+    std::vector<uint32_t> indices;
+    indices.reserve(slots.size() * std::size(GlowMeshTriangles));
+    for (const size_t slot : slots) {
+        for (const uint32_t index : GlowMeshTriangles)
+            indices.push_back(static_cast<uint32_t>(slot * GlowMeshVertices) + index);
+    }
+    return indices;
+}
 
 /// Its object stays at the origin, because the vertices are in world space.
 MeshRenderer& MakeGlowRenderer(const std::string& name, int layer) {
@@ -86,15 +107,53 @@ MeshRenderer& MakeGlowRenderer(const std::string& name, int layer) {
     return renderer;
 }
 
+/// The one mesh of all static glows. A glow keeps its slot of sixteen vertices while it is enabled; a freed slot is
+/// taken again, the last freed first, and the streams never shrink while any glow holds a slot.
 struct {
-    std::vector<const StaticVolumetricGlow*> glows;
+    std::vector<const StaticVolumetricGlow*> slots;
+    std::vector<size_t> freeSlots;
+    GlowStreams streams;
     Handle<MeshRenderer> renderer;
 
-    void Rebuild() const {
-        if (!renderer) return;
-        GlowMeshBuilder builder;
-        for (const StaticVolumetricGlow* glow : glows) builder.Add(*glow, glow->innerColor, glow->outerColor);
-        std::move(builder).MoveInto(*renderer->mesh);
+    size_t Take(const StaticVolumetricGlow& glow) {
+        if (!freeSlots.empty()) {
+            const size_t slot = freeSlots.back();
+            freeSlots.pop_back();
+            slots[slot] = &glow;
+            return slot;
+        }
+        slots.push_back(&glow);
+        streams.Grow(slots.size() * GlowMeshVertices);
+        return slots.size() - 1;
+    }
+
+    /// True when the last glow has gone.
+    bool Free(size_t slot) {
+        slots[slot] = nullptr;
+        freeSlots.push_back(slot);
+        if (freeSlots.size() < slots.size()) return false;
+        slots.clear();
+        freeSlots.clear();
+        streams = {};
+        return true;
+    }
+
+    void Write(const StaticVolumetricGlow& glow, size_t slot) {
+        streams.WriteShape(glow, slot * GlowMeshVertices);
+        streams.WriteColors(slot * GlowMeshVertices, glow.innerColor, glow.outerColor);
+    }
+
+    void Upload(bool withTriangles) const {
+        Mesh& mesh = *renderer->mesh;
+        float reach = 0;
+        std::vector<size_t> held;
+        for (size_t slot = 0; slot < slots.size(); ++slot) {
+            if (!slots[slot]) continue;
+            held.push_back(slot);
+            reach = std::max(reach, slots[slot]->glowSize);
+        }
+        streams.CopyInto(mesh, reach);
+        if (withTriangles) mesh.SetIndices(Triangles(held));
     }
 } staticBatch;
 
@@ -110,44 +169,80 @@ void DynamicVolumetricGlow::OnEnabled() {
     VolumetricGlow::OnEnabled();
     _renderer = &MakeGlowRenderer(name() + " [DynamicVolumetricGlow]", sceneObject().layer());
     _renderer->material->EnableKeyword("DYNAMIC_COLORS_ON");
+    _sentInner.reset();
+    _sentOuter.reset();
 }
 
 void DynamicVolumetricGlow::OnDisabled() { DestroyObjectOf(_renderer); }
 
 void DynamicVolumetricGlow::OnLateUpdate() {
-    _renderer->material->SetColor("_InnerColor", innerColor);
-    _renderer->material->SetColor("_OuterColor", outerColor);
+    SendIfChanged("_InnerColor", innerColor, _sentInner);
+    SendIfChanged("_OuterColor", outerColor, _sentOuter);
     if (!TakeShapeChange()) return;
     // The vertex colours only mark which of the material's colours to take.
-    GlowMeshBuilder builder;
-    builder.Add(*this, Color::green, Color::red);
-    std::move(builder).MoveInto(*_renderer->mesh);
+    GlowStreams streams;
+    streams.Grow(GlowMeshVertices);
+    streams.WriteShape(*this, 0);
+    streams.WriteColors(0, Color::green, Color::red);
+    streams.CopyInto(*_renderer->mesh, glowSize);
+    if (_renderer->mesh->indices().empty()) _renderer->mesh->SetIndices(Triangles(std::array<size_t, 1>{0}));
+}
+
+void DynamicVolumetricGlow::SendIfChanged(const char* property, Color color, std::optional<Color>& sent) {
+    // Below this the change cannot be seen, so the material is left alone.
+    constexpr float LeastSquaredChange = 9.9999994e-11f;
+    if (sent) {
+        const float r = color.r - sent->r, g = color.g - sent->g, b = color.b - sent->b, a = color.a - sent->a;
+        if (r * r + g * g + b * b + a * a < LeastSquaredChange) return;
+    }
+    _renderer->material->SetColor(property, color);
+    sent = color;
 }
 
 void StaticVolumetricGlow::OnEnabled() {
     VolumetricGlow::OnEnabled();
     if (!staticBatch.renderer)
         staticBatch.renderer = &MakeGlowRenderer("Batched [StaticVolumetricGlow]", sceneObject().layer());
-    staticBatch.glows.push_back(this);
+    _slot = staticBatch.Take(*this);
+    TakeShapeChange();
+    _baked = *this;
+    staticBatch.Write(*this, *_slot);
+    staticBatch.Upload(true);
 }
 
 void StaticVolumetricGlow::OnDisabled() {
-    std::erase(staticBatch.glows, this);
-    if (staticBatch.glows.empty()) DestroyObjectOf(staticBatch.renderer);
-    staticBatch.Rebuild();
+    const size_t slot = *std::exchange(_slot, std::nullopt);
+    if (staticBatch.Free(slot)) {
+        DestroyObjectOf(staticBatch.renderer);
+    } else {
+        staticBatch.Upload(true);
+    }
 }
 
 void StaticVolumetricGlow::OnLateUpdate() {
-    if (!TakeShapeChange() && AreClose(innerColor, _baked.innerColor) && AreClose(outerColor, _baked.outerColor))
-        return;
+    const size_t first = *_slot * GlowMeshVertices;
+    const bool reshaped = TakeShapeChange();
+    if (reshaped) staticBatch.streams.WriteShape(*this, first);
+    const bool recoloured = !AreClose(innerColor, _baked.innerColor) || !AreClose(outerColor, _baked.outerColor);
+    if (recoloured) staticBatch.streams.WriteColors(first, innerColor, outerColor);
+    if (!reshaped && !recoloured) return;
     _baked = *this;
-    staticBatch.Rebuild();
+    staticBatch.Upload(false);
 }
 
 void VolumetricGlowHelper::OnWillRenderObject(Camera& camera) {
+    // All glows drawn by one camera in one frame share the matrix.
+    static struct {
+        int64_t frame = -1;
+        Handle<Camera> camera;
+        Matrix4 inverseViewProjection;
+    } cache;
     if (!glowMeshMaterial) return;
-    glowMeshMaterial->SetMatrix("_InverseViewProjection",
-                                camera.cameraToWorldMatrix() * camera.projectionMatrix().inverse());
+    const int64_t frame = Base::FrameLoop::Current().frameCount();
+    if (cache.frame != frame || cache.camera.get() != &camera) {
+        cache = {frame, &camera, camera.cameraToWorldMatrix() * camera.projectionMatrix().inverse()};
+    }
+    glowMeshMaterial->SetMatrix("_InverseViewProjection", cache.inverseViewProjection);
 }
 
 }  // namespace Vyx::Ubn

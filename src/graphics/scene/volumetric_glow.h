@@ -31,17 +31,21 @@ class DynamicVolumetricGlow final : public VolumetricGlow {
     void OnEnabled() override;
     void OnDisabled() override;
     void OnLateUpdate() override;
+    void SendIfChanged(const char* property, Engine::Color color, std::optional<Engine::Color>& sent);
 
     Engine::Handle<Engine::MeshRenderer> _renderer;
+    std::optional<Engine::Color> _sentInner, _sentOuter;
 };
 
-/// A glow in the one mesh that all static glows share, which is rebuilt when any of them changes.
+/// A glow in the one mesh that all static glows share. One that changes rewrites only its own vertices.
 class StaticVolumetricGlow final : public VolumetricGlow {
     void OnEnabled() override;
     void OnDisabled() override;
     void OnLateUpdate() override;
 
     GlowLook _baked;
+    /// Its sixteen vertices in the shared mesh, while it is enabled.
+    std::optional<size_t> _slot;
 };
 
 /// Tells the glow material on its object about the camera that is going to draw it.

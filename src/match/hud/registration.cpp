@@ -22,9 +22,9 @@ void DescribeOverlays() {
     DESCRIBE_CLASS(HudScope, FieldSlotViewModel).PROPERTIES(debugInfo, debugInfoEnabled);
     DESCRIBE_CLASS(HudScope, WareDeliveryViewModel).PROPERTIES(icon, ratio);
     DESCRIBE_CLASS(HudScope, ConsumableViewModel)
-        .PROPERTIES(tooltip, showTooltip, useConsumable, count, icon, fillRatio, canUse, showFill, showIcon,
-                    isHiglighted);
-    DESCRIBE_CLASS(HudScope, ConsumableTooltipViewModel).PROPERTIES(messageLid);
+        .PROPERTIES(tooltip, showTooltip, explainIfEmpty, useConsumable, count, hasStock, icon, fillRatio, canUse,
+                    showFill, showIcon, isHiglighted);
+    DESCRIBE_CLASS(HudScope, ConsumableTooltipViewModel).PROPERTIES(messageLid, isEmpty);
 }
 
 void DescribeFlights() {

@@ -194,6 +194,7 @@ std::shared_ptr<PauseMenuFlow> MakePauseMenuFlow(IScope& scope) {
         .makeMenu = std::bind_front(&MakePauseMenu, scope.Weak()),
         .pauseTutorial = std::bind_front(&PauseTutorial, scope.Weak()),
         .confirmAbort = scope.Resolve<UI::Meta::ShowAbortMissionConfirmation>(),
+        .confirmRestart = scope.Resolve<UI::Meta::ShowRestartMissionConfirmation>(),
         .livesWasInfiniteOnStart =
             Base::At(parameters.simulationParameters.players, parameters.selfIndex).livesWasInfiniteOnStart});
 }

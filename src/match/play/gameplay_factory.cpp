@@ -1,5 +1,6 @@
 #include "match/play/gameplay_factory.h"
 
+#include "engine/assets/resources.h"
 #include "engine/ui/canvas.h"
 #include "match/play/gameplay_registrator.h"
 #include "match/play/match_services.h"
@@ -49,6 +50,8 @@ Async::Task<std::shared_ptr<IGameplay>> GameplayFactoryAsync::LoadGameplay(Gamep
     co_await Async::NextFrame(_lifetime);
     const auto scenes = co_await _services.sceneLoader->LoadScene(
         Base::Deref(parameters.simulationParameters.missionRef), parameters.levelData, _services.crashReporter);
+    // The previous match's pictures and sounds that the new scenes do not use again.
+    Engine::Resources::UnloadUnusedAssets();
     const auto scope = OpenScope(parameters, scenes);
     GamePlayContainerPleaseDeleteMe::SetDIScope(scope);
 

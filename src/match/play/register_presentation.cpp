@@ -140,12 +140,14 @@ void RegisterBoard(IScopeConfiguration& match) {
         .ReuseScope();
 }
 
-/// Wares and consumables can be touched, while the world runs and no dialog is open.
+/// Wares and consumables can be touched while the day runs and no dialog is open. Once the day has ended, a drag in
+/// progress is let go with no drop, so that no move is made that the finished world would not take.
 std::shared_ptr<ScreenSceneObjectSelector> MakeSelector(IScope& scope) {
     const auto world = scope.Resolve<WorldProperty>();
     const auto root = scope.Resolve<UI::IRootViewModel>();
     const auto isTouchable = [world, root](const SceneObject& object) {
-        if (world.value()->state().pauseCounter > 0) return false;
+        const WorldState& now = world.value()->state();
+        if (now.pauseCounter > 0 || now.phase != WorldPhase::Active) return false;
         if (root->backgroundDialogs()->Count() > 0 || root->foregroundDialogs()->Count() > 0) return false;
         const auto* slot = object.GetComponent<WareSlotView>();
         return object.GetComponent<ConsumableView>() || (slot && slot->view());

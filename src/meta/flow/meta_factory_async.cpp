@@ -6,12 +6,11 @@
 #include "app/shell/status/runtime_properties.h"
 #include "backend/protocol/server_info.h"
 #include "backend/transport/token_container.h"
-#include "base/file.h"
 #include "content/database/reference.h"
-#include "engine/device/folders.h"
 #include "engine/ui/canvas.h"
 #include "foundation/json/codec.h"
 #include "foundation/localization/localization.h"
+#include "foundation/platform/skip_constants.h"
 #include "match/presentation/sound/sound_manager.h"
 #include "match/presentation/sound/ui_sounds.h"
 #include "meta/flow/flows.h"
@@ -29,8 +28,6 @@ namespace {
 using Jub::Meta::Protocol::IServerProtocol;
 
 constexpr auto ScopeKey = "metaScope";
-
-bool SkipsMaintenance() { return Base::File::Exists(Engine::Folders::persistentData() / "skip-maintenance"); }
 
 template <class... Services>
 void Lend(Vyx::DI::IConfigurableScope& scope, const std::shared_ptr<Services>&... services) {
@@ -88,7 +85,7 @@ Async::Task<> MetaFactoryAsync::ReadEnvironment(Load& load) {
     const EnvironmentState& environment = load.environment = co_await _services.environmentStateFactory();
     _services.exceptionProcessor->SetIgnoreExceptionsPattern(environment.regexpIgnoreExceptions);
     _services.sharedAnalytics->OnApplicationLoad(environment.jovId);
-    if ((environment.maintenance || environment.forcedUpdate) && !SkipsMaintenance()) {
+    if ((environment.maintenance || environment.forcedUpdate) && !SkipConstants::shouldSkipMaintenance()) {
         throw MaintenanceException(environment.maintenance, environment.forcedUpdate, environment.message,
                                    environment.forcedUpdateIOSUrl, environment.forcedUpdateAndroidUrl);
     }

@@ -1,5 +1,7 @@
 #include "meta/models/chat.h"
 
+#include <algorithm>
+
 #include "base/errors.h"
 
 namespace Qev::Jub::Meta::Model {
@@ -55,6 +57,13 @@ int ChatMessageCollection::FindPlace(Base::DateTime timestamp) const {
         }
     }
     return low;
+}
+
+void ChatMessageCollection::CopyTo(std::span<ChatMessagePtr> array, int arrayIndex) const {
+    if (arrayIndex < 0) throw Base::ArgumentOutOfRangeException("arrayIndex");
+    if (array.size() - std::min<size_t>(arrayIndex, array.size()) < static_cast<size_t>(Count()))
+        throw Base::ArgumentException("The array is too short.", "array");
+    std::ranges::copy(_messages.items(), array.begin() + arrayIndex);
 }
 
 bool ChatMessageCollection::Remove(const ChatMessagePtr& message) {

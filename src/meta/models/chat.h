@@ -4,6 +4,8 @@
 #include "meta/models/scheduler.h"
 #include "ui/collections/derived_lists.h"
 
+#include <span>
+
 namespace Qev::Jub::Meta::Model {
 
 class IChatChannel;
@@ -49,20 +51,33 @@ private:
     Rx::List<ChatChannelPtr> _channels;
 };
 
-/// The chat commands for one room.
-class ChatRoom {
+/// The chat of one room.
+class IChatRoom {
+public:
+    virtual ~IChatRoom() = default;
+
+    virtual void Join() const = 0;
+    virtual void Leave() const = 0;
+    virtual bool IsJoined() const = 0;
+    virtual void SendMessage(std::shared_ptr<Protocol::IChatMessageBody> message) const = 0;
+    virtual Rx::Observable<> ObserveStateChanged() const = 0;
+    virtual Rx::Observable<Protocol::ChatRoomMessage> ObserveRoomMessageReceived() const = 0;
+};
+
+/// The chat commands of the protocol, for one room.
+class ChatRoom final : public IChatRoom {
 public:
     ChatRoom(std::string roomName, std::shared_ptr<Protocol::IChatProtocol> chatProtocol)
         : _roomName(std::move(roomName)), _chatProtocol(std::move(chatProtocol)) {}
 
-    void Join() const { _chatProtocol->JoinRoom(_roomName); }
-    void Leave() const { _chatProtocol->LeaveRoom(_roomName); }
-    bool IsJoined() const { return _chatProtocol->IsJoined(_roomName); }
-    void SendMessage(std::shared_ptr<Protocol::IChatMessageBody> message) const {
+    void Join() const override { _chatProtocol->JoinRoom(_roomName); }
+    void Leave() const override { _chatProtocol->LeaveRoom(_roomName); }
+    bool IsJoined() const override { return _chatProtocol->IsJoined(_roomName); }
+    void SendMessage(std::shared_ptr<Protocol::IChatMessageBody> message) const override {
         _chatProtocol->SendMessage(_roomName, std::move(message));
     }
-    Rx::Observable<> ObserveStateChanged() const { return _chatProtocol->ObserveRoomStateChanged(_roomName); }
-    Rx::Observable<Protocol::ChatRoomMessage> ObserveRoomMessageReceived() const {
+    Rx::Observable<> ObserveStateChanged() const override { return _chatProtocol->ObserveRoomStateChanged(_roomName); }
+    Rx::Observable<Protocol::ChatRoomMessage> ObserveRoomMessageReceived() const override {
         return _chatProtocol->ObserveRoomMessages(_roomName);
     }
     std::string ToString() const { return "ChatRoom(name=" + _roomName + ")"; }
@@ -73,11 +88,28 @@ private:
 };
 
 /// The latest messages of any channels, oldest first, each of them once.
-class ChatMessageCollection final : public Vyx::RxMvvm::Detail::ForwardingList<ChatMessagePtr>,
-                                    public virtual Base::IDisposable {
+class ChatMessageCollection final : public virtual Rx::IReadOnlyList<ChatMessagePtr>, public virtual Base::IDisposable {
 public:
     ChatMessageCollection(std::shared_ptr<IScheduler> scheduler, int maxSize)
         : _scheduler(std::move(scheduler)), _maxSize(maxSize) {}
+
+    int Count() const override { return _messages.Count(); }
+    ChatMessagePtr At(int index) const override { return _messages.At(index); }
+    Rx::Observable<Rx::ItemEvent<ChatMessagePtr>> ObserveAdd() const override { return _messages.ObserveAdd(); }
+    Rx::Observable<Rx::ItemEvent<ChatMessagePtr>> ObserveRemove() const override { return _messages.ObserveRemove(); }
+    Rx::Observable<Rx::MoveEvent<ChatMessagePtr>> ObserveMove() const override { return _messages.ObserveMove(); }
+    Rx::Observable<Rx::ReplaceEvent<ChatMessagePtr>> ObserveReplace() const override {
+        return _messages.ObserveReplace();
+    }
+    Rx::Observable<> ObserveReset() const override { return _messages.ObserveReset(); }
+    Rx::Observable<int> ObserveCountChanged(bool notifyCurrentCount = false) const override {
+        return _messages.ObserveCountChanged(notifyCurrentCount);
+    }
+    /// Others may add and remove messages too.
+    static constexpr bool IsReadOnly = false;
+    auto begin() const { return _messages.items().begin(); }
+    auto end() const { return _messages.items().end(); }
+    void CopyTo(std::span<ChatMessagePtr> array, int arrayIndex) const;
 
     /// A full list drops its oldest message first. With `expireTime`, the message leaves again then.
     void Add(const ChatMessagePtr& message, std::optional<Base::DateTime> expireTime = std::nullopt);
@@ -98,7 +130,6 @@ public:
     }
 
 private:
-    const Rx::IReadOnlyList<ChatMessagePtr>& inner() const override { return _messages; }
     int FindPlace(Base::DateTime timestamp) const;
 
     std::shared_ptr<IScheduler> _scheduler;

@@ -1,6 +1,7 @@
 #include "meta/models/meta_model.h"
 
 #include "backend/protocol/server_info.h"
+#include "foundation/reactive/task_extensions.h"
 #include "meta/models/chat.h"
 #include "meta/models/model_context.h"
 
@@ -25,7 +26,7 @@ std::optional<IPingModel::PingHosts> PingHostsOf(const Protocol::IServerInfo& se
 }  // namespace
 
 void ModelContext::Watch(const Async::Task<>& command, std::function<std::string()> explain) const {
-    Surface(command, _services.protocol, _lifetime, std::move(explain)).Forget();
+    Threading::Await(Surface(command, _services.protocol, _lifetime, std::move(explain)));
 }
 
 Base::DateTime TimeContextScheduler::Now() const { return _rules->timeContext().utcTime(); }

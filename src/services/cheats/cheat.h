@@ -77,15 +77,63 @@ private:
     std::function<std::string(CheatArguments)> _userInfo;
 };
 
-/// A command under declaration, whose parameters so far have the types `Ts`.
+/// A parameter of a command, without options.
+struct CheatParamAOTTest {
+    template <class T>
+    static CheatCommandParam Create(std::string name, const T& defaultValue) {
+        return CheatCommandParam::Create(std::move(name), defaultValue);
+    }
+};
+
+struct CheatConfigurationUtility {
+    /// A command whose action and user info take the arguments as the types `Ts`. Without `userInfoProvider` the
+    /// user info is the empty text.
+    template <class... Ts>
+    static std::shared_ptr<ICheatCommand> BuildCommand(std::string name, std::string path,
+                                                       std::vector<CheatCommandParam> parameters,
+                                                       std::function<void(Ts...)> execute,
+                                                       std::function<std::string(Ts...)> userInfoProvider = nullptr) {
+        return std::make_shared<CheatCommand>(
+            std::move(name), std::move(path), std::move(parameters),
+            [execute = std::move(execute)](CheatArguments args) { std::apply(execute, Typed<Ts...>(args)); },
+            [userInfo = std::move(userInfoProvider)](CheatArguments args) {
+                return userInfo ? std::apply(userInfo, Typed<Ts...>(args)) : "";
+            });
+    }
+
+private:
+    template <class... Ts>
+    static std::tuple<Ts...> Typed(CheatArguments args) {
+        if (args.size() != sizeof...(Ts)) throw Base::ArgumentException("Parameter count mismatch.", "args");
+        try {
+            [[maybe_unused]] auto next = args.begin();
+            return {(next++)->As<Ts>()...};
+        } catch (const Base::Exception& mismatch) {
+            throw Base::ArgumentException(mismatch.message(), "args");
+        }
+    }
+};
+
+/// What every configurator is, named after itself.
+template <class Self>
+class CheatConfiguratorBase {};
+
+/// The most parameters that a command can declare.
+constexpr size_t MaxCheatParameters = 7;
+
+/// A command under declaration, whose parameters so far have the types `Ts`. A command of one parameter is finished
+/// with `Build`, any other with `BuildCommand`.
 template <class... Ts>
-class CheatConfigurator {
+class CheatConfigurator : public CheatConfiguratorBase<CheatConfigurator<Ts...>> {
+    static_assert(sizeof...(Ts) <= MaxCheatParameters);
+
 public:
     CheatConfigurator(std::string name, std::string path, std::vector<CheatCommandParam> parameters = {})
         : _name(std::move(name)), _path(std::move(path)), _parameters(std::move(parameters)) {}
 
     /// The result has no user info yet.
     template <class T>
+        requires(sizeof...(Ts) < MaxCheatParameters)
     CheatConfigurator<Ts..., T> AddParam(std::string name, const T& defaultValue,
                                          const std::vector<T>& options = {}) const {
         std::vector<CheatCommandParam> parameters = _parameters;
@@ -98,21 +146,21 @@ public:
         return *this;
     }
 
-    std::shared_ptr<ICheatCommand> BuildCommand(std::function<void(Ts...)> execute) const {
-        return std::make_shared<CheatCommand>(
-            _name, _path, _parameters, [execute](CheatArguments args) { std::apply(execute, Typed(args)); },
-            [userInfo = _userInfo](CheatArguments args) { return userInfo ? std::apply(userInfo, Typed(args)) : ""; });
+    std::shared_ptr<ICheatCommand> Build(std::function<void(Ts...)> execute) const
+        requires(sizeof...(Ts) == 1)
+    {
+        return Finish(std::move(execute));
+    }
+
+    std::shared_ptr<ICheatCommand> BuildCommand(std::function<void(Ts...)> execute) const
+        requires(sizeof...(Ts) != 1)
+    {
+        return Finish(std::move(execute));
     }
 
 private:
-    static std::tuple<Ts...> Typed(CheatArguments args) {
-        if (args.size() != sizeof...(Ts)) throw Base::ArgumentException("Parameter count mismatch.", "args");
-        try {
-            [[maybe_unused]] auto next = args.begin();
-            return {(next++)->As<Ts>()...};
-        } catch (const Base::Exception& mismatch) {
-            throw Base::ArgumentException(mismatch.message(), "args");
-        }
+    std::shared_ptr<ICheatCommand> Finish(std::function<void(Ts...)> execute) const {
+        return CheatConfigurationUtility::BuildCommand<Ts...>(_name, _path, _parameters, std::move(execute), _userInfo);
     }
 
     std::string _name;
@@ -122,10 +170,29 @@ private:
 };
 
 /// Where a declaration starts.
-struct CheatBuilder {
-    CheatConfigurator<> Configure(std::string name, std::string path) const {
+class ICheatBuilder {
+public:
+    virtual ~ICheatBuilder() = default;
+    virtual CheatConfigurator<> Configure(std::string name, std::string path) const = 0;
+};
+
+/// Starts a new declaration on every call.
+class CheatBuilder final : public ICheatBuilder {
+public:
+    CheatConfigurator<> Configure(std::string name, std::string path) const override {
         return {std::move(name), std::move(path)};
     }
 };
+
+namespace CheatExtensions {
+
+/// Collects a declared item, and gives it back.
+template <class Item>
+std::shared_ptr<Item> AddTo(std::shared_ptr<Item> item, CheatItems& collection) {
+    collection.push_back(item);
+    return item;
+}
+
+}  // namespace CheatExtensions
 
 }  // namespace Qev::Cheats

@@ -1,10 +1,12 @@
 #include <filesystem>
 
+#include "app/root/callback_http_logger.h"
 #include "app/root/error_processors.h"
 #include "app/shell/persistent_settings.h"
 #include "backend/offline/offline_save_storage.h"
 #include "base/file.h"
 #include "engine/device/application.h"
+#include "engine/device/folders.h"
 #include "engine/device/preferences.h"
 #include "foundation/json/json.h"
 #include "rules/game_state.h"
@@ -94,6 +96,42 @@ TEST_F(Boot, OneErrorDialogStandsForAllAndRestartsTheMetaGame) {
 
     FailInAFrame("third");
     EXPECT_NE(shownError(), nullptr);
+}
+
+TEST_F(Boot, TheDumpMarkerKeepsTheLastUnhandledError) {
+    OpenMenu();
+    const std::filesystem::path dump = Engine::Folders::persistentData() / "exception.txt";
+    FailInAFrame("unwritten");
+    EXPECT_FALSE(Base::File::Exists(dump));
+    TapDialogButton();
+    app->WaitFor("LandingScreen");
+
+    SkipConstants::WriteText(SkipConstants::enableLogException, "");
+    FailInAFrame("kept");
+    ASSERT_TRUE(Base::File::Exists(dump));
+    EXPECT_THAT(Base::File::ReadAllText(dump), testing::HasSubstr("kept\n"));
+}
+
+TEST_F(Boot, TheHttpLayerTellsALoggerThatKeepsNothing) {
+    Launch();
+    const auto* logger = dynamic_cast<const CallbackHttpLogger*>(Engine::HttpLog::logger().get());
+    ASSERT_NE(logger, nullptr);
+#ifdef TILLHOUSE_DIAGNOSTICS
+    EXPECT_EQ(logger->level(), Engine::HttpLogLevel::Warning);
+#else
+    EXPECT_EQ(logger->level(), Engine::HttpLogLevel::Error);
+#endif
+    EXPECT_EQ(logger->FormatEx, "[{0}] Ex [{1}]: {2} - Message: {3}  StackTrace: {4}");
+
+    const auto chain = std::make_exception_ptr(
+        Base::IOException("No answer", std::make_exception_ptr(Base::TimeoutException("The oven took too long"))));
+    const std::string text = CallbackHttpLogger::DescribeChain(chain);
+    EXPECT_THAT(text, testing::StartsWith("1: No answer   at "));
+    EXPECT_THAT(text, HasSubstr("\n2: The oven took too long   at "));
+    EXPECT_THAT(text, testing::EndsWith("\n"));
+    EXPECT_EQ(CallbackHttpLogger::DescribeChain(nullptr), "");
+    const int64_t now = std::stoll(CallbackHttpLogger::GetFormattedTime());
+    EXPECT_EQ(now, Base::UtcNow().ToLocalTime().ticks());
 }
 
 TEST_F(Boot, TheEnvironmentCanSilenceErrorsFromOnePlace) {

@@ -1,5 +1,7 @@
 #include "backend/offline/offline_save_storage.h"
 #include "base/file.h"
+#include "base/md5.h"
+#include "base/text.h"
 #include "engine/device/preferences.h"
 #include "support/game/game_fixture.h"
 
@@ -28,9 +30,26 @@ protected:
     fs::path save;
 };
 
-TEST_F(DataFolder, ADamagedSaveIsKeptAndThePlayerIsTold) {
+TEST_F(DataFolder, ADamagedSaveIsKeptAndThePreviousOneGoesOnWithAWordOnWhatWasLost) {
+    const std::string whole = File::ReadAllText(save);
+    const std::string damaged = Base::Replace(whole, "\"count\":", "\"count\":9");
+    File::WriteAllText(save, damaged);
+    Open();
+    EXPECT_EQ(WaitForDialogTitle(), "A step back");
+    EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"),
+                testing::MatchesRegex("Your saved game was damaged, so the shop opens as it was on [0-9]+ [A-Z][a-z]+ "
+                                      "at [0-9]{2}:[0-9]{2}, and what you did after that is lost."));
+    Shot("save_resumed");
+    EXPECT_EQ(File::ReadAllText(save.string() + ".unusable-1"), damaged);
+    app->Tap("GenericDialog/Frame/Body/Buttons");
+    Settle();
+    EXPECT_FALSE(app->IsShown("GenericDialog"));
+}
+
+TEST_F(DataFolder, ADamagedSaveWithoutAGoodOneBeforeItIsKeptAndANewGameBegins) {
     const std::string half = File::ReadAllText(save).substr(0, 200);
     File::WriteAllText(save, half);
+    File::WriteAllText(save.string() + ".previous", half);
     Open();
     EXPECT_EQ(WaitForDialogTitle(), "A fresh start");
     Shot("save_set_aside");
@@ -39,6 +58,23 @@ TEST_F(DataFolder, ADamagedSaveIsKeptAndThePlayerIsTold) {
     app->Tap("GenericDialog/Frame/Body/Buttons");
     Settle();
     EXPECT_FALSE(app->IsShown("GenericDialog"));
+}
+
+TEST_F(DataFolder, ASaveNamingRecordsThatTheContentLacksOpensTheShop) {
+    // As after a content update that retired the offer and the consumable.
+    const auto withFirst = [](const std::string& text, const std::string& opening, const std::string& entry) {
+        const std::string empty = opening + (opening.back() == '[' ? "]" : "}");
+        if (Base::Contains(text, empty)) return Base::Replace(text, empty, opening + entry + empty.back());
+        return Base::Replace(text, opening, opening + entry + ",");
+    };
+    const std::string text = withFirst(File::ReadAllText(save), "\"consumables\":{", "\"sookie\":2");
+    File::WriteAllText(save, withFirst(text, "\"offers\":{\"history\":[", "\"welcome_offe\""));
+    File::WriteAllText(save.string() + ".digest", Base::Md5Hex(File::ReadAllText(save)));
+    Open();
+    app->WaitFor("LandingScreen");
+    Settle();
+    EXPECT_FALSE(app->IsShown("GenericDialog"));
+    EXPECT_EQ(wins(), 2);
 }
 
 TEST_F(DataFolder, LostPreferencesDoNotLoseTheSave) {
@@ -56,6 +92,8 @@ TEST_F(DataFolder, PreferencesThatCannotBeWrittenAreExplainedAtTheStart) {
     create_directory(obstacle);
     Launch();
     EXPECT_EQ(WaitForDialogTitle(), "Can't save");
+    EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"),
+                testing::AllOf(testing::HasSubstr(obstacle.string()), testing::HasSubstr("Is a directory")));
     remove(obstacle);
     app->Tap("GenericDialog/Frame/Body/Buttons");
     WaitForMeta();
@@ -73,6 +111,7 @@ TEST_F(DataFolder, AFailedSaveIsExplainedAndTheGameRecoversWithTheFolder) {
     Settle();
     app->Tap("StartPlace/Start");
     EXPECT_EQ(WaitForDialogTitle(), "Can't save");
+    EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"), testing::HasSubstr("Is a directory"));
     Shot("save_failed");
     EXPECT_THAT(app->TakeErrors(), testing::Each(testing::HasSubstr(obstacle.string())));
     EXPECT_EQ(File::ReadAllText(save), before);

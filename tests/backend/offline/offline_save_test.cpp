@@ -3,11 +3,16 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
 
 #include "base/file.h"
+#include "base/md5.h"
 #include "base/random.h"
 #include "base/text.h"
+#include "base/utf16.h"
 #include "engine/device/preferences.h"
+#include "rules/player_rules.h"
+#include "rules/saved_state_check.h"
 #include "support/content/content.h"
 #include "support/offline/offline_fixture.h"
 
@@ -17,6 +22,8 @@ namespace {
 using namespace Testing;
 using namespace testing;
 namespace File = Base::File;
+using Qaz::Portable::IPlayerRules;
+using Qaz::Portable::SavedStateCheck;
 
 class OfflineSave : public OfflineTest {
 protected:
@@ -27,6 +34,11 @@ protected:
     }
 
     std::filesystem::path Beside(const std::string& suffix) const { return path.string() + suffix; }
+    /// A save that is not damaged, only unlike what this game would have written.
+    void WriteAsTheGameWould(const std::string& text) const {
+        File::WriteAllText(path, text);
+        File::WriteAllText(Beside(".digest"), Base::Md5Hex(text));
+    }
 
     const std::filesystem::path path = storage->SavePath();
     std::string goodText;
@@ -63,33 +75,115 @@ TEST_F(OfflineSave, TheFileIsNamedAfterAPlayerIdThatLastsUntilItIsReset) {
     EXPECT_EQ(File::ReadAllText(path), goodText);
 }
 
-TEST_F(OfflineSave, AnUnplayableSaveIsSetAsideIntactWithAWarningAndANewGameStarts) {
-    const std::string firstQuest = state->quests.activeQuests.front()->questId;
+TEST_F(OfflineSave, ADamagedSaveIsSetAsideIntactAndTheOneBeforeItGoesOnWithAWord) {
+    const std::shared_ptr<GameState> before = OfflineSaveStorage(json).LoadPrevious();
     const std::vector<std::string> damaged = {
         goodText.substr(0, goodText.size() / 2),
         goodText.substr(0, goodText.size() - 1),
         "",
         "null",
         "{}",
+        Base::Replace(goodText, "\"oven\":1", "\"oven\":0"),
+        Base::Replace(goodText, "\"coins\":{\"count\":70", "\"coins\":{\"count\":7000"),
         Base::Replace(goodText, "\"0.0.1\"", "\"0.9.0\""),
         Base::Replace(goodText, "\"decors\"", "\"decoys\""),
-        Base::Replace(goodText, firstQuest, "retired_quest"),
+        Base::Replace(goodText, "cookie", "sookie"),
+        Base::Replace(goodText, "false", "faLse"),
+        Base::Replace(goodText, "Baker", "B\xE1ker"),
+        std::string(OfflineSaveStorage::MaxSaveBytes + 1, ' '),
     };
     for (size_t index = 0; index < damaged.size(); ++index) {
         File::WriteAllText(path, damaged[index]);
         internal::CaptureStderr();
         Launch();
         EXPECT_THAT(internal::GetCapturedStderr(), HasSubstr("cannot be played")) << index;
-        EXPECT_EQ(Count("coins"), 100);
-        EXPECT_EQ(Saved()->persistent.At("coins").count, 100);
+        EXPECT_EQ(told, std::vector<std::optional<Base::DateTime>>(index + 1, before->lastRequestTime)) << index;
+        EXPECT_EQ(rules->decor().GetLevel(Get<DecorRef>("oven")), 0) << index;
+        EXPECT_EQ(Count("coins"), 100) << index;
+        EXPECT_EQ(Saved()->persistent.At("coins").count, 100) << index;
+        // The next start goes on without a word.
+        Launch();
+        EXPECT_EQ(told.size(), index + 1) << index;
+        protocol->UpgradeDecor(Get<DecorRef>("oven")).Result();
     }
     for (size_t index = 0; index < damaged.size(); ++index) {
         EXPECT_EQ(File::ReadAllText(Beside(Base::Format(".unusable-{0}", index + 1))), damaged[index]);
     }
 }
 
+TEST_F(OfflineSave, WithoutAGoodSaveBeforeItADamagedSaveIsSetAsideAndANewGameStarts) {
+    const std::vector<std::pair<std::string, std::string>> damaged = {
+        {"", goodText.substr(1)},
+        {"{", ""},
+        {goodText.substr(0, 10), goodText.substr(0, 20)},
+    };
+    for (size_t index = 0; index < damaged.size(); ++index) {
+        File::WriteAllText(path, damaged[index].first);
+        File::WriteAllText(Beside(".previous"), damaged[index].second);
+        internal::CaptureStderr();
+        Launch();
+        EXPECT_THAT(internal::GetCapturedStderr(), HasSubstr("nor can the one before it")) << index;
+        EXPECT_EQ(told.back(), std::nullopt) << index;
+        EXPECT_EQ(Count("coins"), 100) << index;
+        EXPECT_EQ(rules->decor().GetLevel(Get<DecorRef>("oven")), 0) << index;
+        EXPECT_EQ(File::ReadAllText(Beside(Base::Format(".unusable-{0}", index + 1))), damaged[index].first);
+    }
+    EXPECT_EQ(told.size(), damaged.size());
+}
+
+TEST_F(OfflineSave, ARecordThatTheContentNoLongerHasIsDroppedWithAWarningAndTheGameGoesOn) {
+    const std::string firstQuest = state->quests.activeQuests.front()->questId;
+    struct Case {
+        std::string from, to, warning;
+    };
+    const Case cases[] = {
+        {firstQuest, "retired_quest", "A daily quest named retired_quest"},
+        {"\"consumables\":{\"cookie\":1}", "\"consumables\":{\"cookie\":1,\"sookie\":4}", "A consumable named sookie"},
+        {"\"decors\":{", "\"decors\":{\"old_sofa\":2,", "A decor named old_sofa"},
+        {"\"finishedTutorials\":[]", "\"finishedTutorials\":[\"gone_step\"]", "A finished tutorial named gone_step"},
+        {"\"history\":[]", "\"history\":[\"welcome_offe\\u0001\"]", "The offer history named welcome_offe"},
+    };
+    for (const Case& change : cases) {
+        WriteAsTheGameWould(Base::Replace(goodText, change.from, change.to));
+        internal::CaptureStderr();
+        Launch();
+        EXPECT_THAT(internal::GetCapturedStderr(), HasSubstr(change.warning)) << change.to;
+        EXPECT_TRUE(told.empty()) << change.to;
+        EXPECT_EQ(rules->decor().GetLevel(Get<DecorRef>("oven")), 1) << change.to;
+        EXPECT_EQ(Count("coins"), 70) << change.to;
+        EXPECT_EQ(Count("cookie"), 1) << change.to;
+    }
+}
+
+TEST_F(OfflineSave, CountsAndTextsBeyondTheGamesLimitsAreBoundWhenTheSaveIsRead) {
+    struct Case {
+        std::string from, to;
+        std::function<int64_t()> read;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {"\"coins\":{\"count\":70", "\"coins\":{\"count\":-70", [&] { return Count("coins"); }, 0},
+        {"\"coins\":{\"count\":70", "\"coins\":{\"count\":9223372036854775807", [&] { return Count("coins"); },
+         SavedStateCheck::MaxAmount},
+        {"\"oven\":1", "\"oven\":2147483647", [&] { return rules->decor().GetLevel(Get<DecorRef>("oven")); },
+         rules->decor().GetMaxLevel(Get<DecorRef>("oven"))},
+        {"\"oven\":1", "\"oven\":-5", [&] { return rules->decor().GetLevel(Get<DecorRef>("oven")); }, 0},
+        {"\"regions\":{}", "\"regions\":{\"bakery\":2147483647}",
+         [&] { return state->regions.GetValueOrDefault("bakery"); }, SavedStateCheck::MaxCounter},
+        {"\"Baker\"", "\"" + std::string(1 << 20, 'B') + "\"",
+         [&] { return Base::Utf16Length(state->player.nickName); }, IPlayerRules::NICKNAME_LENGTH_MAX},
+        {"\"Baker\"", "\"Baker🍞🍞🍞🍞🍞🍞\"", [&] { return int64_t(state->player.nickName.size()); }, 5 + 4 * 5},
+    };
+    for (const Case& change : cases) {
+        WriteAsTheGameWould(Base::Replace(goodText, change.from, change.to));
+        Launch();
+        EXPECT_EQ(change.read(), change.expected) << change.to.substr(0, 40);
+        EXPECT_TRUE(told.empty());
+    }
+}
+
 TEST_F(OfflineSave, ASaveOfThePreviousVersionIsConvertedAndALeftoverTemporaryFileIgnored) {
-    File::WriteAllText(path, Base::Replace(goodText, "\"0.0.1\"", "\"0.0.0\""));
+    WriteAsTheGameWould(Base::Replace(goodText, "\"0.0.1\"", "\"0.0.0\""));
     File::WriteAllText(Beside(".tmp"), "{\"version\":");
     Launch();
     EXPECT_EQ(Count("coins"), 70);
@@ -98,15 +192,45 @@ TEST_F(OfflineSave, ASaveOfThePreviousVersionIsConvertedAndALeftoverTemporaryFil
     EXPECT_FALSE(File::Exists(Beside(".tmp")));
 }
 
+TEST_F(OfflineSave, ASaveWrittenBeforeSavesHadDigestsLoads) {
+    File::Delete(Beside(".digest"));
+    File::Delete(Beside(".previous"));
+    Launch();
+    EXPECT_EQ(Count("coins"), 70);
+    EXPECT_TRUE(told.empty());
+}
+
+TEST_F(OfflineSave, APlayerIdThatNamesNoSaveTakesUpTheNewestSaveWithAWord) {
+    const std::string id = protocol->playerId();
+    const std::vector<std::string> changed = {Base::Replace(id, id.substr(0, 1), id[0] == 'a' ? "b" : "a"), "x", ""};
+    for (const std::string& other : changed) {
+        Engine::Preferences::SetString(OfflineSaveStorage::PlayerIDKey, other);
+        Engine::Preferences::Save();
+        internal::CaptureStderr();
+        Launch();
+        const std::string log = internal::GetCapturedStderr();
+        if (!other.empty()) EXPECT_THAT(log, HasSubstr("names no save")) << other;
+        EXPECT_EQ(protocol->playerId(), id) << other;
+        EXPECT_EQ(Count("coins"), 70) << other;
+    }
+    // One that was made new on purpose starts anew.
+    OfflineServerProtocol::ResetPlayerID();
+    Launch();
+    EXPECT_NE(protocol->playerId(), id);
+    EXPECT_EQ(Count("coins"), 100);
+}
+
 TEST_F(OfflineSave, ASaveThatCannotBeSetAsideFailsTheSessionAndStays) {
     // With this id the save's name is as long as a name may be, so no longer one can be made from it.
-    Engine::Preferences::SetString(OfflineSaveStorage::PlayerIDKey, std::string(230, 'x'));
+    const std::string id(230, 'x');
+    const std::filesystem::path save = Engine::Folders::persistentData() / ("offlineGameState_v9_" + id);
+    File::WriteAllText(save, "damaged");
+    Engine::Preferences::SetString(OfflineSaveStorage::PlayerIDKey, id);
     Engine::Preferences::Save();
-    File::WriteAllText(storage->SavePath(), "damaged");
 
     EXPECT_THROW(Launch(), Base::IOException);
     EXPECT_THROW(protocol->PurchaseLives(1).Result(), Base::InvalidOperationException);
-    EXPECT_EQ(File::ReadAllText(storage->SavePath()), "damaged");
+    EXPECT_EQ(File::ReadAllText(save), "damaged");
 }
 
 TEST_F(OfflineSave, BrokenContentFailsTheSessionAndLeavesTheSaveInPlace) {

@@ -12,6 +12,7 @@
 #include "engine/device/folders.h"
 #include "engine/device/preferences.h"
 #include "foundation/json/content/game_codecs.h"
+#include "foundation/platform/skip_constants.h"
 #include "rules/game_state.h"
 #include "rules/registration.h"
 #include "support/loop/virtual_loop.h"
@@ -135,6 +136,20 @@ TEST_F(OnlineProtocol, ASessionSendsOneRequestAtATimeInOrder) {
     EXPECT_EQ(requests[5].Header("version"), Base::Md5Hex("rrrlllb"));
     EXPECT_EQ(requests[5].Header("Content-Type"), "application/json");
     EXPECT_THAT(requests[5].body, testing::HasSubstr("\"questSlot\":2"));
+}
+
+TEST_F(OnlineProtocol, TheMaintenanceMarkerAsksForServiceWhileItLies) {
+    StartSession();
+    Await(Command(0));
+    Qaz::SkipConstants::WriteText(Qaz::SkipConstants::SkipMaintenance, "");
+    Await(Command(1));
+    Base::File::Delete(Engine::Folders::persistentData() / "skip-maintenance");
+    Await(Command(2));
+    const std::vector<LoopbackRequest> sent = commands();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].Header("X-Morvaine-Bypass-Maintenance"), std::nullopt);
+    EXPECT_EQ(sent[1].Header("X-Morvaine-Bypass-Maintenance"), "true");
+    EXPECT_EQ(sent[2].Header("X-Morvaine-Bypass-Maintenance"), std::nullopt);
 }
 
 TEST_F(OnlineProtocol, TheClockFollowsTheServerAndAHeartBeatBreaksASilence) {

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/net/network.h"
 #include "support/loop/virtual_loop.h"
 #include "support/loopback/loopback_server.h"
 
@@ -74,6 +75,33 @@ TYPED_TEST(HttpAgents, OnlyATrustedCertificateOfTheRightHostIsAccepted) {
         EXPECT_EQ(this->Answered(server.url("/")).IsSucceeded(), certificate == Tls::Trusted);
         EXPECT_EQ(server.requests().size(), certificate == Tls::Trusted ? 1u : 0u);
     }
+}
+
+TYPED_TEST(HttpAgents, AnEndlessAnswerIsCutWithAnErrorThatSaysSo) {
+    LoopbackServer server;
+    server.Reply("/auth", {.fault = Fault::Endless});
+    server.Reply("/buy", {.headers = {{"Transfer-Encoding", "chunked"}}, .fault = Fault::Endless});
+    for (const char* path : {"/auth", "/buy"}) {
+        const auto sent = this->Answered(server.url(path));
+        EXPECT_THAT(Base::MessageOf(sent.error()), testing::HasSubstr("longer than the 4194304 bytes allowed")) << path;
+    }
+}
+
+TEST(HttpClientAgent, NamesWhyThereWasNoAnswer) {
+    const VirtualLoop loop;
+    LoopbackServer server, untrusted(Tls::Untrusted);
+    server.Reply("/auth", {.fault = Fault::Endless});
+    const int closedPort = [] { return LoopbackServer().port(); }();
+    HttpClientAgent agent;
+    const auto errorOf = [&](const std::string& url) {
+        const auto sent = agent.Send({url, "POST", {}, "{}"}, {}, Base::TimeSpan(10s));
+        EXPECT_TRUE(PumpUntil([&] { return sent.IsCompleted(); }));
+        return sent.error();
+    };
+    EXPECT_TRUE(Base::ErrorAs<Engine::ReplyTooLargeException>(errorOf(server.url("/auth"))));
+    EXPECT_TRUE(Base::ErrorAs<Engine::UntrustedServerException>(errorOf(untrusted.url("/auth"))));
+    EXPECT_TRUE(Base::ErrorAs<Engine::UnreachableException>(
+        errorOf("http://127.0.0.1:" + std::to_string(closedPort) + "/auth")));
 }
 
 TEST(HttpTexts, NeverShowTheToken) {

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "backend/transport/messenger.h"
 #include "backend/transport/socket_notifiers.h"
 #include "foundation/json/content/game_codecs.h"
 #include "support/loop/virtual_loop.h"
@@ -154,6 +155,52 @@ TEST_P(SocketClients, PingAndReconnectAfterACloseWithTheNewestToken) {
     loop.Advance(2s);
     EXPECT_EQ(server.WaitForSocket(1)->request().Header(TokenHeader), "second");
     EXPECT_TRUE(Becomes(true));
+}
+
+TEST_P(SocketClients, SayWhyEachConnectionEnded) {
+    EXPECT_EQ(client->lastConnectionError(), nullptr);
+    auto socket = Connect();
+    socket->Close(4001, "closing time");
+    ASSERT_TRUE(Becomes(false));
+    const auto* closed = Base::ErrorAs<JovNotifierClosedException>(client->lastConnectionError());
+    ASSERT_NE(closed, nullptr);
+    EXPECT_EQ(closed->message(), std::string(GetParam() == Client::Threaded ? "Websocket closed unexpectedly. Code="
+                                                                            : "Websocket closed. Code=") +
+                                     "4001, reason: closing time");
+    EXPECT_EQ(closed->code(), 4001);
+    EXPECT_EQ(closed->reason(), "closing time");
+
+    loop.Advance(2s);
+    socket = server.WaitForSocket(1);
+    ASSERT_TRUE(Becomes(true));
+    tokens->token().Set(std::nullopt);
+    ASSERT_TRUE(Becomes(false));
+    const auto* withdrawn = Base::ErrorAs<JovResponseException>(client->lastConnectionError());
+    ASSERT_NE(withdrawn, nullptr);
+    EXPECT_EQ(withdrawn->message(), "Not authenticated, token expired");
+    EXPECT_EQ(withdrawn->request.url, "");
+
+    tokens->token().Set("third");
+    loop.Advance(2s);
+    ASSERT_TRUE(Becomes(true));
+    client->Disconnect();
+    ASSERT_TRUE(Becomes(false));
+    EXPECT_EQ(client->lastConnectionError(), nullptr);
+}
+
+TEST_P(SocketClients, FailAConnectionThatCannotBeMade) {
+    // Nothing listens on the first port.
+    const std::string url = "ws://127.0.0.1:1/";
+    if (GetParam() == Client::MainThread) {
+        client = std::make_shared<JovNotifier_MainThread>(url, json, tokens, Headers(), 2s, 1000);
+    } else {
+        client = std::make_shared<JovNotifier_Threaded>(url, json, tokens, 2s);
+    }
+    tokens->token().Set("first");
+    client->Reconnect();
+    ASSERT_TRUE(PumpUntil([&] { return client->lastConnectionError() != nullptr; }));
+    EXPECT_EQ(Base::ErrorAs<JovNotifierClosedException>(client->lastConnectionError()), nullptr);
+    EXPECT_FALSE(client->connected().value());
 }
 
 TEST_P(SocketClients, LetGoOfEverythingWhenDisposedAmidMessages) {

@@ -73,6 +73,21 @@ TEST(Lz4Container, DamageIsRefused) {
                     testing::ThrowsMessage<Base::InvalidDataException>(testing::StrEq(damage.second)));
 }
 
+TEST(Lz4Container, ABoundOnTheWholeOutputRefusesWhatUnpacksToMore) {
+    const std::string plain = Sample(3 * maxUncompressedSize + 5);
+    const std::string packedText = Pack(plain);
+    const std::span<const uint8_t> packed = Base::AsBytes(packedText);
+    EXPECT_EQ(LZ4Decoder::Decode(packed, plain.size()).size(), plain.size());
+    for (const size_t bound : {plain.size() - 1, size_t{maxUncompressedSize}, size_t{0}}) {
+        try {
+            LZ4Decoder::Decode(packed, bound);
+            ADD_FAILURE() << bound;
+        } catch (const Base::InvalidDataException& error) {
+            EXPECT_EQ(error.message(), "The packed data unpacks to more than " + std::to_string(bound) + " bytes.");
+        }
+    }
+}
+
 TEST(Lz4Container, AFileIsPackedIntoAnother) {
     const auto source = std::filesystem::temp_directory_path() / Base::NewGuid();
     const auto target = source.string() + ".packed";

@@ -104,9 +104,12 @@ TEST_F(BundleStore, CollectionsShareTheirBundlesAndGiveUpTheirAssets) {
 TEST_F(BundleStore, UnloadingSparesBlockedAndBusyBundles) {
     Open();
     Finish(downloader->DownloadAndLoadCollection(downloader->GetCollection({"BAKED"}, {}), {})).Result();
-    const Base::Disposable block = downloader->DoNotUnloadCollection(downloader->GetCollection("wheat"));
+    const auto block = downloader->DoNotUnloadCollection(downloader->GetCollection("wheat"));
+    EXPECT_THAT(block->collection().assets, ElementsAre("wheat"));
+    EXPECT_THAT(block->collection().bundles, ElementsAre(Wheat));
     const auto loading = store->LoadAssetAsync(Cake, "cake", Base::TypeOf<Texts>());
-    EXPECT_THROW(store->UnloadBundle(Cake), Base::Exception);
+    EXPECT_THAT([&] { store->UnloadBundle(Cake); },
+                testing::ThrowsMessage<BundleBusyException>(HasSubstr("while it is loading or something is being")));
 
     store->UnloadAllExcept({Flour});
     for (const Bundle bundle : {Cake, Flour, Wheat}) EXPECT_EQ(StateOf(bundle), BundleState::Loaded);
@@ -114,9 +117,27 @@ TEST_F(BundleStore, UnloadingSparesBlockedAndBusyBundles) {
                 testing::ThrowsMessage<Base::Exception>(HasSubstr("Bundle is in Downloaded state")));
 
     Finish(loading).Result();
-    block.Dispose();
+    block->Dispose();
     store->UnloadAllExcept({});
     for (const Bundle bundle : {Cake, Flour, Wheat}) EXPECT_EQ(StateOf(bundle), BundleState::Downloaded);
+}
+
+TEST_F(BundleStore, ALoadSharedByOthersOutlivesTheTokenOfItsCaller) {
+    Open();
+    const AssetCollection baked = downloader->GetCollection({"BAKED"}, {});
+    Finish(downloader->DownloadCollection(baked, {})).Result();
+    const Async::CancellationTokenSource leaving;
+    const auto loading = downloader->LoadCollection(baked, leaving.token());
+    const auto cake = downloader->LoadAssetAsync<Texts>(downloader->GetCollection("cake"), leaving.token());
+    leaving.Cancel();
+    Finish(loading).Result();
+    EXPECT_EQ(Said(Finish(cake).Result()), "slice");
+    EXPECT_TRUE(downloader->IsCollectionLoaded(baked));
+
+    store->UnloadAllExcept({});
+    const auto some = downloader->LoadDownloadedBundlesInCollection(baked, leaving.token());
+    Finish(some).Result();
+    EXPECT_TRUE(downloader->IsCollectionLoaded(baked));
 }
 
 TEST_F(BundleStore, AnImmediateRequestStopsABackgroundOneWhichFinishesLater) {
@@ -210,6 +231,33 @@ TEST_F(BundleStore, TheFallbackLoaderServesWhatNoMapKnows) {
     EXPECT_EQ(Said(downloader->LoadAsset<Texts>(downloader->GetCollection("greeting"))), "hello");
     EXPECT_EQ(Base::MessageOf(Finish(downloader->LoadAssetAsync<Texts>(downloader->GetCollection("none"))).error()),
               "Can't load asset none from resources");
+}
+
+TEST(ResourceMapLookups, FollowOneLevelOfDependenciesAndNamesAsTheyAreWritten) {
+    const ResourceMap map{.sets = {{"BAKED", {0, 1}}, {"BAKED", {2}}, {"GRAIN", {3}}},
+                          .assets = {{"bread", 0}, {"roll", 0}, {"cake", 1}, {"wheat", 3}},
+                          .bundles = {{.name = "a", .dependencies = {2}},
+                                      {.name = "b", .dependencies = {0}},
+                                      {.name = "c", .dependencies = {3}},
+                                      {.name = "d"}}};
+    const std::vector<int> none;
+    EXPECT_THAT([&] { FirstIndexOf(none, [](int) { return true; }); },
+                testing::ThrowsMessage<Base::KeyNotFoundException>("Item not found"));
+    EXPECT_EQ(FirstIndexOfOrNegative(none, [](int) { return true; }), -1);
+    EXPECT_EQ(FirstIndexOf(map.assets, [](const AssetData& asset) { return asset.bundle == 1; }), 2);
+
+    EXPECT_EQ(&map.GetAllAssetIndicesInSet("BAKED"), &map.sets[0].assets);
+    EXPECT_TRUE(map.GetAllAssetIndicesInSet("baked").empty());
+    EXPECT_THAT(map.GetAllAssetsInSet("BAKED"), ElementsAre("bread", "roll"));
+    const auto grain = map.GetAllAssetsInSet(2);
+    EXPECT_THAT(std::vector<std::string>(grain.begin(), grain.end()), ElementsAre("wheat"));
+    const auto missing = map.GetAllAssetIndicesInSet(7);
+    EXPECT_THROW((void)std::ranges::distance(missing), Base::IndexOutOfRangeException);
+
+    // "a" needs "c", which needs "d": only what the asset's own bundle lists comes along.
+    EXPECT_THAT(map.GetAllBundlesIndicesForRequest(std::vector<int>{0}, {2}).ToList(), ElementsAre(0, 2, 1));
+    EXPECT_THAT(map.GetAllBundlesIndicesForRequest({"GRAIN", "Baked"}, {"bread"}).ToList(), ElementsAre(3, 0, 2));
+    EXPECT_THROW(map.GetAllBundlesIndicesForRequest(std::vector<std::string>{}, {"Bread"}), Base::KeyNotFoundException);
 }
 
 /// A package that is a plain folder; it copies one file each time that it is asked whether it has finished.

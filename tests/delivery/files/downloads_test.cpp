@@ -6,6 +6,7 @@
 #include "delivery/files/download_manager.h"
 #include "delivery/files/etagged_files.h"
 #include "engine/device/folders.h"
+#include "engine/net/network.h"
 #include "support/loop/virtual_loop.h"
 #include "support/loopback/loopback_server.h"
 
@@ -48,8 +49,14 @@ protected:
 /// What both file layers over HTTP must do.
 class EitherLayer : public Downloads, public testing::WithParamInterface<bool> {
 protected:
-    EitherLayer() {
-        if (GetParam()) files = std::make_shared<CallbackHttpDownloadableFilesFactory>(StartUp(), 5s, 15s, 3);
+    EitherLayer() { TakeAtMost(DefaultMaxFileBytes); }
+
+    void TakeAtMost(int64_t maxFileBytes) {
+        if (GetParam()) {
+            files = std::make_shared<CallbackHttpDownloadableFilesFactory>(StartUp(), 5s, 15s, 3, maxFileBytes);
+        } else {
+            files = std::make_shared<EngineWebRequestDownloadableFilesFactory>(StartUp(), 15s, maxFileBytes);
+        }
     }
 };
 
@@ -99,6 +106,28 @@ TEST_P(EitherLayer, ACutOrCancelledDownloadLeavesNothingAfterTheNextStart) {
     EXPECT_FALSE(HasLocks());
 }
 
+TEST_P(EitherLayer, AFileLongerThanAllowedIsRefusedAndNothingOfItStays) {
+    TakeAtMost(1 << 20);
+    const Testing::LoopbackReply replies[] = {
+        {.fault = Fault::Endless},
+        {.headers = {{"Transfer-Encoding", "chunked"}}, .fault = Fault::Endless},
+        {.body = std::string((1 << 20) + 1, 'x')},
+    };
+    for (const Testing::LoopbackReply& reply : replies) {
+        server.Reply("/wares.bin", reply);
+        const std::exception_ptr error = Finish(Download(true)).error();
+        const std::exception_ptr cause = Base::Deref(Base::ErrorAs(error)).inner();
+        EXPECT_TRUE(Base::ErrorAs<Engine::ReplyTooLargeException>(cause));
+        EXPECT_THAT(Base::MessageOf(cause), testing::ContainsRegex("bytes allowed|more than the 1048576"));
+        EXPECT_LE(progress->bytesDownloaded, 1 << 20);
+        EXPECT_TRUE(std::filesystem::is_empty(target.parent_path()));
+        EXPECT_FALSE(HasLocks());
+        progress->bytesDownloaded = 0;
+    }
+    server.Reply("/wares.bin", {.body = std::string(1 << 20, 'x')});
+    EXPECT_EQ(Finish(Download(true)).Result().size, 1 << 20);
+}
+
 TEST_P(EitherLayer, AStreamThatCannotBeWrittenFailsTheDownload) {
     server.Reply("/wares.bin", {200, "a loaf of bread"});
     const auto readOnly = std::make_shared<std::stringstream>(std::ios::in);
@@ -126,6 +155,52 @@ TEST_F(Downloads, APathWithALineBreakCannotPlantAFileInALock) {
     EXPECT_THROW(download.Result(), Base::ArgumentException);
     StartUp();
     EXPECT_TRUE(File::Exists(save));
+}
+
+TEST_F(Downloads, ALockRemovesNothingOutsideTheDownloadFolders) {
+    namespace fs = std::filesystem;
+    const fs::path cache = folders.root() / "cache", data = folders.root() / "data", bundles = data / "bundles";
+    const fs::path save = data / "offlineGameState_v9_1";
+    File::CreateDirectory(bundles);
+    File::CreateDirectory(cache);
+    File::WriteAllText(save, "precious");
+    fs::create_directory_symlink(data, cache / "elsewhere");
+    fs::create_symlink(save, cache / "wares.bin");
+    File::WriteAllText(cache / "bread.bin.download", "half");
+    File::WriteAllText(bundles / "texts.bundle.download", "half");
+    const std::string hostile[] = {
+        save.string(),
+        (cache / ".." / "data" / save.filename()).string(),
+        fs::relative(save, fs::current_path()).string(),
+        (cache / "elsewhere" / save.filename()).string(),
+        (cache / "wares.bin").string(),
+        cache.string(),
+    };
+    const auto locks = folders.root() / "cache" / "DownloadableFilesDB";
+    File::CreateDirectory(locks);
+    for (int index = 0; const std::string& path : hostile) File::WriteAllText(locks / std::to_string(index++), path);
+    File::WriteAllText(locks / "own", (cache / "bread.bin.download").string() + "\n" + save.string());
+    File::WriteAllText(locks / "bundle", (bundles / "texts.bundle.download").string());
+
+    DownloadableFilesDB(cache, {bundles});
+    EXPECT_EQ(File::ReadAllText(save), "precious");
+    EXPECT_TRUE(fs::is_symlink(cache / "wares.bin"));
+    EXPECT_FALSE(File::Exists(cache / "bread.bin.download"));
+    EXPECT_FALSE(File::Exists(bundles / "texts.bundle.download"));
+    EXPECT_TRUE(fs::is_empty(locks));
+}
+
+TEST_F(Downloads, WhateverStandsInPlaceOfTheLockFolderIsSetAside) {
+    const auto cache = folders.root() / "cache";
+    File::CreateDirectory(cache);
+    File::WriteAllText(cache / "DownloadableFilesDB", "not a folder");
+    files = std::make_shared<EngineWebRequestDownloadableFilesFactory>(std::make_shared<DownloadableFilesDB>(cache));
+    EXPECT_EQ(File::ReadAllText(cache / "DownloadableFilesDB.aside"), "not a folder");
+
+    server.Reply("/wares.bin", {200, "a bun"});
+    Finish(Download()).Result();
+    EXPECT_EQ(File::ReadAllText(target), "a bun");
+    EXPECT_TRUE(std::filesystem::is_directory(cache / "DownloadableFilesDB"));
 }
 
 TEST_F(Downloads, ACachedFileIsFetchedAgainOnlyWhenItsETagChanges) {

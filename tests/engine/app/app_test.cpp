@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <functional>
+#include <thread>
 
 namespace Engine {
 namespace {
@@ -34,6 +36,20 @@ protected:
     void OnDestroyed() override { std::cerr << "destroyed;"; }
 };
 
+/// Asks to quit in its first update, which then goes on for as long as it is told to, as a long load would.
+class SlowLoad : public Component {
+public:
+    std::function<void()> ask;
+    int seconds = 0;
+
+protected:
+    void OnStart() override {
+        ask();
+        for (int second = 0; second < seconds; ++second) std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::cerr << "the load ended;";
+    }
+};
+
 /// Each runs a whole application in a process of its own.
 class WholeProgram : public testing::Test {
 protected:
@@ -57,6 +73,35 @@ TEST_F(WholeProgram, TerminationQuitsInOrderAndSavesThePreferences) {
         return Base::Disposable::Create([] { std::cerr << "disposed;"; });
     };
     EXPECT_EXIT(RunAndExit(start), ExitedWithCode(0), "quit at width 200;disposed;destroyed;saved");
+}
+
+TEST_F(WholeProgram, ARequestToQuitEndsTheProgramWithinASecondWhateverItIsDoing) {
+    struct Case {
+        std::function<void()> request;
+        int loadSeconds, shutdownSeconds;
+        const char* unfinished;
+    };
+    // The window's close button asks as `Quit` does, in a frame of its own.
+    const Case cases[] = {
+        {[] { std::raise(SIGTERM); }, 20, 0, "the load ended"},
+        {[] { std::raise(SIGTERM); }, 0, 20, "the shutdown ended"},
+        {[] { Application::Quit(); }, 0, 20, "the shutdown ended"},
+    };
+    for (const Case& slow : cases) {
+        const auto start = [&slow] {
+            auto& load = SceneObject::Create("Loader").AddComponent<SlowLoad>();
+            load.ask = slow.request;
+            load.seconds = slow.loadSeconds;
+            return Base::Disposable::Create([seconds = slow.shutdownSeconds] {
+                std::this_thread::sleep_for(std::chrono::seconds(seconds));
+                std::cerr << "the shutdown ended;";
+            });
+        };
+        EXPECT_EXIT(RunAndExit(start), ExitedWithCode(0),
+                    testing::AllOf(testing::HasSubstr("did not end within a second"),
+                                   testing::Not(testing::HasSubstr(slow.unfinished))))
+            << slow.unfinished;
+    }
 }
 
 TEST_F(WholeProgram, WithoutADisplayItSaysSoAndFails) {

@@ -53,7 +53,10 @@ TEST_F(DeviceFiles, AFailedSaveKeepsTheOldFileAndIsTriedAgain) {
     const auto oldSize = fs::file_size(file);
     Preferences::SetInt("level", 200);
     fs::create_directory(file.string() + ".tmp");
-    EXPECT_THROW(Preferences::Save(), Base::IOException);
+    // The message is what the player is shown, so it names the real obstacle.
+    EXPECT_THAT([] { Preferences::Save(); },
+                testing::ThrowsMessage<Base::IOException>(testing::AllOf(
+                    testing::HasSubstr("leftover " + file.string() + ".tmp"), testing::HasSubstr("Is a directory"))));
     EXPECT_EQ(fs::file_size(file), oldSize);
 
     fs::remove(file.string() + ".tmp");

@@ -1,3 +1,4 @@
+#include "engine/net/http_log.h"
 #include "engine/net/url.h"
 #include "engine/net/web_request.h"
 #include "engine/net/web_socket.h"
@@ -16,6 +17,11 @@ using Base::TimeSpan;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Pair;
+
+template <class E>
+bool IsA(const std::exception_ptr& error) {
+    return Base::ErrorAs<E>(error) != nullptr;
+}
 
 class Http : public LoopTest {
 protected:
@@ -97,6 +103,61 @@ TEST_F(Http, ABrokenAnswerOrAFailingReceiverIsANetworkError) {
     EXPECT_EQ(full->error(), "disk full");
 }
 
+/// Keeps what the HTTP layer tells it, one line each.
+class HeardLog final : public IHttpLogger {
+public:
+    explicit HeardLog(HttpLogLevel level) : _level(level) {}
+
+    HttpLogLevel level() const override { return _level; }
+    void Verbose(std::string_view division, std::string_view message) override { Hear("D", division, message); }
+    void Information(std::string_view division, std::string_view message) override { Hear("I", division, message); }
+    void Warning(std::string_view division, std::string_view message) override { Hear("W", division, message); }
+    void Error(std::string_view division, std::string_view message) override { Hear("E", division, message); }
+    void Exception(std::string_view division, std::string_view message, std::exception_ptr error) override {
+        Hear("X", division, std::string(message) + " (" + Base::MessageOf(error) + ")");
+    }
+
+    std::vector<std::string> lines;
+
+private:
+    void Hear(std::string_view mark, std::string_view division, std::string_view message) {
+        lines.push_back(std::string(mark) + " " + std::string(division) + " " + std::string(message));
+    }
+
+    HttpLogLevel _level;
+};
+
+TEST_F(Http, TellsItsLoggerHowEachRequestEndedAtTheLevelThatItHears) {
+    const struct Installed {
+        explicit Installed(std::shared_ptr<IHttpLogger> logger) { HttpLog::SetLogger(std::move(logger)); }
+        ~Installed() { HttpLog::SetLogger(nullptr); }
+    } installed(nullptr);
+    server.Reply("/bread", {.body = "loaf"});
+    server.Reply("/cake", {.status = 404});
+    server.Reply("/reset", {.fault = Fault::Reset});
+    const auto everything = std::make_shared<HeardLog>(HttpLogLevel::All);
+    HttpLog::SetLogger(everything);
+    Exchange({server.url("/bread?token=secret")});
+    Exchange({.url = server.url("/cake"), .method = "POST"});
+    Exchange({server.url("/reset")});
+    Exchange({.url = server.url("/bread"), .onData = [](auto) -> bool { throw Base::IOException("disk full"); }});
+    const std::string bread = "GET " + server.url("/bread");
+    EXPECT_THAT(everything->lines, ElementsAre("D WebRequest Sending " + bread, "I WebRequest " + bread + ": 200 OK",
+                                               "D WebRequest Sending POST " + server.url("/cake"),
+                                               "W WebRequest POST " + server.url("/cake") + ": 404 Not Found",
+                                               "D WebRequest Sending GET " + server.url("/reset"),
+                                               testing::StartsWith("E WebRequest GET " + server.url("/reset") + ": "),
+                                               "D WebRequest Sending " + bread,
+                                               "X WebRequest The receiver of " + bread + " failed (disk full)",
+                                               "E WebRequest " + bread + ": disk full"));
+
+    const auto errors = std::make_shared<HeardLog>(HttpLogLevel::Error);
+    HttpLog::SetLogger(errors);
+    Exchange({server.url("/cake")});
+    Exchange({server.url("/reset")});
+    EXPECT_THAT(errors->lines, ElementsAre(testing::StartsWith("E WebRequest GET " + server.url("/reset"))));
+}
+
 TEST_F(Http, AStalledRequestTimesOutOnTheLoopsClockOrIsAborted) {
     server.Reply("/slow", {.fault = Fault::Stall});
     const auto timed = WebRequest::Send(
@@ -123,6 +184,70 @@ TEST_F(Http, OnlyATrustedCertificateForTheRightHostIsAccepted) {
             EXPECT_THROW(socket.OpenAndWait(), NetworkException);
         EXPECT_EQ(secure.requests().size(), tls == Tls::Trusted ? 2u : 0u);
     }
+}
+
+TEST_F(Http, AnAnswerLongerThanAllowedIsCutWithAnErrorThatSaysSo) {
+    constexpr int64_t Limit = 1 << 20;
+    const std::string twoMiB(2 << 20, 'x');
+    struct Case {
+        const char* path;
+        LoopbackReply reply;
+        bool streamed;
+    } cases[] = {
+        {"/endless", {.fault = Fault::Endless}, false},
+        {"/endless-chunks", {.headers = {{"Transfer-Encoding", "chunked"}}, .fault = Fault::Endless}, false},
+        {"/endless-streamed", {.fault = Fault::Endless}, true},
+        {"/announced", {.body = twoMiB}, true},
+        {"/endless-head", {.fault = Fault::EndlessHead}, false},
+    };
+    for (const auto& [path, reply, streamed] : cases) {
+        server.Reply(path, reply);
+        int64_t delivered = 0;
+        const auto request =
+            Exchange({.url = server.url(path),
+                      .maxResponseBytes = Limit,
+                      .onData = streamed ? [&](std::string_view data) { return delivered += std::ssize(data), true; }
+                                         : std::function<bool(std::string_view)>()});
+        EXPECT_EQ(request->fault(), WebRequestFault::TooLarge) << path;
+        EXPECT_LE(std::ssize(request->body()) + delivered, Limit) << path;
+        EXPECT_TRUE(Base::ErrorAs<ReplyTooLargeException>(request->failure())) << path;
+        EXPECT_THAT(request->error(), HasSubstr(server.url(path))) << path;
+    }
+    // What fits passes, and a check reads only the head of a large file.
+    server.Reply("/fits", {.body = std::string(Limit, 'x')});
+    EXPECT_EQ(Exchange({.url = server.url("/fits"), .maxResponseBytes = Limit})->state(), WebRequestState::Finished);
+    EXPECT_EQ(Exchange({.url = server.url("/announced"), .method = "HEAD", .maxResponseBytes = Limit})->contentLength(),
+              2 << 20);
+    EXPECT_EQ(Exchange({server.url("/announced")})->state(), WebRequestState::Finished);
+}
+
+TEST_F(Http, AFailureNamesItsCause) {
+    LoopbackServer untrusted(Tls::Untrusted), wrongHost(Tls::WrongHost);
+    server.Reply("/loop", {302, "", {{"Location", "/loop"}}});
+    server.Reply("/file", {302, "", {{"Location", "file:///etc/passwd"}}});
+    const int closedPort = [] {
+        const LoopbackServer gone;
+        return gone.port();
+    }();
+    struct Case {
+        std::string url;
+        WebRequestFault fault;
+        bool (*isKind)(const std::exception_ptr&);
+    } cases[] = {
+        {"http://127.0.0.1:" + std::to_string(closedPort) + "/", WebRequestFault::Unreachable,
+         &IsA<UnreachableException>},
+        {untrusted.url("/"), WebRequestFault::Untrusted, &IsA<UntrustedServerException>},
+        {wrongHost.url("/"), WebRequestFault::Untrusted, &IsA<UntrustedServerException>},
+        {server.url("/loop"), WebRequestFault::Redirect, &IsA<RedirectRefusedException>},
+        {server.url("/file"), WebRequestFault::Redirect, &IsA<RedirectRefusedException>},
+    };
+    for (const auto& [url, fault, isKind] : cases) {
+        const auto request = Exchange({.url = url, .followRedirects = true});
+        EXPECT_EQ(request->fault(), fault) << url;
+        EXPECT_TRUE(isKind(request->failure())) << url << ": " << Base::MessageOf(request->failure());
+        EXPECT_THAT(Base::MessageOf(request->failure()), HasSubstr(url));
+    }
+    EXPECT_EQ(Exchange({server.url("/loop")})->failure(), nullptr);
 }
 
 TEST_F(Http, AHostIsResolvedAndPinged) {

@@ -333,5 +333,24 @@ MeshRenderer: {mesh: Quad, material: {shader: additive, colors: {_Color: red}}}
     EXPECT_EQ(Sprite::Find("art/ui/nothing"), nullptr);
 }
 
+TEST_F(Rendering, APictureWithATextureOfItsOwnGoesWhenNothingShowsItAndAPackedOneStays) {
+    std::weak_ptr<Sprite> room = Sprite::Load("art/shops/bakery_room");
+    std::weak_ptr<Texture> wall = room.lock()->texture();
+    const std::weak_ptr<Sprite> button = Sprite::Load("art/ui/button_green");
+    ASSERT_FALSE(room.lock()->isPacked());
+    ASSERT_TRUE(button.lock()->isPacked());
+
+    SpriteRenderer& shown = Show(room.lock());
+    Resources::UnloadUnusedAssets();
+    EXPECT_FALSE(room.expired());
+    Destroy(&shown.sceneObject());
+    app.Frames();
+    Resources::UnloadUnusedAssets();
+    EXPECT_TRUE(room.expired());
+    EXPECT_TRUE(wall.expired());
+    EXPECT_FALSE(button.expired());
+    EXPECT_EQ(Sprite::Load("art/ui/button_green"), button.lock());
+}
+
 }  // namespace
 }  // namespace Engine

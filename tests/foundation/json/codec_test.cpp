@@ -52,8 +52,11 @@ TEST_F(Json, ARecordEncodesToTheExactTextAndReadsBack) {
 }
 
 TEST_F(Json, EveryTruncationIsRefused) {
+    // A cut through the middle of "é" leaves a byte that is not a character.
+    const auto refused = ThrowsMessage<JSONException>(
+        testing::AnyOf(StrEq("JSON string is corrupted"), StrEq("JSON string is not valid UTF-8")));
     for (size_t length = 1; length < kShopText.size(); ++length) {
-        EXPECT_THAT([&] { json.Decode<Shop>(kShopText.substr(0, length)); }, Corrupted()) << length;
+        EXPECT_THAT([&] { json.Decode<Shop>(kShopText.substr(0, length)); }, refused) << length;
     }
     EXPECT_THAT([&] { json.Decode(" "); },
                 ThrowsMessage<JSONException>(StrEq("Attempting to read Token out of range")));
@@ -71,6 +74,18 @@ TEST_F(Json, MalformedAndBottomlessTextsAreRefused) {
     for (const std::string& text : texts) EXPECT_THAT([&] { json.Decode(text); }, Corrupted()) << text;
     EXPECT_NO_THROW(json.Decode(Repeated("[", 256) + "1" + Repeated("]", 256)));
     EXPECT_THAT([&] { json.Decode("[" + Repeated("[,1],", 50'000) + "1]"); }, Corrupted());
+}
+
+TEST_F(Json, BytesThatAreNotUtf8AreRefusedWhereverTheyStand) {
+    const std::string texts[] = {
+        "[\"caf\xC3\"]", "[\"\x80\"]",     "[\"\xC0\xAF\"]",    "[\"\xF4\x90\x80\x80\"]", "[\"\xE2\x82\"]",
+        "[1\xFF]",       "[\"\xED\xA0\"]", "{\"floors\":\xB9}", "[\"tail\xF0\x9F\x8D\"]",
+    };
+    for (const std::string& text : texts) {
+        EXPECT_THAT([&] { json.Decode(text); }, ThrowsMessage<JSONException>(StrEq("JSON string is not valid UTF-8")))
+            << text;
+    }
+    EXPECT_EQ(json.Decode<std::vector<std::string>>("[\"\xEF\xBF\xBD\xF0\x9F\x8D\x9E\"]").front(), "\uFFFD🍞");
 }
 
 TEST_F(Json, ATagNamesOnlyFittingTypesThatAreMeantForJson) {
@@ -153,6 +168,50 @@ TEST(JsonOptions, ChangeLayoutEscapingAndMembers) {
     EXPECT_THROW(json.Decode(R"("\u12")"), Base::FormatException);
     EXPECT_EQ(json.Decode<Shop>(R"({"new":{"a":[1e5,{}]},"_seed":8})")._seed, 8);
     EXPECT_EQ(json.Encode(json.Decode<Base::DateTime>(R"("2024-02-29T12:00")")), R"("2024-02-29T12:00:00.0000000Z")");
+}
+
+namespace Glazing {
+struct IGlazed {
+    virtual ~IGlazed() = default;
+};
+}  // namespace Glazing
+namespace Pastry {
+struct IGlazed {
+    virtual ~IGlazed() = default;
+};
+struct Bun : IGlazed {};
+/// Plainly named, so only what derives from it counts.
+struct Glazed {
+    virtual ~Glazed() = default;
+};
+struct Twist : Glazed {};
+}  // namespace Pastry
+namespace Bakery {
+struct Glazed {
+    virtual ~Glazed() = default;
+};
+}  // namespace Bakery
+
+/// Writes every value it takes as one word.
+struct WordConverter : Converter {
+    WordConverter(const Base::Type& type, std::string word)
+        : Converter(type, TypeMatching::SameOrDerived), word(std::move(word)) {}
+    Base::Value Read(Translator&, const Base::Type&) const override { throw JSONException("write only"); }
+    void Write(Writer& writer, const Base::Value&, const Base::Type*) const override { writer.WriteString(word); }
+    std::string word;
+};
+
+TEST(JsonConverters, AnInterfaceOfTheSameNameStandsForTheBase) {
+    Describe();
+    using Pastry::Bun, Pastry::Twist;
+    DESCRIBE_CLASS("Pastry", Bun).Json();
+    DESCRIBE_CLASS("Pastry", Twist).Json();
+    JSONCodec json({.converters = {std::make_shared<WordConverter>(Base::TypeOf<Glazing::IGlazed>(), "glazed"),
+                                   std::make_shared<WordConverter>(Base::TypeOf<Bakery::Glazed>(), "baked"),
+                                   std::make_shared<WordConverter>(Base::TypeOf<Marker>(), "marked")}});
+    EXPECT_EQ(json.Encode(Pastry::Bun()), R"("glazed")");
+    EXPECT_EQ(json.Encode(Star()), R"("marked")");
+    EXPECT_EQ(json.Encode(Pastry::Twist()), "{}");
 }
 
 TEST(JsonNumbers, AreReadByTheDialectsOwnRules) {

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "engine/device/folders.h"
 #include "engine/device/preferences.h"
 #include "foundation/json/codec.h"
@@ -32,7 +34,6 @@ TEST_F(ClientPrefs, TwoPlayersKeepTheirOwnValuesOverARestart) {
 
 TEST_F(ClientPrefs, ReadsStoreTheirDefaultAndAreStrictAboutTheText) {
     EXPECT_EQ(prefs->GetLong("coins", int64_t{1} << 40), int64_t{1} << 40);
-    EXPECT_THROW(prefs->GetInt("coins"), Base::OverflowException);
     prefs->SetString("text", "True");
     EXPECT_FALSE(prefs->GetBool("text", true));
     EXPECT_EQ(prefs->GetValue("text", 7), 7);
@@ -41,6 +42,41 @@ TEST_F(ClientPrefs, ReadsStoreTheirDefaultAndAreStrictAboutTheText) {
     EXPECT_THAT([&] { prefs->HasKey("x y"); },
                 testing::ThrowsMessage<Base::Exception>(testing::StrEq(
                     "LocalClientPrefs.TransformKey() >> key 'x y' is invalid or contains invalid chars")));
+}
+
+TEST_F(ClientPrefs, AStoredTextThatDoesNotParseGivesTheDefaultAndTheLogNamesTheKey) {
+    struct Case {
+        const char* key;
+        const char* stored;
+        std::function<int64_t()> read;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {"coins", "1099511627776", [&] { return prefs->GetInt("coins", 5); }, 5},
+        {"coins", "12x", [&] { return prefs->GetInt("coins", 5); }, 5},
+        {"coins", "", [&] { return prefs->GetLong("coins", 6); }, 6},
+        {"coins", "9223372036854775808", [&] { return prefs->GetLong("coins", 6); }, 6},
+        {"RealOnlineMissionsPlayedCount", "four",
+         [&] { return LocalClientPersistentSettings(prefs).RealOnlineMissionsPlayedCount(); }, 0},
+        {"DebugDisplayEnabled", "Falsd",
+         [&] { return int64_t{LocalClientPersistentSettings(prefs).DebugDisplayEnabled().value()}; }, 0},
+        {"counts", "{\"bun\":",
+         [&] {
+             return int64_t{prefs->GetValue<Counts>("counts", {{"a", 1}}).count()};
+         },
+         1},
+        {"counts", "{\"bun\":\"many\"}",
+         [&] {
+             return int64_t{prefs->GetValue<Counts>("counts", {{"a", 1}}).count()};
+         },
+         1},
+    };
+    for (const Case& unreadable : cases) {
+        prefs->SetString(unreadable.key, unreadable.stored);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(unreadable.read(), unreadable.expected) << unreadable.stored;
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr(unreadable.key)) << unreadable.stored;
+    }
 }
 
 TEST_F(ClientPrefs, TheDebugFlagIsStoredUntilTheSettingsAreDisposed) {

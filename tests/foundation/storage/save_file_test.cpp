@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
 
 #include "base/errors.h"
 #include "base/file.h"
@@ -53,6 +54,38 @@ TEST_F(Saving, AKilledWriterLeavesOneWholeVersion) {
         waitpid(writer, nullptr, 0);
         const std::string found = SaveFile::ReadAllText(path);
         EXPECT_TRUE(found == versions[0] || found == versions[1]) << found.size();
+    }
+}
+
+TEST_F(Saving, AFailedWriteRemovesItsTemporaryFile) {
+    const std::string tooLong(10'000, 'x');
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        rlim_t fileSizeLimit;
+    };
+    const Case cases[] = {
+        {"a full disk", [] {}, 100},
+        {"a folder in the file's place",
+         [&] {
+             std::filesystem::remove(path);
+             std::filesystem::create_directories(path / "occupied");
+         },
+         RLIM_INFINITY},
+    };
+    for (const Case& failure : cases) {
+        std::filesystem::remove_all(path);
+        SaveFile::WriteAllText(path, "old");
+        failure.prepare();
+        rlimit usual{};
+        getrlimit(RLIMIT_FSIZE, &usual);
+        const rlimit limit{std::min(failure.fileSizeLimit, usual.rlim_max), usual.rlim_max};
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        EXPECT_THROW(SaveFile::WriteAllText(path, tooLong), Base::IOException) << failure.name;
+        setrlimit(RLIMIT_FSIZE, &usual);
+        std::signal(SIGXFSZ, handler);
+        EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp")) << failure.name;
     }
 }
 

@@ -1,5 +1,6 @@
 #include <set>
 
+#include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "graphics/scene/global_settings.h"
 #include "graphics/scene/picking.h"
@@ -83,6 +84,41 @@ TEST_F(SceneEffects, GlowsFadeAroundTheirRectangles) {
     EXPECT_TRUE(ColorsMatch(picture.At(100, 60), Color::blue));
     right.SetActive(false);
     EXPECT_FALSE(app.stage().Find("Batched [StaticVolumetricGlow]"));
+}
+
+TEST_F(SceneEffects, StaticGlowsKeepTheirSlotsAndADynamicOneIgnoresUnseenChanges) {
+    std::vector<SceneObject*> glows;
+    for (int i = 0; i < 3; ++i) {
+        glows.push_back(&app.Build("{position: [" + std::to_string(i) + ", 0, 0], StaticVolumetricGlow: {}}"));
+    }
+    app.Tick();
+    const Mesh& mesh = *app.Find<MeshRenderer>("Batched [StaticVolumetricGlow]").mesh;
+    const Vector3 firstCorner = mesh.vertices()[0];
+    glows[1]->SetActive(false);
+    app.Tick();
+    EXPECT_EQ(mesh.indices().size(), 2 * 54u);
+    SceneObject& fourth = app.Build("{position: [0, 7, 0], StaticVolumetricGlow: {}}");
+    app.Tick();
+    // The fourth takes the freed slot, in the middle of the streams, and the others stay where they were.
+    ASSERT_EQ(mesh.vertexCount(), 3 * 16);
+    EXPECT_EQ(mesh.indices().size(), 3 * 54u);
+    EXPECT_NEAR(mesh.vertices()[16 + 5].y, 7, 1e-5);
+    glows[2]->transform().SetLocalPosition({5, 0, 0});
+    app.Tick();
+    EXPECT_EQ(mesh.vertices()[0], firstCorner);
+    EXPECT_NEAR(mesh.vertices()[32 + 5].x, 4.5f, 1e-5);
+    for (SceneObject* glow : {glows[0], glows[2], &fourth}) glow->SetActive(false);
+    EXPECT_FALSE(app.stage().Find("Batched [StaticVolumetricGlow]"));
+
+    auto& dynamic = *app.Build("{name: Lamp, DynamicVolumetricGlow: {}}").GetComponent<DynamicVolumetricGlow>();
+    app.Tick();
+    const Material& material = *app.Find<MeshRenderer>("Lamp [DynamicVolumetricGlow]").material;
+    dynamic.innerColor = Color(1, 1, 1 - 1e-6f, 1);
+    app.Tick();
+    EXPECT_EQ(material.GetVector("_InnerColor"), (Vector4{1, 1, 1, 1}));
+    dynamic.innerColor = Color(1, 1, 0.999f, 1);
+    app.Tick();
+    EXPECT_EQ(material.GetVector("_InnerColor"), (Vector4{1, 1, 0.999f, 1}));
 }
 
 TEST_F(SceneEffects, AGlowMeshNamesItsEdgesForTheShader) {

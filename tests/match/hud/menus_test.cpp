@@ -166,9 +166,39 @@ TEST_F(HudMenus, RestartingChargesOnceHoweverOftenItIsTapped) {
     const Spot restart("Restart");
     app.Tap(restart);
     app.Tap(restart);
+    app.WaitFor("StartAgain");
+    Settle();
+    const Spot startAgain("StartAgain");
+    app.Tap(startAgain);
+    app.Tap(startAgain);
     Settle();
     EXPECT_EQ(Saved("lives"), lives - 1);
     EXPECT_TRUE(AwaitEnd());
+}
+
+// Like leaving, starting again says what it costs before it is paid.
+TEST_F(HudMenus, RestartingAsksFirst) {
+    StartAfterTheLesson();
+    const int64_t lives = Saved("lives");
+    OpenMenu();
+    app.Tap("Restart");
+    app.WaitFor("StartAgain");
+    Settle();
+    EXPECT_EQ(app.TextOf("Body/Message"), "This try will not count, and the new one costs a life.");
+    EXPECT_EQ(Saved("lives"), lives);
+    app.Tap("Stay");
+    Settle();
+    EXPECT_TRUE(IsTimeRunning());
+    EXPECT_FALSE(AwaitEnd(1s));
+    EXPECT_EQ(Saved("lives"), lives);
+}
+
+TEST_F(HudMenus, RestartingWithInfiniteLivesDoesNotAsk) {
+    StartAfterTheLesson(true);
+    OpenMenu();
+    app.Tap("Restart");
+    EXPECT_TRUE(AwaitEnd(3s));
+    EXPECT_TRUE(played->Result().resultRecords.at(0)->restartRequired);
 }
 
 TEST_F(HudMenus, RestartingWithoutALifeExplainsItself) {

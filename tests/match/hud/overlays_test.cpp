@@ -3,6 +3,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
+#include "foundation/resources/resource_manager.h"
 #include "hud_fixture.h"
 #include "match/hud/registration.h"
 #include "match/hud/trap_analytics.h"
@@ -185,6 +186,7 @@ TEST_F(HudTest, AConsumableFliesToItsButtonIsDraggedFromItAndCoolsDown) {
 
     app.Tap("Consumable/About");
     EXPECT_THAT(app.TextOf("Body/Message"), testing::HasSubstr("wait much longer"));
+    EXPECT_FALSE(app.IsShown("Body/NoneLeft"));
     app.Tap(Slot(7));
     app.Advance(500ms);
 
@@ -196,6 +198,22 @@ TEST_F(HudTest, AConsumableFliesToItsButtonIsDraggedFromItAndCoolsDown) {
     EXPECT_NEAR(cover.fillAmount(), 0.5f, 0.06f);
     app.Advance(1200ms);
     EXPECT_FALSE(cover.sceneObject().activeInHierarchy());
+}
+
+TEST_F(HudTest, AnEmptyConsumableShowsNoCountAndAPressSaysThatNoneIsLeft) {
+    auto parameters = ParametersOf("bakery_02");
+    auto& stock = parameters.simulationParameters.players[0].consumables;
+    stock.Clear();
+    stock.Set(&Get<ConsumableRef>("cookie"), 0);
+    StartEmpty(parameters);
+    AwaitCustomer();
+    EXPECT_FALSE(app.IsShown("Consumable/Stock"));
+    EXPECT_FALSE(app.IsShown("ConsumableTooltip"));
+
+    app.Tap("Consumable/Face");
+    app.Advance(500ms);
+    EXPECT_THAT(app.TextOf("Body/Message"), testing::HasSubstr("wait much longer"));
+    EXPECT_EQ(app.TextOf("Body/NoneLeft"), "None left. Won days and quests bring more.");
 }
 
 TEST_F(HudTest, ASlotsDeveloperTextFollowsItsWareOnlyWhileSwitchedOn) {
@@ -297,7 +315,40 @@ TEST_F(HudTest, AGoalNotToLoseWaresIsNeverDoneAndFailsAtItsLimit) {
     app.Advance(1s);
     EXPECT_TRUE(app.IsShown("HUDMissionConditionCountableInverced/Failed"));
     EXPECT_FALSE(app.IsShown("HUDMissionConditionCountableInverced/Done"));
-    EXPECT_EQ(app.TextOf("HUDMissionConditionCountableInverced"), "3/3");
+    EXPECT_EQ(app.TextOf("HUDMissionConditionCountableInverced"), "Failed");
+}
+
+// The goal reads as failed from the frame on which it fails: no count running on past its limit, and no red before.
+TEST_F(HudTest, AGoalNotToLoseWaresLooksSafeUntilItFailsAndThenLooksFailed) {
+    StartEmpty("bakery_09");
+    const auto lose = [&](int wares) {
+        state().players[0].statistics->usefulWareDeathsCount = wares;
+        Step();
+        app.Advance(1s);
+    };
+    const auto part = [&](const char* name) -> Engine::SceneObject& {
+        const auto& entry = app.Find("HUDMissionConditionCountableInverced").transform();
+        return Base::Deref(entry.FindDescendant(name)).sceneObject();
+    };
+    const auto shown = [&](const char* name) { return part(name).activeInHierarchy(); };
+    const auto sprite = [&](const char* name) {
+        return Base::Deref(part(name).GetComponent<Engine::Image>()).sprite();
+    };
+
+    lose(0);
+    EXPECT_FALSE(shown("Reached"));
+    EXPECT_FALSE(shown("Lost"));
+    EXPECT_EQ(app.TextOf("HUDMissionConditionCountableInverced"), "0/3");
+    EXPECT_EQ(sprite("Fill"), Qev::Qaz::ResourceManager::LoadSprite("art/ui/fill_green")) << "a full bar of safe wares";
+
+    lose(3);
+    EXPECT_TRUE(shown("Reached")) << "the card turns red";
+    EXPECT_EQ(sprite("Reached"), Qev::Qaz::ResourceManager::LoadSprite("art/ui/card_red"));
+    EXPECT_TRUE(shown("Failed"));
+    EXPECT_FALSE(shown("Caption"));
+    EXPECT_EQ(app.TextOf("HUDMissionConditionCountableInverced"), "Failed");
+    lose(34);
+    EXPECT_EQ(app.TextOf("HUDMissionConditionCountableInverced"), "Failed") << "34/3 would read like progress";
 }
 
 /// What a position bind may be pointed at.

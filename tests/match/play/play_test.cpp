@@ -1,5 +1,7 @@
 #include "app/shell/generic_dialog.h"
 #include "app/shell/status/loading.h"
+#include "engine/assets/resources.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "foundation/pooling/scene_object_pool.h"
@@ -130,6 +132,16 @@ TEST_F(MatchPlay, AMissionIsWonByHandAndAnotherFollowsWithNothingLeftOver) {
                 testing::ThrowsMessage<Base::Exception>(HasSubstr("Gameplay already running")));
 }
 
+TEST_F(MatchPlay, ALoadLetsGoOfWhatTheLastMatchAloneHeld) {
+    const std::weak_ptr<Engine::Texture2D> leftOver = Engine::Texture2D::Find("art/shops/harbour_room");
+    const std::shared_ptr<Engine::AudioClip> kept = Engine::Resources::Load<Engine::AudioClip>("pick");
+    ASSERT_FALSE(leftOver.expired());
+    ASSERT_NE(kept, nullptr);
+    Start("bakery_01");
+    EXPECT_TRUE(leftOver.expired());
+    EXPECT_EQ(Engine::Resources::Load<Engine::AudioClip>("pick"), kept);
+}
+
 TEST_F(MatchPlay, TheBackKeyAndPOpenOnePauseMenuThatStopsTheMatch) {
     StartEmpty();
     for (const Engine::Key key : {Engine::Key::Escape, Engine::Key::P}) {
@@ -160,6 +172,26 @@ TEST_F(MatchPlay, LeavingFromThePauseMenuAbandonsTheMatchOnceThatIsConfirmed) {
     EXPECT_TRUE(played->Result().resultRecords.at(0)->abandoned);
     EXPECT_FALSE(played->Result().resultRecords.at(0)->isWin);
     EXPECT_FALSE(played->Result().resultRecords.at(0)->restartRequired);
+}
+
+// The finished day takes no more moves, so the ware goes back to its slot as soon as the day is over.
+TEST_F(MatchPlay, ADragInProgressWhenTheDayEndsIsLetGoWithoutAMove) {
+    StartEmpty("bakery_04");
+    Put("wheat", 0);
+    Put("wheat", 1);
+    const auto hud = Match<IHudModel>();
+    app.Press(Slot(0));
+    app.MovePointer(Engine::Vector2::Lerp(Slot(0).point(), Slot(1).point(), 0.5f));
+    app.MovePointer(Slot(1));
+    ASSERT_TRUE(hud->isSlotDragging());
+
+    Cheat([](auto& cheats) { cheats.WinRace(); });
+    ASSERT_NE(state().phase, WorldPhase::Active);
+    EXPECT_FALSE(hud->isSlotDragging());
+    app.Release();
+    Step();
+    EXPECT_EQ(WareIn(0), "wheat");
+    EXPECT_EQ(WareIn(1), "wheat");
 }
 
 TEST_F(MatchPlay, ARestartLeavesAtOnceWithAResultThatAsksForAnotherGo) {

@@ -2,6 +2,8 @@
 #include <limits>
 #include <sstream>
 
+#include "base/file.h"
+#include "base/md5.h"
 #include "base/utf16.h"
 #include "content/database/lz4/container.h"
 #include "content/database/reference.h"
@@ -9,6 +11,7 @@
 #include "delivery/files/downloadable_files.h"
 #include "engine/assets/resources.h"
 #include "engine/device/preferences.h"
+#include "engine/net/network.h"
 #include "foundation/json/codec.h"
 #include "meta/flow/online_reference_factory.h"
 #include "rules/registration.h"
@@ -24,6 +27,22 @@ template <class T>
 T Await(const Async::Task<T>& task) {
     EXPECT_TRUE(PumpUntil([&] { return task.IsCompleted(); }));
     return task.Result();
+}
+
+template <class T>
+std::exception_ptr ErrorOf(const Async::Task<T>& task) {
+    EXPECT_TRUE(PumpUntil([&] { return task.IsCompleted(); }));
+    return task.error();
+}
+
+template <class E>
+bool IsA(const std::exception_ptr& error) {
+    return Base::ErrorAs<E>(error) != nullptr;
+}
+
+std::string ContentFile() {
+    std::ifstream file(Engine::Resources::DefaultRoot() / "content.bytes", std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
 }
 
 class OnlineSources : public AppTest {
@@ -42,6 +61,40 @@ TEST_F(OnlineSources, AnErrorStatusFailsUnlessItAnnouncesMaintenance) {
     EXPECT_EQ(Environment({.body = R"({"jovId": "eu"})"}).jovId, "eu");
     EXPECT_THROW(Environment({.status = 500, .body = "{}"}), Base::IOException);
     EXPECT_TRUE(Environment({.status = 503, .body = R"({"maintenance": true})"}).maintenance);
+}
+
+TEST_F(OnlineSources, AServerThatAnswersWronglyIsNamedAndOnlyOneThatCannotBeReachedIsATimeOut) {
+    LoopbackServer untrusted(Tls::Untrusted);
+    const int closedPort = [] { return LoopbackServer().port(); }();
+    server.Reply("/endless/Environment.config", {.fault = Fault::Endless});
+    server.Reply("/loop/Environment.config", {302, "", {{"Location", "/loop/Environment.config"}}});
+    server.Reply("/file/Environment.config", {302, "", {{"Location", "file:///etc/passwd"}}});
+    server.Reply("/endless/ABTesting.xml", {.headers = {{"Transfer-Encoding", "chunked"}}, .fault = Fault::Endless});
+    const struct {
+        std::string baseUrl;
+        bool (*isCause)(const std::exception_ptr&);
+    } cases[] = {
+        {server.url("/endless"), &IsA<Engine::ReplyTooLargeException>},
+        {untrusted.url(), &IsA<Engine::UntrustedServerException>},
+        {server.url("/loop"), &IsA<Engine::RedirectRefusedException>},
+        {server.url("/file"), &IsA<Engine::RedirectRefusedException>},
+    };
+    const auto json = std::make_shared<JSON::JSONCodec>();
+    for (const auto& [baseUrl, isCause] : cases) {
+        const std::exception_ptr error =
+            ErrorOf(OnlineEnvironmentStateFactory(baseUrl, "Environment.config", json).Create());
+        EXPECT_TRUE(isCause(error)) << baseUrl << ": " << Base::MessageOf(error);
+        EXPECT_FALSE(IsA<Base::TimeoutException>(error)) << baseUrl;
+    }
+    EXPECT_TRUE(IsA<Engine::ReplyTooLargeException>(
+        ErrorOf(OfflineABTestingStateFactory(server.url("/endless"), "ABTesting.xml").Fetch("1"))));
+
+    const std::exception_ptr nobody = ErrorOf(
+        OnlineEnvironmentStateFactory("http://127.0.0.1:" + std::to_string(closedPort), "Environment.config", json)
+            .Create());
+    EXPECT_EQ(Base::MessageOf(nobody), "OnlineEnvironmentStateFactory");
+    EXPECT_TRUE(IsA<Base::TimeoutException>(nobody));
+    EXPECT_TRUE(IsA<Engine::UnreachableException>(Base::Deref(Base::ErrorAs(nobody)).inner()));
 }
 
 TEST_F(OnlineSources, ThePlayerKeepsHisVariantUnlessAPreferenceChoosesOne) {
@@ -98,7 +151,7 @@ TEST(OnlineReferenceFactory, OnlyTwoLeadingLettersMarkAPackedFile) {
 
 TEST_F(OnlineSources, PackedContentIsDownloadedOnceAndThenComesFromTheCache) {
     Portable::RegisterRulesTypes();
-    std::ifstream plain(Engine::Resources::DefaultRoot() / "content.bytes", std::ios::binary);
+    std::istringstream plain(ContentFile());
     std::ostringstream packed;
     LZ4::LZ4Encoder::Compress(plain, packed);
     int downloads = 0;
@@ -108,23 +161,76 @@ TEST_F(OnlineSources, PackedContentIsDownloadedOnceAndThenComesFromTheCache) {
         return {.body = packed.str(), .headers = {{"ETag", "\"1\""}}};
     });
 
-    for (int start = 0; start < 2; ++start) {
+    // Only a developer gets the copies of the packed and unpacked file.
+    for (const bool isDeveloper : {false, true}) {
+        using namespace DownloadableFiles;
+        const auto files = std::make_shared<DownloadableFilesDB>(Engine::Folders::temporaryCache());
+        const OnlineReferenceFactory factory(std::make_shared<EngineWebRequestDownloadableFilesFactory>(files),
+                                             [isDeveloper] { return isDeveloper; });
+        const auto content = Await(factory.Create({{"reference_binary", server.url("/content.lz4")}}));
+        EXPECT_EQ(content->GetAll<Vyx::Portable::Reference::GameConfigRef>().size(), 1u);
+        for (const char* copy : {"packed.txt", "unpacked.txt"}) {
+            EXPECT_EQ(std::filesystem::exists(Engine::Folders::persistentData() / copy), isDeveloper) << copy;
+        }
+    }
+    EXPECT_EQ(downloads, 1);
+}
+
+TEST_F(OnlineSources, ADamagedCachedContentFileIsFetchedOnceMoreBeforeTheStartGivesUp) {
+    Portable::RegisterRulesTypes();
+    std::string served = ContentFile();
+    std::string eTag = "\"1\"";
+    int downloads = 0;
+    server.Handle([&](const LoopbackRequest& request) -> LoopbackReply {
+        downloads += request.method == "GET";
+        return {.body = served, .headers = {{"ETag", eTag}}};
+    });
+    const std::string url = server.url("/content.bytes");
+    const std::filesystem::path cached = Engine::Folders::temporaryCache() / (Base::Md5Hex(url) + "_content.bytes");
+    const auto start = [&] {
         using namespace DownloadableFiles;
         const auto files = std::make_shared<DownloadableFilesDB>(Engine::Folders::temporaryCache());
         const OnlineReferenceFactory factory(std::make_shared<EngineWebRequestDownloadableFilesFactory>(files));
-        const auto content = Await(factory.Create({{"reference_binary", server.url("/content.lz4")}}));
-        EXPECT_EQ(content->GetAll<Vyx::Portable::Reference::GameConfigRef>().size(), 1u);
+        return factory.Create({{"reference_binary", url}});
+    };
+    Await(start());
+    const std::string damages[] = {"", "not content", served.substr(0, served.size() / 2), "ZV" + served};
+    for (const std::string& damage : damages) {
+        Base::File::WriteAllText(cached, damage);
+        downloads = 0;
+        EXPECT_EQ(Await(start())->GetAll<Vyx::Portable::Reference::GameConfigRef>().size(), 1u);
+        EXPECT_EQ(downloads, 1);
+        EXPECT_EQ(Base::File::ReadAllText(cached), served);
     }
-    EXPECT_EQ(downloads, 1);
-    for (const char* copy : {"packed.txt", "unpacked.txt"}) {
-        EXPECT_TRUE(std::filesystem::exists(Engine::Folders::persistentData() / copy)) << copy;
+
+    // A server that keeps sending damage is asked once more, and then the start fails.
+    served = "not content";
+    eTag = "\"2\"";
+    downloads = 0;
+    EXPECT_TRUE(ErrorOf(start()));
+    EXPECT_EQ(downloads, 2);
+}
+
+TEST_F(OnlineSources, PackedContentThatUnpacksToFarTooMuchIsRefused) {
+    // Blocks of zeros, which unpack to more than a thousand times their size.
+    std::istringstream zeros(std::string(LZ4::maxUncompressedSize, '\0'));
+    std::ostringstream block;
+    LZ4::LZ4Encoder::Compress(zeros, block);
+    std::string bomb;
+    while (bomb.size() / block.str().size() * LZ4::maxUncompressedSize <= OnlineReferenceFactory::MaxContentBytes) {
+        bomb += block.str();
     }
+    server.Reply("/content.lz4", {.body = bomb});
+    using namespace DownloadableFiles;
+    const auto files = std::make_shared<DownloadableFilesDB>(Engine::Folders::temporaryCache());
+    const OnlineReferenceFactory factory(std::make_shared<EngineWebRequestDownloadableFilesFactory>(files));
+    const std::exception_ptr error = ErrorOf(factory.Create({{"reference_binary", server.url("/content.lz4")}}));
+    EXPECT_EQ(Base::MessageOf(error), "The packed data unpacks to more than 33554432 bytes.");
 }
 
 TEST_F(OnlineSources, PlainContentIsReadAsDownloadedAndEachAddressHasAFileOfItsOwn) {
     Portable::RegisterRulesTypes();
-    std::ifstream file(Engine::Resources::DefaultRoot() / "content.bytes", std::ios::binary);
-    const std::string plain{std::istreambuf_iterator<char>(file), {}};
+    const std::string plain = ContentFile();
     server.Handle([&](const LoopbackRequest&) -> LoopbackReply {
         return {.body = plain, .headers = {{"ETag", "\"1\""}}};
     });

@@ -155,5 +155,39 @@ TEST_F(Chats, AMessageLeavesWhenItExpiresAndMayThenReturn) {
     EXPECT_EQ(messages.Count(), 1);
 }
 
+TEST_F(Chats, TheMergedListCopiesOutInItsOrder) {
+    ChatMessageCollection messages(scheduler, 3);
+    for (const int second : {20, 10}) messages.Add(std::make_shared<Message>(*team, second, second));
+    std::vector<ChatMessagePtr> copy(3);
+    messages.CopyTo(copy, 1);
+    EXPECT_EQ(copy[0], nullptr);
+    EXPECT_EQ(copy[1]->id(), 10);
+    EXPECT_EQ(copy[2]->id(), 20);
+    EXPECT_THROW(messages.CopyTo(copy, 2), Base::ArgumentException);
+    std::string walked;
+    for (const ChatMessagePtr& message : messages) walked += std::to_string(message->id());
+    EXPECT_EQ(walked, "1020");
+}
+
+class ChatRooms : public Testing::ModelsTest {};
+
+TEST_F(ChatRooms, ARoomSpeaksToTheBackendUnderItsOwnName) {
+    Open();
+    const std::shared_ptr<IChatRoom> bakers = std::make_shared<ChatRoom>("bakers", protocol);
+    const ChatRoom millers("millers", protocol);
+    std::vector<std::shared_ptr<Protocol::IChatMessageBody>> heard;
+    const auto listening = bakers->ObserveRoomMessageReceived().Subscribe(
+        [&](const Protocol::ChatRoomMessage& message) { heard.push_back(message.body); });
+    const auto hello = std::make_shared<Protocol::IChatMessageBody>();
+    bakers->SendMessage(hello);
+    millers.SendMessage(std::make_shared<Protocol::IChatMessageBody>());
+    EXPECT_EQ(heard, std::vector{hello});
+    bakers->Join();
+    EXPECT_EQ(heard, (std::vector{hello, hello}));
+    EXPECT_FALSE(bakers->IsJoined());
+    EXPECT_EQ(millers.ToString(), "ChatRoom(name=millers)");
+    listening.Dispose();
+}
+
 }  // namespace
 }  // namespace Qev::Jub::Meta::Model

@@ -53,6 +53,47 @@ TEST(CheatCommands, SpreadTheirArgumentsAndRefuseThoseThatDoNotFit) {
     EXPECT_THROW(command->Execute(std::vector<Value>{3, "loaf"}), Base::ArgumentException);
 }
 
+template <class Configurator>
+concept TakesAnotherParameter = requires(const Configurator& configurator) { configurator.AddParam("n", 0); };
+template <class Configurator>
+concept FinishesWithBuild = requires(const Configurator& configurator) { configurator.Build(nullptr); };
+template <class Configurator>
+concept FinishesWithBuildCommand = requires(const Configurator& configurator) { configurator.BuildCommand(nullptr); };
+
+static_assert(TakesAnotherParameter<CheatConfigurator<int, int, int, int, int, int>>);
+static_assert(!TakesAnotherParameter<CheatConfigurator<int, int, int, int, int, int, int>>);
+static_assert(FinishesWithBuild<CheatConfigurator<int>> && !FinishesWithBuildCommand<CheatConfigurator<int>>);
+static_assert(FinishesWithBuildCommand<CheatConfigurator<>> && !FinishesWithBuild<CheatConfigurator<>>);
+static_assert(std::is_base_of_v<CheatConfiguratorBase<CheatConfigurator<int>>, CheatConfigurator<int>>);
+
+TEST_F(CheatTree, ADeclarationEndsInTheCollectionAndTheTree) {
+    CheatItems declared;
+    int given = 0;
+    const ICheatBuilder& builder = CheatBuilder();
+    const auto give = CheatExtensions::AddTo(builder.Configure("Give", "Shop")
+                                                 .AddParam("coins", 5)
+                                                 .WithUserInfo([&](int coins) { return std::to_string(given + coins); })
+                                                 .Build([&](int coins) { given += coins; }),
+                                             declared);
+    CheatExtensions::AddTo(
+        CheatConfigurationUtility::BuildCommand("Reset", "Shop", {}, std::function<void()>([&] { given = 0; })),
+        declared);
+    ASSERT_EQ(declared.size(), 2u);
+    EXPECT_EQ(declared.front(), give);
+    const std::vector<Value> three = {3};
+    give->Execute(three);
+    EXPECT_EQ(give->GetUserInfo(three), "6");
+    EXPECT_EQ(std::dynamic_pointer_cast<ICheatCommand>(declared.back())->GetUserInfo({}), "");
+
+    const CheatCommandParam plain = CheatParamAOTTest::Create<std::string>("name", "bun");
+    EXPECT_EQ(plain.defaultValue.As<std::string>(), "bun");
+    EXPECT_TRUE(plain.options.empty());
+
+    const auto tree = NewTree();
+    provider->offered.OnNext(declared);
+    EXPECT_EQ(tree->GetContent(Id("root.Shop.Give")), give);
+}
+
 TEST_F(CheatTree, StoredNumbersHaveAFixedFormAndDamageIsRefused) {
     CheatPrefs prefs;
     prefs.SetIntArray("ids", {1});

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <deque>
 #include <future>
 #include <map>
@@ -34,6 +35,10 @@ LoopbackRequest ReadRequest(Connection& connection) {
     return request;
 }
 
+bool IsEndless(const LoopbackReply& reply) {
+    return reply.fault == Fault::Endless || reply.fault == Fault::EndlessHead;
+}
+
 std::string HeadOf(const LoopbackReply& reply) {
     static const std::map<int, std::string> Reasons = {{200, "OK"},
                                                        {302, "Found"},
@@ -46,9 +51,25 @@ std::string HeadOf(const LoopbackReply& reply) {
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + ' ' +
                        (reason == Reasons.end() ? "Status" : reason->second) + "\r\n";
     for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
-    if (!Engine::FindHeader(reply.headers, "Content-Length"))
+    if (!Engine::FindHeader(reply.headers, "Content-Length") && !IsEndless(reply))
         head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
     return head + "\r\n";
+}
+
+/// Ends only when the client hangs up or the server stops.
+void SendForever(Connection& connection, const LoopbackReply& reply, bool isHead) {
+    if (reply.fault == Fault::EndlessHead) {
+        connection.Write("HTTP/1.1 200 OK\r\n");
+        for (const std::string line = "X-Filler: " + std::string(1000, 'h') + "\r\n";;) connection.Write(line);
+    }
+    connection.Write(HeadOf(reply));
+    if (isHead) throw Connection::Closed{};
+    const bool isChunked = Engine::FindHeader(reply.headers, "Transfer-Encoding") == "chunked";
+    const std::string body = reply.body.empty() ? std::string(64 * 1024, 'x') : reply.body;
+    std::array<char, 24> length{};
+    std::snprintf(length.data(), length.size(), "%zx\r\n", body.size());
+    const std::string piece = isChunked ? length.data() + body + "\r\n" : body;
+    for (;;) connection.Write(piece);
 }
 
 std::string UpgradeReplyTo(const LoopbackRequest& request) {
@@ -141,6 +162,7 @@ struct LoopbackServer::State {
         std::unique_ptr<std::atomic<int>, void (*)(std::atomic<int>*)> counted(&unanswered,
                                                                                [](auto* count) { --*count; });
         const LoopbackReply reply = scripted ? *scripted : hasHandler ? AskHandler(request) : LoopbackReply{404};
+        if (IsEndless(reply)) SendForever(connection, reply, request.method == "HEAD");
         const std::string bytes = HeadOf(reply) + (request.method == "HEAD" ? "" : reply.body);
         const bool breaksHalfway = reply.fault == Fault::StallHalfway || reply.fault == Fault::CutHalfway;
         const size_t early = breaksHalfway ? bytes.size() - std::min(bytes.size(), (reply.body.size() + 1) / 2) : 0;

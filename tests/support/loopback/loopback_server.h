@@ -32,9 +32,13 @@ struct LoopbackRequest {
 };
 
 /// How a reply goes wrong. A stall lasts until `LoopbackServer::Resume`, and the reply then goes on.
-enum class Fault { None, Stall, StallHalfway, Reset, CutHalfway };
+///
+/// `Endless` sends the body over and over until the client hangs up, as chunks when the headers ask for
+/// "Transfer-Encoding: chunked"; `EndlessHead` sends header lines for good.
+enum class Fault { None, Stall, StallHalfway, Reset, CutHalfway, Endless, EndlessHead };
 
-/// "Content-Length" is added. With "Connection: close" among the headers the server hangs up afterwards.
+/// "Content-Length" is added, except to an endless reply. With "Connection: close" among the headers the server hangs
+/// up afterwards.
 struct LoopbackReply {
     int status = 200;
     std::string body;

@@ -7,10 +7,16 @@ namespace Testing {
 
 using namespace Qev::Jub::Meta::Protocol;
 
-OfflineTest::OfflineTest() : json(Qev::JSON::MakeRootCodec()), storage(std::make_shared<OfflineSaveStorage>(json)) {}
+OfflineTest::OfflineTest() : json(Qev::JSON::MakeRootCodec()) { MakeStorage(); }
+
+void OfflineTest::MakeStorage() {
+    storage = std::make_shared<OfflineSaveStorage>(
+        json, [this](std::optional<Base::DateTime> resumedAt) { told.push_back(resumedAt); });
+}
 
 std::shared_ptr<OfflineServerProtocol> OfflineTest::MakeProtocol() {
     Engine::Preferences::Reload();
+    MakeStorage();
     return std::make_shared<OfflineServerProtocol>(OfflineServerProtocol::Services{
         .json = json,
         .offlineGameStateFactory = MakeOfflineGameStateFactory(timeContext, timeOperations),
@@ -35,6 +41,6 @@ void OfflineTest::Launch() {
     RebuildRules();
 }
 
-std::shared_ptr<GameState> OfflineTest::Saved() const { return storage->Load(); }
+std::shared_ptr<GameState> OfflineTest::Saved() const { return OfflineSaveStorage(json).Load(); }
 
 }  // namespace Testing

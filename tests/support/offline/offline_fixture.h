@@ -22,11 +22,15 @@ protected:
     void Launch();
     /// The state in the save file.
     std::shared_ptr<Qev::Qaz::Portable::GameState> Saved() const;
+    /// Storage as a new process makes it.
+    void MakeStorage();
 
     Engine::TemporaryFolders folders;
     std::shared_ptr<Qev::JSON::IJSON> json;
     std::shared_ptr<Qev::Jub::Meta::Protocol::OfflineSaveStorage> storage;
     std::shared_ptr<OfflineServerProtocol> protocol;
+    /// What the player was told of each save set aside: the time the game went back to, or nothing for a new game.
+    std::vector<std::optional<Base::DateTime>> told;
     Vyx::Portable::Datapackets::StartSessionResponsePayload session;
 };
 

@@ -31,6 +31,7 @@ ReflectiveView: {}
 /Background: {SubviewBind: background}
 /BackgroundDialogs: {ChildrenList: {}, CollectionBind: backgroundDialogs}
 /ForegroundDialogs: {ChildrenList: {}, CollectionBind: foregroundDialogs}
+/Hints: {ChildrenList: {}, CollectionBind: hints}
 /BlockScreen: {SubviewBind: blockScreen}
 /Exceptions: {SubviewBind: exceptions}
 )";

@@ -2,6 +2,7 @@
 
 #include "backend/online/jov_server_protocol.h"
 #include "base/file.h"
+#include "base/text.h"
 #include "engine/device/application.h"
 #include "engine/device/folders.h"
 #include "engine/net/network.h"
@@ -15,10 +16,14 @@ struct FatalErrorViewModel::Wording {
     Meta::LocalizedStringId header, body, button;
 
     static const Wording generic;
+    /// Its body names the cause.
+    static const Wording storage;
 };
 
 const FatalErrorViewModel::Wording FatalErrorViewModel::Wording::generic{"LID_FATAL_ERROR_HEADER",
                                                                          "LID_FATAL_ERROR_BODY", "LID_OK"};
+const FatalErrorViewModel::Wording FatalErrorViewModel::Wording::storage{"LID_STORAGE_ERROR_HEADER",
+                                                                         "LID_STORAGE_ERROR_BODY", "LID_RELOAD"};
 
 namespace {
 
@@ -44,10 +49,26 @@ std::string TextOf(const std::exception_ptr& error, const std::string& tag) {
     return text;
 }
 
+/// Whether the error or one of its causes is an `E`.
+template <class... E>
+bool IsCausedBy(const std::exception_ptr& error) {
+    if ((Base::ErrorAs<E>(error) || ...)) return true;
+    const auto* wrapper = Base::ErrorAs<Base::Exception>(error);
+    return wrapper && wrapper->inner() && IsCausedBy<E...>(wrapper->inner());
+}
+
 void ClosePanel(const Rx::Property<SlotContent>& slot) {
     const SlotContent panel = slot.value();
     slot.Set(nullptr);
     if (panel) panel->Dispose();
+}
+
+/// The file error's own words, which say what stood in the way.
+std::string StorageCauseOf(const std::exception_ptr& error) {
+    const auto* wrapper = Base::ErrorAs<Base::Exception>(error);
+    if (!Base::ErrorAs<Base::IOException>(error) && wrapper && wrapper->inner())
+        return StorageCauseOf(wrapper->inner());
+    return Base::TrimEnd(Base::MessageOf(error), ".");
 }
 
 }  // namespace
@@ -79,7 +100,12 @@ void ExceptionMessageClipboardHandler::Execute(const std::string& exceptionMessa
 FatalErrorViewModel::FatalErrorViewModel(const std::exception_ptr& exception, DoSoftRestart doSoftRestart,
                                          std::shared_ptr<Meta::ILocalization> localization, bool reachesServers)
     : FatalErrorViewModel(WordingFor(exception, reachesServers), FormatException(exception), std::move(doSoftRestart),
-                          localization) {}
+                          localization) {
+    if (IsStorageFailure(exception)) {
+        _errorDialog->SetBody(
+            Base::Format(localization->GetStringSafe(Wording::storage.body), StorageCauseOf(exception)));
+    }
+}
 
 FatalErrorViewModel::FatalErrorViewModel(const std::string& exceptionString, DoSoftRestart doSoftRestart,
                                          std::shared_ptr<Meta::ILocalization> localization)
@@ -106,13 +132,15 @@ const FatalErrorViewModel::Wording& FatalErrorViewModel::WordingFor(const std::e
     using Vyx::Platform::Networking;
     static const Wording contentUpdate{"LID_CONTENT_UPDATE_HEADER", "LID_CONTENT_UPDATE_BODY", "LID_OK"};
     static const Wording network{"LID_NETWORK_ERROR_TITLE", "LID_NETWORK_ERROR_TEXT", "LID_RELOAD"};
-    static const Wording storage{"LID_STORAGE_ERROR_HEADER", "LID_STORAGE_ERROR_BODY", "LID_RELOAD"};
-    if (IsStorageFailure(exception)) return storage;
+    if (IsStorageFailure(exception)) return Wording::storage;
     if (Base::ErrorAs<Jub::Meta::Protocol::JovContentUpdateRequiredException>(exception)) return contentUpdate;
     if (Base::ErrorAs<Jub::Meta::Protocol::JovTokenExpiredException>(exception)) return Wording::generic;
     if (!reachesServers) return Wording::generic;
+    // A server that answered, but wrongly or too much, or that could not be trusted, is no matter of the connection.
     const bool isOffline = Networking::connectionStatus() == Networking::InternetConnectionStatus::Offline;
-    return isOffline || Base::ErrorAs<Base::TimeoutException>(exception) ? network : Wording::generic;
+    const bool foundNoServer = IsCausedBy<Base::TimeoutException, Engine::UnreachableException>(exception) ||
+                               (isOffline && IsCausedBy<Engine::NetworkException>(exception));
+    return foundNoServer ? network : Wording::generic;
 }
 
 std::string FatalErrorViewModel::FormatException(const std::exception_ptr& exception) { return TextOf(exception, {}); }

@@ -55,8 +55,8 @@ class FatalErrorViewModel final : public WithCompositeDisposable {
 public:
     using Handlers = std::vector<std::pair<std::string, std::shared_ptr<IExceptionMessageHandler>>>;
 
-    /// Tells of a content update, of the network or of an error in general, as fits the exception. A game that
-    /// reaches no server never blames the network.
+    /// Tells of a content update, of the network or of an error in general, as fits the exception. The network is
+    /// blamed only when a server could not be reached or fell silent, and never by a game that reaches no server.
     FatalErrorViewModel(const std::exception_ptr& exception, DoSoftRestart doSoftRestart,
                         std::shared_ptr<Meta::ILocalization> localization, bool reachesServers);
     /// Always tells of an error in general.

@@ -3,6 +3,7 @@
 #include "base/encoding.h"
 #include "base/errors.h"
 #include "base/file.h"
+#include "base/format.h"
 
 #include <lz4.h>
 #include <algorithm>
@@ -101,16 +102,21 @@ bool LZ4Decoder::DecompressionStream::DecompressNextBlock() {
     return true;
 }
 
-std::vector<uint8_t> LZ4Decoder::Decode(std::span<const uint8_t> bytes) {
+std::vector<uint8_t> LZ4Decoder::Decode(std::span<const uint8_t> bytes, size_t maxSize) {
     std::istringstream stream{std::string(Base::AsText(bytes))};
-    return Decode(stream);
+    return Decode(stream, maxSize);
 }
 
-std::vector<uint8_t> LZ4Decoder::Decode(std::istream& stream) {
+std::vector<uint8_t> LZ4Decoder::Decode(std::istream& stream, size_t maxSize) {
     DecompressionStream blocks(stream);
     std::vector<uint8_t> bytes;
     std::vector<uint8_t> scratch(maxUncompressedSize);
-    while (const size_t count = blocks.Read(scratch)) bytes.insert(bytes.end(), scratch.data(), scratch.data() + count);
+    while (const size_t count = blocks.Read(scratch)) {
+        if (count > maxSize - bytes.size()) {
+            throw Base::InvalidDataException(Base::Format("The packed data unpacks to more than {0} bytes.", maxSize));
+        }
+        bytes.insert(bytes.end(), scratch.data(), scratch.data() + count);
+    }
     return bytes;
 }
 

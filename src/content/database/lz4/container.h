@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -55,8 +56,11 @@ public:
         size_t _decompressedDataPos = 0;
     };
 
-    static std::vector<uint8_t> Decode(std::span<const uint8_t> bytes);
-    static std::vector<uint8_t> Decode(std::istream& stream);
+    /// A container that unpacks to more than `maxSize` bytes is refused as soon as that shows.
+    static std::vector<uint8_t> Decode(std::span<const uint8_t> bytes, size_t maxSize = Unbounded);
+    static std::vector<uint8_t> Decode(std::istream& stream, size_t maxSize = Unbounded);
+
+    static constexpr size_t Unbounded = std::numeric_limits<size_t>::max();
 };
 
 /// Packs a stream into a container.

@@ -26,6 +26,10 @@ ConsumableViewModel::ConsumableViewModel(WorldProperty world, int32_t playerInde
     _tooltip = tooltips->Observe(key);
     _showTooltip.Subscribe([tooltips, key] { tooltips->Show(key); }).AddTo(*this);
     _useConsumable.Subscribe([this] { _callbacks->onConsumableSelected.OnNext(_index); }).AddTo(*this);
+    // A press on an empty button starts no drag, so its tap opens the tooltip, which says that none is left.
+    _explainIfEmpty.Where([this] { return state().count == 0; })
+        .Subscribe([tooltips, key] { tooltips->Show(key); })
+        .AddTo(*this);
 }
 
 void ConsumableViewModel::SetPosition(Vector3 position) {
@@ -37,6 +41,10 @@ const ConsumableState& ConsumableViewModel::state() const { return StateOf(*_wor
 
 Rx::Observable<int> ConsumableViewModel::count() const {
     return _world.Select([this] { return state().count; });
+}
+
+Rx::Observable<bool> ConsumableViewModel::hasStock() const {
+    return count().Select([](int count) { return count > 0; }).DistinctUntilChanged();
 }
 
 Rx::Observable<std::string> ConsumableViewModel::icon() const {
@@ -80,6 +88,11 @@ ConsumableTooltipViewModel::ConsumableTooltipViewModel(int32_t playerIndex, int3
     : _messageLid(world.Select([playerIndex, consumableIndex](const WorldPtr& current) {
           const ConsumableState& stock = StateOf(*current, playerIndex, consumableIndex);
           return Vyx::Localization::LocalizedStringId(Base::Deref(stock.consumable).tooltip);
-      })) {}
+      })),
+      _isEmpty(world
+                   .Select([playerIndex, consumableIndex](const WorldPtr& current) {
+                       return StateOf(*current, playerIndex, consumableIndex).count == 0;
+                   })
+                   .DistinctUntilChanged()) {}
 
 }  // namespace Qev::Qaz::UI::Game

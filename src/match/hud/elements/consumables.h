@@ -36,7 +36,11 @@ public:
 
     Rx::Observable<TooltipPtr> tooltip() const { return _tooltip; }
     Rx::Command<> showTooltip() const { return _showTooltip; }
+    /// The tap on the button: it shows the tooltip while none is left.
+    Rx::Command<> explainIfEmpty() const { return _explainIfEmpty; }
     Rx::Observable<int> count() const;
+    /// False while none is left, when the count is not shown.
+    Rx::Observable<bool> hasStock() const;
     Rx::Observable<std::string> icon() const;
     /// How much of the button the cooldown covers; all of it while none is left.
     Rx::Observable<float> fillRatio() const;
@@ -58,6 +62,7 @@ private:
     std::shared_ptr<IHudModel> _hud;
     Rx::Observable<TooltipPtr> _tooltip;
     Rx::Command<> _showTooltip = Rx::Command<>().AddTo(*this);
+    Rx::Command<> _explainIfEmpty = Rx::Command<>().AddTo(*this);
     Rx::Command<> _useConsumable = Rx::Command<>().AddTo(*this);
     Vector3 _position;
     Vector3 _gameSpacePosition;
@@ -83,9 +88,12 @@ public:
     ConsumableTooltipViewModel(int32_t playerIndex, int32_t consumableIndex, const WorldProperty& world);
 
     Rx::Observable<Vyx::Localization::LocalizedStringId> messageLid() const { return _messageLid; }
+    /// True while none is left.
+    Rx::Observable<bool> isEmpty() const { return _isEmpty; }
 
 private:
     Rx::Observable<Vyx::Localization::LocalizedStringId> _messageLid;
+    Rx::Observable<bool> _isEmpty;
 };
 
 }  // namespace Qev::Qaz::UI::Game

@@ -70,9 +70,11 @@ IngredientCollectedEventViewModel::IngredientCollectedEventViewModel(
             return hud->GetConsumablePosition(current->GetConsumableSlotByRef(consumable)).value_or(Vector3::zero);
         });
     } else if (const auto* coins = dynamic_cast<const Collectibles::CoinsCollectibleRef*>(&collectible)) {
-        _endPos = Rx::Return(hud->coinsPosition());
-        const int32_t amount = Base::ToInt32(world.value()->evaluator().Eval(event.playerIndex, coins->coins));
-        if (controller) HoldCoins(controller, event.playerIndex, amount);
+        _endPos = Rx::Return(hud ? hud->coinsPosition() : level.GetCoinsPosition().To<Vector3>());
+        if (controller) {
+            HoldCoins(controller, event.playerIndex,
+                      Base::ToInt32(world.value()->evaluator().Eval(event.playerIndex, coins->coins)));
+        }
     } else {
         throw Base::NotSupportedException(
             Base::Format("Unhandled collectible {0} of type {1}", collectible.id, collectible.className()));

@@ -99,14 +99,12 @@ class IIngredientCollectedEventViewModel : public IEventViewModel, public IFromT
 /// A collected item, flying from its slot to the coins counter or to its button.
 class IngredientCollectedEventViewModel : public WithCompositeDisposable, public IIngredientCollectedEventViewModel {
 public:
-    /// Without a controller no coins are held.
+    /// Without a controller no coins are held. Without a HUD, as outside a match, coins fly to the level's coins
+    /// position, which is then a point of the canvas.
     IngredientCollectedEventViewModel(const CollectibleCollectedEvent& event, const WorldProperty& world,
                                       const ILevelManager& level, CameraHandle gameCamera, ISoundManager* soundManager,
                                       const std::shared_ptr<IHudController>& controller,
                                       const std::shared_ptr<IHudModel>& hud);
-    /// The flight alone, outside a match: from a point of the camera's world to a point of the canvas.
-    IngredientCollectedEventViewModel(CameraHandle gameCamera, Vector3 from, Vector3 to, std::string icon)
-        : _gameCamera(std::move(gameCamera)), _startPos(from), _endPos(Rx::Return(to)), _icon(std::move(icon)) {}
 
     Rx::Subject<> onComplete() const final { return _onComplete; }
     Rx::Subject<> onAnimationStart() const final { return _onAnimationStart; }

@@ -62,9 +62,13 @@ void GameplaySettingsViewModel::Exit() {
 
 void GameplaySettingsViewModel::Restart() {
     if (const auto refusal = RestartRefusal()) return _showHint(*refusal);
+    _restartChosen = true;
+    close().Execute();
+}
+
+void GameplaySettingsViewModel::StartAgain() {
     _meta->HandleStart(_mission);
     _controller->Restart();
-    close().Execute();
 }
 
 std::optional<std::string> GameplaySettingsViewModel::RestartRefusal() const {
@@ -86,10 +90,13 @@ Async::Task<> PauseMenuFlow::Show(Async::CancellationToken token) {
 
     const std::shared_ptr<GameplaySettingsViewModel> menu = _services.makeMenu();
     co_await ShowAndDispose(_services.root, menu, end.token());
-    if (end.token().IsCancellationRequested() || !menu->missionAborted().value()) co_return;
-    if (_services.livesWasInfiniteOnStart) {
-        _services.controller->Abandon();
-    } else {
+    if (end.token().IsCancellationRequested()) co_return;
+    if (menu->restartChosen()) {
+        const auto startAgain = [menu] { menu->StartAgain(); };
+        if (_services.livesWasInfiniteOnStart) co_return startAgain();
+        co_await _services.confirmRestart(startAgain, end.token());
+    } else if (menu->missionAborted().value()) {
+        if (_services.livesWasInfiniteOnStart) co_return _services.controller->Abandon();
         co_await _services.confirmAbort(end.token());
     }
 }

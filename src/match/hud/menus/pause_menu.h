@@ -32,6 +32,11 @@ public:
     SelectionListPtr<UI::Meta::ItemPtr> startPrice() const { return _startPrice; }
     /// The player has chosen to leave. It is for whoever opened the menu to act on that.
     Rx::ReadOnlyProperty<bool> missionAborted() const { return _missionAborted; }
+    /// The player has chosen to start the day again, which may be done. Whoever opened the menu asks first, since
+    /// a new try takes a life, and then calls `StartAgain`.
+    bool restartChosen() const { return _restartChosen; }
+    /// Pays for a new try and ends this one.
+    void StartAgain();
 
     Switch musicToggle() const { return _musicToggle; }
     Switch soundToggle() const { return _soundToggle; }
@@ -52,6 +57,7 @@ private:
     bool _canExit;
     bool _isEnableRestart;
     bool _isClosing = false;
+    bool _restartChosen = false;
     Rx::Command<> _exit;
     Rx::Command<> _restart;
     Rx::Property<bool> _missionAborted;
@@ -61,7 +67,7 @@ private:
     Switch _fpsToggle;
 };
 
-/// Opens the pause menu of a match, one at a time, and carries out the player's wish to leave.
+/// Opens the pause menu of a match, one at a time, and carries out the player's wish to leave or to start again.
 class PauseMenuFlow final : public WithCompositeDisposable {
 public:
     struct Services {
@@ -73,7 +79,8 @@ public:
         /// Holds the tutorial, if there is one, until the result is disposed.
         std::function<Base::Disposable()> pauseTutorial;
         UI::Meta::ShowAbortMissionConfirmation confirmAbort;
-        /// Leaving costs no life, so there is nothing to confirm.
+        UI::Meta::ShowRestartMissionConfirmation confirmRestart;
+        /// Leaving or starting again costs no life, so there is nothing to confirm.
         bool livesWasInfiniteOnStart = false;
     };
 

@@ -36,6 +36,9 @@ struct GameplayResult {
     /// Every result was known one frame after play began, so play returned at once.
     bool resultsKnownAtStart = false;
     int32_t declinedClientInputCount = 0;
+    /// What the mission paid on top of the match's own rewards, by record id: set by the meta game when it applies the
+    /// result, and empty unless this was the mission's first win.
+    Portable::ItemMap missionRewards;
 };
 
 /// A loaded match. Disposing it releases all that it loaded.

@@ -30,10 +30,9 @@ double ShareOf(TWeight weight, const std::vector<TWeight>& weights) {
     return total != 0 ? static_cast<double>(weight) / total : 0;
 }
 
-std::string CountTable(const Counts& counts) {
+std::string CountTable(UI::TableStringBuilder& table, const Counts& counts) {
     const std::vector<int64_t> values = counts.Values();
-    UI::TableStringBuilder table;
-    table.AddLine({"Unit id", "Spawns", "%"});
+    table.Clear().AddLine({"Unit id", "Spawns", "%"});
     for (const auto& [id, count] : counts) {
         table.AddLine({GetUnitRefIdString(id), Base::ToText(count), Percent(ShareOf(count, values))});
     }
@@ -65,14 +64,13 @@ void AddHarmfulOdds(const WareSpawnerState& spawner, double share, Odds& odds) {
     }
 }
 
-std::string OddsTable(const WareSpawnerState& spawner) {
+std::string OddsTable(UI::TableStringBuilder& table, const WareSpawnerState& spawner) {
     const double harmfulShare = std::clamp(spawner.harmfulItemChance.ToInt32() / 100.0, 0.0, 1.0);
     Odds odds;
     AddCommonOdds(spawner, 1 - harmfulShare, odds);
     AddHarmfulOdds(spawner, harmfulShare, odds);
 
-    UI::TableStringBuilder table;
-    table.AddLine({"Unit id", "%"});
+    table.Clear().AddLine({"Unit id", "%"});
     for (const auto& [id, share] : odds) table.AddLine({GetUnitRefIdString(id), Percent(share)});
     return "\n" + table.BuildString(TableIndent);
 }
@@ -112,12 +110,15 @@ void UnitsSpawnsMonitorAndLogService::Count(const IReadOnlyWorld& world, const S
 std::string UnitsSpawnsMonitorAndLogService::BuildReport() const {
     Counts totals;
     std::string bySpawner;
+    UI::TableStringBuilder table;
     for (const auto& [record, tally] : _spawnsStatsMap) {
         for (const auto& [id, count] : tally.counts) totals[id] += count;
+        const std::string odds = OddsTable(table, tally.spawner);
+        const std::string spawns = CountTable(table, tally.counts);
         bySpawner += Base::Format("\n\n  \"{0}\" STATS\n    PROBABILITIES FROM CONFIG{1}\n    SPAWN STATS{2}",
-                                  record->id, OddsTable(tally.spawner), CountTable(tally.counts));
+                                  record->id, odds, spawns);
     }
-    const std::string body = totals.empty() ? "\n  EMPTY" : "\n  TOTAL STATS" + CountTable(totals) + bySpawner;
+    const std::string body = totals.empty() ? "\n  EMPTY" : "\n  TOTAL STATS" + CountTable(table, totals) + bySpawner;
     return "<color=#0F0>[!]</color> UnitsSpawnsMonitorAndLogService BEGIN" + body + "\nEND";
 }
 

@@ -19,14 +19,23 @@ std::string JoinUrl(const std::string& baseUrl, const std::string& fileName) {
     return baseUrl + (baseUrl.ends_with('/') ? "" : "/") + fileName;
 }
 
+/// Whether the request found no server to answer it, rather than an answer that it had to refuse.
+bool FoundNoServer(const Engine::WebRequest& request) {
+    return request.state() != Engine::WebRequestState::Failed ||
+           request.fault() == Engine::WebRequestFault::Unreachable;
+}
+
 Async::Task<Response> Get(std::string url, std::string sourceName) {
     // A server that accepts and then says nothing would otherwise hold the loading screen for good.
     constexpr Base::TimeSpan Patience = std::chrono::seconds(30);
-    const Response request =
-        Engine::WebRequest::Send({.url = std::move(url), .timeout = Patience, .followRedirects = true});
+    // Both files are a few KiB.
+    constexpr int64_t MaxFileBytes = 1 << 20;
+    const Response request = Engine::WebRequest::Send(
+        {.url = std::move(url), .timeout = Patience, .followRedirects = true, .maxResponseBytes = MaxFileBytes});
     co_await request->done().Settled();
-    if (request->isNetworkError()) throw Base::TimeoutException(sourceName);
-    co_return request;
+    if (!request->isNetworkError()) co_return request;
+    if (FoundNoServer(*request)) throw Base::TimeoutException(sourceName, request->failure());
+    std::rethrow_exception(request->failure());
 }
 
 bool IsSuccess(const Response& response) { return response->responseCode() / 100 == 2; }

@@ -58,8 +58,9 @@ public:
     OnlineEnvironmentStateFactory(const std::string& baseUrl, const std::string& fileName,
                                   std::shared_ptr<JSON::IJSON> json);
 
-    /// A connection error is a `TimeoutException`. An error status fails too, unless its body announces maintenance
-    /// or a forced update.
+    /// A server that cannot be reached or falls silent is a `TimeoutException`, whose inner error names the cause. A
+    /// refused certificate or redirect and an answer larger than a MiB fail with their own `NetworkException`. An
+    /// error status fails too, unless its body announces maintenance or a forced update.
     Async::Task<EnvironmentState> Create() const;
 
 private:

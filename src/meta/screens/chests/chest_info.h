@@ -46,8 +46,12 @@ private:
 class ChestInfoDialogButtonCollect final : public ChestInfoDialogButton {
     using ChestInfoDialogButton::ChestInfoDialogButton;
 };
+/// A video costs nothing, so its price is always null; it is there for templates shared with the buy button.
 class ChestInfoDialogButtonCva final : public ChestInfoDialogButton {
+public:
     using ChestInfoDialogButton::ChestInfoDialogButton;
+
+    SelectionListPtr<ItemPtr> price() const { return nullptr; }
 };
 class ChestInfoDialogButtonPurchaseVip final : public ChestInfoDialogButton {
     using ChestInfoDialogButton::ChestInfoDialogButton;

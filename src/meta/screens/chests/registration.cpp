@@ -35,7 +35,7 @@ void DescribeInfoDialog() {
     DESCRIBE_CLASS(ScreensNamespace, IChestInfoDialogButton).PROPERTIES(click, enable);
     DESCRIBE_CLASS(ScreensNamespace, ChestInfoDialogButtonBuy).PROPERTIES(price);
     DESCRIBE_CLASS(ScreensNamespace, ChestInfoDialogButtonCollect);
-    DESCRIBE_CLASS(ScreensNamespace, ChestInfoDialogButtonCva);
+    DESCRIBE_CLASS(ScreensNamespace, ChestInfoDialogButtonCva).PROPERTIES(price);
     DESCRIBE_CLASS(ScreensNamespace, ChestInfoDialogButtonPurchaseVip);
     DESCRIBE_CLASS(ScreensNamespace, ChestInfoDialogButtonClose);
     DESCRIBE_CLASS(ScreensNamespace, ChestPriceItemView).FIELDS(slider);

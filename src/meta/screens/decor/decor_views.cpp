@@ -1,5 +1,8 @@
 #include "meta/screens/decor/decor_views.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "base/async/streams.h"
 #include "content/records/meta/decor.h"
 #include "engine/ui/canvas.h"
@@ -82,10 +85,11 @@ private:
         return bindings;
     }
 
+    /// The levels come from a file, so their sum is bounded rather than left to overflow.
     int TotalLevel() const {
-        int total = 0;
+        int64_t total = 0;
         for (int i = 0; i < _page->items()->Count(); ++i) total += _page->items()->At(i)->displayedLevel().value();
-        return total;
+        return static_cast<int>(std::clamp<int64_t>(total, 0, std::numeric_limits<int>::max()));
     }
 
     void UpdateInteriors() const {

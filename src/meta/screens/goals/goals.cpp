@@ -3,6 +3,7 @@
 #include "content/records/config/gameplay_config.h"
 #include "content/records/missions/mission_conditions.h"
 #include "content/records/missions/missions.h"
+#include "foundation/reactive/task_extensions.h"
 #include "match/simulation/lockstep/gameplay_controller.h"
 #include "meta/screens/items/tooltips.h"
 #include "ui/collections/selection_lists.h"
@@ -17,11 +18,11 @@ Async::Task<> SendIconsToHud(MissionConditionsDialogViewModel::Conditions condit
                              std::function<void(int)> onVfxStart, const GameplayConfigRef& config, Rx::Command<> close,
                              Async::CancellationToken token) {
     const auto betweenIcons = Base::TimeSpan::FromSeconds(config.conditionDialogItemAnimationDelay);
-    co_await Async::Delay(Base::TimeSpan::FromSeconds(config.conditionDialogDuration), token);
+    co_await Threading::EngineTask::Delay(Base::TimeSpan::FromSeconds(config.conditionDialogDuration), token);
     for (const auto& condition : conditions->ToVector()) {
         onVfxStart(condition->orderIndex());
         condition->HideIcon();
-        co_await Async::Delay(betweenIcons, token);
+        co_await Threading::EngineTask::Delay(betweenIcons, token);
     }
     close.Execute();
 }
@@ -68,6 +69,15 @@ AbortMissionConfirmationViewModel::AbortMissionConfirmationViewModel(std::shared
         close.Execute();
     };
     _abort.AddTo(*this).Subscribe(abort).AddTo(*this);
+}
+
+RestartMissionConfirmationViewModel::RestartMissionConfirmationViewModel(std::function<void()> startAgain) {
+    // The button stays on the screen while the dialog closes, and a second tap must not be paid for again.
+    const auto restart = [startAgain = std::move(startAgain), close = close()] {
+        startAgain();
+        close.Execute();
+    };
+    _restart.AddTo(*this).Take(1).Subscribe(restart).AddTo(*this);
 }
 
 }  // namespace Qev::Qaz::UI::Meta

@@ -88,6 +88,17 @@ private:
     Rx::Command<> _abort;
 };
 
+/// Asks whether the player really wants to spend a life on starting the day again.
+class RestartMissionConfirmationViewModel final : public RootDialogViewModel {
+public:
+    explicit RestartMissionConfirmationViewModel(std::function<void()> startAgain);
+
+    Rx::Command<> restart() const { return _restart; }
+
+private:
+    Rx::Command<> _restart;
+};
+
 /// `onConditionVfxStart` gets the index of each goal as its icon leaves the dialog.
 struct ShowMissionConditions
     : std::function<Async::Task<>(const MissionRef&, std::function<void(int)> onConditionVfxStart,
@@ -96,6 +107,12 @@ struct ShowMissionConditions
 };
 
 struct ShowAbortMissionConfirmation : std::function<Async::Task<>(Async::CancellationToken)> {
+    using function::function;
+};
+
+/// Asks before `startAgain` is run, since a new try takes a life.
+struct ShowRestartMissionConfirmation
+    : std::function<Async::Task<>(std::function<void()> startAgain, Async::CancellationToken)> {
     using function::function;
 };
 

@@ -35,6 +35,7 @@ void RegisterGoalScreenTypes() {
         .PROPERTIES(condition, orderIndex, isIconVisible);
     DESCRIBE_CLASS(ScreensNamespace, MissionConditionsDialogViewModel).PROPERTIES(conditions);
     DESCRIBE_CLASS(ScreensNamespace, AbortMissionConfirmationViewModel).PROPERTIES(abort);
+    DESCRIBE_CLASS(ScreensNamespace, RestartMissionConfirmationViewModel).PROPERTIES(restart);
 }
 
 void RegisterGoalScreens(IScopeConfiguration& meta) {
@@ -49,6 +50,11 @@ void RegisterMatchDialogs(IScopeConfiguration& match) {
     RegisterDelegate<ShowAbortMissionConfirmation>(match, [](const WeakScope& scope, Async::CancellationToken token) {
         return OpenDialog<AbortMissionConfirmationViewModel, IGameplayController>(scope, token);
     });
+    RegisterDelegate<ShowRestartMissionConfirmation>(
+        match, [](const WeakScope& scope, std::function<void()> startAgain, Async::CancellationToken token) {
+            auto dialog = std::make_shared<RestartMissionConfirmationViewModel>(std::move(startAgain));
+            return ShowAndDispose(scope->Resolve<IRootViewModel>(), std::move(dialog), std::move(token));
+        });
 }
 
 }  // namespace Qev::Qaz::UI::Meta

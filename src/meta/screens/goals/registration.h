@@ -12,8 +12,9 @@ void RegisterGoalScreenTypes();
 /// Adds the rows of mission goals to the meta scope.
 void RegisterGoalScreens(Vyx::DI::IScopeConfiguration& meta);
 
-/// Adds `ShowMissionConditions` and `ShowAbortMissionConfirmation` to the match scope. They need its `IRootViewModel`,
-/// `IGameplayController`, `IReference` and `MissionConditionItemViewModelFactoryDelegate`.
+/// Adds `ShowMissionConditions`, `ShowAbortMissionConfirmation` and `ShowRestartMissionConfirmation` to the match
+/// scope. They need its `IRootViewModel`, `IGameplayController`, `IReference` and
+/// `MissionConditionItemViewModelFactoryDelegate`.
 void RegisterMatchDialogs(Vyx::DI::IScopeConfiguration& match);
 
 }  // namespace Qev::Qaz::UI::Meta

@@ -48,7 +48,8 @@ void DescribeFunds() {
     DESCRIBE_CLASS(ScreensNamespace, TopBarLivesViewModel)
         .PROPERTIES(count, areInfinite, isMaxCountReached, timer, timerFormat, isHiglighted)
         .PROPERTIES(showTooltip, tooltipSubview);
-    DESCRIBE_CLASS(ScreensNamespace, PurchaseLivesDialogViewModel).PROPERTIES(purchaseButton);
+    DESCRIBE_CLASS(ScreensNamespace, PurchaseLivesDialogViewModel).PROPERTIES(purchaseButton, nextLife);
+    DESCRIBE_CLASS(ScreensNamespace, NextLifeViewModel).PROPERTIES(isWaiting, timer);
 }
 
 void DescribeTooltips() {
@@ -111,7 +112,8 @@ void RegisterFunds(IScopeConfiguration& meta) {
 }
 
 void OfferLife(const WeakScope& scope, std::function<void()> onLifePurchased, Async::CancellationToken token) {
-    OpenDialog<PurchaseLivesDialogViewModel, IMetaModel, PriceButtonViewModelFactory>(scope, token, onLifePurchased)
+    OpenDialog<PurchaseLivesDialogViewModel, IMetaModel, PriceButtonViewModelFactory, NextLifeViewModelFactory>(
+        scope, token, onLifePurchased)
         .Forget();
 }
 
@@ -122,6 +124,7 @@ void RegisterTopBar(IScopeConfiguration& meta) {
         meta);
     RegisterFactory<TopBarLivesViewModelFactory, TopBarLivesViewModel, IMetaModel, IMetaUIModel, ILocalization,
                     ITooltipManager, ShowPurchaseLivesDialogViewModel>(meta);
+    RegisterFactory<NextLifeViewModelFactory, NextLifeViewModel, IMetaModel, ILocalization>(meta);
     RegisterDelegate<ShowPurchaseLivesDialogViewModel>(meta, &OfferLife);
 }
 

@@ -79,8 +79,26 @@ Rx::Observable<bool> TopBarLivesViewModel::isHiglighted() const {
     return ObserveHighlight(_uiModel, UIElementIdFactory::LivesBar()).DistinctUntilChanged();
 }
 
+Rx::Observable<bool> NextLifeViewModel::isWaiting() const {
+    return OnTick(_meta, [](IMetaModel& meta) { return !meta.lives().CanTakeLife(); }).DistinctUntilChanged();
+}
+
+Rx::Observable<std::string> NextLifeViewModel::timer() const {
+    return OnTick(_meta, [localization = _localization](IMetaModel& meta) {
+        return TextFormatUtils::FormatTimeLeftShort(meta.lives().timeToRestore(), *localization);
+    });
+}
+
+Rx::Observable<std::shared_ptr<NextLifeViewModel>> NextLifeViewModel::WhileWaiting(
+    std::shared_ptr<NextLifeViewModel> notice) {
+    return notice->isWaiting().Select(
+        [notice](bool isWaiting) { return isWaiting ? notice : std::shared_ptr<NextLifeViewModel>(); });
+}
+
 PurchaseLivesDialogViewModel::PurchaseLivesDialogViewModel(std::function<void()> onLifePurchased, MetaPtr meta,
-                                                           const PriceButtonViewModelFactory& priceButtonFactory) {
+                                                           const PriceButtonViewModelFactory& priceButtonFactory,
+                                                           const NextLifeViewModelFactory& nextLifeFactory)
+    : _nextLife(Add(nextLifeFactory())) {
     const ItemMap& price = Base::Deref(meta->configRef().livesRef).price;
     _purchaseButton = Add(priceButtonFactory(PriceProperty::Constant(price), nullptr));
 

@@ -100,18 +100,46 @@ private:
     TooltipStream _tooltipSubview;
 };
 
-/// Sells one life.
+/// Tells a player who has no life to open the shop with when the next one comes.
+class NextLifeViewModel final : public WithCompositeDisposable {
+public:
+    NextLifeViewModel(MetaPtr meta, std::shared_ptr<ILocalization> localization)
+        : _meta(std::move(meta)), _localization(std::move(localization)) {}
+
+    /// True while no life can be taken.
+    Rx::Observable<bool> isWaiting() const;
+    /// The time until the next life, counting down.
+    Rx::Observable<std::string> timer() const;
+
+    /// The notice while there is a wait, and null while there is none, for a subview that is hidden when empty.
+    static Rx::Observable<std::shared_ptr<NextLifeViewModel>> WhileWaiting(std::shared_ptr<NextLifeViewModel> notice);
+
+private:
+    MetaPtr _meta;
+    std::shared_ptr<ILocalization> _localization;
+};
+
+struct NextLifeViewModelFactory : std::function<std::shared_ptr<NextLifeViewModel>()> {
+    using function::function;
+};
+
+/// Sells one life, and says how long the wait for a free one is.
 class PurchaseLivesDialogViewModel final : public RootDialogViewModel {
 public:
     static constexpr int LIVES_PURCHASE_COUNT = 1;
 
     PurchaseLivesDialogViewModel(std::function<void()> onLifePurchased, MetaPtr meta,
-                                 const PriceButtonViewModelFactory& priceButtonFactory);
+                                 const PriceButtonViewModelFactory& priceButtonFactory,
+                                 const NextLifeViewModelFactory& nextLifeFactory);
 
     PriceButtonPtr purchaseButton() const { return _purchaseButton; }
+    Rx::Observable<std::shared_ptr<NextLifeViewModel>> nextLife() const {
+        return NextLifeViewModel::WhileWaiting(_nextLife);
+    }
 
 private:
     PriceButtonPtr _purchaseButton;
+    std::shared_ptr<NextLifeViewModel> _nextLife;
 };
 
 /// Runs `action` now if a life can be taken, and otherwise once the player has bought one. It never runs after `owner`

@@ -1,5 +1,8 @@
 #include "meta/screens/missions/mission_info.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "content/records/config/game_config.h"
 #include "content/records/missions/missions.h"
 #include "meta/screens/items/model_streams.h"
@@ -10,7 +13,10 @@ namespace Qev::Qaz::UI::Meta {
 namespace {
 
 int DayOf(const MissionRef& mission, IMetaModel& meta) {
-    return mission.regionRef ? meta.missions().GetWinsCountInRegion(*mission.regionRef) + 1 : 1;
+    if (!mission.regionRef) return 1;
+    // The wins come from a file: the day after the last one that an int can count is that one.
+    const int wins = meta.missions().GetWinsCountInRegion(*mission.regionRef);
+    return wins < std::numeric_limits<int>::max() ? std::max(wins, 0) + 1 : wins;
 }
 
 bool SuggestsUpgrades(const MissionRef& mission, IMetaModel& meta) {
@@ -21,14 +27,12 @@ bool SuggestsUpgrades(const MissionRef& mission, IMetaModel& meta) {
 
 }  // namespace
 
-MissionInfoViewModel::MissionInfoViewModel(const MissionRef& mission, MetaPtr meta, UIModelPtr uiModel,
-                                           StartMission startMission,
-                                           const MissionConditionItemViewModelFactoryDelegate& conditionFactory,
-                                           const PriceButtonViewModelFactory& priceButtonFactory,
-                                           std::shared_ptr<IGameAnalytics> analytics,
-                                           std::shared_ptr<IFundsRegulator> fundsRegulator,
-                                           ShowPurchaseLivesDialogViewModel showPurchaseLives,
-                                           const NotifyBadgeViewModelFactoryDelegate& badgeFactory)
+MissionInfoViewModel::MissionInfoViewModel(
+    const MissionRef& mission, MetaPtr meta, UIModelPtr uiModel, StartMission startMission,
+    const MissionConditionItemViewModelFactoryDelegate& conditionFactory,
+    const PriceButtonViewModelFactory& priceButtonFactory, std::shared_ptr<IGameAnalytics> analytics,
+    std::shared_ptr<IFundsRegulator> fundsRegulator, ShowPurchaseLivesDialogViewModel showPurchaseLives,
+    const NotifyBadgeViewModelFactoryDelegate& badgeFactory, const NextLifeViewModelFactory& nextLifeFactory)
     : _mission(mission),
       _meta(std::move(meta)),
       _uiModel(std::move(uiModel)),
@@ -56,6 +60,7 @@ MissionInfoViewModel::MissionInfoViewModel(const MissionRef& mission, MetaPtr me
         _description = Add(std::make_shared<MissionInfoDescriptionViewModel>(mission.missionDescription));
     }
     _badge = Add(MakeDecorBadge(_meta, badgeFactory));
+    _nextLife = Add(nextLifeFactory());
 }
 
 Rx::Observable<bool> MissionInfoViewModel::startButtonHighlighted() const {

@@ -32,7 +32,8 @@ public:
                          const PriceButtonViewModelFactory& priceButtonFactory,
                          std::shared_ptr<IGameAnalytics> analytics, std::shared_ptr<IFundsRegulator> fundsRegulator,
                          ShowPurchaseLivesDialogViewModel showPurchaseLives,
-                         const NotifyBadgeViewModelFactoryDelegate& badgeFactory);
+                         const NotifyBadgeViewModelFactoryDelegate& badgeFactory,
+                         const NextLifeViewModelFactory& nextLifeFactory);
 
     LocalizedStringId title() const { return LID_MISSION_INFO_TITLE_FMT; }
     int day() const { return _day; }
@@ -49,6 +50,10 @@ public:
     BadgePtr badge() const { return _badge; }
     Rx::Observable<> showDecors() const { return _showDecors; }
     void GoToUpgrades();
+    /// Says so before the start button is pressed when there is no life to open the shop with.
+    Rx::Observable<std::shared_ptr<NextLifeViewModel>> nextLife() const {
+        return NextLifeViewModel::WhileWaiting(_nextLife);
+    }
 
 private:
     void Start();
@@ -66,6 +71,7 @@ private:
     SelectionListPtr<ConditionItemPtr> _items;
     PriceButtonPtr _startButton;
     BadgePtr _badge;
+    std::shared_ptr<NextLifeViewModel> _nextLife;
     Rx::Subject<> _onMissionStarted;
     Rx::Subject<> _showDecors;
 };

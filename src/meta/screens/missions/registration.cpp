@@ -12,11 +12,10 @@ namespace {
 using namespace Vyx::DI;
 
 Async::Task<> PresentMission(const WeakScope& scope, const MissionRef& mission, Async::CancellationToken token) {
-    const auto dialog =
-        ConstructWith<MissionInfoViewModel, IMetaModel, IMetaUIModel, StartMission,
-                      MissionConditionItemViewModelFactoryDelegate, PriceButtonViewModelFactory, IGameAnalytics,
-                      IFundsRegulator, ShowPurchaseLivesDialogViewModel, NotifyBadgeViewModelFactoryDelegate>(scope,
-                                                                                                              mission);
+    const auto dialog = ConstructWith<MissionInfoViewModel, IMetaModel, IMetaUIModel, StartMission,
+                                      MissionConditionItemViewModelFactoryDelegate, PriceButtonViewModelFactory,
+                                      IGameAnalytics, IFundsRegulator, ShowPurchaseLivesDialogViewModel,
+                                      NotifyBadgeViewModelFactoryDelegate, NextLifeViewModelFactory>(scope, mission);
     dialog->Add(scope->Resolve<IMetaUIModel>()->OnElementVisible(UIElementIdFactory::MissionDialog(mission)));
     return ShowAndDispose(scope->Resolve<IRootViewModel>(), dialog, token);
 }
@@ -28,7 +27,7 @@ void RegisterMissionScreenTypes() {
     DESCRIBE_CLASS(ScreensNamespace, MissionInfoDescriptionViewModel).PROPERTIES(description);
     DESCRIBE_CLASS(ScreensNamespace, MissionInfoViewModel)
         .PROPERTIES(title, day, description, items, startButton, startButtonHighlighted, onMissionStarted)
-        .PROPERTIES(hintEnabled, badge, showDecors)
+        .PROPERTIES(hintEnabled, badge, showDecors, nextLife)
         .METHODS(GoToUpgrades);
 }
 

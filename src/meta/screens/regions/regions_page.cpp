@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "content/records/records.h"
 #include "foundation/reactive/observable_extensions.h"
 #include "match/presentation/sound/sound_manager.h"
@@ -21,15 +22,18 @@ MissionPageRegionViewModel::MissionPageRegionViewModel(const MissionRegionRef& r
                                                        MetaPtr meta, UIModelPtr uiModel,
                                                        std::shared_ptr<ILocalization> localization,
                                                        std::shared_ptr<ITooltipManager> tooltipManager,
-                                                       std::shared_ptr<Vyx::SoundManager::ISoundManager> soundManager)
+                                                       std::shared_ptr<Vyx::SoundManager::ISoundManager> soundManager,
+                                                       ShowTextHint showHint)
     : _region(region),
       _meta(std::move(meta)),
       _uiModel(std::move(uiModel)),
       _localization(std::move(localization)),
       _tooltipManager(std::move(tooltipManager)) {
-    const auto open = [meta = _meta, &region, soundManager, onOpen] {
-        const SfxConfigRef& sounds = Base::Deref(meta->configRef().sfxConfig);
-        soundManager->GetEffect(meta->missions().IsUnlocked(region) ? sounds.mainTap : sounds.tapPassive)->Play();
+    const auto open = [this, &region, soundManager, onOpen, showHint] {
+        const SfxConfigRef& sounds = Base::Deref(_meta->configRef().sfxConfig);
+        const bool isUnlocked = _meta->missions().IsUnlocked(region);
+        soundManager->GetEffect(isUnlocked ? sounds.mainTap : sounds.tapPassive)->Play();
+        if (!isUnlocked) showHint(LockedHint());
         if (onOpen) onOpen(region);
     };
     _openRegion.Subscribe(open).AddTo(*this);
@@ -50,6 +54,17 @@ MissionPageRegionViewModel::MissionPageRegionViewModel(const MissionRegionRef& r
     _claimReward = Rx::Command<>(isAwaitingReward().Not()).AddTo(*this);
     _claimAwaitedReward = Rx::Command<>(isAwaitingReward()).AddTo(*this);
     Rx::MergeSignals(_claimReward, _claimAwaitedReward).Subscribe([this] { ClaimReward(); }).AddTo(*this);
+}
+
+std::string MissionPageRegionViewModel::LockedHint() const {
+    const auto& regions = _meta->missions().GetAllRegions();
+    const auto found = std::ranges::find(regions, &_region);
+    if (_region.comingSoon || found == regions.begin() || found == regions.end()) {
+        return _localization->GetString(LocalizedStringId("LID_REGION_COMING_SOON_HINT"));
+    }
+    const std::string before =
+        _localization->GetString(LocalizedStringId(Base::Deref(*std::prev(found)).lidRegionName));
+    return Base::Replace(_localization->GetString(LocalizedStringId("LID_REGION_LOCKED_HINT")), "{region}", before);
 }
 
 Rx::Observable<Base::TimeSpan> MissionPageRegionViewModel::RewardTimer(const Rx::Observable<int>& secondsClock) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/overlays.h"
 #include "app/shell/widgets.h"
 #include "meta/screens/pages/page.h"
 #include "meta/screens/regions/image_tint.h"
@@ -17,9 +18,11 @@ public:
     MissionPageRegionViewModel(const MissionRegionRef& region, RegionAction onOpen, MetaPtr meta, UIModelPtr uiModel,
                                std::shared_ptr<ILocalization> localization,
                                std::shared_ptr<ITooltipManager> tooltipManager,
-                               std::shared_ptr<Vyx::SoundManager::ISoundManager> soundManager);
+                               std::shared_ptr<Vyx::SoundManager::ISoundManager> soundManager, ShowTextHint showHint);
 
     LocalizedStringId regionLockedMessage() const;
+    /// What a tap on the card says while the region is locked: which shop opens it, or that it is still to come.
+    std::string LockedHint() const;
     LocalizedStringId regionName() const;
     bool isFirstInList() const;
     bool isLastInList() const;

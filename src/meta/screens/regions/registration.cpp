@@ -53,7 +53,7 @@ void RegisterRegionScreens(IScopeConfiguration& meta) {
     RegisterFactory<RegionListPageViewModelFactory, RegionListPageViewModel, IMetaUIModel, IMetaModel,
                     MissionPageRegionViewModelFactory>(meta);
     RegisterFactory<MissionPageRegionViewModelFactory, MissionPageRegionViewModel, IMetaModel, IMetaUIModel,
-                    ILocalization, ITooltipManager, Vyx::SoundManager::ISoundManager>(meta);
+                    ILocalization, ITooltipManager, Vyx::SoundManager::ISoundManager, ShowTextHint>(meta);
 
     RegisterTooltip<RegionPersistentRewardTimerContext, RegionPersistentRewardTimerTooltipViewModel>(meta);
 

@@ -15,7 +15,7 @@ void RegisterResultScreenTypes() {
     DESCRIBE_CLASS(ScreensNamespace, GameResult_RewardViewModel).PROPERTIES(count, icon, canBeDoubled);
     DESCRIBE_CLASS(ScreensNamespace, GameResultLastFrameViewModel).PROPERTIES(lastFrame);
     DESCRIBE_CLASS(ScreensNamespace, MissionResultDialogViewModel).PROPERTIES(rewards, restartButton, day);
-    DESCRIBE_CLASS(ScreensNamespace, MissionWinDialogViewModel).PROPERTIES(title);
+    DESCRIBE_CLASS(ScreensNamespace, MissionWinDialogViewModel).PROPERTIES(title, missionRewards, hasMissionRewards);
     DESCRIBE_CLASS(ScreensNamespace, MissionFailDialogViewModel)
         .PROPERTIES(failedConditions, livesWasInfiniteOnStart, showUpgradesHint, showDecorUpgrades, badge);
     DESCRIBE_CLASS(ScreensNamespace, MissionConditionItemFailedViewModel);

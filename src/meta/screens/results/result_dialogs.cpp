@@ -97,6 +97,29 @@ std::vector<MissionResultDialogViewModel::RewardInfo> MissionResultDialogViewMod
     return lines;
 }
 
+MissionWinDialogViewModel::MissionWinDialogViewModel(
+    const MatchOutcome& outcome, const MetaPtr& meta,
+    const CvaButtonDoubleRewardViewModelFactoryDelegate& cvaButtonFactory,
+    const PriceButtonViewModelFactory& priceButtonFactory, ShowPurchaseLivesDialogViewModel showPurchaseLives)
+    : MissionResultDialogViewModel(outcome, meta, cvaButtonFactory, priceButtonFactory, std::move(showPurchaseLives)),
+      _missionRewards(Add(Vyx::RxMvvm::ToDisposableSelectionCollection(
+          ExtractMissionRewards(outcome.result.missionRewards, *meta),
+          [](const RewardInfo& info) { return std::make_shared<GameResult_RewardViewModel>(info); }))) {}
+
+std::vector<MissionResultDialogViewModel::RewardInfo> MissionWinDialogViewModel::ExtractMissionRewards(
+    const ItemMap& rewards, const IMetaModel& meta) {
+    std::vector<RewardInfo> lines;
+    for (const auto& [id, amount] : rewards) {
+        const EntityRef& reward = meta.reference().Get(id);
+        if (const auto* currency = reward.As<CurrencyRef>()) {
+            lines.push_back({.count = amount, .icon = currency->icon, .plus = true});
+        } else if (const auto* consumable = reward.As<ConsumableRef>()) {
+            lines.push_back({.count = amount, .icon = Base::Deref(consumable->unitRef).iconPath, .plus = true});
+        }
+    }
+    return lines;
+}
+
 void MissionResultDialogViewModel::Answer(MissionResultDialogCallback callbackType) {
     _callbackType = callbackType;
     close().Execute();

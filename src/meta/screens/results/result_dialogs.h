@@ -87,12 +87,25 @@ private:
     int _day = 1;
 };
 
-/// Celebrates a won mission.
+/// Celebrates a won mission, and shows what the mission paid besides the takings.
 class MissionWinDialogViewModel final : public MissionResultDialogViewModel {
 public:
-    using MissionResultDialogViewModel::MissionResultDialogViewModel;
+    using RewardList = SelectionListPtr<std::shared_ptr<GameResult_RewardViewModel>>;
+
+    MissionWinDialogViewModel(const MatchOutcome& outcome, const MetaPtr& meta,
+                              const CvaButtonDoubleRewardViewModelFactoryDelegate& cvaButtonFactory,
+                              const PriceButtonViewModelFactory& priceButtonFactory,
+                              ShowPurchaseLivesDialogViewModel showPurchaseLives);
+
+    /// A line for each currency and consumable of the mission's rewards; what the player cannot hold is left out.
+    static std::vector<RewardInfo> ExtractMissionRewards(const ItemMap& rewards, const IMetaModel& meta);
 
     LocalizedStringId title() const { return "LID_MISSION_INFO_TITLE_FMT"; }
+    RewardList missionRewards() const { return _missionRewards; }
+    bool hasMissionRewards() const { return _missionRewards->Count() > 0; }
+
+private:
+    RewardList _missionRewards;
 };
 
 /// A goal that the player missed, and how far they got.

@@ -1,5 +1,7 @@
 #include "meta/screens/settings/profile.h"
 
+#include <map>
+
 #include "base/async/streams.h"
 #include "base/random.h"
 #include "engine/ui/input_field.h"
@@ -11,8 +13,9 @@ constexpr int MaxNicknameLength = 15;
 
 }  // namespace
 
-ChangeNamePopupViewModel::ChangeNamePopupViewModel(MetaPtr meta)
+ChangeNamePopupViewModel::ChangeNamePopupViewModel(MetaPtr meta, ShowLocalizedTextHint showHint)
     : _meta(std::move(meta)),
+      _showHint(std::move(showHint)),
       _hasChangedNameBefore(_meta->player().totalNicknameChangeCount() > 0),
       _newName(_hasChangedNameBefore ? _meta->player().nickname() : GenerateRandomNickname()) {
     _apply.Subscribe([this] { Apply().Forget(); }).AddTo(*this);
@@ -23,17 +26,41 @@ std::string ChangeNamePopupViewModel::GenerateRandomNickname() {
     return std::to_string(10000 + Base::Random().Next(989999));
 }
 
+LocalizedStringId ChangeNamePopupViewModel::ReasonOf(NicknameChangeError refusal) {
+    using enum NicknameChangeError;
+    static const std::map<NicknameChangeError, const char*> reasons = {
+        {TooShort, "LID_CHANGE_NAME_TOO_SHORT"},
+        {TooLong, "LID_CHANGE_NAME_TOO_LONG"},
+        {ProhibitedWords, "LID_CHANGE_NAME_PROHIBITED_WORDS"},
+        {ProhibitedSymbols, "LID_CHANGE_NAME_PROHIBITED_SYMBOLS"},
+        {Whitespaces, "LID_CHANGE_NAME_WHITESPACES"},
+        {AlreadyChanged, "LID_CHANGE_NAME_ALREADY_CHANGED"},
+        {TheSame, "LID_CHANGE_NAME_THE_SAME"},
+        {TooLowLevel, "LID_CHANGE_NAME_TOO_LOW_LEVEL"},
+    };
+    return LocalizedStringId(reasons.at(refusal));
+}
+
 Async::Task<> ChangeNamePopupViewModel::Apply() {
-    if (_meta->player().CheckNicknameChange(_newName.value()) != NicknameChangeError::None) co_return;
+    if (const auto refusal = _meta->player().CheckNicknameChange(_newName.value());
+        refusal != NicknameChangeError::None) {
+        ShowError(refusal);
+        co_return;
+    }
 
     _hasResult.Set(false);
     const NicknameChangeError refusal = co_await _meta->player().ChangeNicknameTask(_newName.value());
     _hasResult.Set(true);
-    if (refusal != NicknameChangeError::None) co_return;
+    if (refusal != NicknameChangeError::None) {
+        ShowError(refusal);
+        co_return;
+    }
 
     _nameChanged = true;
     close().Execute();
 }
+
+void ChangeNamePopupViewModel::ShowError(NicknameChangeError refusal) const { _showHint(ReasonOf(refusal)); }
 
 void ChangeNamePopupView::Bind(const std::shared_ptr<ChangeNamePopupViewModel>& dialog, ITypedBinder&,
                                Bindings& container) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/overlays.h"
 #include "meta/screens/items/names.h"
 #include "ui/mvvm/view.h"
 
@@ -9,12 +10,15 @@ class InputField;
 
 namespace Qev::Qaz::UI::Meta {
 
-/// Asks for a new nickname, and suggests a number the first time. A refused name leaves the dialog open.
+/// Asks for a new nickname, and suggests a number the first time. A refused name leaves the dialog open, and a hint
+/// says why.
 class ChangeNamePopupViewModel final : public RootDialogViewModel {
 public:
-    explicit ChangeNamePopupViewModel(MetaPtr meta);
+    ChangeNamePopupViewModel(MetaPtr meta, ShowLocalizedTextHint showHint);
 
     static std::string GenerateRandomNickname();
+    /// The text that explains a refusal.
+    static LocalizedStringId ReasonOf(NicknameChangeError refusal);
 
     /// Neither can be executed while a change is on its way.
     Rx::Command<> apply() const { return _apply; }
@@ -26,8 +30,10 @@ public:
 
 private:
     Async::Task<> Apply();
+    void ShowError(NicknameChangeError refusal) const;
 
     MetaPtr _meta;
+    ShowLocalizedTextHint _showHint;
     bool _hasChangedNameBefore;
     bool _nameChanged = false;
     Rx::Property<std::string> _newName;

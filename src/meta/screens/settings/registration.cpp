@@ -28,7 +28,7 @@ void RegisterOpener(IScopeConfiguration& meta) {
 }
 
 Async::Task<bool> AskForName(WeakScope scope, CancellationToken token) {
-    const auto dialog = ConstructWith<ChangeNamePopupViewModel, IMetaModel>(scope);
+    const auto dialog = ConstructWith<ChangeNamePopupViewModel, IMetaModel, ShowLocalizedTextHint>(scope);
     co_await ShowAndDispose(scope->Resolve<IRootViewModel>(), dialog, token);
     co_return dialog->nameChanged();
 }

@@ -2,6 +2,7 @@
 
 #include "base/encoding.h"
 #include "content/records/records.h"
+#include "engine/assets/resources.h"
 #include "meta/screens/items/model_streams.h"
 #include "meta/screens/results/result_dialogs.h"
 #include "rules/game_analytics.h"
@@ -34,6 +35,13 @@ GameResultForPlayerPayload WithoutStepRewards(GameResultForPlayerPayload record,
     return record;
 }
 
+/// A mission pays its own rewards for its first win only, so this is asked before the result is applied.
+ItemMap MissionRewardsOf(const GameResultForPlayerPayload& record, const GameplayStartupParameters& parameters,
+                         const IMetaModel& meta) {
+    const MissionRef& mission = Base::Deref(parameters.simulationParameters.missionRef);
+    return record.isWin && !meta.missions().IsFinished(mission) ? ItemMap(mission.rewards) : ItemMap();
+}
+
 }  // namespace
 
 GameplayStartupParameters TutorialParameters::CreateParams(const MissionRef& chosenMission,
@@ -52,6 +60,7 @@ Async::Task<GameplayResult> GameplayStarter::Play(GameplayStartupParameters para
     const std::shared_ptr<Gameplay::IGameplay> gameplay = co_await _services.gameplayFactory->LoadGameplay(parameters);
     std::optional<Async::Task<GameplayResult>> played;
     try {
+        Engine::Resources::UnloadUnusedAssets();
         _lifetime.ThrowIfCancellationRequested();
         onLoaded();
         played = gameplay->Play();
@@ -98,6 +107,7 @@ Async::Task<OfflineGameplayStarter::Result> OfflineGameplayStarter::PlayOnce(con
 
     GameResultForPlayerPayload& record = RecordOf(result, 0);
     record = Rate(record, parameters);
+    result.missionRewards = MissionRewardsOf(record, parameters, *_services.meta);
     _services.meta->matchmaking().ApplyEndGameResults(*parameters.matchContext, record);
     _services.postEffect->EnableUIPostEffect();
     _services.analytics->LogGameFinished(matchId, result.ping, result.fps, result.declinedClientInputCount, record,
@@ -135,10 +145,11 @@ Async::Task<> TutorialGameplayStarter::PlayStep(const MissionRef& chosenMission,
 
     _services.postEffect->DisableUIPostEffect();
     const std::function<void()> logStart = [&] { analytics.LogGameStarted(match.matchId, "", step.missionRef); };
-    const GameplayResult result = co_await Play(parameters, logStart);
+    GameplayResult result = co_await Play(parameters, logStart);
     _services.postEffect->EnableUIPostEffect();
 
     const auto& record = RecordOf(result, parameters.selfIndex);
+    result.missionRewards = MissionRewardsOf(record, parameters, *_services.meta);
     _services.meta->matchmaking().ApplyEndGameResults(match, WithoutStepRewards(record, step));
     analytics.LogGameFinished(match.matchId, result.ping, result.fps, result.declinedClientInputCount, record,
                               step.missionRef);

@@ -7,6 +7,7 @@
 #include "backend/online/jov_server_protocol.h"
 #include "base/file.h"
 #include "delivery/content_bootstrap.h"
+#include "engine/net/network.h"
 #include "engine/ui/slider.h"
 #include "foundation/platform/platform.h"
 #include "support/shell/shell_fixture.h"
@@ -48,12 +49,21 @@ TEST_F(StatusScreens, TheErrorDialogFitsTheErrorAndItsButtonRestarts) {
         bool reachesServers;
         const char* header;
     };
-    // A game that plays offline by choice has no connection to lose.
+    const auto causedBy = [](auto cause) {
+        return make_exception_ptr(Base::Exception("Download from Url: x", make_exception_ptr(cause)));
+    };
+    // A game that plays offline by choice has no connection to lose. A server that answered wrongly, or could not be
+    // trusted, was no matter of the connection either.
     const Case cases[] = {
         {make_exception_ptr(JovContentUpdateRequiredException()), true, "Fresh delivery"},
         {make_exception_ptr(JovTokenExpiredException()), true, "Oh, crumbs!"},
         {make_exception_ptr(Base::TimeoutException()), true, "No connection"},
-        {nullptr, true, isOffline ? "No connection" : "Oh, crumbs!"},
+        {causedBy(Engine::UnreachableException()), true, "No connection"},
+        {causedBy(Engine::UntrustedServerException()), true, isOffline ? "No connection" : "Oh, crumbs!"},
+        {causedBy(Engine::RedirectRefusedException()), true, isOffline ? "No connection" : "Oh, crumbs!"},
+        {make_exception_ptr(Engine::ReplyTooLargeException()), true, isOffline ? "No connection" : "Oh, crumbs!"},
+        {make_exception_ptr(Base::InvalidDataException()), true, "Oh, crumbs!"},
+        {nullptr, true, "Oh, crumbs!"},
         {make_exception_ptr(JovContentUpdateRequiredException()), false, "Fresh delivery"},
         {make_exception_ptr(Base::TimeoutException()), false, "Oh, crumbs!"},
         {nullptr, false, "Oh, crumbs!"},

@@ -114,6 +114,15 @@ TEST_F(Chests, TheInfoDialogShowsTheModelAndThrottlesItsButtons) {
     EXPECT_EQ(app.Find("WembCollection").transform().childCount(), 1);
 }
 
+TEST_F(Chests, TheVideoButtonOffersAPriceThatStaysEmpty) {
+    Open();
+    const auto video = std::make_shared<ChestInfoDialogButtonCva>([] {}, Rx::Return(true));
+    const Base::Member* price = Base::TypeOf<ChestInfoDialogButtonCva>().FindMember("price");
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(price->Get(Base::Value::From(video)).As<SelectionListPtr<ItemPtr>>(), nullptr);
+    video->Dispose();
+}
+
 TEST_F(Chests, AChestListsWhatItMayDrop) {
     Open();
     const auto drop = std::make_shared<ChestDropInfo>();

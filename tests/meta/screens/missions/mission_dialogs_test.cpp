@@ -56,6 +56,7 @@ TEST_F(MissionDialogs, ADoubleTapStartsTheMissionOnce) {
     EXPECT_TRUE(ui->IsElementVisible(dialog));
     EXPECT_EQ(app.TextOf("Title"), "Day 1");
     EXPECT_EQ(app.TextOf("Value/Amount"), "4");
+    EXPECT_FALSE(app.IsShown("NextLife"));
     Shot("mission_info");
 
     app.Tap("Start");
@@ -66,11 +67,20 @@ TEST_F(MissionDialogs, ADoubleTapStartsTheMissionOnce) {
     EXPECT_FALSE(ui->IsElementVisible(dialog));
 }
 
-TEST_F(MissionDialogs, WithoutALifeTheMissionStartsOnlyAfterOneIsBought) {
+TEST_F(MissionDialogs, WithoutALifeTheMissionSaysWhenTheNextComesAndStartsOnlyAfterOneIsBought) {
     OpenWith({{"lives", -5}});
     const auto shown = Present("bakery_01");
+    // Both the day and the offer say so before anything is pressed, and count down.
+    const std::string wait = app.TextOf("MissionInfo/Frame/Body/NextLife/Message");
+    EXPECT_THAT(wait, testing::StartsWith("No lives left. The next one comes in "));
+    Shot("mission_info_no_lives");
     app.Tap("Start");
     Settle();
+    const std::string offered = app.TextOf("PurchaseLivesDialog/Frame/Body/NextLife/Message");
+    app.Advance(2s);
+    EXPECT_NE(app.TextOf("PurchaseLivesDialog/Frame/Body/NextLife/Message"), offered);
+    EXPECT_NE(offered, wait);
+    Shot("out_of_lives");
     app.Tap("PurchaseLivesDialog/Frame/Close");
     Settle();
     EXPECT_EQ(starts, 0);

@@ -79,6 +79,17 @@ TEST_F(Regions, ATapGoesHomeToAnUnlockedRegionOnly) {
     EXPECT_FALSE(ui->IsElementVisible(UIElementIdFactory::RegionsListDialog()));
 }
 
+TEST_F(Regions, ATapOnALockedRegionSaysWhichShopOpensIt) {
+    OpenUnlocked({});
+    ShowPage();
+    app.Tap(Card(1));
+    app.Advance(300ms);
+    Shot("regions-locked");
+    EXPECT_EQ(app.TextOf("TextHint"), "Finish every day at Bramble Bakery, and this shop opens.");
+    EXPECT_EQ(meta->missions().GetSelectedRegion().id, "bakery");
+    EXPECT_EQ(ui->selectedBottomTab().value(), MainMenuTab::Regions);
+}
+
 TEST_F(Regions, TheTimedRewardIsClaimedAndThenCountsDown) {
     OpenUnlocked({});
     ShowPage();

@@ -1,5 +1,6 @@
 #include "meta/screens/results/result_dialogs.h"
 
+#include "engine/ui/label.h"
 #include "meta/screens/goals/registration.h"
 #include "meta/screens/results/registration.h"
 #include "meta/screens/results/result_widgets.h"
@@ -10,6 +11,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using Answer = MissionResultDialogCallback;
+using testing::ElementsAre;
+using testing::IsEmpty;
 
 class ResultDialogs : public Testing::ScreensTest {
 protected:
@@ -49,6 +52,17 @@ protected:
         return answer.Result();
     }
 
+    /// The counts of the reward lines under that object, in their order.
+    std::vector<std::string> Lines(const char* list) {
+        std::vector<std::string> counts;
+        if (!app.IsShown(list)) return counts;
+        for (const Engine::RectTransform* line : app.Find(list).transform().children()) {
+            if (line->sceneObject().activeInHierarchy())
+                counts.push_back(Base::Deref(line->sceneObject().GetComponentInChildren<Engine::Label>()).text());
+        }
+        return counts;
+    }
+
     SimulationParameters parameters;
     GameplayResult result;
 };
@@ -59,7 +73,22 @@ TEST_F(ResultDialogs, AWinShowsItsDayAndTakings) {
     const auto answer = Present();
     EXPECT_EQ(app.TextOf("Title"), "Day 1");
     EXPECT_EQ(app.TextOf("GameResult_Reward/Count"), "84");
+    EXPECT_FALSE(app.IsShown("DayReward"));
     Shot("win");
+    app.Tap("Continue");
+    Settle();
+    EXPECT_EQ(answer.Result(), Answer::None);
+}
+
+TEST_F(ResultDialogs, AFirstWinShowsWhatTheMissionPaysBesideTheTakings) {
+    Open();
+    Finish("bakery_04", true);
+    result.missionRewards = Get<MissionRef>("bakery_04").rewards;
+    const auto answer = Present();
+    Shot("win-day-reward");
+    EXPECT_EQ(app.TextOf("Takings/Rewards"), "84");
+    // Coins, gems and cookies; the quest that the day opens is no thing to hold.
+    EXPECT_THAT(Lines("DayReward/Rewards"), ElementsAre("+80", "+5", "+2"));
     app.Tap("Continue");
     Settle();
     EXPECT_EQ(answer.Result(), Answer::None);
@@ -108,6 +137,25 @@ TEST_F(ResultDialogs, RestartingWithoutALifeBuysExactlyOne) {
     Settle();
     EXPECT_EQ(answer.Result(), Answer::Restart);
     EXPECT_EQ(Saved("lives"), 1);
+}
+
+// A player who keeps tapping the board as the day ends must not start the next try unseen. The button is pressed
+// where it is at that moment, while the dialog grows.
+TEST_F(ResultDialogs, TryAgainTakesNoPressThatBeganBeforeTheDialogHadOpened) {
+    Open();
+    Finish("bakery_07", false);
+    const auto answer = Resolve<MissionResultDialogProvider>()->ShowResultDialog(0, parameters, result, false, nullptr);
+    for (const auto heldFor : {0ms, 50ms, 100ms, 400ms}) {
+        app.Press("Restart");
+        app.Advance(heldFor);
+        app.Release();
+    }
+    EXPECT_FALSE(answer.IsCompleted());
+
+    app.Advance(300ms);
+    app.Tap("Restart");
+    Settle();
+    EXPECT_EQ(answer.Result(), Answer::Restart);
 }
 
 TEST_F(ResultDialogs, AVideoAddsToTheRewardLinesAndTheRatingKeepsItsSign) {

@@ -1,3 +1,5 @@
+#include <set>
+
 #include "app/shell/persistent_settings.h"
 #include "app/shell/status/runtime_properties.h"
 #include "engine/device/application.h"
@@ -161,10 +163,13 @@ TEST_F(Settings, ANameIsCheckedSavedAndToldToSupport) {
     Shot("change_name");
     EXPECT_THAT(app.TextOf("Typed"), testing::MatchesRegex("[1-9][0-9]{4,5}"));
 
+    // A refused name keeps the dialog, and says why.
     Rename("X");
     EXPECT_EQ(root->foregroundDialogs()->Count(), 2);
+    EXPECT_THAT(hints, ElementsAre("LID_CHANGE_NAME_TOO_SHORT"));
     Rename("Mo \"the\" Merchant");
     EXPECT_EQ(root->foregroundDialogs()->Count(), 1);
+    hints.clear();
 
     OpenMenu();
     EXPECT_EQ(app.TextOf("Player/Name"), "Mo \"the\" Mercha");
@@ -175,6 +180,16 @@ TEST_F(Settings, ANameIsCheckedSavedAndToldToSupport) {
     app.Tap("CopyId");
     EXPECT_EQ(Engine::Clipboard::GetText(), meta->player().id());
     EXPECT_THAT(hints, ElementsAre(meta->configRef().lidPlayerIdCopied));
+}
+
+TEST_F(Settings, EveryRefusalOfANameHasItsOwnText) {
+    std::set<std::string> texts;
+    for (int code = 1; code <= static_cast<int>(NicknameChangeError::TooLowLevel); ++code) {
+        const LocalizedStringId reason = ChangeNamePopupViewModel::ReasonOf(static_cast<NicknameChangeError>(code));
+        EXPECT_TRUE(localization->Contains(reason)) << reason.id();
+        texts.insert(localization->GetString(reason));
+    }
+    EXPECT_EQ(texts.size(), static_cast<size_t>(NicknameChangeError::TooLowLevel));
 }
 
 TEST_F(Settings, ALinkIsShownOnlyWhereItLeads) {

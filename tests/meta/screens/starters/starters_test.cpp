@@ -1,5 +1,6 @@
 #include "meta/screens/starters/starters.h"
 
+#include "engine/render/texture.h"
 #include "meta/screens/starters/registration.h"
 #include "support/screens/screens_fixture.h"
 
@@ -63,6 +64,7 @@ protected:
         });
         RegisterDelegate<ShowEndGameDefaultFlow>(configuration, [this](auto&&, auto&&, const GameplayResult& result) {
             shown.push_back(*result.resultRecords.at(0));
+            missionRewards.push_back(result.missionRewards);
             return Async::CompletedTask();
         });
     }
@@ -71,6 +73,7 @@ protected:
 
     std::shared_ptr<Host> host = std::make_shared<Host>();
     std::vector<GameResultForPlayerPayload> shown;
+    std::vector<ItemMap> missionRewards;
     int covers = 0;
 };
 
@@ -90,6 +93,34 @@ TEST_F(Starters, ARestartPlaysAgainAndOnlyTheLastResultIsShown) {
     EXPECT_EQ(shown[0].rewardsReceived.At("coins"), 10);
     EXPECT_EQ(Saved("coins"), 70);
     EXPECT_FALSE(ui->isGameplayStarted());
+}
+
+TEST_F(Starters, BothLetGoOfUnusedPicturesOnceTheirMatchHasLoaded) {
+    for (const bool isTutorial : {false, true}) {
+        const std::weak_ptr<Engine::Texture2D> leftOver = Engine::Texture2D::Find("art/shops/harbour_room");
+        ASSERT_FALSE(leftOver.expired());
+        if (isTutorial) {
+            GameplayTutorialStepRef step;
+            step.id = "lesson";
+            Resolve<ITutorialGameplayStarter>()->Start(Get<MissionRef>("bakery_01"), step);
+        } else {
+            Start();
+        }
+        EXPECT_TRUE(leftOver.expired());
+        host->matches.back()->End({});
+    }
+}
+
+TEST_F(Starters, TheResultCarriesWhatTheMissionPaidForItsFirstWinOnly) {
+    const int64_t coins = Saved("coins");
+    for (const bool isWin : {false, true, true}) {
+        Start();
+        host->matches.back()->End({.isWin = isWin});
+    }
+    const ItemMap paid = Get<MissionRef>("bakery_01").rewards;
+    ASSERT_FALSE(paid.empty());
+    EXPECT_THAT(missionRewards, ElementsAre(IsEmpty(), paid, IsEmpty()));
+    EXPECT_EQ(Saved("coins"), coins + 3 * 10 + paid.At("coins"));
 }
 
 TEST_F(Starters, AFailedMatchRestartsTheGameAndAFailedLoadShowsTheErrorDialog) {

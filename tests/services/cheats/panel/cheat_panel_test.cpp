@@ -50,8 +50,7 @@ protected:
 
     template <class T>
     std::shared_ptr<BaseCheatParamViewModel> EditorOf(T defaultValue, std::vector<T> options = {}) {
-        const auto command =
-            CheatBuilder().Configure("b", "a").AddParam("n", defaultValue, options).BuildCommand([](T) {});
+        const auto command = CheatBuilder().Configure("b", "a").AddParam("n", defaultValue, options).Build([](T) {});
         const CheatParamContext context{command, 0, converter, std::make_shared<CheatPrefs>()};
         return std::dynamic_pointer_cast<BaseCheatParamViewModel>(MakeParamViewModel(context, *content));
     }

@@ -1,0 +1,146 @@
+#include "rules/saved_state_check.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+#include "base/utf16.h"
+#include "content/database/reference.h"
+#include "content/records/board/collectibles.h"
+#include "content/records/config/items.h"
+#include "content/records/customers/customers.h"
+#include "content/records/meta/decor.h"
+#include "content/records/meta/offers.h"
+#include "content/records/meta/quests.h"
+#include "content/records/meta/resources.h"
+#include "content/records/missions/missions.h"
+#include "content/records/tutorials/dialogs.h"
+#include "rules/game_state.h"
+#include "rules/player_rules.h"
+
+namespace Qev::Qaz::Portable {
+namespace {
+
+/// Gathers the changes of one check, each named after the part of the state it is in.
+class Mending {
+public:
+    explicit Mending(const IReference& reference) : _reference(reference) {}
+
+    std::vector<std::string> notes;
+
+    template <class Record>
+    bool Knows(const EntityRefId& id) const {
+        return _reference.Find<Record>(id) != nullptr;
+    }
+
+    template <class Record, class V>
+    void DropUnknownKeys(Base::Map<EntityRefId, V>& map, std::string_view where) {
+        map.RemoveWhere([&](const EntityRefId& id, const V&) { return DropsUnknown<Record>(id, where); });
+    }
+
+    template <class Record>
+    void DropUnknown(std::vector<EntityRefId>& ids, std::string_view where) {
+        std::erase_if(ids, [&](const EntityRefId& id) { return DropsUnknown<Record>(id, where); });
+    }
+
+    void DropUnknownQuests(QuestSlots& slots, std::string_view where) {
+        std::erase_if(slots, [&](const std::shared_ptr<QuestSlotState>& slot) {
+            return !slot || DropsUnknown<DailyQuestRef>(slot->questId, where);
+        });
+    }
+
+    template <class Number>
+    void Bound(Number& value, Number most, std::string_view where, Number least = 0) {
+        const Number bounded = std::clamp(value, least, most);
+        if (bounded == value) return;
+        notes.push_back(Base::Format("{0} was {1}, and is now {2}", where, value, bounded));
+        value = bounded;
+    }
+
+    void Cut(std::string& text, int mostUnits, std::string_view where) {
+        if (Base::Utf16Length(text) <= mostUnits) return;
+        size_t end = 0;
+        for (int units = 0; end < text.size();) {
+            size_t next = end;
+            units += Base::NextCodePoint(text, next) > 0xFFFF ? 2 : 1;
+            if (units > mostUnits) break;
+            end = next;
+        }
+        notes.push_back(
+            Base::Format("{0} was {1} bytes long, and is cut to {2} UTF-16 units", where, text.size(), mostUnits));
+        text.resize(end);
+    }
+
+private:
+    template <class Record>
+    bool DropsUnknown(const EntityRefId& id, std::string_view where) {
+        if (Knows<Record>(id)) return false;
+        notes.push_back(
+            Base::Format("{0} named {1}, which the content lacks, and it is dropped", where, id.ToString()));
+        return true;
+    }
+
+    const IReference& _reference;
+};
+
+void MendRecords(GameState& state, Mending& mending) {
+    mending.DropUnknown<EntityRef>(state.tutorial.finishedTutorials, "A finished tutorial");
+    mending.DropUnknown<OfferRef>(state.offers.history, "The offer history");
+    mending.DropUnknownKeys<OfferRef>(state.offers.active, "An offer");
+    mending.DropUnknown<OfferRef>(state.offers.passedByConditions, "A passed offer");
+    mending.DropUnknownQuests(state.quests.activeQuests, "A daily quest");
+    mending.DropUnknownQuests(state.quests.activeStoryQuests, "A story quest");
+    mending.DropUnknown<DailyQuestRef>(state.quests.completedStoryQuests, "A completed story quest");
+    mending.DropUnknown<DialogRef>(state.dialogs.finished, "A finished dialog");
+    mending.DropUnknownKeys<PersistentRef>(state.persistent, "A resource");
+    mending.DropUnknownKeys<DailyItemRef>(state.dailyItems, "A daily item");
+    mending.DropUnknownKeys<CustomerRef>(state.customers.items, "A customer");
+    mending.DropUnknownKeys<AccessRef>(state.accesses, "An access");
+    mending.DropUnknownKeys<DecorRef>(state.decors, "A decor");
+    mending.DropUnknownKeys<ConsumableRef>(state.consumables, "A consumable");
+    mending.DropUnknownKeys<MissionRegionRef>(state.regions, "A region");
+    if (state.matchRewards.lastReceivedRewards) {
+        mending.DropUnknownKeys<EntityRef>(*state.matchRewards.lastReceivedRewards, "The last match reward");
+    }
+}
+
+void MendCounts(GameState& state, const IReference& reference, Mending& mending) {
+    using Check = SavedStateCheck;
+    mending.Cut(state.player.nickName, IPlayerRules::NICKNAME_LENGTH_MAX, "The nickname");
+    for (auto& [id, resource] : state.persistent)
+        mending.Bound(resource.count, Check::MaxAmount, "The count of " + id.ToString());
+    for (auto& [id, count] : state.consumables) mending.Bound(count, Check::MaxAmount, "The count of " + id.ToString());
+    for (auto& [id, wins] : state.regions) mending.Bound(wins, Check::MaxCounter, "The wins in " + id.ToString());
+    for (auto& [id, level] : state.decors) {
+        const int most = std::max(0, Base::Deref(reference.Get<DecorRef>(id).info).upgrades.count() - 1);
+        mending.Bound(level, most, "The level of " + id.ToString());
+    }
+    for (auto& [id, customer] : state.customers.items) {
+        const int most = std::max(0, reference.Get<CustomerRef>(id).levels.count() - 1);
+        mending.Bound(customer.relationshipLevel, most, "The level of " + id.ToString());
+        mending.Bound(customer.relationshipPoints, Check::MaxCounter, "The points of " + id.ToString());
+    }
+    for (auto& [id, item] : state.dailyItems)
+        mending.Bound(item.consumedCount, Check::MaxAmount, "The use of " + id.ToString());
+    mending.Bound(state.player.nicknameChangesRemaining, Check::MaxCounter, "The nickname changes left");
+    mending.Bound(state.player.totalNicknameChangeCount, Check::MaxCounter, "The nickname changes made");
+    mending.Bound(state.quests.storyQuestsCount, Check::MaxCounter, "The story quest count");
+    mending.Bound(state.cva.count, Check::MaxCounter, "The rewarded video count");
+    mending.Bound(state.totalTimeInGame, Check::MaxAmount, "The time in the game");
+    for (const auto& slot : state.quests.activeQuests) {
+        mending.Bound(slot->questProgress, Check::MaxAmount, "The progress of " + slot->questId.ToString());
+    }
+    for (const auto& slot : state.quests.activeStoryQuests) {
+        mending.Bound(slot->questProgress, Check::MaxAmount, "The progress of " + slot->questId.ToString());
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> SavedStateCheck::Mend(GameState& state, const IReference& reference) {
+    Mending mending(reference);
+    MendRecords(state, mending);
+    MendCounts(state, reference, mending);
+    return std::move(mending.notes);
+}
+
+}  // namespace Qev::Qaz::Portable

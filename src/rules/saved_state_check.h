@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "rules/rules_fwd.h"
+
+namespace Qev::Qaz::Portable {
+
+/// Makes a state read from a file fit the content it is played with. A file may come from an older content, or may
+/// have been changed on the disk, and the rules trust every id and count that the state holds.
+class SavedStateCheck {
+public:
+    /// No count of the game comes near these, and sums of them do not overflow.
+    static constexpr int MaxCounter = 1'000'000'000;
+    static constexpr int64_t MaxAmount = 1'000'000'000'000'000;
+
+    /// Drops each entry whose record the content lacks, and brings every count and text within the game's limits.
+    /// Nothing that the player could see or use is dropped, as no screen or rule can show or use a missing record.
+    /// Returns one line for the log for each change.
+    static std::vector<std::string> Mend(GameState& state, const IReference& reference);
+};
+
+}  // namespace Qev::Qaz::Portable
