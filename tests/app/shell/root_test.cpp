@@ -111,6 +111,13 @@ TEST_F(Shell, OfAStackOfDialogsOnlyTheNewestShowsAndTakesTaps) {
     };
     Open(tallQuestion("tall", 6)).Ignore();
     Open(tallQuestion("middle", 3)).Ignore();
+    // A lesson's lock screen is no dialog to read: what lies under it still shows.
+    const Async::CancellationTokenSource unlock;
+    const auto locked = root->ShowDialog(std::make_shared<MetaTutorialLockScreenViewModel>(), unlock.token());
+    Settle();
+    EXPECT_LT(app.OpacityOf(closeOf(0)), .01f);
+    EXPECT_EQ(app.OpacityOf(closeOf(1)), 1);
+    unlock.Cancel();
     Open(Question("short")).Ignore();
     for (const int covered : {0, 1}) EXPECT_LT(app.OpacityOf(closeOf(covered)), .01f) << covered;
     EXPECT_EQ(app.OpacityOf(closeOf(2)), 1);

@@ -7,6 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_component.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -87,6 +88,11 @@ SceneObject& AppDriver::Find(std::string_view path) {
 }
 
 bool AppDriver::IsShown(std::string_view path) { return Stage::Current().Find(path) != nullptr; }
+
+Rect AppDriver::ScreenRectOf(const SceneObject& object) {
+    Canvas::ForceUpdateCanvases();
+    return RectUtility::ScreenRect(object.transform(), RectUtility::CameraOf(object));
+}
 
 float AppDriver::OpacityOf(const SceneObject& object) {
     float opacity = 1;

@@ -61,6 +61,8 @@ public:
     /// How opaque the object is drawn: the product of the alphas of the canvas groups on it and above it.
     static float OpacityOf(const Engine::SceneObject& object);
     static float OpacityOf(std::string_view path) { return OpacityOf(Find(path)); }
+    /// Where a UI object is drawn, in pixels from the lower left of the window.
+    static Engine::Rect ScreenRectOf(const Engine::SceneObject& object);
     /// The text of the first label on that object or below it.
     static std::string TextOf(std::string_view path);
     /// Runs frames until the object is there. Throws when it is not after `limit`.
