@@ -108,10 +108,9 @@ Async::Task<> RootViewModel::ShowDialog(DialogPtr dialog, DialogLayer layer, Asy
     co_await gone.Settled();
     waits.Cancel();
     leaves.Dispose();
-    const int index = dialogs.IndexOf(dialog);
     dialogs.Remove(dialog);
     std::erase(StackOf(layer).leaving, dialog.get());
-    Restack(layer, index);
+    Restack(layer);
     backAction.Dispose();
     if (blured) CountBlur(-1);
     if (gone.IsFaulted()) gone.Result();
@@ -178,16 +177,12 @@ RootViewModel::Stack& RootViewModel::StackOf(DialogLayer layer) const {
     return layer == DialogLayer::Foreground ? *_foregroundStack : *_backgroundStack;
 }
 
-// The newest dialog that is not leaving covers all below it. When every one is leaving, the covered ones stay hidden
-// while they play their way out, rather than showing again for a moment.
-void RootViewModel::Restack(DialogLayer layer, int removedIndex) const {
+void RootViewModel::Restack(DialogLayer layer) const {
     const List<DialogPtr>& dialogs = DialogsOf(layer);
     Stack& stack = StackOf(layer);
-    int covered = stack.covered.value();
-    if (removedIndex >= 0 && removedIndex < covered) --covered;
-    int front = dialogs.Count() - 1;
-    while (front >= 0 && IsIn(stack.leaving, dialogs.At(front).get())) --front;
-    stack.covered.Set(front >= 0 ? front : std::clamp(covered, 0, dialogs.Count()));
+    std::vector<bool> flags;
+    for (const DialogPtr& dialog : dialogs.items()) flags.push_back(IsIn(stack.leaving, dialog.get()));
+    stack.flags.Set(std::move(flags));
 }
 
 void RootViewModel::Fill(const Rx::Property<SlotContent>& slot, SlotContent model) const {

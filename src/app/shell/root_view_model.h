@@ -140,9 +140,8 @@ public:
     Rx::ReadOnlyProperty<CameraPtr> cameraPostEffect() const { return _cameraPostEffect; }
     Rx::ReadOnlyProperty<CameraPtr> cameraCommon() const { return _cameraCommon; }
     Rx::ReadOnlyProperty<bool> isDialogSequence() const override { return _isDialogSequence; }
-    /// How many dialogs at the bottom of a layer lie under a newer one that stays, and so are not to be seen. While
-    /// every dialog of the layer is leaving, those that were covered stay so.
-    Rx::ReadOnlyProperty<int> coveredDialogs(DialogLayer layer) const { return StackOf(layer).covered; }
+    /// For each dialog of a layer, in its order, whether it has been asked to close and is on its way out.
+    Rx::ReadOnlyProperty<std::vector<bool>> leavingDialogs(DialogLayer layer) const { return StackOf(layer).flags; }
 
     void Add(BackAction action) override { _navigationStack.push_back(std::move(action)); }
     void Remove(const BackAction& action) override;
@@ -169,15 +168,15 @@ private:
     template <class T>
     using List = Vyx::RxMvvm::SelectionCollectionModel<T>;
 
-    /// Which dialogs of a layer have been asked to close, and how many of the others are covered.
+    /// Which dialogs of a layer have been asked to close.
     struct Stack {
         std::vector<const IRootDialogViewModel*> leaving;
-        Rx::Property<int> covered{0};
+        Rx::Property<std::vector<bool>> flags;
     };
 
     List<DialogPtr>& DialogsOf(DialogLayer layer) const;
     Stack& StackOf(DialogLayer layer) const;
-    void Restack(DialogLayer layer, int removedIndex = -1) const;
+    void Restack(DialogLayer layer) const;
     void Fill(const Rx::Property<SlotContent>& slot, SlotContent model) const;
     void CountBlur(int change);
     void CountSequence(int change);

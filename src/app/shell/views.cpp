@@ -22,37 +22,42 @@ void DrawCanvasWith(std::string_view name, Engine::Camera& camera) {
 
 }  // namespace
 
+// A covered dialog that is leaving stays hidden, rather than showing again for a moment on its way out.
 void DialogLayerView::OnLateUpdate() {
     std::erase_if(_shades, [](const Shade& shade) { return !shade.dialog || !shade.group; });
     const auto* list = GetComponent<Vyx::RxMvvm::ChildrenList>();
     if (!list) return;
+    int front = list->ChildrenCount() - 1;
+    for (; front >= 0; --front) {
+        const Engine::SceneObject* dialog = list->ChildAt(front);
+        if (dialog && !IsLeaving(front) && dialog->transform().Find(backdrop)) break;
+    }
     const float step = fadeDuration > 0 ? Base::FrameLoop::Current().unscaledDeltaTime() / fadeDuration : 1;
     for (int index = 0; index < list->ChildrenCount(); ++index) {
         Engine::SceneObject* dialog = list->ChildAt(index);
         if (!dialog) continue;
-        Engine::CanvasGroup& shade = ShadeOf(*dialog);
-        const bool isCovered = index < _covered;
-        shade.SetAlpha(isCovered ? shade.alpha() - step : shade.alpha() + step);
-        shade.SetInteractable(!isCovered);
-        shade.SetBlocksRaycasts(!isCovered);
+        Shade& shade = ShadeOf(*dialog);
+        shade.isCovered = index < front || (IsLeaving(index) && shade.isCovered);
+        shade.group->SetAlpha(shade.group->alpha() + (shade.isCovered ? -step : step));
+        shade.group->SetInteractable(!shade.isCovered);
+        shade.group->SetBlocksRaycasts(!shade.isCovered);
     }
 }
 
-Engine::CanvasGroup& DialogLayerView::ShadeOf(Engine::SceneObject& dialog) {
+DialogLayerView::Shade& DialogLayerView::ShadeOf(Engine::SceneObject& dialog) {
     const auto found = std::ranges::find(_shades, &dialog, [](const Shade& shade) { return shade.dialog.get(); });
-    if (found != _shades.end()) return *found->group;
+    if (found != _shades.end()) return *found;
     auto& group = dialog.AddComponent<Engine::CanvasGroup>();
-    _shades.push_back({Engine::Handle(&dialog), Engine::Handle(&group)});
-    return group;
+    return _shades.emplace_back(Shade{Engine::Handle(&dialog), Engine::Handle(&group)});
 }
 
 void RootView::Bind(const std::shared_ptr<RootViewModel>& viewModel, ITypedBinder&, Bindings& container) {
     for (const auto& [layer, view] : {std::pair{DialogLayer::Background, backgroundDialogs},
                                       std::pair{DialogLayer::Foreground, foregroundDialogs}}) {
         if (!view) continue;
-        viewModel->coveredDialogs(layer)
-            .Subscribe([view](int count) {
-                if (view) view->SetCovered(count);
+        viewModel->leavingDialogs(layer)
+            .Subscribe([view](const std::vector<bool>& leaving) {
+                if (view) view->SetLeaving(leaving);
             })
             .AddTo(container);
     }

@@ -17,13 +17,17 @@ namespace Qev::Qaz::UI {
 namespace Root {
 
 /// Fades out the dialogs of a layer that a newer one covers, so that only the dialog on top reads as open, and lets
-/// no tap reach them. Its object's children list shows the layer.
+/// no tap reach them. A dialog covers those below it if it has a backdrop and is not leaving; an overlay without one,
+/// such as a tutorial's lock screen, covers nothing. Its object's children list shows the layer.
 class DialogLayerView final : public Engine::Component {
 public:
+    /// The child that gives a dialog its backdrop.
+    std::string backdrop = "Backdrop";
     /// In seconds of real time, as dialogs also open while the game is paused.
     float fadeDuration = .15f;
 
-    void SetCovered(int count) { _covered = count; }
+    /// For each dialog, whether it is on its way out.
+    void SetLeaving(std::vector<bool> leaving) { _leaving = std::move(leaving); }
 
 protected:
     void OnLateUpdate() override;
@@ -33,11 +37,13 @@ private:
     struct Shade {
         Engine::Handle<Engine::SceneObject> dialog;
         Engine::Handle<Engine::CanvasGroup> group;
+        bool isCovered = false;
     };
 
-    Engine::CanvasGroup& ShadeOf(Engine::SceneObject& dialog);
+    Shade& ShadeOf(Engine::SceneObject& dialog);
+    bool IsLeaving(int index) const { return index < std::ssize(_leaving) && _leaving[index]; }
 
-    int _covered = 0;
+    std::vector<bool> _leaving;
     std::vector<Shade> _shades;
 };
 

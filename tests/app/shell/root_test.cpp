@@ -111,6 +111,13 @@ TEST_F(Shell, OfAStackOfDialogsOnlyTheNewestShowsAndTakesTaps) {
     };
     Open(tallQuestion("tall", 6)).Ignore();
     Open(tallQuestion("middle", 3)).Ignore();
+    // A lesson's lock screen is no dialog to read: what lies under it still shows.
+    const Async::CancellationTokenSource unlock;
+    const auto locked = root->ShowDialog(std::make_shared<MetaTutorialLockScreenViewModel>(), unlock.token());
+    Settle();
+    EXPECT_LT(app.OpacityOf(closeOf(0)), .01f);
+    EXPECT_EQ(app.OpacityOf(closeOf(1)), 1);
+    unlock.Cancel();
     Open(Question("short")).Ignore();
     for (const int covered : {0, 1}) EXPECT_LT(app.OpacityOf(closeOf(covered)), .01f) << covered;
     EXPECT_EQ(app.OpacityOf(closeOf(2)), 1);
@@ -129,6 +136,21 @@ TEST_F(Shell, OfAStackOfDialogsOnlyTheNewestShowsAndTakesTaps) {
     }
     Settle();
     EXPECT_EQ(closings, "short tall middle ");
+}
+
+// A lesson's lock screen and message point at the dialog beneath them, which must stay open to be tapped.
+TEST_F(Shell, ALessonOverADialogLeavesItShownAndTakingTaps) {
+    assets.Write("templates/MetaTutorialLockScreen.yaml", "ReflectiveView: {}");
+    const auto& layer = app.Find<Vyx::RxMvvm::ChildrenList>("ForegroundDialogs");
+    Open(Question("beneath")).Ignore();
+    Open(std::make_shared<MetaTutorialLockScreenViewModel>()).Ignore();
+    Settle();
+    ASSERT_EQ(layer.ChildrenCount(), 2);
+    Engine::SceneObject& close = Base::Deref(layer.ChildAt(0)->transform().Find("Frame/Close")).sceneObject();
+    EXPECT_EQ(app.OpacityOf(close), 1);
+    app.Tap(close);
+    Settle();
+    EXPECT_EQ(closings, "beneath ");
 }
 
 TEST_F(Shell, ADialogLeavesOnClosedOrAfterThreeSecondsOfGameTime) {

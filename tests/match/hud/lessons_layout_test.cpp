@@ -1,0 +1,41 @@
+#include "hud_fixture.h"
+#include "ui/lists/children_list.h"
+
+namespace Testing {
+namespace {
+
+bool Overlap(const Engine::Rect& one, const Engine::Rect& other) {
+    return one.xMin() < other.xMax() && other.xMin() < one.xMax() && one.yMin() < other.yMax() &&
+           other.yMin() < one.yMax();
+}
+
+/// A lesson's message over the board, on screens of every shape.
+class LessonsLayout : public HudTest {};
+
+TEST_F(LessonsLayout, ANoticeAndItsTapHintCoverNoCellOfTheBoard) {
+    StartEmpty("bakery_02");
+    for (const char* notice : {"Order", "ChargeStart"}) {
+        hub()->SetTutorialMessageTemplate(notice);
+        for (const auto& [width, height] : {std::pair{360, 640}, {540, 1170}, {1280, 720}, {1920, 1080}}) {
+            app.Resize(width, height);
+            app.Advance(3s);
+            Shot(Base::Format("notice-{0}-{1}x{2}", notice, width, height));
+            const Engine::Rect hint = AppDriver::ScreenRectOf(app.WaitFor("TapHint"));
+            const Engine::Rect speech = AppDriver::ScreenRectOf(app.Find("Speech"));
+            EXPECT_TRUE(hint.xMin() >= speech.xMin() && hint.xMax() <= speech.xMax() && hint.yMin() >= speech.yMin() &&
+                        hint.yMax() <= speech.yMax())
+                << notice << " at " << width << "x" << height << ": the hint lies outside its bubble";
+            const auto& cells = app.Find<Vyx::RxMvvm::ChildrenList>("Slots");
+            ASSERT_GT(cells.ChildrenCount(), 0);
+            for (int index = 0; index < cells.ChildrenCount(); ++index) {
+                EXPECT_FALSE(Overlap(hint, AppDriver::ScreenRectOf(*cells.ChildAt(index))))
+                    << notice << " at " << width << "x" << height << " covers cell " << index;
+            }
+        }
+        hub()->SetTutorialMessageTemplate("");
+        app.Frames(2);
+    }
+}
+
+}  // namespace
+}  // namespace Testing
