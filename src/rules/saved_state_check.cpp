@@ -121,6 +121,19 @@ void MendCounts(GameState& state, const IReference& reference, Mending& mending)
     }
     for (auto& [id, item] : state.dailyItems)
         mending.Bound(item.consumedCount, Check::MaxAmount, "The use of " + id.ToString());
+    PlayerGameplayState& gameplay = state.playerGameplay;
+    for (auto [counter, name] :
+         {std::pair(&gameplay.totalWinCount, "wins"), std::pair(&gameplay.matchNum, "matches"),
+          std::pair(&gameplay.totalLoseCount, "losses"), std::pair(&gameplay.losesInRow, "losses in a row"),
+          std::pair(&gameplay.winsInRow, "wins in a row")}) {
+        mending.Bound(*counter, Check::MaxCounter, Base::Format("The count of {0}", name));
+    }
+    mending.Bound(state.matchRewards.receivedRewards, Check::MaxCounter, "The count of rewarded matches");
+    if (state.matchRewards.lastReceivedRewards) {
+        for (auto& [id, amount] : *state.matchRewards.lastReceivedRewards) {
+            mending.Bound(amount, Check::MaxAmount, "The last reward of " + id.ToString());
+        }
+    }
     mending.Bound(state.player.nicknameChangesRemaining, Check::MaxCounter, "The nickname changes left");
     mending.Bound(state.player.totalNicknameChangeCount, Check::MaxCounter, "The nickname changes made");
     mending.Bound(state.quests.storyQuestsCount, Check::MaxCounter, "The story quest count");

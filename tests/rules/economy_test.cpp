@@ -153,7 +153,9 @@ TEST_F(Economy, ConsumablesAboveTheirCapArePaidOut) {
     inventory().Give("cookie", 1);
     EXPECT_EQ(Count("cookie"), 5);
     EXPECT_EQ(Count("coins"), 300);
-    EXPECT_THROW(rules->consumables().UpdateBalance({{"coins", 1}}), Base::InvalidCastException);
+    EXPECT_THROW(rules->consumables().UpdateBalance({{"cookie", 2}, {"coins", 1}}), Base::InvalidCastException);
+    EXPECT_EQ(Count("cookie"), 5);
+    EXPECT_FALSE(state->consumables.ContainsKey("coins")) << "a refused balance writes nothing";
 }
 
 TEST_F(Economy, CurrencyIsExchangedInWholeSteps) {

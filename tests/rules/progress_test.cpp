@@ -187,6 +187,21 @@ TEST_F(Progress, OneQuestADayCanBeReplacedForFree) {
     EXPECT_FALSE(quests().IsQuestReplaceUsed());
 }
 
+TEST_F(Progress, ReplacingAQuestWithoutATargetReportsItDone) {
+    struct RefreshLog final : GameAnalyticsDummy {
+        void LogQuestRefreshEvent(const std::string& oldQuestId, float progress, const std::string&, int) override {
+            refreshes.push_back(Base::Format("{0} {1}", oldQuestId, progress));
+        }
+        std::vector<std::string> refreshes;
+    };
+    const auto log = std::make_shared<RefreshLog>();
+    analytics = log;
+    NewPlayer({OnlyTheQuest(), "the_quest: {like: _daily, weight: 1000, count: 0}\nnext_quest: {like: _daily}"});
+    ASSERT_THAT(DailyQuests(), ElementsAre("the_quest"));
+    quests().ReplaceQuest(0);
+    EXPECT_THAT(log->refreshes, ElementsAre("the_quest 1"));
+}
+
 TEST_F(Progress, AQuestIsRolledOnlyWithinItsRangeOfMissions) {
     NewPlayer({OnlyTheQuest(), R"(
 early: {like: _daily, missionMax: 2}

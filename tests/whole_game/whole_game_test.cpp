@@ -96,6 +96,17 @@ TEST_F(WholeGame, ANewPlayerPlaysIntoTheSecondRegionByPointerAlone) {
     EXPECT_GE(WinsIn(region), wins);
 }
 
+TEST_F(WholeGame, TheFirstWinShowsWhatTheDayPaysBesideTheTakings) {
+    Open();
+    UseLongFrames();
+    ASSERT_TRUE(PlayUntil([&] { return app->IsShown("MissionWinDialog"); }, 10min));
+    app->Advance(1s);
+    Shot("first-win");
+    const auto& rewards = meta().reference().Get<MissionRef>("bakery_01").rewards;
+    ASSERT_TRUE(app->IsShown("DayReward"));
+    EXPECT_EQ(app->TextOf("DayReward/Rewards"), Base::Format("+{0}", rewards.At("coins")));
+}
+
 TEST_F(WholeGame, SoftRestartsLeaveNothingBehind) {
     OpenMenu();
     UseLongFrames();

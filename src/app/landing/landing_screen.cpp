@@ -44,16 +44,34 @@ LandingScreenViewModel::LandingScreenViewModel(int pageCloseTimeout, UIModelPtr 
                                                const CustomersPageViewModelFactory& customersFactory,
                                                const HomePageViewModelFactoryDelegate& homeFactory,
                                                const QuestsViewModelFactory& questsFactory,
-                                               const RegionListPageViewModelFactory& regionsFactory)
-    : _uiModel(std::move(uiModel)), _pageCloseTimeout(Base::TimeSpan::FromMilliseconds(pageCloseTimeout)) {
+                                               const RegionListPageViewModelFactory& regionsFactory,
+                                               std::shared_ptr<IBackButtonStack> backButtons)
+    : _uiModel(std::move(uiModel)),
+      _pageCloseTimeout(Base::TimeSpan::FromMilliseconds(pageCloseTimeout)),
+      _backButtons(std::move(backButtons)) {
     using enum MainMenuTab;
     _pageOfTab = {
         {Customers, customersFactory()}, {Home, homeFactory()}, {Quests, questsFactory()}, {Regions, regionsFactory()}};
     _pages = Add(Vyx::RxMvvm::ToDisposableSelectionCollection(Rx::Return(std::vector{Customers, Home, Quests, Regions}),
                                                               [this](MainMenuTab tab) { return _pageOfTab.at(tab); }));
-    _uiModel->selectedBottomTab().Subscribe([this](MainMenuTab tab) { ShowPage(tab); }).AddTo(*this);
+    _uiModel->selectedBottomTab()
+        .Subscribe([this](MainMenuTab tab) {
+            ShowPage(tab);
+            FollowBackKey(tab);
+        })
+        .AddTo(*this);
+    Add(Base::Disposable::Create([this] { std::exchange(_backToHome, {}).Dispose(); }));
     _topPanel = Add(topPanelFactory());
     _bottomPanel = Add(bottomPanelFactory());
+}
+
+void LandingScreenViewModel::FollowBackKey(MainMenuTab tab) {
+    if (tab == MainMenuTab::Home) {
+        std::exchange(_backToHome, {}).Dispose();
+    } else if (!_backToHome) {
+        const auto goHome = [uiModel = _uiModel] { uiModel->selectedBottomTab().Set(MainMenuTab::Home); };
+        _backToHome = _backButtons->PushBackAction(goHome);
+    }
 }
 
 Rx::Observable<bool> LandingScreenViewModel::isHidden() const {

@@ -36,13 +36,15 @@ class LandingScreenViewModel final : public WithCompositeDisposable {
 public:
     using PagePtr = std::shared_ptr<IPageViewModel>;
 
-    /// A page gets `pageCloseTimeout` milliseconds of real time to report that it has closed.
+    /// A page gets `pageCloseTimeout` milliseconds of real time to report that it has closed. While a tab other than
+    /// Home is selected, the back key goes back to Home; on Home it is left to what answers it otherwise.
     LandingScreenViewModel(int pageCloseTimeout, UIModelPtr uiModel, const TopPanelViewModelFactory& topPanelFactory,
                            const BottomPanelViewModelFactoryDelegate& bottomPanelFactory,
                            const CustomersPageViewModelFactory& customersFactory,
                            const HomePageViewModelFactoryDelegate& homeFactory,
                            const QuestsViewModelFactory& questsFactory,
-                           const RegionListPageViewModelFactory& regionsFactory);
+                           const RegionListPageViewModelFactory& regionsFactory,
+                           std::shared_ptr<IBackButtonStack> backButtons);
 
     std::shared_ptr<ITopPanelViewModel> topPanel() const { return _topPanel; }
     std::shared_ptr<BottomPanelViewModel> bottomPanel() const { return _bottomPanel; }
@@ -54,6 +56,7 @@ public:
 
 private:
     Async::Task<> SwitchPage();
+    void FollowBackKey(MainMenuTab tab);
 
     UIModelPtr _uiModel;
     Base::TimeSpan _pageCloseTimeout;
@@ -65,6 +68,9 @@ private:
     bool _isSwitching = false;
     std::shared_ptr<ITopPanelViewModel> _topPanel;
     std::shared_ptr<BottomPanelViewModel> _bottomPanel;
+    std::shared_ptr<IBackButtonStack> _backButtons;
+    /// Held while a tab other than Home is selected.
+    Base::Disposable _backToHome;
 };
 
 struct LandingScreenViewModelFactory : std::function<std::shared_ptr<LandingScreenViewModel>()> {

@@ -29,8 +29,8 @@ void RegisterLandingScreen(IScopeConfiguration& meta) {
     RegisterDelegate<LandingScreenViewModelFactory>(meta, [](const WeakScope& scope) {
         return ConstructWith<LandingScreenViewModel, IMetaUIModel, TopPanelViewModelFactory,
                              BottomPanelViewModelFactoryDelegate, CustomersPageViewModelFactory,
-                             HomePageViewModelFactoryDelegate, QuestsViewModelFactory, RegionListPageViewModelFactory>(
-            scope, scope->Resolve<int>("PageCloseTimeout"));
+                             HomePageViewModelFactoryDelegate, QuestsViewModelFactory, RegionListPageViewModelFactory,
+                             IRootViewModel>(scope, scope->Resolve<int>("PageCloseTimeout"));
     });
     RegisterFactory<HomePageViewModelFactoryDelegate, HomePageViewModel, IMetaModel, DecorPageViewModelFactory,
                     IMetaUIModel, const GameConfigRef*>(meta);

@@ -1,6 +1,5 @@
 #include <sstream>
 
-#include "app/root/error_processors.h"
 #include "app/root/root_registrator.h"
 #include "app/shell/generic_dialog.h"
 #include "app/shell/root_errors.h"
@@ -144,9 +143,8 @@ void RegisterContent(IScopeConfiguration& root, const Properties& properties) {
                 return
                     [properties](const Meta::ABTestingMap&) { return ReadEmbeddedContent(properties->referenceXml); };
             }
-            const Meta::OnlineReferenceFactory online(scope.Resolve<IDownloadableFilesFactory>(),
-                                                      &SkipConstants::isEnabledExceptionStore);
-            return [online](const Meta::ABTestingMap& abTesting) { return online.Create(abTesting); };
+            return [online = Meta::OnlineReferenceFactory(scope.Resolve<IDownloadableFilesFactory>())](
+                       const Meta::ABTestingMap& abTesting) { return online.Create(abTesting); };
         })
         .ReuseScope();
 }

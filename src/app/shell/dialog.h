@@ -18,6 +18,17 @@ public:
 /// What the dialog layers show.
 class IRootDialogViewModel : public ICloseableViewModel {};
 
+namespace Meta {
+
+/// Marks the dialogs of the tutorials. They point at what lies beneath them, so they cover neither the landing screen
+/// nor the dialog below.
+class IMetaTutorialDialog {
+public:
+    virtual ~IMetaTutorialDialog() = default;
+};
+
+}  // namespace Meta
+
 /// The base of most dialogs. `close` and `closed` outlive disposal, so that a disposed dialog can still leave the
 /// screen.
 class RootDialogViewModel : public WithCompositeDisposable, public IRootDialogViewModel {

@@ -9,12 +9,18 @@
 namespace Qev::Qaz::Keyboard {
 namespace {
 
-constexpr float LinesOfATallField = 3;
+const Base::TimeSpan PollingPeriod = Base::TimeSpan::FromMilliseconds(100);
 
 Engine::InputContent ContentFor(KeyboardType type) {
     if (type == KeyboardType::NumberPad) return Engine::InputContent::Integer;
     return type == KeyboardType::DecimalPad ? Engine::InputContent::Decimal : Engine::InputContent::Any;
 }
+
+/// Destroys an object when the scope ends, unless it is gone already.
+struct Destroying {
+    ~Destroying() { Engine::Destroy(object); }
+    Engine::Handle<Engine::SceneObject> object;
+};
 
 }  // namespace
 
@@ -24,6 +30,40 @@ void KeyboardWrap::SetCharacterLimit(int limit) {
 }
 
 Async::Task<KeyboardResult> KeyboardWrap::Open(Async::CancellationToken token) {
+    return Engine::TouchScreenKeyboard::isSupported() ? OpenSystemKeyboard(std::move(token))
+                                                      : OpenInternalKeyboard(std::move(token));
+}
+
+Async::Task<KeyboardResult> KeyboardWrap::OpenSystemKeyboard(Async::CancellationToken token) const {
+    const std::shared_ptr<Engine::TouchScreenKeyboard> keyboard = Engine::TouchScreenKeyboard::Open({
+        .text = _defaultText,
+        .type = _type,
+        .autocorrection = false,
+        .multiline = _multilineMode,
+        .secure = _securityMode,
+        .characterLimit = _characterLimit,
+    });
+    {
+        const Destroying blocker{&Engine::Resources::Instantiate("InputBlocker")};
+        const Base::Disposable closing =
+            Base::Deref(blocker.object->GetComponentInChildren<Engine::Button>()).onClick().Subscribe([keyboard] {
+                keyboard->SetActive(false);
+            });
+        keyboard->SetActive(true);
+        while (keyboard->active()) {
+            try {
+                co_await Async::DelayRealTime(PollingPeriod, token);
+            } catch (const Base::OperationCanceledException&) {
+                keyboard->SetActive(false);
+            }
+        }
+        closing.Dispose();
+    }
+    const bool isDone = keyboard->status() == Engine::TouchScreenKeyboard::Status::Done;
+    co_return KeyboardResult{keyboard->text(), isDone ? KeyboardStatus::Done : KeyboardStatus::Cancel};
+}
+
+Async::Task<KeyboardResult> KeyboardWrap::OpenInternalKeyboard(Async::CancellationToken token) const {
     const Async::CompletionSource<KeyboardResult> answer;
     try {
         Engine::SceneObject& overlay = Engine::Resources::Instantiate("EditorInput");
@@ -49,9 +89,8 @@ Async::Task<KeyboardResult> KeyboardWrap::Open(Async::CancellationToken token) {
 void KeyboardWrap::SetUp(Engine::InputField& field) const {
     field.characterLimit = _characterLimit;
     field.content = _securityMode ? Engine::InputContent::Password : ContentFor(_type);
+    field.lineType = _multilineMode ? Engine::InputLineType::MultiLineSubmit : Engine::InputLineType::SingleLine;
     field.SetText(_defaultText);
-    if (_multilineMode)
-        field.transform().SetSizeDelta(field.transform().sizeDelta() * Engine::Vector2{1, LinesOfATallField});
     field.Select();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/async/task.h"
+#include "engine/input/touch_screen_keyboard.h"
 #include "engine/scene/scene_object.h"
 
 namespace Engine {
@@ -15,13 +16,13 @@ namespace Qev::Qaz::Keyboard {
 enum class KeyboardStatus { Done, Cancel };
 
 struct KeyboardResult {
-    /// Empty unless the player confirmed.
+    /// The in-game field gives it only when the player confirmed; the keyboard on the screen always does.
     std::string text;
     KeyboardStatus result = KeyboardStatus::Cancel;
 };
 
 /// Which characters the player is offered.
-enum class KeyboardType { Default, AsciiCapable, DecimalPad, NumberPad };
+using KeyboardType = Engine::TouchScreenKeyboardType;
 
 /// Asks the player for a text. The settings hold from one opening to the next.
 class IKeyboardWrap {
@@ -34,13 +35,14 @@ public:
     virtual void SetText(std::string text) = 0;
     /// Masks the characters.
     virtual void SecurityMode(bool enable) = 0;
-    /// Gives the field room for several lines. Return confirms all the same.
+    /// Lets the text go on over several lines. Return confirms all the same.
     virtual void MultilineMode(bool enable) = 0;
     /// Cancelling the token gives `Cancel`, and no error.
     virtual Async::Task<KeyboardResult> Open(Async::CancellationToken token) = 0;
 };
 
-/// A desktop has no keyboard on its screen, so this shows a field of the game's own.
+/// Opens the platform's keyboard where the screen has one, behind an overlay that a tap closes it through; elsewhere
+/// it shows a field of the game's own.
 class KeyboardWrap final : public IKeyboardWrap {
 public:
     void SetCharacterLimit(int limit) override;
@@ -51,6 +53,8 @@ public:
     Async::Task<KeyboardResult> Open(Async::CancellationToken token) override;
 
 private:
+    Async::Task<KeyboardResult> OpenSystemKeyboard(Async::CancellationToken token) const;
+    Async::Task<KeyboardResult> OpenInternalKeyboard(Async::CancellationToken token) const;
     void SetUp(Engine::InputField& field) const;
 
     int _characterLimit = std::numeric_limits<int>::max();

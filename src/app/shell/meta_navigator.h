@@ -7,12 +7,6 @@
 
 namespace Qev::Qaz::UI::Meta {
 
-/// Marks the dialogs of the tutorials, which do not count as covering the landing screen.
-class IMetaTutorialDialog {
-public:
-    virtual ~IMetaTutorialDialog() = default;
-};
-
 /// Takes every tap but those on highlighted elements.
 class MetaTutorialLockScreenViewModel final : public RootDialogViewModel, public IMetaTutorialDialog {
 public:

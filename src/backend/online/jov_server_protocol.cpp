@@ -54,6 +54,12 @@ JovMessage JovServerProtocol::CreateMessageWithNoVersion(std::string command, Ba
 
 Async::Task<Base::Value> JovServerProtocol::SendMessage(JovMessage message, const Base::Type& replyType,
                                                         bool critical) {
+    const std::optional<Base::Value> reply = co_await TrySend(std::move(message), replyType, critical);
+    co_return reply.value_or(Base::Value());
+}
+
+Async::Task<std::optional<Base::Value>> JovServerProtocol::TrySend(JovMessage message, const Base::Type& replyType,
+                                                                   bool critical) {
     _lastRequestTime = Base::UtcNow();
     NewTransport::JovCommand command{message.command, {}, message.parameters, &replyType, _cts.token(), {}, critical};
     if (message.version) command.customHeaders.Set("version", *message.version);
@@ -63,7 +69,7 @@ Async::Task<Base::Value> JovServerProtocol::SendMessage(JovMessage message, cons
     try {
         co_return co_await _services.jovMessenger->Send(std::move(command));
     } catch (const Base::OperationCanceledException&) {
-        co_return Base::Value();
+        co_return std::nullopt;
     } catch (const JovResponseException& refusal) {
         Report(refusal, std::current_exception());
         throw;

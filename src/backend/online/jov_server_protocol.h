@@ -159,12 +159,16 @@ private:
     Async::Task<> Tell(JovMessage message, bool critical = true) {
         return SendMessage(std::move(message), Base::TypeOf<DefaultCustomMessageResponsePayload>(), critical);
     }
+    /// A send that was cancelled gives the reply's default value, as the protocol is going away.
     template <class Reply>
     Async::Task<Reply> Ask(JovMessage message, bool critical = true) {
-        const Base::Value reply = co_await SendMessage(message, Base::TypeOf<Reply>(), critical);
-        if (reply.isNull()) throw Base::InvalidDataException("The server gave no reply to " + message.command);
-        co_return reply.As<Reply>();
+        const std::optional<Base::Value> reply = co_await TrySend(message, Base::TypeOf<Reply>(), critical);
+        if (!reply) co_return Reply{};
+        if (reply->isNull()) throw Base::InvalidDataException("The server gave no reply to " + message.command);
+        co_return reply->As<Reply>();
     }
+    /// Nothing when the send was cancelled; null for an empty reply.
+    Async::Task<std::optional<Base::Value>> TrySend(JovMessage message, const Base::Type& replyType, bool critical);
 
     void Report(const NewTransport::JovResponseException& refusal, const std::exception_ptr& error) const;
     void SendHeartBeatIfQuiet();

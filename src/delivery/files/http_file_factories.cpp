@@ -18,11 +18,22 @@ std::optional<std::string> ETagOf(const WebRequest& request) {
     return Engine::FindHeader(request.responseHeaders(), "ETag");
 }
 
+/// The announced size, which a check takes as a 32-bit number.
+int32_t SizeOf(const WebRequest& request) {
+    const std::string length = Engine::FindHeader(request.responseHeaders(), "Content-Length").value_or("0");
+    try {
+        return Base::Parse<int32_t>(length);
+    } catch (const Base::Exception&) {
+        throw Base::InvalidDataException(
+            "The Content-Length \"" + length + "\" of " + request.url() + " is no size of a file that can be fetched.",
+            std::current_exception());
+    }
+}
+
 FileCheckResult ReadCheck(const WebRequest& request) {
     if (request.responseCode() <= 0) return {request.url(), FileStatus::NoConnection};
     if (!IsSuccess(request.responseCode())) return {request.url(), FileStatus::NotAvailable};
-    const std::string length = Engine::FindHeader(request.responseHeaders(), "Content-Length").value_or("0");
-    return {request.url(), FileStatus::Available, Base::Parse<int32_t>(length), ETagOf(request)};
+    return {request.url(), FileStatus::Available, SizeOf(request), ETagOf(request)};
 }
 
 /// Writes what arrives into the caller's stream, and keeps the error that stopped it.

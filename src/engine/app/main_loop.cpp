@@ -75,7 +75,10 @@ public:
 
     bool wasSignalled() const { return _isSignalled.load(); }
     /// The main thread has seen the request, and ends the program now.
-    void Start() { sem_post(&_wake); }
+    void Start() {
+        _exitCode.store(Application::exitCode());
+        sem_post(&_wake);
+    }
 
 private:
     static void OnSignal(int) {
@@ -90,12 +93,14 @@ private:
         std::unique_lock lock(_mutex);
         if (_ended.wait_for(lock, Allowed, [this] { return _isOver; })) return;
         std::cerr << "The game did not end within a second of being asked to, and is stopped.\n";
-        _exit(Application::exitCode());
+        _exit(_exitCode.load());
     }
 
     static inline QuitDeadline* current = nullptr;
     sem_t _wake{};
     std::atomic<bool> _isSignalled = false;
+    /// The application's own is the main thread's.
+    std::atomic<int> _exitCode = 0;
     std::mutex _mutex;
     std::condition_variable _ended;
     bool _isOver = false;
@@ -128,12 +133,12 @@ int Play(const LaunchOptions& options, const StartUp& start) {
     // Asking for it makes it, so a folder that cannot be had is reported before a window opens.
     Folders::persistentData();
 
+    // Before the window, whose library takes the signals only when nobody has.
+    QuitDeadline deadline;
     Window window(options.windowSize);
     const auto audio = AudioDevice::Open();
     Base::FrameLoop loop;
     const Runtime runtime;
-    // After the window, whose library would otherwise take the signals.
-    QuitDeadline deadline;
     const Base::Disposable program = start();
     RunFrames(window, loop, deadline);
     deadline.Start();

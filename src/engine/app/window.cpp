@@ -4,6 +4,7 @@
 #include "engine/device/application.h"
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
+#include "engine/input/touch_screen_keyboard.h"
 #include "engine/render/graphics.h"
 
 #include <SDL.h>
@@ -127,6 +128,24 @@ struct Window::State {
         SDL_GL_SetSwapInterval(1);
     }
 
+    /// A keyboard on the screen exists on phones and tablets; a desktop answers no, and keeps its text input on.
+    TouchScreenKeyboard::Platform ScreenKeyboard() const {
+        const auto isSupported = [] { return SDL_HasScreenKeyboardSupport() == SDL_TRUE; };
+        return {
+            .isSupported = isSupported,
+            .show =
+                [isSupported](const TouchScreenKeyboard::Options&) {
+                    if (isSupported()) SDL_StartTextInput();
+                },
+            .hide =
+                [isSupported] {
+                    if (isSupported()) SDL_StopTextInput();
+                },
+            .isShown = [isSupported,
+                        window = window] { return !isSupported() || SDL_IsScreenKeyboardShown(window) == SDL_TRUE; },
+        };
+    }
+
     void MeasureScreen() {
         Vector2Int points, pixels;
         SDL_GetWindowSize(window, &points.x, &points.y);
@@ -190,9 +209,13 @@ Window::Window(std::optional<Vector2Int> size) : _state(std::make_unique<State>(
     _state->MeasureScreen();
     Graphics::AttachDevice(IsOffscreen());
     Clipboard::Connect(&ReadClipboard, [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
+    _keyboard = TouchScreenKeyboard::Connect(_state->ScreenKeyboard());
 }
 
-Window::~Window() { Clipboard::Connect({}, {}); }
+Window::~Window() {
+    _keyboard.Dispose();
+    Clipboard::Connect({}, {});
+}
 
 void Window::AttachOffscreenDevice() {
     static State* state = nullptr;
@@ -202,6 +225,8 @@ void Window::AttachOffscreenDevice() {
     auto opened = std::make_unique<State>();
     opened->Open(Vector2Int{MinWindowSide, MinWindowSide});
     state = opened.release();
+    // For the life of the process, like the device.
+    static const Base::Disposable keyboard = TouchScreenKeyboard::Connect(state->ScreenKeyboard());
     Graphics::AttachDevice(true);
     std::atexit(&Graphics::DetachDevice);
 }

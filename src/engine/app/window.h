@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/disposable.h"
 #include "engine/scene/math.h"
 
 #include <memory>
@@ -27,6 +28,7 @@ public:
 private:
     struct State;
     std::unique_ptr<State> _state;
+    Base::Disposable _keyboard;
 };
 
 }  // namespace Engine

@@ -27,11 +27,20 @@ std::vector<Handler> CurrentHandlers() {
     return Shared().handlers;
 }
 
+/// The type and message of the error, and of each error that caused it: the first seldom tells enough.
+std::string DescribeWithCauses(const std::exception_ptr& error) {
+    std::string text = Base::TypeNameOf(error) + ": " + Base::MessageOf(error);
+    for (const auto* known = Base::ErrorAs<Base::Exception>(error); known && known->inner();
+         known = Base::ErrorAs<Base::Exception>(known->inner())) {
+        text += "\n ---> " + Base::TypeNameOf(known->inner()) + ": " + Base::MessageOf(known->inner());
+    }
+    return text;
+}
+
 }  // namespace
 
 void Console::LogException(const std::exception_ptr& error) {
-    Write(
-        {ConsoleEntryKind::Exception, Base::TypeNameOf(error) + ": " + Base::MessageOf(error), Base::OriginOf(error)});
+    Write({ConsoleEntryKind::Exception, DescribeWithCauses(error), Base::OriginOf(error)});
 }
 
 void Console::Write(const ConsoleEntry& entry) {

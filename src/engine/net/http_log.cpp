@@ -18,6 +18,8 @@ IHttpLogger* Hearing(HttpLogLevel level) {
 
 void SetLogger(std::shared_ptr<IHttpLogger> logger) { Current() = std::move(logger); }
 
+bool Hears(HttpLogLevel level) { return Hearing(level) != nullptr; }
+
 const std::shared_ptr<IHttpLogger>& logger() { return Current(); }
 
 void Verbose(std::string_view division, std::string_view message) {

@@ -29,6 +29,8 @@ namespace HttpLog {
 void SetLogger(std::shared_ptr<IHttpLogger> logger);
 const std::shared_ptr<IHttpLogger>& logger();
 
+/// Whether a message of that level would reach the logger, so that it is worth putting together.
+bool Hears(HttpLogLevel level);
 /// These pass a message on when the logger's level lets it through.
 void Verbose(std::string_view division, std::string_view message);
 void Information(std::string_view division, std::string_view message);

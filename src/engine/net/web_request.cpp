@@ -237,7 +237,7 @@ private:
 
 std::shared_ptr<WebRequest> WebRequest::Send(WebRequestOptions options) {
     auto request = std::make_shared<WebRequest>(std::move(options));
-    HttpLog::Verbose(LogDivision, "Sending " + Described(request->_options));
+    if (HttpLog::Hears(HttpLogLevel::All)) HttpLog::Verbose(LogDivision, "Sending " + Described(request->_options));
     request->_polling =
         Base::FrameLoop::Current().Subscribe(Base::FramePhase::Start, [request] { std::shared_ptr(request)->Poll(); });
     return request;
@@ -350,11 +350,17 @@ void WebRequest::Finish(WebRequestState state, std::string error, WebRequestFaul
 }
 
 void WebRequest::Report() const {
+    using enum HttpLogLevel;
+    const HttpLogLevel level = _state == WebRequestState::Aborted ? All
+                               : isNetworkError()                 ? Error
+                               : isHttpError()                    ? Warning
+                                                                  : Information;
+    if (!HttpLog::Hears(level)) return;
     const std::string request = Described(_options);
-    if (_state == WebRequestState::Aborted) return HttpLog::Verbose(LogDivision, request + ": aborted");
-    if (isNetworkError()) return HttpLog::Error(LogDivision, request + ": " + _error);
+    if (level == All) return HttpLog::Verbose(LogDivision, request + ": aborted");
+    if (level == Error) return HttpLog::Error(LogDivision, request + ": " + _error);
     const std::string answer = request + ": " + std::to_string(_responseCode) + " " + _statusMessage;
-    isHttpError() ? HttpLog::Warning(LogDivision, answer) : HttpLog::Information(LogDivision, answer);
+    level == Warning ? HttpLog::Warning(LogDivision, answer) : HttpLog::Information(LogDivision, answer);
 }
 
 }  // namespace Engine

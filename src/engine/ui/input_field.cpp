@@ -94,7 +94,8 @@ void InputField::Type(std::string_view typed) {
 }
 
 char32_t InputField::Validate(char32_t character) {
-    if (Base::IsControl(character) && !(multiline && character == '\n')) return 0;
+    const bool breaksLines = lineType == InputLineType::MultiLineNewline;
+    if (Base::IsControl(character) && !(breaksLines && character == '\n')) return 0;
     const bool isNumber = content == InputContent::Integer || content == InputContent::Decimal;
     if (isNumber && !BelongsInNumber(content, _text, _caret, character)) return 0;
     char32_t answer = character;
@@ -112,7 +113,7 @@ void InputField::ReadEditingKeys() {
         Replace(PreviousCharacter(_text, _caret), _caret, {});
     } else if (Input::GetKeyRepeat(Key::Delete)) {
         Replace(_caret, NextCharacter(_text, _caret), {});
-    } else if (Input::GetKeyDown(Key::Return) && multiline) {
+    } else if (Input::GetKeyDown(Key::Return) && lineType == InputLineType::MultiLineNewline) {
         Type("\n");
     } else if (Input::GetKeyDown(Key::Return)) {
         const Handle self(this);
@@ -143,6 +144,7 @@ void InputField::ShowText() {
     if (placeholder) placeholder->SetEnabled(_text.empty());
     if (!label) return;
     label->SetRichText(false);
+    label->SetWrap(lineType != InputLineType::SingleLine);
     label->SetText(content == InputContent::Password ? std::string(static_cast<size_t>(CharacterCount(_text)), '*')
                                                      : _text);
 }

@@ -13,6 +13,9 @@ class Label;
 
 enum class InputContent { Any, Integer, Decimal, Password };
 
+/// One line; several that the text wraps onto, where Return still submits; or several that Return breaks.
+enum class InputLineType { SingleLine, MultiLineSubmit, MultiLineNewline };
+
 /// A text that the player edits with the keyboard once it has been tapped or selected.
 class InputField : public Selectable {
 public:
@@ -28,8 +31,7 @@ public:
     /// In characters; 0 is no limit.
     int characterLimit = 0;
     InputContent content = InputContent::Any;
-    /// Return breaks the line rather than submitting.
-    bool multiline = false;
+    InputLineType lineType = InputLineType::SingleLine;
 
     const std::string& text() const { return _text; }
     void SetText(std::string text);

@@ -32,6 +32,10 @@ void Label::SetRichText(bool richText) {
     if (Assign(_richText, richText)) TextChanged();
 }
 
+void Label::SetWrap(bool wrap) {
+    if (Assign(_wrap, wrap)) TextChanged();
+}
+
 float Label::preferredWidth() const {
     if (_text.empty()) return 0;
     if (!_unbrokenWidth) _unbrokenWidth = TextLayout::Measure(_text, Style(), std::numeric_limits<float>::infinity()).x;

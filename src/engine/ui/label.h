@@ -27,6 +27,9 @@ public:
     /// Whether `<b>`, `<color>` and `<size>` are read.
     bool richText() const { return _richText; }
     void SetRichText(bool richText);
+    /// Whether a long text goes on over several lines; else it stays on one.
+    bool wrap() const { return _wrap; }
+    void SetWrap(bool wrap);
 
     /// The width of the text on unbroken lines, and its height at the rectangle's present width.
     float preferredWidth() const;

@@ -80,7 +80,8 @@ struct UiTypes {
         DESCRIBE_CLASS(ns, Slider).SETTINGS(value, minValue, maxValue).FIELDS(fill, wholeNumbers);
         DESCRIBE_CLASS(ns, Scrollbar).SETTINGS(value, size);
         DESCRIBE_ENUM(ns, InputContent).CONSTANTS(Any, Integer, Decimal, Password);
-        DESCRIBE_CLASS(ns, InputField).SETTINGS(text).FIELDS(label, placeholder, characterLimit, content, multiline);
+        DESCRIBE_ENUM(ns, InputLineType).CONSTANTS(SingleLine, MultiLineSubmit, MultiLineNewline);
+        DESCRIBE_CLASS(ns, InputField).SETTINGS(text).FIELDS(label, placeholder, characterLimit, content, lineType);
         DESCRIBE_CLASS(ns, RichInputField);
         DESCRIBE_STRUCT(ns, DropdownOption).FIELDS(text, sprite).Parser([](std::string_view text) {
             return DropdownOption{std::string(text)};

@@ -22,22 +22,21 @@ State& Shared() {
     return state;
 }
 
-std::string AlertText(LogRecord record) {
+std::string AlertText(LogRecord record, const StackTrace& trace) {
     const auto formatter = Logging::control().logFormatter();
     if (!formatter) return record.message;
     record.level = LogLevel::Nothing;
-    record.stackTrace = CaptureStackTrace(record.caller);
+    record.stackTrace = trace;
     return formatter->Format({.addStackTrace = true}, record);
 }
 
-bool UserWantsBreak(const LogRecord& record) {
-    const AssertionIdentifier place(record.caller.filePath, record.caller.lineNumber);
-    if (Shared().ignoredAssertions.Contains(place)) return false;
-
+bool UserWantsBreak(const LogRecord& record, const AssertionIdentifier& place, const StackTrace& trace) {
     const bool isPlaceKnown = !place.first.empty();
+    if (isPlaceKnown && Shared().ignoredAssertions.Contains(place)) return false;
+
     std::vector<std::string> buttons{"Break", "Ignore"};
     if (isPlaceKnown) buttons.emplace_back("IgnoreAlways");
-    const int answer = Shared().showAlertSyncDelegate(Assertion::ASSERTION_LOGGER, AlertText(record), buttons);
+    const int answer = Shared().showAlertSyncDelegate(Assertion::ASSERTION_LOGGER, AlertText(record, trace), buttons);
     if (answer == IgnoreAlways && isPlaceKnown) Shared().ignoredAssertions.Add(place);
     return answer == Break;
 }
@@ -61,8 +60,11 @@ void Assertion::DefaultBreak(std::string_view callerFilePath, int callerLineNumb
 void Assertion::AssertFailure(std::string message, Base::Value context, Caller caller) {
     const LogRecord record{ASSERTION_LOGGER, LogLevel::Critical, std::move(message), std::move(context), caller};
     if (Shared().isLoggingEnabled) Logging::Log(record);
-    if (!Shared().showAlertSyncDelegate || UserWantsBreak(record))
-        Shared().breakDelegate(caller.filePath, caller.lineNumber);
+    const StackTrace trace = CaptureStackTrace(caller);
+    AssertionIdentifier place(caller.filePath, caller.lineNumber);
+    if (place.first.empty() && !trace.empty()) place = {trace.front().filePath, trace.front().lineNumber};
+    if (!Shared().showAlertSyncDelegate || UserWantsBreak(record, place, trace))
+        Shared().breakDelegate(place.first, place.second);
 }
 
 }  // namespace Qev::Diagnostics

@@ -34,6 +34,11 @@ namespace Qev::Diagnostics {
 class Assertion {
 public:
     static constexpr const char* ASSERTION_LOGGER = "Assertion";
+// The name of the build switch, declared with the macro of a file that sets it set aside.
+#pragma push_macro("ASSERTION_ENABLED")
+#undef ASSERTION_ENABLED
+    static constexpr const char* ASSERTION_ENABLED = "ASSERTION_ENABLED";
+#pragma pop_macro("ASSERTION_ENABLED")
 
     /// Shows a blocking alert and gives the index of the button pressed.
     using ShowAlertSyncDelegate = std::function<int(const std::string& title, const std::string& message,
@@ -50,7 +55,10 @@ public:
     /// Ends the process with exit code 1.
     [[noreturn]] static void DefaultBreak(std::string_view callerFilePath, int callerLineNumber);
 
-    static void AssertFailure(std::string message, Base::Value context, Caller caller);
+    /// Without a caller, the code that calls this is the place of the failure; with a caller that names no file, the
+    /// first frame of the stack is.
+    static void AssertFailure(std::string message, Base::Value context = {},
+                              Caller caller = Caller::Here(nullptr, std::source_location::current()));
 
     static void Fail(Caller caller, std::string_view format = {}, const auto&... args) {
         AssertFailure(FormatIfNeeded(format, args...), {}, caller);

@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "base/format.h"
 #include "foundation/logging/logging.h"
@@ -53,12 +54,24 @@ struct LoggerNameAttribute {
     std::string_view loggerName;
 };
 
-/// The declared logger name of `T`, or of its run-time type; else that type's full name.
+/// The dotted name of a class as a logger name: no anonymous namespace, which would add a level that no settings
+/// file can name, and a "+" before a class that `T` declares as its enclosing one, as "Shop.Cart+Logger". The parent
+/// of such a name is the enclosing class's namespace.
+std::string LoggerFullName(const Base::Type& type, const Base::Type* enclosing = nullptr);
+
+/// The declared logger name of `T`, or of its run-time type; without one, or with an empty one, that type's full
+/// name.
 template <class T>
 std::string LoggerNameOf(const Base::Type& type = Base::TypeOf<T>()) {
-    if (const auto* declared = type.Facet<LoggerNameAttribute>()) return std::string(declared->loggerName);
-    if constexpr (requires { T::loggerName.loggerName; }) return std::string(T::loggerName.loggerName);
-    return type.fullName();
+    if (const auto* declared = type.Facet<LoggerNameAttribute>(); declared && !declared->loggerName.empty())
+        return std::string(declared->loggerName);
+    if constexpr (requires { T::loggerName.loggerName; }) {
+        if (!T::loggerName.loggerName.empty()) return std::string(T::loggerName.loggerName);
+    }
+    if constexpr (requires { requires !std::is_void_v<typename T::EnclosingClass>; }) {
+        if (type == Base::TypeOf<T>()) return LoggerFullName(type, &Base::TypeOf<typename T::EnclosingClass>());
+    }
+    return LoggerFullName(type);
 }
 
 /// Without arguments a format is the message as it stands, braces and all.
@@ -67,9 +80,12 @@ std::string FormatIfNeeded(std::string_view format, const Arguments&... argument
     return sizeof...(Arguments) == 0 ? std::string(format) : Base::Format(format, arguments...);
 }
 
-/// The base of a class's own logger `T`: `LOG_INFO(Logger, message[, context])`.
-template <class T>
+/// The base of a class's own logger `T`: `LOG_INFO(Logger, message[, context])`. A logger nested in a class names
+/// that class as `TEnclosing`: `struct Logger : StaticLogger<Logger, Cart> {};` inside `Cart`.
+template <class T, class TEnclosing = void>
 struct StaticLogger {
+    using EnclosingClass = TEnclosing;
+
     static void LogImpl(LogLevel level, Caller caller, std::string message, Base::Value context = {}) {
         Logging::Log({LoggerNameOf<T>(), level, std::move(message), std::move(context), caller});
     }

@@ -4,7 +4,9 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "base/text.h"
 #include "foundation/logging/handlers.h"
+#include "foundation/logging/logger.h"
 
 namespace Qev::Diagnostics {
 namespace {
@@ -40,17 +42,33 @@ LoggingSettings InitialSettings() {
 
 class LoggingImpl final : public ILoggingControl {
 public:
-    const std::shared_ptr<const ILogFormatter> defaultFormatter = std::make_shared<LogFormatter>();
-    const std::shared_ptr<ILogHandler> console = std::make_shared<Internal::LogHandlerConsole>();
-
     LoggingImpl() { Reset(); }
 
     void Reset() {
         const std::lock_guard lock(_mutex);
-        _logHandlers = {{Logging::LOG_HANDLER_GROUP_CONSOLE, console}};
-        _logFormatter = defaultFormatter;
+        _defaultFormatter = _createdFormatter;
+        _defaultConsole = _createdConsole;
+        _logHandlers = {{Logging::LOG_HANDLER_GROUP_CONSOLE, _createdConsole}};
+        _logFormatter = _createdFormatter;
         _settings = InitialSettings();
         _logLevelCache.clear();
+    }
+
+    std::shared_ptr<const ILogFormatter> defaultFormatter() const {
+        const std::lock_guard lock(_mutex);
+        return _defaultFormatter;
+    }
+    void SetDefaultFormatter(std::shared_ptr<const ILogFormatter> formatter) {
+        const std::lock_guard lock(_mutex);
+        _defaultFormatter = std::move(formatter);
+    }
+    std::shared_ptr<ILogHandler> defaultConsole() const {
+        const std::lock_guard lock(_mutex);
+        return _defaultConsole;
+    }
+    void SetDefaultConsole(std::shared_ptr<ILogHandler> handler) {
+        const std::lock_guard lock(_mutex);
+        _defaultConsole = std::move(handler);
     }
 
     LoggingSettings GetSettings() const override {
@@ -119,7 +137,11 @@ private:
         }
     }
 
+    const std::shared_ptr<const ILogFormatter> _createdFormatter = std::make_shared<LogFormatter>();
+    const std::shared_ptr<ILogHandler> _createdConsole = std::make_shared<Internal::LogHandlerConsole>();
     mutable std::mutex _mutex;
+    std::shared_ptr<const ILogFormatter> _defaultFormatter;
+    std::shared_ptr<ILogHandler> _defaultConsole;
     Base::Map<std::string, std::shared_ptr<ILogHandler>> _logHandlers;
     /// For each logger, the highest level at which a record reached no stream.
     std::unordered_map<std::string, LogLevel> _logLevelCache;
@@ -147,8 +169,21 @@ void Logging::Log(LogRecord record) { Instance().Log(record); }
 
 ILoggingControl& Logging::control() { return Instance(); }
 
-std::shared_ptr<const ILogFormatter> Logging::defaultLogFormatter() { return Instance().defaultFormatter; }
+std::shared_ptr<const ILogFormatter> Logging::defaultLogFormatter() { return Instance().defaultFormatter(); }
 
-std::shared_ptr<ILogHandler> Logging::defaultLogHandlerConsole() { return Instance().console; }
+void Logging::SetDefaultLogFormatter(std::shared_ptr<const ILogFormatter> formatter) {
+    Instance().SetDefaultFormatter(std::move(formatter));
+}
+
+std::shared_ptr<ILogHandler> Logging::defaultLogHandlerConsole() { return Instance().defaultConsole(); }
+
+void Logging::SetDefaultLogHandlerConsole(std::shared_ptr<ILogHandler> handler) {
+    Instance().SetDefaultConsole(std::move(handler));
+}
+
+std::string LoggerFullName(const Base::Type& type, const Base::Type* enclosing) {
+    if (enclosing) return LoggerFullName(*enclosing) + "+" + type.name();
+    return Base::Replace(type.fullName(), "(anonymous namespace).", "");
+}
 
 }  // namespace Qev::Diagnostics

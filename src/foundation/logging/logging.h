@@ -30,17 +30,44 @@ public:
     static constexpr const char* ROOT_LOGGER = "";
     static constexpr const char* LOG_HANDLER_GROUP_CONSOLE = "Console";
 
+// The names of the build switches that keep a level and those above it. A file that sets a switch has the macro of
+// that name, so the constants are declared with the macros set aside.
+#pragma push_macro("LOGGING_LEVEL_DEBUG")
+#pragma push_macro("LOGGING_LEVEL_INFO")
+#pragma push_macro("LOGGING_LEVEL_WARN")
+#pragma push_macro("LOGGING_LEVEL_ERROR")
+#pragma push_macro("LOGGING_LEVEL_CRITICAL")
+#undef LOGGING_LEVEL_DEBUG
+#undef LOGGING_LEVEL_INFO
+#undef LOGGING_LEVEL_WARN
+#undef LOGGING_LEVEL_ERROR
+#undef LOGGING_LEVEL_CRITICAL
+    static constexpr const char* LOGGING_LEVEL_DEBUG = "LOGGING_LEVEL_DEBUG";
+    static constexpr const char* LOGGING_LEVEL_INFO = "LOGGING_LEVEL_INFO";
+    static constexpr const char* LOGGING_LEVEL_WARN = "LOGGING_LEVEL_WARN";
+    static constexpr const char* LOGGING_LEVEL_ERROR = "LOGGING_LEVEL_ERROR";
+    static constexpr const char* LOGGING_LEVEL_CRITICAL = "LOGGING_LEVEL_CRITICAL";
+#pragma pop_macro("LOGGING_LEVEL_DEBUG")
+#pragma pop_macro("LOGGING_LEVEL_INFO")
+#pragma pop_macro("LOGGING_LEVEL_WARN")
+#pragma pop_macro("LOGGING_LEVEL_ERROR")
+#pragma pop_macro("LOGGING_LEVEL_CRITICAL")
+
     /// Replaces the settings with those of a file.
     static void Init(const std::filesystem::path& loggingSettingsFilePath);
-    /// Goes back to the streams and settings of the start.
+    /// Goes back to the streams, settings and defaults of the start.
     static void Reset();
 
     /// Sends the record to each stream whose level, as the nearest parent of the logger sets it, is not above its own.
     static void Log(LogRecord record);
 
     static ILoggingControl& control();
+    /// The formatter and console handler that the dispatcher made. Setting one changes only what these give: the
+    /// dispatcher keeps what it has until it is told otherwise.
     static std::shared_ptr<const ILogFormatter> defaultLogFormatter();
+    static void SetDefaultLogFormatter(std::shared_ptr<const ILogFormatter> formatter);
     static std::shared_ptr<ILogHandler> defaultLogHandlerConsole();
+    static void SetDefaultLogHandlerConsole(std::shared_ptr<ILogHandler> handler);
 };
 
 }  // namespace Qev::Diagnostics

@@ -3,8 +3,8 @@
 #include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
 
-// Scene-wide values for the world's shaders. Each component publishes them after a frame's updates, when they have
-// changed or it has just been enabled.
+// Scene-wide values for the world's shaders. Each component publishes them after a frame's updates: all of them when
+// it has just been enabled, afterwards only those that have changed.
 namespace Vyx::Ubn {
 
 struct Lighting {
@@ -30,7 +30,10 @@ private:
     void OnDisabled() override;
     void OnLateUpdate() override;
 
-    std::optional<std::pair<Lighting, Engine::Vector3>> _published;
+    /// The values last written, each written again only when it changes.
+    struct Published {
+        std::optional<Engine::Vector4> intensities, ambientColor, directionalColor, direction;
+    } _published;
 };
 
 struct Fog {
@@ -51,11 +54,16 @@ struct Fog {
 
 /// The scene's fog. Plain fog stays when the component is disabled.
 class FogShaderSettings final : public Engine::Component, public Fog {
-    void OnEnabled() override { _published.reset(); }
+    void OnEnabled() override { _published = {}; }
     void OnDisabled() override;
     void OnLateUpdate() override;
 
-    std::optional<Fog> _published;
+    /// The values last written, each written again only when it changes.
+    struct Published {
+        std::optional<std::shared_ptr<Engine::Texture>> gradient;
+        std::optional<Engine::Vector4> color, params, gradientParams;
+        std::optional<Mode> mode;
+    } _published;
 };
 
 }  // namespace Vyx::Ubn

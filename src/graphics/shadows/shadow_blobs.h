@@ -50,6 +50,8 @@ private:
         float maxDistance;
         std::optional<IShadowBlobCaster::Placement> placement;
         std::optional<Blob> blob;
+        /// Its quad in the mesh, while it has a blob, and the quad that was last written for it.
+        std::optional<size_t> streamIndex, writtenIndex;
     };
 
     void OnEnabled() override;
@@ -57,11 +59,17 @@ private:
     void OnLateUpdate() override;
     /// False when the caster has not moved.
     bool Follow(CasterData& data) const;
-    void FillMesh();
+    /// Writes the quads that moved or changed place, collapses those no longer used, and uploads what changed.
+    void FillMesh(size_t live);
+    void WriteQuad(const CasterData& data);
 
     std::vector<CasterData> _casters;
     Engine::Handle<Engine::MeshRenderer> _renderer;
     bool _lostCaster = false;
+    /// Four corners a quad; the normals carry each corner's texture coordinates and the blob's fade.
+    std::vector<Engine::Vector3> _positions, _normals;
+    size_t _reservedSlots = 0;
+    size_t _lastLive = 0;
 };
 
 }  // namespace Vyx::Ubn

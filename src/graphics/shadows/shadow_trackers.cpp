@@ -34,20 +34,36 @@ void ShadowTrackerCamera::SetNearDistance(float distance) {
     if (_farDistance <= _nearDistance) _farDistance = _nearDistance + MinNearFarSeparation;
 }
 
+Matrix4 ShadowTrackerCamera::SliceProjection() const {
+    const float ownNear = std::exchange(_camera->nearClipPlane, _nearDistance);
+    const float ownFar = std::exchange(_camera->farClipPlane, _farDistance);
+    const Matrix4 projection = _camera->projectionMatrix();
+    _camera->nearClipPlane = ownNear;
+    _camera->farClipPlane = ownFar;
+    return projection;
+}
+
 std::optional<BoundsBox> ShadowTrackerCamera::WorldBox() {
     if (!_camera) _camera = GetComponent<Camera>();
     if (!_camera) return std::nullopt;
-    const float ownNear = std::exchange(_camera->nearClipPlane, _nearDistance);
-    const float ownFar = std::exchange(_camera->farClipPlane, _farDistance);
-    const BoundsBox box = FrustumBox(*_camera, oversizePercent * 0.01f * _nearDistance / _farDistance + 1);
-    _camera->nearClipPlane = ownNear;
-    _camera->farClipPlane = ownFar;
+    const Slice slice{_camera->transform().worldVersion(), SliceProjection(),
+                      oversizePercent * 0.01f * _nearDistance / _farDistance + 1};
+    if (_box && _box->first == slice) return _box->second;
+    const Matrix4 toWorld = (slice.projection * _camera->worldToCameraMatrix()).inverse();
+    const BoundsBox box =
+        BoundsPoints::Create({Vector3::one * -slice.reach, Vector3::one * slice.reach}).Transform(toWorld).ToAABB();
+    _box.emplace(slice, box);
     return box;
 }
 
 std::optional<BoundsBox> ShadowTrackerPointOfInterest::WorldBox() {
     if (!pointOfInterest) return std::nullopt;
-    return BoundsPoints::Create({boundsMin, boundsMax}).Transform(pointOfInterest->localToWorld()).ToAABB();
+    const Carrier carrier{pointOfInterest.get(), pointOfInterest->worldVersion(), boundsMin, boundsMax};
+    if (_box && _box->first == carrier) return _box->second;
+    const BoundsBox box =
+        BoundsPoints::Create({boundsMin, boundsMax}).Transform(pointOfInterest->localToWorld()).ToAABB();
+    _box.emplace(carrier, box);
+    return box;
 }
 
 void ShadowTrackerRendererBounds::AddRoot(Transform& root) {

@@ -42,11 +42,21 @@ public:
     void SetMainCamera(Engine::Camera* camera) { _camera = camera; }
 
 private:
+    /// What the box depends on: it is worked out again only when this differs.
+    struct Slice {
+        uint32_t cameraVersion;
+        Engine::Matrix4 projection;
+        float reach;
+        bool operator==(const Slice&) const = default;
+    };
+
     std::optional<BoundsBox> WorldBox() override;
+    Engine::Matrix4 SliceProjection() const;
 
     Engine::Handle<Engine::Camera> _camera;
     float _nearDistance = 1;
     float _farDistance = 100;
+    std::optional<std::pair<Slice, BoundsBox>> _box;
 };
 
 /// Tracks a box that a transform carries.
@@ -57,7 +67,17 @@ public:
     Engine::Vector3 boundsMax{10, 10, 10};
 
 private:
+    struct Carrier {
+        const Engine::Transform* transform;
+        uint32_t version;
+        Engine::Vector3 min, max;
+        bool operator==(const Carrier&) const = default;
+    };
+
     std::optional<BoundsBox> WorldBox() override;
+
+    /// Worked out again only when the point of interest or the box has changed.
+    std::optional<std::pair<Carrier, BoundsBox>> _box;
 };
 
 /// Tracks the renderers below some roots, as far as the light draws their layers.

@@ -16,6 +16,9 @@ namespace Qev::Qaz::UI::Game {
 
 namespace {
 
+/// Answers a move that a lesson does not allow.
+const char* const RefusedMoveSound = "refuse";
+
 IdList IndicesOf(const auto& list) {
     IdList indices(list.size());
     std::iota(indices.begin(), indices.end(), 0);
@@ -82,6 +85,9 @@ HUDViewModel::HUDViewModel(HudServices services) : _services(std::move(services)
         .AddTo(*this);
     _services.callbacks->onSlotBeforeMerge.Subscribe([this](const SlotMerge& merge) { PlayMergeSound(merge); })
         .AddTo(*this);
+    _services.callbacks->onLessonRefusal
+        .Subscribe([sounds = _services.soundManager] { Vyx::SoundManager::PlaySound(sounds.get(), RefusedMoveSound); })
+        .AddTo(*this);
     LogTraps(_services.world, _services.analytics, Base::Deref(_services.config), _services.parameters.matchContext)
         .AddTo(*this);
     OnStartDialogsSequence(token).Forget();
@@ -128,6 +134,8 @@ void HUDViewModel::ConnectCommands() {
     _exitFromGame.Subscribe([this] { _services.controller->Abandon(); }).AddTo(*this);
     _skipCompletion.Subscribe([this] { _services.controller->SkipCompletion(); }).AddTo(*this);
 }
+
+bool HUDViewModel::chargesEnabled() const { return !Base::Deref(_services.mission).disableCharges; }
 
 void HUDViewModel::DriveTimeScale() {
     hud()

@@ -67,6 +67,8 @@ public:
     /// Null while there is none.
     virtual Rx::Observable<TutorialMessagePtr> tutorialMessage() const = 0;
     virtual Rx::Observable<std::optional<HudCursorAnimInfo>> cursorAnimInfo() const = 0;
+    /// Each time that a lesson has refused a move, so that the guide's hand shows again what it asks for.
+    virtual Rx::Observable<> guideNudges() const = 0;
     virtual void RegisterCoinsPosition(Vector3 point) = 0;
     virtual void RegisterFinalCollectionBezierPoints(CubicMiddlePoints points) = 0;
     virtual void RegisterChargeIndicatorScreenPositions(const std::vector<Vector2>& positions) = 0;
@@ -114,6 +116,7 @@ public:
     Rx::Subject<CameraHudAreaInfo> safeAreaInfo() const override { return _safeAreaInfo; }
     Rx::Observable<TutorialMessagePtr> tutorialMessage() const override;
     Rx::Observable<std::optional<HudCursorAnimInfo>> cursorAnimInfo() const override;
+    Rx::Observable<> guideNudges() const override { return _services.callbacks->onLessonRefusal.AsUnit(); }
     void RegisterCoinsPosition(Vector3 point) override { hud().RegisterCoinsPosition(point); }
     void RegisterFinalCollectionBezierPoints(CubicMiddlePoints points) override;
     void RegisterChargeIndicatorScreenPositions(const std::vector<Vector2>& positions) override;
@@ -148,6 +151,8 @@ public:
         return IsHighlighted(TutorialHudElements::EnchantCharges);
     }
     Rx::ReadOnlyProperty<bool> showChargeIndicator() const { return _showChargeIndicator; }
+    /// False on a day whose merges fill no charges, on which an empty row of lights would only puzzle.
+    bool chargesEnabled() const;
 
     /// The share of the wait for the next delivery that is left. It is not clamped.
     Rx::Observable<float> deliveryCoolDownFillRatio() const;

@@ -54,8 +54,8 @@ void DescribeScreens() {
         .PROPERTIES(self, customers, fieldSlots, wareDeliveries, consumables, events, missionConditions, conditionsVfx,
                     elements)
         .PROPERTIES(summonHighlighted, coinsHighlighted, powerupsHighlighted, abilityHighlighted)
-        .PROPERTIES(customerCountHighlighted, chargeIndicatorHighlighted, showChargeIndicator, chargeCount,
-                    maxChargeCount)
+        .PROPERTIES(customerCountHighlighted, chargeIndicatorHighlighted, showChargeIndicator, chargesEnabled,
+                    chargeCount, maxChargeCount)
         .PROPERTIES(deliveryCoolDownFillRatio, customersInfo, missionComplete, showSkipCompletion, hud_coins);
     DESCRIBE_CLASS(HudScope, TutorialMessageViewModel)
         .PROPERTIES(templateName, onTapToContinue, tapToContinueBaseDelay);

@@ -21,6 +21,8 @@ public:
     /// Asked again on every move: a drag ends when this no longer holds.
     virtual bool CanStartDrag() const = 0;
     virtual std::shared_ptr<const DragUserData> CreateDragUserData() const = 0;
+    /// Set when it could be dragged now but for the lock of a lesson.
+    virtual std::optional<RefusedMove> LessonRefusal() const { return std::nullopt; }
 };
 
 /// Something that things can be dropped on.

@@ -92,6 +92,17 @@ bool HasWaresToMerge(const IReadOnlyWorld& world, const Wares& wares, int32_t pl
 
 }  // namespace
 
+ConsumableTutorialsHandler::ConsumableTutorialsHandler(TutorialServices services,
+                                                       std::shared_ptr<TutorialExecutionLocker> locker)
+    : SituationHandler(std::move(services), std::move(locker)) {}
+
+Base::Disposable ConsumableTutorialsHandler::FollowUses() {
+    return callbacks().onConsumableUsedFromSlot.Subscribe([this](int32_t slot) {
+        const auto& stocks = Base::At(world().players(), services().selfPlayerIndex).consumables;
+        _used.push_back(Base::At(stocks, slot).consumable);
+    });
+}
+
 std::optional<Use> ConsumableTutorialsHandler::FindShufflerApplicationPossibility(
     const ShufflerUseTutorialRef& tutorialRef, const IReadOnlyWorld& world) {
     const auto stock = FindConsumable(world, tutorialRef.consumable);
@@ -130,31 +141,38 @@ bool ConsumableTutorialsHandler::CheckShufflerCondition(const ShufflerUseTutoria
 
 Task<bool> ConsumableTutorialsHandler::MirrorTutorialAction(const MirrorUseTutorialRef& tutorialRef,
                                                             CancellationToken ct) {
-    return Teach([&] { return FindMirrorApplicationPossibility(tutorialRef, world()); },
-                 &ConsumableTutorialsHandler::GuideMirror, tutorialRef.messagePrefab, ct);
+    return Teach(
+        tutorialRef.consumable, [&] { return FindMirrorApplicationPossibility(tutorialRef, world()); },
+        &ConsumableTutorialsHandler::GuideMirror, tutorialRef.messagePrefab, ct);
 }
 
 Task<bool> ConsumableTutorialsHandler::CookieTutorialAction(const CookieUseTutorialRef& tutorialRef,
                                                             CancellationToken ct) {
-    return Teach([&] { return FindCookieApplicationPossibility(tutorialRef, world()); },
-                 &ConsumableTutorialsHandler::GuideCookie, tutorialRef.messagePrefab, ct);
+    return Teach(
+        tutorialRef.consumable, [&] { return FindCookieApplicationPossibility(tutorialRef, world()); },
+        &ConsumableTutorialsHandler::GuideCookie, tutorialRef.messagePrefab, ct);
 }
 
 Task<bool> ConsumableTutorialsHandler::ShufflerTutorialAction(const ShufflerUseTutorialRef& tutorialRef,
                                                               CancellationToken ct) {
-    return Teach([&] { return FindShufflerApplicationPossibility(tutorialRef, world()); },
-                 &ConsumableTutorialsHandler::GuideShuffler, tutorialRef.messagePrefab, ct);
+    return Teach(
+        tutorialRef.consumable, [&] { return FindShufflerApplicationPossibility(tutorialRef, world()); },
+        &ConsumableTutorialsHandler::GuideShuffler, tutorialRef.messagePrefab, ct);
 }
 
-Task<bool> ConsumableTutorialsHandler::Teach(FindUse find, Guide guide, std::string message, CancellationToken ct) {
+Task<bool> ConsumableTutorialsHandler::Teach(const ConsumableRef* consumable, FindUse find, Guide guide,
+                                             std::string message, CancellationToken ct) {
     _locker->Lock();
     std::optional<Use> use;
+    bool isKnown = false;
     const auto step = [&] {
-        use = find();
+        // A player who has just used it well needs no lesson, and would be held up by one.
+        isKnown = WasUsed(consumable);
+        use = isKnown ? std::nullopt : find();
         return use ? (this->*guide)(*use, message, ct) : Async::CompletedTask();
     };
     co_await Enqueue(step, ct);
-    co_return use.has_value();
+    co_return use.has_value() || isKnown;
 }
 
 Task<> ConsumableTutorialsHandler::GuideMirror(Use use, std::string message, CancellationToken ct) {

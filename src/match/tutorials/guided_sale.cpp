@@ -52,8 +52,10 @@ Task<> GuidedSaleTutorial::GuideMergeAndSale(int32_t customerSlotIndex, Cancella
     const SlotMerge merge = co_await UntilFound([&](const IReadOnlyWorld& now) { return FindPair(now, order); }, ct);
     hud().UnlockMerge();
     co_await ShowMerge(merge, ct);
-    const SellAnimInfo sale =
-        co_await UntilFound([&](const IReadOnlyWorld& now) { return FindSale(now, order, customerSlotIndex); }, ct);
+    const auto findSale = [&](const IReadOnlyWorld& now) {
+        return isDragInFlight() ? std::nullopt : FindSale(now, order, customerSlotIndex);
+    };
+    const SellAnimInfo sale = co_await UntilFound(findSale, ct);
     co_await ShowSell(sale, ct);
 }
 
@@ -136,6 +138,7 @@ Task<> BasicsTutorial::ShowSell(SellAnimInfo sale, CancellationToken ct) {
 Task<> BasicsTutorial::ShowClosingMessage(std::string message, TutorialHudElements pointsAt, CancellationToken ct) {
     if (message.empty()) co_return;
     const bool points = pointsAt != TutorialHudElements::None;
+    co_await DragEnded(ct);
     hud().LockMerge();
     Pause();
     ShowMessage(message);
@@ -181,6 +184,7 @@ Task<> AdvancedTutorial::ShowSell(SellAnimInfo sale, CancellationToken ct) {
 
 Task<> AdvancedTutorial::ShowFinish(CancellationToken ct) {
     if (_stepRef.finalPrefab.empty()) co_return;
+    co_await DragEnded(ct);
     hud().SetServedEventHighlighted(true);
     hud().LockMerge();
     Pause();

@@ -2,6 +2,7 @@
 
 // The hints that fit what is happening in the match right now.
 
+#include "base/scoped_disposable.h"
 #include "content/database/reference.h"
 #include "content/records/tutorials/mechanics.h"
 #include "match/tutorials/tutorial.h"
@@ -30,10 +31,10 @@ protected:
     std::shared_ptr<TutorialExecutionLocker> _locker;
 };
 
-/// Teaches a consumable when it would help, and the board would take it.
+/// Teaches a consumable when it would help, and the board would take it, unless the player has already used it.
 class ConsumableTutorialsHandler final : public SituationHandler {
 public:
-    using SituationHandler::SituationHandler;
+    ConsumableTutorialsHandler(TutorialServices services, std::shared_ptr<TutorialExecutionLocker> locker);
 
     bool CheckMirrorCondition(const MirrorUseTutorialRef& tutorialRef, const IReadOnlyWorld& world) const;
     bool CheckCookieCondition(const CookieUseTutorialRef& tutorialRef, const IReadOnlyWorld& world) const;
@@ -56,7 +57,11 @@ private:
     std::optional<Use> FindShufflerApplicationPossibility(const ShufflerUseTutorialRef& tutorialRef,
                                                           const IReadOnlyWorld& world);
 
-    Task<bool> Teach(FindUse find, Guide guide, std::string message, CancellationToken ct);
+    /// True when the player was taught, or had shown by then that they know the consumable.
+    Task<bool> Teach(const ConsumableRef* consumable, FindUse find, Guide guide, std::string message,
+                     CancellationToken ct);
+    bool WasUsed(const ConsumableRef* consumable) const { return Base::Contains(_used, consumable); }
+    Base::Disposable FollowUses();
     Task<> GuideMirror(Use use, std::string message, CancellationToken ct);
     Task<> GuideCookie(Use use, std::string message, CancellationToken ct);
     Task<> GuideShuffler(Use use, std::string message, CancellationToken ct);
@@ -65,6 +70,9 @@ private:
 
     /// Empty between tests; kept for its storage.
     std::vector<const WareState*> _possibleWares;
+    /// What the player has used well in this match.
+    std::vector<const ConsumableRef*> _used;
+    Base::ScopedDisposable _followedUses{FollowUses()};
 };
 
 /// Teaches what to do about a gremlin or a tornado on the board.

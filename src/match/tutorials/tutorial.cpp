@@ -5,6 +5,21 @@ namespace {
 
 std::string GetPrefsKey(const std::string& id) { return "passed_" + id; }
 
+Task<> UntilNoDrag(std::shared_ptr<IHudModel> hud, CancellationToken ct) {
+    while (hud->isSlotDragging()) {
+        co_await Async::FirstValue(hud->changed().Where([hud] { return !hud->isSlotDragging(); }), ct);
+        // The end of a drag is announced before its drop is decided, which a lock must not change.
+        co_await Async::NextFrame(ct);
+    }
+}
+
+/// A step that began under a moving finger would lock the board and take the ware out of the player's hand, so it
+/// waits until the drag in flight has ended.
+Task<> AfterTheDrag(std::shared_ptr<IHudModel> hud, ITutorialQueue::Step step, CancellationToken ct) {
+    co_await UntilNoDrag(hud, ct);
+    co_await step();
+}
+
 }  // namespace
 
 void TutorialScript::LogTutorialEvent(const std::string& tutorialId, const std::string& stepId) const {
@@ -16,10 +31,13 @@ bool TutorialScript::IsPassed(const std::string& id) const { return _services.pr
 void TutorialScript::MarkPassed(const std::string& id) const { _services.prefs->SetBool(GetPrefsKey(id), true); }
 
 Task<> TutorialScript::Enqueue(ITutorialQueue::Step step, CancellationToken ct) const {
-    const Task<> queued = _services.queue->Enqueue(
-        [step = std::move(step), ct] { return ct.IsCancellationRequested() ? Async::FromCanceled() : step(); });
+    const Task<> queued = _services.queue->Enqueue([step = std::move(step), hud = _services.hudModel, ct] {
+        return ct.IsCancellationRequested() ? Async::FromCanceled() : AfterTheDrag(hud, step, ct);
+    });
     return Async::WithCancellation(queued, ct);
 }
+
+Task<> TutorialScript::DragEnded(CancellationToken ct) const { return UntilNoDrag(_services.hudModel, ct); }
 
 Task<> TutorialScript::Until(WorldTest test, CancellationToken ct) const {
     const auto passes = [test = std::move(test)](const WorldPtr& now) { return test(*now); };

@@ -52,8 +52,13 @@ protected:
     bool IsPassed(const std::string& id) const;
     void MarkPassed(const std::string& id) const;
 
-    /// Runs `step` in its turn, unless `ct` is cancelled by then. Await the result while what `step` refers to lives.
+    /// Runs `step` in its turn, once no drag is in flight, unless `ct` is cancelled by then. Await the result while
+    /// what `step` refers to lives.
     Task<> Enqueue(ITutorialQueue::Step step, CancellationToken ct) const;
+    /// Whether the player is dragging something. A lesson that locked the board now would take it from their hand.
+    bool isDragInFlight() const { return _services.hudModel->isSlotDragging(); }
+    /// Waits until no drag is in flight.
+    Task<> DragEnded(CancellationToken ct) const;
 
     /// Tests the world now, and then in every frame.
     Task<> Until(WorldTest test, CancellationToken ct) const;

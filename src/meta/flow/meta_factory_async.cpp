@@ -40,9 +40,10 @@ void Lend(Vyx::DI::IConfigurableScope& scope, const std::shared_ptr<Services>&..
 struct MetaFactoryAsync::Load {
     void Report(const std::string& step) const { progress.OnNext(step); }
 
-    /// The scope owns the protocol from the moment that it exists.
+    /// The scope owns the protocol once it has handed it out; a failure while the scope is being filled comes
+    /// before that, so the protocol is disposed here as well.
     void Abandon() const {
-        if (scope) return scope->Dispose();
+        if (scope) scope->Dispose();
         if (auto* disposable = dynamic_cast<Base::IDisposable*>(protocol.get())) disposable->Dispose();
     }
 
@@ -127,6 +128,7 @@ Async::Task<> MetaFactoryAsync::LoadContentAndSession(Load& load) {
 
 void MetaFactoryAsync::OpenScope(Load& load) {
     const auto scope = _container.OpenScope(ScopeKey);
+    load.scope = scope;
     scope->SetContext<IServerProtocol>(load.protocol).ReuseScope();
     scope->SetContext<AsyncReferenceFactory>(_services.referenceFactory);
     scope->SetContext<const Reference::IReference>(load.reference);
@@ -146,9 +148,8 @@ void MetaFactoryAsync::OpenScope(Load& load) {
     scope->SetContext<int>("PageCloseTimeout", root.dialogCloseTimeout);
     scope->SetContext<int>("DialogCloseTimeout", root.dialogCloseTimeout);
 
-    // A scope disposes only what it has handed out.
+    // A scope disposes only what it has handed out, and resolving ends the setting of its context.
     scope->Resolve<IServerProtocol>();
-    load.scope = scope;
 }
 
 }  // namespace Qev::Qaz::Meta

@@ -8,6 +8,7 @@
 #include "delivery/files/etagged_files.h"
 #include "engine/device/console.h"
 #include "engine/device/folders.h"
+#include "foundation/platform/skip_constants.h"
 
 namespace Qev::Qaz::Meta {
 namespace {
@@ -67,7 +68,7 @@ Async::Task<ReferencePtr> Download(FilesPtr files, ABTestingMap abTesting, bool 
 }  // namespace
 
 Async::Task<ReferencePtr> OnlineReferenceFactory::Create(const ABTestingMap& abTesting) const {
-    return Download(_files, abTesting, _keepsCopies && _keepsCopies());
+    return Download(_files, abTesting, SkipConstants::isEnabledExceptionStore());
 }
 
 bool OnlineReferenceFactory::StartsWithZV(std::span<const uint8_t> bytes, std::size_t offset) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 
@@ -14,15 +13,12 @@ class IDownloadableFilesFactory;
 namespace Qev::Qaz::Meta {
 
 /// Downloads the content database that an A/B variant names, unless the cached copy is still the server's. A cached
-/// copy that does not open is fetched once more.
+/// copy that does not open is fetched once more. For a developer who asks for exception dumps, a packed file is also
+/// left in the data folder, packed and unpacked.
 class OnlineReferenceFactory {
 public:
-    /// Asked at each load whether a packed file is also left in the data folder, packed and unpacked.
-    using KeepsCopies = std::function<bool()>;
-
-    explicit OnlineReferenceFactory(std::shared_ptr<DownloadableFiles::IDownloadableFilesFactory> files,
-                                    KeepsCopies keepsCopies = nullptr)
-        : _files(std::move(files)), _keepsCopies(std::move(keepsCopies)) {}
+    explicit OnlineReferenceFactory(std::shared_ptr<DownloadableFiles::IDownloadableFilesFactory> files)
+        : _files(std::move(files)) {}
 
     Async::Task<std::shared_ptr<const Reference::IReference>> Create(const ABTestingMap& abTesting) const;
     /// Whether the data at `offset` begins as a packed file does.
@@ -33,7 +29,6 @@ public:
 
 private:
     std::shared_ptr<DownloadableFiles::IDownloadableFilesFactory> _files;
-    KeepsCopies _keepsCopies;
 };
 
 }  // namespace Qev::Qaz::Meta

@@ -73,15 +73,16 @@ public:
 
     bool EnableBackgroundCheck() const override { return _isChecking; }
     void SetEnableBackgroundCheck(bool enable) override { _isChecking = enable; }
-    const std::vector<std::shared_ptr<IOfferModel>>& GetActive() const override { return _list; }
+    std::shared_ptr<const OfferList> GetActive() const override { return _list; }
 
 private:
     void UpdateList() {
-        _list.clear();
+        auto list = std::make_shared<OfferList>();
         for (const auto& [offer, state] : rules().offers().GetActive()) {
-            _list.push_back(std::make_shared<OfferModel>(_context, *offer, *state));
+            list->push_back(std::make_shared<OfferModel>(_context, *offer, *state));
         }
-        std::ranges::stable_sort(_list, std::greater(), [](const auto& model) { return model->offer().priority; });
+        std::ranges::stable_sort(*list, std::greater(), [](const auto& model) { return model->offer().priority; });
+        _list = std::move(list);
         _context->NotifyChanged();
     }
 
@@ -91,7 +92,7 @@ private:
         _context->Watch(protocol().CheckOneTimeOffer());
     }
 
-    std::vector<std::shared_ptr<IOfferModel>> _list;
+    std::shared_ptr<const OfferList> _list;
     bool _isChecking = false;
 };
 
@@ -141,7 +142,8 @@ private:
 
     LayoutPtr OffersSection(const StoreLayoutRef& layout) const {
         return std::make_shared<StoreLayoutMetaModel>(layout, [offers = _offers] {
-            return std::vector<StoreItemPtr>(offers->GetActive().begin(), offers->GetActive().end());
+            const auto active = offers->GetActive();
+            return std::vector<StoreItemPtr>(active->begin(), active->end());
         });
     }
 

@@ -88,7 +88,9 @@ public:
     /// While this is on, the offers are checked every second. A check that finds a change makes new models.
     virtual bool EnableBackgroundCheck() const = 0;
     virtual void SetEnableBackgroundCheck(bool enable) = 0;
-    virtual const std::vector<std::shared_ptr<IOfferModel>>& GetActive() const = 0;
+    using OfferList = std::vector<std::shared_ptr<IOfferModel>>;
+    /// The same list until the next rebuild, which makes a new one: a list once handed out never changes.
+    virtual std::shared_ptr<const OfferList> GetActive() const = 0;
 };
 
 /// One section of the store: the items of one kind in one layout.

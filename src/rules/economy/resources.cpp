@@ -204,10 +204,9 @@ public:
     }
 
     void UpdateBalance(const ItemMap& consumableBalance) override {
-        for (const auto& [id, amount] : consumableBalance) {
-            state().consumables.Set(id, amount);
-            reference().Get<ConsumableRef>(id);  // Throws for anything else.
-        }
+        // Every id is checked before anything is written, so that a refused balance leaves the stock as it was.
+        for (const auto& [id, amount] : consumableBalance) reference().Get<ConsumableRef>(id);
+        for (const auto& [id, amount] : consumableBalance) state().consumables.Set(id, amount);
     }
 
     bool CanTake(const ConsumableRef& consumable, int64_t count) override {

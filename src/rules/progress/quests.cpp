@@ -48,7 +48,9 @@ public:
         if (IsQuestReplaceUsed() || questSlot >= DailySlotCount()) return;
         QuestSlotState& slot = DailySlot(questSlot);
         const DailyQuestRef& oldQuest = QuestOf(slot);
-        const float oldProgress = static_cast<float>(slot.questProgress) / static_cast<float>(oldQuest.count);
+        // A quest without a target is done from the start, and must not report a progress of 0 / 0.
+        const float oldProgress =
+            oldQuest.count == 0 ? 1.f : static_cast<float>(slot.questProgress) / static_cast<float>(oldQuest.count);
         const DailyQuestRef& newQuest = Reroll(slot, DailyQuestRefs(), 0);
         saved().isQuestReplaceUsed = true;
         _gameAnalytics.LogQuestRefreshEvent(oldQuest.id, oldProgress, newQuest.id, questSlot);

@@ -1,5 +1,6 @@
 #include "services/cheats/cheat_view_tree.h"
 
+#include "base/errors.h"
 #include "base/text.h"
 #include "base/utf16.h"
 
@@ -24,13 +25,23 @@ Rx::Observable<CheatItems> CompositeCheatItemProvider::items() const {
 
 std::vector<int> ICheatViewTree::TraverseDepthFirst() const {
     std::vector<int> visited;
-    for (std::vector<int> pending = {rootNodeId()}; !pending.empty();) {
-        visited.push_back(pending.back());
-        pending.pop_back();
-        const std::vector<int> children = GetChildren(visited.back());
-        pending.insert(pending.end(), children.rbegin(), children.rend());
-    }
+    Base::Set<int> visitedIds;
+    std::vector<int> ids;
+    CheatViewTreeExtensions::TraverseDepthFirstNonAlloc(*this, visitedIds, ids, [&](int id) { visited.push_back(id); });
     return visited;
+}
+
+void CheatViewTreeExtensions::TraverseDepthFirstNonAlloc(const ICheatViewTree& tree, Base::Set<int>& visitedIds,
+                                                         std::vector<int>& ids, Base::FunctionRef<void(int)> visit) {
+    if (!visitedIds.empty()) throw Base::ArgumentException("Must be empty", "visitedIds");
+    if (!ids.empty()) throw Base::ArgumentException("Must be empty", "ids");
+    for (ids.push_back(tree.rootNodeId()); !ids.empty();) {
+        const int id = ids.back();
+        ids.pop_back();
+        const std::vector<int>& children = tree.GetChildren(id);
+        ids.insert(ids.end(), children.rbegin(), children.rend());
+        visit(id);
+    }
 }
 
 CheatViewTree::CheatViewTree(const std::shared_ptr<ICheatItemProvider>& itemProvider,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/collections.h"
+#include "base/reflection/function_ref.h"
 #include "base/rx/rx.h"
 #include "foundation/di/with_composite_disposable.h"
 #include "services/cheats/cheat.h"
@@ -56,7 +57,7 @@ public:
     virtual void SetExpanded(int nodeId, bool value) = 0;
 
     bool HasChildren(int nodeId) const { return !GetChildren(nodeId).empty(); }
-    virtual std::vector<int> GetChildren(int nodeId) const = 0;
+    virtual const std::vector<int>& GetChildren(int nodeId) const = 0;
     virtual std::string GetName(int nodeId) const = 0;
     /// The parent's full path.
     virtual std::string GetPath(int nodeId) const = 0;
@@ -67,6 +68,15 @@ public:
     /// Every node, each before its children.
     std::vector<int> TraverseDepthFirst() const;
 };
+
+namespace CheatViewTreeExtensions {
+
+/// Visits every node, each before its children, in their order. The walk works in the caller's set and stack, which
+/// must be empty and are empty again afterwards, so that a walk repeated with them allocates nothing.
+void TraverseDepthFirstNonAlloc(const ICheatViewTree& tree, Base::Set<int>& visitedIds, std::vector<int>& ids,
+                                Base::FunctionRef<void(int)> visit);
+
+}  // namespace CheatViewTreeExtensions
 
 class CheatViewTree final : public Qaz::WithCompositeDisposable, public ICheatViewTree {
 public:
@@ -88,7 +98,7 @@ public:
     bool IsBookmarked(int nodeId) const override;
     bool IsExpanded(int nodeId) const override { return _expanded.Contains(nodeId); }
     void SetExpanded(int nodeId, bool value) override;
-    std::vector<int> GetChildren(int nodeId) const override { return _nodes.At(nodeId).children; }
+    const std::vector<int>& GetChildren(int nodeId) const override { return _nodes.At(nodeId).children; }
     std::string GetName(int nodeId) const override { return _nodes.At(nodeId).name; }
     std::string GetPath(int nodeId) const override;
     std::string GetFullPath(int nodeId) const override { return _nodes.At(nodeId).fullPath; }

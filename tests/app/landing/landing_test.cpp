@@ -9,6 +9,8 @@
 namespace Qev::Qaz::UI::Meta {
 namespace {
 
+using namespace std::chrono_literals;
+
 class Landing : public Testing::GameTest {
 protected:
     void SetUp() override {
@@ -29,6 +31,50 @@ TEST_F(Landing, ALockedTabOnlyTellsWhatOpensIt) {
     EXPECT_EQ(selectedTab.value(), MainMenuTab::Home);
     EXPECT_TRUE(app->IsShown("QuestsTab/Lock"));
     EXPECT_TRUE(app->IsShown("HomePage"));
+}
+
+TEST_F(Landing, OfTwoLockedTabsTappedInTurnOnlyTheLastMessageIsShown) {
+    app->Tap("QuestsTab");
+    app->Advance(300ms);
+    app->Tap("CustomersTab");
+    app->Advance(300ms);
+    Shot("landing-locked-twice");
+    const auto& hints = app->Find("Hints").transform().children();
+    EXPECT_EQ(std::ranges::count_if(
+                  hints, [](const Engine::RectTransform* hint) { return hint->sceneObject().activeInHierarchy(); }),
+              1);
+    EXPECT_EQ(app->TextOf("TextHint"),
+              Resolve<ILocalization>()->GetString(LocalizedStringId("LID_TAB_CUSTOMERS_LOCKED")));
+}
+
+TEST_F(Landing, TheBackKeyGoesHomeFromAnyOtherTabAndOnlyAtHomeAsksToQuit) {
+    for (const MainMenuTab tab : {MainMenuTab::Quests, MainMenuTab::Customers, MainMenuTab::Regions}) {
+        selectedTab.Set(tab);
+        Settle();
+        app->PressKey(Engine::Key::Escape);
+        Settle();
+        EXPECT_EQ(selectedTab.value(), MainMenuTab::Home) << static_cast<int>(tab);
+        EXPECT_TRUE(app->IsShown("HomePage"));
+        EXPECT_FALSE(app->IsShown("GenericDialog")) << static_cast<int>(tab);
+    }
+
+    // A dialog over another tab closes first.
+    selectedTab.Set(MainMenuTab::Quests);
+    Settle();
+    app->Tap("TopPanel/Settings");
+    Settle();
+    app->PressKey(Engine::Key::Escape);
+    Settle();
+    EXPECT_FALSE(app->IsShown("SettingsMenu"));
+    EXPECT_EQ(selectedTab.value(), MainMenuTab::Quests);
+    app->PressKey(Engine::Key::Escape);
+    Settle();
+    EXPECT_EQ(selectedTab.value(), MainMenuTab::Home);
+
+    app->PressKey(Engine::Key::Escape);
+    Settle();
+    Shot("landing-quit");
+    EXPECT_TRUE(app->IsShown("GenericDialog"));
 }
 
 TEST_F(Landing, OfTheTabsChosenWhileAPageClosesOnlyTheLastOpens) {

@@ -138,6 +138,21 @@ TEST_F(Shell, OfAStackOfDialogsOnlyTheNewestShowsAndTakesTaps) {
     EXPECT_EQ(closings, "short tall middle ");
 }
 
+// A lesson's lock screen and message point at the dialog beneath them, which must stay open to be tapped.
+TEST_F(Shell, ALessonOverADialogLeavesItShownAndTakingTaps) {
+    assets.Write("templates/MetaTutorialLockScreen.yaml", "ReflectiveView: {}");
+    const auto& layer = app.Find<Vyx::RxMvvm::ChildrenList>("ForegroundDialogs");
+    Open(Question("beneath")).Ignore();
+    Open(std::make_shared<MetaTutorialLockScreenViewModel>()).Ignore();
+    Settle();
+    ASSERT_EQ(layer.ChildrenCount(), 2);
+    Engine::SceneObject& close = Base::Deref(layer.ChildAt(0)->transform().Find("Frame/Close")).sceneObject();
+    EXPECT_EQ(app.OpacityOf(close), 1);
+    app.Tap(close);
+    Settle();
+    EXPECT_EQ(closings, "beneath ");
+}
+
 TEST_F(Shell, ADialogLeavesOnClosedOrAfterThreeSecondsOfGameTime) {
     assets.Write("templates/MetaTutorialLockScreen.yaml", "ReflectiveView: {}");
     const auto prompt = std::make_shared<MetaTutorialLockScreenViewModel>();

@@ -12,6 +12,7 @@
 #include "engine/device/preferences.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
 #include "support/shell/shell_fixture.h"
 #include "ui/collections/selection_model.h"
@@ -175,6 +176,9 @@ TEST(Bezier, PassesBetweenItsControlPointsAndStopsAtItsEnd) {
 }
 
 TEST_F(ShellWidgets, TheKeyboardGivesOnlyAConfirmedText) {
+    // The window of a desktop has no keyboard on the screen, so the game shows a field of its own.
+    app.SetDrawing(true);
+    ASSERT_FALSE(Engine::TouchScreenKeyboard::isSupported());
     Keyboard::KeyboardWrap keyboard;
     EXPECT_THROW(keyboard.SetCharacterLimit(0), Base::ArgumentException);
     keyboard.SetCharacterLimit(4);
@@ -198,6 +202,85 @@ TEST_F(ShellWidgets, TheKeyboardGivesOnlyAConfirmedText) {
         app.Frames();
         EXPECT_TRUE(asked.Result().result == Keyboard::KeyboardStatus::Cancel && asked.Result().text.empty());
         EXPECT_FALSE(app.IsShown("EditorInput"));
+    }
+}
+
+TEST_F(ShellWidgets, TheKeyboardsFieldWrapsOnlyInMultiLineModeAndReturnConfirmsInBoth) {
+    Keyboard::KeyboardWrap keyboard;
+    const std::string longText = "Flour, water, salt and a long night of rising dough";
+    for (const bool multiline : {true, false}) {
+        keyboard.MultilineMode(multiline);
+        keyboard.SetText(longText);
+        const auto asked = keyboard.Open({});
+        app.Frames();
+        auto& label = app.Find<Engine::Label>("Typed");
+        EXPECT_EQ(label.textLayout().lines.size() > 1, multiline);
+        app.PressKey(Engine::Key::Return);
+        ASSERT_TRUE(asked.IsCompleted());
+        EXPECT_EQ(asked.Result().text, longText);
+    }
+}
+
+/// A phone's keyboard: the platform shows it, and the player may put it away.
+class ScreenKeyboard : public ShellWidgets {
+protected:
+    ScreenKeyboard()
+        : _connection(Engine::TouchScreenKeyboard::Connect({
+              .isSupported = [] { return true; },
+              .show = [this](const Engine::TouchScreenKeyboard::Options& options) { shown.push_back(options); },
+              .hide = [this] { ++hidden; },
+              .isShown = [this] { return isShown; },
+          })) {}
+    ~ScreenKeyboard() override { _connection.Dispose(); }
+
+    std::vector<Engine::TouchScreenKeyboard::Options> shown;
+    int hidden = 0;
+    bool isShown = true;
+
+private:
+    Base::Disposable _connection;
+};
+
+TEST_F(ScreenKeyboard, OpensBehindABlockerAndGivesWhatWasTypedHoweverItCloses) {
+    Keyboard::KeyboardWrap keyboard;
+    keyboard.SetText("Zo");
+    keyboard.SetCharacterLimit(5);
+    keyboard.SecurityMode(true);
+    const auto confirmed = keyboard.Open({});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].secure && shown[0].multiline && !shown[0].autocorrection);
+    EXPECT_EQ(shown[0].type, Engine::TouchScreenKeyboardType::AsciiCapable);
+    EXPECT_TRUE(app.IsShown("InputBlocker"));
+    EXPECT_FALSE(app.IsShown("EditorInput"));
+    app.Type("ëlla");
+    app.PressKey(Engine::Key::Return);
+    EXPECT_FALSE(confirmed.IsCompleted()) << "it is looked at every 100 ms";
+    app.Advance(100ms);
+    ASSERT_TRUE(confirmed.IsCompleted());
+    EXPECT_EQ(confirmed.Result().text, "Zoëll");
+    EXPECT_EQ(confirmed.Result().result, Keyboard::KeyboardStatus::Done);
+    EXPECT_EQ(hidden, 1);
+    app.Frames();
+    EXPECT_FALSE(app.IsShown("InputBlocker"));
+
+    std::optional<Async::CancellationTokenSource> stop;
+    const std::function<void()> waysOut[] = {[&] {
+                                                 app.Tap({5, 5});
+                                             },
+                                             [&] { stop->Cancel(); }, [&] { isShown = false; },
+                                             [&] { app.PressKey(Engine::Key::Escape); }};
+    for (const auto& leave : waysOut) {
+        isShown = true;
+        const auto asked = keyboard.Open(stop.emplace().token());
+        app.Type("b");
+        app.Frames();
+        leave();
+        app.Advance(100ms);
+        ASSERT_TRUE(asked.IsCompleted());
+        EXPECT_EQ(asked.Result().result, Keyboard::KeyboardStatus::Cancel);
+        EXPECT_EQ(asked.Result().text, "Zob");
+        app.Frames();
+        EXPECT_FALSE(app.IsShown("InputBlocker"));
     }
 }
 

@@ -173,6 +173,9 @@ TEST_F(OfflineSave, CountsAndTextsBeyondTheGamesLimitsAreBoundWhenTheSaveIsRead)
         {"\"Baker\"", "\"" + std::string(1 << 20, 'B') + "\"",
          [&] { return Base::Utf16Length(state->player.nickName); }, IPlayerRules::NICKNAME_LENGTH_MAX},
         {"\"Baker\"", "\"Baker🍞🍞🍞🍞🍞🍞\"", [&] { return int64_t(state->player.nickName.size()); }, 5 + 4 * 5},
+        {"\"totalWinCount\":0", "\"totalWinCount\":-3", [&] { return state->playerGameplay.totalWinCount; }, 0},
+        {"\"winsInRow\":0", "\"winsInRow\":2147483647", [&] { return state->playerGameplay.winsInRow; },
+         SavedStateCheck::MaxCounter},
     };
     for (const Case& change : cases) {
         WriteAsTheGameWould(Base::Replace(goodText, change.from, change.to));

@@ -52,11 +52,17 @@ protected:
         RegisterRulesTypes();
         server.Reply("/auth", {200, "", {{"token", SessionToken}}});
         server.Handle([](const LoopbackRequest&) { return LoopbackReply(); });
-        const NewTransport::JovConnection connection{server.url(), std::make_shared<NewTransport::HttpClientAgent>(),
-                                                     json, tokens};
-        protocol = std::make_shared<JovServerProtocol>(JovServerProtocol::Services{
-            .jovAuthenticator = std::make_shared<NewTransport::JovAuthenticator>(connection, 10s),
-            .jovMessenger = std::make_shared<NewTransport::JovMessenger>(connection, 3, 5s, 10s),
+        protocol = MakeProtocol(std::make_shared<NewTransport::JovMessenger>(connection(), 3, 5s, 10s));
+        if (logsIn) Await(protocol->Authenticate());
+    }
+
+    NewTransport::JovConnection connection() const {
+        return {server.url(), std::make_shared<NewTransport::HttpClientAgent>(), json, tokens};
+    }
+    std::shared_ptr<JovServerProtocol> MakeProtocol(std::shared_ptr<NewTransport::IJovMessenger> messenger) {
+        return std::make_shared<JovServerProtocol>(JovServerProtocol::Services{
+            .jovAuthenticator = std::make_shared<NewTransport::JovAuthenticator>(connection(), 10s),
+            .jovMessenger = std::move(messenger),
             .advIdentifier = std::make_shared<AdvertismentIdentifier>(),
             .socialId = socialIds,
             .timeContext = time,
@@ -66,7 +72,6 @@ protected:
             .reportRefusal = [this](std::exception_ptr error) { refusals.push_back(error); },
             .maintenanceHandler = [this] { ++maintenanceNotices; },
         });
-        if (logsIn) Await(protocol->Authenticate());
     }
     ~OnlineProtocol() override { protocol->Dispose(); }
 
@@ -213,6 +218,31 @@ TEST_F(OnlineProtocol, DisposalEndsWhatIsUnderWay) {
     server.Resume();
     EXPECT_THROW(Await(sent), Base::ObjectDisposedException);
     EXPECT_EQ(tokens->token().value(), SessionToken);
+}
+
+TEST_F(OnlineProtocol, AQuestionWhoseSendIsCancelledEndsWithoutAnAnswer) {
+    // The real messenger, handed commands that their sender has given up on.
+    struct CancelledSends final : NewTransport::IJovMessenger {
+        Async::Task<Base::Value> Send(NewTransport::JovCommand command) override {
+            command.token = cancelled.token();
+            return real->Send(std::move(command));
+        }
+        Async::Task<> Flush() override { return real->Flush(); }
+        Rx::Observable<std::exception_ptr> criticalFailure() const override { return real->criticalFailure(); }
+        void Dispose() override { real->Dispose(); }
+
+        std::shared_ptr<NewTransport::JovMessenger> real;
+        Async::CancellationTokenSource cancelled;
+    };
+    const auto messenger = std::make_shared<CancelledSends>();
+    messenger->real = std::make_shared<NewTransport::JovMessenger>(connection(), 1, std::nullopt, 10s);
+    messenger->cancelled.Cancel();
+    const auto leaving = MakeProtocol(messenger);
+    const CheckOneTimeOfferResponsePayload answer = Await(leaving->CheckOneTimeOffer());
+    EXPECT_FALSE(answer.status);
+    EXPECT_TRUE(server.RequestsTo("/checkOneTimeOffer").empty());
+    EXPECT_TRUE(refusals.empty());
+    leaving->Dispose();
 }
 
 TEST_F(OnlineProtocol, HttpOperationsDifferInWhatTheyCallAnError) {

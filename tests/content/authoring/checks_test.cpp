@@ -38,6 +38,7 @@ constexpr Case cases[] = {
     {"bun: !WareRef {sellingPrice: oven}\nd: !DecorInfoRef {evaluatorParams: [@]}", "till", "oven",
      "the formula is not given 'oven'"},
     {"s: !WareSpawnerRef {maxTicks: @}", "level", "region", "s.maxTicks: the formula is not given"},
+    {"a: !AuraOnSlotsEffectRef {duration: @}", "grade", "region", "a.duration: the formula is not given"},
     {"d: !DecorInfoRef {evaluatorParams: [oven], statsMin: [@]}", "region", "oven",
      "d.statsMin: the formula is not given"},
 

@@ -126,6 +126,10 @@ TEST_P(EitherLayer, AFileLongerThanAllowedIsRefusedAndNothingOfItStays) {
     }
     server.Reply("/wares.bin", {.body = std::string(1 << 20, 'x')});
     EXPECT_EQ(Finish(Download(true)).Result().size, 1 << 20);
+
+    server.Reply("/wares.bin", {.headers = {{"Content-Length", "1000000000000"}}, .fault = Fault::Endless});
+    EXPECT_THAT(Base::MessageOf(Finish(files->Check(url, {})).error()),
+                HasSubstr("The Content-Length \"1000000000000\" of " + url));
 }
 
 TEST_P(EitherLayer, AStreamThatCannotBeWrittenFailsTheDownload) {

@@ -15,6 +15,7 @@ namespace Shop {
 
 struct Cart {
     struct Logger : ClassLogger<Cart, Logger> {};
+    struct Audit : Qev::Diagnostics::StaticLogger<Audit, Cart> {};
     std::string ToString() const { return "Cart#1"; }
 };
 
@@ -29,6 +30,10 @@ using testing::StartsWith;
 
 struct TillLogger : StaticLogger<TillLogger> {
     static constexpr LoggerNameAttribute loggerName{"Shop.Till.Drawer"};
+};
+
+struct UnnamedLogger : StaticLogger<UnnamedLogger> {
+    static constexpr LoggerNameAttribute loggerName{""};
 };
 
 struct Recorder : ILogHandler {
@@ -78,6 +83,29 @@ TEST_F(Logs, EachFrontEndNamesItsLoggerAndContext) {
     EXPECT_THAT(recorder->lines, ElementsAre("jammed (context: 7) (Shop.Till.Drawer:TestBody())",
                                              "full (context: Cart#1) (Shop.Cart:TestBody())", "x {0} (Shop.Cart)",
                                              "x 5 (context: 3) (Shop.Cart)"));
+}
+
+TEST_F(Logs, ANestedLoggerHangsFromItsClasssNamespaceAndAnEmptyNameIsNoName) {
+    Configure({.addLoggerName = true, .addLoggerNamePrefix = true},
+              {{"", {.logLevels = {{"Console", LogLevel::Nothing}}}},
+               {"Shop", {.logLevels = {{"Console", LogLevel::Debug}}}},
+               {"Shop.Cart", {.logLevels = {{"Console", LogLevel::Nothing}}}},
+               {"Qev.Diagnostics", {.logLevels = {{"Console", LogLevel::Debug}}}}});
+    LOG_DEBUG(Shop::Cart::Audit, "audited");
+    LOG_DEBUG(UnnamedLogger, "unnamed");
+    EXPECT_THAT(recorder->lines, ElementsAre("audited (Shop.Cart+Audit)", "unnamed (Qev.Diagnostics.UnnamedLogger)"));
+}
+
+TEST_F(Logs, TheDefaultsCanBeReplacedWithoutTouchingTheDispatcher) {
+    const auto formatter = std::make_shared<LogFormatter>();
+    const auto created = Logging::defaultLogHandlerConsole();
+    Logging::SetDefaultLogFormatter(formatter);
+    Logging::SetDefaultLogHandlerConsole(recorder);
+    EXPECT_EQ(Logging::defaultLogFormatter(), formatter);
+    EXPECT_EQ(Logging::defaultLogHandlerConsole(), recorder);
+    EXPECT_NE(Logging::control().logFormatter(), formatter);
+    Logging::Reset();
+    EXPECT_EQ(Logging::defaultLogHandlerConsole(), created);
 }
 
 TEST_F(Logs, AStackIsCapturedOnlyWhereALoggerAsksForIt) {
@@ -293,6 +321,21 @@ TEST_F(Logs, AnAssertionOfUnknownPlaceCannotBeIgnoredForGood) {
     Assertion::InitBreakDelegate(&Assertion::DefaultBreak);
     EXPECT_THAT(alerts, ElementsAre("Assertion|Slot  |Break,Ignore", "Assertion|Slot  |Break,Ignore",
                                     StartsWith("Assertion|Slot\n\t")));
+    EXPECT_EQ(breaks, 0);
+}
+
+TEST_F(Logs, AFailureCalledDirectlyTakesItsCallersPlaceAndCanBeIgnoredForGood) {
+    std::vector<std::string> offers;
+    int breaks = 0;
+    Assertion::InitBreakDelegate([&](std::string_view, int) { ++breaks; });
+    Assertion::InitShowAlertSyncDelegate([&](const std::string&, const std::string&, const auto& buttons) {
+        offers.push_back(Base::Join(",", buttons));
+        return 2;
+    });
+    for (int round = 0; round < 2; ++round) Assertion::AssertFailure("Out of stock");
+    Assertion::InitShowAlertSyncDelegate(nullptr);
+    Assertion::InitBreakDelegate(&Assertion::DefaultBreak);
+    EXPECT_THAT(offers, ElementsAre("Break,Ignore,IgnoreAlways"));
     EXPECT_EQ(breaks, 0);
 }
 

@@ -22,5 +22,15 @@ TEST(LoggingSwitches, CallsBelowTheBuildsLevelDoNotEvaluateTheirArguments) {
     Logging::Reset();
 }
 
+TEST(LoggingSwitches, AreNamedByConstants) {
+#undef LOGGING_LEVEL_ERROR
+    EXPECT_STREQ(Logging::LOGGING_LEVEL_DEBUG, "LOGGING_LEVEL_DEBUG");
+    EXPECT_STREQ(Logging::LOGGING_LEVEL_INFO, "LOGGING_LEVEL_INFO");
+    EXPECT_STREQ(Logging::LOGGING_LEVEL_WARN, "LOGGING_LEVEL_WARN");
+    EXPECT_STREQ(Logging::LOGGING_LEVEL_ERROR, "LOGGING_LEVEL_ERROR");
+    EXPECT_STREQ(Logging::LOGGING_LEVEL_CRITICAL, "LOGGING_LEVEL_CRITICAL");
+    EXPECT_STREQ(Assertion::ASSERTION_ENABLED, "ASSERTION_ENABLED");
+}
+
 }  // namespace
 }  // namespace Qev::Diagnostics

@@ -2,6 +2,7 @@
 
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/shader.h"
 #include "graphics/scene/global_settings.h"
 #include "graphics/scene/picking.h"
 #include "graphics/scene/registration.h"
@@ -43,6 +44,23 @@ TEST_F(SceneEffects, TheLightIsClampedAndFollowsItsTransform) {
     EXPECT_TRUE(ColorsMatch(Picture().At(100, 100), {0.4f, 0.4f, 0.4f}));
     light.SetEnabled(false);
     EXPECT_TRUE(ColorsMatch(Picture().At(100, 100), Color::white));
+}
+
+TEST_F(SceneEffects, SceneValuesAreWrittenAgainOnlyWhenTheyVisiblyChange) {
+    auto& light = *app.Build("GlobalShaderSettings: {}").GetComponent<GlobalShaderSettings>();
+    app.Tick();
+    ShaderValues& globals = Shader::globals();
+    EXPECT_EQ(globals.GetVector("_AmbientLightColor"), (Vector4{0.2f, 0.2f, 0.2f, 1}));
+    EXPECT_EQ(globals.GetVector("_GlobalIntensities"), (Vector4{1, 1, 1, 1}));
+    globals.SetVector("_GlobalIntensities", {});
+    light.ambientLightColor = {0.2f, 0.2f, 0.2f + 1e-6f, 1};
+    app.Tick();
+    EXPECT_EQ(globals.GetVector("_AmbientLightColor"), (Vector4{0.2f, 0.2f, 0.2f, 1}));
+    EXPECT_EQ(globals.GetVector("_GlobalIntensities"), Vector4{});
+    light.ambientLightIntensity = 1.5f;
+    app.Tick();
+    EXPECT_EQ(globals.GetVector("_AmbientLightColor").w, 1.5f);
+    EXPECT_EQ(globals.GetVector("_GlobalIntensities").x, 1.5f);
 }
 
 TEST_F(SceneEffects, FogThickensByItsMode) {

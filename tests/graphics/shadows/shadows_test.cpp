@@ -1,3 +1,6 @@
+#include <functional>
+
+#include "engine/render/mesh.h"
 #include "graphics/shadows/registration.h"
 #include "graphics/shadows/shadow_blobs.h"
 #include "graphics/shadows/shadow_light.h"
@@ -133,6 +136,39 @@ ShadowTrackerPointOfInterest: {pointOfInterest: ., boundsMin: [-500, -700, -200]
     EXPECT_TRUE(light.enabled() && light.shadowMap());
 }
 
+TEST_F(Shadows, TrackersFollowWhatCarriesTheirBox) {
+    auto& eye = app.Find<ShadowTrackerCamera>("Eye");
+    ShadowLight& sun = Light("cullingMask: Game", area());
+    auto& probe = SceneObject::Create("Probe").AddComponent<Camera>();
+    const auto placed = [&](ShadowTracker& tracker) {
+        EXPECT_TRUE(tracker.UpdateShadowCamera());
+        return probe.projectionMatrix() * probe.worldToCameraMatrix();
+    };
+    const std::pair<ShadowTracker*, std::function<void()>> moves[] = {
+        {&area(),
+         [&] {
+             app.Find("World").transform().SetPosition({1, 0, 0});
+         }},
+        {&eye,
+         [&] {
+             app.Find("Eye").transform().SetPosition({0, 6, -7});
+         }},
+        {&eye, [&] { app.Find<Camera>("Eye").fieldOfView = 40; }},
+        {&eye, [&] { eye.SetFarDistance(12); }},
+        {&area(),
+         [&] {
+             area().GetComponent<ShadowTrackerPointOfInterest>()->boundsMax = {6, 3, 5};
+         }},
+    };
+    for (const auto& [tracker, move] : moves) {
+        tracker->InitShadowCamera(sun, probe);
+        const Matrix4 before = placed(*tracker);
+        EXPECT_EQ(placed(*tracker), before);
+        move();
+        EXPECT_NE(placed(*tracker), before) << tracker->ToString();
+    }
+}
+
 struct Ball final : IShadowBlobCaster {
     explicit Ball(Vector3 at) : position(at) {}
     float GetShadowBlobMaxDistance() const override { return 4; }
@@ -153,6 +189,28 @@ TEST_F(Shadows, BlobsFollowTheirCastersAndLeaveNoGhosts) {
     EXPECT_TRUE(ColorsMatch(At(moved, InShadow), Color::gray));
     blobs.RemoveCaster(low);
     EXPECT_TRUE(ColorsMatch(At(Picture(), InShadow), Color::white));
+}
+
+TEST_F(Shadows, BlobsKeepTheirQuadsAndUploadOnlyWhatChanged) {
+    Ball left({-2, 1, 0}), right({2, 1, 0}), high({0, 9, 0});
+    IShadowBlobCaster* const casters[] = {&left, &high, &right};
+    ShadowBlobManager::Get(LayerMask::Everything(), casters);
+    app.Tick();
+    const Mesh& mesh = *app.Find<MeshRenderer>("ShadowBlobsSattelite").mesh;
+    ASSERT_EQ(mesh.vertexCount(), 8);
+    const uint64_t still = mesh.version();
+    app.Tick();
+    EXPECT_EQ(mesh.version(), still);
+
+    // The right ball moves up into the first quad; the second is collapsed but kept.
+    left.position = {-2, 9, 0};
+    app.Tick();
+    ASSERT_EQ(mesh.vertexCount(), 8);
+    for (int corner = 0; corner < 4; ++corner) {
+        EXPECT_NEAR(mesh.vertices()[corner].x, 2, 0.5f + 1e-5f) << corner;
+        EXPECT_EQ(mesh.vertices()[4 + corner], Vector3::zero) << corner;
+    }
+    EXPECT_EQ(mesh.indices().size(), 12u);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_F(HudTest, ASaleIsCountedUpAndPaidInWhenItsCoinsLand) {
     const int32_t earned = state().players[0].coins;
     ASSERT_GT(earned, 0);
     EXPECT_EQ(HeldCoins(), earned);
-    EXPECT_EQ(app.TextOf("Praise"), "Lovely!");
+    EXPECT_EQ(app.TextOf("Praise"), "Fine quality!") << "praise for the ware, whatever the customer's mood";
 
     std::vector<std::string> counted;
     ASSERT_TRUE(app.AdvanceUntil([&] {
@@ -455,6 +455,19 @@ TEST_F(HudTest, MergesSoundAndLightTheCharges) {
         if (const auto* light = child->GetComponent<Engine::Animator>()) lights.push_back(light->GetInteger("state"));
     }
     EXPECT_THAT(lights, ElementsAre(1, 0, 0, 0));
+}
+
+// On the first days merges fill no charges, and a row of empty lights would only puzzle a new player.
+TEST_F(HudTest, TheChargeLightsShowOnlyOnDaysWhoseMergesFillThem) {
+    for (const auto& [missionId, isShown] :
+         {std::pair{"bakery_01", false}, {"bakery_02", false}, {"bakery_03", true}}) {
+        SCOPED_TRACE(missionId);
+        Start(missionId);
+        EXPECT_EQ(app.IsShown("Charges"), isShown);
+        EXPECT_TRUE(app.IsShown("NextDelivery/Caption")) << "the basket's bar says what it counts down to";
+        gameplay->Dispose();
+        app.Advance(1s);
+    }
 }
 
 TEST_F(HudTest, TrapsAreReportedOnceForEachEvent) {

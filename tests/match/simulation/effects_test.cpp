@@ -326,6 +326,22 @@ is_marked: !ContainsEffectSearchFilter {effectRef: mark}
     }
 }
 
+TEST_F(Effects, ATagFilterRefusesAUnitOrAListWithoutTags) {
+    Given(R"(
+untagged: !WareRef {tier: 1, sellingPrice: 0, tags: null}
+by_tag: !ContainsUnitTagsSearchFilter {tags: [harmful]}
+by_nothing: !ContainsUnitTagsSearchFilter {tags: null}
+)");
+    const auto check = [&](const char* filter, int32_t unitId) {
+        const std::vector filters{Ref<BaseSearchFilter>(filter)};
+        return EffectUtility::CheckEffectFilters(world(), filters, world().GetUnit(unitId));
+    };
+    const int32_t mould = Put(0, "mould");
+    EXPECT_TRUE(check("by_tag", mould));
+    EXPECT_THROW(check("by_tag", Put(1, "untagged")), Base::NullReferenceException);
+    EXPECT_THROW(check("by_nothing", mould), Base::NullReferenceException);
+}
+
 TEST_F(Effects, AFilterEffectSeesItselfOnItsTarget) {
     Given(R"(
 seen: !FilterEffectRef {filters: [!ContainsEffectSearchFilter {effectRef: seen}], childEffect: coin}
@@ -397,6 +413,24 @@ TEST_F(Effects, AnAuraThatLastsNoTimeTakesBackWhatItGaveInTheSameStep) {
     EXPECT_EQ(std::ranges::count_if(effects, [&](auto& e) { return &e->baseEffectRef() == Ref<EffectRef>("mark"); }),
               1);
     EXPECT_EQ(Carried(bun, "mark"), 0);
+}
+
+TEST_F(Effects, OnlyTheSlotAuraLastsWithoutTheLevelAndGradeOfItsCast) {
+    Given(R"(
+on_slots: !AuraOnSlotsEffectRef {like: _search, duration: level + grade, slots: [1, 0]}
+on_area: !AuraOnWaresInAreaEffectRef {like: _search, duration: level + grade, slots: [1, 0]}
+on_wares: !AuraOnWaresEffectRef {like: _search, duration: level + grade}
+on_customers: !AuraOnCustomersEffectRef {like: _search, duration: level + grade}
+plain_slots: !AuraOnSlotsEffectRef {like: _search, duration: 4, slots: [1, 0]}
+)");
+    const int32_t loaf = Put(0, "loaf");
+    const auto lasts = [&](const char* aura) {
+        Cast(aura, loaf, loaf);
+        return world().GetUnit(loaf).effects.back()->duration;
+    };
+    for (const char* aura : {"on_area", "on_wares", "on_customers"}) EXPECT_EQ(lasts(aura), FixedPoint(3)) << aura;
+    EXPECT_EQ(lasts("plain_slots"), FixedPoint(4));
+    EXPECT_THAT(ErrorOf([&] { Cast("on_slots", loaf, loaf); }), HasSubstr("Unknown name level"));
 }
 
 // Triggers

@@ -311,11 +311,11 @@ TEST_F(EnchantedMatch, RecordedMatchesReplayBitForBit) {
         return hash * 31 + Base::StableHash(DumpWorld(state()));
     };
     Begin(1234);
-    EXPECT_EQ(play(Testing::Bot(controller(), *setup.parameters.configRef, {.usesConsumables = true})), 1035898893u);
+    EXPECT_EQ(play(Testing::Bot(controller(), *setup.parameters.configRef, {.usesConsumables = true})), 727031971u);
     Begin(987654);
-    EXPECT_EQ(play(Testing::RandomPlayer(controller(), 1)), 3221258561u);
+    EXPECT_EQ(play(Testing::RandomPlayer(controller(), 1)), 3572029047u);
     Begin(2000000000);
-    EXPECT_EQ(play(Testing::RandomPlayer(controller(), 2)), 2186909963u);
+    EXPECT_EQ(play(Testing::RandomPlayer(controller(), 2)), 3875784678u);
     EXPECT_EQ(kinds.count(), 34) << "every kind of effect takes part: " << testing::PrintToString(kinds.ToList());
 }
 

@@ -379,6 +379,111 @@ TEST_F(Tutorials, TheMirrorIsTaughtAndNoOtherHintFollowsInThatMatch) {
     EXPECT_EQ(world().state().wareItems.count(), 2);
 }
 
+// A lesson that locked the board under a moving finger would take the ware out of the player's hand.
+TEST_F(Tutorials, ALessonWaitsUntilTheDragInFlightHasEnded) {
+    Forget({"first_cobweb"});
+    StartEmpty("bakery_02");
+    Put("wheat", 0);
+    Put("wheat", 1);
+    std::vector<SlotMerge> merges;
+    const auto counting =
+        Match<IHudCallbacks>()->onSlotMerge.Subscribe([&](SlotMerge merge) { merges.push_back(merge); });
+    app.Press(Slot(0));
+    app.MovePointer(Engine::Vector2::Lerp(Slot(0).point(), Slot(1).point(), 0.5f));
+    Put("cobweb", 3);
+    app.Advance(1s);
+    EXPECT_EQ(message(), "") << "the lesson waits";
+    EXPECT_FALSE(hub().mergeLocked().value());
+
+    app.MovePointer(Slot(1));
+    app.Release();
+    EXPECT_THAT(merges, ElementsAre(SlotMerge{0, 1}));
+    EXPECT_EQ(AwaitMessage(2s), "Cobweb");
+    Obey();
+    Step();
+    EXPECT_EQ(WareIn(0), "");
+    EXPECT_NE(WareIn(1), "wheat");
+    counting.Dispose();
+}
+
+// A move that the lesson does not allow is answered: a sound, a shake of the ware, and the guide's hand again.
+TEST_F(Tutorials, AMoveThatALessonRefusesIsAnsweredVisibly) {
+    Forget({"use_mirror"});
+    StartEmpty(Holding({"mirror"}));
+    Put("cake", 0);
+    Put(AwaitCustomer().buyingData->desiredItemsData[0].itemWareRef->source->id.ToString().c_str(), 7);
+    ASSERT_EQ(AwaitMessage(), "Mirror");
+    const Engine::Handle hand(&app.Find("GuideCursor"));
+    const auto largestHandWithin = [&](Base::TimeSpan span) {
+        float largest = 0;
+        const double until = app.time() + span.totalSeconds();
+        while (app.time() < until) {
+            app.Frames(1);
+            largest = std::max(largest, hand->transform().localScale().x);
+        }
+        return largest;
+    };
+    const float usualHand = largestHandWithin(2s);
+    const Engine::Transform& cake = SlotView(0).subView->transform();
+    float widestShake = 0;
+    float largestHand = 0;
+    const auto watch = [&](Base::TimeSpan span) {
+        const double until = app.time() + span.totalSeconds();
+        while (app.time() < until) {
+            app.Frames(1);
+            widestShake = std::max(widestShake, std::abs(cake.localPosition().x));
+            largestHand = std::max(largestHand, hand->transform().localScale().x);
+        }
+    };
+
+    struct Refused {
+        const char* move;
+        std::function<void()> make;
+        bool shakesTheCake;
+    };
+    const Refused moves[] = {
+        {"pressing another ware",
+         [&] {
+             app.Press(Slot(0));
+             watch(300ms);
+             app.Release();
+         },
+         true},
+        {"dropping the mirror elsewhere",
+         [&] {
+             app.Drag(Testing::Spot("Consumable/Face"), Slot(0));
+             watch(300ms);
+         },
+         false},
+    };
+    for (const Refused& refused : moves) {
+        SCOPED_TRACE(refused.move);
+        heard->clear();
+        widestShake = largestHand = 0;
+        refused.make();
+        EXPECT_THAT(*heard, testing::Contains("refuse"));
+        EXPECT_GT(largestHand, usualHand * 1.2f) << "the hand beats";
+        if (refused.shakesTheCake) EXPECT_GT(widestShake, 1);
+        EXPECT_EQ(message(), "Mirror");
+        EXPECT_EQ(WareIn(0), "cake");
+    }
+}
+
+// A player who has just used a consumable well needs no lesson on it.
+TEST_F(Tutorials, AConsumableJustUsedWellIsNotTaught) {
+    Forget({"use_mirror"});
+    StartEmpty(Holding({"mirror"}));
+    const std::string source = AwaitCustomer().buyingData->desiredItemsData[0].itemWareRef->source->id.ToString();
+    Put("cake", 0);
+    app.Drag(Testing::Spot("Consumable/Face"), Slot(0));
+    app.Advance(1s);
+    ASSERT_EQ(world().state().wareItems.count(), 2) << "the mirror made a second cake";
+
+    Put(source.c_str(), 7);
+    ExpectFreePlay();
+    EXPECT_TRUE(IsPassed("use_mirror"));
+}
+
 TEST_F(Tutorials, TheShufflerIsTaughtOnAStuckBoard) {
     StartEmpty(Holding({"shuffler"}));
     for (int32_t slotId = 0; slotId < 8; ++slotId) Put(slotId % 2 ? "cake" : "teapot", slotId);

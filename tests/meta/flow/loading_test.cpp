@@ -239,6 +239,11 @@ TEST_F(MetaLoading, AFailedStartLeavesNothingAliveAndCanBeRetried) {
     EXPECT_THROW(Load(), Base::KeyNotFoundException);
     EXPECT_TRUE(protocol.expired());
 
+    // Now the scope is open when the load fails.
+    variant = {{"referenceId", "test"}};
+    EXPECT_THROW(Load(), Base::KeyNotFoundException);
+    EXPECT_TRUE(protocol.expired());
+
     variant = complete;
     social->isBroken = true;
     EXPECT_THROW(Load(), Base::InvalidOperationException);
@@ -314,9 +319,13 @@ TEST_F(MetaLoading, ATutorialStepPaysItsRewardOnceWhenItIsWon) {
 
     match()->Resolve<Game::Simulation::IGameplayCheats>()->WinRace();
     app->WaitFor("MissionWinDialog", std::chrono::seconds(60));
+    // Its buttons take no press until it has opened.
+    Settle();
     // The takings of the day, the lesson's reward among them.
     const int64_t takings = Base::Parse<int64_t>(app->TextOf("Takings/Rewards/GameResult_Reward/Count"));
     EXPECT_GE(takings, 1000);
+    // A dialog takes no tap that begins while it is still opening.
+    Settle();
     app->Tap("MissionWinDialog/Frame/Body/Continue");
     app->WaitFor("LandingScreen");
     Settle();

@@ -13,6 +13,7 @@
 #include "engine/device/preferences.h"
 #include "engine/net/network.h"
 #include "foundation/json/codec.h"
+#include "foundation/platform/skip_constants.h"
 #include "meta/flow/online_reference_factory.h"
 #include "rules/registration.h"
 #include "support/game/game_fixture.h"
@@ -163,10 +164,10 @@ TEST_F(OnlineSources, PackedContentIsDownloadedOnceAndThenComesFromTheCache) {
 
     // Only a developer gets the copies of the packed and unpacked file.
     for (const bool isDeveloper : {false, true}) {
+        if (isDeveloper) SkipConstants::WriteText(SkipConstants::enableLogException, "");
         using namespace DownloadableFiles;
         const auto files = std::make_shared<DownloadableFilesDB>(Engine::Folders::temporaryCache());
-        const OnlineReferenceFactory factory(std::make_shared<EngineWebRequestDownloadableFilesFactory>(files),
-                                             [isDeveloper] { return isDeveloper; });
+        const OnlineReferenceFactory factory(std::make_shared<EngineWebRequestDownloadableFilesFactory>(files));
         const auto content = Await(factory.Create({{"reference_binary", server.url("/content.lz4")}}));
         EXPECT_EQ(content->GetAll<Vyx::Portable::Reference::GameConfigRef>().size(), 1u);
         for (const char* copy : {"packed.txt", "unpacked.txt"}) {

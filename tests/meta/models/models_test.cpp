@@ -231,14 +231,19 @@ TEST_F(Models, AnOfferComesWhileTheCheckIsOnAndLeavesOnceSold) {
     SetTime("2024-01-15 10:59:58");
     Open();
     loop.Advance(4s);
-    EXPECT_TRUE(meta->offers().GetActive().empty());
+    const auto before = meta->offers().GetActive();
+    EXPECT_TRUE(before->empty());
+    EXPECT_EQ(meta->offers().GetActive(), before) << "the same list until a rebuild";
     meta->offers().SetEnableBackgroundCheck(true);
     loop.Advance(1100ms);
-    ASSERT_EQ(meta->offers().GetActive().size(), 1);
+    const auto offered = meta->offers().GetActive();
+    ASSERT_EQ(offered->size(), 1);
+    EXPECT_TRUE(before->empty()) << "a rebuild leaves a list once handed out as it was";
     OnSale(0)->Buy();
     loop.Advance(1100ms);
     EXPECT_EQ(Saved()->persistent.At("coins").count, 170);
-    EXPECT_TRUE(meta->offers().GetActive().empty());
+    EXPECT_TRUE(meta->offers().GetActive()->empty());
+    EXPECT_EQ(offered->size(), 1);
     EXPECT_FALSE(OnSale(2)->CanBuy()) << "real money";
 }
 

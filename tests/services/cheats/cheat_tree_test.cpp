@@ -116,6 +116,24 @@ TEST_F(CheatTree, DotsInPathsAndNamesMakeFolders) {
     EXPECT_THROW(tree->NavigateTo(Id("root.a")), Base::ArgumentException);
 }
 
+TEST_F(CheatTree, AWalkInTheCallersStorageLeavesItEmpty) {
+    const auto tree = NewTree();
+    provider->offered.OnNext({Cheat("a1", "a"), Cheat("a2", "a"), Cheat("b", "")});
+    Base::Set<int> visitedIds;
+    std::vector<int> ids;
+    std::vector<std::string> walked;
+    for (int walk = 0; walk < 2; ++walk) {
+        CheatViewTreeExtensions::TraverseDepthFirstNonAlloc(*tree, visitedIds, ids,
+                                                            [&](int id) { walked.push_back(tree->GetFullPath(id)); });
+        EXPECT_TRUE(ids.empty() && visitedIds.empty());
+    }
+    EXPECT_THAT(walked, ElementsAre("root", "root.a", "root.a.a1", "root.a.a2", "root.b", "root", "root.a", "root.a.a1",
+                                    "root.a.a2", "root.b"));
+    ids.push_back(1);
+    EXPECT_THROW(CheatViewTreeExtensions::TraverseDepthFirstNonAlloc(*tree, visitedIds, ids, [](int) {}),
+                 Base::ArgumentException);
+}
+
 TEST_F(CheatTree, ABookmarkMarksItsFoldersAndOutlastsItsCommand) {
     const CheatItems items = {Cheat("win", "match.end")};
     const auto tree = NewTree();

@@ -1,7 +1,9 @@
 #include "services/sandbox/coin_flight.h"
 
 #include "base/errors.h"
+#include "content/records/records.h"
 #include "engine/scene/transform.h"
+#include "match/hud/elements/event_flights.h"
 #include "services/sandbox/placeholders.h"
 #include "support/driver/app_driver.h"
 
@@ -63,6 +65,20 @@ TEST(SandboxPlaceholders, AnswerOnlyWhatTheFlightAsks) {
     EXPECT_EQ(sounds.VolumeMusic(), .5f);
     EXPECT_EQ(sounds.VolumeSounds(), 0);
     EXPECT_THROW(sounds.GetEffect("tap"), Base::NotImplementedException);
+}
+
+TEST_F(CoinFlightSandbox, WithoutAHudOnlyCoinsHaveSomewhereToGo) {
+    OpenCoinFlightSandbox();
+    auto& sandbox = app.Find<FinalCollectionTest>("Sandbox");
+    const TestLevelManager level(sandbox.parents, app.Find("Centre").transform());
+    const auto world = Rx::ReadOnlyProperty<std::shared_ptr<IReadOnlyWorld>>::Constant(std::make_shared<TestWorld>());
+    WareRef ware;
+    ConsumableRef booster;
+    booster.wareRef = &ware;
+    Game::Simulation::CollectibleCollectedEvent collected;
+    collected.collectibleRef = &booster;
+    EXPECT_THROW(UI::Game::IngredientCollectedEventViewModel(collected, world, level, {}, nullptr, nullptr, nullptr),
+                 Base::ArgumentNullException);
 }
 
 }  // namespace

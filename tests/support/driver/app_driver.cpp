@@ -9,6 +9,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/ui_component.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace Testing {
@@ -16,6 +17,12 @@ namespace Testing {
 using namespace Engine;
 
 namespace {
+
+// Whether no canvas group above the object holds presses off, as one does while its dialog opens.
+bool TakesPresses(const SceneObject& object) {
+    const auto allows = [](const CanvasGroup* group) { return !group->enabled() || group->interactable(); };
+    return std::ranges::all_of(object.GetComponentsInParent<CanvasGroup>(), allows);
+}
 
 Vector2 ScreenPointOf(const SceneObject& object) {
     Canvas::ForceUpdateCanvases();
@@ -45,7 +52,7 @@ void ResetProcessState() {
 
 }  // namespace
 
-Spot::Spot(const Entity& entity) : _point(ScreenPointOf(entity.sceneObject())) {}
+Spot::Spot(const Entity& entity) : _point(ScreenPointOf(entity.sceneObject())), _target(&entity.sceneObject()) {}
 Spot::Spot(std::string_view path) : Spot(AppDriver::Find(path)) {}
 
 AppDriver::AppDriver(int width, int height, const std::filesystem::path& keptFolders) {
@@ -121,6 +128,10 @@ void AppDriver::Release() {
 }
 
 void AppDriver::Tap(Spot at) {
+    if (const SceneObject* target = at.target(); target && !TakesPresses(*target)) {
+        AdvanceUntil([&] { return !at.target() || TakesPresses(*at.target()); }, Base::TimeSpan::FromSeconds(2));
+        if (at.target()) at = Spot(*at.target());
+    }
     Press(at);
     Release();
 }

@@ -5,6 +5,8 @@
 #include "engine/device/folders.h"
 #include "engine/input/input.h"
 #include "engine/render/bitmap.h"
+#include "engine/scene/handle.h"
+#include "engine/scene/scene_object.h"
 #include "support/loop/virtual_loop.h"
 
 #include <filesystem>
@@ -25,9 +27,12 @@ public:
     Spot(const std::string& path) : Spot(std::string_view(path)) {}
 
     Engine::Vector2 point() const { return _point; }
+    /// The object that the spot is the middle of; null for a bare point, or once the object is gone.
+    Engine::SceneObject* target() const { return _target.get(); }
 
 private:
     Engine::Vector2 _point;
+    Engine::Handle<Engine::SceneObject> _target;
 };
 
 /// The whole engine for one test: a virtual clock, folders of its own, and input through the path that a window uses.
@@ -67,6 +72,8 @@ public:
     void MovePointer(Spot to);
     void Press(Spot at);
     void Release();
+    /// Like a player, waits for a control that is still opening (a canvas group above it holds it off, as a dialog
+    /// does while it grows) before tapping it where it then is. A bare point is tapped at once.
     void Tap(Spot at);
     /// Moves in `steps` frames, and rests for one before letting go.
     void Drag(Spot from, Spot to, int steps = 8);

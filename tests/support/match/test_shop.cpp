@@ -152,7 +152,7 @@ jam:
   like: _jam
   mergeEffectRef: !SetEffectRef
     effectRefs:
-      - !AuraOnSlotsEffectRef {like: _search, duration: grade, slots: [0, 1], childEffect: mark}
+      - !AuraOnSlotsEffectRef {like: _search, duration: 2 + region, slots: [0, 1], childEffect: mark}
       - !AdditionalIncomeEffectRef {addCoinsEffect: coin}
       - !DisplacedSlotPositionEffectRef {mode: ClampY, targetSlot: true, childEffect: hop}
 penny:

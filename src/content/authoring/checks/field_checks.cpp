@@ -195,7 +195,7 @@ constexpr FormulaFields formulaFields[] = {
     {{"ModifyCustomerTipsMultiplerEffectRef", "bonusPercent"}, cast},
     {{"SearchEffectBaseRef", "maxTargetCount"}, cast},
     {{"AuraOnCustomersEffectRef", "duration"}, cast},
-    {{"AuraOnSlotsEffectRef", "duration"}, cast},
+    {{"AuraOnSlotsEffectRef", "duration"}, ""},
     {{"AuraOnWaresEffectRef", "duration"}, cast},
     {{"AuraOnWaresInAreaEffectRef", "duration"}, cast},
     {{"AddCoinsEffectRef", "amount"}, cast},

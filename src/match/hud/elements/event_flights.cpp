@@ -66,6 +66,8 @@ IngredientCollectedEventViewModel::IngredientCollectedEventViewModel(
     : _gameCamera(std::move(gameCamera)), _startPos(level.GetSlotData(event.slotId).position.To<Vector3>()) {
     const CollectibleRef& collectible = Base::Deref(event.collectibleRef);
     if (const auto* consumable = dynamic_cast<const ConsumableRef*>(&collectible)) {
+        // Only the HUD knows where its consumable buttons are.
+        if (!hud) throw Base::ArgumentNullException("hud");
         _endPos = world.Select([hud, consumable](const WorldPtr& current) {
             return hud->GetConsumablePosition(current->GetConsumableSlotByRef(consumable)).value_or(Vector3::zero);
         });

@@ -127,6 +127,7 @@ public:
         });
         WhileBound(*this, container, hud->cursorAnimInfo().StartWith(std::nullopt),
                    [this](const Guide& guide) { Show(guide); });
+        WhileBound(*this, container, hud->guideNudges(), [this] { Nudge(); });
     }
 
 private:
@@ -144,6 +145,22 @@ private:
         _shown = guide;
         _cursor->SetActive(guide.has_value());
         if (guide) StartRoutine(Demonstrate(*guide));
+    }
+
+    /// Starts the stroke over after a beat of the hand where it begins, to show again what the lesson asks for.
+    void Nudge() {
+        if (!_cursor || !_shown) return;
+        StopAllRoutines();
+        StartRoutine(NudgeAndDemonstrate(*_shown));
+    }
+
+    Engine::Routine NudgeAndDemonstrate(HudCursorAnimInfo drag) {
+        constexpr float Beat = 1.35f;
+        constexpr float BeatSeconds = 0.12f;
+        _cursor->transform().SetPosition(drag.cursorPos1);
+        co_yield Scale(scaleUp, scaleUp * Beat, BeatSeconds);
+        co_yield Scale(scaleUp * Beat, scaleUp, BeatSeconds);
+        co_yield Demonstrate(drag);
     }
 
     Engine::Routine Demonstrate(HudCursorAnimInfo drag) {

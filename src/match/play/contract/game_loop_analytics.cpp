@@ -69,8 +69,8 @@ void GameLoopAnalytics::LogItemMerge(const WareState* from, const WareState* to)
 int GameLoopAnalytics::ZoneOf(const CustomerSlotState& customerSlot) const {
     const auto& thresholds = Base::Deref(_parameters.simulationParameters.configRef).timerThresholdsPct;
     const float remaining = RemainingPercent(customerSlot);
-    if (remaining > static_cast<float>(thresholds[0])) return 3;
-    return remaining > static_cast<float>(thresholds[1]) ? 2 : 1;
+    if (remaining > static_cast<float>(Base::At(thresholds, 0))) return 3;
+    return remaining > static_cast<float>(Base::At(thresholds, 1)) ? 2 : 1;
 }
 
 float RemainingPercent(const CustomerSlotState& customerSlot) {

@@ -89,6 +89,15 @@ struct ItemSell {
     bool operator==(const ItemSell&) const = default;
 };
 
+/// A ware or consumable that a lesson's lock kept the player from dragging or from dropping where it was let go.
+struct RefusedMove {
+    /// Ware or Consumable.
+    AnimationSlotType source = AnimationSlotType::Ware;
+    /// The board slot of the ware, or the index of the consumable.
+    int32_t slotId = 0;
+    bool operator==(const RefusedMove&) const = default;
+};
+
 using IdList = std::vector<int32_t>;
 using ConditionList = std::vector<const MissionConditionRef*>;
 
@@ -124,6 +133,9 @@ public:
     /// Starts a drag only when it is raised in the frame in which the pointer went down.
     const Rx::Subject<int32_t> onConsumableSelected;
     const Rx::Subject<int32_t> onConsumableUsedFromSlot;
+
+    /// Raised so that a move which a lesson does not allow is answered, and never silently dropped.
+    const Rx::Subject<RefusedMove> onLessonRefusal;
 };
 
 /// How tutorials and view models steer what the HUD and the board show.

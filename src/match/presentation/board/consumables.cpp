@@ -67,9 +67,17 @@ bool ConsumableViewController::IsReady(const ConsumableState& stock) const {
 }
 
 bool ConsumableViewController::CanStartDrag() const {
+    return CouldBeDragged() && _services.IsAllowed(_services.hudModel->usableConsumableSlotIds(), _slotId);
+}
+
+std::optional<RefusedMove> ConsumableViewController::LessonRefusal() const {
+    if (!CouldBeDragged() || CanStartDrag()) return std::nullopt;
+    return RefusedMove{AnimationSlotType::Consumable, _slotId};
+}
+
+bool ConsumableViewController::CouldBeDragged() const {
     return _services.now().state().phase == WorldPhase::Active && IsReady(_services.Consumable(_slotId)) &&
-           !_consumableView->IsMovingBack() &&
-           _services.IsAllowed(_services.hudModel->usableConsumableSlotIds(), _slotId);
+           !_consumableView->IsMovingBack();
 }
 
 std::shared_ptr<const DragUserData> ConsumableViewController::CreateDragUserData() const {

@@ -46,10 +46,13 @@ public:
     bool isHighlighted() const override { return _consumableView->isHighlighted(); }
     bool CanStartDrag() const override;
     std::shared_ptr<const DragUserData> CreateDragUserData() const override;
+    std::optional<RefusedMove> LessonRefusal() const override;
 
 private:
     void FollowDrags(float lift);
     bool IsReady(const ConsumableState& stock) const;
+    /// Whether it could be dragged now, if no lesson said otherwise.
+    bool CouldBeDragged() const;
 
     BoardServices _services;
     Handle<ConsumableView> _consumableView;

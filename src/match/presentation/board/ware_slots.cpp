@@ -1,6 +1,7 @@
 #include "match/presentation/board/ware_slots.h"
 
 #include "content/records/records.h"
+#include "engine/ui/pointer.h"
 #include "match/presentation/board/view_factories.h"
 #include "match/presentation/camera.h"
 #include "match/presentation/sound/sound_manager.h"
@@ -14,6 +15,11 @@ using WarePtr = std::shared_ptr<WareState>;
 
 Rx::Observable<WarePtr> WareOfSlot(const WorldProperty& world, int32_t slotId) {
     return world.Select([slotId](const WorldPtr& current) { return current->GetSlot(slotId).wareState; });
+}
+
+RefusedMove RefusalOf(const DragUserData& userData) {
+    if (const auto* ware = userData.As<WareSlotDragData>()) return {AnimationSlotType::Ware, ware->slotId};
+    return {AnimationSlotType::Consumable, Base::Deref(userData.As<ConsumableDragData>()).slotId};
 }
 
 bool AppearsAudibly(const IReadOnlyWorld& world, const WareState& ware, const SfxConfigRef& sounds) {
@@ -107,6 +113,10 @@ void WareSlotViewController::ShowWare(const WareRef* wareRef) {
 
 void WareSlotViewController::FollowDrags(float lift) {
     const IHudCallbacks& hub = *_services.hudCallbacks;
+    const RefusedMove ownWare{AnimationSlotType::Ware, _slotId};
+    hub.onLessonRefusal.Where([ownWare](const RefusedMove& refused) { return refused == ownWare; })
+        .Subscribe([this] { _slotView->Refuse(); })
+        .AddTo(*this);
     DragsOf<WareSlotDragData>(hub.onBeginDrag, _slotId).Subscribe([this] { _slotView->StartDrag(); }).AddTo(*this);
     // A frame later, so that the slot still refuses its own ware while the drop is decided.
     DragsOf<WareSlotDragData>(hub.onEndDrag, _slotId)
@@ -119,10 +129,19 @@ void WareSlotViewController::FollowDrags(float lift) {
 }
 
 bool WareSlotViewController::CanStartDrag() const {
+    return CouldBeDragged() && _services.IsAllowed(_services.hudModel->mergeableSlotIds(), _slotId);
+}
+
+std::optional<RefusedMove> WareSlotViewController::LessonRefusal() const {
+    // A press on a lesson's message is not meant for the board beneath it.
+    if (Engine::EventSystem::IsPointerOverUi() || !CouldBeDragged() || CanStartDrag()) return std::nullopt;
+    return RefusedMove{AnimationSlotType::Ware, _slotId};
+}
+
+bool WareSlotViewController::CouldBeDragged() const {
     const IReadOnlyWorld& world = _services.now();
     if (world.state().phase != WorldPhase::Active) return false;
     if (!_slotView->sceneObject().activeSelf() || _slotView->IsMovingBack()) return false;
-    if (!_services.IsAllowed(_services.hudModel->mergeableSlotIds(), _slotId)) return false;
     const WareState* ware = WareIn(_slotId);
     return ware && !world.GetUnit(ware->id).Has(UnitBehaviourFlags::Immovable);
 }
@@ -167,6 +186,9 @@ void WareSlotViewController::AcceptDrop(const DragUserData& userData) {
 void WareSlotViewController::RejectDrop(const DragUserData& userData) {
     if (const auto* ware = userData.As<WareSlotDragData>()) {
         _services.analytics->LogItemMerge(WareIn(ware->slotId), WareIn(_slotId));
+    }
+    if (!_services.IsAllowed(_services.hudModel->targetSlotIds(), _slotId)) {
+        _services.hudCallbacks->onLessonRefusal.OnNext(RefusalOf(userData));
     }
 }
 

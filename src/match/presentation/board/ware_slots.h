@@ -66,6 +66,7 @@ public:
     bool isHighlighted() const override { return _slotView->isHighlighted(); }
     bool CanStartDrag() const override;
     std::shared_ptr<const DragUserData> CreateDragUserData() const override;
+    std::optional<RefusedMove> LessonRefusal() const override;
     bool CanAcceptDrop(const DragUserData& userData) const override;
     void AcceptDrop(const DragUserData& userData) override;
     void RejectDrop(const DragUserData& userData) override;
@@ -75,6 +76,8 @@ private:
     void MirrorSlot(const IReadOnlyWorld& world);
     void ShowWare(const WareRef* wareRef);
     void FollowDrags(float lift);
+    /// Whether its ware could be dragged now, if no lesson said otherwise.
+    bool CouldBeDragged() const;
     const WareState* WareIn(int32_t slotId) const { return _services.now().GetSlot(slotId).wareState.get(); }
     /// The id of the ware here, or 0.
     int32_t consumableTarget() const;

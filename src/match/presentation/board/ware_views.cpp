@@ -93,6 +93,11 @@ void WareSlotView::SetBuildingView(WareView* view) {
 
 void WareSlotView::StartDrag() { SetDragging(true); }
 
+void WareSlotView::Refuse() {
+    static const Engine::ParameterId Refused("refused");
+    animator->SetTrigger(Refused);
+}
+
 void WareSlotView::Drag(Vector3 position) {
     if (isDragging()) dragContent->SetPosition(position);
 }

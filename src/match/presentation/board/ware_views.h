@@ -61,6 +61,8 @@ public:
 
     void StartDrag();
     void Drag(Vector3 position);
+    /// Shakes the ware, for a move that a lesson does not allow. The animator gets the trigger "refused".
+    void Refuse();
 
 private:
     Engine::Transform& movingPart() const override { return *dragContent; }

@@ -125,9 +125,15 @@ std::shared_ptr<IDragViewController> DragAndDropController::FindReadySource(cons
 
 void DragAndDropController::Begin(const DragEvent& event) {
     const auto source = FindReadySource(event);
-    if (!source) return;
+    if (!source) return AnswerRefusal(event);
     _drag = std::make_shared<DragData>(event.position, event.position, event.direction, source->CreateDragUserData());
     _hudCallbacks->onBeginDrag.OnNext(_drag);
+}
+
+void DragAndDropController::AnswerRefusal(const DragEvent& event) const {
+    const auto view = _viewProvider->FindDragView(*event.selected);
+    if (const auto refusal = view ? view->LessonRefusal() : std::nullopt)
+        _hudCallbacks->onLessonRefusal.OnNext(*refusal);
 }
 
 void DragAndDropController::Move(const DragEvent& event) {

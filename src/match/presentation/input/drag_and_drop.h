@@ -98,6 +98,8 @@ public:
 private:
     std::shared_ptr<IDragViewController> FindReadySource(const DragEvent& event) const;
     void Begin(const DragEvent& event);
+    /// Lets the HUD answer a press on something that a lesson keeps the player from dragging.
+    void AnswerRefusal(const DragEvent& event) const;
     void Move(const DragEvent& event);
     void End(bool isUserDrop);
     DropView FindAcceptingTarget();

@@ -131,6 +131,13 @@ private:
         return state;
     }
 
+    /// Unlike the other auras, this one knows neither the cast's level nor its grade.
+    std::shared_ptr<AuraEffectOnTarget> SlotAura(const AuraOnSlotsEffectRef& aura) const {
+        auto state = Make<AuraEffectOnTarget>();
+        state->duration = FixedPoint(_world.evaluator().Eval(_context.playerIndex, aura.duration));
+        return state;
+    }
+
     template <class TState>
     std::shared_ptr<TState> Trigger() const {
         return Lasting<TState>(As<TriggerEffectRef>()->duration);
@@ -170,7 +177,7 @@ private:
     StatePtr SearchOnTarget() const {
         if (const auto* aura = As<AuraOnWaresInAreaEffectRef>()) return Lasting<AuraEffectOnTarget>(aura->duration);
         if (const auto* aura = As<AuraOnWaresEffectRef>()) return Lasting<AuraEffectOnTarget>(aura->duration);
-        if (const auto* aura = As<AuraOnSlotsEffectRef>()) return Lasting<AuraEffectOnTarget>(aura->duration);
+        if (const auto* aura = As<AuraOnSlotsEffectRef>()) return SlotAura(*aura);
         if (const auto* aura = As<AuraOnCustomersEffectRef>()) return Lasting<AuraEffectOnTarget>(aura->duration);
         if (As<SearchRandomEmptySlotEffectRef>()) return Search<SearchEffectOnTarget>();
         if (IsAnyOf<SearchWaresInAreaEffectRef, TargetFilterSearchEffectRef, SearchSlotsInAreaEffectRef,

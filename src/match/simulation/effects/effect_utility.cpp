@@ -217,8 +217,9 @@ bool CheckEffectFilter(const IReadOnlyWorld& world, const UnitState& unit, const
         return Base::Contains(byUnit->unitIds.Required(), unit.unitRef);
     }
     if (const auto* byTags = dynamic_cast<const ContainsUnitTagsSearchFilter*>(filter)) {
+        // Content that leaves a unit's tags null is broken, like a filter without its own list.
         return std::ranges::any_of(byTags->tags.Required(),
-                                   [&](auto& tag) { return Base::Contains(unit.unitRef->tags, tag); });
+                                   [&](auto& tag) { return Base::Contains(unit.unitRef->tags.Required(), tag); });
     }
     if (const auto* byBehaviour = dynamic_cast<const ContainsUnitBehaviourSearchFilter*>(filter)) {
         return unit.Has(byBehaviour->behaviourFlag);

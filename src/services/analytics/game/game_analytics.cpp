@@ -42,11 +42,12 @@ const char* OutcomeOf(const GameResultForPlayerPayload& result) {
     return result.isWin ? "win" : "lost";
 }
 
-std::string MatchSummary(const GameResultForPlayerPayload& result, const MissionRef& mission) {
+/// A tutorial step may play without a mission of its own; its level name is then empty.
+std::string MatchSummary(const GameResultForPlayerPayload& result, const MissionRef* mission) {
     std::vector<std::string> rewards;
     for (const auto& [id, amount] : result.rewardsReceived) rewards.push_back(Format("\"{0}\":{1}", id, amount));
     return Base::ToLower(Format("outcome:{0};mmr:{1};level_name:{2};rewards:{{{3}}}", OutcomeOf(result),
-                                result.mmrDelta, mission.id, Base::Join(",", rewards)));
+                                result.mmrDelta, mission ? mission->id : EntityRefId(), Base::Join(",", rewards)));
 }
 
 /// In cents.
@@ -197,7 +198,7 @@ void GameAnalytics::LogGameStartClicked(const std::string& challengeId, const Mi
 void GameAnalytics::LogGameFinished(const std::string& roomId, const GamePerformanceValue& ping,
                                     const GamePerformanceValue& fps, int declinedClientInputCount,
                                     const GameResultForPlayerPayload& result, const MissionRef* missionRef) {
-    LogPlayerEvent("game_finish", {.st2 = MatchSummary(result, Base::Deref(missionRef)), .v1 = roomId},
+    LogPlayerEvent("game_finish", {.st2 = MatchSummary(result, missionRef), .v1 = roomId},
                    {Network(), FieldGroups::DeckInfo(), FieldGroups::Ping(ping), FieldGroups::Fps(fps),
                     FieldGroups::DeclinedClientInputCount(declinedClientInputCount)});
     LogMissionSignal(missionRef, &TutorialMissionAnalyticsSignalsRef::endSignal);

@@ -41,6 +41,10 @@ TEST(MatchAnalytics, ASaleIsLoggedWithTheZoneOfTheRemainingTimeAndAMergeOnlyBetw
         EXPECT_EQ(log->sale, std::tuple(elapsed, 7, zone, "m1"));
     }
 
+    config.timerThresholdsPct = std::vector{50};
+    slot.elapsedTime = FixedPoint(60);
+    EXPECT_THROW(analytics.LogItemSoldRequest(slot, ware, WareQualityRef(), 8900, 12), Base::IndexOutOfRangeException);
+
     const WareState onBoard{.wareRef = &ware};
     analytics.LogItemMerge(&onBoard, nullptr);
     analytics.LogItemMerge(&onBoard, &onBoard);

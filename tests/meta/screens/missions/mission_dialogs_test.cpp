@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "match/simulation/lockstep/gameplay_controller.h"
 #include "meta/screens/goals/registration.h"
 #include "meta/screens/missions/mission_info.h"
@@ -65,6 +67,16 @@ TEST_F(MissionDialogs, ADoubleTapStartsTheMissionOnce) {
     EXPECT_EQ(starts, 1);
     EXPECT_TRUE(shown.IsSucceeded());
     EXPECT_FALSE(ui->IsElementVisible(dialog));
+}
+
+TEST_F(MissionDialogs, TheDayFollowsTheWinsThatTheSaveHoldsWithinTheirBounds) {
+    const std::pair<int, const char*> cases[] = {
+        {4, "Day 5"}, {std::numeric_limits<int>::max(), "Day 1000000001"}, {-5, "Day 1"}};
+    for (const auto& [wins, title] : cases) {
+        Open([wins](IPlayRules& saved) { saved.gameState().regions.Set("bakery", wins); });
+        const auto shown = Present("bakery_01");
+        EXPECT_EQ(app.TextOf("Title"), title) << wins;
+    }
 }
 
 TEST_F(MissionDialogs, WithoutALifeTheMissionSaysWhenTheNextComesAndStartsOnlyAfterOneIsBought) {

@@ -163,6 +163,14 @@ TEST_F(GameEvents, AMatchFromItsButtonToItsResult) {
             "tutorial_step_start st1=basics st2=done"));
 }
 
+TEST_F(GameEvents, ATutorialStepWithoutAMissionIsReportedWithoutALevel) {
+    game->LogGameStarted("tut_basics", "", nullptr);
+    game->LogGameFinished("tut_basics", {}, {}, 0, {.isWin = true, .rewardsReceived = {{"coins", 5}}}, nullptr);
+    EXPECT_THAT(Sent(),
+                ElementsAre("game_start v1=tut_basics",
+                            R"(game_finish st2=outcome:win;mmr:0;level_name:;rewards:{"coins":5} v1=tut_basics)"));
+}
+
 TEST_F(GameEvents, TheEconomyIsReportedEntryByEntry) {
     game->LogDecorUpgrade({{"coins", 30}, {"cookie", 1}}, nullptr, Get<DecorRef>("oven"), 2);
     game->LogEcoSourceQuest(Get<DailyQuestRef>("daily_a"), {{"cookie", 2}, {"gems", 1}, {"coins", 9}});
