@@ -125,6 +125,16 @@ TEST_F(Formatters, ImpossibleBytesAreRefused) {
     EXPECT_THROW(Read<Weights>(Pack(1, nullIndex, true)), Base::InvalidDataException);
 }
 
+TEST_F(Formatters, ReadCollectionsAreMadeAtTheirFinalSize) {
+    for (const int32_t count : {1, 5, 9}) {
+        Bytes bytes = Pack(count);
+        for (int32_t element = 0; element < count; ++element) AppendNumber(bytes, element);
+        const auto read = Read<List<int32_t>>(bytes);
+        EXPECT_EQ(read.size(), size_t(count));
+        EXPECT_EQ(read.capacity(), size_t(count)) << "the list grew while it was read";
+    }
+}
+
 TEST_F(Formatters, TextsParseLenientlyButNotWrongly) {
     using Amounts = Dictionary<EntityRefId, int64_t>;
     EXPECT_EQ(Parse<int32_t>(Text()), 0);
