@@ -154,6 +154,15 @@ TEST_F(Formatters, TextsParseLenientlyButNotWrongly) {
     for (const char* text : {"k1", "k1=5,", "k1=5,k1=6"}) EXPECT_THROW(Parse<Amounts>(text), Base::Exception) << text;
 }
 
+TEST_F(Formatters, AnEnumTextIsANumberOrNamesJoinedByCommas) {
+    for (const auto& [text, value] : std::vector<std::pair<const char*, int>>{
+             {"Ally, Enemy", 6}, {" AllyExcludeSelf ", 10}, {"+5", 5}, {"-3", -3}, {"3", 3}, {"", 0}}) {
+        EXPECT_EQ(int(Parse<Side>(text)), value) << text;
+    }
+    for (const char* text : {"Ally|Enemy", "5, Ally", "Ally, 4", "ally", "Ally,", "   ", "4294967296"})
+        EXPECT_THROW(Parse<Side>(text), Base::Exception) << text;
+}
+
 TEST_F(Formatters, EqualityGoesByContentAndForReferencesById) {
     using Weights = Dictionary<const EntityRef*, int32_t>;
     EntityRef twin;
