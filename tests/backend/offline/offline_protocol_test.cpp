@@ -169,7 +169,7 @@ TEST_F(OfflineProtocol, TheSwitchesOfAConnectionChangeNothing) {
     EXPECT_FALSE(protocol->isPaused());
     EXPECT_FALSE(protocol->showErrorDialogs());
     EXPECT_TRUE(protocol->Pause().IsSucceeded());
-    EXPECT_THROW(protocol->Unpause(), Base::NotImplementedException);
+    EXPECT_THROW(static_cast<void>(protocol->Unpause()), Base::NotImplementedException);
     protocol->Reconnect();
     protocol->SetRegionLatencyMap({{"eu", 30}});
     EXPECT_EQ(FileText(), before);
