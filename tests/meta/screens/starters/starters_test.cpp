@@ -96,12 +96,13 @@ TEST_F(Starters, ARestartPlaysAgainAndOnlyTheLastResultIsShown) {
 }
 
 TEST_F(Starters, BothLetGoOfUnusedPicturesOnceTheirMatchHasLoaded) {
+    // The step outlives its match, as a record of the content does.
+    GameplayTutorialStepRef step;
+    step.id = "lesson";
     for (const bool isTutorial : {false, true}) {
         const std::weak_ptr<Engine::Texture2D> leftOver = Engine::Texture2D::Find("art/shops/harbour_room");
         ASSERT_FALSE(leftOver.expired());
         if (isTutorial) {
-            GameplayTutorialStepRef step;
-            step.id = "lesson";
             Resolve<ITutorialGameplayStarter>()->Start(Get<MissionRef>("bakery_01"), step);
         } else {
             Start();
