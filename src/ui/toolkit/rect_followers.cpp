@@ -24,9 +24,11 @@ void LandscapePlacement::Arrange(bool isLandscape) {
     auto* group = GetComponent<Engine::LayoutGroup>();
     if (isLandscape) {
         _portraitRect = rectTransform.placement();
+        _portraitScale = rectTransform.localScale();
         if (group) _portraitAlignment = group->alignment;
     }
     if (rect) rectTransform.SetPlacement(isLandscape ? *rect : _portraitRect);
+    if (scale) rectTransform.SetLocalScale(isLandscape ? _portraitScale * *scale : _portraitScale);
     if (group && alignment) {
         group->alignment = isLandscape ? *alignment : _portraitAlignment;
         group->MarkDirty();
