@@ -66,6 +66,31 @@ TEST_F(GuidedTour, ANewPlayerCanOnlyStartTheFirstMission) {
     EXPECT_TRUE(app->AdvanceUntil([this] { return Resolve<IMetaUIModel>()->isGameplayStarted(); }));
 }
 
+// While the guide holds the screen, a locked tab still says what opens it, and the guide stays where it was.
+TEST_F(GuidedTour, ALockedTabAnswersATapWhileTheGuideHoldsTheScreen) {
+    Open();
+    app->WaitFor("OpenMission");
+    for (const auto& [width, height] : {std::pair{360, 640}, {540, 1170}, {1280, 720}, {1920, 1080}}) {
+        app->Resize(width, height);
+        Settle();
+        for (const auto& [tab, message] :
+             {std::pair{"RegionsTab", "The map opens after day 5."}, {"QuestsTab", "Quests open after day 2."}}) {
+            SCOPED_TRACE(Base::Format("{0} at {1}x{2}", tab, width, height));
+            app->Tap(tab);
+            app->Advance(300ms);
+            Shot(Base::Format("guided-{0}-{1}x{2}", tab, width, height));
+            ASSERT_TRUE(app->IsShown("TextHint"));
+            EXPECT_EQ(app->TextOf("TextHint"), message);
+            EXPECT_TRUE(IsLocked());
+            EXPECT_TRUE(app->IsShown("OpenMission"));
+            EXPECT_EQ(Resolve<IMetaUIModel>()->selectedBottomTab().value(), MainMenuTab::Home);
+            Settle();
+        }
+    }
+    Obey("OpenMission");
+    Obey("PressStart");
+}
+
 TEST_F(GuidedTour, TheLivesAreExplainedWhenTheyHaveRunOut) {
     OpenAfter([](IPlayRules& rules) { rules.inventory().Apply({{"lives", -5}}); });
     Obey("NoLives", "Continue");

@@ -8,6 +8,7 @@
 #include "support/game/game_fixture.h"
 #include "support/players/monkey.h"
 #include "support/players/pointer_player.h"
+#include "support/players/pupil.h"
 
 namespace {
 
@@ -105,6 +106,40 @@ TEST_F(WholeGame, TheFirstWinShowsWhatTheDayPaysBesideTheTakings) {
     const auto& rewards = meta().reference().Get<MissionRef>("bakery_01").rewards;
     ASSERT_TRUE(app->IsShown("DayReward"));
     EXPECT_EQ(app->TextOf("DayReward/Rewards"), Base::Format("+{0}", rewards.At("coins")));
+}
+
+// The lesson of the first day holds the player, and the pause menu says so where it can be read: nothing of the
+// menu shows through the answer.
+TEST_F(WholeGame, LeavingALessonIsAnsweredLegiblyOverThePauseMenu) {
+    Open();
+    UseLongFrames();
+    ASSERT_TRUE(PlayUntil([] { return Testing::TutorialMessage() == "Merge"; }, 5min));
+    for (const auto& [width, height] : {std::pair{360, 640}, {540, 1170}, {1280, 720}, {1920, 1080}}) {
+        SCOPED_TRACE(Base::Format("{0}x{1}", width, height));
+        app->Resize(width, height);
+        app->Tap("Top/Pause");
+        app->Tap(app->WaitFor("Ways/Leave"));
+        app->Advance(1s);
+        Shot(Base::Format("leave-lesson-{0}x{1}", width, height));
+        ASSERT_TRUE(app->IsShown("GameplaySettings"));
+        ASSERT_TRUE(app->IsShown("TextHint"));
+        EXPECT_EQ(app->TextOf("TextHint"), "Finish this lesson first.");
+        EXPECT_GT(app->OpacityOf("TextHint"), .99f);
+
+        // A row just inside the rim, above the words, lies over the menu's rows and the dark beside the menu.
+        const Engine::Rect bubble = app->ScreenRectOf(app->Find("TextHint/Bubble"));
+        const Engine::Bitmap picture = app->Screenshot();
+        const int row = static_cast<int>(bubble.yMax() - bubble.height * .12f);
+        const int left = static_cast<int>(bubble.xMin() + bubble.width * .06f);
+        const int right = static_cast<int>(bubble.xMax() - bubble.width * .06f);
+        const Engine::Color fill = picture.At(left, row);
+        for (int x = left; x <= right; x += 3) {
+            ASSERT_TRUE(Testing::ColorsMatch(picture.At(x, row), fill)) << "at " << x << ", " << row;
+        }
+        app->Tap("Body/Resume");
+        app->Advance(2s);
+        EXPECT_NE(Testing::TutorialMessage(), "");
+    }
 }
 
 TEST_F(WholeGame, SoftRestartsLeaveNothingBehind) {

@@ -30,6 +30,12 @@ public:
     Rx::Observable<bool> isHighlighted() const { return _tab.isHighlighted; }
     /// False while it is locked.
     Rx::ReadOnlyProperty<bool> isEnabled() const { return _isEnabled; }
+    /// Above a guide that holds the screen: while the guide points at it, and while it is locked, so that a tap on a
+    /// locked tab still tells what opens it.
+    Rx::Observable<bool> isRaised() const {
+        return _tab.isHighlighted.CombineLatest(
+            _isEnabled, [](bool isHighlighted, bool isEnabled) { return isHighlighted || !isEnabled; });
+    }
     /// Selects it again; it can only while the tab is selected.
     Rx::Command<> selectRX() const { return _selectRX; }
     BadgePtr badge() const { return _badge; }

@@ -17,7 +17,7 @@ void RegisterLandingTypes() {
     DESCRIBE_CLASS(ScreensNamespace, BottomPanelViewModel)
         .PROPERTIES(customersTab, homeTab, questsTab, regionsTab, shopTab);
     DESCRIBE_CLASS(ScreensNamespace, BottomPanelTabViewModel)
-        .PROPERTIES(isSelected, isHighlighted, isEnabled, selectRX, badge)
+        .PROPERTIES(isSelected, isHighlighted, isEnabled, isRaised, selectRX, badge)
         .METHODS(Select);
     DESCRIBE_CLASS(ScreensNamespace, TopPanelViewModel)
         .PROPERTIES(currencyBar, playerBar, livesBar, showSettings, currencyBarHighlighted);

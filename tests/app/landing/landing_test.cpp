@@ -47,6 +47,27 @@ TEST_F(Landing, OfTwoLockedTabsTappedInTurnOnlyTheLastMessageIsShown) {
               Resolve<ILocalization>()->GetString(LocalizedStringId("LID_TAB_CUSTOMERS_LOCKED")));
 }
 
+// Each locked tab answers a tap with its own message, in every window the game may be played in.
+TEST_F(Landing, EveryLockedTabAnswersATapAtEverySize) {
+    const std::pair<const char*, const char*> tabs[] = {{"QuestsTab", "LID_TAB_QUESTS_LOCKED"},
+                                                        {"CustomersTab", "LID_TAB_CUSTOMERS_LOCKED"},
+                                                        {"RegionsTab", "LID_TAB_REGIONS_LOCKED"}};
+    for (const auto& [width, height] : {std::pair{360, 640}, {540, 1170}, {1280, 720}, {1920, 1080}}) {
+        app->Resize(width, height);
+        Settle();
+        for (const auto& [tab, message] : tabs) {
+            SCOPED_TRACE(Base::Format("{0} at {1}x{2}", tab, width, height));
+            app->Tap(tab);
+            app->Advance(300ms);
+            Shot(Base::Format("landing-{0}-{1}x{2}", tab, width, height));
+            ASSERT_TRUE(app->IsShown("TextHint"));
+            EXPECT_EQ(app->TextOf("TextHint"), Resolve<ILocalization>()->GetString(LocalizedStringId(message)));
+            EXPECT_EQ(selectedTab.value(), MainMenuTab::Home);
+            Settle();
+        }
+    }
+}
+
 TEST_F(Landing, TheBackKeyGoesHomeFromAnyOtherTabAndOnlyAtHomeAsksToQuit) {
     for (const MainMenuTab tab : {MainMenuTab::Quests, MainMenuTab::Customers, MainMenuTab::Regions}) {
         selectedTab.Set(tab);

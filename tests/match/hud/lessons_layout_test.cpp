@@ -10,6 +10,9 @@ bool Overlap(const Engine::Rect& one, const Engine::Rect& other) {
            other.yMin() < one.yMax();
 }
 
+/// Windows from the smallest phone to a wide monitor.
+constexpr std::pair<int, int> Windows[] = {{360, 640}, {540, 1170}, {1280, 720}, {1920, 1080}};
+
 /// What the HUD shows over the board, on screens of every shape.
 class LessonsLayout : public HudTest {};
 
@@ -17,7 +20,7 @@ TEST_F(LessonsLayout, ANoticeAndItsTapHintCoverNoCellOfTheBoard) {
     StartEmpty("bakery_02");
     for (const char* notice : {"Order", "ChargeStart"}) {
         hub()->SetTutorialMessageTemplate(notice);
-        for (const auto& [width, height] : {std::pair{360, 640}, {540, 1170}, {1280, 720}, {1920, 1080}}) {
+        for (const auto& [width, height] : Windows) {
             app.Resize(width, height);
             app.Advance(3s);
             Shot(Base::Format("notice-{0}-{1}x{2}", notice, width, height));
@@ -31,6 +34,33 @@ TEST_F(LessonsLayout, ANoticeAndItsTapHintCoverNoCellOfTheBoard) {
             for (int index = 0; index < cells.ChildrenCount(); ++index) {
                 EXPECT_FALSE(Overlap(hint, AppDriver::ScreenRectOf(*cells.ChildAt(index))))
                     << notice << " at " << width << "x" << height << " covers cell " << index;
+            }
+        }
+        hub()->SetTutorialMessageTemplate("");
+        app.Frames(2);
+    }
+}
+
+TEST_F(LessonsLayout, ALessonAtTheBottomLeavesTheBasketAndTheChargesInSight) {
+    StartEmpty("bakery_05");
+    for (const char* lesson : {"Merge", "Order", "Goals"}) {
+        hub()->SetTutorialMessageTemplate(lesson);
+        for (const auto& [width, height] : Windows) {
+            app.Resize(width, height);
+            app.Advance(3s);
+            Shot(Base::Format("lesson-{0}-{1}x{2}", lesson, width, height));
+            const Engine::Rect speech = AppDriver::ScreenRectOf(app.WaitFor("Speech"));
+            ASSERT_TRUE(app.IsShown("Charges"));
+            for (const char* gauge : {"NextDelivery", "Charges"}) {
+                EXPECT_FALSE(Overlap(speech, AppDriver::ScreenRectOf(app.Find(gauge))))
+                    << lesson << " at " << width << "x" << height << " covers " << gauge << " at "
+                    << AppDriver::ScreenRectOf(app.Find(gauge)).yMin() << " to "
+                    << AppDriver::ScreenRectOf(app.Find(gauge)).yMax() << " from below, up to " << speech.yMax();
+            }
+            const auto& cells = app.Find<Vyx::RxMvvm::ChildrenList>("Slots");
+            for (int index = 0; index < cells.ChildrenCount(); ++index) {
+                EXPECT_FALSE(Overlap(speech, AppDriver::ScreenRectOf(*cells.ChildAt(index))))
+                    << lesson << " at " << width << "x" << height << " covers cell " << index;
             }
         }
         hub()->SetTutorialMessageTemplate("");

@@ -129,6 +129,23 @@ protected:
         StartEmpty(parameters);
     }
 
+    /// How far a ware shook sideways, and how large the guide's hand grew, over a span of frames.
+    struct Signs {
+        float shake = 0;
+        float hand = 0;
+    };
+    Signs Watch(Base::TimeSpan span, const Engine::Transform& ware) {
+        const Engine::Handle hand(&app.Find("GuideCursor"));
+        Signs seen;
+        const double until = app.time() + span.totalSeconds();
+        while (app.time() < until) {
+            app.Frames(1);
+            seen.shake = std::max(seen.shake, std::abs(ware.localPosition().x));
+            seen.hand = std::max(seen.hand, hand->transform().localScale().x);
+        }
+        return seen;
+    }
+
     std::shared_ptr<AnalyticsLog> analytics = std::make_shared<AnalyticsLog>();
 };
 
@@ -178,6 +195,36 @@ TEST_F(Tutorials, TheSecondMatchGuidesAMergeAndASaleAndShowsTheTip) {
     Start(Lesson("bakery_02", "lesson_advanced"));
     EXPECT_THAT(Follow(3), ElementsAre("MergeAgain", "Sell", "Tips"));
     ExpectFreePlay();
+}
+
+// The lesson names which ware goes onto which: the other way round is refused, and the refusal is seen and heard.
+TEST_F(Tutorials, TheSecondMatchTakesTheGuidedMergeAndAnswersTheReverseOne) {
+    Start(Lesson("bakery_02", "lesson_advanced"));
+    ASSERT_EQ(AwaitMessage(), "MergeAgain");
+    const MergeAnimInfo guided = hub().mergeAnimInfo();
+    const std::string ware = WareIn(guided.slot1);
+    ASSERT_EQ(WareIn(guided.slot2), ware);
+    const float usualHand = Watch(2s, SlotView(guided.slot2).subView->transform()).hand;
+
+    heard->clear();
+    app.Press(Slot(guided.slot2));
+    const Signs answer = Watch(300ms, SlotView(guided.slot2).subView->transform());
+    app.MovePointer(Slot(guided.slot1));
+    app.Release();
+    Step();
+    EXPECT_THAT(*heard, testing::Contains("refuse"));
+    EXPECT_GT(answer.shake, 1) << "the ware shakes";
+    EXPECT_GT(answer.hand, usualHand * 1.2f) << "the hand beats";
+    EXPECT_EQ(message(), "MergeAgain");
+    EXPECT_EQ(WareIn(guided.slot1), ware);
+    EXPECT_EQ(WareIn(guided.slot2), ware);
+
+    app.Advance(500ms);
+    app.Drag(Slot(guided.slot1), Slot(guided.slot2));
+    Step();
+    EXPECT_EQ(WareIn(guided.slot1), "");
+    EXPECT_NE(WareIn(guided.slot2), ware);
+    EXPECT_THAT(Follow(2), ElementsAre("Sell", "Tips"));
 }
 
 TEST_F(Tutorials, EnchantmentIsFollowedFromTheFirstChargeToTheSale) {
