@@ -24,10 +24,15 @@ protected:
     }
 
     /// Waits for the message, and taps the first object of that name through the real input path.
+    /// The advice must leave in sight the highlight that it asks the player to tap.
     void Obey(const std::string& message, const std::string& target = "Highlight") {
         app->WaitFor(message);
         Settle();
         Shot("tutorial_" + message);
+        if (target == "Highlight" && app->IsShown(message + "/Lifted/Bubble")) {
+            const Engine::Rect advice = app->ScreenRectOf(app->Find(message + "/Lifted/Bubble"));
+            EXPECT_FALSE(advice.Overlaps(app->ScreenRectOf(app->Find(target)))) << message;
+        }
         app->Tap(target);
     }
 
@@ -91,6 +96,25 @@ TEST_F(GuidedTour, ALockedTabAnswersATapWhileTheGuideHoldsTheScreen) {
     Obey("PressStart");
 }
 
+// The day dialog fills a wide window's height, where the advice under it would hide the button it points at.
+TEST_F(GuidedTour, TheAdviceOnTheDayDialogLeavesItsButtonInSightInEveryWindow) {
+    Open();
+    Obey("OpenMission");
+    app->WaitFor("PressStart");
+    for (const auto& [width, height] :
+         {std::pair{360, 640}, {540, 1170}, {640, 360}, {1280, 720}, {1920, 1080}, {2560, 1080}}) {
+        SCOPED_TRACE(Base::Format("{0}x{1}", width, height));
+        app->Resize(width, height);
+        Settle();
+        const Engine::Rect advice = app->ScreenRectOf(app->Find("PressStart/Lifted/Bubble"));
+        const Engine::Rect button = app->ScreenRectOf(app->Find("Highlight"));
+        EXPECT_FALSE(advice.Overlaps(button));
+        EXPECT_TRUE(Engine::Rect(0, 0, width, height).Overlaps(advice));
+    }
+    Obey("PressStart");
+    EXPECT_TRUE(app->AdvanceUntil([this] { return Resolve<IMetaUIModel>()->isGameplayStarted(); }));
+}
+
 TEST_F(GuidedTour, TheLivesAreExplainedWhenTheyHaveRunOut) {
     OpenAfter([](IPlayRules& rules) { rules.inventory().Apply({{"lives", -5}}); });
     Obey("NoLives", "Continue");
@@ -98,7 +122,10 @@ TEST_F(GuidedTour, TheLivesAreExplainedWhenTheyHaveRunOut) {
     EXPECT_FALSE(IsLocked());
 }
 
-TEST_F(GuidedTour, LeadsThroughDecorQuestsAndTheMapToTheSecondShop) {
+class GuidedTourInAWindow : public GuidedTour, public testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(GuidedTourInAWindow, LeadsThroughDecorQuestsAndTheMapToTheSecondShop) {
+    std::tie(windowWidth, windowHeight) = GetParam();
     OpenAfter([](IPlayRules& rules) {
         WinInTheBakery(rules, 6);
         rules.gameState().quests.activeQuests.back()->questProgress = 100000;
@@ -122,6 +149,8 @@ TEST_F(GuidedTour, LeadsThroughDecorQuestsAndTheMapToTheSecondShop) {
     EXPECT_FALSE(app->IsShown("Highlight"));
     EXPECT_TRUE(meta().tutorial().HasFinishedMetaStep(*meta().tutorial().configRef().switchRegionStep));
 }
+
+INSTANTIATE_TEST_SUITE_P(TallAndWide, GuidedTourInAWindow, testing::Values(std::pair{540, 960}, std::pair{1280, 720}));
 
 }  // namespace
 }  // namespace Qev::Qaz::UI::Meta

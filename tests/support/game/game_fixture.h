@@ -47,6 +47,8 @@ protected:
 
     /// There from `Launch` to `Quit`.
     std::optional<AppDriver> app;
+    /// The size of the window at each launch.
+    int windowWidth = 540, windowHeight = 960;
 
 private:
     void FinishIntroductions();
