@@ -2,6 +2,7 @@
 #include "backend/offline/offline_save_storage.h"
 #include "content/database/reference.h"
 #include "content/records/records.h"
+#include "engine/input/screen.h"
 #include "foundation/json/json.h"
 #include "rules/play_rules.h"
 #include "support/game/game_fixture.h"
@@ -29,6 +30,10 @@ protected:
         app->WaitFor(message);
         Settle();
         Shot("tutorial_" + message);
+        const Engine::Rect aim = app->ScreenRectOf(app->Find(target));
+        EXPECT_TRUE(
+            Engine::Rect(0, 0, float(Engine::Screen::width()), float(Engine::Screen::height())).Contains(aim.center()))
+            << message;
         if (target == "Highlight" && app->IsShown(message + "/Lifted/Bubble")) {
             const Engine::Rect advice = app->ScreenRectOf(app->Find(message + "/Lifted/Bubble"));
             EXPECT_FALSE(advice.Overlaps(app->ScreenRectOf(app->Find(target)))) << message;

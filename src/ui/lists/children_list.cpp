@@ -80,9 +80,10 @@ int ChildrenList::SiblingIndexFor(int index) const {
 }
 
 bool ChildrenList::NeedSmoothScroll(const Engine::ScrollView& scrollView, int childIndex) {
-    // A view that is only locked by a move under way must still be sent on to a newer selection.
+    // A lock keeps the player from scrolling, by a move under way or while a guide points into the list; the view
+    // itself must still bring the selection into sight.
     const auto* smooth = scrollView.GetComponent<SmoothScrollTo>();
-    const bool scrolls = scrollView.vertical || scrollView.horizontal || (smooth && smooth->isLockedOnlyByMove());
+    const bool scrolls = scrollView.vertical || scrollView.horizontal || (smooth && smooth->canMove());
     return scrolls && GetComponent<Engine::ILayoutGroup>() && childIndex >= 0 && childIndex < transform().childCount();
 }
 

@@ -201,4 +201,37 @@ ICollectionControlHelper* ScrollRectHelpBind::ListIn(const Engine::ScrollView& s
     throw Base::InvalidCastException(childrenList->ToString() + " cannot be scrolled to one of its children.");
 }
 
+void ScrollIntoViewBind::ReflectViewModelType(const Base::Type& viewModelType) {
+    _flag = GetPropertyGetMethod(viewModelType, memberName);
+}
+
+void ScrollIntoViewBind::ReflectiveBind(const Base::Value& viewModel, ITypedBinder&, Bindings& container) {
+    Bools(_flag, viewModel)
+        .Subscribe([self = Handle(this)](bool isWanted) {
+            if (!self) return;
+            self->_isWanted = isWanted;
+            self->_target.reset();
+        })
+        .AddTo(container);
+    Base::Disposable::Create([self = Handle(this)] {
+        if (self) self->_isWanted = false;
+    }).AddTo(container);
+}
+
+void ScrollIntoViewBind::OnUpdate() {
+    if (!_isWanted) return;
+    const auto* view = sceneObject().GetComponentInParent<Engine::ScrollView>();
+    const auto* box = sceneObject().GetComponent<Engine::RectTransform>();
+    if (!view || !box) return;
+    const Engine::Rect sight = view->viewport().rect();
+    const Engine::Rect place = Engine::RectUtility::RelativeRect(*box, view->viewport());
+    if (sight.Contains(place.min()) && sight.Contains(place.max())) return;
+    // The object comes to the top, where a guide's advice over the lower part of the screen leaves it in sight. A new
+    // move starts over, so only a place that the object has left sends the view on.
+    const Engine::Vector2 target = ScrollRectUtility::GetRelativeChildOffset(*view, *box, {0, 1}, {0, 1});
+    if (_target && Engine::Vector2::Distance(*_target, target) < .001f) return;
+    _target = target;
+    SmoothScrollTo::Of(*view).MoveTo(target).Forget();
+}
+
 }  // namespace Vyx::RxMvvm

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "ui/collections/selection_model.h"
 #include "ui/lists/list_control.h"
 #include "ui/mvvm/bind_base.h"
@@ -54,6 +56,24 @@ private:
     Getter _normalize;
     Getter _enableScroll;
     Getter _selected;
+};
+
+/// While the view model's flag is true, glides the nearest scroll view above its object until the object is in sight:
+/// for what a guide points at inside a list, which may still move in the list while the view scrolls.
+class ScrollIntoViewBind final : public BindBase {
+public:
+    std::string memberName;
+
+    void ReflectViewModelType(const Base::Type& viewModelType) override;
+    void ReflectiveBind(const Base::Value& viewModel, ITypedBinder& binder, Bindings& container) override;
+
+protected:
+    void OnUpdate() override;
+
+private:
+    Getter _flag;
+    bool _isWanted = false;
+    std::optional<Engine::Vector2> _target;
 };
 
 }  // namespace Vyx::RxMvvm

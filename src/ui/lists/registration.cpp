@@ -51,6 +51,7 @@ void RegisterListsTypes() {
     DESCRIBE_CLASS(TypeScope, CollectionBind).FIELDS(propertyName, collectionControl, prototype);
     DESCRIBE_CLASS(TypeScope, ScrollRectHelpBind)
         .FIELDS(memberSelected, memberNormalize, memberEnableScroll, scrollRect, childrenList);
+    DESCRIBE_CLASS(TypeScope, ScrollIntoViewBind).FIELDS(memberName);
 }
 
 }  // namespace Vyx::RxMvvm

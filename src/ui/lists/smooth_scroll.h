@@ -23,7 +23,8 @@ public:
     Async::Task<> MoveTo(Engine::Vector2 targetPos, const Async::CancellationToken& token = {});
     void DisableScroll();
     void EnableScroll();
-    bool isLockedOnlyByMove() const { return _scrollLocks == 1 && !_glide.IsCompleted(); }
+    /// The view scrolls along one of its own directions, even while the player is kept from scrolling it.
+    bool canMove() const { return _ownDirections && (_ownDirections->horizontal || _ownDirections->vertical); }
 
 protected:
     void OnCreated() override { ownDirections(); }
