@@ -155,7 +155,8 @@ TEST_P(GuidedTourInAWindow, LeadsThroughDecorQuestsAndTheMapToTheSecondShop) {
     EXPECT_TRUE(meta().tutorial().HasFinishedMetaStep(*meta().tutorial().configRef().switchRegionStep));
 }
 
-INSTANTIATE_TEST_SUITE_P(TallAndWide, GuidedTourInAWindow, testing::Values(std::pair{540, 960}, std::pair{1280, 720}));
+INSTANTIATE_TEST_SUITE_P(TallAndWide, GuidedTourInAWindow,
+                         testing::Values(std::pair{540, 960}, std::pair{1280, 720}, std::pair{640, 360}));
 
 }  // namespace
 }  // namespace Qev::Qaz::UI::Meta
