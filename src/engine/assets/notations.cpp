@@ -201,6 +201,16 @@ bool ReadLayerMask(AssetReader& reader, const Node& node, LayerMask& mask) {
     return true;
 }
 
+bool ReadRectPlacement(AssetReader& reader, const Node& node, RectPlacement& placement) {
+    if (!node.isScalar()) return false;
+    try {
+        placement = ParseRectPlacement(node.text());
+    } catch (const Base::FormatException& error) {
+        reader.Fail(node, error.what());
+    }
+    return true;
+}
+
 std::optional<Ease> EaseNamed(const Node& node, std::string_view word) {
     const bool isName = node.isScalar() && !node.isQuoted() && !word.empty() && Base::IsUpper(word.front());
     return isName ? Base::TryParseEnum<Ease>(word) : std::nullopt;
@@ -217,6 +227,7 @@ void AddMathNotations() {
     AssetReader::AddNotation(&ReadCurve);
     AssetReader::AddNotation(&ReadGradient);
     AssetReader::AddNotation(&ReadLayerMask);
+    AssetReader::AddNotation(&ReadRectPlacement);
 }
 
 RectPlacement ParseRectPlacement(std::string_view text) { return RectParser(text).Parse(); }

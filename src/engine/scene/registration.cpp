@@ -25,6 +25,7 @@ void DescribeMath() {
         return Color32(ParseColor(text));
     });
     DESCRIBE_STRUCT("Engine", Rect).FIELDS(x, y, width, height);
+    DESCRIBE_STRUCT("Engine", RectPlacement).FIELDS(anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta);
     DESCRIBE_STRUCT("Engine", Bounds).FIELDS(center, size);
     DESCRIBE_ENUM("Engine", Ease)
         .CONSTANTS(Tangents, Linear, Step, In, Out, InOut, InCubic, OutCubic, InBack, OutBack, OutElastic, OutBounce);

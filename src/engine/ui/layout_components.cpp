@@ -132,6 +132,10 @@ LayoutSize LinearLayout::SizeOf(const RectTransform& child, Axis axis) const {
     return {min, std::max(min, content.preferred), std::max(0.f, content.flexible)};
 }
 
+void LinearLayout::SetDirection(Axis direction) {
+    if (std::exchange(_direction, direction) != direction) MarkDirty();
+}
+
 LayoutSize LinearLayout::Measure(Axis axis) {
     LayoutSize total{0, 0, 0};
     for (const RectTransform* child : children()) {

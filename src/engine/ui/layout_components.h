@@ -118,6 +118,10 @@ public:
     bool expand = false;
     bool reverse = false;
 
+    /// Horizontal for a row and vertical for a column, unless it is turned.
+    Axis direction() const { return _direction; }
+    void SetDirection(Axis direction);
+
 protected:
     explicit LinearLayout(Axis direction) : _direction(direction) {}
 

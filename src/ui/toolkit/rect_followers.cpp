@@ -1,6 +1,7 @@
 #include "ui/toolkit/rect_followers.h"
 
 #include "engine/input/screen.h"
+#include "engine/ui/layout_components.h"
 #include "foundation/engine/extensions.h"
 
 using Engine::Vector2;
@@ -9,6 +10,34 @@ void AspectRatioRectTransformScaler::OnUpdate() {
     const Vector2 screen = Engine::Screen::size();
     const float share = Engine::Math::InverseLerp(minAspectRatio, maxAspectRatio, screen.x / screen.y);
     transform().SetLocalScale({Vector2::Lerp(minScale, maxScale, share), 0});
+}
+
+void LandscapePlacement::OnUpdate() {
+    const Vector2 screen = Engine::Screen::size();
+    const bool isLandscape = screen.x > screen.y;
+    if (isLandscape != _isLandscape) Arrange(isLandscape);
+}
+
+void LandscapePlacement::Arrange(bool isLandscape) {
+    _isLandscape = isLandscape;
+    Engine::RectTransform& rectTransform = transform();
+    auto* group = GetComponent<Engine::LayoutGroup>();
+    if (isLandscape) {
+        _portraitRect = rectTransform.placement();
+        _portraitScale = rectTransform.localScale();
+        if (group) _portraitAlignment = group->alignment;
+    }
+    if (rect) rectTransform.SetPlacement(isLandscape ? *rect : _portraitRect);
+    if (scale) rectTransform.SetLocalScale(isLandscape ? _portraitScale * *scale : _portraitScale);
+    if (group && alignment) {
+        group->alignment = isLandscape ? *alignment : _portraitAlignment;
+        group->MarkDirty();
+    }
+    auto* line = dynamic_cast<Engine::LinearLayout*>(group);
+    if (turnLine && line) {
+        const bool isRow = line->direction() == Engine::Axis::Horizontal;
+        line->SetDirection(isRow ? Engine::Axis::Vertical : Engine::Axis::Horizontal);
+    }
 }
 
 void UISizeRectMirror::OnUpdate() {

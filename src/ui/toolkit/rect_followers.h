@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/scene/scene_object.h"
+#include "engine/text/text_layout.h"
 
 /// Scales its rectangle with the shape of the screen, between two ratios of width to height.
 class AspectRatioRectTransformScaler final : public Engine::Component {
@@ -12,6 +15,32 @@ public:
 
 protected:
     void OnUpdate() override;
+};
+
+/// Arranges its object otherwise while the screen is wider than it is tall: hangs its rectangle as `rect` says, turns
+/// its row into a column or its column into a row with `turnLine`, aligns the children of its group as `alignment`
+/// says, and scales it by `scale`. Back on a tall screen, it restores what it changed.
+class LandscapePlacement final : public Engine::Component {
+public:
+    /// None: the rectangle stays as the template hangs it.
+    std::optional<Engine::RectPlacement> rect;
+    bool turnLine = false;
+    std::optional<Engine::TextAlignment> alignment;
+    /// For what follows the world, which a wide screen shows smaller beside the UI.
+    std::optional<float> scale;
+
+protected:
+    void OnEnabled() override { OnUpdate(); }
+    void OnUpdate() override;
+
+private:
+    void Arrange(bool isLandscape);
+
+    bool _isLandscape = false;
+    /// What the template set, kept while the object is arranged for a wide screen.
+    Engine::RectPlacement _portraitRect;
+    Engine::TextAlignment _portraitAlignment{};
+    Engine::Vector3 _portraitScale;
 };
 
 /// Copies the width or the height of one rectangle into another.

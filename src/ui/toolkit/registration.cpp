@@ -93,6 +93,7 @@ void DescribeEffects() {
 void DescribeFollowers() {
     using namespace Qev::EngineExtensions;
     DESCRIBE_CLASS("", AspectRatioRectTransformScaler).FIELDS(minAspectRatio, maxAspectRatio, minScale, maxScale);
+    DESCRIBE_CLASS("", LandscapePlacement).FIELDS(rect, turnLine, alignment, scale);
     DESCRIBE_CLASS("", UISizeRectMirror).FIELDS(srcSize, dstSize, width, height);
     DESCRIBE_CLASS("Qev.EngineExtensions", RectTransform_FollowPosition).FIELDS(target);
     DESCRIBE_CLASS("Qev.EngineExtensions", RectTransform_LerpSizeDelta).FIELDS(minSize, maxSize);

@@ -4,6 +4,7 @@
 #include "foundation/localization/resources/resources_localization_source.h"
 #include "ui/mvvm/bind_base.h"
 #include "ui/mvvm/registration.h"
+#include "ui/toolkit/registration.h"
 
 namespace Testing {
 namespace {
@@ -14,7 +15,7 @@ using SoundLog = std::shared_ptr<std::vector<std::string>>;
 constexpr auto CanvasTemplate = R"(
 name: TestCanvas
 Canvas: {}
-CanvasScaler: {}
+CanvasScalerAdvanced: {}
 /Views: {}
 /Effects: {}
 /Tooltips: {}
@@ -52,6 +53,7 @@ private:
 ViewTest::ViewTest() {
     using namespace Vyx::Localization;
     RegisterMvvmTypes();
+    RegisterToolkitTypes();
     RegisterLocalizationResourcesTypes();
     localization = std::make_shared<Localization>(Locale("en", "", ""),
                                                   std::make_shared<ResourcesLocalizationSource>("LocaleMap"));

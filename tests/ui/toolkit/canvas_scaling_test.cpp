@@ -39,7 +39,11 @@ private:
 TEST_F(CanvasScaling, TheShippedPresetsKeepTheDesignSizeInViewOnEveryScreen) {
     const RectTransform& canvas = app.Build("{Canvas: {}, CanvasScalerAdvanced: {}}").transform();
     EXPECT_EQ(canvas.rect().size(), (Vector2{1080, 1920}));
-    const std::pair<Vector2Int, Vector2> cases[] = {{{540, 1170}, {1080, 2340}}, {{1280, 960}, {2560, 1920}}};
+    // A tall screen is 1080 units wide and at least 1920 tall; a wide one is 1080 units tall, like a phone on its side.
+    const std::pair<Vector2Int, Vector2> cases[] = {{{540, 1170}, {1080, 2340}},
+                                                    {{1080, 1440}, {1440, 1920}},
+                                                    {{640, 360}, {1920, 1080}},
+                                                    {{1280, 960}, {1440, 1080}}};
     for (const auto& [pixels, units] : cases) {
         app.Resize(pixels.x, pixels.y);
         app.Frames(1);
