@@ -115,6 +115,32 @@ TEST_F(GuidedTour, TheAdviceOnTheDayDialogLeavesItsButtonInSightInEveryWindow) {
     EXPECT_TRUE(app->AdvanceUntil([this] { return Resolve<IMetaUIModel>()->isGameplayStarted(); }));
 }
 
+// The settings and the back key answer too while the guide holds the screen, and leave the guide where it was.
+TEST_F(GuidedTour, TheSettingsAndTheBackKeyAnswerWhileTheGuideHoldsTheScreen) {
+    Open();
+    app->WaitFor("OpenMission");
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"gear", [&] { app->Tap("Settings"); }}, {"back", [&] { app->PressKey(Engine::Key::Escape); }}};
+    for (const auto& [width, height] : {std::pair{360, 640}, {1280, 720}}) {
+        app->Resize(width, height);
+        Settle();
+        for (const auto& [name, tap] : ways) {
+            SCOPED_TRACE(Base::Format("{0} at {1}x{2}", name, width, height));
+            tap();
+            app->Advance(300ms);
+            Shot(Base::Format("guided-{0}-{1}x{2}", name, width, height));
+            ASSERT_TRUE(app->IsShown("TextHint"));
+            EXPECT_EQ(app->TextOf("TextHint"), "Do as Aunt Marigold asks first.");
+            EXPECT_TRUE(IsLocked());
+            EXPECT_TRUE(app->IsShown("OpenMission"));
+            EXPECT_FALSE(app->IsShown("SettingsMenu"));
+            Settle();
+        }
+    }
+    Obey("OpenMission");
+    Obey("PressStart");
+}
+
 TEST_F(GuidedTour, TheLivesAreExplainedWhenTheyHaveRunOut) {
     OpenAfter([](IPlayRules& rules) { rules.inventory().Apply({{"lives", -5}}); });
     Obey("NoLives", "Continue");
