@@ -2,6 +2,7 @@
 #include "backend/offline/offline_save_storage.h"
 #include "content/database/reference.h"
 #include "content/records/records.h"
+#include "engine/ui/canvas.h"
 #include "foundation/json/json.h"
 #include "rules/play_rules.h"
 #include "support/game/game_fixture.h"
@@ -110,6 +111,11 @@ TEST_F(GuidedTour, TheAdviceOnTheDayDialogLeavesItsButtonInSightInEveryWindow) {
         const Engine::Rect button = app->ScreenRectOf(app->Find("Highlight"));
         EXPECT_FALSE(advice.Overlaps(button));
         EXPECT_TRUE(Engine::Rect(0, 0, width, height).Overlaps(advice));
+        // "These are today's goals": they are drawn above the guide's dim, as the button is.
+        const auto* goals = app->Find("MissionInfo/Frame/Body/Goals").GetComponent<Engine::Canvas>();
+        ASSERT_NE(goals, nullptr);
+        EXPECT_TRUE(goals->isActiveAndEnabled() && goals->overrideSorting());
+        EXPECT_EQ(goals->sortingOrder(), app->Find<Engine::Canvas>("StartPlace").sortingOrder());
     }
     Obey("PressStart");
     EXPECT_TRUE(app->AdvanceUntil([this] { return Resolve<IMetaUIModel>()->isGameplayStarted(); }));
