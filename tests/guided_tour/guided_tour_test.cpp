@@ -3,6 +3,7 @@
 #include "content/database/reference.h"
 #include "content/records/records.h"
 #include "engine/input/screen.h"
+#include "engine/ui/canvas.h"
 #include "foundation/json/json.h"
 #include "rules/play_rules.h"
 #include "support/game/game_fixture.h"
@@ -115,9 +116,40 @@ TEST_F(GuidedTour, TheAdviceOnTheDayDialogLeavesItsButtonInSightInEveryWindow) {
         const Engine::Rect button = app->ScreenRectOf(app->Find("Highlight"));
         EXPECT_FALSE(advice.Overlaps(button));
         EXPECT_TRUE(Engine::Rect(0, 0, width, height).Overlaps(advice));
+        // "These are today's goals": they are drawn above the guide's dim, as the button is.
+        const auto* goals = app->Find("MissionInfo/Frame/Body/Goals").GetComponent<Engine::Canvas>();
+        ASSERT_NE(goals, nullptr);
+        EXPECT_TRUE(goals->isActiveAndEnabled() && goals->overrideSorting());
+        EXPECT_EQ(goals->sortingOrder(), app->Find<Engine::Canvas>("StartPlace").sortingOrder());
     }
     Obey("PressStart");
     EXPECT_TRUE(app->AdvanceUntil([this] { return Resolve<IMetaUIModel>()->isGameplayStarted(); }));
+}
+
+// The settings and the back key answer too while the guide holds the screen, and leave the guide where it was.
+TEST_F(GuidedTour, TheSettingsAndTheBackKeyAnswerWhileTheGuideHoldsTheScreen) {
+    Open();
+    app->WaitFor("OpenMission");
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"gear", [&] { app->Tap("Settings"); }}, {"back", [&] { app->PressKey(Engine::Key::Escape); }}};
+    for (const auto& [width, height] : {std::pair{360, 640}, {1280, 720}}) {
+        app->Resize(width, height);
+        Settle();
+        for (const auto& [name, tap] : ways) {
+            SCOPED_TRACE(Base::Format("{0} at {1}x{2}", name, width, height));
+            tap();
+            app->Advance(300ms);
+            Shot(Base::Format("guided-{0}-{1}x{2}", name, width, height));
+            ASSERT_TRUE(app->IsShown("TextHint"));
+            EXPECT_EQ(app->TextOf("TextHint"), "Do as Aunt Marigold asks first.");
+            EXPECT_TRUE(IsLocked());
+            EXPECT_TRUE(app->IsShown("OpenMission"));
+            EXPECT_FALSE(app->IsShown("SettingsMenu"));
+            Settle();
+        }
+    }
+    Obey("OpenMission");
+    Obey("PressStart");
 }
 
 TEST_F(GuidedTour, TheLivesAreExplainedWhenTheyHaveRunOut) {

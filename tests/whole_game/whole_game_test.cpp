@@ -142,6 +142,29 @@ TEST_F(WholeGame, LeavingALessonIsAnsweredLegiblyOverThePauseMenu) {
     }
 }
 
+// The back key does nothing while a lesson speaks, but once the player has paused, it resumes the day as the
+// menu's own way out does.
+TEST_F(WholeGame, TheBackKeyResumesADayPausedDuringALesson) {
+    Open();
+    UseLongFrames();
+    ASSERT_TRUE(PlayUntil([] { return Testing::TutorialMessage() == "Merge"; }, 5min));
+    app->PressKey(Engine::Key::Escape);
+    app->Advance(1s);
+    EXPECT_FALSE(app->IsShown("GameplaySettings"));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        app->Tap("Top/Pause");
+        app->WaitFor("GameplaySettings");
+        app->Advance(1s);
+        Shot(Base::Format("lesson-paused-{0}", round));
+        app->PressKey(Engine::Key::Escape);
+        app->Advance(2s);
+        Shot(Base::Format("lesson-resumed-{0}", round));
+        EXPECT_FALSE(app->IsShown("GameplaySettings"));
+        EXPECT_EQ(Testing::TutorialMessage(), "Merge");
+    }
+}
+
 TEST_F(WholeGame, SoftRestartsLeaveNothingBehind) {
     OpenMenu();
     UseLongFrames();

@@ -84,12 +84,19 @@ TopBarPlayerViewModel::TopBarPlayerViewModel(const std::string& playerId, const 
 TopPanelViewModel::TopPanelViewModel(const CurrencyBarViewModelFactory& currencyBarFactory,
                                      const TopBarPlayerViewModelFactory& playerBarFactory,
                                      const TopBarLivesViewModelFactory& livesBarFactory,
-                                     const ShowSettingsMenu& showSettingsMenu, const UIModelPtr& uiModel)
+                                     const ShowSettingsMenu& showSettingsMenu, ShowLocalizedTextHint showHint,
+                                     const UIModelPtr& uiModel)
     : currencyBar(Add(currencyBarFactory())),
       playerBar(Add(playerBarFactory())),
       livesBar(Add(livesBarFactory())),
-      currencyBarHighlighted(ObserveHighlight(uiModel, UIElementIdFactory::CurrencyBar())) {
-    showSettings.Subscribe([showSettingsMenu] { showSettingsMenu({}); }).AddTo(*this);
+      currencyBarHighlighted(ObserveHighlight(uiModel, UIElementIdFactory::CurrencyBar())),
+      settingsRaised(uiModel->changed().Select([uiModel] { return uiModel->IsScreenLocked(); })) {
+    showSettings
+        .Subscribe([showSettingsMenu, showHint = std::move(showHint), uiModel] {
+            if (uiModel->IsScreenLocked()) return showHint(LocalizedStringId("LID_GUIDE_FIRST"));
+            showSettingsMenu({});
+        })
+        .AddTo(*this);
 }
 
 }  // namespace Qev::Qaz::UI::Meta

@@ -97,12 +97,14 @@ public:
     TopPanelViewModel(const CurrencyBarViewModelFactory& currencyBarFactory,
                       const TopBarPlayerViewModelFactory& playerBarFactory,
                       const TopBarLivesViewModelFactory& livesBarFactory, const ShowSettingsMenu& showSettingsMenu,
-                      const UIModelPtr& uiModel);
+                      ShowLocalizedTextHint showHint, const UIModelPtr& uiModel);
 
     const std::shared_ptr<ICurrencyBarViewModel> currencyBar;
     const std::shared_ptr<ITopBarPlayerViewModel> playerBar;
     const std::shared_ptr<ITopBarLivesViewModel> livesBar;
     const Rx::Observable<bool> currencyBarHighlighted;
+    /// Above a guide that holds the screen, so that a tap on the settings is told to wait for the guide.
+    const Rx::Observable<bool> settingsRaised;
     const Rx::Command<> showSettings = Rx::Command<>().AddTo(*this);
 };
 

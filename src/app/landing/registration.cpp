@@ -20,7 +20,7 @@ void RegisterLandingTypes() {
         .PROPERTIES(isSelected, isHighlighted, isEnabled, isRaised, selectRX, badge)
         .METHODS(Select);
     DESCRIBE_CLASS(ScreensNamespace, TopPanelViewModel)
-        .PROPERTIES(currencyBar, playerBar, livesBar, showSettings, currencyBarHighlighted);
+        .PROPERTIES(currencyBar, playerBar, livesBar, showSettings, currencyBarHighlighted, settingsRaised);
     DESCRIBE_CLASS(ScreensNamespace, TopBarPlayerViewModel).PROPERTIES(nickname, openProfile);
 }
 
@@ -39,7 +39,8 @@ void RegisterLandingScreen(IScopeConfiguration& meta) {
     RegisterFactory<BottomPanelTabViewModelFactoryDelegate, BottomPanelTabViewModel,
                     NotifyBadgeViewModelFactoryDelegate, IMetaModel, ShowLocalizedTextHint, IMetaUIModel>(meta);
     RegisterFactory<TopPanelViewModelFactory, TopPanelViewModel, CurrencyBarViewModelFactory,
-                    TopBarPlayerViewModelFactory, TopBarLivesViewModelFactory, ShowSettingsMenu, IMetaUIModel>(meta);
+                    TopBarPlayerViewModelFactory, TopBarLivesViewModelFactory, ShowSettingsMenu, ShowLocalizedTextHint,
+                    IMetaUIModel>(meta);
     RegisterDelegate<TopBarPlayerViewModelFactory>(meta, [](const WeakScope& scope) {
         const std::string playerId = scope->Resolve<Jub::Meta::Protocol::IServerProtocol>()->playerId();
         return ConstructWith<TopBarPlayerViewModel, IMetaModel, ShowPlayerInfoDialog>(scope, playerId);

@@ -10,7 +10,8 @@
 namespace Qev::Qaz::UI {
 
 BackButtonHandler::BackButtonHandler(std::shared_ptr<IRootViewModel> root, std::function<void()> confirmExit) {
-    const auto goBack = [root = std::move(root), confirmExit = std::move(confirmExit)] {
+    const auto goBack = [this, root = std::move(root), confirmExit = std::move(confirmExit)] {
+        if (_holder) return _holder();
         if (root->backButtonStack().empty()) return confirmExit();
         const BackAction newest = root->backButtonStack().back();
         (*newest)();

@@ -98,9 +98,12 @@ public:
 
     bool enabled() const { return _enabled; }
     void SetEnabled(bool enabled) { _enabled = enabled; }
+    /// While it is set, a press goes to it and to nothing else, so that what holds the screen can answer it.
+    void SetHolder(std::function<void()> holder) { _holder = std::move(holder); }
 
 private:
     bool _enabled = false;
+    std::function<void()> _holder;
 };
 
 namespace Root {

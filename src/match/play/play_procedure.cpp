@@ -102,10 +102,15 @@ private:
             [scope = _scope](const std::exception_ptr& error) { scope->Resolve<ShowFatalError>()(error); });
     }
 
+    /// A lesson's message holds the back key, unless a dialog above it, such as the pause menu, is there to answer.
     Base::Disposable BlockBackKeyDuringMessages() const {
         const auto backKey = _scope->Resolve<UI::BackButtonHandler>();
         const auto hud = _scope->Resolve<IHudModel>();
-        return hud->changed().Subscribe([=] { backKey->SetEnabled(hud->tutorialMessageTemplate().empty()); });
+        const auto root = _scope->Resolve<UI::IRootViewModel>();
+        return hud->changed().Subscribe([=] {
+            const bool dialogOpen = root->foregroundDialogs()->Count() + root->backgroundDialogs()->Count() > 0;
+            backKey->SetEnabled(hud->tutorialMessageTemplate().empty() || dialogOpen);
+        });
     }
 
     WeakScope _scope;

@@ -129,9 +129,18 @@ Base::Disposable SwitchOnMenuServices(const WeakScope& scope) {
     };
     setRunning(true);
     const auto uiModel = scope->Resolve<IMetaUIModel>();
-    const Base::Disposable lockWatch =
-        uiModel->changed().Subscribe([uiModel, backButton] { backButton->SetEnabled(!uiModel->IsScreenLocked()); });
-    return Base::Disposable::Combine({lockWatch, Base::Disposable::Create([setRunning] { setRunning(false); })});
+    // A guide that holds the screen answers the back key with a word, and leaves the screen as it is.
+    const auto answer = [showHint = scope->Resolve<ShowLocalizedTextHint>()] {
+        showHint(Vyx::Localization::LocalizedStringId("LID_GUIDE_FIRST"));
+    };
+    const Base::Disposable lockWatch = uiModel->changed().Subscribe([uiModel, backButton, answer] {
+        backButton->SetHolder(uiModel->IsScreenLocked() ? std::function<void()>(answer) : nullptr);
+    });
+    const auto release = [setRunning, backButton] {
+        backButton->SetHolder(nullptr);
+        setRunning(false);
+    };
+    return Base::Disposable::Combine({lockWatch, Base::Disposable::Create(release)});
 }
 
 void ShowMenu(const WeakScope& scope, Choice choice) {
