@@ -173,6 +173,8 @@ public:
         return static_cast<int>(doomed.size());
     }
     void Clear() { Map().Swap(*this); }
+    /// Makes room in the index for `count` entries in all.
+    void Reserve(size_t count) { _index.reserve(count); }
 
     std::vector<K> Keys() const {
         std::vector<K> keys;
@@ -196,6 +198,7 @@ public:
     const V& at(const K& key) const { return At(key); }
     size_t erase(const K& key) { return Remove(key) ? 1 : 0; }
     void clear() { Clear(); }
+    void reserve(size_t count) { Reserve(count); }
     iterator find(const K& key) {
         const auto found = _index.find(key);
         return found == _index.end() ? end() : iterator(found->second, _version);

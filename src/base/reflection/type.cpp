@@ -262,6 +262,11 @@ void Type::Clear(void* container) const {
     _operations.clear(container);
 }
 
+void Type::Reserve(void* container, size_t count) const {
+    if (!_operations.count) Unsupported("elements");
+    if (_operations.reserve) _operations.reserve(container, count);
+}
+
 bool Type::Add(void* container, EntryCallback fill) const {
     if (!_operations.add) Unsupported("adding elements");
     return _operations.add(container, fill);

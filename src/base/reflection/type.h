@@ -157,6 +157,7 @@ struct TypeOperations {
 
     size_t (*count)(const void*) = nullptr;
     void (*clear)(void*) = nullptr;
+    void (*reserve)(void*, size_t) = nullptr;
     bool (*add)(void*, EntryCallback) = nullptr;
     void (*forEach)(void*, EntryCallback) = nullptr;
 
@@ -268,6 +269,8 @@ public:
 
     size_t Count(const void* container) const;
     void Clear(void* container) const;
+    /// Makes room for `count` entries in all, where the container can; others grow as they are filled.
+    void Reserve(void* container, size_t count) const;
     /// Lets `fill` set a default-constructed entry, then adds it. False, with nothing added, for a repeated key.
     bool Add(void* container, EntryCallback fill) const;
     /// Walks in order. The elements of a mutable list and the values of a mutable map may be changed in place.

@@ -276,6 +276,8 @@ void FillContainer(TypeEditor& editor) {
     AddCreation<C>(operations);
     operations.count = [](const void* container) -> size_t { return Traits::Count(*static_cast<const C*>(container)); };
     operations.clear = [](void* container) { Traits::Clear(*static_cast<C*>(container)); };
+    if constexpr (requires(C& container) { container.reserve(size_t()); })
+        operations.reserve = [](void* container, size_t count) { static_cast<C*>(container)->reserve(count); };
     operations.forEach = &VisitEntries<C>;
     constexpr bool canAdd = std::is_default_constructible_v<Element> && std::is_move_constructible_v<Element>;
     if constexpr (Traits::kind == TypeKind::Map) {

@@ -125,6 +125,16 @@ TEST_F(Formatters, ImpossibleBytesAreRefused) {
     EXPECT_THROW(Read<Weights>(Pack(1, nullIndex, true)), Base::InvalidDataException);
 }
 
+TEST_F(Formatters, ReadCollectionsAreMadeAtTheirFinalSize) {
+    for (const int32_t count : {1, 5, 9}) {
+        Bytes bytes = Pack(count);
+        for (int32_t element = 0; element < count; ++element) AppendNumber(bytes, element);
+        const auto read = Read<List<int32_t>>(bytes);
+        EXPECT_EQ(read.size(), size_t(count));
+        EXPECT_EQ(read.capacity(), size_t(count)) << "the list grew while it was read";
+    }
+}
+
 TEST_F(Formatters, TextsParseLenientlyButNotWrongly) {
     using Amounts = Dictionary<EntityRefId, int64_t>;
     EXPECT_EQ(Parse<int32_t>(Text()), 0);
@@ -142,6 +152,15 @@ TEST_F(Formatters, TextsParseLenientlyButNotWrongly) {
     EXPECT_THROW(Parse<bool>("1"), Base::FormatException);
     EXPECT_THROW(Parse<Side>("ally"), Base::FormatException);
     for (const char* text : {"k1", "k1=5,", "k1=5,k1=6"}) EXPECT_THROW(Parse<Amounts>(text), Base::Exception) << text;
+}
+
+TEST_F(Formatters, AnEnumTextIsANumberOrNamesJoinedByCommas) {
+    for (const auto& [text, value] : std::vector<std::pair<const char*, int>>{
+             {"Ally, Enemy", 6}, {" AllyExcludeSelf ", 10}, {"+5", 5}, {"-3", -3}, {"3", 3}, {"", 0}}) {
+        EXPECT_EQ(int(Parse<Side>(text)), value) << text;
+    }
+    for (const char* text : {"Ally|Enemy", "5, Ally", "Ally, 4", "ally", "Ally,", "   ", "4294967296"})
+        EXPECT_THROW(Parse<Side>(text), Base::Exception) << text;
 }
 
 TEST_F(Formatters, EqualityGoesByContentAndForReferencesById) {

@@ -88,6 +88,7 @@ public:
         if (count < nullIndex || count > static_cast<int64_t>(input.remaining()))
             throw Base::InvalidDataException(Base::Format("A collection cannot have {0} entries here.", count));
         Reset(value, count == nullIndex);
+        if (count > 0) _type.Reserve(value, static_cast<size_t>(count));
         for (int32_t index = 0; index < count; ++index)
             Add(value, [&](void* key, void* element) { _entry.Deserialize(input, key, element, context); });
     }
@@ -101,7 +102,9 @@ public:
     void DeserializeFromString(const Text& text, void* value, IStringDeserializationContext& context) const override {
         const Base::Value parsed = _type.Create();
         if (!text.empty()) {
-            for (const std::string& piece : Base::Split(text, LIST_SEPARATOR))
+            const std::vector<std::string> pieces = Base::Split(text, LIST_SEPARATOR);
+            _type.Reserve(parsed.data(), pieces.size());
+            for (const std::string& piece : pieces)
                 Add(parsed.data(), [&](void* key, void* element) { _entry.Parse(piece, key, element, context); });
         }
         Reset(value, false);

@@ -1,4 +1,5 @@
 #include "base/numeric.h"
+#include "base/text.h"
 #include "base/time.h"
 #include "content/database/format/formatter.h"
 
@@ -137,12 +138,26 @@ public:
         _type.StoreInteger(value, input.Read<int16_t>());
     }
     Text SerializeToString(const void* value) const override { return _type.ToText(value); }
+    /// A number as it stands, whether a constant has it or not; else names joined by commas, letter case and all.
     void DeserializeFromString(const Text& text, void* value, IStringDeserializationContext&) const override {
-        _type.Parse(value, text.empty() ? "0" : std::string_view(text));
+        if (text.empty()) return _type.StoreInteger(value, 0);
+        const std::string trimmed = Base::Trim(text);
+        if (!trimmed.empty() && (Base::IsDigit(trimmed.front()) || trimmed.front() == '+' || trimmed.front() == '-'))
+            return _type.StoreInteger(value, Base::Parse<int32_t>(trimmed));
+        int64_t combined = 0;
+        for (const std::string& piece : Base::Split(trimmed, ",")) combined |= ValueNamed(Base::Trim(piece), text);
+        _type.StoreInteger(value, combined);
     }
     bool AreEqual(const void* first, const void* second) const override { return _type.Equals(first, second); }
 
 private:
+    int64_t ValueNamed(const std::string& name, const Text& text) const {
+        for (const Base::EnumEntry& entry : _type.enumEntries()) {
+            if (entry.name == name) return entry.value;
+        }
+        throw Base::FormatException(Base::Format("'{0}' is not a value of {1}.", text, _type.fullName()));
+    }
+
     const Base::Type& _type;
 };
 
