@@ -114,8 +114,13 @@ void AssetDownloadProvider::SwitchTexts(const std::shared_ptr<ILocalizationSourc
         _controllableLocalization->SetSourceAndLocale(locale, source);
     } catch (const std::exception&) {
         // A failed switch keeps the texts but takes the new source, from which every later reread would fail too.
-        _controllableLocalization->SetSourceAndLocale(locale, previous);
-        throw;
+        const std::exception_ptr failure = std::current_exception();
+        try {
+            _controllableLocalization->SetSourceAndLocale(locale, previous);
+        } catch (const std::exception&) {
+            // The failure of the switch is the one to report.
+        }
+        std::rethrow_exception(failure);
     }
 }
 
