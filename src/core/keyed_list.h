@@ -25,8 +25,12 @@ public:
         if (index < 0 || index >= count()) throw Base::ArgumentOutOfRangeException("index");
         return _list[index];
     }
+    /// A value may change, but not its key.
+    TValue& operator[](int index) { return const_cast<TValue&>(std::as_const(*this)[index]); }
     auto begin() const { return _list.begin(); }
     auto end() const { return _list.end(); }
+    auto begin() { return _list.begin(); }
+    auto end() { return _list.end(); }
 
     /// Does nothing if the key is present.
     void Add(const TKey& key, TValue value) {
@@ -43,6 +47,7 @@ public:
         const auto found = _keyDict.find(key);
         return found == _keyDict.end() ? nullptr : &_list[found->second];
     }
+    TValue* Find(const TKey& key) { return const_cast<TValue*>(std::as_const(*this).Find(key)); }
     bool TryGetValue(const TKey& key, TValue& value) const {
         const TValue* stored = Find(key);
         value = stored ? *stored : TValue{};

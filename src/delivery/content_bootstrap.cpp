@@ -103,8 +103,20 @@ Async::Task<> AssetDownloadProvider::Download(ABTestingMap abTesting) {
     co_await _assetDownloaderFactory->Initialize(abTesting.At("bundlesBaseUrl"));
     const auto store = _assetDownloaderFactory->assetManager();
     const auto source = co_await _localizationContentChecker->Download(_assetDownloaderFactory, abTesting);
-    _controllableLocalization->SetSourceAndLocale(_localization->locale(), source);
+    SwitchTexts(source);
     store->CleanupLocalFiles();
+}
+
+void AssetDownloadProvider::SwitchTexts(const std::shared_ptr<ILocalizationSource>& source) {
+    const std::shared_ptr<ILocalizationSource> previous = _controllableLocalization->source();
+    const Locale locale = _localization->locale();
+    try {
+        _controllableLocalization->SetSourceAndLocale(locale, source);
+    } catch (const std::exception&) {
+        // A failed switch keeps the texts but takes the new source, from which every later reread would fail too.
+        _controllableLocalization->SetSourceAndLocale(locale, previous);
+        throw;
+    }
 }
 
 CollectionDownloadProgress AssetDownloadProvider::GetProgress() {

@@ -115,10 +115,13 @@ public:
                           std::shared_ptr<Vyx::Localization::ILocalization> localization,
                           std::shared_ptr<Vyx::Localization::IControllableLocalization> controllableLocalization);
 
+    /// Fails when the downloaded texts cannot be read, and the texts of before stay in use.
     Async::Task<> Download(ABTestingMap abTesting) override;
     CollectionDownloadProgress GetProgress() override;
 
 private:
+    void SwitchTexts(const std::shared_ptr<Vyx::Localization::ILocalizationSource>& source);
+
     std::shared_ptr<IAssetDownloaderFactory> _assetDownloaderFactory;
     std::shared_ptr<ILocalizationContentChecker> _localizationContentChecker;
     std::shared_ptr<Vyx::Localization::ILocalization> _localization;

@@ -175,6 +175,8 @@ TEST(KeyedList, TheLastValueTakesARemovedSlot) {
     EXPECT_EQ(flares.count(), 2);
     EXPECT_EQ(flares.Find('c'), &flares[0]);
     EXPECT_EQ(flares[0].size, 2);
+    flares.Find('b')->size = 9;
+    EXPECT_EQ(flares[1].size, 9);
     EXPECT_FALSE(flares.RemoveKey('a'));
     EXPECT_THROW(flares[2], Base::ArgumentOutOfRangeException);
 }

@@ -138,6 +138,22 @@ TEST_F(ContentBootstrap, EachBadAnswerGivesItsErrorAndTheNextStartRecovers) {
     }
 }
 
+TEST_F(ContentBootstrap, BundlesWithoutTheTextsTheirMapNamesLeaveTheGamesOwnInUse) {
+    const std::shared_ptr<Vyx::Localization::ILocalizationSource> own = texts->source();
+    // The map names the file of texts, but what lies under its name is no table of texts.
+    std::vector<AssetManager::BundlePlan> plans = AssetManager::PlanLocalization("TestLocales");
+    plans.at(1).entries.at(0).assets = {AssetManager::PackAsset(std::vector<Vyx::Localization::LocaleFilePair>())};
+    Serve(AssetManager::PackBundles("map", plans));
+    EXPECT_EQ(Base::MessageOf(Run().error()),
+              "Failed to load LocalizationDataContainer from dlc, path: Assets/Localization/Resources/texts/en.asset");
+    EXPECT_EQ(texts->source(), own);
+    EXPECT_EQ(texts->locale(), Vyx::Localization::Locale("en", "", ""));
+    // A later reread, as a change of language makes, still finds the texts.
+    texts->SetSourceAndLocale(Vyx::Localization::Locale("fr", "", ""), texts->source());
+    EXPECT_EQ(texts->GetString("HELLO"), "Hello from the game");
+    ExpectTheNextStartToRecover();
+}
+
 TEST_F(ContentBootstrap, AStalledServerTimesOut) {
     server.Reply(PathOf(mapName), {.fault = Testing::Fault::Stall});
     const Async::Task<> step = Begin();

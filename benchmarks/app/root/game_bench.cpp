@@ -2,6 +2,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "app/shell/root_view_model.h"
 #include "content/database/reference.h"
 #include "content/records/records.h"
 #include "engine/device/device.h"
@@ -74,28 +75,38 @@ public:
         return *app;
     }
 
-    /// The resident megabytes after each match, in which a player plays twenty seconds and then gives up.
+    /// The resident megabytes after each match, in which a player plays twenty seconds and then gives up. The matches
+    /// take turns between two days of the first shop.
     std::vector<double> PlayMatchesInARow(int count) {
         OpenMenu();
         app->Resize(Width, Height);
         app->frameLength = 50ms;
         std::vector<double> after;
         for (int match = 0; match < count; ++match) {
-            PlayAMatchAndLeave();
+            PlayAMatchAndLeave(match % 2 == 0 ? "bakery_01" : "bakery_02");
             after.push_back(Megabytes());
         }
         return after;
     }
 
 private:
-    void PlayAMatchAndLeave() {
+    /// A day begun from the menu, played by pointer and given up; then every dialog is closed.
+    void PlayAMatchAndLeave(const char* mission) {
         namespace Screen = Testing::Screen;
         // Lives come back meanwhile, since each match given up costs one.
         app->Jump(1h);
+        Resolve<Qev::Jub::Meta::Model::StartMission>()(
+            meta().reference().Get<Vyx::Portable::Reference::MissionRef>(mission));
         const bool isPlaying = Testing::PointerPlayer(*app).PlayUntil(
             [] { return Screen::Match() && Screen::World().state().timestampSimMS > 20'000; }, 2min);
         if (!isPlaying) throw Base::InvalidOperationException("No match was played: " + Screen::Describe());
         Screen::Match()->Resolve<Testing::Sim::IGameplayController>()->Abandon();
+        app->AdvanceUntil([] { return !Screen::Match(); });
+        const auto root = rootScope().Resolve<Qev::Qaz::UI::IRootViewModel>();
+        for (int attempt = 0; attempt < 10 && !app->IsShown("HomeTab"); ++attempt) {
+            root->CloseAllDialogs();
+            Settle();
+        }
         app->WaitFor("HomeTab");
         app->Advance(5s);
     }

@@ -76,6 +76,10 @@ Async::Task<StartSessionResponsePayload> OfflineServerProtocol::StartSession() {
 
 Async::Task<> OfflineServerProtocol::ValidateTimeAndConfigsVersion() { return Async::DelayRealTime(1s); }
 
+Async::Task<> OfflineServerProtocol::Unpause() {
+    throw Base::NotImplementedException("The offline backend cannot be paused");
+}
+
 Rx::Observable<Base::Value> OfflineServerProtocol::ObserveServerNotificationOf(const Base::Type&) {
     return Rx::Empty<Base::Value>();
 }

@@ -55,6 +55,16 @@ public:
     /// For developer tools. A protocol that exists already keeps reporting the old id.
     static void ResetPlayerID() { OfflineSaveStorage::ResetPlayerId(); }
 
+    // The switches of a connection, which the backend on the device does not have: it is never paused, has nothing to
+    // reconnect and no latency to weigh.
+    std::optional<bool> isPaused() const { return std::nullopt; }
+    std::optional<bool> showErrorDialogs() const { return std::nullopt; }
+    Async::Task<> Pause() { return Async::CompletedTask(); }
+    /// Throws `NotImplementedException`, as nothing was paused.
+    Async::Task<> Unpause();
+    void Reconnect() {}
+    void SetRegionLatencyMap(const Base::Map<std::string, int>&) {}
+
     std::string playerId() const override { return _playerId; }
     std::string jovBuildTag() const override { return {}; }
     std::string referenceVersion() const override { return {}; }

@@ -230,18 +230,20 @@ std::vector<AssetPtr> AssetManager::LoadAssetWithSubAssets(int bundleIndex, cons
 Async::Task<AssetPtr> AssetManager::LoadAssetAsync(int bundleIndex, std::string asset, const Base::Type& type,
                                                    Async::CancellationToken) {
     BundleHandler& handler = LoadedHandler(bundleIndex);
-    const AssetPtr loaded = LoadAsset(bundleIndex, asset, type);
+    if (handler.isFallback()) co_return co_await _settings.fallbackAssetLoader->LoadAssetAsync(asset, type);
+    const AssetPtr loaded = handler._bundle->LoadAsset(asset, type);
     co_await HoldForAFrame(handler);
     if (loaded) co_return loaded;
-    throw Base::Exception("Can't load asset " + asset + " from " +
-                          (handler.isFallback() ? "resources" : "bundle " + handler._data.fileName));
+    throw Base::Exception("Can't load asset " + asset + " from bundle " + handler._data.fileName);
 }
 
 Async::Task<std::vector<AssetPtr>> AssetManager::LoadAssetWithSubAssetsAsync(int bundleIndex, std::string asset,
                                                                              const Base::Type& type,
                                                                              Async::CancellationToken) {
     BundleHandler& handler = LoadedHandler(bundleIndex);
-    if (handler.isFallback()) co_return LoadAssetWithSubAssets(bundleIndex, asset, type);
+    if (handler.isFallback()) {
+        co_return co_await _settings.fallbackAssetLoader->LoadAssetWithSubAssetsAsync(asset, type);
+    }
     const auto loaded = handler._bundle->LoadAssetWithSubAssets(asset, type);
     co_await HoldForAFrame(handler);
     if (loaded) co_return *loaded;
@@ -249,10 +251,9 @@ Async::Task<std::vector<AssetPtr>> AssetManager::LoadAssetWithSubAssetsAsync(int
 }
 
 Async::Task<> AssetManager::HoldForAFrame(BundleHandler& handler) {
-    const int hold = handler.isFallback() ? 0 : 1;
-    handler._loadCounter += hold;
+    ++handler._loadCounter;
     co_await Async::NextFrame();
-    handler._loadCounter -= hold;
+    --handler._loadCounter;
 }
 
 Base::Disposable AssetManager::DoNotUnload(std::vector<int> bundleIndices) {

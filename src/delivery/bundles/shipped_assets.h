@@ -55,11 +55,15 @@ private:
     std::unique_ptr<IPackageReader> _reader;
 };
 
-/// Serves the assets that no resource map knows.
+/// Serves the assets that no resource map knows. The synchronous loads give nothing for a missing asset; the
+/// asynchronous single load fails.
 class IFallbackAssetLoader : public Base::Object {
 public:
     virtual AssetPtr LoadAsset(const std::string& asset, const Base::Type& type) = 0;
     virtual std::vector<AssetPtr> LoadAssetWithSubAssets(const std::string& asset, const Base::Type& type) = 0;
+    virtual Async::Task<AssetPtr> LoadAssetAsync(std::string asset, const Base::Type& type) = 0;
+    virtual Async::Task<std::vector<AssetPtr>> LoadAssetWithSubAssetsAsync(std::string asset,
+                                                                           const Base::Type& type) = 0;
 };
 
 /// Serves them from the game's resources, where the sub-assets of a path are the data files in the folder of that name.
@@ -67,6 +71,10 @@ class FallbackResourcesLoader final : public IFallbackAssetLoader {
 public:
     AssetPtr LoadAsset(const std::string& asset, const Base::Type& type) override;
     std::vector<AssetPtr> LoadAssetWithSubAssets(const std::string& asset, const Base::Type& type) override;
+    /// Gives the asset in the next frame, as a bundle does.
+    Async::Task<AssetPtr> LoadAssetAsync(std::string asset, const Base::Type& type) override;
+    /// Already complete.
+    Async::Task<std::vector<AssetPtr>> LoadAssetWithSubAssetsAsync(std::string asset, const Base::Type& type) override;
 };
 
 }  // namespace Qev::AssetManager

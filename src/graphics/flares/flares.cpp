@@ -107,26 +107,36 @@ void FlareRenderer::OnDisabled() {
 
 void FlareRenderer::RegisterFlare(FlareSetup* flareSetup) {
     if (!flareSetup || !flareSetup->atlas()) return Console::LogWarning("Trying to register an invalid flare.");
-    auto atlas = std::ranges::find(_atlases, flareSetup->atlas(), &Atlas::texture);
-    if (atlas == _atlases.end()) {
-        atlas = _atlases.insert(atlas, {flareSetup->atlas(), MakeMaterial(flareShaderName, "Flare")});
+    Atlas* atlas = _atlases.Find(flareSetup->atlas());
+    if (!atlas) {
+        _atlases.Add(flareSetup->atlas(), {flareSetup->atlas(), MakeMaterial(flareShaderName, "Flare")});
+        atlas = _atlases.Find(flareSetup->atlas());
         atlas->material->SetTexture("_FlareTex", atlas->texture->texture);
     }
-    if (!AddOnce(atlas->flares, flareSetup)) return Console::LogWarning("Flare is already registered!");
+    if (atlas->flares.ContainsKey(flareSetup)) return Console::LogWarning("Flare is already registered!");
+    atlas->flares.Add(flareSetup, {flareSetup});
     ++_totalFlares;
     atlas->isDirty = true;
 }
 
 void FlareRenderer::UnregisterFlare(FlareSetup* flareSetup) {
     if (!flareSetup || !flareSetup->atlas()) return Console::LogWarning("Trying to unregister an invalid flare.");
-    const auto atlas = std::ranges::find(_atlases, flareSetup->atlas(), &Atlas::texture);
-    if (atlas == _atlases.end() || std::erase(atlas->flares, flareSetup) == 0) {
+    Atlas* atlas = _atlases.Find(flareSetup->atlas());
+    if (!atlas || !atlas->flares.RemoveKey(flareSetup)) {
         return Console::LogWarning(
             "FlareSetup has tried to be unregistered in the renderer which knows nothing about it.");
     }
     --_totalFlares;
     atlas->isDirty = true;
-    if (atlas->flares.empty()) _atlases.erase(atlas);
+    if (atlas->flares.count() == 0) _atlases.RemoveKey(flareSetup->atlas());
+}
+
+std::vector<const FlareSetup*> FlareRenderer::Sources() const {
+    std::vector<const FlareSetup*> sources;
+    for (const Atlas& atlas : _atlases) {
+        for (const Flare& flare : atlas.flares) sources.push_back(flare.setup);
+    }
+    return sources;
 }
 
 void FlareRenderer::UpdateLookup() {
@@ -140,7 +150,7 @@ void FlareRenderer::UpdateLookup() {
     }
     int column = 0;
     for (const Atlas& atlas : _atlases) {
-        for (const FlareSetup* flare : atlas.flares) {
+        for (const auto& [flare] : atlas.flares) {
             const Vector3 position = flare->transform().position();
             _pixels[column] = {position.x, position.y, position.z, 1};
             _pixels[_coordsTex->width() + column++] = flare->dynamicData.tint;
@@ -153,9 +163,9 @@ void FlareRenderer::RebuildMesh(Atlas& atlas) const {
     std::vector<Vector3> positions;
     std::vector<Vector2> chunkUvs, positionUvs, tintUvs;
     std::vector<uint32_t> indices;
-    for (size_t source = 0; source < atlas.flares.size(); ++source) {
+    for (int source = 0; source < atlas.flares.count(); ++source) {
         const float u = (source + 0.5f) / _coordsTex->width();
-        for (const auto& [chunk, w, h, rotation] : atlas.flares[source]->items()) {
+        for (const auto& [chunk, w, h, rotation] : atlas.flares[source].setup->items()) {
             for (const uint32_t corner : {0, 1, 2, 0, 2, 3}) indices.push_back(positions.size() + corner);
             for (const Vector3 corner : {Vector3{-w, -h}, {-w, h}, {w, h}, {w, -h}}) {
                 positions.push_back(Quaternion::AngleAxis(rotation, Vector3::forward) * corner);
@@ -175,7 +185,7 @@ void FlareRenderer::RebuildMesh(Atlas& atlas) const {
 }
 
 void FlareRenderer::RenderFlares(PostProcessManager& manager) {
-    if (_atlases.empty()) return;
+    if (_atlases.count() == 0) return;
     UpdateLookup();
     const Camera& camera = Base::Deref(manager.GetComponent<Camera>());
     // The shader reads the depth texture, so that must not be part of the target.
@@ -192,7 +202,7 @@ void FlareRenderer::RenderFlares(PostProcessManager& manager) {
         material.SetVector("_FalloffDistanceFactor", {camera.farClipPlane / falloffDistance, camera.farClipPlane});
         Graphics::SetPass(material);
         Graphics::DrawMeshNow(*atlas.mesh);
-        sourcesBefore += atlas.flares.size();
+        sourcesBefore += atlas.flares.count();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "base/disposable.h"
+#include "core/keyed_list.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "graphics/postprocess/post_process_manager.h"
@@ -71,13 +72,24 @@ public:
     void RegisterFlare(FlareSetup* flareSetup);
     void UnregisterFlare(FlareSetup* flareSetup);
 
+    /// The sources in the order of their columns in the lookup texture, atlas after atlas.
+    std::vector<const FlareSetup*> Sources() const;
+
 private:
+    struct Flare {
+        const FlareSetup* setup;
+        const FlareSetup* key() const { return setup; }
+    };
+    // Sources come and go as objects are enabled, so an atlas and a source are found and removed in constant time:
+    // the last one takes a removed one's place.
     struct Atlas {
         std::shared_ptr<FlareAtlasTexture> texture;
         std::shared_ptr<Engine::Material> material;
         std::unique_ptr<Engine::Mesh> mesh = std::make_unique<Engine::Mesh>();
-        std::vector<const FlareSetup*> flares;
+        KeyedList<const FlareSetup*, Flare> flares;
         bool isDirty = true;
+
+        const std::shared_ptr<FlareAtlasTexture>& key() const { return texture; }
     };
 
     void OnEnabled() override;
@@ -86,7 +98,7 @@ private:
     void UpdateLookup();
     void RebuildMesh(Atlas& atlas) const;
 
-    std::vector<Atlas> _atlases;
+    KeyedList<std::shared_ptr<FlareAtlasTexture>, Atlas> _atlases;
     std::shared_ptr<Engine::Texture2D> _coordsTex;
     std::vector<Engine::Color> _pixels;
     int _totalFlares = 0;

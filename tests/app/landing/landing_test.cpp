@@ -1,6 +1,9 @@
 #include "app/landing/landing_screen.h"
 #include "app/shell/root_view_model.h"
+#include "backend/offline/offline_save_storage.h"
+#include "foundation/json/json.h"
 #include "meta/tutorials/tutorial_model.h"
+#include "rules/play_rules.h"
 #include "support/game/game_fixture.h"
 
 namespace Qev::Qaz::UI::Meta {
@@ -130,6 +133,28 @@ TEST_F(Landing, APageOpenedFromTheSettingsHidesThemUntilItCloses) {
         EXPECT_FALSE(app->IsShown(page));
         EXPECT_EQ(app->OpacityOf("SettingsMenu/Frame/Close"), 1) << page;
     }
+}
+
+TEST_F(Landing, OutOfLivesTheOfferOfLivesHidesTheDayDialogUntilItCloses) {
+    const auto rules = Resolve<Portable::IPlayRules>();
+    rules->inventory().Apply({{"lives", -rules->lives().GetCount()}});
+    Jub::Meta::Protocol::OfflineSaveStorage(Resolve<JSON::IJSON>()).Save(rules->gameState());
+    Open();
+    Resolve<IMetaTutorialModel>()->SetEnabled(false);
+    Settle();
+    app->Tap("HomeTab");
+    app->WaitFor("MissionInfo");
+    Settle();
+    app->Tap("StartPlace/Start");
+    app->WaitFor("PurchaseLivesDialog");
+    Settle();
+    Shot("out-of-lives");
+    EXPECT_EQ(app->OpacityOf("PurchaseLivesDialog/Frame/Ribbon"), 1);
+    EXPECT_LT(app->OpacityOf("MissionInfo/Frame/Ribbon"), .01f);
+    EXPECT_LT(app->OpacityOf("MissionInfo/Frame/Close"), .01f);
+    app->PressKey(Engine::Key::Escape);
+    Settle();
+    EXPECT_EQ(app->OpacityOf("MissionInfo/Frame/Close"), 1);
 }
 
 }  // namespace

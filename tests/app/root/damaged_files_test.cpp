@@ -16,10 +16,16 @@ namespace fs = std::filesystem;
 namespace File = Base::File;
 using Jub::Meta::Protocol::OfflineSaveStorage;
 
-/// How many damaged starts to try: TILLHOUSE_DAMAGED_STARTS, or a few hundred.
+/// How many damaged starts to try: TILLHOUSE_DAMAGED_STARTS, or a few hundred; a few dozen in the unoptimised
+/// builds, where each start takes many times as long.
 int CaseCount() {
+#ifdef TILLHOUSE_DIAGNOSTICS
+    constexpr int usual = 40;
+#else
+    constexpr int usual = 300;
+#endif
     const char* count = std::getenv("TILLHOUSE_DAMAGED_STARTS");
-    return count ? std::atoi(count) : 300;
+    return count ? std::atoi(count) : usual;
 }
 
 /// A player who has won two days and quit, whose save and its previous version both hold the two wins.

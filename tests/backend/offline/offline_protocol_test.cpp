@@ -164,6 +164,17 @@ TEST_F(OfflineProtocol, WithoutASessionCommandsFailOrReachTheErrorHook) {
     EXPECT_THAT(loop.TakeErrors(), SizeIs(2));
 }
 
+TEST_F(OfflineProtocol, TheSwitchesOfAConnectionChangeNothing) {
+    const std::string before = FileText();
+    EXPECT_FALSE(protocol->isPaused());
+    EXPECT_FALSE(protocol->showErrorDialogs());
+    EXPECT_TRUE(protocol->Pause().IsSucceeded());
+    EXPECT_THROW(protocol->Unpause(), Base::NotImplementedException);
+    protocol->Reconnect();
+    protocol->SetRegionLatencyMap({{"eu", 30}});
+    EXPECT_EQ(FileText(), before);
+}
+
 TEST_F(OfflineProtocol, MatchmakingFindsTheLocalMatchAfterFiveSeconds) {
     const StartMatchmakingPayload drawn = protocol->StartMatchmaking(false, 0, nullptr, {}, nullptr).Result();
     EXPECT_THAT(drawn.code, AllOf(Ge(10'000), Le(99'999)));

@@ -240,5 +240,50 @@ INSTANTIATE_TEST_SUITE_P(Both, SocketClients, testing::Values(Client::MainThread
                              return client.param == Client::Threaded ? "Threaded" : "MainThread";
                          });
 
+class MainThreadClient : public LoopTest {
+protected:
+    std::shared_ptr<JovNotifier_MainThread> Make(Headers headers, int delayBetweenPings) {
+        return std::make_shared<JovNotifier_MainThread>(server.socketUrl(), json, tokens, std::move(headers),
+                                                        std::nullopt, delayBetweenPings);
+    }
+    LoopbackServer server;
+    std::shared_ptr<JSON::IJSON> json = JSON::MakeRootCodec();
+    std::shared_ptr<JovTokenContainer> tokens = std::make_shared<JovTokenContainer>(json);
+};
+
+TEST_F(MainThreadClient, SendsItsHeadersRoutesBinaryTextAndRunsOneLoopAtATime) {
+    const auto client = Make({{"x-shop", "bakery"}}, 0);
+    tokens->token().Set("first");
+    std::vector<int64_t> heard;
+    Base::SerialDisposable listening;
+    listening.Set(client->ObserveMessageNotifications(Base::TypeOf<int64_t>()).Subscribe([&](const Notification& n) {
+        heard.push_back(n.payload.As<int64_t>());
+    }));
+    client->Reconnect();
+    client->Reconnect();
+    const auto socket = server.WaitForSocket();
+    ASSERT_TRUE(PumpUntil([&] { return client->connected().value(); }));
+    EXPECT_EQ(socket->request().Header("x-shop"), "bakery");
+    socket->SendBinary(Message("7"));
+    ASSERT_TRUE(PumpUntil([&] { return heard.size() == 1; }));
+    loop.Advance(5s);
+    EXPECT_EQ(socket->seen().pings, 0);
+    EXPECT_EQ(server.sockets().size(), 1u);
+    // A new loop waits for the old one to close its socket.
+    client->Disconnect();
+    client->Reconnect();
+    const auto second = server.WaitForSocket(1);
+    EXPECT_TRUE(PumpUntil([&] { return !socket->seen().isConnected; }));
+    // Late events of an old socket change nothing, and a close of the current one reconnects at once.
+    socket->Close(1000);
+    loop.Frames(20);
+    EXPECT_EQ(server.sockets().size(), 2u);
+    second->Close(1000);
+    EXPECT_TRUE(PumpUntil([&] { return server.sockets().size() == 3; }));
+    client->Dispose();
+    client->Dispose();
+    EXPECT_THROW(client->connected(), Base::ObjectDisposedException);
+}
+
 }  // namespace
 }  // namespace Qev::NewTransport

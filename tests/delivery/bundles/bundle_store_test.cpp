@@ -233,6 +233,22 @@ TEST_F(BundleStore, TheFallbackLoaderServesWhatNoMapKnows) {
               "Can't load asset none from resources");
 }
 
+TEST_F(BundleStore, TheFallbackLoaderAnswersInTheNextFrameAndFailsForWhatIsMissing) {
+    assets.Write("greeting.yaml", Saying("hello").payload);
+    FallbackResourcesLoader loader;
+    const Base::Type& texts = Base::TypeOf<Texts>();
+    const Async::Task<AssetPtr> later = loader.LoadAssetAsync("greeting", texts);
+    EXPECT_FALSE(later.IsCompleted());
+    EXPECT_EQ(Said(std::dynamic_pointer_cast<Texts>(Finish(later).Result())), "hello");
+    EXPECT_EQ(Base::MessageOf(Finish(loader.LoadAssetAsync("none", texts)).error()),
+              "Can't load asset none from resources");
+
+    const Async::Task<std::vector<AssetPtr>> all = loader.LoadAssetWithSubAssetsAsync("greeting", texts);
+    ASSERT_TRUE(all.IsCompleted());
+    EXPECT_EQ(all.Result().size(), 1u);
+    EXPECT_TRUE(loader.LoadAssetWithSubAssetsAsync("none", texts).Result().empty());
+}
+
 TEST(ResourceMapLookups, FollowOneLevelOfDependenciesAndNamesAsTheyAreWritten) {
     const ResourceMap map{.sets = {{"BAKED", {0, 1}}, {"BAKED", {2}}, {"GRAIN", {3}}},
                           .assets = {{"bread", 0}, {"roll", 0}, {"cake", 1}, {"wheat", 3}},

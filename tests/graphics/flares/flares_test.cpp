@@ -14,13 +14,14 @@ class Flares : public Testing::PictureTest {
 protected:
     Flares() {
         RegisterFlareTypes();
-        app.Build(R"(
+        renderer = app.Build(R"(
 position: [100, 100, -10]
 Camera: {orthographicSize: 100, farClipPlane: 100}
 PostProcessConfiguration: {}
 PostProcessManager: {composeShader: Lumaro/Post Effect/Compose, captureDepth: true}
 FlareRenderer: {}
-)");
+)")
+                       .GetComponent<FlareRenderer>();
     }
 
     static std::shared_ptr<FlareAtlasTexture> WhiteAtlas() {
@@ -40,7 +41,28 @@ FlareRenderer: {}
         object.SetActive(true);
         return flare;
     }
+
+    FlareRenderer* renderer = nullptr;
 };
+
+TEST_F(Flares, ALeavingSourceOrAtlasGivesItsPlaceToTheLastOne) {
+    const auto first = WhiteAtlas(), second = WhiteAtlas(), third = WhiteAtlas(), fourth = WhiteAtlas();
+    std::vector<const FlareSetup*> sources;
+    for (int i = 0; i < 4; ++i) sources.push_back(&AddFlare(first, {20.f + 40 * i, 100}, Color::red));
+    const FlareSetup& lonely = AddFlare(second, {100, 40}, Color::green);
+    const FlareSetup& blue = AddFlare(third, {100, 160}, Color::blue);
+    const FlareSetup& last = AddFlare(fourth, {100, 180}, Color::blue);
+    Picture();
+
+    sources[1]->sceneObject().SetActive(false);
+    lonely.sceneObject().SetActive(false);
+    EXPECT_THAT(renderer->Sources(), testing::ElementsAre(sources[0], sources[3], sources[2], &last, &blue));
+    const Bitmap picture = Picture();
+    for (const int x : {20, 100, 140}) EXPECT_TRUE(ColorsMatch(picture.At(x, 100), Color::red)) << x;
+    EXPECT_TRUE(ColorsMatch(picture.At(60, 100), Color::black));
+    EXPECT_TRUE(ColorsMatch(picture.At(100, 40), Color::black));
+    for (const int y : {160, 180}) EXPECT_TRUE(ColorsMatch(picture.At(100, y), Color::blue)) << y;
+}
 
 TEST_F(Flares, OfTwoAtlasesStayOnTheirSourcesWhenTheLookupGrows) {
     const auto first = WhiteAtlas(), second = WhiteAtlas();

@@ -1,3 +1,4 @@
+#include "content/records/records.h"
 #include "hud_fixture.h"
 #include "ui/lists/children_list.h"
 
@@ -9,7 +10,7 @@ bool Overlap(const Engine::Rect& one, const Engine::Rect& other) {
            other.yMin() < one.yMax();
 }
 
-/// A lesson's message over the board, on screens of every shape.
+/// What the HUD shows over the board, on screens of every shape.
 class LessonsLayout : public HudTest {};
 
 TEST_F(LessonsLayout, ANoticeAndItsTapHintCoverNoCellOfTheBoard) {
@@ -34,6 +35,34 @@ TEST_F(LessonsLayout, ANoticeAndItsTapHintCoverNoCellOfTheBoard) {
         }
         hub()->SetTutorialMessageTemplate("");
         app.Frames(2);
+    }
+}
+
+TEST_F(LessonsLayout, TheBoostersAndTheGaugesLieWhollyInTheWindow) {
+    Parameters parameters = ParametersOf("bakery_05");
+    for (const char* booster : {"cookie", "mirror", "shuffler", "broom", "potion"}) {
+        parameters.simulationParameters.players[0].consumables.Set(
+            &Get<Vyx::Portable::Reference::ConsumableRef>(booster), 2);
+    }
+    Start(parameters);
+    for (const auto& [width, height] : {std::pair{360, 640}, {540, 1170}, {640, 360}, {1280, 720}, {1920, 1080}}) {
+        app.Resize(width, height);
+        app.Advance(1s);
+        Shot(Base::Format("boosters-{0}x{1}", width, height));
+        const auto& shelf = app.Find<Vyx::RxMvvm::ChildrenList>("Shelf/Buttons");
+        ASSERT_EQ(shelf.ChildrenCount(), 5);
+        std::vector<const Engine::SceneObject*> shown = {&app.Find("NextDelivery"), &app.Find("Top/Pause")};
+        for (int index = 0; index < shelf.ChildrenCount(); ++index) {
+            shown.push_back(shelf.ChildAt(index));
+            shown.push_back(&Base::Deref(shelf.ChildAt(index)->transform().Find("Stock")).sceneObject());
+        }
+        for (const Engine::SceneObject* object : shown) {
+            const Engine::Rect drawn = AppDriver::ScreenRectOf(*object);
+            EXPECT_TRUE(drawn.xMin() >= -.5f && drawn.yMin() >= -.5f && drawn.xMax() <= width + .5f &&
+                        drawn.yMax() <= height + .5f)
+                << object->name() << " at " << width << "x" << height << " lies at " << drawn.xMin() << ", "
+                << drawn.yMin() << " to " << drawn.xMax() << ", " << drawn.yMax();
+        }
     }
 }
 

@@ -32,11 +32,6 @@ bool IsMet(const DialogConditionDecorRef& condition, const IMetaModel& meta) {
     return meta.decor().GetCurrentLevel(Base::Deref(condition.decorRef)) >= needed;
 }
 
-bool IsMet(const DialogConditionAllDecorsOfRegionRef& condition, const IMetaModel& meta) {
-    const auto isComplete = [&](const DecorRef* decor) { return meta.decor().IsMaxLevelReached(*decor); };
-    return std::ranges::all_of(meta.decor().GetListOfItems(condition.regionRef), isComplete);
-}
-
 template <class... Records>
 void RegisterEach(StoryDialogConditions& conditions, const std::shared_ptr<IMetaModel>& meta) {
     (conditions.Register<Records>(std::make_shared<MetaModelCondition<Records>>(meta)), ...);
@@ -54,6 +49,14 @@ template class MetaModelCondition<DialogConditionMissionFinishedRef>;
 
 namespace Meta {
 
+bool ConditionAllDecorsOfRegion::Holds(const DialogConditionAllDecorsOfRegionRef& condition) {
+    const MissionRegionRef* region = &Base::Deref(condition.regionRef);
+    const std::vector<const DecorRef*>* decors = _decorsOfRegion.Find(region);
+    if (!decors) decors = &_decorsOfRegion.Add(region, _meta->decor().GetListOfItems(region));
+    const auto isComplete = [this](const DecorRef* decor) { return _meta->decor().IsMaxLevelReached(*decor); };
+    return std::ranges::all_of(*decors, isComplete);
+}
+
 bool ConditionPageActive::Holds(const DialogConditionPageActiveRef& condition) {
     const bool isCovered = _uiModel->IsElementHidden(UIElementIdFactory::LandingScreen()) ||
                            _root->isDialogSequence().value() || _root->foregroundDialogs()->Count() > 0 ||
@@ -66,8 +69,9 @@ std::shared_ptr<IStoryDialogConditions> MakeMetaStoryConditions(const std::share
                                                                 std::shared_ptr<IRootViewModel> root) {
     const auto conditions = std::make_shared<StoryDialogConditions>();
     RegisterEach<DialogConditionDialogsFinishedRef, DialogConditionMissionFinishedRef,
-                 DialogConditionCharacterUnlockedRef, DialogConditionQuestCompletedRef, DialogConditionDecorRef,
-                 DialogConditionAllDecorsOfRegionRef>(*conditions, meta);
+                 DialogConditionCharacterUnlockedRef, DialogConditionQuestCompletedRef, DialogConditionDecorRef>(
+        *conditions, meta);
+    conditions->Register<DialogConditionAllDecorsOfRegionRef>(std::make_shared<ConditionAllDecorsOfRegion>(meta));
     conditions->Register<DialogConditionPageActiveRef>(
         std::make_shared<ConditionPageActive>(std::move(uiModel), std::move(root)));
     return conditions;

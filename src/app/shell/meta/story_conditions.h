@@ -5,6 +5,7 @@
 #include "app/shell/meta_ui_model.h"
 #include "app/shell/root_view_model.h"
 #include "app/shell/story_dialog_provider.h"
+#include "base/collections.h"
 #include "content/records/tutorials/dialog_conditions.h"
 
 namespace Qev::Jub::Meta::Model {
@@ -29,6 +30,21 @@ using ConditionDialogsFinished = MetaModelCondition<Vyx::Portable::Reference::Di
 using ConditionMissionFinished = MetaModelCondition<Vyx::Portable::Reference::DialogConditionMissionFinishedRef>;
 
 namespace Meta {
+
+/// Every decor item of a region has reached its last level. Which items a region has never changes, so each region's
+/// list is asked for once; the conditions are tested on every change of the meta game.
+class ConditionAllDecorsOfRegion final
+    : public StoryDialogCondition<Vyx::Portable::Reference::DialogConditionAllDecorsOfRegionRef> {
+public:
+    explicit ConditionAllDecorsOfRegion(std::shared_ptr<Jub::Meta::Model::IMetaModel> meta) : _meta(std::move(meta)) {}
+
+private:
+    bool Holds(const Vyx::Portable::Reference::DialogConditionAllDecorsOfRegionRef& condition) override;
+
+    std::shared_ptr<Jub::Meta::Model::IMetaModel> _meta;
+    Base::Map<const Vyx::Portable::Reference::MissionRegionRef*, std::vector<const Vyx::Portable::Reference::DecorRef*>>
+        _decorsOfRegion;
+};
 
 /// The named tab of the landing screen shows, with no dialog over it and none about to come.
 class ConditionPageActive final : public StoryDialogCondition<Vyx::Portable::Reference::DialogConditionPageActiveRef> {
