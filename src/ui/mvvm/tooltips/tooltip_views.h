@@ -26,8 +26,6 @@ public:
 };
 
 /// Hides its tooltip on pointer input, or after a while. A tooltip without a view of this kind gets a default one.
-///
-/// However often the tooltip was shown while it was open, one dismissal closes it.
 class TooltipView : public View<ITooltipViewModel>, public ITooltipView {
 public:
     /// `OnButtonUp` also hides as soon as a press turns into a drag.
@@ -46,6 +44,7 @@ public:
 private:
     /// Reads this frame's input.
     bool IsDismissed();
+    void HideWhenTimeIsUp(const TooltipPtr& viewModel, Bindings& container) const;
 
     Rx::Subject<> _onLayoutFailed;
     std::optional<Engine::Vector2> _pressPoint;
