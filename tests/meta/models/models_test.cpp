@@ -355,6 +355,7 @@ TEST_F(Models, OnlyOneSearchForAMatchRunsAtATime) {
     EXPECT_FALSE(match.Result()->matchId.empty());
     session->Dispose();
     EXPECT_TRUE(start().IsSucceeded());
+    EXPECT_THROW(meta->matchmaking().CheatCalculateTrackRef(), Base::NotImplementedException);
 }
 
 TEST_F(Models, LatenciesAreRememberedAndThePreferredRegionLooksNearest) {
