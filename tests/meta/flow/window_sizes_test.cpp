@@ -1,7 +1,13 @@
+#include "backend/offline/offline_save_storage.h"
+#include "content/database/reference.h"
+#include "content/records/records.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
+#include "foundation/json/json.h"
 #include "meta/flow/road.h"
+#include "meta/tutorials/tutorial_model.h"
+#include "rules/play_rules.h"
 #include "ui/lists/children_list.h"
 
 namespace Qev::Qaz::Meta {
@@ -164,6 +170,52 @@ TEST_F(WindowSizes, EveryScreenFitsAndReadsInEveryWindow) {
 
     match()->Resolve<Game::Simulation::IGameplayCheats>()->WinRace();
     ExpectDialogInEveryWindow("win", "MissionWinDialog");
+}
+
+TEST_F(WindowSizes, EveryPageFitsAndReadsInEveryWindow) {
+    OpenMenu();
+    const auto rules = Resolve<Portable::IPlayRules>();
+    const auto& bakery = rules->reference().Get<Gameplay::MissionRegionRef>("bakery");
+    for (int win = 1; win <= 8; ++win) {
+        rules->missions().GiveMissionRewards(rules->missions().GetNextMission(bakery));
+        rules->gameState().regions.Set(bakery.id, win);
+    }
+    Jub::Meta::Protocol::OfflineSaveStorage(Resolve<JSON::IJSON>()).Save(rules->gameState());
+    OpenMenu();
+    ClearDialogs();
+    // The guides that show each page for the first time would hold the screen.
+    Resolve<UI::Meta::IMetaTutorialModel>()->SetEnabled(false);
+    Settle();
+    // The first card of each list, or its top part where a card unfolds, stands whole in the list and clear of the
+    // tab bar.
+    const struct {
+        const char* tab;
+        const char* page;
+        const char* list;
+        const char* firstCard;
+    } pages[] = {{"CustomersTab", "CustomersPage", "CustomersPage/Content/Body/Cards/Content", "Summary"},
+                 {"QuestsTab", "Quests", "Quests/Content/Body/Cards/Content/Daily", ""},
+                 {"RegionsTab", "RegionListPage", "RegionListPage/Content/Body/Cards/Content", ""}};
+    for (const auto& [tab, page, list, firstCard] : pages) {
+        app->Tap(tab);
+        Settle();
+        ClearDialogs();
+        ExpectInEveryWindow(page, "LandingScreen", {});
+        for (const auto& window : Windows) {
+            app->Resize(window.first, window.second);
+            Settle();
+            const std::vector<const Engine::SceneObject*> cards = ChildrenOf(list);
+            ASSERT_FALSE(cards.empty()) << page;
+            const Engine::RectTransform* card = cards.front()->transform().Find(firstCard);
+            const Rect drawn = AppDriver::ScreenRectOf(card ? card->sceneObject() : *cards.front());
+            const Rect shown = AppDriver::ScreenRectOf(app->Find(std::string(page) + "/Content/Body/Cards"));
+            const Rect tabs = AppDriver::ScreenRectOf(app->Find("HomeTab"));
+            EXPECT_TRUE(drawn.yMin() >= shown.yMin() - .5f && drawn.yMax() <= shown.yMax() + .5f &&
+                        drawn.xMin() >= shown.xMin() - .5f && drawn.xMax() <= shown.xMax() + .5f)
+                << page << " at " << window.first << "x" << window.second;
+            EXPECT_GE(shown.yMin(), tabs.yMax() - 1) << page << " at " << window.first << "x" << window.second;
+        }
+    }
 }
 
 // The second day lost in a row also points to the decor, in a line of its own.
