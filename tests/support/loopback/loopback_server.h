@@ -37,8 +37,9 @@ struct LoopbackRequest {
 /// How a reply goes wrong. A stall lasts until `LoopbackServer::Resume`, and the reply then goes on.
 ///
 /// `Endless` sends the body over and over until the client hangs up, as chunks when the headers ask for
-/// "Transfer-Encoding: chunked"; `EndlessHead` sends header lines for good.
-enum class Fault { None, Stall, StallHalfway, Reset, CutHalfway, Endless, EndlessHead };
+/// "Transfer-Encoding: chunked"; `EndlessHead` sends header lines for good. `Drip` sends the head, and then one byte of
+/// the body at each `LoopbackServer::Resume`.
+enum class Fault { None, Stall, StallHalfway, Reset, CutHalfway, Endless, EndlessHead, Drip };
 
 /// "Content-Length" is added, except to an endless reply. With "Connection: close" among the headers the server hangs
 /// up afterwards.
@@ -128,6 +129,8 @@ public:
     void Handle(Handler handler);
     /// Lets the replies go on that are stalled now.
     void Resume();
+    /// How many bytes the dripping replies have sent so far.
+    int drippedBytes() const;
 
     std::vector<LoopbackRequest> requests() const;
     std::vector<LoopbackRequest> RequestsTo(std::string_view path) const;
