@@ -134,6 +134,9 @@ std::shared_ptr<GameState> OfflineServerProtocol::LoadGame(std::shared_ptr<GameS
     for (const std::string& change : SavedStateCheck::Mend(*state, Base::Deref(_reference))) {
         Warn("The save does not fit the game: " + change);
     }
+    for (const std::string& change : SavedStateCheck::BringTimesBack(*state, _services.timeContext->utcTime())) {
+        Warn("The save was written by a clock ahead of this one: " + change);
+    }
     GameStateVersioning::UpdateGameState(*RulesOver(state), std::string(Engine::Application::Version));
     return state;
 }
