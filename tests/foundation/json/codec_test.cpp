@@ -54,7 +54,7 @@ TEST_F(Json, ARecordEncodesToTheExactTextAndReadsBack) {
 TEST_F(Json, EveryTruncationIsRefused) {
     // A cut through the middle of "é" leaves a byte that is not a character.
     const auto refused = ThrowsMessage<JSONException>(
-        testing::AnyOf(StrEq("JSON string is corrupted"), StrEq("JSON string is not valid UTF-8")));
+        testing::AnyOf(StrEq("JSON string is corrupted"), testing::StartsWith("JSON string is not valid UTF-8")));
     for (size_t length = 1; length < kShopText.size(); ++length) {
         EXPECT_THAT([&] { json.Decode<Shop>(kShopText.substr(0, length)); }, refused) << length;
     }
@@ -77,12 +77,27 @@ TEST_F(Json, MalformedAndBottomlessTextsAreRefused) {
 }
 
 TEST_F(Json, BytesThatAreNotUtf8AreRefusedWhereverTheyStand) {
-    const std::string texts[] = {
-        "[\"caf\xC3\"]", "[\"\x80\"]",     "[\"\xC0\xAF\"]",    "[\"\xF4\x90\x80\x80\"]", "[\"\xE2\x82\"]",
-        "[1\xFF]",       "[\"\xED\xA0\"]", "{\"floors\":\xB9}", "[\"tail\xF0\x9F\x8D\"]",
+    const std::pair<std::string, int> texts[] = {
+        {"[\"caf\xC3\"]", 5},
+        {"[\"\x80\"]", 2},
+        {"[\"\xC0\xAF\"]", 2},
+        {"[\"\xF4\x90\x80\x80\"]", 2},
+        {"[\"\xE2\x82\"]", 2},
+        {"[1\xFF]", 2},
+        {"[\"\xED\xA0\"]", 2},
+        {"{\"floors\":\xB9}", 10},
+        {"[\"tail\xF0\x9F\x8D\"]", 6},
+        {"\xFF[1]", 0},
+        {"\xB9", 0},
+        {"\xC3", 0},
+        {"1\xFF", 1},
+        {"\xEF\xBF", 0},
+        {"\xEF\xBF\xBD\xFF", 3},
     };
-    for (const std::string& text : texts) {
-        EXPECT_THAT([&] { json.Decode(text); }, ThrowsMessage<JSONException>(StrEq("JSON string is not valid UTF-8")))
+    for (const auto& [text, position] : texts) {
+        EXPECT_THAT(
+            [&] { json.Decode(text); },
+            ThrowsMessage<JSONException>(StrEq(Base::Format("JSON string is not valid UTF-8 at byte {0}", position))))
             << text;
     }
     EXPECT_EQ(json.Decode<std::vector<std::string>>("[\"\xEF\xBF\xBD\xF0\x9F\x8D\x9E\"]").front(), "\uFFFD🍞");
