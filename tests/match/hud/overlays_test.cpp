@@ -312,6 +312,43 @@ TEST_F(HudTest, AConsumableWithNothingToActOnIsNotSpentAndShakesPlaysTheRefusalA
     EXPECT_FALSE(app.IsShown("ConsumableTooltip"));
 }
 
+// The rules let a till run below zero, but a pest of the shipped content only takes what the till holds.
+TEST_F(HudTest, AGremlinEmptiesTheTillButNeverRunsItBelowZero) {
+    StartEmpty("harbour_03");
+    AwaitCustomer();
+    int32_t lowest = 0;
+    const auto watch = [&](Base::TimeSpan span) {
+        app.AdvanceUntil(
+            [&] {
+                lowest = std::min(lowest, state().players[0].coins);
+                return false;
+            },
+            span);
+    };
+    Put("gremlin", 7);
+    watch(Base::TimeSpan::FromSeconds(13));
+    EXPECT_EQ(lowest, 0) << "an empty till gives nothing";
+    EXPECT_EQ(ShownCoins(), "0");
+
+    Serve();
+    ASSERT_TRUE(app.AdvanceUntil([] { return HeldCoins() == 0 && state().players[0].coins > 0; }));
+    app.Advance(500ms);
+    const int32_t takings = state().players[0].coins;
+    EXPECT_EQ(app.TextOf("HUDMissionConditionCountable"), Base::Format("{0}/850", takings));
+    // A gang of them, to empty the till before the day is over.
+    for (const int32_t slot : {1, 2, 3, 4, 5}) Put("gremlin", slot);
+    watch(Base::TimeSpan::FromSeconds(6 * (takings / 36 + 2)));
+    EXPECT_EQ(state().players[0].coins, 0) << "the gremlin took it all";
+    EXPECT_EQ(lowest, 0) << "and not a coin more";
+    EXPECT_EQ(ShownCoins(), "0");
+    EXPECT_EQ(app.TextOf("HUDMissionConditionCountable"), "0/850");
+    Shot("gremlin-till");
+
+    state().players[0].coins = -30;
+    app.Advance(1s);
+    EXPECT_EQ(app.TextOf("HUDMissionConditionCountable"), "0/850") << "a till that the rules let run below zero";
+}
+
 TEST_F(HudTest, ASlotsDeveloperTextFollowsItsWareOnlyWhileSwitchedOn) {
     StartEmpty("bakery_02");
     const int32_t slotId = state().slots.begin()->first;
