@@ -100,7 +100,7 @@ TEST_F(HudTest, AReceiptAndAVerdictStayWhollyOnTheScreenAndOverTheirPlaceWhereTh
         const auto& shown = AppDriver::Find(path).transform();
         return Hud::ViewUtility::ScreenRect(Hud::ViewUtility::CanvasOf(shown), shown);
     };
-    for (const auto& [width, height] : {std::pair{540, 1170}, std::pair{400, 900}}) {
+    for (const auto& [width, height] : {std::pair{540, 1170}, std::pair{400, 900}, std::pair{1920, 1080}}) {
         app.Resize(width, height);
         for (const float pan : {0.f, 200.f, -200.f}) {
             cameras.SetLocalPosition(ahead + Vector3(pan, 0, 0));
@@ -124,6 +124,10 @@ TEST_F(HudTest, AReceiptAndAVerdictStayWhollyOnTheScreenAndOverTheirPlaceWhereTh
                     EXPECT_LE(drawn.xMax(), width + 0.5f) << overlay << " " << where;
                     EXPECT_GE(drawn.yMin(), -0.5f) << overlay << " " << where;
                     EXPECT_LE(drawn.yMax(), height + 0.5f) << overlay << " " << where;
+                    // Clear of the counters in the top bar.
+                    for (const char* counter : {"Top/Till", "Top/Queue", "Top/Pause"}) {
+                        EXPECT_FALSE(drawn.Overlaps(screenRect(counter))) << overlay << " " << counter << " " << where;
+                    }
                 }
                 // Over its place, or as near as the screen lets it be.
                 const Engine::Rect receipt = screenRect("Receipt");

@@ -2,6 +2,7 @@
 
 #include "app/shell/meta_navigator.h"
 #include "app/shell/root_errors.h"
+#include "meta/flow/flows.h"
 #include "meta/flow/meta_registrator.h"
 #include "meta/models/meta_model.h"
 #include "meta/screens/regions/regions_page.h"
@@ -37,6 +38,12 @@ TEST_F(MetaRegistrations, AllResolveInTheRunningGame) {
             ADD_FAILURE() << type->fullName() << ": " << error.what();
         }
     }
+}
+
+TEST_F(MetaRegistrations, ReplaysAreNotShownInThisGame) {
+    OpenMenu();
+    EXPECT_THROW(metaScope()->Resolve<ShowReplay>()("race"), Base::NotImplementedException);
+    EXPECT_THROW(metaScope()->Resolve<ShowReplayFromChat>()("race", "player"), Base::NotImplementedException);
 }
 
 TEST_F(MetaRegistrations, EveryFlowFactoryAndOpenerOfTheMetaGameIsADelegateOfItsScope) {
@@ -87,6 +94,8 @@ TEST_F(MetaRegistrations, EveryFlowFactoryAndOpenerOfTheMetaGameIsADelegateOfIts
                                      "MissionFailDialogViewModelFactoryDelegate",
                                      "ShowEndGameDefaultFlow",
                                      "ShowGameResultsAfterReplay",
+                                     "ShowReplay",
+                                     "ShowReplayFromChat",
                                      "StartMission",
                                      "ShowMissionLoadingScreen",
                                      "StartChallengeMatch",

@@ -1,7 +1,13 @@
+#include "backend/offline/offline_save_storage.h"
+#include "content/database/reference.h"
+#include "content/records/records.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
+#include "foundation/json/json.h"
 #include "meta/flow/road.h"
+#include "meta/tutorials/tutorial_model.h"
+#include "rules/play_rules.h"
 #include "ui/lists/children_list.h"
 
 namespace Qev::Qaz::Meta {
@@ -30,6 +36,25 @@ testing::AssertionResult IsInWindow(const Engine::SceneObject& object, std::pair
     return testing::AssertionFailure() << object.name() << " lies at " << drawn.xMin() << ", " << drawn.yMin() << " to "
                                        << drawn.xMax() << ", " << drawn.yMax() << " in a window of " << window.first
                                        << "x" << window.second;
+}
+
+/// Whether the words of every label under the object keep a few pixels from the window's left and right edges.
+testing::AssertionResult IsTextClearOfTheSides(const Engine::SceneObject& object, std::pair<int, int> window) {
+    constexpr float Margin = 4;
+    for (const Engine::Label* label : object.GetComponentsInChildren<Engine::Label>()) {
+        const Rect own = label->transform().rect();
+        if (label->text().empty() || own.width <= 0) continue;
+        const Rect drawn = AppDriver::ScreenRectOf(label->sceneObject());
+        const float words = std::min(label->preferredWidth(), own.width) * drawn.width / own.width;
+        const float fraction = static_cast<float>(static_cast<int>(label->alignment()) % 3) / 2;
+        const float left = drawn.xMin() + (drawn.width - words) * fraction;
+        if (left < Margin || left + words > window.first - Margin) {
+            return testing::AssertionFailure()
+                   << label->sceneObject().name() << " \"" << label->text() << "\" runs from " << left << " to "
+                   << left + words << " in a window of " << window.first;
+        }
+    }
+    return testing::AssertionSuccess();
 }
 
 std::vector<const Engine::SceneObject*> ChildrenOf(std::string_view list) {
@@ -91,7 +116,10 @@ protected:
             app->Resize(window.first, window.second);
             Settle();
             Shot(Base::Format("{0}-{1}x{2}", screen, window.first, window.second));
-            for (const std::string& path : paths) EXPECT_TRUE(IsInWindow(app->Find(path), window)) << path;
+            for (const std::string& path : paths) {
+                EXPECT_TRUE(IsInWindow(app->Find(path), window)) << path;
+                EXPECT_TRUE(IsTextClearOfTheSides(app->Find(path), window)) << path;
+            }
             for (const std::string& list : lists) {
                 for (const Engine::SceneObject* child : ChildrenOf(list)) EXPECT_TRUE(IsInWindow(*child, window));
             }
@@ -124,6 +152,23 @@ protected:
         SkipLessons();
     }
 
+    /// What says that a tap goes on stands inside the bubble of the day's first lesson, clear of its frame.
+    void ExpectLessonInEveryWindow() {
+        ASSERT_TRUE(app->AdvanceUntil([] { return AppDriver::IsShown("TapHint"); }, 3s));
+        for (const auto& window : Windows) {
+            app->Resize(window.first, window.second);
+            Settle();
+            const Engine::SceneObject& bubble = app->Find("Speech");
+            const Rect frame = AppDriver::ScreenRectOf(bubble);
+            const float inset = 36 * frame.width / bubble.transform().rect().width;
+            const Rect inside{frame.x + inset, frame.y + inset, frame.width - 2 * inset, frame.height - 2 * inset};
+            const Rect drawn = AppDriver::ScreenRectOf(app->Find("TapHint"));
+            EXPECT_TRUE(drawn.xMin() >= inside.xMin() && drawn.xMax() <= inside.xMax() &&
+                        drawn.yMin() >= inside.yMin() && drawn.yMax() <= inside.yMax())
+                << window.first << "x" << window.second;
+        }
+    }
+
     /// The day's lessons come first.
     void SkipLessons() {
         while (app->AdvanceUntil([] { return AppDriver::IsShown("TapHint"); }, 3s)) {
@@ -154,6 +199,7 @@ TEST_F(WindowSizes, EveryScreenFitsAndReadsInEveryWindow) {
     ExpectDialogInEveryWindow("day", "MissionInfo");
     app->Tap("StartPlace/Start");
     AwaitBoard();
+    ExpectLessonInEveryWindow();
     SkipLessons();
     ExpectInEveryWindow("match", "HUD", {"Top/Till", "Top/Queue", "Top/Pause", "Top/Goals", "Gauges/NextDelivery"},
                         {"Slots", "Shelf/Buttons"});
@@ -164,6 +210,52 @@ TEST_F(WindowSizes, EveryScreenFitsAndReadsInEveryWindow) {
 
     match()->Resolve<Game::Simulation::IGameplayCheats>()->WinRace();
     ExpectDialogInEveryWindow("win", "MissionWinDialog");
+}
+
+TEST_F(WindowSizes, EveryPageFitsAndReadsInEveryWindow) {
+    OpenMenu();
+    const auto rules = Resolve<Portable::IPlayRules>();
+    const auto& bakery = rules->reference().Get<Gameplay::MissionRegionRef>("bakery");
+    for (int win = 1; win <= 8; ++win) {
+        rules->missions().GiveMissionRewards(rules->missions().GetNextMission(bakery));
+        rules->gameState().regions.Set(bakery.id, win);
+    }
+    Jub::Meta::Protocol::OfflineSaveStorage(Resolve<JSON::IJSON>()).Save(rules->gameState());
+    OpenMenu();
+    ClearDialogs();
+    // The guides that show each page for the first time would hold the screen.
+    Resolve<UI::Meta::IMetaTutorialModel>()->SetEnabled(false);
+    Settle();
+    // The first card of each list, or its top part where a card unfolds, stands whole in the list and clear of the
+    // tab bar.
+    const struct {
+        const char* tab;
+        const char* page;
+        const char* list;
+        const char* firstCard;
+    } pages[] = {{"CustomersTab", "CustomersPage", "CustomersPage/Content/Body/Cards/Content", "Summary"},
+                 {"QuestsTab", "Quests", "Quests/Content/Body/Cards/Content/Daily", ""},
+                 {"RegionsTab", "RegionListPage", "RegionListPage/Content/Body/Cards/Content", ""}};
+    for (const auto& [tab, page, list, firstCard] : pages) {
+        app->Tap(tab);
+        Settle();
+        ClearDialogs();
+        ExpectInEveryWindow(page, "LandingScreen", {});
+        for (const auto& window : Windows) {
+            app->Resize(window.first, window.second);
+            Settle();
+            const std::vector<const Engine::SceneObject*> cards = ChildrenOf(list);
+            ASSERT_FALSE(cards.empty()) << page;
+            const Engine::RectTransform* card = cards.front()->transform().Find(firstCard);
+            const Rect drawn = AppDriver::ScreenRectOf(card ? card->sceneObject() : *cards.front());
+            const Rect shown = AppDriver::ScreenRectOf(app->Find(std::string(page) + "/Content/Body/Cards"));
+            const Rect tabs = AppDriver::ScreenRectOf(app->Find("HomeTab"));
+            EXPECT_TRUE(drawn.yMin() >= shown.yMin() - .5f && drawn.yMax() <= shown.yMax() + .5f &&
+                        drawn.xMin() >= shown.xMin() - .5f && drawn.xMax() <= shown.xMax() + .5f)
+                << page << " at " << window.first << "x" << window.second;
+            EXPECT_GE(shown.yMin(), tabs.yMax() - 1) << page << " at " << window.first << "x" << window.second;
+        }
+    }
 }
 
 // The second day lost in a row also points to the decor, in a line of its own.
