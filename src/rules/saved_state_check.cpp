@@ -147,7 +147,78 @@ void MendCounts(GameState& state, const IReference& reference, Mending& mending)
     }
 }
 
+/// Gathers the times of one state that lie after now.
+class TimeMending {
+public:
+    TimeMending(Base::DateTime now, Base::DateTime lastRequest) : _now(now), _lastRequest(lastRequest) {}
+
+    std::vector<std::string> notes;
+
+    void Past(Base::DateTime& time, std::string_view what) {
+        if (time <= _now) return;
+        notes.push_back(Base::Format("{0} was {1:o}, after now, and is now {2:o}", what, time, _now));
+        time = _now.WithKind(time.kind());
+    }
+
+    /// Keeps what was left when the state was saved.
+    void Future(Base::DateTime& time, std::string_view what) {
+        if (time <= _now || _lastRequest <= _now) return;
+        const Base::DateTime moved = _now + std::max(time - _lastRequest, Base::TimeSpan());
+        if (moved >= time) return;
+        notes.push_back(Base::Format("{0} was {1:o}, and is now {2:o}, as the clock went back", what, time, moved));
+        time = moved.WithKind(time.kind());
+    }
+
+    /// A window is entered once its start has come, so one that starts after now was entered by a clock ahead. The
+    /// window that holds now is found anew.
+    void Window(OfferState& offer, std::string_view what) {
+        if (!offer.bounds || offer.bounds->startBound <= _now) return;
+        notes.push_back(
+            Base::Format("{0} began at {1:o}, after now, and is forgotten", what, offer.bounds->startBound));
+        offer.bounds.reset();
+        offer.active = false;
+    }
+
+private:
+    Base::DateTime _now;
+    Base::DateTime _lastRequest;
+};
+
+void BringBackTimesOf(GameState& state, TimeMending& times) {
+    times.Past(state.creationTime, "The creation time");
+    times.Past(state.lastSessionStartTime, "The session start");
+    times.Past(state.lastRequestTime, "The last request");
+    times.Past(state.matchRewards.dayTime, "The day of the last match reward");
+    times.Past(state.tutorial.finishTime, "The end of the tutorial");
+    for (auto& [id, offer] : state.offers.active) {
+        times.Past(offer.activateTime, "The activation of " + id.ToString());
+        times.Past(offer.startTime, "The start of " + id.ToString());
+        times.Window(offer, "The window of " + id.ToString());
+    }
+    times.Past(state.quests.lastQuestsResetTime, "The last quest reset");
+    times.Future(state.exchanger.timeNextRequest, "The next exchange");
+    times.Past(state.exchanger.timeLastEpicRequest, "The last epic exchange");
+    times.Past(state.exchanger.lastDonationTime, "The last donation");
+    for (auto& [id, entry] : state.exchanger.history) times.Past(entry.createTime, "The exchange " + id);
+    times.Past(state.cva.firstConsumeTime, "The first rewarded video");
+    times.Past(state.lastAfkRewardsConsumeTime, "The last idle reward");
+    for (PlayerMatchRecord& record : state.matchRecords) times.Past(record.creationTime, "The match " + record.raceId);
+    for (auto& [id, resource] : state.persistent) times.Past(resource.startTime, "The start of " + id.ToString());
+    for (auto& [id, item] : state.dailyItems) times.Past(item.lastConsumeTime, "The last use of " + id.ToString());
+    if (state.payments) {
+        for (PaymentData& payment : *state.payments) times.Past(payment.paymentDate, "A payment");
+    }
+    times.Future(state.immortalityStamp, "The end of unlimited lives");
+}
+
 }  // namespace
+
+std::vector<std::string> SavedStateCheck::BringTimesBack(GameState& state, Base::DateTime now) {
+    // Measured before the last request itself is brought back.
+    TimeMending times(now, state.lastRequestTime);
+    BringBackTimesOf(state, times);
+    return std::move(times.notes);
+}
 
 std::vector<std::string> SavedStateCheck::Mend(GameState& state, const IReference& reference) {
     Mending mending(reference);

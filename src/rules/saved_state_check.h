@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/time.h"
 #include "rules/rules_fwd.h"
 
 namespace Qev::Qaz::Portable {
@@ -19,6 +20,12 @@ public:
     /// Nothing that the player could see or use is dropped, as no screen or rule can show or use a missing record.
     /// Returns one line for the log for each change.
     static std::vector<std::string> Mend(GameState& state, const IReference& reference);
+
+    /// Brings each time that the state records of the past, and lies after `now`, back to `now`: the clock it was
+    /// written by ran ahead, and the timers that count from it would wait for that clock. What was still to come when
+    /// the state was saved, such as the end of unlimited lives, keeps what was left of it then. So nothing is paid
+    /// for time that has not passed. Returns one line for the log for each change.
+    static std::vector<std::string> BringTimesBack(GameState& state, Base::DateTime now);
 };
 
 }  // namespace Qev::Qaz::Portable

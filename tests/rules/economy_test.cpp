@@ -292,6 +292,26 @@ second_deal: {like: first_deal})"});
     EXPECT_EQ(ErrorOf([&] { rules->iap().GetIapRef("gems.huge"); }), "missing IapRef for iap id gems.huge");
 }
 
+TEST_F(Economy, AnOfferThatCannotBeBoughtHereSaysWhyAndTakesNothing) {
+    NewPlayer({R"(
+dear_pack: !OfferPackRef {price: {gems: 500}, reward: {coins: 1}}
+dear_deal: !OfferRef {activityPeriod: !TimePeriodRef {}, storeItem: dear_pack}
+product_deal: {like: dear_deal, storeItem: gem_product}
+chest_deal: {like: dear_deal, storeItem: chest})"});
+    rules->offers().Check();
+    const std::pair<const char*, const char*> refusals[] = {
+        {"dear_deal", "Can't pay price for offer:dear_deal"},
+        {"product_deal", "Unhandled offerRef: product_deal"},
+        {"chest_deal", "Unknown type of offer pack:chest_deal"},
+    };
+    for (const auto& [id, error] : refusals) {
+        EXPECT_EQ(ErrorOf([&] { rules->offers().Buy(Get<OfferRef>(id)); }), error);
+        EXPECT_EQ(state->offers.active.At(id).purchased, 0);
+    }
+    EXPECT_EQ(Count("gems"), 20);
+    EXPECT_EQ(Count("coins"), 100);
+}
+
 TEST_F(Economy, TheAveragePaymentLooksOnlyAtThePeriod) {
     NewPlayer({R"(
 payer: !IsPayerSegmentationRef {value: true}

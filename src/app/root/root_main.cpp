@@ -62,7 +62,10 @@ void RootMain::Boot(const std::shared_ptr<RuntimeGameProperties>& runtimeGamePro
     RootRegistrator::RegisterRoot(_container.Scope(RootScope), runtimeGameProperties);
     _scope = _container.OpenScope(RootScope);
     _scope->SetContext<int>("DialogCloseTimeout", DialogCloseTimeoutMilliseconds);
-    _scope->SetContext<SceneParts>({rootView, canvas});
+    _scope->SetContext<Engine::Handle<Engine::Canvas>>("UICanvas", canvas).ExternallyOwned();
+    // Told apart by their type: the view itself, and the scene object that carries it.
+    _scope->SetContext<Engine::Handle<UI::Root::RootView>>("RootView", rootView).ExternallyOwned();
+    _scope->SetContext<Engine::Handle<Engine::SceneObject>>("RootView", &rootView->sceneObject()).ExternallyOwned();
 
     // First of all, so that it hears of whatever goes wrong from here on.
     _scope->Resolve<IRootExceptionProcessor>();

@@ -48,7 +48,7 @@ std::shared_ptr<BootController> MakeBootController(IScope& scope) {
         .socialNetwork = scope.Resolve<ISocialNetwork>(),
         .binder = scope.Resolve<ITypedBinder>(),
         .rootViewModel = scope.Resolve<IRootViewModel>(),
-        .rootView = &scope.Resolve<SceneParts>().rootView->sceneObject(),
+        .rootView = scope.Resolve<Engine::Handle<Engine::SceneObject>>("RootView"),
         .rootController = scope.Resolve<IRootController>(),
     });
 }
@@ -59,7 +59,7 @@ std::shared_ptr<Meta::MetaFactoryAsync> MakeMetaLoader(IScope& scope, const Prop
         .serverProtocolFactory = scope.Resolve<Meta::ServerProtocolFactory>(),
         .referenceFactory = scope.Resolve<Meta::AsyncReferenceFactory>(),
         .rootViewModel = scope.Resolve<IRootViewModel>(),
-        .uiCanvas = scope.Resolve<SceneParts>().uiCanvas,
+        .uiCanvas = scope.Resolve<Engine::Handle<Engine::Canvas>>("UICanvas"),
         .exceptionProcessor = scope.Resolve<IRootExceptionProcessor>(),
         .maintenanceProcessor = scope.Resolve<IRootMaintenanceProcessor>(),
         .localization = scope.Resolve<ILocalization>(),
@@ -106,7 +106,7 @@ void RegisterControllers(IScopeConfiguration& root, const Properties& properties
 }
 
 std::shared_ptr<TypedBinder> MakeBinder(IScope& scope) {
-    const Engine::Handle<UI::Root::RootView> rootView = scope.Resolve<SceneParts>().rootView;
+    const auto rootView = scope.Resolve<Engine::Handle<UI::Root::RootView>>("RootView");
     auto binder = std::make_shared<TypedBinder>(BinderSettings{
         .logger = Construct<MvvmCrashReporter, ICrashReporter>(scope),
         .uiSoundFactory = Construct<UISoundFactoryImplementation, ISoundManager>(scope),

@@ -6,9 +6,12 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/scroll_view.h"
 #include "ui/lists/children_list.h"
+#include "ui/toolkit/canvas_scaling.h"
 
 namespace Qev::Qaz::UI {
 
+using Engine::Rect;
+using Engine::Vector2;
 using Vyx::RxMvvm::Bindings;
 using Vyx::RxMvvm::ITypedBinder;
 
@@ -41,6 +44,7 @@ void DialogLayerView::OnLateUpdate() {
         shade.group->SetAlpha(shade.group->alpha() + (shade.isCovered ? -step : step));
         shade.group->SetInteractable(!shade.isCovered);
         shade.group->SetBlocksRaycasts(!shade.isCovered);
+        Fit(shade);
     }
 }
 
@@ -48,7 +52,54 @@ DialogLayerView::Shade& DialogLayerView::ShadeOf(Engine::SceneObject& dialog) {
     const auto found = std::ranges::find(_shades, &dialog, [](const Shade& shade) { return shade.dialog.get(); });
     if (found != _shades.end()) return *found;
     auto& group = dialog.AddComponent<Engine::CanvasGroup>();
-    return _shades.emplace_back(Shade{Engine::Handle(&dialog), Engine::Handle(&group)});
+    return _shades.emplace_back(
+        Shade{Engine::Handle(&dialog), Engine::Handle(&group), false, dialog.transform().sizeDelta()});
+}
+
+// Measured in the dialog's own units, where its template laid the frame out, so that the scale that this writes does
+// not change what it measures the next time.
+void DialogLayerView::Fit(Shade& shade) const {
+    Engine::RectTransform& dialog = shade.dialog->transform();
+    const Engine::RectTransform* content = dialog.Find(frame);
+    if (!content || content->parent() != &dialog || !dialog.parent()) return;
+    const Vector2 reach = ReachOf(dialog, *content);
+    const Vector2 room = HalfRoomAround(dialog);
+    float scale = 1;
+    for (int axis = 0; axis < 2; ++axis) {
+        if (reach[axis] > 0 && room[axis] > 0) scale = std::min(scale, room[axis] / reach[axis]);
+    }
+    if (std::abs(scale - shade.scale) < .001f) return;
+    shade.scale = scale;
+    const Vector2 stretched = (dialog.anchorMax() - dialog.anchorMin()) * dialog.parent()->rect().size();
+    dialog.SetSizeDelta((stretched + shade.authoredSizeDelta) / scale - stretched);
+    dialog.SetLocalScale({scale, scale, 1});
+}
+
+Vector2 DialogLayerView::HalfRoomAround(const Engine::RectTransform& dialog) const {
+    const Rect safe = Packages::CanvasTools::SafeAreaTransformExtension::GetSafeAreaRect(transform());
+    const Vector2 center = transform().InverseTransformPoint(dialog.TransformPoint(dialog.rect().center())).xy();
+    return Vector2::Min(center - safe.min(), safe.max() - center) - Vector2{margin, margin};
+}
+
+Vector2 DialogLayerView::ReachOf(const Engine::RectTransform& dialog, const Engine::RectTransform& frame) {
+    Vector2 min = frame.rect().min();
+    Vector2 max = frame.rect().max();
+    for (const Engine::RectTransform* child : frame.children()) {
+        if (!child->sceneObject().activeSelf()) continue;
+        const Vector2 at = child->localPosition().xy();
+        const Vector2 scale = child->localScale().xy();
+        for (const Vector2 corner : {child->rect().min(), child->rect().max()}) {
+            min = Vector2::Min(min, at + corner * scale);
+            max = Vector2::Max(max, at + corner * scale);
+        }
+    }
+    const Vector2 offset = frame.localPosition().xy() - dialog.rect().center();
+    Vector2 reach;
+    for (int axis = 0; axis < 2; ++axis) {
+        if (frame.anchorMin()[axis] != frame.anchorMax()[axis]) continue;
+        reach[axis] = std::max(std::abs(offset[axis] + min[axis]), std::abs(offset[axis] + max[axis]));
+    }
+    return reach;
 }
 
 void RootView::Bind(const std::shared_ptr<RootViewModel>& viewModel, ITypedBinder&, Bindings& container) {

@@ -19,10 +19,18 @@ namespace Root {
 /// Fades out the dialogs of a layer that a newer one covers, so that only the dialog on top reads as open, and lets
 /// no tap reach them. A dialog covers those below it if it has a backdrop and is not leaving; an overlay without one,
 /// such as a tutorial's lock screen, covers nothing. Its object's children list shows the layer.
+///
+/// It also scales down a dialog whose frame, with what stands out of it such as a ribbon or a close button, would
+/// reach past the safe area of the layer: the dialog is then laid out in a room as much larger as it is shown smaller,
+/// so that its backdrop still covers the screen and the frame keeps the size that it was made for.
 class DialogLayerView final : public Engine::Component {
 public:
     /// The child that gives a dialog its backdrop.
     std::string backdrop = "Backdrop";
+    /// The child that holds what a dialog shows. A dialog without one is left at its size.
+    std::string frame = "Frame";
+    /// Kept free between the frame and the edges of the safe area, in units of the layer.
+    float margin = 24;
     /// In seconds of real time, as dialogs also open while the game is paused.
     float fadeDuration = .15f;
 
@@ -38,9 +46,18 @@ private:
         Engine::Handle<Engine::SceneObject> dialog;
         Engine::Handle<Engine::CanvasGroup> group;
         bool isCovered = false;
+        /// What the dialog's template gave its rectangle, and the scale that it is shown at.
+        Engine::Vector2 authoredSizeDelta;
+        float scale = 1;
     };
 
     Shade& ShadeOf(Engine::SceneObject& dialog);
+    void Fit(Shade& shade) const;
+    /// Half the room on each axis that the safe area leaves around the centre of a dialog.
+    Engine::Vector2 HalfRoomAround(const Engine::RectTransform& dialog) const;
+    /// How far the frame and its children reach from the dialog's centre on each axis, at the dialog's own scale; 0 on
+    /// an axis that the frame is stretched along, as it then fits by itself.
+    static Engine::Vector2 ReachOf(const Engine::RectTransform& dialog, const Engine::RectTransform& frame);
     bool IsLeaving(int index) const { return index < std::ssize(_leaving) && _leaving[index]; }
 
     std::vector<bool> _leaving;

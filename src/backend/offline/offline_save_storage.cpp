@@ -1,5 +1,8 @@
 #include "backend/offline/offline_save_storage.h"
 
+#include <algorithm>
+#include <fstream>
+
 #include "base/encoding.h"
 #include "base/file.h"
 #include "base/md5.h"
@@ -22,33 +25,99 @@ struct Logger : Diagnostics::StaticLogger<Logger> {
     static constexpr Diagnostics::LoggerNameAttribute loggerName{"Qev.Jub.Meta.Protocol.OfflineSaveStorage"};
 };
 
-fs::path DigestOf(const fs::path& file) { return file.string() + OfflineSaveStorage::DigestExtension; }
-
-/// A digest file holds the digest of the file's content first, then those of the versions before it, so that a
-/// write cut short between the two files leaves the file good.
-std::vector<std::string> KnownDigests(const fs::path& file) {
-    std::error_code error;
-    if (!exists(DigestOf(file), error)) return {};
-    return Base::Split(SaveFile::ReadAllText(DigestOf(file)), "\n", Base::SplitOptions::RemoveEmptyEntries);
+// Past the logging macros, which the shipped game leaves out: what becomes of a save must be found.
+void Warn(const std::string& message) {
+    Logger::LogImpl(Diagnostics::LogLevel::Warn, Diagnostics::Caller::Here(), message);
 }
 
-void RequireDigest(const fs::path& file, std::string_view text, bool needsDigest) {
-    const std::vector<std::string> known = KnownDigests(file);
-    // A save of a build that wrote no digests.
-    if (known.empty() && !needsDigest) return;
-    if (!Base::Contains(known, Base::Md5Hex(text))) {
-        throw Base::InvalidDataException(Base::Format("{0} does not match its digest", file.filename().string()));
+fs::path DigestOf(const fs::path& file) { return file.string() + OfflineSaveStorage::DigestExtension; }
+
+bool IsThere(const fs::path& file) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(file, error));
+}
+
+bool IsDigest(std::string_view line) {
+    return line.size() == 32 && line.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+/// What the digest file beside a file says of it. It holds the digest of the file's content first, then those of the
+/// versions before it, so that a write cut short between the two files leaves the file good.
+struct Digests {
+    enum class Kind { Whole, Missing, Unreadable, Garbled };
+
+    Kind kind = Kind::Whole;
+    /// The lines that are digests.
+    std::vector<std::string> known;
+    /// Why the file cannot be checked, unless it is whole.
+    std::string why;
+};
+
+Digests ReadDigests(const fs::path& file) {
+    using enum Digests::Kind;
+    const fs::path digest = DigestOf(file);
+    const std::string name = digest.filename().string();
+    std::error_code error;
+    const fs::file_status status = fs::status(digest, error);
+    if (!fs::exists(fs::symlink_status(digest, error))) return {.kind = Missing, .why = name + " is missing"};
+    if (!fs::is_regular_file(status)) return {.kind = Unreadable, .why = name + " is no file"};
+    std::string text(OfflineSaveStorage::MaxDigestBytes + 1, '\0');
+    try {
+        std::ifstream stream = SaveFile::OpenRead(digest);
+        stream.read(text.data(), std::ssize(text));
+        if (stream.bad()) Base::File::ThrowError("read", digest, errno);
+        text.resize(static_cast<size_t>(stream.gcount()));
+    } catch (const Base::IOException& failure) {
+        return {.kind = Unreadable, .why = failure.message()};
     }
+    if (text.size() > OfflineSaveStorage::MaxDigestBytes) {
+        return {.kind = Garbled,
+                .why = Base::Format("{0} holds more than the {1} bytes of a digest", name,
+                                    OfflineSaveStorage::MaxDigestBytes)};
+    }
+    const std::vector<std::string> lines = Base::Split(text, "\n", Base::SplitOptions::RemoveEmptyEntries);
+    // Only the first line speaks of the file as it is. The others may have been lost to a cut or a block.
+    if (lines.empty() || !IsDigest(lines.front())) return {.kind = Garbled, .why = name + " holds no digest"};
+    Digests digests;
+    std::ranges::copy_if(lines, std::back_inserter(digests.known), IsDigest);
+    return digests;
+}
+
+/// Whatever stands where a file is to be written and is no file is moved aside, as it cannot be written over.
+void ClearTheWay(const fs::path& file) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(file, error);
+    if (!fs::exists(status) || fs::is_regular_file(status) || fs::is_symlink(status)) return;
+    const fs::path aside = file.string() + ".aside";
+    Warn(Base::Format("{0} is no file; it is set aside as {1}", file.string(), aside.string()));
+    fs::remove_all(aside, error);
+    Base::File::Move(file, aside);
+}
+
+void WriteDigests(const fs::path& file, std::string_view text) {
+    // The file may hold any version that its digests name, once a write was cut short between the two files.
+    std::vector<std::string> digests = {Base::Md5Hex(text)};
+    for (const std::string& known : ReadDigests(file).known) {
+        if (digests.size() < 3 && !Base::Contains(digests, known)) digests.push_back(known);
+    }
+    ClearTheWay(DigestOf(file));
+    SaveFile::WriteAllText(DigestOf(file), Base::Join("\n", digests));
 }
 
 void WriteWithDigest(const fs::path& file, std::string_view text) {
-    // The file may hold any version that its digests name, once a write was cut short between the two files.
-    std::vector<std::string> digests = {Base::Md5Hex(text)};
-    for (const std::string& known : KnownDigests(file)) {
-        if (digests.size() < 3 && !Base::Contains(digests, known)) digests.push_back(known);
-    }
-    SaveFile::WriteAllText(DigestOf(file), Base::Join("\n", digests));
+    WriteDigests(file, text);
     SaveFile::WriteAllText(file, text);
+}
+
+/// Moves a file and its digest to the first names beside them that are free, and returns the file's new name.
+fs::path PutAside(const fs::path& file, std::string_view kind) {
+    for (int number = 1;; ++number) {
+        const fs::path aside = Base::Format("{0}.{1}-{2}", file.string(), kind, number);
+        if (IsThere(aside) || IsThere(DigestOf(aside))) continue;
+        Base::File::Move(file, aside);
+        if (IsThere(DigestOf(file))) Base::File::Move(DigestOf(file), DigestOf(aside));
+        return aside;
+    }
 }
 
 std::string StoredPlayerId() {
@@ -86,46 +155,100 @@ std::optional<std::string> OwnerOfNewestSave() {
 
 }  // namespace
 
-std::shared_ptr<GameState> OfflineSaveStorage::Load() { return Read(SavePath(), false); }
+std::shared_ptr<GameState> OfflineSaveStorage::Load() { return Read(Source::Save); }
 
-std::shared_ptr<GameState> OfflineSaveStorage::LoadPrevious() { return Read(PreviousPath(), true); }
+std::shared_ptr<GameState> OfflineSaveStorage::LoadPrevious() { return Read(Source::Previous); }
 
-std::shared_ptr<GameState> OfflineSaveStorage::Read(const fs::path& file, bool needsDigest) {
+std::shared_ptr<GameState> OfflineSaveStorage::Read(Source source) {
+    const fs::path file = source == Source::Save ? SavePath() : PreviousPath();
     std::error_code error;
     if (const uintmax_t size = file_size(file, error); !error && size > MaxSaveBytes) {
         throw Base::InvalidDataException(
             Base::Format("{0} holds {1} bytes, far more than a save", file.filename().string(), size));
     }
     std::string text = SaveFile::ReadAllText(file);
-    RequireDigest(file, text, needsDigest);
+    const Digests digests = ReadDigests(file);
+    std::optional<std::string> doubt;
+    if (!Base::Contains(digests.known, Base::Md5Hex(text))) {
+        if (digests.kind == Digests::Kind::Whole) {
+            throw Base::InvalidDataException(Base::Format("{0} does not match its digest", file.filename().string()));
+        }
+        // A save of a build that wrote no digests has no digest and no previous version.
+        const bool isOlderThanDigests =
+            source == Source::Save && digests.kind == Digests::Kind::Missing && !IsThere(PreviousPath());
+        if (!isOlderThanDigests) doubt = digests.why;
+    }
     auto state = _json->Decode<std::shared_ptr<GameState>>(text);
     if (!state) throw Base::InvalidDataException("The save holds no game state");
+    _read = source;
+    _doubt = std::move(doubt);
+    _isDoubtTold = _doubt && digests.kind != Digests::Kind::Unreadable;
     _good = std::move(text);
+    _mayReplaceSave = source == Source::Save;
+    // The previous version is older than a save that its digest vouches for.
+    _mayReplacePrevious = source == Source::Previous || !_doubt;
     return state;
+}
+
+void OfflineSaveStorage::GoOnWith(const GameState& state) {
+    if (_read == Source::None || !_good) throw Base::InvalidOperationException("No saved game has been read");
+    const fs::path file = _read == Source::Save ? SavePath() : PreviousPath();
+    if (_doubt) {
+        Warn(Base::Format("{0} cannot be checked, as {1}; it goes on and gets a new digest", file.string(), *_doubt));
+        WriteDigests(file, *_good);
+    }
+    if (_read == Source::Previous) {
+        const fs::path save = SavePath();
+        if (IsThere(save)) Warn(Base::Format("The saved game is kept as {0}", PutAside(save, "unusable").string()));
+        Tell(state.lastRequestTime);
+    } else if (_isDoubtTold) {
+        Tell(state.lastRequestTime);
+    }
+    _doubt.reset();
+}
+
+void OfflineSaveStorage::ClearForWriting(const fs::path& file, bool mayReplace) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(file, error);
+    if (!fs::exists(status)) return;
+    const bool isFile = fs::is_regular_file(status) || fs::is_symlink(status);
+    if (mayReplace && isFile) return;
+    const fs::path aside = PutAside(file, isFile ? "kept" : "unusable");
+    Warn(Base::Format("{0}, which was not read, is kept as {1}", file.string(), aside.string()));
 }
 
 void OfflineSaveStorage::Save(const GameState& state) {
     const std::string text = _json->Encode(state, nullptr);
     if (_good) {
-        const std::vector<std::string> previous = KnownDigests(PreviousPath());
-        if (previous.empty() || previous.front() != Base::Md5Hex(*_good)) WriteWithDigest(PreviousPath(), *_good);
+        const fs::path previous = PreviousPath();
+        ClearForWriting(previous, _mayReplacePrevious);
+        const std::vector<std::string> known = ReadDigests(previous).known;
+        if (known.empty() || known.front() != Base::Md5Hex(*_good) || !IsThere(previous)) {
+            WriteWithDigest(previous, *_good);
+        }
+        _mayReplacePrevious = true;
     }
+    ClearForWriting(SavePath(), _mayReplaceSave);
     WriteWithDigest(SavePath(), text);
+    _mayReplaceSave = true;
     _good = text;
 }
 
-fs::path OfflineSaveStorage::SetAside(std::optional<Base::DateTime> resumedAt) {
-    const fs::path save = SavePath();
-    std::error_code error;
-    fs::path aside;
-    for (int number = 1; exists(symlink_status(save, error)); ++number) {
-        aside = Base::Format("{0}.unusable-{1}", save.string(), number);
-        if (exists(symlink_status(aside, error))) continue;
-        Base::File::Move(save, aside);
-        break;
+std::vector<fs::path> OfflineSaveStorage::SetAside() {
+    std::vector<fs::path> kept;
+    for (const fs::path& file : {SavePath(), PreviousPath()}) {
+        if (IsThere(file)) kept.push_back(PutAside(file, "unusable"));
     }
-    if (_onSetAside) _onSetAside(resumedAt);
-    return aside;
+    _good.reset();
+    _read = Source::None;
+    _doubt.reset();
+    _mayReplaceSave = _mayReplacePrevious = true;
+    Tell(std::nullopt);
+    return kept;
+}
+
+void OfflineSaveStorage::Tell(std::optional<Base::DateTime> resumedAt) const {
+    if (_tell) _tell(resumedAt);
 }
 
 std::string OfflineSaveStorage::GetPlayerId() {
@@ -134,10 +257,7 @@ std::string OfflineSaveStorage::GetPlayerId() {
     if (HasSaveOf(stored) || stored == Engine::Preferences::GetString(NewPlayerIDKey)) return stored;
     const std::optional<std::string> owner = OwnerOfNewestSave();
     if (!owner) return stored;
-    // Past the logging macros, which the shipped game leaves out.
-    Logger::LogImpl(
-        Diagnostics::LogLevel::Warn, Diagnostics::Caller::Here(),
-        Base::Format("The player id {0} names no save, so the newest save, of {1}, goes on", stored, *owner));
+    Warn(Base::Format("The player id {0} names no save, so the newest save, of {1}, goes on", stored, *owner));
     return StorePlayerId(*owner);
 }
 

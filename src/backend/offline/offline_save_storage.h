@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/time.h"
 
@@ -17,20 +18,25 @@ class IJSON;
 namespace Qev::Jub::Meta::Protocol {
 
 /// Where the offline game survives between runs. Beside the save it keeps the version before it, so that a save that
-/// was damaged on the disk costs the player only what they did last.
+/// was damaged on the disk costs the player only what they did last. No file is written over that was neither read
+/// nor put aside under a name of its own.
 class IOfflineSaveStorage {
 public:
     virtual ~IOfflineSaveStorage() = default;
 
     /// Throws `Base::FileNotFoundException` when there is no save, and another error when it is unusable or damaged.
+    /// A save whose digest is lost, garbled or cannot be read is read all the same.
     virtual std::shared_ptr<Qaz::Portable::GameState> Load() = 0;
-    /// The good version that the save replaced. Throws like `Load`.
+    /// The version that the save replaced. Throws like `Load`.
     virtual std::shared_ptr<Qaz::Portable::GameState> LoadPrevious() = 0;
-    /// Keeps the version that was loaded or saved last as the previous one. A failure leaves the save whole.
+    /// The game goes on with `state`, from the file read last. A previous version has the save put aside; a file that
+    /// its digest could not vouch for gets a new one. The player is told when the game steps back, or may have.
+    virtual void GoOnWith(const Qaz::Portable::GameState& state) = 0;
+    /// Keeps the version that was read or saved last as the previous one. A failure leaves the save whole.
     virtual void Save(const Qaz::Portable::GameState& state) = 0;
-    /// Renames the save, if there is one, to an unused name beside it, so that nothing writes over it, and tells the
-    /// player: the game goes on from the previous save of `resumedAt`, or, without one, starts anew.
-    virtual std::filesystem::path SetAside(std::optional<Base::DateTime> resumedAt) = 0;
+    /// Before a new game: puts the save and the previous version, whatever is left of them, under unused names beside
+    /// them, so that nothing writes over them, and tells the player. Returns the new names.
+    virtual std::vector<std::filesystem::path> SetAside() = 0;
     /// Made on first use. One that has been lost, or that names no save while others exist, is taken from the newest.
     virtual std::string GetPlayerId() = 0;
 };
@@ -45,19 +51,22 @@ public:
     static constexpr const char* NewPlayerIDKey = "offlineNewPlayerID_v9";
     /// A save is some kilobytes. A far larger file is damaged, and reading it would keep the game from starting.
     static constexpr uintmax_t MaxSaveBytes = 16 << 20;
+    /// A digest file is three lines. A larger one is garbled, and is not read.
+    static constexpr uintmax_t MaxDigestBytes = 4 << 10;
     /// Each beside the save, which gives their names.
     static constexpr const char* DigestExtension = ".digest";
     static constexpr const char* PreviousExtension = ".previous";
 
     using TellPlayer = std::function<void(std::optional<Base::DateTime> resumedAt)>;
 
-    explicit OfflineSaveStorage(std::shared_ptr<JSON::IJSON> json, TellPlayer onSetAside = nullptr)
-        : _json(std::move(json)), _onSetAside(std::move(onSetAside)) {}
+    explicit OfflineSaveStorage(std::shared_ptr<JSON::IJSON> json, TellPlayer tell = nullptr)
+        : _json(std::move(json)), _tell(std::move(tell)) {}
 
     std::shared_ptr<Qaz::Portable::GameState> Load() override;
     std::shared_ptr<Qaz::Portable::GameState> LoadPrevious() override;
+    void GoOnWith(const Qaz::Portable::GameState& state) override;
     void Save(const Qaz::Portable::GameState& state) override;
-    std::filesystem::path SetAside(std::optional<Base::DateTime> resumedAt) override;
+    std::vector<std::filesystem::path> SetAside() override;
     std::string GetPlayerId() override;
 
     /// The next load or save is a new player's. The old file stays.
@@ -66,12 +75,24 @@ public:
     std::filesystem::path PreviousPath() { return SavePath().string() + PreviousExtension; }
 
 private:
-    std::shared_ptr<Qaz::Portable::GameState> Read(const std::filesystem::path& file, bool needsDigest);
+    enum class Source { None, Save, Previous };
+
+    std::shared_ptr<Qaz::Portable::GameState> Read(Source source);
+    /// Moves a file that may not be written over out of the way.
+    void ClearForWriting(const std::filesystem::path& file, bool mayReplace);
+    void Tell(std::optional<Base::DateTime> resumedAt) const;
 
     std::shared_ptr<JSON::IJSON> _json;
-    TellPlayer _onSetAside;
-    /// The text that the save holds, once it is known to be good.
+    TellPlayer _tell;
+    /// The text that the save held when it was read or saved last, which becomes the previous version.
     std::optional<std::string> _good;
+    Source _read = Source::None;
+    /// Why the digest of the file read last cannot vouch for it, if it cannot.
+    std::optional<std::string> _doubt;
+    /// Whether the player is to hear of that doubt: a digest that cannot be read tells nothing of the file.
+    bool _isDoubtTold = false;
+    bool _mayReplaceSave = false;
+    bool _mayReplacePrevious = false;
 };
 
 }  // namespace Qev::Jub::Meta::Protocol

@@ -2,6 +2,7 @@
 
 #include "base/frame_loop.h"
 #include "base/rx/rx.h"
+#include "base/text.h"
 #include "engine/device/application.h"
 #include "foundation/json/json.h"
 #include "foundation/logging/logger.h"
@@ -87,35 +88,42 @@ Rx::Observable<Base::Value> OfflineServerProtocol::ObserveServerNotificationOf(c
 std::shared_ptr<GameState> OfflineServerProtocol::OpenGame() {
     IOfflineSaveStorage& storage = *_services.saveStorage;
     std::exception_ptr failure;
+    std::shared_ptr<GameState> saved;
     try {
-        return LoadGame(storage.Load());
-    } catch (const Base::FileNotFoundException&) {
-        // The first run, unless a previous save says otherwise.
-        failure = std::current_exception();
+        saved = LoadGame(storage.Load());
     } catch (const std::exception&) {
+        // A missing save is the first run, unless a previous save says otherwise.
         failure = std::current_exception();
+    }
+    // Outside, as a disk that refuses the new digest is no reason to step back.
+    if (saved) {
+        storage.GoOnWith(*saved);
+        return saved;
     }
 
     std::exception_ptr previousFailure;
     try {
-        std::shared_ptr<GameState> previous = LoadGame(storage.LoadPrevious());
-        Warn(Base::Format("The saved game cannot be played ({0}); the one before it goes on from {1}",
-                          Base::MessageOf(failure), previous->lastRequestTime));
-        storage.SetAside(previous->lastRequestTime);
-        // At once, so that the next start does not find the damage again.
-        storage.Save(*previous);
-        return previous;
+        saved = LoadGame(storage.LoadPrevious());
     } catch (const std::exception&) {
         previousFailure = std::current_exception();
+    }
+    if (saved) {
+        Warn(Base::Format("The saved game cannot be played ({0}); the one before it goes on from {1}",
+                          Base::MessageOf(failure), saved->lastRequestTime));
+        storage.GoOnWith(*saved);
+        // At once, so that the next start does not find the damage again.
+        storage.Save(*saved);
+        return saved;
     }
 
     // First, so that content which no state can be played with does not cost the player their save.
     std::shared_ptr<GameState> fresh = NewGame();
     if (!Base::ErrorAs<Base::FileNotFoundException>(failure) ||
         !Base::ErrorAs<Base::FileNotFoundException>(previousFailure)) {
-        const std::filesystem::path aside = storage.SetAside(std::nullopt);
-        Warn(Base::Format("The saved game cannot be played and was moved to {0}: {1}; nor can the one before it: {2}",
-                          aside.string(), Base::MessageOf(failure), Base::MessageOf(previousFailure)));
+        std::vector<std::string> kept;
+        for (const std::filesystem::path& file : storage.SetAside()) kept.push_back(file.string());
+        Warn(Base::Format("The saved game cannot be played: {0}; nor can the one before it: {1}. Kept: {2}",
+                          Base::MessageOf(failure), Base::MessageOf(previousFailure), Base::Join(", ", kept)));
     }
     storage.Save(*fresh);
     return fresh;
@@ -125,6 +133,9 @@ std::shared_ptr<GameState> OfflineServerProtocol::LoadGame(std::shared_ptr<GameS
     Base::Deref(state).lastSessionStartTime = Base::UtcNow();
     for (const std::string& change : SavedStateCheck::Mend(*state, Base::Deref(_reference))) {
         Warn("The save does not fit the game: " + change);
+    }
+    for (const std::string& change : SavedStateCheck::BringTimesBack(*state, _services.timeContext->utcTime())) {
+        Warn("The save was written by a clock ahead of this one: " + change);
     }
     GameStateVersioning::UpdateGameState(*RulesOver(state), std::string(Engine::Application::Version));
     return state;

@@ -161,6 +161,8 @@ Async::Task<StartSessionResponsePayload> JovServerProtocol::StartSession() {
     parameters->partner = GeneralConstants::partner;
     const StartSessionResponsePayload session = co_await Ask<StartSessionResponsePayload>(
         CreateMessageWithNoVersion(Commands::startSession, parameters), false);
+    if (!session.data)
+        throw Base::InvalidDataException("The server opened the session without the player's game state");
     _jovBuildTag = session.jovBuildTag;
     FollowServerClock(session);
     co_return session;
@@ -178,7 +180,7 @@ void JovServerProtocol::FollowServerClock(const StartSessionResponsePayload& ses
     Engine::Application::OnFocus(refreshIf).AddTo(*this);
     Engine::Application::OnPause([refreshIf](bool isPaused) { refreshIf(!isPaused); }).AddTo(*this);
 
-    const auto& preferences = Base::Deref(session.data).sessionPreferencesData;
+    const auto& preferences = session.data->sessionPreferencesData;
     _trustDeviceTimeContext->SetOffset(Base::TimeSpan::FromTicks(preferences.cheatTrustDeviceTimeOffsetTicks));
     UseClock(preferences.cheatTrustDeviceTimeUsed);
 }

@@ -9,9 +9,21 @@ Async::Task<Token> JovAuthenticator::Authenticate(std::string command, Headers c
     const HttpResponse response = co_await _connection.httpAgent->Send(request, token, _timeout);
     if (response.statusCode != 200) throw JovResponseException("Not authenticated", request, response);
 
-    const std::string* issued = response.headers.Find(TokenHeader);
-    _connection.tokenContainer->token().Set(issued ? std::optional(*issued) : std::nullopt);
-    co_return Token{_connection.tokenContainer->GetPlayerId().value_or("")};
+    std::optional<std::string> issued;
+    try {
+        issued = JovConnection::TokenOf(request, response);
+    } catch (...) {
+        _connection.tokenContainer->token().Set(std::nullopt);
+        throw;
+    }
+    _connection.tokenContainer->token().Set(issued);
+    if (!issued) throw JovResponseException("The login was answered without a session token", request, response);
+    try {
+        co_return Token{_connection.tokenContainer->GetPlayerId().value_or("")};
+    } catch (const std::exception&) {
+        throw JovResponseException("The login was answered with a session token that names no player", request,
+                                   response, std::current_exception());
+    }
 }
 
 }  // namespace Qev::NewTransport

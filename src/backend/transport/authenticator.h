@@ -4,12 +4,13 @@
 
 namespace Qev::NewTransport {
 
-/// The result of a login. The id is empty when the backend sent no token.
+/// The result of a login.
 struct Token {
     std::string playerId;
 };
 
-/// Logs in with one request outside the queue, and stores the token that comes back.
+/// Logs in with one request outside the queue, and stores the token that comes back. An answer without a token, with
+/// several, or with one that names no player fails the login.
 class IJovAuthenticator {
 public:
     virtual ~IJovAuthenticator() = default;

@@ -1,6 +1,7 @@
 #include "backend/transport/messenger.h"
 
 #include "base/encoding.h"
+#include "base/text.h"
 #include "engine/net/url.h"
 
 namespace Qev::NewTransport {
@@ -15,8 +16,8 @@ bool IsFatal(const std::exception_ptr& error) {
 }  // namespace
 
 JovResponseException::JovResponseException(const std::string& verdict, HttpRequest refused, HttpResponse answer,
-                                           Location where)
-    : Exception(verdict + ", Jov " + refused.url + " responded:\n" + answer.ToString(), nullptr, where),
+                                           std::exception_ptr inner, Location where)
+    : Exception(verdict + ", Jov " + refused.url + " responded:\n" + answer.ToString(), std::move(inner), where),
       request(std::move(refused)),
       response(std::move(answer)) {}
 
@@ -36,6 +37,19 @@ HttpRequest JovConnection::MakeRequest(const std::string& command, const std::op
     }
     for (const auto& [name, value] : customHeaders) request.headers.Set(name, value);
     return request;
+}
+
+std::optional<std::string> JovConnection::TokenOf(const HttpRequest& request, const HttpResponse& response) {
+    std::optional<std::string> token;
+    int count = 0;
+    for (const auto& [name, value] : response.headers) {
+        if (!Base::EqualsIgnoreCase(name, TokenHeader)) continue;
+        // No token holds a separator of header values.
+        count += value.find_first_of(";,") == std::string::npos ? 1 : 2;
+        if (name == TokenHeader) token = value;
+    }
+    if (count > 1) throw JovResponseException("Refused an answer with several session tokens", request, response);
+    return token;
 }
 
 JovMessenger::JovMessenger(JovConnection connection, std::optional<int> howManyTries, Timeout delayBetweenRetries,
@@ -114,7 +128,7 @@ Async::Task<Base::Value> JovMessenger::Attempt(HttpRequest request, JovCommand c
 
     const auto token = _connection.tokenContainer->token();
     if (response.statusCode == 200) {
-        if (const std::string* renewed = response.headers.Find(TokenHeader)) token.Set(*renewed);
+        Renew(request, response);
         if (response.body.empty()) co_return Base::Value();
         co_return _connection.json->Decode(command.replyType ? *command.replyType : Base::TypeOf<Base::Value>(),
                                            response.body);
@@ -126,6 +140,33 @@ Async::Task<Base::Value> JovMessenger::Attempt(HttpRequest request, JovCommand c
     const bool mayPass = response.statusCode / 100 == 5;
     throw JovResponseException(mayPass ? Base::Format("Required retry (left: {0})", retriesLeft) : "Fatal error",
                                request, response);
+}
+
+void JovMessenger::Renew(const HttpRequest& request, const HttpResponse& response) const {
+    const std::optional<std::string> renewed = JovConnection::TokenOf(request, response);
+    const auto token = _connection.tokenContainer->token();
+    const std::optional<std::string> held = token.value();
+    if (!renewed || renewed == held) return;
+    if (held && !held->empty()) {
+        const auto playerOf = [this](const std::string& text) -> std::optional<std::string> {
+            try {
+                return PlayerIdOf(*_connection.json, text);
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        };
+        const std::optional<std::string> session = playerOf(*held), offered = playerOf(*renewed);
+        if (offered != session) {
+            // Whoever sent it, the session can no longer be told apart from another player's.
+            token.Set(std::nullopt);
+            throw JovResponseException(
+                offered ? Base::Format("Refused a session token of the player {0} in the session of {1}", *offered,
+                                       session.value_or("nobody"))
+                        : "Refused a session token that names no player",
+                request, response);
+        }
+    }
+    token.Set(*renewed);
 }
 
 void JovMessenger::Conclude(const SendEntry& entry, const Async::Task<Base::Value>& outcome) {

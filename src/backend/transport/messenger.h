@@ -12,7 +12,7 @@ class JovResponseException : public Base::Exception {
 public:
     /// `verdict` opens the message, which goes on with the address and the answer.
     JovResponseException(const std::string& verdict, HttpRequest refused, HttpResponse answer,
-                         Location where = Location::current());
+                         std::exception_ptr inner = nullptr, Location where = Location::current());
     /// A refusal that was not the answer to a request: its request and response are empty.
     explicit JovResponseException(std::string message, Location where = Location::current())
         : Exception(std::move(message), nullptr, where) {}
@@ -34,6 +34,9 @@ struct JovConnection {
     /// A POST to the command as the path of the backend's origin, with a new request id. Null parameters give no body.
     HttpRequest MakeRequest(const std::string& command, const std::optional<std::string>& token,
                             const Headers& customHeaders, const Base::Value& parameters) const;
+    /// The token that an answer carries, if any. An answer with several is refused: a session has one token, and an
+    /// agent joins the values of a repeated header.
+    static std::optional<std::string> TokenOf(const HttpRequest& request, const HttpResponse& response);
 };
 
 /// One command for the backend.
@@ -61,7 +64,8 @@ public:
 };
 
 /// Retries what may pass, and keeps the token up to date. After a refusal, or any failure of a critical command, the
-/// commands that were already queued fail unsent. Keep it in a shared pointer.
+/// commands that were already queued fail unsent. A renewed token must be the session's own: one for another player,
+/// or one that names none, is refused, and the session's token is dropped. Keep it in a shared pointer.
 class JovMessenger final : public IJovMessenger, public std::enable_shared_from_this<JovMessenger> {
 public:
     JovMessenger(JovConnection connection, std::optional<int> howManyTries, Timeout delayBetweenRetries,
@@ -84,6 +88,7 @@ private:
     Async::Task<> Work();
     Async::Task<Base::Value> Deliver(SendEntry entry);
     Async::Task<Base::Value> Attempt(HttpRequest request, JovCommand command, int retriesLeft);
+    void Renew(const HttpRequest& request, const HttpResponse& response) const;
     void Conclude(const SendEntry& entry, const Async::Task<Base::Value>& outcome);
 
     JovConnection _connection;

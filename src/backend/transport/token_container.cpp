@@ -23,8 +23,12 @@ Rx::Property<std::optional<std::string>> JovTokenContainer::token() const {
 std::optional<std::string> JovTokenContainer::GetPlayerId() const {
     const std::optional<std::string> held = token().value();
     if (!held) return std::nullopt;
-    const std::vector<std::string> parts = Base::Split(*held, ".");
-    const auto claims = _json->Decode<Base::Map<std::string, Base::Value>>(FromBase64Url(Base::At(parts, 1)));
+    return PlayerIdOf(*_json, *held);
+}
+
+std::string PlayerIdOf(JSON::IJSON& json, const std::string& token) {
+    const std::vector<std::string> parts = Base::Split(token, ".");
+    const auto claims = json.Decode<Base::Map<std::string, Base::Value>>(FromBase64Url(Base::At(parts, 1)));
     return claims.At("cid").As<std::string>();
 }
 

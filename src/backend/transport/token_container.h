@@ -27,6 +27,9 @@ private:
     Rx::Property<std::optional<std::string>> _token;
 };
 
+/// The claim "cid" of a token. A malformed token, and a claim that is missing or no text, are errors.
+std::string PlayerIdOf(JSON::IJSON& json, const std::string& token);
+
 /// Throws the error for the use of a disposed object of that class.
 void ThrowIfDisposed(bool isDisposed, const std::string& className);
 

@@ -110,17 +110,28 @@ private:
 /// The longest file that a download takes by default: far more than any content file or bundle of the game.
 inline constexpr int64_t DefaultMaxFileBytes = int64_t{64} << 20;
 
-/// The file layer of the game. A request may take any time, as long as it is never silent for `idleTimeout`. A file
-/// longer than `maxFileBytes`, or than the length that its answer announced, fails its download.
+/// The least that a request must bring in each `window` since it began, counting what it sends and what it receives.
+struct MinimumRate {
+    int64_t bytes = 0;
+    Base::TimeSpan window;
+};
+
+/// A slow link brings that in a few seconds; a server that drips its answer is given up on at the first window.
+inline constexpr MinimumRate DefaultMinimumRate{64 * 1024, std::chrono::seconds(30)};
+
+/// The file layer of the game. A request may take any time, as long as it is never silent for `idleTimeout` and keeps
+/// to the `minimumRate`; either failure is a `TimeoutException`. A file longer than `maxFileBytes`, or than the length
+/// that its answer announced, fails its download.
 class EngineWebRequestDownloadableFilesFactory final : public StreamBasedDownloadableFilesFactory {
 public:
     explicit EngineWebRequestDownloadableFilesFactory(
         std::shared_ptr<DownloadableFilesDB> downloadableFilesDb,
         std::optional<Base::TimeSpan> idleTimeout = Base::TimeSpan::FromSeconds(15),
-        int64_t maxFileBytes = DefaultMaxFileBytes)
+        int64_t maxFileBytes = DefaultMaxFileBytes, std::optional<MinimumRate> minimumRate = DefaultMinimumRate)
         : StreamBasedDownloadableFilesFactory(std::move(downloadableFilesDb)),
           _idleTimeout(idleTimeout),
-          _maxFileBytes(maxFileBytes) {}
+          _maxFileBytes(maxFileBytes),
+          _minimumRate(minimumRate) {}
 
     Async::Task<FileCheckResult> Check(std::string url, Async::CancellationToken token) override;
     Async::Task<DownloadToStreamResult> DownloadToStream(std::string url, StreamPtr stream, ProgressPtr progress,
@@ -131,6 +142,7 @@ private:
 
     std::optional<Base::TimeSpan> _idleTimeout;
     int64_t _maxFileBytes;
+    std::optional<MinimumRate> _minimumRate;
 };
 
 /// A file layer with fixed limits on connecting and on checks, which writes downloads in fragments of a set size.

@@ -98,15 +98,27 @@ Async::Task<> AwaitUnlessCancelled(RequestPtr request, Async::CancellationToken 
     token.ThrowIfCancellationRequested();
 }
 
-Async::Task<> AwaitWhileActive(RequestPtr request, Base::TimeSpan idleTimeout, Async::CancellationToken token) {
+Async::Task<> AwaitWhileActive(RequestPtr request, std::optional<Base::TimeSpan> idleTimeout,
+                               std::optional<MinimumRate> minimumRate, Async::CancellationToken token) {
     const auto now = [] { return Base::FrameLoop::Current().Now(Base::TimeBase::Real); };
     int64_t position = 0;
     Base::TimeSpan movedAt = now();
+    int64_t windowPosition = 0;
+    Base::TimeSpan windowStart = now();
     while (!request->isDone() && !request->isHttpError()) {
         const int64_t reached = request->uploadedBytes() + request->downloadedBytes();
         if (std::exchange(position, reached) < reached) movedAt = now();
-        if (movedAt + idleTimeout <= now()) {
+        if (idleTimeout && movedAt + *idleTimeout <= now()) {
             throw Base::TimeoutException("Timed out HTTP request to Url: " + request->url() + "\n");
+        }
+        if (minimumRate && windowStart + minimumRate->window <= now()) {
+            if (reached - windowPosition < minimumRate->bytes) {
+                throw Base::TimeoutException(Base::Format(
+                    "Too slow HTTP request to Url: {0}\n{1} bytes in {2} seconds, where {3} are the least\n",
+                    request->url(), reached - windowPosition, minimumRate->window.totalSeconds(), minimumRate->bytes));
+            }
+            windowPosition = reached;
+            windowStart = now();
         }
         co_await Async::NextFrame();
         token.ThrowIfCancellationRequested();
@@ -153,8 +165,9 @@ Async::Task<DownloadToStreamResult> EngineWebRequestDownloadableFilesFactory::Do
 }
 
 Async::Task<> EngineWebRequestDownloadableFilesFactory::Await(RequestPtr request, Async::CancellationToken token) {
-    const Async::Task<> wait =
-        _idleTimeout ? AwaitWhileActive(request, *_idleTimeout, token) : AwaitUnlessCancelled(request, token);
+    const Async::Task<> wait = _idleTimeout || _minimumRate
+                                   ? AwaitWhileActive(request, _idleTimeout, _minimumRate, token)
+                                   : AwaitUnlessCancelled(request, token);
     co_await wait.Settled();
     request->Abort();
     wait.Result();

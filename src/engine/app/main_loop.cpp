@@ -130,8 +130,9 @@ int Play(const LaunchOptions& options, const StartUp& start) {
     }
     Application::SetPropertiesFile(options.propertiesFile);
     Folders::SetRoot(options.dataFolder);
-    // Asking for it makes it, so a folder that cannot be had is reported before a window opens.
-    Folders::persistentData();
+    // Asking for it makes it, so a folder that cannot be had is reported before a window opens. Two games on one
+    // folder would each save their whole state over the other's.
+    const FolderLock lock(Folders::persistentData());
 
     // Before the window, whose library takes the signals only when nobody has.
     QuitDeadline deadline;

@@ -2,7 +2,13 @@
 
 #include "base/errors.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace Engine {
@@ -48,6 +54,24 @@ fs::path Folders::root() {
     const std::lock_guard lock(rootMutex);
     return chosenRoot;
 }
+
+FolderLock::FolderLock(const fs::path& folder) {
+    const fs::path file = folder / FileName;
+    _descriptor = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (_descriptor < 0) {
+        throw Base::IOException("Cannot open " + file.string() + ": " + std::strerror(errno));
+    }
+    if (flock(_descriptor, LOCK_EX | LOCK_NB) == 0) return;
+    const int error = errno;
+    close(_descriptor);
+    if (error == EWOULDBLOCK) {
+        throw Base::IOException("The game is already open on the folder " + folder.string() +
+                                "; close it there, or name another folder with --data-dir.");
+    }
+    throw Base::IOException("Cannot lock " + file.string() + ": " + std::strerror(error));
+}
+
+FolderLock::~FolderLock() { close(_descriptor); }
 
 TemporaryFolders::TemporaryFolders() : _previousRoot(Folders::root()) {
     std::string pattern = (fs::temp_directory_path() / "tillhouse-XXXXXX").string();

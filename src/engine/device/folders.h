@@ -17,6 +17,23 @@ public:
     static std::filesystem::path root();
 };
 
+/// Keeps other processes from taking the same folder for as long as it lives. The system lets go of it when the process
+/// ends, however it ends, so nothing is left behind that blocks the next start.
+class FolderLock {
+public:
+    /// The name of the file in the folder that the lock is held on.
+    static constexpr const char* FileName = "instance.lock";
+
+    /// Throws `IOException` when another process holds the folder, and changes nothing in it then.
+    explicit FolderLock(const std::filesystem::path& folder);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int _descriptor = -1;
+};
+
 /// Points `Folders` at a new, empty folder, and deletes that folder when it goes.
 class TemporaryFolders {
 public:

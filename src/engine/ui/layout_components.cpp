@@ -1,6 +1,7 @@
 #include "engine/ui/layout_components.h"
 
 #include <charconv>
+#include <numeric>
 
 #include "base/errors.h"
 #include "engine/render/sprite.h"
@@ -37,6 +38,11 @@ std::optional<float> OwnSize(const RectTransform& child, Axis axis) {
 }
 
 int DivideRoundingUp(int count, int by) { return (count + by - 1) / by; }
+
+/// As a line keeps it: the height that the child was given, or else what its content asks for.
+float HeightAsked(const RectTransform& child) {
+    return OwnSize(child, Axis::Vertical).value_or(Layout::PreferredSize(child, Axis::Vertical));
+}
 
 }  // namespace
 
@@ -196,9 +202,24 @@ Vector2Int Grid::CellCounts() const {
     return {across, DivideRoundingUp(count, across)};
 }
 
+float Grid::CellWidth(int across) const {
+    if (!expand || across <= 0) return cellSize.x;
+    return std::max(cellSize.x, (InnerSize(Axis::Horizontal) - spacing.x * static_cast<float>(across - 1)) / across);
+}
+
 float Grid::Span(Axis axis, int cells) const {
     const int index = IndexOf(axis);
-    return cells > 0 ? static_cast<float>(cells) * (cellSize[index] + spacing[index]) - spacing[index] : 0;
+    const float cell = axis == Axis::Horizontal ? CellWidth(CellCounts().x) : cellSize.y;
+    return cells > 0 ? static_cast<float>(cells) * (cell + spacing[index]) - spacing[index] : 0;
+}
+
+std::vector<float> Grid::RowHeights(Vector2Int cells) const {
+    std::vector<float> heights(static_cast<size_t>(cells.y));
+    for (size_t child = 0; child < children().size(); ++child) {
+        float& height = heights[child / static_cast<size_t>(cells.x)];
+        height = std::max(height, HeightAsked(*children()[child]));
+    }
+    return heights;
 }
 
 LayoutSize Grid::Measure(Axis axis) {
@@ -206,6 +227,12 @@ LayoutSize Grid::Measure(Axis axis) {
     const bool isFree = columns <= 0 && rows <= 0;
     if (axis == Axis::Horizontal && isFree) return {Span(axis, std::min(count, 1)), Span(axis, count), 0};
     const Vector2Int cells = CellCounts();
+    if (axis == Axis::Vertical && cellSize.y <= 0 && rows <= 0) {
+        const std::vector<float> heights = RowHeights(cells);
+        const float span = std::accumulate(heights.begin(), heights.end(), 0.f) +
+                           spacing.y * static_cast<float>(std::max<size_t>(heights.size(), 1) - 1);
+        return {span, span, 0};
+    }
     const float span = Span(axis, std::min(count, axis == Axis::Horizontal ? cells.x : cells.y));
     return {span, span, 0};
 }
@@ -214,15 +241,31 @@ void Grid::Arrange(Axis axis) {
     const int count = static_cast<int>(children().size());
     const Vector2Int cells = CellCounts();
     const bool byColumn = columns <= 0 && rows > 0;
+    if (axis == Axis::Vertical && cellSize.y <= 0 && !byColumn) return ArrangeRows(cells);
     const int index = IndexOf(axis);
+    const float cell = axis == Axis::Horizontal ? CellWidth(cells.x) : cellSize.y;
     for (int child = 0; child < count; ++child) {
         const int column = byColumn ? child / cells.y : child % cells.x;
         const int row = byColumn ? child % cells.y : child / cells.x;
         const int inRow = alignLastRow && !byColumn ? count - row * cells.x : count;
         const int used = axis == Axis::Horizontal ? std::min(cells.x, inRow) : std::min(cells.y, count);
         const float step = static_cast<float>(axis == Axis::Horizontal ? column : row);
-        const float start = AlignedStart(axis, Span(axis, used)) + step * (cellSize[index] + spacing[index]);
-        Place(*children()[static_cast<size_t>(child)], axis, start, cellSize[index]);
+        const float start = AlignedStart(axis, Span(axis, used)) + step * (cell + spacing[index]);
+        Place(*children()[static_cast<size_t>(child)], axis, start, cell);
+    }
+}
+
+// Each cell keeps its height, at the top of its row.
+void Grid::ArrangeRows(Vector2Int cells) {
+    const std::vector<float> heights = RowHeights(cells);
+    float start = AlignedStart(Axis::Vertical, Measure(Axis::Vertical).preferred);
+    for (size_t row = 0; row < heights.size(); ++row) {
+        for (size_t column = 0; column < static_cast<size_t>(cells.x); ++column) {
+            const size_t child = row * static_cast<size_t>(cells.x) + column;
+            if (child >= children().size()) break;
+            Place(*children()[child], Axis::Vertical, start, HeightAsked(*children()[child]));
+        }
+        start += heights[row] + spacing.y;
     }
 }
 

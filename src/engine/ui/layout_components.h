@@ -153,6 +153,8 @@ class Grid : public LayoutGroup {
 public:
     Grid() { alignment = TextAlignment::UpperCenter; }
 
+    /// With a height of 0, a cell keeps the height that it has or asks for, as in a line, and a row is as tall as its
+    /// tallest cell.
     Vector2 cellSize{100, 100};
     Vector2 spacing;
     /// With neither count set, as many columns as fit. With `rows`, the cells are filled column by column.
@@ -160,6 +162,8 @@ public:
     int rows = 0;
     /// Aligns a last row that is not full on its own.
     bool alignLastRow = false;
+    /// The cells share the width of a row, each at least as wide as `cellSize` says.
+    bool expand = false;
 
 protected:
     LayoutSize Measure(Axis axis) override;
@@ -167,7 +171,11 @@ protected:
 
 private:
     Vector2Int CellCounts() const;
+    float CellWidth(int across) const;
     float Span(Axis axis, int cells) const;
+    /// The height of each row, when the rows are as tall as their cells.
+    std::vector<float> RowHeights(Vector2Int cells) const;
+    void ArrangeRows(Vector2Int cells);
 };
 
 /// Gives its own rectangle the size that its content asks for.

@@ -63,7 +63,7 @@ struct UiTypes {
         DESCRIBE_CLASS(ns, LinearLayout).FIELDS(spacing, stretch, expand, reverse);
         DESCRIBE_CLASS(ns, Row);
         DESCRIBE_CLASS(ns, Column);
-        DESCRIBE_CLASS(ns, Grid).FIELDS(cellSize, spacing, columns, rows, alignLastRow);
+        DESCRIBE_CLASS(ns, Grid).FIELDS(cellSize, spacing, columns, rows, alignLastRow, expand);
         DESCRIBE_CLASS(ns, SizeFitter).FIELDS(width, height, minSize, maxSize);
         DESCRIBE_ENUM(ns, AspectMode).CONSTANTS(FitInParent, CoverParent, WidthControlsHeight, HeightControlsWidth);
         DESCRIBE_CLASS(ns, AspectFitter).FIELDS(mode, ratio);

@@ -197,12 +197,13 @@ Choice MenuChoice(const IMetaModel& meta, const MissionRegionRef* region, bool i
 Async::Task<> EndMatch(WeakScope scope, GameplayStartupParameters parameters, GameplayResult result) {
     const Async::CancellationToken lifetime = scope->Resolve<MetaLifetime>()->token;
     const auto meta = scope->Resolve<IMetaModel>();
+    // First, so that a result that cannot be read leaves no lives held.
+    meta->lives().HoldLives(false);
     const auto& playerResult = Base::Deref(Base::At(result.resultRecords, parameters.selfIndex));
     const GameplayTutorialStepRef* step = parameters.tutorialGameplayRef;
     const bool isReplay = parameters.simulationType == Game::Simulation::SimuationType::Replay;
     const auto& simulation = parameters.simulationParameters;
 
-    meta->lives().HoldLives(false);
     if (!step) {
         const auto settings = scope->Resolve<LocalClientPersistentSettings>();
         settings->SetRealOnlineMissionsPlayedCount(settings->RealOnlineMissionsPlayedCount() + 1);
@@ -249,6 +250,11 @@ void RegisterFlows(Vyx::DI::IScopeConfiguration& meta, const std::shared_ptr<Met
     });
     RegisterDelegate<ShowMissionLoadingScreen>(meta, &CoverWithLoadingScreen);
     RegisterDelegate<ShowEndGameDefaultFlow>(meta, &EndMatch);
+    RegisterDelegate<ShowReplay>(
+        meta, [](const WeakScope&, const std::string&) { throw Base::NotImplementedException("ShowReplay"); });
+    RegisterDelegate<ShowReplayFromChat>(meta, [](const WeakScope&, const std::string&, const std::string&) {
+        throw Base::NotImplementedException("ShowReplayFromChat");
+    });
     RegisterDelegate<ShowGameResultsAfterReplay>(
         meta, [](const WeakScope& scope, const auto&, const auto&) { scope->Resolve<ShowMainMenu>()(Choice::None); });
 }

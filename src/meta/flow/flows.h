@@ -45,6 +45,14 @@ struct ShowGameResultsAfterReplay
     using function::function;
 };
 
+/// Replays are not shown in this game: both fail as not implemented.
+struct ShowReplay : std::function<void(const std::string& raceId)> {
+    using function::function;
+};
+struct ShowReplayFromChat : std::function<void(const std::string& raceId, const std::string& observedPlayerId)> {
+    using function::function;
+};
+
 /// Needs a `ShowMatchmakingView`; without one it ends in the error dialog.
 struct StartChallengeMatch : std::function<void(std::shared_ptr<Portable::ChallengeId>)> {
     using function::function;

@@ -160,6 +160,10 @@ public:
         return rewards;
     }
 
+    [[noreturn]] void CheatCalculateTrackRef() const override {
+        throw Base::NotImplementedException("CheatCalculateTrackRef");
+    }
+
     Async::Task<std::shared_ptr<IMatchmakingSessionModel>> StartMatchmakingSession(
         bool byCode, int code, std::shared_ptr<ChallengeId> challengeId, Async::CancellationToken token) override {
         if (_lastSession && !_lastSession->IsDisposed()) {

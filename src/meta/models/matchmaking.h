@@ -51,6 +51,8 @@ public:
     virtual void ApplyEndGameResults(const MatchContext& matchContext, const GameResultForPlayerPayload& results) = 0;
     /// What each place would get for a match in which nothing was sold.
     virtual std::vector<ItemMap> CreateFakeRewards(int count) const = 0;
+    /// A developer's shortcut that this game does not offer: it always throws `NotImplementedException`.
+    [[noreturn]] virtual void CheatCalculateTrackRef() const = 0;
     /// Fails while an earlier session has not been disposed.
     virtual Async::Task<std::shared_ptr<IMatchmakingSessionModel>> StartMatchmakingSession(
         bool byCode, int code, std::shared_ptr<ChallengeId> challengeId, Async::CancellationToken token) = 0;

@@ -50,6 +50,8 @@ public:
     }
 
     void Buy() override {
+        // An offer that sells neither a pack nor a product is broken content: the rules say so.
+        if (!_pack && !_iap) rules().offers().Buy(_offer);
         if (!CanBuy()) return;
         if (_iap)
             return StartPurchase(*_context, *_iap, _offer.showTimer ? AnalyticIAPType::LTO : AnalyticIAPType::OTO);

@@ -135,7 +135,12 @@ public:
         if (InCooldown(offer)) throw Base::Exception("Offer in cooldown:" + id);
         if (IsSoldOut(offer, GetState(offer))) throw Base::Exception("Offer purchase limit reached:" + id);
         const OfferPackRef* pack = reference().Find<OfferPackRef>(offer.storeItem);
-        if (!pack || !inventory().CanTake(pack->price)) throw Base::Exception("Unhandled offerRef: " + id);
+        if (!pack) {
+            // A product offer is sold through the purchase service and counted on delivery, never here.
+            if (reference().Find<IapRef>(offer.storeItem)) throw Base::Exception("Unhandled offerRef: " + id);
+            throw Base::Exception("Unknown type of offer pack:" + id);
+        }
+        if (!inventory().CanTake(pack->price)) throw Base::Exception("Can't pay price for offer:" + id);
 
         inventory().Take(pack->price);
         CountPurchase(GetState(offer));

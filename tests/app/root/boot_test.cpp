@@ -3,11 +3,13 @@
 #include "app/root/callback_http_logger.h"
 #include "app/root/error_processors.h"
 #include "app/shell/persistent_settings.h"
+#include "app/shell/views.h"
 #include "backend/offline/offline_save_storage.h"
 #include "base/file.h"
 #include "engine/device/application.h"
 #include "engine/device/folders.h"
 #include "engine/device/preferences.h"
+#include "engine/ui/canvas.h"
 #include "foundation/json/json.h"
 #include "rules/game_state.h"
 #include "support/game/game_fixture.h"
@@ -65,6 +67,18 @@ TEST_F(Boot, AFirstLaunchNeedsNoNetworkAndStoresTheDefaults) {
     EXPECT_EQ(Preferences::GetInt("music"), 1);
     EXPECT_EQ(Preferences::GetInt("fps"), 60);
     EXPECT_EQ(Application::targetFrameRate(), 60);
+}
+
+TEST_F(Boot, TheRootScopeHoldsTheRootScenesParts) {
+    OpenMenu();
+    Vyx::DI::IScope& root = rootScope();
+    const auto view = root.Resolve<Engine::Handle<UI::Root::RootView>>("RootView");
+    ASSERT_TRUE(view);
+    EXPECT_EQ(root.Resolve<Engine::Handle<Engine::SceneObject>>("RootView").get(), &view->sceneObject());
+    const auto canvas = root.Resolve<Engine::Handle<Engine::Canvas>>("UICanvas");
+    ASSERT_TRUE(canvas);
+    EXPECT_EQ(canvas.get(), metaScope()->Resolve<Engine::Handle<Engine::Canvas>>("UICanvas").get()) << "lent on";
+    EXPECT_EQ(root.Resolve<int>("DialogCloseTimeout"), 3000);
 }
 
 TEST_F(Boot, SettingsSurviveARestart) {

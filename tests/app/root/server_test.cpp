@@ -103,6 +103,55 @@ TEST_F(BootFromServer, ContentAndTextsAreDownloadedOnce) {
         again, testing::ElementsAre("GET /Environment.config", "GET /ABTesting.xml", "HEAD /content", "HEAD /content"));
 }
 
+TEST_F(BootFromServer, AStartUpDownloadThatDripsEndsInTheNoConnectionDialogWithItsRetry) {
+    protocol = ServerProtocolType::Jov;
+    Launch();
+    // A bundle first, which comes after the content; that is then cached, and a new tag has it fetched again.
+    std::vector<std::pair<std::string, Testing::LoopbackReply>> downloads;
+    for (const auto& [name, bytes] : bundles.files) {
+        if (name == bundles.mapFileName) continue;
+        downloads.emplace_back("/liveops/assetbundles/" + name, Testing::LoopbackReply{200, bytes});
+        break;
+    }
+    downloads.emplace_back("/content", Testing::LoopbackReply{200, content, {{"ETag", "\"2\""}}});
+    const auto now = [] { return Base::FrameLoop::Current().Now(Base::TimeBase::Real); };
+    for (const auto& [path, served] : downloads) {
+        SCOPED_TRACE(path);
+        Testing::LoopbackReply dripping = served;
+        dripping.fault = Testing::Fault::Drip;
+        server->Reply(path, dripping);
+        if (path == "/content") Restart();
+        const auto isAsked = [&, path = path] {
+            const auto requests = server->RequestsTo(path);
+            return !requests.empty() && requests.back().method == "GET";
+        };
+        ASSERT_TRUE(Testing::PumpUntil([&] {
+            app->Advance(std::chrono::milliseconds(1));
+            return isAsked();
+        }));
+
+        // A byte every five seconds.
+        const Base::TimeSpan start = now();
+        while (!app->IsShown("FatalError") && now() - start < std::chrono::minutes(2)) {
+            const int dripped = server->drippedBytes();
+            server->Resume();
+            // Unless the download has ended, and nobody asks for a byte.
+            static_cast<void>(Testing::PumpUntil(
+                [&, frames = 0]() mutable { return server->drippedBytes() > dripped || ++frames > 100; }));
+            for (int step = 0; step < 50 && !app->IsShown("FatalError"); ++step)
+                app->Advance(std::chrono::milliseconds(100));
+        }
+        EXPECT_GE(now() - start, std::chrono::seconds(30));
+        EXPECT_LE(now() - start, std::chrono::seconds(31));
+        Settle();
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "No connection");
+
+        server->Reply(path, served);
+        app->Tap("Buttons");
+        WaitUntilShown("LandingScreen");
+    }
+}
+
 TEST_F(BootFromServer, AnOnlineSessionReachesTheMenuAndARefusalShowsOneDialog) {
     protocol = ServerProtocolType::Jov;
     Launch();

@@ -139,6 +139,47 @@ TEST_F(OfflineProtocol, PlayTimeCountsWholeSecondsBetweenCommandsAndNotTheTimeAw
     EXPECT_EQ(Saved()->lastRequestTime, timeContext->utcTime());
 }
 
+TEST_F(OfflineProtocol, TimesSavedByAClockAheadComeBackToNowAndTheTimersRunFromThere) {
+    SetTime("2100-03-01T12:00:00Z");
+    Launch();
+    protocol->HandleMissionStart(Get<MissionRef>("bakery_0")).Result();
+    protocol->CollectAfkRewards(false).Result();
+    protocol->QuestsResetCompletedDailyQuests().Result();
+    // Half an hour of unlimited lives left.
+    const std::shared_ptr<GameState> ahead = Saved();
+    ahead->immortalityStamp = ahead->lastRequestTime + 30min;
+    storage->Save(*ahead);
+    ASSERT_EQ(ahead->persistent.At("lives").startTime.year(), 2100);
+    ASSERT_EQ(ahead->quests.lastQuestsResetTime.year(), 2100);
+
+    for (const char* back : {"2024-01-16T12:00:00Z", "2100-02-28T12:00:00Z"}) {
+        SetTime(back);
+        internal::CaptureStderr();
+        Launch();
+        EXPECT_THAT(internal::GetCapturedStderr(), HasSubstr("a clock ahead of this one")) << back;
+        const Base::DateTime now = timeContext->utcTime();
+        EXPECT_EQ(rules->lives().GetCount(), 4) << back;
+        // Less the moment that the session start waits.
+        EXPECT_NEAR(rules->lives().GetTimeToImmortalityEnd(), 30 * 60 * 1000, 1000) << back;
+        EXPECT_EQ(rules->afkRewards().GetSecondsPassedSinceLastConsume(), 0) << back;
+        EXPECT_EQ(rules->afkRewards().CalculateRewards().GetValueOrDefault("coins"), 0) << back;
+        EXPECT_LE(rules->quests().GetLastDailyQuestsResetTime(), now) << back;
+
+        loop.Jump(601s);
+        EXPECT_EQ(rules->lives().GetCount(), 5) << back;
+        EXPECT_EQ(rules->afkRewards().GetSecondsPassedSinceLastConsume(), 601) << back;
+        loop.Jump(24h);
+        EXPECT_TRUE(rules->quests().CanResetDailyQuests()) << back;
+        protocol->QuestsResetCompletedDailyQuests().Result();
+        EXPECT_EQ(Saved()->quests.lastQuestsResetTime, now.date().AddDays(1)) << back;
+        // The next start finds nothing ahead.
+        internal::CaptureStderr();
+        Launch();
+        EXPECT_THAT(internal::GetCapturedStderr(), Not(HasSubstr("a clock ahead"))) << back;
+        storage->Save(*ahead);
+    }
+}
+
 TEST_F(OfflineProtocol, ARefusedCommandFailsItsTaskAndAQueryChangesNothing) {
     const std::string before = FileText();
     loop.Jump(5s);

@@ -131,6 +131,199 @@ TEST_F(OfflineSave, WithoutAGoodSaveBeforeItADamagedSaveIsSetAsideAndANewGameSta
     EXPECT_EQ(told.size(), damaged.size());
 }
 
+/// A save of an hour later than its previous version, with a lantern more.
+class SaveAndPrevious : public OfflineSave {
+protected:
+    SaveAndPrevious() {
+        SetTime("2024-01-15T13:00:00Z");
+        protocol->UpgradeDecor(Get<DecorRef>("lantern")).Result();
+        for (const std::string suffix : {"", ".digest", ".previous", ".previous.digest"}) {
+            originals.emplace_back(Beside(suffix), File::ReadAllText(Beside(suffix)));
+        }
+        saveTime = Saved()->lastRequestTime;
+        previousTime = OfflineSaveStorage(json).LoadPrevious()->lastRequestTime;
+    }
+
+    /// 1 for the save's, 0 for the previous version's, -1 for a new game's.
+    int Progress() const {
+        if (rules->decor().GetLevel(Get<DecorRef>("oven")) == 0) return -1;
+        return rules->decor().GetLevel(Get<DecorRef>("lantern"));
+    }
+    void Restore() const {
+        for (const auto& file : std::filesystem::directory_iterator(path.parent_path())) {
+            if (file.path().filename().string().starts_with(path.filename().string())) remove_all(file.path());
+        }
+        for (const auto& [file, text] : originals) File::WriteAllText(file, text);
+    }
+    /// Whether some file of the folder holds exactly these bytes.
+    bool IsKept(const std::string& bytes) const {
+        for (const auto& file : std::filesystem::recursive_directory_iterator(path.parent_path())) {
+            if (file.is_regular_file() && File::ReadAllText(file.path()) == bytes) return true;
+        }
+        return false;
+    }
+
+    Base::DateTime saveTime, previousTime;
+    std::vector<std::pair<std::filesystem::path, std::string>> originals;
+};
+
+/// What a case does to the files, and what the game is to go on with.
+struct FileDamage {
+    const char* name;
+    std::function<void(const std::function<std::filesystem::path(const char*)>&)> damage;
+    /// As `Progress`.
+    int progress;
+    /// Whether the player hears of a step back, with the date of the file that goes on.
+    bool isTold;
+};
+
+TEST_F(SaveAndPrevious, AWholeFileThatItsDigestCannotVouchForBeatsANewGameAndIsNeverWrittenOver) {
+    using Path = std::function<std::filesystem::path(const char*)>;
+    const auto cut = [](const std::filesystem::path& file, size_t size) {
+        File::WriteAllText(file, File::ReadAllText(file).substr(0, size));
+    };
+    const auto garble = [](const std::filesystem::path& file) { File::WriteAllText(file, "not a digest\n"); };
+    // Short lines, as the largest digest that a line split makes the most of.
+    const auto bloat = [](const std::filesystem::path& file) {
+        File::WriteAllText(
+            file, File::ReadAllText(file) + "\n" + [] {
+                std::string lines;
+                for (int line = 0; line < 25'000'000; ++line) lines += "a\n";
+                return lines;
+            }());
+    };
+    const FileDamage cases[] = {
+        {"previous without a digest, save cut",
+         [&](const Path& at) {
+             File::Delete(at(".previous.digest"));
+             cut(at(""), 300);
+         },
+         0, true},
+        {"previous with a garbled digest, save deleted with its digest",
+         [&](const Path& at) {
+             garble(at(".previous.digest"));
+             File::Delete(at(""));
+             File::Delete(at(".digest"));
+         },
+         0, true},
+        {"both digests garbled", [&](const Path& at) { garble(at(".digest")), garble(at(".previous.digest")); }, 1,
+         true},
+        {"both digests deleted",
+         [&](const Path& at) { File::Delete(at(".digest")), File::Delete(at(".previous.digest")); }, 1, true},
+        {"a digest cut inside its first line", [&](const Path& at) { cut(at(".digest"), 10); }, 1, true},
+        {"a save cut, and a previous version whose digest is far too large",
+         [&](const Path& at) { bloat(at(".previous.digest")), cut(at(""), 300); }, 0, true},
+        {"a save whose digest is far too large", [&](const Path& at) { bloat(at(".digest")); }, 1, true},
+        {"both files cut", [&](const Path& at) { cut(at(""), 300), cut(at(".previous"), 300); }, -1, false},
+    };
+    for (const FileDamage& change : cases) {
+        Restore();
+        change.damage([&](const char* suffix) { return Beside(suffix); });
+        // Each file that the game does not go on with is to stay as it is.
+        std::vector<std::pair<std::string, std::string>> others;
+        for (const char* suffix : {"", ".previous"}) {
+            const bool goesOn = change.progress == (suffix[0] ? 0 : 1);
+            if (!goesOn && File::Exists(Beside(suffix))) others.emplace_back(suffix, File::ReadAllText(Beside(suffix)));
+        }
+        told.clear();
+        Launch();
+        EXPECT_EQ(Progress(), change.progress) << change.name;
+        if (change.isTold) {
+            EXPECT_EQ(told, std::vector<std::optional<Base::DateTime>>{change.progress ? saveTime : previousTime})
+                << change.name;
+        } else {
+            EXPECT_EQ(told, std::vector<std::optional<Base::DateTime>>{std::nullopt}) << change.name;
+        }
+        // Two more starts and saves, and the files as they were are all still there.
+        protocol->PurchaseLives(1).Result();
+        Launch();
+        protocol->PurchaseLives(1).Result();
+        Launch();
+        EXPECT_EQ(told.size(), 1u) << change.name;
+        EXPECT_EQ(Progress(), change.progress) << change.name;
+        for (const auto& [suffix, text] : others) EXPECT_TRUE(IsKept(text)) << change.name << ": " << suffix;
+    }
+}
+
+TEST_F(SaveAndPrevious, ADigestThatCannotBeReadLetsTheFileGoOnAndWhatStandsInItsWayIsSetAside) {
+    using Path = std::function<std::filesystem::path(const char*)>;
+    const auto folder = [](const std::filesystem::path& file) {
+        File::Delete(file);
+        File::CreateDirectory(file / "inside");
+    };
+    std::vector<FileDamage> cases = {
+        {"a folder for the save's digest", [&](const Path& at) { folder(at(".digest")); }, 1, false},
+        {"a link to itself for the save's digest",
+         [&](const Path& at) {
+             File::Delete(at(".digest"));
+             std::filesystem::create_symlink(at(".digest").filename(), at(".digest"));
+         },
+         1, false},
+        {"a folder for the previous digest, the save cut",
+         [&](const Path& at) {
+             folder(at(".previous.digest"));
+             File::WriteAllText(at(""), "{");
+         },
+         0, true},
+        {"a folder for the previous version", [&](const Path& at) { folder(at(".previous")); }, 1, false},
+    };
+    // The superuser reads whatever the permissions say.
+    if (geteuid() != 0) {
+        cases.push_back({"a save's digest that may not be read",
+                         [&](const Path& at) { std::filesystem::permissions(at(".digest"), {}); }, 1, false});
+    }
+    for (const FileDamage& change : cases) {
+        Restore();
+        change.damage([&](const char* suffix) { return Beside(suffix); });
+        told.clear();
+        internal::CaptureStderr();
+        Launch();
+        const std::string log = internal::GetCapturedStderr();
+        EXPECT_EQ(Progress(), change.progress) << change.name;
+        EXPECT_EQ(told, change.isTold ? std::vector<std::optional<Base::DateTime>>{previousTime}
+                                      : std::vector<std::optional<Base::DateTime>>{})
+            << change.name;
+        if (Base::Contains(change.name, "digest")) EXPECT_THAT(log, HasSubstr("cannot be checked")) << change.name;
+        protocol->PurchaseLives(1).Result();
+        protocol->PurchaseLives(1).Result();
+        Launch();
+        EXPECT_EQ(Progress(), change.progress) << change.name;
+        EXPECT_EQ(told.size(), change.isTold ? 1u : 0u) << change.name;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(Beside(".previous.unusable-1") / "inside"));
+}
+
+TEST_F(SaveAndPrevious, ADigestFarLargerThanADigestIsNotRead) {
+    File::WriteAllText(Beside(".digest"), [] {
+        std::string lines;
+        for (int line = 0; line < 25'000'000; ++line) lines += "a\n";
+        return lines;
+    }());
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        try {
+            OfflineSaveStorage(json).Load();
+        } catch (const Base::Exception&) {
+        }
+        getrusage(RUSAGE_SELF, &after);
+        const long grownKiB = after.ru_maxrss - before.ru_maxrss;
+        _exit(write(report[1], &grownKiB, sizeof grownKiB) == sizeof grownKiB ? 0 : 1);
+    }
+    close(report[1]);
+    long grownKiB = -1;
+    ASSERT_EQ(read(report[0], &grownKiB, sizeof grownKiB), ssize_t(sizeof grownKiB));
+    close(report[0]);
+    waitpid(child, nullptr, 0);
+    EXPECT_LT(grownKiB, 8 << 10);
+    Launch();
+    EXPECT_EQ(Progress(), 1);
+}
+
 TEST_F(OfflineSave, ARecordThatTheContentNoLongerHasIsDroppedWithAWarningAndTheGameGoesOn) {
     const std::string firstQuest = state->quests.activeQuests.front()->questId;
     struct Case {

@@ -31,6 +31,10 @@ using testing::ElementsAre;
 constexpr auto SessionToken = "e30.eyJjaWQiOiJiYWtlciJ9.c2lnbg";
 /// Its claims are {"cid":"chef"}.
 constexpr auto OtherSessionToken = "e30.eyJjaWQiOiJjaGVmIn0.c2lnbg";
+/// Its claims are {"cid":"baker","v":2}: the same player's, renewed.
+constexpr auto RenewedSessionToken = "e30.eyJjaWQiOiJiYWtlciIsInYiOjJ9.c2lnbg";
+/// Its claims are {}.
+constexpr auto NoPlayerToken = "e30.e30.c2lnbg";
 const Base::DateTime ServerTime = Base::DateTime::UnixEpoch() + Base::TimeSpan::FromDays(10000);
 
 /// A social platform that knows the player as `id`, or does not know the player when that is empty.
@@ -89,7 +93,8 @@ protected:
         }));
         task.Result();
     }
-    void StartSession() {
+    void StartSession() { Await(OpenSession()); }
+    Async::Task<StartSessionResponsePayload> OpenSession(Engine::HttpHeaders headers = {}, bool hasState = true) {
         ABTestingMap variants;
         for (const char* platform : {"ios", "win", "android"}) {
             variants.Set(std::string("resourceMap_") + platform, "r");
@@ -98,11 +103,17 @@ protected:
         variants.Set("reference_binary", "b");
         StartSessionResponsePayload session;
         session.serverTime = ServerTime;
-        session.data = std::make_shared<GameState>();
+        if (hasState) session.data = std::make_shared<GameState>();
         server.Reply("/ABTestingResolve", {200, json->Encode(variants)});
-        server.Reply("/startSession", {200, json->Encode(session)});
+        server.Reply("/startSession", {200, json->Encode(session), std::move(headers)});
         Await(protocol->ABTestingResolve());
-        Await(protocol->StartSession());
+        return protocol->StartSession();
+    }
+    /// Waits for the task and gives its error.
+    template <class T>
+    std::string FailureOf(const Async::Task<T>& task) {
+        EXPECT_TRUE(PumpUntil([&] { return task.IsCompleted(); }));
+        return task.IsFaulted() ? Base::Describe(task.error()) : "";
     }
     Async::Task<> Command(int slot = 0) { return protocol->QuestsReplaceDailyQuest(slot); }
     std::vector<LoopbackRequest> commands() const { return server.RequestsTo(CommandPath); }
@@ -208,6 +219,50 @@ TEST_F(OnlineProtocol, ARefusedTokenIsDroppedAndTheQueueFailsUnsent) {
     server.Reply(CommandPath, {200, "", {{"token", "renewed"}}});
     Await(Command());
     EXPECT_EQ(tokens->token().value(), "renewed");
+}
+
+TEST_F(OnlineProtocol, ARenewedTokenIsTakenOnlyWhenItIsTheSessionsOwn) {
+    StartSession();
+    const struct {
+        Engine::HttpHeaders headers;
+        const char* refusal;
+        std::optional<std::string> kept;
+    } cases[] = {
+        {{{"token", RenewedSessionToken}}, "", RenewedSessionToken},
+        {{{"token", OtherSessionToken}}, "Refused a session token of the player chef in the session of baker", {}},
+        {{{"token", NoPlayerToken}}, "Refused a session token that names no player", {}},
+        {{{"token", "renewed"}}, "Refused a session token that names no player", {}},
+        {{{"token", RenewedSessionToken}, {"token", RenewedSessionToken}}, "several session tokens", SessionToken},
+        {{{"token", RenewedSessionToken}, {"Token", OtherSessionToken}}, "several session tokens", SessionToken},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.refusal);
+        tokens->token().Set(SessionToken);
+        refusals.clear();
+        server.Reply(CommandPath, {200, "", example.headers});
+        const std::string failure = FailureOf(Command());
+        EXPECT_THAT(failure, testing::HasSubstr(example.refusal));
+        EXPECT_THAT(failure, testing::Not(testing::HasSubstr(OtherSessionToken)));
+        EXPECT_EQ(tokens->token().value(), example.kept);
+        EXPECT_EQ(refusals.size(), *example.refusal ? 1u : 0u);
+    }
+    // A session without a token takes whatever comes.
+    tokens->token().Set(std::nullopt);
+    server.Reply(CommandPath, {200, "", {{"token", OtherSessionToken}}});
+    EXPECT_EQ(FailureOf(Command()), "");
+    EXPECT_EQ(tokens->token().value(), OtherSessionToken);
+}
+
+TEST_F(OnlineProtocol, ASessionForAnotherPlayerOrWithoutAStateDoesNotOpen) {
+    EXPECT_THAT(FailureOf(OpenSession({{"token", OtherSessionToken}})),
+                testing::HasSubstr("Refused a session token of the player chef in the session of baker"));
+    EXPECT_EQ(tokens->token().value(), std::nullopt);
+    ASSERT_EQ(refusals.size(), 1u);
+
+    tokens->token().Set(SessionToken);
+    EXPECT_THAT(FailureOf(OpenSession({}, false)),
+                testing::HasSubstr("The server opened the session without the player's game state"));
+    EXPECT_EQ(refusals.size(), 1u);
 }
 
 TEST_F(OnlineProtocol, DisposalEndsWhatIsUnderWay) {
@@ -506,6 +561,21 @@ TEST_F(SocialLogin, ANewSocialIdIsAttachedOnceAndAConflictLogsInAsItsAccount) {
     // A conflict latched nothing that outlives the login.
     server.Reply(CommandPath, {200});
     Await(Command());
+}
+
+TEST_F(SocialLogin, ALoginWithoutOneTokenOfAPlayerSaysWhatTheServerSent) {
+    const std::pair<Engine::HttpHeaders, const char*> cases[] = {
+        {{}, "The login was answered without a session token"},
+        {{{"token", NoPlayerToken}}, "The login was answered with a session token that names no player"},
+        {{{"token", "e30"}}, "The login was answered with a session token that names no player"},
+        {{{"token", SessionToken}, {"token", SessionToken}}, "Refused an answer with several session tokens"},
+    };
+    for (const auto& [headers, failure] : cases) {
+        SCOPED_TRACE(failure);
+        server.Reply("/auth", {200, "", headers});
+        EXPECT_THAT(FailureOf(protocol->Authenticate()), testing::HasSubstr(failure));
+        EXPECT_EQ(protocol->playerId(), "");
+    }
 }
 
 TEST_F(SocialLogin, TheLoginIdComesFromTheFileElseFromTheDeviceOnce) {

@@ -152,6 +152,33 @@ TEST_F(Downloads, OnlySilenceTimesOut) {
     EXPECT_EQ(Base::MessageOf(download.error()), "Timed out HTTP request to Url: " + url + "\n");
 }
 
+TEST_F(Downloads, ADripIsGivenUpAtTheFirstWindowThatBringsTooLittle) {
+    files = std::make_shared<EngineWebRequestDownloadableFilesFactory>(StartUp(), 15s, DefaultMaxFileBytes,
+                                                                       MinimumRate{3, 10s});
+    const struct {
+        Base::TimeSpan pace;
+        std::string failure;
+        Base::TimeSpan taken;
+    } drips[] = {{2s, "", 28s}, {5s, "Too slow HTTP request to Url: " + url + "\n2 bytes in 10 seconds", 10s}};
+    for (const auto& [pace, failure, taken] : drips) {
+        server.Reply("/wares.bin", {200, "a loaf of bread", {}, Fault::Drip});
+        const size_t requests = server.requests().size();
+        progress->bytesDownloaded = 0;
+        const Base::TimeSpan start = loop.virtualClock().Elapsed();
+        const auto download = Download(true);
+        server.WaitForRequests(requests + 1);
+        for (int64_t arrived = 0; !download.IsCompleted(); arrived = progress->bytesDownloaded) {
+            server.Resume();
+            ASSERT_TRUE(
+                Testing::PumpUntil([&] { return progress->bytesDownloaded > arrived || download.IsCompleted(); }));
+            if (!download.IsCompleted()) loop.Jump(pace);
+        }
+        EXPECT_THAT(download.IsFaulted() ? Base::MessageOf(download.error()) : "", testing::StartsWith(failure));
+        EXPECT_EQ(loop.virtualClock().Elapsed() - start, taken);
+    }
+    EXPECT_EQ(File::ReadAllText(target), "a loaf of bread");
+}
+
 TEST_F(Downloads, APathWithALineBreakCannotPlantAFileInALock) {
     const std::filesystem::path save = folders.root() / "save";
     File::WriteAllText(save, "precious");

@@ -1,11 +1,15 @@
 #include "engine/app/launch_options.h"
 #include "engine/app/main_loop.h"
 #include "engine/device/application.h"
+#include "engine/device/folders.h"
 #include "engine/device/preferences.h"
 #include "engine/input/screen.h"
 #include "support/driver/app_driver.h"
 
 #include <gmock/gmock.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <functional>
@@ -102,6 +106,52 @@ TEST_F(WholeProgram, ARequestToQuitEndsTheProgramWithinASecondWhateverItIsDoing)
                                    testing::Not(testing::HasSubstr(slow.unfinished))))
             << slow.unfinished;
     }
+}
+
+TEST_F(WholeProgram, ASecondGameOnTheSameFolderSaysSoEndsAndTouchesNothing) {
+    // Forked as it is, so that the child's game meets the lock this process holds.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const TemporaryFolders folders;
+    const Arguments arguments{"tillhouse", "--size=200x300", "--data-dir", folders.root().c_str()};
+    const auto run = [&] {
+        const int exitCode = RunApplication(static_cast<int>(arguments.size()), arguments.data(), [] {
+            Preferences::SetString("note", "saved");
+            SceneObject::Create("Witness").AddComponent<Witness>();
+            return Base::Disposable();
+        });
+        std::_Exit(exitCode);
+    };
+    const auto listing = [&] {
+        std::vector<std::string> files;
+        for (const auto& file : std::filesystem::recursive_directory_iterator(folders.root())) {
+            files.push_back(file.path().string() + " " + std::to_string(file.is_regular_file() ? file.file_size() : 0));
+        }
+        std::ranges::sort(files);
+        return files;
+    };
+    {
+        const FolderLock first(Folders::persistentData());
+        const std::vector<std::string> before = listing();
+        EXPECT_EXIT(run(), ExitedWithCode(1),
+                    "tillhouse: The game is already open on the folder " + Folders::persistentData().string());
+        EXPECT_EQ(listing(), before);
+    }
+
+    // A game that was killed leaves nothing in the way.
+    int locked[2];
+    ASSERT_EQ(pipe(locked), 0);
+    const pid_t killed = fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        const FolderLock held(Folders::persistentData());
+        [[maybe_unused]] const auto written = write(locked[1], "l", 1);
+        pause();
+    }
+    char byte = 0;
+    ASSERT_EQ(read(locked[0], &byte, 1), 1);
+    kill(killed, SIGKILL);
+    waitpid(killed, nullptr, 0);
+    EXPECT_EXIT(run(), ExitedWithCode(0), "quit at width 200");
 }
 
 TEST_F(WholeProgram, WithoutADisplayItSaysSoAndFails) {

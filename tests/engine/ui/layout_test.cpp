@@ -30,6 +30,9 @@ TEST_F(UiLayout, GroupsPlaceTheirChildren) {
         {"{Grid: {cellSize: [150, 50], spacing: [20, 10]}, /X: {}, /A: {}, /B: {}}", "210 0 150 50", "40 60 150 50"},
         {"{Grid: {columns: 2, alignLastRow: true}, /A: {}, /X: {}, /B: {}}", "100 0 100 100", "150 100 100 100"},
         {"{Grid: {rows: 2, alignment: UpperLeft}, /X: {}, /A: {}, /B: {}}", "0 100 100 100", "100 0 100 100"},
+        {"{Grid: {cellSize: [150, 0], spacing: [20, 10], expand: true}, /A: {LayoutElement: {preferredHeight: 30}},"
+         " /X: {rect: 0 80}, /B: {LayoutElement: {preferredHeight: 40}}}",
+         "0 0 190 30", "0 90 190 40"},
         {"{/A: {AspectFitter: {ratio: 2}}, /B: {AspectFitter: {ratio: 2, mode: CoverParent}}}", "0 100 400 200",
          "-200 0 800 400"},
     };

@@ -100,7 +100,7 @@ TEST_F(HudTest, AReceiptAndAVerdictStayWhollyOnTheScreenAndOverTheirPlaceWhereTh
         const auto& shown = AppDriver::Find(path).transform();
         return Hud::ViewUtility::ScreenRect(Hud::ViewUtility::CanvasOf(shown), shown);
     };
-    for (const auto& [width, height] : {std::pair{540, 1170}, std::pair{400, 900}}) {
+    for (const auto& [width, height] : {std::pair{540, 1170}, std::pair{400, 900}, std::pair{1920, 1080}}) {
         app.Resize(width, height);
         for (const float pan : {0.f, 200.f, -200.f}) {
             cameras.SetLocalPosition(ahead + Vector3(pan, 0, 0));
@@ -124,6 +124,10 @@ TEST_F(HudTest, AReceiptAndAVerdictStayWhollyOnTheScreenAndOverTheirPlaceWhereTh
                     EXPECT_LE(drawn.xMax(), width + 0.5f) << overlay << " " << where;
                     EXPECT_GE(drawn.yMin(), -0.5f) << overlay << " " << where;
                     EXPECT_LE(drawn.yMax(), height + 0.5f) << overlay << " " << where;
+                    // Clear of the counters in the top bar.
+                    for (const char* counter : {"Top/Till", "Top/Queue", "Top/Pause"}) {
+                        EXPECT_FALSE(drawn.Overlaps(screenRect(counter))) << overlay << " " << counter << " " << where;
+                    }
                 }
                 // Over its place, or as near as the screen lets it be.
                 const Engine::Rect receipt = screenRect("Receipt");
@@ -216,6 +220,32 @@ TEST_F(HudTest, AnEmptyConsumableShowsNoCountAndAPressSaysThatNoneIsLeft) {
     EXPECT_EQ(app.TextOf("Body/NoneLeft"), "None left. Won days and quests bring more.");
 }
 
+// It lies over the HUD's corner, where the pause button is, so it must not wait for a tap that a busy player never
+// makes.
+TEST_F(HudTest, AConsumablesTooltipClosesByItselfAfterAFewSecondsAndOnAnyTap) {
+    auto parameters = ParametersOf("bakery_02");
+    parameters.simulationParameters.players[0].consumables.Set(&Get<ConsumableRef>("mirror"), 2);
+    StartEmpty(parameters);
+    AwaitCustomer();
+    const auto isOpen = [] { return AppDriver::IsShown("ConsumableTooltip"); };
+
+    app.Tap("Consumable/About");
+    app.Advance(4s);
+    EXPECT_TRUE(isOpen()) << "there is time to read it";
+    Shot("consumable-tooltip");
+    app.Advance(1500ms);
+    EXPECT_FALSE(isOpen()) << "it closes by itself";
+
+    for (const Spot& elsewhere : {Slot(7), Customer(0), Spot("Consumable/About")}) {
+        app.Tap("Consumable/About");
+        app.Advance(500ms);
+        ASSERT_TRUE(isOpen());
+        app.Tap(elsewhere);
+        app.Advance(500ms);
+        EXPECT_FALSE(isOpen()) << "one tap anywhere closes it";
+    }
+}
+
 TEST_F(HudTest, ASlotsDeveloperTextFollowsItsWareOnlyWhileSwitchedOn) {
     StartEmpty("bakery_02");
     const int32_t slotId = state().slots.begin()->first;
@@ -287,12 +317,12 @@ TEST_F(HudTest, GoalBarsGlideUpDropAtOnceAndRoundHalvesToEven) {
     EXPECT_EQ(app.TextOf("HUDMissionConditionCountable"), "4/10");
     EXPECT_NEAR(app.Find<Engine::Slider>("HUDMissionConditionCountableInverced/Bar").value(), 6.5f, 0.01f);
     app.Frames(4);
-    EXPECT_EQ(app.TextOf("HUDMissionConditionCountableInverced"), "4/10") << "4.5";
+    EXPECT_EQ(app.TextOf("HUDMissionConditionCountableInverced"), "6/10") << "5.5 left";
     app.Advance(300ms);
     progress.Set(3);
     app.Frames(1);
     EXPECT_EQ(app.TextOf("HUDMissionConditionCountable"), "3/10");
-    EXPECT_EQ(app.TextOf("HUDMissionConditionCountableInverced"), "3/10");
+    EXPECT_EQ(app.TextOf("HUDMissionConditionCountableInverced"), "7/10");
     for (const auto& view : views) view->Dispose();
 }
 
@@ -338,7 +368,7 @@ TEST_F(HudTest, AGoalNotToLoseWaresLooksSafeUntilItFailsAndThenLooksFailed) {
     lose(0);
     EXPECT_FALSE(shown("Reached"));
     EXPECT_FALSE(shown("Lost"));
-    EXPECT_EQ(app.TextOf("HUDMissionConditionCountableInverced"), "0/3");
+    EXPECT_EQ(app.TextOf("HUDMissionConditionCountableInverced"), "3/3") << "all three wares are still safe";
     EXPECT_EQ(sprite("Fill"), Qev::Qaz::ResourceManager::LoadSprite("art/ui/fill_green")) << "a full bar of safe wares";
 
     lose(3);
@@ -349,6 +379,53 @@ TEST_F(HudTest, AGoalNotToLoseWaresLooksSafeUntilItFailsAndThenLooksFailed) {
     EXPECT_EQ(app.TextOf("HUDMissionConditionCountableInverced"), "Failed");
     lose(34);
     EXPECT_EQ(app.TextOf("HUDMissionConditionCountableInverced"), "Failed") << "34/3 would read like progress";
+}
+
+// The count and the bar say the same thing, the wares that the pests may still take, and stop once the goal is lost.
+TEST_F(HudTest, GuardingWaresCountsTheSafeWaresDownAsPestsTakeThemAndStopsWhenTheGoalIsLost) {
+    StartEmpty("bakery_09");
+    const auto goal = hud()->missionConditions()->At(1);
+    const auto countable = std::dynamic_pointer_cast<Hud::HUDMissionConditionCountableViewModel>(goal);
+    const auto label = [] { return AppDriver::TextOf("HUDMissionConditionCountableInverced"); };
+    const auto bar = [] { return AppDriver::Find<Engine::Slider>("HUDMissionConditionCountableInverced/Bar").value(); };
+    const auto lost = [] { return state().players[0].statistics->usefulWareDeathsCount; };
+    // A mouse in the middle of the board, with a ware on each side and one more to spare.
+    int32_t middle = -1;
+    std::vector<int32_t> neighbours;
+    for (const auto& [slot, unused] : world().state().slots) {
+        const auto& around = world().levelManager().GetSlotData(slot);
+        const std::vector<int32_t> sides{around.top, around.right, around.bottom, around.left};
+        if (middle < 0 && !std::ranges::count(sides, -1)) std::tie(middle, neighbours) = std::pair(slot, sides);
+    }
+    ASSERT_GE(middle, 0);
+    Put("mouse", middle);
+    for (const int32_t slot : neighbours) Put("wheat", slot);
+    int32_t spare = -1;
+    for (const auto& [slot, unused] : world().state().slots) {
+        if (spare < 0 && slot != middle && WareIn(slot).empty()) spare = slot;
+    }
+    Put("wheat", spare);
+    app.Advance(1s);
+    EXPECT_EQ(label(), "3/3");
+    EXPECT_FLOAT_EQ(bar(), 3);
+
+    ASSERT_TRUE(app.AdvanceUntil([&] { return lost() >= 1; }));
+    app.Advance(1s);
+    EXPECT_EQ(label(), "2/3");
+    EXPECT_FLOAT_EQ(bar(), 2);
+    Shot("guard-wares");
+    // The player moves a ware back beside the mouse, where the eaten one stood.
+    const auto eaten = std::ranges::find_if(neighbours, [](int32_t slot) { return WareIn(slot).empty(); });
+    ASSERT_NE(eaten, neighbours.end());
+    app.Drag(Slot(spare), Slot(*eaten));
+    Step();
+    ASSERT_EQ(WareIn(*eaten), "wheat");
+
+    ASSERT_TRUE(app.AdvanceUntil([&] { return lost() == 5; }, Base::TimeSpan::FromSeconds(60)));
+    app.Advance(1s);
+    EXPECT_EQ(label(), "Failed");
+    EXPECT_FLOAT_EQ(bar(), 0) << "no bar of losses past the limit";
+    EXPECT_EQ(countable->progress().value(), 3) << "the count stops at the limit";
 }
 
 /// What a position bind may be pointed at.

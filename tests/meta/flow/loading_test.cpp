@@ -72,7 +72,7 @@ struct NotificationCenter final : INotificationCenterSdk {
 struct AnalyticsLog final : Analytics::ISharedAnalytics {
     void LogEvent(const std::string& name, Analytics::Record&) override { events.push_back(name); }
     void LogException(const std::exception_ptr&) override {}
-    void ZelkMetric(const std::string&) override {}
+    void ZelkMetric(const std::string& name) override { metrics.push_back(name); }
     void SetRegDate(Base::DateTime) override {}
     void SetPlayerId(const std::string&) override {}
     void OnApplicationLoad(const std::string&) override {}
@@ -85,6 +85,7 @@ struct AnalyticsLog final : Analytics::ISharedAnalytics {
     }
 
     std::vector<std::string> events;
+    std::vector<std::string> metrics;
 };
 
 struct PhoneAnalytics final : IAppAnalyticsSdk {
@@ -333,6 +334,25 @@ TEST_F(MetaLoading, ATutorialStepPaysItsRewardOnceWhenItIsWon) {
     EXPECT_EQ(model->currencies().GetQuantity(coins), before + takings + firstWin);
     Jub::Meta::Protocol::OfflineSaveStorage storage(rootScope().Resolve<JSON::IJSON>());
     EXPECT_EQ(storage.Load()->persistent.At(coins.id).count, before + takings + firstWin);
+}
+
+TEST_F(MetaLoading, OnlyTheFirstMissionOfAnInstallationIsLoggedAsItsFirstGame) {
+    const auto log = std::make_shared<AnalyticsLog>();
+    analytics = log;
+    // A desktop has no analytics of the game's own.
+    appAnalytics = std::make_shared<PhoneAnalytics>();
+    RenewLoader();
+    for (int meta = 0; meta < 2; ++meta) {
+        IScope& scope = Load();
+        for (int start = 0; start < 2; ++start) {
+            scope.Resolve<StartMission>()(content->Get<MissionRef>("bakery_01"));
+            AwaitBoard();
+            Abandon();
+            app->WaitFor("LandingScreen");
+        }
+    }
+    EXPECT_EQ(std::ranges::count(social->events, "first_gameplay"), 1);
+    EXPECT_THAT(log->metrics, ElementsAre("first_gameplay"));
 }
 
 TEST_F(MetaLoading, NotificationsAreScheduledOnlyWhileTheGameIsAway) {

@@ -3,6 +3,7 @@
 #include "content/records/records.h"
 #include "foundation/json/json.h"
 #include "meta/flow/road.h"
+#include "meta/screens/starters/starters.h"
 
 namespace Qev::Qaz::Meta {
 namespace {
@@ -87,6 +88,50 @@ TEST_F(MainRoad, ALostDayLeadsToTheDecorOnlyWhenThePlayerCanAffordSome) {
         storage.Save(*state);
         OpenMenu();
     }
+}
+
+TEST_F(MainRoad, AWinLeadsToTheDecorUnlessItIsTheOneThatFinishesTheRegion) {
+    OpenMenu();
+    {
+        const MissionRegionRef& region = meta().missions().GetSelectedRegion();
+        Jub::Meta::Protocol::OfflineSaveStorage storage(Resolve<JSON::IJSON>());
+        const auto state = storage.Load();
+        state->regions.Set(region.id, region.lastNonReplayableMissionIndex);
+        state->persistent.At(meta().configRef().currencySc->id).count += 5000;
+        storage.Save(*state);
+    }
+    OpenMenu();
+    const MissionRegionRef& region = meta().missions().GetSelectedRegion();
+    for (const bool finishesRegion : {true, false}) {
+        SCOPED_TRACE(finishesRegion);
+        ASSERT_TRUE(meta().decor().HasUpgradableDecor(&region));
+        ClearDialogs();
+        Resolve<StartMission>()(meta().missions().GetNextMission(region));
+        AwaitBoard();
+        // The last day of the region begins with notices that hold the match.
+        for (int notices = 0; notices < 5 && app->AdvanceUntil([&] { return app->IsShown("TapHint"); }, 3s);
+             ++notices) {
+            app->Tap("TapHint");
+            Settle();
+        }
+        Win();
+        app->WaitFor("LandingScreen");
+        Settle();
+        EXPECT_TRUE(meta().missions().IsFinished(region));
+        EXPECT_EQ(app->IsShown("DecorUpgrades"), !finishesRegion);
+    }
+}
+
+TEST_F(MainRoad, AResultThatCannotBeReadStillLetsTheHeldLifeGo) {
+    OpenMenu();
+    const int lives = meta().lives().count();
+    meta().lives().HoldLives(true);
+    ASSERT_EQ(meta().lives().count(), lives + 1);
+    Game::Simulation::GameplayStartupParameters parameters;
+    parameters.selfIndex = 2;
+    const auto flow = Resolve<UI::Meta::ShowEndGameDefaultFlow>()(parameters, {});
+    EXPECT_TRUE(flow.IsFaulted());
+    EXPECT_EQ(meta().lives().count(), lives);
 }
 
 TEST_F(MainRoad, TheSettingsOfferOnlyTheLinksThatLeadSomewhere) {

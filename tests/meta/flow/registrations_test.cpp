@@ -1,5 +1,8 @@
+#include <set>
+
 #include "app/shell/meta_navigator.h"
 #include "app/shell/root_errors.h"
+#include "meta/flow/flows.h"
 #include "meta/flow/meta_registrator.h"
 #include "meta/models/meta_model.h"
 #include "meta/screens/regions/regions_page.h"
@@ -34,6 +37,114 @@ TEST_F(MetaRegistrations, AllResolveInTheRunningGame) {
         } catch (const std::exception& error) {
             ADD_FAILURE() << type->fullName() << ": " << error.what();
         }
+    }
+}
+
+TEST_F(MetaRegistrations, ReplaysAreNotShownInThisGame) {
+    OpenMenu();
+    EXPECT_THROW(metaScope()->Resolve<ShowReplay>()("race"), Base::NotImplementedException);
+    EXPECT_THROW(metaScope()->Resolve<ShowReplayFromChat>()("race", "player"), Base::NotImplementedException);
+}
+
+TEST_F(MetaRegistrations, EveryFlowFactoryAndOpenerOfTheMetaGameIsADelegateOfItsScope) {
+    OpenMenu();
+    ServiceList list;
+    RegisterMeta(list, {});
+    std::set<std::string> registered;
+    for (const auto& [type, key] : list.services) registered.insert(type->name());
+    const char* const delegates[] = {"AdsVideoLoaderFactory",
+                                     "StartTutorialGameplay",
+                                     "StartMeta",
+                                     "TryAutoStartTutorialForNextMission",
+                                     "ShowMainMenu",
+                                     "ShowExitConfirmationDialog",
+                                     "MainMenuSuspendResumeHandlerFactory",
+                                     "StoryDialogViewModelFactoryDelegate",
+                                     "LandingScreenViewModelFactory",
+                                     "HomePageViewModelFactoryDelegate",
+                                     "BottomPanelViewModelFactoryDelegate",
+                                     "BottomPanelTabViewModelFactoryDelegate",
+                                     "DecorPageViewModelFactory",
+                                     "DecorViewModelFactory",
+                                     "DecorUpgradesViewModelFactoryDelegate",
+                                     "DecorSlotViewModelFactory",
+                                     "DecorUpgradeViewModelFactory",
+                                     "RequestScrollToLevel",
+                                     "RegionListPageViewModelFactory",
+                                     "MissionPageRegionViewModelFactory",
+                                     "ShowCantPayEnergyHint",
+                                     "MissionConditionItemViewModelFactoryDelegate",
+                                     "ShowMissionInfo",
+                                     "ShowPurchaseLivesDialogViewModel",
+                                     "PriceButtonViewModelFactory",
+                                     "CustomersPageViewModelFactory",
+                                     "ShowNotEnoughRepHint",
+                                     "ShowCustomerLockedHint",
+                                     "CustomerViewModelFactory",
+                                     "ValueUpgradeViewModelFactory",
+                                     "TopPanelViewModelFactory",
+                                     "TopBarPlayerViewModelFactory",
+                                     "TopBarLivesViewModelFactory",
+                                     "SwitchRegionTutorialSequenceFactory",
+                                     "GiftReputationToCustomer",
+                                     "MetaTutorial_MissionAutostartFactory",
+                                     "CvaButtonDoubleRewardViewModelFactoryDelegate",
+                                     "MissionWinDialogViewModelFactoryDelegate",
+                                     "MissionConditionItemFailedViewModelFactoryDelegate",
+                                     "MissionFailDialogViewModelFactoryDelegate",
+                                     "ShowEndGameDefaultFlow",
+                                     "ShowGameResultsAfterReplay",
+                                     "ShowReplay",
+                                     "ShowReplayFromChat",
+                                     "StartMission",
+                                     "ShowMissionLoadingScreen",
+                                     "StartChallengeMatch",
+                                     "GetLevelDataForTrackRef",
+                                     "ShowStoreItemInfoDialogViewModel",
+                                     "StorePageViewModelFactory",
+                                     "StoreCategoryItemsViewModelFactory",
+                                     "ShowChestInfoDialog",
+                                     "StoreOfferItemViewModelFactory",
+                                     "StoreScPackItemViewModelFactory",
+                                     "StoreHcPackItemViewModelFactory",
+                                     "StoreChestItemViewModelFactory",
+                                     "ShowExchangeDialog",
+                                     "ShowCantPayPriceDialog",
+                                     "ShowCantPaySoftCurrencyHint",
+                                     "MetaTutorialMessageViewModelFactory",
+                                     "DailyQuestItemViewModelFactory",
+                                     "StoryQuestItemViewModelFactory",
+                                     "QuestsViewModelFactory",
+                                     "CommonChestViewModelFactory",
+                                     "ChestViewModelFactory",
+                                     "ShowChestRewardsDialog",
+                                     "ShopBackgroundViewFactory",
+                                     "ShowGenericDialogViewModel",
+                                     "ShowPlayerInfoDialog",
+                                     "ShowSettingsMenu",
+                                     "ShowAboutPopupDialog",
+                                     "ShowSecretDialog",
+                                     "ShowCreditsPopupDialog",
+                                     "ShowChangeNameAsync",
+                                     "PlayerProfileViewModelFactory",
+                                     "StoreOfferDropItemViewModelFactory",
+                                     "ShowBlockScreenPurchasing",
+                                     "ShowTextHint",
+                                     "ShowLocalizedTextHint",
+                                     "ShowLicensePopup",
+                                     "ShowNewsPopupViewModel",
+                                     "EnsurePushNotificationsAllowed",
+                                     "NotifyBadgeViewModelFactoryDelegate",
+                                     "ShowLoadingMission",
+                                     "CurrencyBarViewModelFactory",
+                                     "CurrencyBarItemViewModelFactory",
+                                     "ShowAfkRewards",
+                                     "AfkRewardsViewModelFactory",
+                                     "AfkRewardViewModelFactory",
+                                     "ShowOneTimeOfferRewardsDialog",
+                                     "ShowNewRegionUnlocked"};
+    for (const std::string name : delegates) {
+        EXPECT_TRUE(registered.contains(name)) << name << " is not registered in the meta scope";
     }
 }
 

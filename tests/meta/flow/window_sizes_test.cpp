@@ -1,5 +1,13 @@
+#include "backend/offline/offline_save_storage.h"
+#include "content/database/reference.h"
+#include "content/records/records.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "engine/ui/scroll_view.h"
+#include "foundation/json/json.h"
 #include "meta/flow/road.h"
+#include "meta/tutorials/tutorial_model.h"
+#include "rules/play_rules.h"
 #include "ui/lists/children_list.h"
 
 namespace Qev::Qaz::Meta {
@@ -9,9 +17,10 @@ using namespace std::chrono_literals;
 using Engine::Rect;
 using Testing::AppDriver;
 
-/// Phones and tablets held either way, and desktop windows up to a wide one.
-constexpr std::pair<int, int> Windows[] = {{360, 640},  {540, 1170}, {640, 360},   {1080, 1920},
-                                           {1280, 720}, {1300, 700}, {1920, 1080}, {2560, 1080}};
+/// Phones and tablets held either way, from 9:21 to 3:4 and from 4:3 to 16:9, and desktop windows from 4:3 to 32:9.
+constexpr std::pair<int, int> Windows[] = {{360, 640},   {540, 1170},  {540, 1260}, {768, 1024}, {1080, 1920},
+                                           {640, 360},   {1024, 768},  {1280, 800}, {1280, 720}, {1300, 700},
+                                           {1920, 1080}, {2560, 1080}, {3840, 1080}};
 
 /// The height of the smallest letters that a player must read on a phone at arm's length.
 constexpr float MinTextPixels = 11;
@@ -27,6 +36,25 @@ testing::AssertionResult IsInWindow(const Engine::SceneObject& object, std::pair
     return testing::AssertionFailure() << object.name() << " lies at " << drawn.xMin() << ", " << drawn.yMin() << " to "
                                        << drawn.xMax() << ", " << drawn.yMax() << " in a window of " << window.first
                                        << "x" << window.second;
+}
+
+/// Whether the words of every label under the object keep a few pixels from the window's left and right edges.
+testing::AssertionResult IsTextClearOfTheSides(const Engine::SceneObject& object, std::pair<int, int> window) {
+    constexpr float Margin = 4;
+    for (const Engine::Label* label : object.GetComponentsInChildren<Engine::Label>()) {
+        const Rect own = label->transform().rect();
+        if (label->text().empty() || own.width <= 0) continue;
+        const Rect drawn = AppDriver::ScreenRectOf(label->sceneObject());
+        const float words = std::min(label->preferredWidth(), own.width) * drawn.width / own.width;
+        const float fraction = static_cast<float>(static_cast<int>(label->alignment()) % 3) / 2;
+        const float left = drawn.xMin() + (drawn.width - words) * fraction;
+        if (left < Margin || left + words > window.first - Margin) {
+            return testing::AssertionFailure()
+                   << label->sceneObject().name() << " \"" << label->text() << "\" runs from " << left << " to "
+                   << left + words << " in a window of " << window.first;
+        }
+    }
+    return testing::AssertionSuccess();
 }
 
 std::vector<const Engine::SceneObject*> ChildrenOf(std::string_view list) {
@@ -62,23 +90,90 @@ SmallestText SmallestTextUnder(const Engine::SceneObject& root, std::pair<int, i
     return smallest;
 }
 
+/// What a player must see of a dialog whole: its frame, what stands out of the frame (its ribbon, its close button),
+/// and every button that does not scroll.
+std::vector<const Engine::SceneObject*> PartsOf(const std::string& dialog) {
+    const Engine::SceneObject& frame = AppDriver::Find(dialog + "/Frame");
+    std::vector<const Engine::SceneObject*> parts{&frame};
+    for (const Engine::RectTransform* child : frame.transform().children()) {
+        if (child->sceneObject().activeInHierarchy()) parts.push_back(&child->sceneObject());
+    }
+    for (const Engine::Button* button : frame.GetComponentsInChildren<Engine::Button>()) {
+        const Engine::ScrollView* list = button->GetComponentInParent<Engine::ScrollView>();
+        if (!list || !list->transform().IsChildOf(frame.transform())) parts.push_back(&button->sceneObject());
+    }
+    return parts;
+}
+
 class WindowSizes : public RoadTest {
 protected:
     /// Resizes the window to each size in turn, and checks that each of the objects lies wholly inside it and that
     /// the text under the screen's root can be read.
     void ExpectInEveryWindow(const std::string& screen, const std::string& root, const std::vector<std::string>& paths,
-                             const std::vector<std::string>& lists = {}) {
+                             const std::vector<std::string>& lists = {},
+                             const std::vector<const Engine::SceneObject*>& parts = {}) {
         for (const auto& window : Windows) {
             app->Resize(window.first, window.second);
             Settle();
             Shot(Base::Format("{0}-{1}x{2}", screen, window.first, window.second));
-            for (const std::string& path : paths) EXPECT_TRUE(IsInWindow(app->Find(path), window)) << path;
+            for (const std::string& path : paths) {
+                EXPECT_TRUE(IsInWindow(app->Find(path), window)) << path;
+                EXPECT_TRUE(IsTextClearOfTheSides(app->Find(path), window)) << path;
+            }
             for (const std::string& list : lists) {
                 for (const Engine::SceneObject* child : ChildrenOf(list)) EXPECT_TRUE(IsInWindow(*child, window));
             }
+            for (const Engine::SceneObject* part : parts) EXPECT_TRUE(IsInWindow(*part, window)) << screen;
             const SmallestText smallest = SmallestTextUnder(app->Find(root), window);
             EXPECT_GE(smallest.pixels, MinTextPixels)
                 << screen << " at " << window.first << "x" << window.second << ": " << smallest.text;
+        }
+    }
+
+    /// Opens a dialog by a tap, checks it in every window, and closes it again by its close button.
+    void ExpectDialogInEveryWindow(const std::string& screen, const std::string& dialog) {
+        app->WaitFor(dialog);
+        Settle();
+        ExpectInEveryWindow(screen, dialog, {}, {}, PartsOf(dialog));
+    }
+
+    void CloseDialog(const std::string& dialog) {
+        app->Tap(dialog + "/Frame/Close");
+        Settle();
+        EXPECT_FALSE(app->IsShown(dialog));
+    }
+
+    void StartDay() {
+        app->Tap("HomeTab");
+        app->WaitFor("MissionInfo");
+        Settle();
+        app->Tap("StartPlace/Start");
+        AwaitBoard();
+        SkipLessons();
+    }
+
+    /// What says that a tap goes on stands inside the bubble of the day's first lesson, clear of its frame.
+    void ExpectLessonInEveryWindow() {
+        ASSERT_TRUE(app->AdvanceUntil([] { return AppDriver::IsShown("TapHint"); }, 3s));
+        for (const auto& window : Windows) {
+            app->Resize(window.first, window.second);
+            Settle();
+            const Engine::SceneObject& bubble = app->Find("Speech");
+            const Rect frame = AppDriver::ScreenRectOf(bubble);
+            const float inset = 36 * frame.width / bubble.transform().rect().width;
+            const Rect inside{frame.x + inset, frame.y + inset, frame.width - 2 * inset, frame.height - 2 * inset};
+            const Rect drawn = AppDriver::ScreenRectOf(app->Find("TapHint"));
+            EXPECT_TRUE(drawn.xMin() >= inside.xMin() && drawn.xMax() <= inside.xMax() &&
+                        drawn.yMin() >= inside.yMin() && drawn.yMax() <= inside.yMax())
+                << window.first << "x" << window.second;
+        }
+    }
+
+    /// The day's lessons come first.
+    void SkipLessons() {
+        while (app->AdvanceUntil([] { return AppDriver::IsShown("TapHint"); }, 3s)) {
+            app->Tap("TapHint");
+            Settle();
         }
     }
 };
@@ -91,27 +186,93 @@ TEST_F(WindowSizes, EveryScreenFitsAndReadsInEveryWindow) {
                          "QuestsTab", "RegionsTab", "HomeTab", "HomeTab/Play", "Controls/ShowUpgrades"});
 
     app->Tap("TopPanel/Settings");
-    app->WaitFor("SettingsMenu");
-    ExpectInEveryWindow("settings", "SettingsMenu", {"SettingsMenu/Frame", "SettingsMenu/Frame/Close"});
-    ClearDialogs();
+    ExpectDialogInEveryWindow("settings", "SettingsMenu");
+    for (const auto& [link, dialog] : {std::pair{"About", "AboutPopup"}, std::pair{"Credits", "CreditsPopup"},
+                                       std::pair{"Licences", "LicensePopup"}, std::pair{"Rename", "ChangeNamePopup"}}) {
+        app->Tap(link);
+        ExpectDialogInEveryWindow(link, dialog);
+        CloseDialog(dialog);
+    }
+    CloseDialog("SettingsMenu");
 
     app->Tap("HomeTab");
-    app->WaitFor("MissionInfo");
-    ExpectInEveryWindow("day", "MissionInfo", {"MissionInfo/Frame", "MissionInfo/Frame/Close"});
-
+    ExpectDialogInEveryWindow("day", "MissionInfo");
     app->Tap("StartPlace/Start");
     AwaitBoard();
-    // The day's lessons come first.
-    while (app->AdvanceUntil([] { return AppDriver::IsShown("TapHint"); }, 3s)) {
-        app->Tap("TapHint");
-        Settle();
-    }
+    ExpectLessonInEveryWindow();
+    SkipLessons();
     ExpectInEveryWindow("match", "HUD", {"Top/Till", "Top/Queue", "Top/Pause", "Top/Goals", "Gauges/NextDelivery"},
                         {"Slots", "Shelf/Buttons"});
 
+    app->Tap("Top/Pause");
+    ExpectDialogInEveryWindow("pause", "GameplaySettings");
+    CloseDialog("GameplaySettings");
+
     match()->Resolve<Game::Simulation::IGameplayCheats>()->WinRace();
-    app->WaitFor("MissionWinDialog", 60s);
-    ExpectInEveryWindow("win", "MissionWinDialog", {"MissionWinDialog/Frame", "MissionWinDialog/Frame/Body/Continue"});
+    ExpectDialogInEveryWindow("win", "MissionWinDialog");
+}
+
+TEST_F(WindowSizes, EveryPageFitsAndReadsInEveryWindow) {
+    OpenMenu();
+    const auto rules = Resolve<Portable::IPlayRules>();
+    const auto& bakery = rules->reference().Get<Gameplay::MissionRegionRef>("bakery");
+    for (int win = 1; win <= 8; ++win) {
+        rules->missions().GiveMissionRewards(rules->missions().GetNextMission(bakery));
+        rules->gameState().regions.Set(bakery.id, win);
+    }
+    Jub::Meta::Protocol::OfflineSaveStorage(Resolve<JSON::IJSON>()).Save(rules->gameState());
+    OpenMenu();
+    ClearDialogs();
+    // The guides that show each page for the first time would hold the screen.
+    Resolve<UI::Meta::IMetaTutorialModel>()->SetEnabled(false);
+    Settle();
+    // The first card of each list, or its top part where a card unfolds, stands whole in the list and clear of the
+    // tab bar.
+    const struct {
+        const char* tab;
+        const char* page;
+        const char* list;
+        const char* firstCard;
+    } pages[] = {{"CustomersTab", "CustomersPage", "CustomersPage/Content/Body/Cards/Content", "Summary"},
+                 {"QuestsTab", "Quests", "Quests/Content/Body/Cards/Content/Daily", ""},
+                 {"RegionsTab", "RegionListPage", "RegionListPage/Content/Body/Cards/Content", ""}};
+    for (const auto& [tab, page, list, firstCard] : pages) {
+        app->Tap(tab);
+        Settle();
+        ClearDialogs();
+        ExpectInEveryWindow(page, "LandingScreen", {});
+        for (const auto& window : Windows) {
+            app->Resize(window.first, window.second);
+            Settle();
+            const std::vector<const Engine::SceneObject*> cards = ChildrenOf(list);
+            ASSERT_FALSE(cards.empty()) << page;
+            const Engine::RectTransform* card = cards.front()->transform().Find(firstCard);
+            const Rect drawn = AppDriver::ScreenRectOf(card ? card->sceneObject() : *cards.front());
+            const Rect shown = AppDriver::ScreenRectOf(app->Find(std::string(page) + "/Content/Body/Cards"));
+            const Rect tabs = AppDriver::ScreenRectOf(app->Find("HomeTab"));
+            EXPECT_TRUE(drawn.yMin() >= shown.yMin() - .5f && drawn.yMax() <= shown.yMax() + .5f &&
+                        drawn.xMin() >= shown.xMin() - .5f && drawn.xMax() <= shown.xMax() + .5f)
+                << page << " at " << window.first << "x" << window.second;
+            EXPECT_GE(shown.yMin(), tabs.yMax() - 1) << page << " at " << window.first << "x" << window.second;
+        }
+    }
+}
+
+// The second day lost in a row also points to the decor, in a line of its own.
+TEST_F(WindowSizes, EveryLostDayFitsAndReadsInEveryWindow) {
+    OpenMenuAfterWins(4);
+    ClearDialogs();
+    StartDay();
+    Lose();
+    EXPECT_FALSE(app->IsShown("MissionFailDialog/Frame/Body/Hint"));
+    ExpectDialogInEveryWindow("lose", "MissionFailDialog");
+
+    app->Tap("MissionFailDialog/Frame/Body/Buttons/Restart");
+    AwaitBoard();
+    SkipLessons();
+    Lose();
+    EXPECT_TRUE(app->IsShown("MissionFailDialog/Frame/Body/Hint"));
+    ExpectDialogInEveryWindow("lose-hint", "MissionFailDialog");
 }
 
 }  // namespace

@@ -247,6 +247,20 @@ TEST_F(Models, AnOfferComesWhileTheCheckIsOnAndLeavesOnceSold) {
     EXPECT_FALSE(OnSale(2)->CanBuy()) << "real money";
 }
 
+TEST_F(Models, AnOfferOfNeitherAPackNorAProductFailsToBeBought) {
+    NewPlayer({R"(
+chest_deal: !OfferRef {activityPeriod: !TimePeriodRef {}, storeItem: chest, priority: 9})"});
+    Open();
+    meta->offers().SetEnableBackgroundCheck(true);
+    loop.Advance(1100ms);
+    const auto offered = meta->offers().GetActive();
+    ASSERT_FALSE(offered->empty());
+    const auto& deal = offered->front();
+    ASSERT_EQ(deal->offer().id, "chest_deal");
+    EXPECT_FALSE(deal->CanBuy());
+    EXPECT_EQ(Testing::ErrorOf([&] { deal->Buy(); }), "Unknown type of offer pack:chest_deal");
+}
+
 TEST_F(Models, ATutorialMatchIsTheFirstUnfinishedOneOfItsMission) {
     NewPlayer({R"(
 a_autostart: !MissionAutostartRef {missionRef: bakery_0, gameplayTutorialRef: !BasicsGameplayTutorialStepRef {id: last}}
@@ -341,6 +355,7 @@ TEST_F(Models, OnlyOneSearchForAMatchRunsAtATime) {
     EXPECT_FALSE(match.Result()->matchId.empty());
     session->Dispose();
     EXPECT_TRUE(start().IsSucceeded());
+    EXPECT_THROW(meta->matchmaking().CheatCalculateTrackRef(), Base::NotImplementedException);
 }
 
 TEST_F(Models, LatenciesAreRememberedAndThePreferredRegionLooksNearest) {

@@ -93,6 +93,15 @@ bool PumpUntil(const std::function<bool()>& condition) {
     return true;
 }
 
+bool WaitWithoutFrames(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(200us);
+    }
+    return true;
+}
+
 struct LoopbackServer::State {
     /// A request that waits for the handler.
     struct Question {
@@ -110,6 +119,7 @@ struct LoopbackServer::State {
     std::atomic<bool> hasHandler = false;
     std::atomic<int> resumes = 0;
     std::atomic<int> unanswered = 0;
+    std::atomic<int> dripped = 0;
 
     mutable std::mutex mutex;
     std::map<std::string, std::deque<LoopbackReply>> scripts;
@@ -163,6 +173,7 @@ struct LoopbackServer::State {
                                                                                [](auto* count) { --*count; });
         const LoopbackReply reply = scripted ? *scripted : hasHandler ? AskHandler(request) : LoopbackReply{404};
         if (IsEndless(reply)) SendForever(connection, reply, request.method == "HEAD");
+        if (reply.fault == Fault::Drip) return Drip(connection, reply, request.method == "HEAD", resumesBefore);
         const std::string bytes = HeadOf(reply) + (request.method == "HEAD" ? "" : reply.body);
         const bool breaksHalfway = reply.fault == Fault::StallHalfway || reply.fault == Fault::CutHalfway;
         const size_t early = breaksHalfway ? bytes.size() - std::min(bytes.size(), (reply.body.size() + 1) / 2) : 0;
@@ -172,6 +183,17 @@ struct LoopbackServer::State {
         while (reply.fault != Fault::None && resumes == resumesBefore) connection.Poll();
         counted.reset();
         connection.Write(std::string_view(bytes).substr(early));
+        return Engine::FindHeader(reply.headers, "Connection") != "close";
+    }
+
+    bool Drip(Connection& connection, const LoopbackReply& reply, bool isHead, int resumesBefore) {
+        connection.Write(HeadOf(reply));
+        for (const char byte : isHead ? std::string() : reply.body) {
+            while (resumes == resumesBefore) connection.Poll();
+            ++resumesBefore;
+            connection.Write(std::string_view(&byte, 1));
+            ++dripped;
+        }
         return Engine::FindHeader(reply.headers, "Connection") != "close";
     }
 
@@ -268,6 +290,8 @@ void LoopbackServer::Handle(Handler handler) {
 }
 
 void LoopbackServer::Resume() { ++_state->resumes; }
+
+int LoopbackServer::drippedBytes() const { return _state->dripped; }
 
 std::vector<LoopbackRequest> LoopbackServer::requests() const {
     const std::lock_guard lock(_state->mutex);

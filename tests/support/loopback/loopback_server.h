@@ -15,6 +15,9 @@ class Connection;
 
 /// Runs frames of the current loop, moving no clock, until the condition holds. False after ten seconds of real time.
 [[nodiscard]] bool PumpUntil(const std::function<bool()>& condition);
+/// Waits for the condition without running a frame, so that whatever a client hands to the frame loop stays waiting.
+/// False after ten seconds of real time.
+[[nodiscard]] bool WaitWithoutFrames(const std::function<bool()>& condition);
 
 /// A request as it arrived.
 struct LoopbackRequest {
@@ -34,8 +37,9 @@ struct LoopbackRequest {
 /// How a reply goes wrong. A stall lasts until `LoopbackServer::Resume`, and the reply then goes on.
 ///
 /// `Endless` sends the body over and over until the client hangs up, as chunks when the headers ask for
-/// "Transfer-Encoding: chunked"; `EndlessHead` sends header lines for good.
-enum class Fault { None, Stall, StallHalfway, Reset, CutHalfway, Endless, EndlessHead };
+/// "Transfer-Encoding: chunked"; `EndlessHead` sends header lines for good. `Drip` sends the head, and then one byte of
+/// the body at each `LoopbackServer::Resume`.
+enum class Fault { None, Stall, StallHalfway, Reset, CutHalfway, Endless, EndlessHead, Drip };
 
 /// "Content-Length" is added, except to an endless reply. With "Connection: close" among the headers the server hangs
 /// up afterwards.
@@ -46,7 +50,7 @@ struct LoopbackReply {
     Fault fault = Fault::None;
 };
 
-/// The server's end of a WebSocket. It answers pings and confirms a close by itself.
+/// The server's end of a WebSocket. It answers pings and confirms a close by itself, unless told otherwise.
 class LoopbackSocket {
 public:
     explicit LoopbackSocket(LoopbackRequest request) : _request(std::move(request)) {}
@@ -58,17 +62,25 @@ public:
     /// One text message in several frames.
     void SendFragments(const std::vector<std::string>& fragments);
     void SendPing();
+    /// Bytes as they stand, such as a frame's header without its payload.
+    void SendRaw(std::string_view bytes);
+    /// Sends `text` again and again, as fast as the client reads, until the link ends.
+    void Flood(std::string text);
     void Close(uint16_t code = 1000, std::string_view reason = {});
     /// Hangs up without a close frame, after what is already queued.
     void Drop();
     /// Leaves the client's close unconfirmed.
     void IgnoreClose();
+    /// Leaves the client's pings unanswered.
+    void IgnorePings();
 
     /// What the client has sent.
     struct Seen {
         int pings = 0;
         int pongs = 0;
         int dataFrames = 0;
+        /// Of a flood.
+        int64_t messagesSent = 0;
         std::optional<int> closeCode;
         bool isConnected = true;
     };
@@ -84,10 +96,12 @@ private:
     const LoopbackRequest _request;
     mutable std::mutex _mutex;
     std::string _outbox;
+    std::string _flood;
     Seen _seen;
     bool _hangsUp = false;
     bool _hasSentClose = false;
     bool _ignoresClose = false;
+    bool _ignoresPings = false;
 };
 
 /// The certificate that a server shows. All are made for the test run, and the client trusts their test authority.
@@ -115,6 +129,8 @@ public:
     void Handle(Handler handler);
     /// Lets the replies go on that are stalled now.
     void Resume();
+    /// How many bytes the dripping replies have sent so far.
+    int drippedBytes() const;
 
     std::vector<LoopbackRequest> requests() const;
     std::vector<LoopbackRequest> RequestsTo(std::string_view path) const;

@@ -304,6 +304,7 @@ TEST_F(Binds, AMemberOfTheWrongKindSaysWhatIsNeeded) {
         {"MarkedEventBind: {eventName: x, memberName: absent}", "event command must be initialized in"},
         {"VfxMarkerBind: {markerName: '{0}', formatArgs: [nothing]}", "could not find property nothing"},
         {"TooltipBind: coins", "is not supported"},
+        {"SoundOnObjectEnablementBind: {soundId: bell}", "targetObject"},
         {"VfxParticleBind2: {propertyEmitName: burst, propertyBounceName: buy}",
          "propertyBounceName must be observer<unit>"},
         {"VfxParticleBind2: {propertyEmitName: coins}", "not supported"},
@@ -389,9 +390,36 @@ TEST_F(Binds, ClosePlaysTheClipAndRaisesClosedOnce) {
     app.Advance(1s);
     view->Dispose();
 
-    Show(stall, "{ReflectiveView: {}, AnimationClipDestructionBind: {}}");
+    const auto immediate = Show(stall, "{ReflectiveView: {}, AnimationClipDestructionBind: {}}");
     stall->close.OnNext();
     EXPECT_EQ(closed(), 2);
+    immediate->Dispose();
+    Show(stall,
+         "{ReflectiveView: {}, ClipPlayer: {}, AnimationClipDestructionBind: {customBindingSettings: true, clip: "
+         "{scale: {0: 1, 0.4: 0}}}}");
+    stall->close.OnNext();
+    EXPECT_EQ(closed(), 3) << "custom settings without their own clip player";
+}
+
+TEST_F(Binds, WithoutAClipTheCloseTakesTheClosingClipOfThePlayer) {
+    const std::pair<const char*, int> cases[] = {
+        {"{clip: Clips#PopIn, clips: [Clips#PopIn, Clips#Bump, Clips#DialogClose]}", 160},
+        {"{clip: Clips#PopIn, clips: [Clips#PopIn, Clips#Bump]}", 260},
+        {"{clips: [Clips#Bump]}", 0},
+    };
+    for (const auto& [player, milliseconds] : cases) {
+        SCOPED_TRACE(player);
+        const SignalCount closed(stall->closed);
+        const auto view = Show(stall, std::string("{ReflectiveView: {}, CanvasGroup: {}, ClipPlayer: ") + player +
+                                          ", AnimationClipDestructionBind: {}, /Frame: {}}");
+        stall->close.OnNext();
+        app.Advance(std::chrono::milliseconds(std::max(milliseconds - 40, 0)));
+        EXPECT_EQ(closed(), milliseconds == 0 ? 1 : 0);
+        app.Advance(80ms);
+        EXPECT_EQ(closed(), 1);
+        view->Dispose();
+        EXPECT_THAT(app.TakeErrors(), IsEmpty());
+    }
 }
 
 TEST_F(Binds, ACloseDuringAPauseRunsOnRealTimeOnlyWithAnUnscaledClip) {
@@ -418,7 +446,7 @@ ReflectiveView: {}
 MusicOnStartBind: {musicId: theme, stopOnDisable: true}
 SoundActivityBind: {memberName: canBuy, soundId: hum, stopOnFalseValue: true}
 SoundToStringObservableBind: {memberName: motto, shouldInterruptSelf: true}
-/Door: {ActivityBind: isOpen, SoundOnObjectEnablementBind: {soundId: bell, playAtStartIfEnabled: false}}
+/Door: {ActivityBind: isOpen, SoundOnObjectEnablementBind: {soundId: bell, targetObject: ., playAtStartIfEnabled: false}}
 )");
     stall->canBuy.Set(false);
     stall->motto.Set("coins");

@@ -110,6 +110,17 @@ TEST_F(Tooltips, CountTheirShowingsAndMayIgnorePressesInside) {
     EXPECT_FALSE(app.IsShown("TestHint"));
 }
 
+TEST_F(Tooltips, OneWithATimeClosesThatLongAfterItsLastShowingHoweverOftenItWasShown) {
+    ShowShelf("{rect: 300 200, TooltipView: {hideAfterSeconds: 2}}");
+    manager.Show(bread);
+    app.Advance(1500ms);
+    manager.Show(bread);
+    app.Advance(1500ms);
+    EXPECT_TRUE(app.IsShown("TestHint")) << "showing it again starts its time afresh";
+    app.Advance(600ms);
+    EXPECT_FALSE(app.IsShown("TestHint"));
+}
+
 TEST_F(Tooltips, OneThatFitsNowhereClosesAtOnce) {
     ShowShelf("{rect: 1080 200, TooltipView: {hideIfLayoutFailed: true}}");
     manager.Show(bread);

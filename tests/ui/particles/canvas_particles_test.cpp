@@ -1,5 +1,6 @@
 #include "ui/particles/canvas_particles.h"
 
+#include "engine/render/mesh.h"
 #include "support/driver/app_driver.h"
 #include "ui/particles/registration.h"
 
@@ -42,6 +43,24 @@ TEST_F(CanvasParticles, EachGeneratorDrawsEveryParticle) {
         "SimpleParticleGeometryGenerator: {}, StretchedParticleGeometryGenerator: {velocityScale: 0.5}");
     EXPECT_LT(Vector2::Distance(Corner(graphic, 2) - Corner(graphic, 0), {2, 2}), .01f);
     EXPECT_LT(Vector2::Distance(Corner(graphic, 6) - Corner(graphic, 4), {4, 2}), .01f);
+
+    // Enabled again, the simple square now comes after the streak.
+    auto& simple = app.Find<Qev::UI::SimpleParticleGeometryGenerator>("Sparks");
+    simple.SetEnabled(false);
+    simple.SetEnabled(true);
+    app.Frames();
+    EXPECT_LT(Vector2::Distance(Corner(graphic, 2) - Corner(graphic, 0), {4, 2}), .01f);
+    EXPECT_LT(Vector2::Distance(Corner(graphic, 6) - Corner(graphic, 4), {2, 2}), .01f);
+}
+
+TEST_F(CanvasParticles, AStreakIntoTheScreenLooksShorterAndNarrower) {
+    auto& graphic = Emit(
+        "ParticleSystem: {bursts: [[0, 1]], size: 2}, ParticleSystemToCanvas: {}, "
+        "StretchedParticleGeometryGenerator: {velocityScale: 0.5}");
+    app.Find<Engine::ParticleSystem>("Sparks").particles()[0].velocity = {3, 0, 4};
+    app.Frames();
+    // Length 2 + 5 * 0.5 and width 2, both seen at 3/5 of the direction.
+    EXPECT_LT(Vector2::Distance(Corner(graphic, 2) - Corner(graphic, 0), {2.7f, 1.2f}), .01f);
 }
 
 TEST_F(CanvasParticles, CanBeBornAllOverTheRectangle) {
@@ -51,6 +70,13 @@ TEST_F(CanvasParticles, CanBeBornAllOverTheRectangle) {
     for (const Engine::Vertex& vertex : graphic.mesh().vertices) reach = Vector2::Max(reach, vertex.position.xy());
     EXPECT_NEAR(reach.x, 150, 51);
     EXPECT_NEAR(reach.y, 35, 16);
+
+    const auto& emitter = Base::Deref(app.Find<Engine::ParticleSystem>("Sparks").shapeMesh);
+    EXPECT_EQ(emitter.colors(), std::vector<Engine::Color32>(4, Engine::Color32(Engine::Color::white)));
+    EXPECT_EQ(emitter.uvs(0).at(1), Engine::Vector4(0, 1, 0, 0));
+    EXPECT_EQ(emitter.uvs(1).size(), 4u);
+    EXPECT_LT(Engine::Vector3::Distance(emitter.normals().at(2), {0.7071068f, 0.7071068f, 0}), 1e-6f);
+    EXPECT_EQ(emitter.tangents().size(), 4u);
 }
 
 }  // namespace

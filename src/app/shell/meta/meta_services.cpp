@@ -19,6 +19,8 @@ Async::Task<> Validate(std::shared_ptr<IServerProtocol> server, std::shared_ptr<
         co_await server->ValidateTimeAndConfigsVersion();
     } catch (const Base::OperationCanceledException&) {
         // A restart has ended the session that was being checked.
+    } catch (const Base::ObjectDisposedException&) {
+        // So it has when the check was still queued.
     } catch (...) {
         errors->ProcessException(std::current_exception(), true);
     }

@@ -24,7 +24,18 @@ ConsumableViewModel::ConsumableViewModel(WorldProperty world, int32_t playerInde
       _hud(std::move(hud)) {
     const ConsumableTooltipContext key(playerIndex, consumableIndex);
     _tooltip = tooltips->Observe(key);
-    _showTooltip.Subscribe([tooltips, key] { tooltips->Show(key); }).AddTo(*this);
+    // Its button opens it and, like any tap, closes it again.
+    _tooltip.Subscribe([isOpen = _isTooltipOpen](const TooltipPtr& tooltip) { *isOpen = tooltip != nullptr; })
+        .AddTo(*this);
+    _showTooltip
+        .Subscribe([tooltips, key, isOpen = _isTooltipOpen] {
+            if (*isOpen) {
+                tooltips->Hide(key);
+            } else {
+                tooltips->Show(key);
+            }
+        })
+        .AddTo(*this);
     _useConsumable.Subscribe([this] { _callbacks->onConsumableSelected.OnNext(_index); }).AddTo(*this);
     // A press on an empty button starts no drag, so its tap opens the tooltip, which says that none is left.
     _explainIfEmpty.Where([this] { return state().count == 0; })

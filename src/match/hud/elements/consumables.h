@@ -61,6 +61,7 @@ private:
     std::shared_ptr<IHudCallbacks> _callbacks;
     std::shared_ptr<IHudModel> _hud;
     Rx::Observable<TooltipPtr> _tooltip;
+    std::shared_ptr<bool> _isTooltipOpen = std::make_shared<bool>(false);
     Rx::Command<> _showTooltip = Rx::Command<>().AddTo(*this);
     Rx::Command<> _explainIfEmpty = Rx::Command<>().AddTo(*this);
     Rx::Command<> _useConsumable = Rx::Command<>().AddTo(*this);

@@ -110,7 +110,13 @@ ConditionViewModelPtr HUDMissionConditionViewModelFactory::TryCreate(const Missi
         entry->SetIsConditionDone(isDone);
     }
     const int target = countable ? countable->amount : _world.value()->state().customerQueue.customersTotal;
-    entry->SetProgressSource(target, standing.Select(&Standing::amount));
+    if (Is<MissionConditionDoNotLoseWaresRef>(conditionRef)) {
+        // Losses past the limit change nothing: the goal has failed.
+        entry->SetProgressSource(
+            target, standing.Select([target](const Standing& lost) { return std::min(lost.amount, target); }));
+    } else {
+        entry->SetProgressSource(target, standing.Select(&Standing::amount));
+    }
 
     if (Is<MissionConditionCollectCoinsRef>(conditionRef)) {
         const auto landed = [read, hud = _hud, player = _playerIndex] {

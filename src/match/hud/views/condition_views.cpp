@@ -46,13 +46,14 @@ protected:
         WhileBound(*this, container, Rx::EveryUpdate().AsUnit().StartWith(), [this, goal] {
             const int maximum = goal->maxProgress().value();
             _displayed = Advance(static_cast<float>(goal->progressDelayed().value()), maximum);
-            Show(_statusLabel, Base::Format("{0}/{1}", Base::RoundToInt(_displayed), maximum));
+            Show(_statusLabel, Base::Format("{0}/{1}", Base::RoundToInt(BarValue(_displayed, maximum)), maximum));
             Show(_animatedValueSlider, BarValue(_displayed, maximum), maximum);
         });
     }
 
     /// The value to display in this frame.
     virtual float Advance(float target, int maximum) = 0;
+    /// What the bar and the label show of a count.
     virtual float BarValue(float count, int maximum) const = 0;
 
     Labels _statusLabel;
@@ -94,7 +95,7 @@ private:
     float _remainingTime = 0;
 };
 
-/// A bar that empties as a limit is used up, by `_speedFactor` whole bars a second.
+/// A bar that empties as a limit is used up, by `_speedFactor` whole bars a second. It and its label show what is left.
 class HUDMissionConditionCountableInvercedView final : public CountingConditionView {
 public:
     static void Describe() {
@@ -113,7 +114,9 @@ private:
         return Engine::Math::Clamp(_displayed + DeltaTime() * _speedFactor * static_cast<float>(maximum), 0, target);
     }
 
-    float BarValue(float count, int maximum) const override { return static_cast<float>(maximum) - count; }
+    float BarValue(float count, int maximum) const override {
+        return std::max(static_cast<float>(maximum) - count, 0.f);
+    }
 
     float _speedFactor = 1;
 };

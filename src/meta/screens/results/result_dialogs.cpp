@@ -23,6 +23,10 @@ std::string FormatProgress(const MissionConditionRef& condition, const EndGamePl
     if (const auto* timer = condition.As<MissionConditionTimerRef>()) {
         return TextFormatUtils::FormatTimeLeftShort(Base::TimeSpan::FromSeconds(timer->amount - reached), localization);
     }
+    if (const auto* limit = condition.As<MissionConditionDoNotLoseWaresRef>()) {
+        // As the HUD shows it: the wares that were still safe of those the day allowed to lose.
+        return Base::Format("{0}/{1}", std::max(limit->amount - reached, 0), limit->amount);
+    }
     const auto* countable = condition.As<MissionConditionCountableRef>();
     return countable ? Base::Format("{0}/{1}", reached, countable->amount) : "";
 }

@@ -187,6 +187,8 @@ auto ZovCheatGameplayLoadtestServerProtocol::PrepareMatch(const MatchRequest&, s
     return {std::move(endPoint)};
 }
 
+ZovCheatServerProtocol::ZovCheatServerProtocol(const std::string&, IPlayRules& playRules) : _playRules(playRules) {}
+
 #define SERVES(command, method) METHODS(method).With(ProtocolCommandAttribute{command})
 
 void RegisterServerHandlerTypes() {
@@ -223,6 +225,7 @@ void RegisterServerHandlerTypes() {
         .SERVES(stopMatchmaking, StopMatchmaking)
         .SERVES(reportClientEvent, ReportClientEvent);
     DESCRIBE_CLASS(ns, ZovWrappedCheatServerProtocol).SERVES(cheatDeleteSave, CheatDeleteSave);
+    DESCRIBE_CLASS(ns, ZovCheatServerProtocol);
     DESCRIBE_CLASS(ns, ZovCheatGameplayLoadtestServerProtocol)
         .SERVES("cheatPrepareGameplayLoadtestState", PrepareState)
         .SERVES("cheatPrepareGameplayLoadtestMatch", PrepareMatch);

@@ -94,6 +94,15 @@ public:
     DefaultCustomMessageResponsePayload CheatDeleteSave(const CheatDeleteSaveParameters&) { return {}; }
 };
 
+/// The developer commands that a host serves over the player's rules. It has none of its own yet.
+class ZovCheatServerProtocol {
+public:
+    ZovCheatServerProtocol(const std::string& playerId, IPlayRules& playRules);
+
+private:
+    [[maybe_unused]] IPlayRules& _playRules;
+};
+
 /// Prepares players and matches for a load test.
 class ZovCheatGameplayLoadtestServerProtocol {
 public:

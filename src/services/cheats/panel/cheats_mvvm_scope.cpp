@@ -28,13 +28,18 @@ CheatItemViewModelFactory ItemFactory(IScope& scope) {
         const auto custom = scope->Resolve<CheatItemViewModelFactory>(Override);
         if (auto viewModel = custom ? custom(item) : nullptr) return viewModel;
         if (const auto command = std::dynamic_pointer_cast<ICheatCommand>(item)) {
-            return std::make_shared<CheatCommandViewModel>(command,
-                                                           scope->Resolve<CheatCommandParamViewModelFactory>());
+            return scope->Resolve<CheatCommandViewModelFactory>()(command);
         }
         throw Base::NotSupportedException(
             Base::Format("Couldn't create view model for item {0}. Ensure that you pass CheatItemViewModelFactory for "
                          "custom item types when building the scope",
                          item));
+    };
+}
+
+CheatCommandViewModelFactory CommandFactory(IScope& scope) {
+    return [scope = scope.Weak()](const std::shared_ptr<ICheatCommand>& command) {
+        return std::make_shared<CheatCommandViewModel>(command, scope->Resolve<CheatCommandParamViewModelFactory>());
     };
 }
 
@@ -61,6 +66,7 @@ CheatsMvvmScopeBuilder::CheatsMvvmScopeBuilder(std::shared_ptr<Vyx::DI::IContain
     panel.Register<CheatTreeViewModelFactory>(TreeFactory).ReuseScope();
     panel.Register<CheatTreeNodeViewModelFactory>(NodeFactory).ReuseScope();
     panel.Register<CheatItemViewModelFactory>(ItemFactory).ReuseScope();
+    panel.Register<CheatCommandViewModelFactory>(CommandFactory).ReuseScope();
     panel.Register<CheatCommandParamViewModelFactory>(ParamFactory).ReuseScope();
     panel.Register<ICheatTypeConverter>(Construct<CheatTypeConverter, const IReference>).ReuseScope();
 }

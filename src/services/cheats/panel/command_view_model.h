@@ -17,6 +17,13 @@ struct CheatCommandParamViewModelFactory
     using function::function;
 };
 
+class CheatCommandViewModel;
+
+struct CheatCommandViewModelFactory
+    : std::function<std::shared_ptr<CheatCommandViewModel>(const std::shared_ptr<ICheatCommand>&)> {
+    using function::function;
+};
+
 /// A command with an editor for each parameter. It runs only while they are all valid.
 class CheatCommandViewModel final : public Qaz::WithCompositeDisposable, public ICheatItemViewModel {
 public:

@@ -1,4 +1,5 @@
 #include "base/reflection/describe.h"
+#include "base/text.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/clip_player.h"
 #include "ui/mvvm/bindings/support.h"
@@ -102,7 +103,8 @@ public:
     static constexpr auto defaultSubscribeToMemberName = "close";
     static constexpr auto defaultTriggerMemberName = "closed";
 
-    /// Without one, or without a clip player, the view closes at once.
+    /// Without one, or without a clip player, the view closes at once. A template that names none gets the closing
+    /// clip of the object's clip player, if it has one.
     std::shared_ptr<Engine::AnimationClip> clip;
     /// The three fields below count only when this is set.
     bool customBindingSettings = false;
@@ -121,7 +123,7 @@ public:
     }
 
     void ReflectiveBind(const Value& viewModel, ITypedBinder&, Bindings& container) override {
-        _player = OrOwn(customBindingSettings ? customAnimation : nullptr);
+        _player = customBindingSettings ? customAnimation : Handle(GetComponent<Engine::ClipPlayer>());
         container.OnDispose([self = Handle(this)] {
             if (self) self->Unbind();
         });
@@ -132,6 +134,25 @@ public:
     }
 
 private:
+    void OnCreated() override {
+        if (!clip) clip = DefaultClip();
+    }
+
+    /// The first clip whose name says that it closes, else the first that is not the player's default.
+    std::shared_ptr<Engine::AnimationClip> DefaultClip() const {
+        const auto* player = GetComponent<Engine::ClipPlayer>();
+        if (!player) return nullptr;
+        std::shared_ptr<Engine::AnimationClip> other;
+        for (const auto& candidate : player->clips) {
+            if (!candidate) continue;
+            for (const char* word : {"disappearance", "close", "outro"}) {
+                if (Base::ContainsIgnoreCase(candidate->name(), word)) return candidate;
+            }
+            if (!other && player->clip && candidate != player->clip) other = candidate;
+        }
+        return other;
+    }
+
     template <class Stream>
     Stream Present(Stream stream, const Getter& getter, const Value& viewModel) const {
         if (!stream.IsNull()) return stream;

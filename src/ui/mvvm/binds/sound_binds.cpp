@@ -47,8 +47,9 @@ public:
     void ReflectViewModelType(const Type&) override {}
 
     void ReflectiveBind(const Value&, ITypedBinder& binder, Bindings& container) override {
+        if (!targetObject) throw Base::ArgumentNullException("targetObject");
         RequireText(soundId, "soundId");
-        Engine::SceneObject* target = OrOwn(targetObject);
+        Engine::SceneObject* target = targetObject;
         const bool stopOnDispose = stopOnDisable && target == &sceneObject();
         binder.BindSoundToObjectEnablement(soundId, target, playAtStartIfEnabled, stopOnDisable, playOnlyOnce,
                                            shouldInterruptSelf, /*isMusic=*/false, stopOnDispose, container);

@@ -101,12 +101,28 @@ void TooltipView::Bind(const TooltipPtr& viewModel, ITypedBinder&, Bindings& con
     const Handle self = this;
     const auto hide = [command = viewModel->hide()] { command.Execute(); };
     if (hideIfLayoutFailed) _onLayoutFailed.Subscribe(hide).AddTo(container);
+    if (hideAfterSeconds > 0) HideWhenTimeIsUp(viewModel, container);
     if (hideMode == HideMode::Manual) return;
     if (hideMode != HideMode::OnButtonUp && hideMode != HideMode::OnButtonDown) {
         throw Base::NotSupportedException(Base::Format("Unhandled enum {0}", static_cast<int>(hideMode)));
     }
     _pressPoint.reset();
     Rx::EveryUpdate().Where([self] { return self && self->IsDismissed(); }).Subscribe(hide).AddTo(container);
+}
+
+void TooltipView::HideWhenTimeIsUp(const TooltipPtr& viewModel, Bindings& container) const {
+    // The manager counts the showings and keeps the tooltip until each is undone; the time undoes them all.
+    const auto showings = std::make_shared<int>(1);
+    viewModel->onReopen().Subscribe([showings] { ++*showings; }).AddTo(container);
+    const auto delay = Base::TimeSpan::FromSeconds(hideAfterSeconds);
+    viewModel->onReopen()
+        .StartWith()
+        .Select([delay] { return Rx::Timer(delay, Base::TimeBase::Real).AsUnit(); })
+        .Switch()
+        .Subscribe([showings, command = viewModel->hide()] {
+            for (int left = std::exchange(*showings, 0); left > 0; --left) command.Execute();
+        })
+        .AddTo(container);
 }
 
 bool TooltipView::IsDismissed() {
@@ -174,7 +190,8 @@ void DescribeTooltipComponents() {
     DESCRIBE_ENUM("Vyx.RxMvvm.TooltipView+", HideMode).CONSTANTS(OnButtonUp, OnButtonDown, Manual);
     DESCRIBE_ENUM(TypeScope, TooltipRelativeSides).Flags().CONSTANTS(Top, Bottom, Left, Right, Any);
     DESCRIBE_CLASS(TypeScope, TooltipBind).FIELDS(propertyName, prototype, origin, supportedDirections);
-    DESCRIBE_CLASS(TypeScope, TooltipView).FIELDS(hideMode, hideIfLayoutFailed, hideIfClickedOutsideOnly);
+    DESCRIBE_CLASS(TypeScope, TooltipView)
+        .FIELDS(hideMode, hideIfLayoutFailed, hideIfClickedOutsideOnly, hideAfterSeconds);
     DESCRIBE_CLASS(TypeScope, DestroyTooltipImmediately);
     DESCRIBE_CLASS(TypeScope, DestroyTooltipWithAnimator)
         .FIELDS(animator, animatorEvents, beginAnimTrigger, endAnimEvent);

@@ -25,7 +25,7 @@ public:
     virtual void OnLayoutFailed() = 0;
 };
 
-/// Hides its tooltip on pointer input. A tooltip without a view of this kind gets a default one.
+/// Hides its tooltip on pointer input, or after a while. A tooltip without a view of this kind gets a default one.
 class TooltipView : public View<ITooltipViewModel>, public ITooltipView {
 public:
     /// `OnButtonUp` also hides as soon as a press turns into a drag.
@@ -34,6 +34,8 @@ public:
     HideMode hideMode = HideMode::OnButtonUp;
     bool hideIfLayoutFailed = false;
     bool hideIfClickedOutsideOnly = false;
+    /// Seconds of real time after the last showing at which the tooltip hides by itself; 0 keeps it until dismissed.
+    float hideAfterSeconds = 0;
 
     void Bind(const TooltipPtr& viewModel, ITypedBinder& binder, Bindings& container) override;
     void OnLayoutFailed() override { _onLayoutFailed.OnNext(); }
@@ -42,6 +44,7 @@ public:
 private:
     /// Reads this frame's input.
     bool IsDismissed();
+    void HideWhenTimeIsUp(const TooltipPtr& viewModel, Bindings& container) const;
 
     Rx::Subject<> _onLayoutFailed;
     std::optional<Engine::Vector2> _pressPoint;

@@ -21,15 +21,15 @@ protected:
         RegisterResultScreens(configuration);
     }
 
-    /// Applies a match that earned 84 coins, with its first goal at 3.
-    void Finish(const char* missionId, bool isWin) {
+    /// Applies a match that earned 84 coins, with every goal at `amount`; unless won, the goal `missed` failed.
+    void Finish(const char* missionId, bool isWin, size_t missed = 0, int32_t amount = 3) {
         const MissionRef& mission = Get<MissionRef>(missionId);
         const auto stats = std::make_shared<EndGamePlayerStats>(EndGamePlayerStats{.coins = 84});
         stats->statistics = std::make_shared<GameStatisticsForPlayer>();
         for (const MissionConditionRef* goal : mission.conditions) {
             const auto state = std::make_shared<MissionConditionCountableState>();
-            state->amount = 3;
-            state->isCompleted = isWin || goal != mission.conditions.front();
+            state->amount = amount;
+            state->isCompleted = isWin || goal != mission.conditions.at(missed);
             stats->statistics->missionConditions.Add(goal->id, state);
         }
         parameters = {.players = {{}}, .missionRef = &mission};
@@ -123,6 +123,18 @@ TEST_F(ResultDialogs, ALossListsOnlyTheMissedGoalsAndRemindsOfUpgradesTheSecondT
     root->backButtonStack().back()->operator()();
     Settle();
     EXPECT_EQ(third.Result(), Answer::None);
+}
+
+// As on the HUD during the day: the wares that were still safe, which never run below none.
+TEST_F(ResultDialogs, ALostGuardOfTheWaresShowsTheSafeWaresThatWereLeft) {
+    Open();
+    Finish("bakery_09", false, 1, 48);
+    const auto answer = Present();
+    EXPECT_EQ(app.TextOf("Value/Amount"), "0/3") << "not 48/3";
+    Shot("guard-lost");
+    root->backButtonStack().back()->operator()();
+    Settle();
+    EXPECT_EQ(answer.Result(), Answer::None);
 }
 
 TEST_F(ResultDialogs, RestartingWithoutALifeBuysExactlyOne) {

@@ -48,6 +48,26 @@ TEST_F(ServerHandlers, CommandsAreFoundByNameAndRunTheirRule) {
     EXPECT_EQ(ErrorOf([&] { Serve("doubleLastMatchRewardsCva"); }), "Can't double last match rewards");
 }
 
+TEST_F(ServerHandlers, AHostFindsEachHandlerClassByNameWithItsCommands) {
+    const std::pair<const char*, int> classes[] = {
+        {"ZovSimpleServerProtocol", 15},
+        {"ZovWrappedServerProtocol", 8},
+        {"ZovWrappedCheatServerProtocol", 1},
+        {"ZovCheatServerProtocol", 0},
+        {"ZovCheatGameplayLoadtestServerProtocol", 2},
+    };
+    for (const auto& [name, commands] : classes) {
+        SCOPED_TRACE(name);
+        const Base::Type* type = Base::Type::Find(std::string("Vyx.Portable.Handlers.") + name);
+        ASSERT_NE(type, nullptr);
+        int served = 0;
+        for (const Base::Member* method : type->Members())
+            served += method->Attribute<ProtocolCommandAttribute>() != nullptr;
+        EXPECT_EQ(served, commands);
+    }
+    [[maybe_unused]] ZovCheatServerProtocol cheats("player", *rules);
+}
+
 TEST_F(ServerHandlers, OnlyTheRuntimeErrorOfTheTestCommandIsConverted) {
     ZovSimpleServerProtocol handler(*rules);
     std::exception_ptr error;

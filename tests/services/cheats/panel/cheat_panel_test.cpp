@@ -144,6 +144,29 @@ TEST_F(CheatPanel, NodesLiveOnAcrossModesAndTheCurrentNodeOnlyAcrossSelections) 
     EXPECT_FALSE(Now(panel->canNavigateBack()));
 }
 
+TEST_F(CheatPanel, ACommandsViewModelComesFromTheCommandFactoryOfTheScope) {
+    const auto container = std::make_shared<Vyx::DI::Container>();
+    const CheatsMvvmScopeBuilder builder(container, "panel");
+    std::vector<std::string> made;
+    container->Scope("panel").Register<CheatCommandViewModelFactory>([&made](Vyx::DI::IScope& scope) {
+        return CheatCommandViewModelFactory([&made, params = scope.Resolve<CheatCommandParamViewModelFactory>()](
+                                                const std::shared_ptr<ICheatCommand>& command) {
+            made.push_back(command->name());
+            return std::make_shared<CheatCommandViewModel>(command, params);
+        });
+    });
+    provider->offered.Set({CheatBuilder().Configure("Win", "Match").BuildCommand([] {}),
+                           CheatBuilder().Configure("Quit", "").BuildCommand([] {})});
+    const auto cheats = CheatsScopeBuilder().Build(provider);
+    const auto scope = builder.Build(content);
+    const auto tree = scope->treeViewModelFactory()(cheats->viewTree());
+    tree->toggleDisplayAsList.Execute();
+    ASSERT_EQ(tree->listNodes()->Count(), 2);
+    EXPECT_THAT(made, testing::UnorderedElementsAre("Win", "Quit"));
+    EXPECT_NE(std::dynamic_pointer_cast<CheatCommandViewModel>(tree->listNodes()->At(0)->content().value()), nullptr);
+    Base::Disposable::Combine({tree, scope, cheats}).Dispose();
+}
+
 TEST_F(CheatPanel, EveryEditorHasATemplate) {
     for (const Base::Type* type :
          {&Base::TypeOf<FloatFieldCheatParamViewModel>(), &Base::TypeOf<InputFieldCheatParamViewModel>()}) {
