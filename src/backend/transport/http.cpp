@@ -1,5 +1,7 @@
 #include "backend/transport/http.h"
 
+#include <cmath>
+
 #include "base/numeric.h"
 #include "base/text.h"
 #include "engine/net/url.h"
@@ -34,14 +36,18 @@ std::string DescribeMessage(std::string text, const Headers& headers, std::strin
 
 std::string AsValidText(std::string_view bytes) { return Base::FromCodePoints(Base::ToCodePoints(bytes)); }
 
-Engine::WebRequestOptions OptionsFor(const HttpRequest& request) {
+/// `limit` is the time that the exchange itself may take, whoever waits for it.
+Engine::WebRequestOptions OptionsFor(const HttpRequest& request, std::optional<Base::TimeSpan> limit) {
     return {.url = request.url,
             .method = request.method,
             .headers = {request.headers.begin(), request.headers.end()},
             .body = request.body,
-            .timeout = ClientTimeLimit,
+            .timeout = limit,
             .maxResponseBytes = MaxReplyBytes};
 }
+
+/// The client's own limit, unless the caller waits longer.
+Base::TimeSpan ClientLimitFor(Timeout timeout) { return timeout > ClientTimeLimit ? *timeout : ClientTimeLimit; }
 
 enum class OnTimeout { Abort, LeaveRunning };
 
@@ -49,7 +55,6 @@ enum class OnTimeout { Abort, LeaveRunning };
 Async::Task<RequestPtr> Exchange(Engine::WebRequestOptions options, Async::CancellationToken cancellation,
                                  Timeout timeout, OnTimeout onTimeout) {
     cancellation.ThrowIfCancellationRequested();
-    if (timeout > options.timeout) options.timeout = timeout;
     const RequestPtr request = Engine::WebRequest::Send(std::move(options));
     const Async::CompletionSource<> wait;
     wait.CancelOn(cancellation);
@@ -126,7 +131,8 @@ Async::Task<HttpResponse> HttpClientAgent::Send(HttpRequest request, Async::Canc
     GiveTextBody(request);
 
     const Base::Disposable link = cancellation.Register([own] { own.Cancel(); });
-    const auto exchange = Exchange(OptionsFor(request), own.token(), timeout, OnTimeout::LeaveRunning);
+    const auto exchange =
+        Exchange(OptionsFor(request, ClientLimitFor(timeout)), own.token(), timeout, OnTimeout::LeaveRunning);
     co_await exchange.Settled();
     link.Dispose();
     co_return ReadTextAnswer(*exchange.Result(), ";");
@@ -137,15 +143,21 @@ void HttpClientAgent::Dispose() { std::exchange(WaitingSend(), {}).Cancel(); }
 void CheckForCallbackAgent(const HttpRequest& request) {
     if (request.method != "POST")
         throw Base::NotSupportedException("The method " + request.method + " is not supported");
+    // The agent gives the body's length itself, and a second length could make the server read the body otherwise.
+    const auto isLength = [](const auto& header) { return Base::EqualsIgnoreCase(header.first, "Content-Length"); };
+    if (request.body && std::ranges::any_of(request.headers, isLength))
+        throw Base::NotSupportedException("The header Content-Length would be sent twice");
 }
 
 Async::Task<HttpResponse> CallbackHttpAgent::Send(HttpRequest request, Async::CancellationToken cancellation,
                                                   Timeout timeout) {
     CheckForCallbackAgent(request);
-    const RequestPtr done = co_await Exchange(OptionsFor(request), cancellation, timeout, OnTimeout::Abort);
+    const RequestPtr done = co_await Exchange(OptionsFor(request, timeout.value_or(ClientTimeLimit)), cancellation,
+                                              timeout, OnTimeout::Abort);
     const HttpResponse response = ReadAnswer(*done, ",");
     Base::Set<std::string> seen;
     for (const auto& [name, value] : done->responseHeaders()) {
+        if (Base::IsBlank(value)) throw Base::NotSupportedException("The header " + name + " has no value");
         if (seen.Add(name)) continue;
         const std::string values = Base::EqualsIgnoreCase(name, TokenHeader) ? "***" : response.headers.At(name);
         throw Base::NotSupportedException("The header " + name + " has several values: " + values);
@@ -158,7 +170,11 @@ Async::Task<HttpResponse> EngineWebRequestHttpAgent::Send(HttpRequest request, A
     request.headers.TryAdd("Content-Type",
                            request.body ? "application/octet-stream" : "application/x-www-form-urlencoded");
     if (request.body) request.body = AsValidText(*request.body);
-    const RequestPtr done = co_await Exchange(OptionsFor(request), cancellation, timeout, OnTimeout::Abort);
+    // The engine counts its own time-out in whole seconds, and has none below one.
+    std::optional<Base::TimeSpan> limit = ClientTimeLimit;
+    if (timeout) limit = Base::TimeSpan::FromSeconds(std::trunc(timeout->totalSeconds()));
+    if (limit < Base::TimeSpan::FromSeconds(1)) limit.reset();
+    const RequestPtr done = co_await Exchange(OptionsFor(request, limit), cancellation, timeout, OnTimeout::Abort);
     if (done->isNetworkError()) throw EngineWebRequestException(done->error(), true, done->responseCode());
     co_return ReadAnswer(*done, ",");
 }
@@ -166,11 +182,19 @@ Async::Task<HttpResponse> EngineWebRequestHttpAgent::Send(HttpRequest request, A
 Async::Task<HttpResponse> RuntimeWebRequestHttpAgent::Send(HttpRequest request, Async::CancellationToken cancellation,
                                                            Timeout timeout) {
     CheckForRuntimeAgent(request);
-    Engine::WebRequestOptions options = OptionsFor(request);
+    Engine::WebRequestOptions options = OptionsFor(request, ClientLimitFor(timeout));
     options.keepAlive = false;
     const RequestPtr done = co_await Exchange(std::move(options), cancellation, timeout, OnTimeout::LeaveRunning);
     co_return ReadTextAnswer(*done, ",");
 }
+
+EngineWebRequestException::EngineWebRequestException(Location where) : EngineWebRequestException({}, nullptr, where) {}
+
+EngineWebRequestException::EngineWebRequestException(std::string message, std::exception_ptr inner, Location where)
+    : Exception(std::move(message), std::move(inner), where),
+      isNetworkError(false),
+      isHttpError(false),
+      statusCode(0) {}
 
 EngineWebRequestException::EngineWebRequestException(const std::string& error, bool hasNoAnswer, int status,
                                                      Location where)

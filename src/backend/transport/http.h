@@ -52,7 +52,7 @@ public:
     void Dispose() override;
 };
 
-/// An agent that only posts, and refuses an answer that repeats a header.
+/// An agent that only posts, and refuses an answer that repeats a header or gives one without a value.
 class CallbackHttpAgent final : public IHttpAgent {
 public:
     Async::Task<HttpResponse> Send(HttpRequest request, Async::CancellationToken cancellation,
@@ -76,6 +76,11 @@ public:
 /// How a web request of the engine went wrong.
 class EngineWebRequestException : public Base::Exception {
 public:
+    /// These leave the flags false and the status 0.
+    explicit EngineWebRequestException(Location where = Location::current());
+    explicit EngineWebRequestException(std::string message, std::exception_ptr inner = nullptr,
+                                       Location where = Location::current());
+    /// The message gives the engine's error text, the two flags and the status.
     EngineWebRequestException(const std::string& error, bool hasNoAnswer, int status,
                               Location where = Location::current());
 
@@ -84,7 +89,8 @@ public:
     int64_t statusCode;
 };
 
-/// Throws `NotSupportedException` for a request that the callback agent cannot send.
+/// Throws `NotSupportedException` for a request that the callback agent cannot send: one that is no POST, or whose
+/// body comes with a "Content-Length" of the caller's.
 void CheckForCallbackAgent(const HttpRequest& request);
 
 }  // namespace Qev::NewTransport

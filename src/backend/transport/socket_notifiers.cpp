@@ -72,13 +72,15 @@ private:
 
 JovSocketNotifier::JovSocketNotifier(std::string className, std::string closedText, std::string url,
                                      std::shared_ptr<JSON::IJSON> json,
-                                     std::shared_ptr<IJovTokenContainer> tokenContainer, Timeout delayBetweenRetries)
+                                     std::shared_ptr<IJovTokenContainer> tokenContainer, Timeout delayBetweenRetries,
+                                     int allowedMissedPings)
     : _className(std::move(className)),
       _closedText(std::move(closedText)),
       _url(std::move(url)),
       _jovNotificationSubject(std::move(json)),
       _tokenContainer(std::move(tokenContainer)),
-      _delayBetweenRetries(delayBetweenRetries) {}
+      _delayBetweenRetries(delayBetweenRetries),
+      _allowedMissedPings(allowedMissedPings) {}
 
 Rx::ReadOnlyProperty<bool> JovSocketNotifier::connected() const {
     ThrowIfDisposed();
@@ -134,7 +136,8 @@ Async::Task<> JovSocketNotifier::Attempt(Async::CancellationToken cancellation) 
     tokens.WhereFalse()
         .Subscribe([ending] { ending.TrySetException(JovResponseException("Not authenticated, token expired")); })
         .AddTo(ending);
-    const Async::Task<> connection = RunConnection({.url = _url, .headers = {{TokenHeader, *token}}}, ending);
+    const Async::Task<> connection = RunConnection(
+        {.url = _url, .headers = {{TokenHeader, *token}}, .allowedMissedPings = _allowedMissedPings}, ending);
     co_await connection.Settled();
     connection.IsFaulted() ? ending.TrySetException(connection.error()) : ending.TrySetResult();
     const Async::Task<> ended = ending.task();
@@ -180,9 +183,9 @@ void JovSocketNotifier::Route(const std::string& message) {
 JovNotifier_MainThread::JovNotifier_MainThread(std::string url, std::shared_ptr<JSON::IJSON> json,
                                                std::shared_ptr<IJovTokenContainer> tokenContainer,
                                                Headers customHeaders, Timeout delayBetweenRetries,
-                                               int delayBetweenPings)
+                                               int delayBetweenPings, int allowedMissedPings)
     : JovSocketNotifier("JovNotifier_MainThread", "Websocket closed. Code=", std::move(url), std::move(json),
-                        std::move(tokenContainer), delayBetweenRetries),
+                        std::move(tokenContainer), delayBetweenRetries, allowedMissedPings),
       _customHeaders(std::move(customHeaders)),
       _delayBetweenPings(delayBetweenPings) {}
 
@@ -204,9 +207,10 @@ Base::Disposable ThreadedSocketSession(WebSocket& socket, int64_t dueTime) {
 
 JovNotifier_Threaded::JovNotifier_Threaded(std::string url, std::shared_ptr<JSON::IJSON> json,
                                            std::shared_ptr<IJovTokenContainer> tokenContainer,
-                                           Timeout delayBetweenRetries, SessionFactory getSession)
+                                           Timeout delayBetweenRetries, SessionFactory getSession,
+                                           int allowedMissedPings)
     : JovSocketNotifier("JovNotifier_Threaded", "Websocket closed unexpectedly. Code=", std::move(url), std::move(json),
-                        std::move(tokenContainer), delayBetweenRetries),
+                        std::move(tokenContainer), delayBetweenRetries, allowedMissedPings),
       _getSession(std::move(getSession)) {
     if (!_getSession) _getSession = [](WebSocket& socket) { return ThreadedSocketSession(socket, DefaultPingPeriod); };
     _quitHandler.Set(Engine::Application::OnQuit([this] {

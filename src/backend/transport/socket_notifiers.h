@@ -25,8 +25,9 @@ public:
     void Reconnect() final;
     void Dispose() override;
 
-    /// Why the last connection ended: a socket error, a `JovNotifierClosedException` or a withdrawn token. Null
-    /// before the first has ended, and after one that was cancelled.
+    /// Why the last connection ended: a socket error (such as a server that answered no ping, or a message or a flood
+    /// beyond the socket's bounds), a `JovNotifierClosedException` or a withdrawn token. Null before the first has
+    /// ended, and after one that was cancelled.
     std::exception_ptr lastConnectionError() const { return _lastConnectionError; }
 
 protected:
@@ -34,9 +35,11 @@ protected:
     /// frame, outside any handler.
     using Ending = Async::CompletionSource<>;
 
-    /// `closedText` begins the message of a close that the client did not ask for.
+    /// `closedText` begins the message of a close that the client did not ask for. A connection ends at the ping after
+    /// `allowedMissedPings` in a row that the server left unanswered.
     JovSocketNotifier(std::string className, std::string closedText, std::string url, std::shared_ptr<JSON::IJSON> json,
-                      std::shared_ptr<IJovTokenContainer> tokenContainer, Timeout delayBetweenRetries);
+                      std::shared_ptr<IJovTokenContainer> tokenContainer, Timeout delayBetweenRetries,
+                      int allowedMissedPings);
 
     /// Opens a socket, serves it until `ending` is over, and closes it.
     virtual Async::Task<> RunConnection(Engine::WebSocketOptions options, Ending ending) = 0;
@@ -56,6 +59,7 @@ private:
     JovNotificationSubject _jovNotificationSubject;
     std::shared_ptr<IJovTokenContainer> _tokenContainer;
     Timeout _delayBetweenRetries;
+    int _allowedMissedPings;
     Rx::Property<bool> _connected;
     /// Present while a connection is wanted.
     std::optional<Async::CancellationTokenSource> _cts;
@@ -64,13 +68,17 @@ private:
     bool _disposed = false;
 };
 
+/// Unanswered pings in a row after which a connection counts as dead.
+inline constexpr int DefaultAllowedMissedPings = 3;
+
 /// The client whose socket reports on the main thread.
 class JovNotifier_MainThread final : public JovSocketNotifier {
 public:
     /// `delayBetweenPings` is in milliseconds; below 1 there are no pings.
     JovNotifier_MainThread(std::string url, std::shared_ptr<JSON::IJSON> json,
                            std::shared_ptr<IJovTokenContainer> tokenContainer, Headers customHeaders,
-                           Timeout delayBetweenRetries, int delayBetweenPings);
+                           Timeout delayBetweenRetries, int delayBetweenPings,
+                           int allowedMissedPings = DefaultAllowedMissedPings);
 
 private:
     Async::Task<> RunConnection(Engine::WebSocketOptions options, Ending ending) override;
@@ -93,7 +101,7 @@ public:
     /// The default session pings once a second.
     JovNotifier_Threaded(std::string url, std::shared_ptr<JSON::IJSON> json,
                          std::shared_ptr<IJovTokenContainer> tokenContainer, Timeout delayBetweenRetries,
-                         SessionFactory getSession = nullptr);
+                         SessionFactory getSession = nullptr, int allowedMissedPings = DefaultAllowedMissedPings);
 
     void Dispose() override;
 

@@ -1,12 +1,14 @@
 #include "engine/net/web_socket.h"
 
 #include "base/encoding.h"
+#include "base/format.h"
 #include "base/frame_loop.h"
 #include "engine/net/url.h"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/redirect_error.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
@@ -15,6 +17,7 @@
 #include <boost/beast/websocket/stream.hpp>
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -86,12 +89,73 @@ Url CheckedUrl(const WebSocketOptions& options) {
 
 }  // namespace
 
+/// The messages that the reader has handed over and that are still held. The holds may outlive the link.
+class WebSocket::Backlog : public std::enable_shared_from_this<Backlog> {
+public:
+    static constexpr size_t OverflowFactor = 4;
+
+    Backlog(size_t maxMessages, size_t maxBytes)
+        : _maxMessages(std::max<size_t>(maxMessages, 1)), _maxBytes(maxBytes) {}
+
+    size_t maxMessages() const { return _maxMessages; }
+
+    /// What a message of that size carries.
+    std::shared_ptr<const void> Hold(size_t bytes) {
+        struct Held {
+            std::shared_ptr<Backlog> backlog;
+            size_t bytes;
+            ~Held() { backlog->Release(bytes); }
+        };
+        const std::lock_guard lock(_mutex);
+        ++_messages;
+        _bytes += bytes;
+        return std::make_shared<const Held>(shared_from_this(), bytes);
+    }
+
+    /// False when there is room; otherwise `wake` is called once there is, on the thread that makes it.
+    bool WaitForRoom(std::function<void()> wake) {
+        const std::lock_guard lock(_mutex);
+        if (!IsFull()) return false;
+        _wake = std::move(wake);
+        return true;
+    }
+
+    bool Overflows() const {
+        const std::lock_guard lock(_mutex);
+        return _messages > OverflowFactor * _maxMessages;
+    }
+
+    /// For a link that ends.
+    void Forget() {
+        const std::lock_guard lock(_mutex);
+        _wake = nullptr;
+    }
+
+private:
+    bool IsFull() const { return _messages >= _maxMessages || _bytes >= _maxBytes; }
+
+    void Release(size_t bytes) {
+        const std::lock_guard lock(_mutex);
+        --_messages;
+        _bytes -= bytes;
+        // Under the lock, so that the link cannot end in between.
+        if (_wake && !IsFull()) std::exchange(_wake, nullptr)();
+    }
+
+    const size_t _maxMessages;
+    const size_t _maxBytes;
+    mutable std::mutex _mutex;
+    size_t _messages = 0;
+    size_t _bytes = 0;
+    std::function<void()> _wake;
+};
+
 /// Takes events from the socket's thread to the handlers, at once or through a queue for the main thread.
 class WebSocket::Mailbox {
 public:
     using Event = std::function<void(const WebSocketHandlers&)>;
 
-    explicit Mailbox(bool queues) : _queues(queues) {}
+    Mailbox(bool queues, size_t perFrame) : _queues(queues), _perFrame(std::max<size_t>(perFrame, 1)) {}
 
     bool queues() const { return _queues; }
 
@@ -106,9 +170,13 @@ public:
         _waiting.push_back(std::move(event));
     }
 
+    /// A frame's share of them; the rest wait for the next.
     void DeliverWaiting() {
         std::unique_lock lock(_mutex);
-        const std::vector<Event> events = std::exchange(_waiting, {});
+        const size_t count = std::min(_perFrame, _waiting.size());
+        std::vector<Event> events(std::make_move_iterator(_waiting.begin()),
+                                  std::make_move_iterator(_waiting.begin() + static_cast<std::ptrdiff_t>(count)));
+        _waiting.erase(_waiting.begin(), _waiting.begin() + static_cast<std::ptrdiff_t>(count));
         lock.unlock();
         for (const Event& event : events) Base::FrameLoop::Current().RunGuarded([&] { Deliver(event); });
     }
@@ -122,9 +190,10 @@ private:
     }
 
     const bool _queues;
+    const size_t _perFrame;
     std::mutex _mutex;
     WebSocketHandlers _handlers;
-    std::vector<Event> _waiting;
+    std::deque<Event> _waiting;
 };
 
 /// The connection and its thread. Public functions may be called from any thread; the others run on its own.
@@ -132,10 +201,14 @@ class WebSocket::Link : public std::enable_shared_from_this<Link> {
 public:
     enum class Phase { New, Opening, Open, Closed };
 
-    Link(WebSocketOptions options, std::shared_ptr<Mailbox> mailbox)
-        : _options(std::move(options)), _url(CheckedUrl(_options)), _mailbox(std::move(mailbox)) {
+    Link(WebSocketOptions options, std::shared_ptr<Mailbox> mailbox, std::shared_ptr<Backlog> backlog)
+        : _options(std::move(options)),
+          _url(CheckedUrl(_options)),
+          _mailbox(std::move(mailbox)),
+          _backlog(std::move(backlog)) {
         if (_options.proxy) _proxyUrl = Url::Parse(_options.proxy->url);
     }
+    ~Link() { _backlog->Forget(); }
 
     Phase phase() const {
         const std::lock_guard lock(_mutex);
@@ -167,9 +240,24 @@ public:
         });
     }
 
+    /// Also tells whether the peer is still there: it must answer, or send a whole message, between two pings.
     void Ping() {
         asio::post(_io, [this] {
-            if (phase() != Phase::Open || _isClosing || std::exchange(_isPinging, true)) return;
+            if (phase() != Phase::Open || _isClosing) return;
+            if (_isWaitingForRoom) {
+                // The answer may lie unread behind what the handlers have not taken yet.
+                _hasPinged = false;
+                _missedPings = 0;
+                return;
+            }
+            if (std::exchange(_hasPinged, true)) {
+                _missedPings = std::exchange(_hasHeard, false) ? 0 : _missedPings + 1;
+                if (_options.allowedMissedPings > 0 && _missedPings >= _options.allowedMissedPings) {
+                    return Drop(Base::Format("The peer answered none of the last {0} pings.", _missedPings));
+                }
+            }
+            _hasHeard = false;
+            if (std::exchange(_isPinging, true)) return;
             _stream.async_ping({}, [this](beast::error_code) { _isPinging = false; });
         });
     }
@@ -193,8 +281,24 @@ private:
 
         for (beast::flat_buffer buffer;; buffer.clear()) {
             co_await _stream.async_read(buffer, asio::use_awaitable);
+            _hasHeard = true;
             const auto kind = _stream.got_text() ? WebSocketMessage::Kind::Text : WebSocketMessage::Kind::Binary;
-            Raise(&WebSocketHandlers::onMessage, WebSocketMessage{kind, beast::buffers_to_string(buffer.data())});
+            Raise(&WebSocketHandlers::onMessage,
+                  WebSocketMessage{kind, beast::buffers_to_string(buffer.data()), _backlog->Hold(buffer.size())});
+            co_await WaitForRoom();
+        }
+    }
+
+    /// Reads nothing while the handlers hold as much as they may.
+    Step WaitForRoom() {
+        const auto wake = [this] { asio::post(_io, [this] { _room.cancel(); }); };
+        while (_backlog->WaitForRoom(wake)) {
+            _isWaitingForRoom = true;
+            _room.expires_at(asio::steady_timer::time_point::max());
+            beast::error_code woken;
+            co_await _room.async_wait(asio::redirect_error(asio::use_awaitable, woken));
+            _isWaitingForRoom = false;
+            if (!_dropReason.empty()) throw NetworkException(_dropReason);
         }
     }
 
@@ -226,10 +330,17 @@ private:
         _stream.set_option(beast::websocket::stream_base::decorator([this](beast::websocket::request_type& request) {
             for (const auto& [name, value] : _options.headers) request.insert(name, value);
         }));
+        _stream.read_message_max(_options.maxMessageBytes);
         _stream.control_callback([this](beast::websocket::frame_type type, beast::string_view data) {
             if (type == beast::websocket::frame_type::close) _peerHasClosed = true;
+            if (type == beast::websocket::frame_type::pong) _hasHeard = true;
             if (type != beast::websocket::frame_type::ping) return;
-            Raise(&WebSocketHandlers::onMessage, WebSocketMessage{WebSocketMessage::Kind::Ping, std::string(data)});
+            Raise(&WebSocketHandlers::onMessage,
+                  WebSocketMessage{WebSocketMessage::Kind::Ping, std::string(data), _backlog->Hold(data.size())});
+            if (_backlog->Overflows()) {
+                Drop(Base::Format("More than {0} messages waited to be handled.",
+                                  Backlog::OverflowFactor * _backlog->maxMessages()));
+            }
         });
         const std::string host = _url.authority(), target = _url.pathAndQuery();
         co_await _stream.async_handshake(host, target, asio::use_awaitable);
@@ -237,7 +348,11 @@ private:
 
     /// Reading ends with an error in every case, also after a clean close.
     void End(const std::exception_ptr& cause) {
-        const std::string why = _dropReason.empty() ? Describe(cause) : _dropReason;
+        const std::string why =
+            !_dropReason.empty() ? _dropReason
+            : IsError(cause, beast::websocket::error::message_too_big)
+                ? Base::Format("A message was longer than the {0} bytes allowed.", _options.maxMessageBytes)
+                : Describe(cause);
         const auto error = std::make_exception_ptr(NetworkException(_url.authority() + ": " + why));
         Drop(why);
         SetPhase(Phase::Closed, phase() == Phase::Opening ? error : nullptr);
@@ -248,6 +363,11 @@ private:
         }
         Raise(&WebSocketHandlers::onError, error);
         Raise(&WebSocketHandlers::onClose, AbnormalClosure, why);
+    }
+
+    static bool IsError(const std::exception_ptr& error, beast::websocket::error code) {
+        const auto* system = Base::ErrorAs<boost::system::system_error>(error);
+        return system && system->code() == code;
     }
 
     static std::string Describe(const std::exception_ptr& error) {
@@ -268,6 +388,7 @@ private:
         socket().close(ignored);
         _resolver.cancel();
         _deadline.cancel();
+        _room.cancel();
     }
 
     void SetPhase(Phase phase, std::exception_ptr openError = nullptr) {
@@ -295,15 +416,23 @@ private:
     const Url _url;
     std::optional<Url> _proxyUrl;
     std::shared_ptr<Mailbox> _mailbox;
+    std::shared_ptr<Backlog> _backlog;
 
     asio::io_context _io{1};
     Tcp::resolver _resolver{_io};
     asio::steady_timer _deadline{_io};
+    /// Runs out when the handlers have let go of enough.
+    asio::steady_timer _room{_io};
     beast::websocket::stream<Transport, false> _stream{_io};
     std::string _dropReason;
     bool _isClosing = false;
     bool _isPinging = false;
     bool _peerHasClosed = false;
+    bool _isWaitingForRoom = false;
+    bool _hasPinged = false;
+    /// A pong or a whole message came since the last ping.
+    bool _hasHeard = false;
+    int _missedPings = 0;
 
     mutable std::mutex _mutex;
     std::condition_variable _phaseChanged;
@@ -313,9 +442,10 @@ private:
 };
 
 WebSocket::WebSocket(WebSocketOptions options, WebSocketHandlers handlers)
-    : _mailbox(std::make_shared<Mailbox>(options.events == WebSocketEvents::OnMainThread)),
+    : _mailbox(std::make_shared<Mailbox>(options.events == WebSocketEvents::OnMainThread, options.maxWaitingMessages)),
       _pingPeriod(options.pingPeriod) {
-    _link = std::make_shared<Link>(std::move(options), _mailbox);
+    auto backlog = std::make_shared<Backlog>(options.maxWaitingMessages, options.maxWaitingBytes);
+    _link = std::make_shared<Link>(std::move(options), _mailbox, std::move(backlog));
     SetHandlers(std::move(handlers));
 }
 

@@ -32,6 +32,19 @@ struct WebSocketOptions {
     /// These two are kept by the socket's thread, in the system's time.
     Base::TimeSpan openTimeout = Base::TimeSpan::FromSeconds(15);
     Base::TimeSpan closeTimeout = Base::TimeSpan::FromSeconds(5);
+
+    /// The longest message taken. A longer one ends the socket with an error, and the peer is told 1009.
+    size_t maxMessageBytes = 1 << 20;
+    /// While this many messages, or this many bytes of them, are handed over and still held (see
+    /// `WebSocketMessage::hold`), nothing more is read, and the peer has to wait. With events on the main thread, a
+    /// frame is given at most this many events. The peer's pings arrive all the same; when they take the count past
+    /// four times the bound, the socket ends with an error.
+    size_t maxWaitingMessages = 128;
+    size_t maxWaitingBytes = 1 << 20;
+    /// The socket ends with an error at the ping after this many in a row that passed with neither a pong nor a whole
+    /// message from the peer. A ping that finds nothing read, since the handlers still hold the bound, does not count.
+    /// 0 for no such check.
+    int allowedMissedPings = 3;
 };
 
 struct WebSocketMessage {
@@ -39,6 +52,8 @@ struct WebSocketMessage {
 
     Kind kind = Kind::Text;
     std::string data;
+    /// Keeps the message counted as waiting for as long as any copy of it lives.
+    std::shared_ptr<const void> hold;
 };
 
 /// Every socket that was told to open ends with one `onClose`. When it failed, `onError` comes just before and the
@@ -76,6 +91,7 @@ public:
     void Ping();
 
 private:
+    class Backlog;
     class Link;
     class Mailbox;
 

@@ -9,6 +9,7 @@
 #include <malloc.h>
 
 #include <cstddef>
+#include <map>
 
 namespace Engine {
 namespace {
@@ -30,6 +31,8 @@ struct DeviceState {
     std::vector<Matrices> savedMatrices;
     FrameStatistics statistics;
     Gl::TriangleBuffer stream;
+    /// What the device said of each format that it was asked about.
+    std::map<TextureFormat, bool> renderableFormats;
 };
 
 /// Apart from the rest, because static textures ask for it while the program ends.
@@ -99,8 +102,18 @@ int Graphics::maxTextureSize() {
     return size;
 }
 
+bool Graphics::SupportsRenderTextureFormat(TextureFormat format) {
+    if (!deviceAttached) return false;
+    const auto [known, isNew] = State().renderableFormats.try_emplace(format, false);
+    if (isNew) known->second = RenderTexture({.width = 4, .height = 4, .format = format}).Create();
+    return known->second;
+}
+
+Matrix4 Graphics::GpuProjectionMatrix(const Matrix4& projection, bool) { return projection; }
+
 void Graphics::AttachDevice(bool offscreen) {
     deviceAttached = true;
+    State().renderableFormats.clear();
     // Pictures free their pixels once the device has them. Each such free of a large block would raise the
     // allocator's threshold for mapping blocks of their own, so that later large blocks came from the heap and stayed
     // there as slack when freed. A fixed threshold gives every large block back at once.

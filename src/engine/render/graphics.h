@@ -39,6 +39,11 @@ public:
     static std::string deviceVendor();
     /// 0 without a device.
     static int maxTextureSize();
+    /// Whether the device can draw into a render texture of this format. False without a device.
+    static bool SupportsRenderTextureFormat(TextureFormat format);
+    /// A camera's projection as the device takes it. OpenGL keeps its own convention, depth from -1 to 1 and a
+    /// texture drawn into the same way up as the screen, so the matrix comes back as it was.
+    static Matrix4 GpuProjectionMatrix(const Matrix4& projection, bool renderIntoTexture);
     static FrameStatistics& statistics();
 
     static const RenderTarget& target();

@@ -24,13 +24,25 @@ Rect InsideBorder(const Texture& map) {
     return {pixel, pixel, 1 - 2 * pixel, 1 - 2 * pixel};
 }
 
-/// From the world to the map's texture coordinates and depth.
-Matrix4 ShadowMatrix(const Camera& camera) {
-    return Matrix4::TRS(Vector3::one / 2, {}, Vector3::one / 2) * camera.projectionMatrix() *
-           camera.worldToCameraMatrix();
+Matrix4 DeviceProjectionOf(const Camera& camera) {
+    return Graphics::GpuProjectionMatrix(camera.projectionMatrix(), /*renderIntoTexture=*/true);
 }
 
 }  // namespace
+
+bool ShadowLight::DepthTexturesSupported() {
+    return !forceDepthTextureNotSupported && Graphics::SupportsRenderTextureFormat(TextureFormat::Depth16);
+}
+
+Matrix4 ShadowLight::BiasMatrix(const Matrix4& deviceProjection) {
+    const bool depthFromZero = std::abs(deviceProjection(2, 3)) < 0.001f;
+    return Matrix4::TRS({.5f, .5f, depthFromZero ? 0 : .5f}, {}, {.5f, .5f, depthFromZero ? 1 : .5f});
+}
+
+/// From the world to the map's texture coordinates and depth.
+Matrix4 ShadowLight::ShadowMatrix() const {
+    return *_biasMatrix * DeviceProjectionOf(*_shadowCamera) * _shadowCamera->worldToCameraMatrix();
+}
 
 std::string ShadowLight::Message(const std::string& text) const { return "ShadowLight[" + name() + "]: " + text; }
 
@@ -60,6 +72,7 @@ void ShadowLight::OnLateUpdate() {
         SetEnabled(false);
         return Console::LogError(Message("failed to (re)create shadowmap."));
     }
+    if (_trackedProjection != shadowMapProjection && !InitTracker()) return SetEnabled(false);
     PublishSettings();
 
     _staticsDirty |= std::exchange(_drawnStatics, staticsCullingMask) != staticsCullingMask;
@@ -81,10 +94,8 @@ bool ShadowLight::Init() {
     DestroyMaps();
     _shadowCamera = &MakeHiddenCamera(name() + " ShadowLight Camera");
     _shadowCamera->clearMode = CameraClearMode::Nothing;
-    if (!shadowTracker->InitShadowCamera(*this, *_shadowCamera)) {
-        Console::LogError(Message("failed to initialise " + shadowTracker->ToString() + "."));
-        return false;
-    }
+    if (!_biasMatrix) _biasMatrix = BiasMatrix(DeviceProjectionOf(*_shadowCamera));
+    if (!InitTracker()) return false;
     if (shadows != Shadows::Hard) CreateBlurMaps();
     if (WantedSetup().hasStatics) CreateStaticsMap();
     CreateShadowMap();
@@ -97,6 +108,14 @@ bool ShadowLight::Init() {
     _setup = WantedSetup();
     _staticsDirty = true;
     return true;
+}
+
+/// The fit that the tracker prepares for depends on the projection.
+bool ShadowLight::InitTracker() {
+    _trackedProjection = shadowMapProjection;
+    if (shadowTracker->InitShadowCamera(*this, *_shadowCamera)) return true;
+    Console::LogError(Message("failed to initialise " + shadowTracker->ToString() + "."));
+    return false;
 }
 
 std::shared_ptr<RenderTexture> ShadowLight::CreateMap(const char* suffix, int size, TextureFormat format,
@@ -154,6 +173,7 @@ void ShadowLight::CreateShadowMap() {
 
 void ShadowLight::DestroyMaps() {
     _setup.reset();
+    _trackedProjection.reset();
     _wasPlaced = false;
     EnableTechnique(ShadowMapTechniqueKeyword::Off);
     DestroyObjectOf(_shadowCamera);
@@ -183,7 +203,7 @@ void ShadowLight::RenderStatics() {
 
 void ShadowLight::RenderInto(const std::shared_ptr<RenderTexture>& map, LayerMask mask, const char* tag,
                              PropertyId matrix) {
-    Shader::globals().SetMatrix(matrix, ShadowMatrix(*_shadowCamera));
+    Shader::globals().SetMatrix(matrix, ShadowMatrix());
     ClearTexture(map, Unshadowed);
     _shadowCamera->targetTexture = map;
     _shadowCamera->rect = InsideBorder(*map);

@@ -27,7 +27,11 @@ public:
 
     /// Makes the lights do without depth textures, as they would on a device that lacks them.
     static inline bool forceDepthTextureNotSupported = false;
-    static bool DepthTexturesSupported() { return !forceDepthTextureNotSupported; }
+    /// Asks the device, unless the above is set.
+    static bool DepthTexturesSupported();
+    /// From clip space, as the device takes the hidden camera's projection, to the map's texture coordinates and depth.
+    /// A device whose depth already runs from 0 to 1 keeps it.
+    static Engine::Matrix4 BiasMatrix(const Engine::Matrix4& deviceProjection);
 
     Shadows shadows = Shadows::Hard;
     ShadowMapTechnique shadowMapTechnique = ShadowMapTechnique::Plain;
@@ -80,6 +84,8 @@ private:
                                                      int depthBits = 0) const;
     void DestroyMaps();
 
+    bool InitTracker();
+    Engine::Matrix4 ShadowMatrix() const;
     void PublishSettings() const;
     static void EnableTechnique(ShadowMapTechniqueKeyword technique);
     void RenderStatics();
@@ -88,7 +94,12 @@ private:
     void ApplyBlur();
     std::string Message(const std::string& text) const;
 
+    /// Made once, from the projection of the first hidden camera.
+    static inline std::optional<Engine::Matrix4> _biasMatrix;
+
     std::optional<Setup> _setup;
+    /// The projection for which the tracker last prepared its placement.
+    std::optional<ShadowMapProjection> _trackedProjection;
     ShadowMapTechniqueKeyword _techniqueKeyword = ShadowMapTechniqueKeyword::Off;
     std::shared_ptr<Engine::Shader> _techniqueShader;
     Engine::Handle<Engine::Camera> _shadowCamera;

@@ -26,6 +26,8 @@ using Vyx::DI::WeakScope;
 
 class PlayProcedure final : public std::enable_shared_from_this<PlayProcedure> {
 public:
+    /// The token ends with the match object. The procedure's own waits observe it too, besides the tutorials: a match
+    /// disposed while it runs must leave them, so that what they hold is released before its scope goes.
     PlayProcedure(WeakScope scope, Async::CancellationToken token)
         : _scope(std::move(scope)), _token(std::move(token)) {}
 

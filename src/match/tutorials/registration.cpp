@@ -63,7 +63,9 @@ Base::Disposable StartTutorials(const WeakScope& scope, CancellationToken ct) {
                                     .selfPlayerIndex = parameters.selfIndex};
     const Starter starter{services, source.token()};
 
-    services.queue->Enqueue([&] { return TutorialsUnlocked(services.hudModel, starter.token); }).Forget();
+    services.queue
+        ->Enqueue([hudModel = services.hudModel, token = starter.token] { return TutorialsUnlocked(hudModel, token); })
+        .Forget();
     RunScripted(starter, parameters.tutorialGameplayRef, config);
     if (config.tutorialConfigRef) {
         RunSituational(starter, *config.tutorialConfigRef, *scope->Resolve<Reference::IReference>());

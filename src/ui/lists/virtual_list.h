@@ -44,6 +44,8 @@ public:
 
     bool takesHits() const override { return true; }
     bool Takes(Engine::Gesture gesture) const override { return gesture == Engine::Gesture::Drag; }
+    // The pointer router sends the beginning and the end of a drag without movement, so handling them as drags would
+    // only average a zero into the speed and halve the fling at every release. The movement comes with `OnDrag`.
     void OnBeginDrag(const Engine::PointerEvent&) override { _isDragging = true; }
     void OnDrag(const Engine::PointerEvent& event) override;
     void OnEndDrag(const Engine::PointerEvent&) override { _isDragging = false; }

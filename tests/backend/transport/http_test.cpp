@@ -104,6 +104,54 @@ TEST(HttpClientAgent, NamesWhyThereWasNoAnswer) {
         errorOf("http://127.0.0.1:" + std::to_string(closedPort) + "/auth")));
 }
 
+TEST(CallbackHttpAgent, RefusesAHeaderWithoutValueAndASecondLength) {
+    const VirtualLoop loop;
+    LoopbackServer server;
+    server.Reply("/auth", {200, "{}", {{"X-Empty", ""}}});
+    CallbackHttpAgent agent;
+    const auto refusal = [&](Headers headers) {
+        const auto sent =
+            agent.Send({server.url("/auth"), "POST", std::move(headers), "buns"}, {}, Base::TimeSpan(10s));
+        EXPECT_TRUE(PumpUntil([&] { return sent.IsCompleted(); }));
+        return [sent] { sent.Result(); };
+    };
+    EXPECT_THAT(refusal({{"content-length", "2"}}),
+                testing::ThrowsMessage<Base::NotSupportedException>(testing::HasSubstr("Content-Length")));
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_THAT(refusal({}), testing::ThrowsMessage<Base::NotSupportedException>("The header X-Empty has no value"));
+}
+
+TEST(EngineWebRequestHttpAgent, GivesTheEngineTheWholeSecondsOfTheTimeOut) {
+    VirtualLoop loop;
+    LoopbackServer server;
+    server.Reply("/slow", {.fault = Fault::Stall});
+    EngineWebRequestHttpAgent agent;
+    const auto sent = agent.Send({server.url("/slow"), "POST", {}, "{}"}, {}, Base::TimeSpan::FromSeconds(10.9));
+    server.WaitForRequests(1);
+    loop.Advance(9900ms);
+    EXPECT_FALSE(sent.IsCompleted());
+    // The engine's own time-out of 10 s ends it before the watchdog's 10.9 s.
+    loop.Advance(200ms);
+    ASSERT_TRUE(PumpUntil([&] { return sent.IsCompleted(); }));
+    EXPECT_THAT([&] { sent.Result(); },
+                testing::ThrowsMessage<Base::TimeoutException>(testing::StartsWith("HTTP request timed out, url: ")));
+}
+
+TEST(EngineWebRequestException, HasPlainFormsWithoutAnEngineRequest) {
+    const auto inner = std::make_exception_ptr(Base::Exception("unplugged"));
+    for (const EngineWebRequestException& error : {EngineWebRequestException(), EngineWebRequestException("no answer"),
+                                                   EngineWebRequestException("no answer", inner)}) {
+        EXPECT_FALSE(error.isNetworkError);
+        EXPECT_FALSE(error.isHttpError);
+        EXPECT_EQ(error.statusCode, 0);
+    }
+    EXPECT_EQ(EngineWebRequestException("no answer", inner).message(), "no answer");
+    EXPECT_EQ(EngineWebRequestException("no answer", inner).inner(), inner);
+    const EngineWebRequestException fromRequest("Cannot connect", true, 0);
+    EXPECT_EQ(fromRequest.message(), "Cannot connect, isNetworkError True, isHttpError False, status code 0");
+    EXPECT_TRUE(fromRequest.isNetworkError);
+}
+
 TEST(HttpTexts, NeverShowTheToken) {
     const Headers headers{{TokenHeader, "s3cret"}, {"version", "7"}};
     for (const std::string& text :

@@ -88,14 +88,19 @@ enum class Client { MainThread, Threaded };
 
 class SocketClients : public LoopTest, public testing::WithParamInterface<Client> {
 protected:
-    SocketClients() {
+    SocketClients() { Make(server.socketUrl()); }
+    ~SocketClients() override { client->Dispose(); }
+
+    /// Both ping once a second.
+    void Make(const std::string& url, int allowedMissedPings = DefaultAllowedMissedPings) {
+        if (client) client->Dispose();
         if (GetParam() == Client::MainThread) {
-            client = std::make_shared<JovNotifier_MainThread>(server.socketUrl(), json, tokens, Headers(), 2s, 1000);
+            client =
+                std::make_shared<JovNotifier_MainThread>(url, json, tokens, Headers(), 2s, 1000, allowedMissedPings);
         } else {
-            client = std::make_shared<JovNotifier_Threaded>(server.socketUrl(), json, tokens, 2s);
+            client = std::make_shared<JovNotifier_Threaded>(url, json, tokens, 2s, nullptr, allowedMissedPings);
         }
     }
-    ~SocketClients() override { client->Dispose(); }
 
     bool Becomes(bool connected) const {
         return PumpUntil([&] { return client->connected().value() == connected; });
@@ -190,12 +195,7 @@ TEST_P(SocketClients, SayWhyEachConnectionEnded) {
 
 TEST_P(SocketClients, FailAConnectionThatCannotBeMade) {
     // Nothing listens on the first port.
-    const std::string url = "ws://127.0.0.1:1/";
-    if (GetParam() == Client::MainThread) {
-        client = std::make_shared<JovNotifier_MainThread>(url, json, tokens, Headers(), 2s, 1000);
-    } else {
-        client = std::make_shared<JovNotifier_Threaded>(url, json, tokens, 2s);
-    }
+    Make("ws://127.0.0.1:1/");
     tokens->token().Set("first");
     client->Reconnect();
     ASSERT_TRUE(PumpUntil([&] { return client->lastConnectionError() != nullptr; }));
@@ -233,6 +233,62 @@ TEST_P(SocketClients, OnlyTheThreadedOneGoesThroughTheProxyOfTheProcess) {
     EXPECT_EQ(tunnels[0].path, "127.0.0.1:" + std::to_string(server.port()));
     EXPECT_EQ(tunnels[0].Header("Proxy-Authorization"), "Basic YW5uOnB3");
     EXPECT_EQ(tunnels[0].Header(TokenHeader), std::nullopt);
+}
+
+TEST_P(SocketClients, TakeAFloodAFramesShareAtATimeAndStayConnected) {
+    int heard = 0;
+    Base::SerialDisposable listening;
+    listening.Set(
+        client->ObserveMessageNotifications(Base::TypeOf<int64_t>()).Subscribe([&](const Notification&) { ++heard; }));
+    Connect()->Flood(Message("1"));
+    for (int frame = 0; frame < 3; ++frame) {
+        // The server floods on a thread of its own, while no frame runs and no game time passes.
+        std::this_thread::sleep_for(100ms);
+        heard = 0;
+        loop.Frames(1);
+        EXPECT_LE(heard, 128);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return heard > 0; }));
+    EXPECT_TRUE(client->connected().value());
+    EXPECT_EQ(client->lastConnectionError(), nullptr);
+}
+
+TEST_P(SocketClients, EndAConnectionWithAMessageOverAMebibyte) {
+    const auto socket = Connect();
+    socket->SendText(std::string((1 << 20) + 1, ' '));
+    ASSERT_TRUE(Becomes(false));
+    EXPECT_THAT(Base::MessageOf(client->lastConnectionError()),
+                testing::HasSubstr("A message was longer than the 1048576 bytes allowed."));
+}
+
+/// What a server does that is gone or stuck.
+enum class DeadServer { Silent, LeavesAMessageUnfinished, DripsAMessage };
+
+TEST_P(SocketClients, NoticeAServerThatAnswersNoPing) {
+    for (const DeadServer dead :
+         {DeadServer::Silent, DeadServer::LeavesAMessageUnfinished, DeadServer::DripsAMessage}) {
+        Make(server.socketUrl(), 2);
+        const size_t attempt = server.sockets().size();
+        tokens->token().Set("first");
+        client->Reconnect();
+        const auto socket = server.WaitForSocket(attempt);
+        ASSERT_TRUE(Becomes(true));
+        socket->IgnorePings();
+        if (dead == DeadServer::LeavesAMessageUnfinished) socket->SendRaw("\x01\x02hi");
+        if (dead == DeadServer::DripsAMessage) socket->SendRaw("\x81\x7e\x01\x00");
+        // The threaded client starts pinging a moment after it is connected, so the time goes on in small steps.
+        ASSERT_TRUE(PumpUntil([&] {
+            loop.Jump(100ms);
+            if (dead == DeadServer::DripsAMessage) socket->SendRaw("x");
+            return !client->connected().value();
+        })) << static_cast<int>(dead);
+        EXPECT_LE(socket->seen().pings, 2);
+        EXPECT_THAT(Base::MessageOf(client->lastConnectionError()),
+                    testing::HasSubstr("The peer answered none of the last 2 pings."));
+        // It tries again, as after any other loss.
+        loop.Advance(2s);
+        EXPECT_TRUE(PumpUntil([&] { return server.sockets().size() == attempt + 2; }));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, SocketClients, testing::Values(Client::MainThread, Client::Threaded),

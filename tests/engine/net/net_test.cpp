@@ -225,6 +225,10 @@ TEST_F(Http, AFailureNamesItsCause) {
     LoopbackServer untrusted(Tls::Untrusted), wrongHost(Tls::WrongHost);
     server.Reply("/loop", {302, "", {{"Location", "/loop"}}});
     server.Reply("/file", {302, "", {{"Location", "file:///etc/passwd"}}});
+    for (const char* size : {"10000000000000000", "FFFFFFFFFFFFFFFF", "zz"}) {
+        server.Reply("/chunks/" + std::string(size),
+                     {200, std::string(size) + "\r\nbread\r\n0\r\n\r\n", {{"Transfer-Encoding", "chunked"}}});
+    }
     const int closedPort = [] {
         const LoopbackServer gone;
         return gone.port();
@@ -240,6 +244,9 @@ TEST_F(Http, AFailureNamesItsCause) {
         {wrongHost.url("/"), WebRequestFault::Untrusted, &IsA<UntrustedServerException>},
         {server.url("/loop"), WebRequestFault::Redirect, &IsA<RedirectRefusedException>},
         {server.url("/file"), WebRequestFault::Redirect, &IsA<RedirectRefusedException>},
+        {server.url("/chunks/10000000000000000"), WebRequestFault::Malformed, &IsA<MalformedAnswerException>},
+        {server.url("/chunks/FFFFFFFFFFFFFFFF"), WebRequestFault::Malformed, &IsA<MalformedAnswerException>},
+        {server.url("/chunks/zz"), WebRequestFault::Malformed, &IsA<MalformedAnswerException>},
     };
     for (const auto& [url, fault, isKind] : cases) {
         const auto request = Exchange({.url = url, .followRedirects = true});
@@ -279,7 +286,10 @@ protected:
                               [this](const WebSocketMessage& message) {
                                   events.push_back("TBP"[static_cast<int>(message.kind)] + (":" + message.data));
                               },
-                              [this](std::exception_ptr) { events.push_back("error"); },
+                              [this](std::exception_ptr error) {
+                                  events.push_back("error");
+                                  errorMessage = Base::MessageOf(error);
+                              },
                               [this](uint16_t code, const std::string& reason) {
                                   events.push_back("close " + std::to_string(code));
                                   closeReason = reason;
@@ -295,8 +305,12 @@ protected:
     LoopbackServer server;
     std::vector<std::string> events;
     std::optional<std::string> closeReason;
+    std::string errorMessage;
     std::optional<WebSocket> socket;
 };
+
+/// A flooding peer runs on threads of its own, so this lets it go on while no frame runs and no game time passes.
+void LetTheFloodPileUp() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
 
 TEST_F(Sockets, DeliverMessagesInOrderPingAndReportThePeersClose) {
     Open({.url = server.socketUrl("/push"), .headers = {{"token", "secret"}}, .pingPeriod = TimeSpan::FromSeconds(1)});
@@ -369,6 +383,136 @@ TEST_F(Sockets, TunnelThroughAProxyAndCallBackOnTheirOwnThread) {
     EXPECT_NE(caller, std::this_thread::get_id());
     EXPECT_EQ(server.requests().at(0).Header("Proxy-Authorization"), "Basic YW5uOnB3");
 }
+
+TEST_F(Sockets, AFloodComesAFramesShareAtATime) {
+    Open({.url = server.socketUrl(), .maxWaitingMessages = 4});
+    const auto peer = server.WaitForSocket();
+    ASSERT_TRUE(PumpUntil([&] { return socket->isOpen(); }));
+    peer->Flood(std::string(100, 'x'));
+    for (int frame = 0; frame < 3; ++frame) {
+        LetTheFloodPileUp();
+        events.clear();
+        loop.Frames(1);
+        EXPECT_LE(events.size(), 4u);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !events.empty(); }));
+    EXPECT_TRUE(socket->isOpen());
+}
+
+TEST_F(Sockets, NothingIsReadWhileTheHandlersHoldTheirShare) {
+    // Messages of 600 bytes: four of them reach the bound on messages, two the one on bytes.
+    for (const auto& [maxMessages, maxBytes, held] : {std::tuple{4, 1 << 20, 4}, std::tuple{100, 1000, 2}}) {
+        std::mutex mutex;
+        std::vector<WebSocketMessage> holding;
+        const auto heldNow = [&] {
+            const std::lock_guard lock(mutex);
+            return holding.size();
+        };
+        WebSocket threaded({.url = server.socketUrl(),
+                            .events = WebSocketEvents::OnSocketThread,
+                            .maxWaitingMessages = static_cast<size_t>(maxMessages),
+                            .maxWaitingBytes = static_cast<size_t>(maxBytes)},
+                           {.onMessage = [&](const WebSocketMessage& message) {
+                               const std::lock_guard lock(mutex);
+                               holding.push_back(message);
+                           }});
+        threaded.OpenAndWait();
+        server.sockets().back()->Flood(std::string(600, 'x'));
+        ASSERT_TRUE(PumpUntil([&] { return heldNow() >= static_cast<size_t>(held); }));
+        LetTheFloodPileUp();
+        EXPECT_EQ(heldNow(), static_cast<size_t>(held));
+        // Letting go of one lets the next in.
+        {
+            const std::lock_guard lock(mutex);
+            holding.erase(holding.begin());
+        }
+        EXPECT_TRUE(PumpUntil([&] { return heldNow() == static_cast<size_t>(held); }));
+        const std::lock_guard lock(mutex);
+        holding.clear();
+    }
+}
+
+TEST_F(Sockets, AMessageLongerThanAllowedEndsTheSocket) {
+    Open({.url = server.socketUrl(), .maxMessageBytes = 1000});
+    const auto peer = server.WaitForSocket();
+    peer->SendText(std::string(1000, 'a'));
+    peer->SendText(std::string(1001, 'b'));
+    WaitForClose();
+    EXPECT_THAT(events, ElementsAre("open", "T:" + std::string(1000, 'a'), "error", "close 1006"));
+    EXPECT_THAT(errorMessage, HasSubstr("A message was longer than the 1000 bytes allowed."));
+    EXPECT_TRUE(PumpUntil([&] { return peer->seen().closeCode == 1009; }));
+}
+
+TEST_F(Sockets, PingsBesideAnUnfinishedMessageComeAFramesShareAtATimeAndMayNotPileUp) {
+    Open({.url = server.socketUrl(), .maxWaitingMessages = 2});
+    const auto peer = server.WaitForSocket();
+    ASSERT_TRUE(PumpUntil([&] { return socket->isOpen(); }));
+    loop.Frames(1);
+    // The first part of a message, and pings that the client answers but cannot hold back.
+    peer->SendRaw("\x01\x02hi");
+    for (int i = 0; i < 5; ++i) peer->SendPing();
+    ASSERT_TRUE(WaitWithoutFrames([&] { return peer->seen().pongs == 5; }));
+    for (const size_t count : {3u, 5u, 6u, 6u}) {
+        loop.Frames(1);
+        EXPECT_EQ(events.size(), count);
+    }
+    for (int i = 0; i < 20; ++i) peer->SendPing();
+    ASSERT_TRUE(WaitWithoutFrames([&] { return peer->seen().pongs == 25 || !peer->seen().isConnected; }));
+    WaitForClose();
+    EXPECT_EQ(events.back(), "close 1006");
+    EXPECT_THAT(errorMessage, HasSubstr("More than 8 messages waited to be handled."));
+}
+
+/// How a peer behaves between two of the client's pings.
+enum class Peer { Silent, LeavesAMessageUnfinished, DripsAMessage, AnswersPings, SendsMessages };
+
+class PeerOfSockets : public Sockets, public testing::WithParamInterface<Peer> {};
+
+TEST_P(PeerOfSockets, IsTakenForGoneAfterThreeUnansweredPings) {
+    const Peer peerDoes = GetParam();
+    const bool isAlive = peerDoes == Peer::AnswersPings || peerDoes == Peer::SendsMessages;
+    Open({.url = server.socketUrl(), .pingPeriod = TimeSpan::FromSeconds(1)});
+    const auto peer = server.WaitForSocket();
+    ASSERT_TRUE(PumpUntil([&] { return socket->isOpen(); }));
+    if (peerDoes != Peer::AnswersPings) peer->IgnorePings();
+    if (peerDoes == Peer::LeavesAMessageUnfinished || peerDoes == Peer::AnswersPings) peer->SendRaw("\x01\x02hi");
+    if (peerDoes == Peer::DripsAMessage) peer->SendRaw("\x81\x7e\x01\x00");
+
+    for (int ping = 1; ping <= 8 && !closeReason; ++ping) {
+        loop.Jump(TimeSpan::FromSeconds(1));
+        ASSERT_TRUE(PumpUntil([&] { return peer->seen().pings == ping || closeReason; }));
+        if (peerDoes == Peer::DripsAMessage) peer->SendRaw("x");
+        if (peerDoes == Peer::SendsMessages) {
+            peer->SendText(std::to_string(ping));
+            ASSERT_TRUE(PumpUntil([&] { return events.back() == "T:" + std::to_string(ping); }));
+        }
+        if (peerDoes == Peer::AnswersPings) {
+            // The client answers this ping only after it has read the pong before it.
+            peer->SendPing();
+            ASSERT_TRUE(PumpUntil([&] { return peer->seen().pongs == ping; }));
+        }
+    }
+    if (isAlive) {
+        EXPECT_FALSE(closeReason);
+        EXPECT_TRUE(socket->isOpen());
+        return;
+    }
+    WaitForClose();
+    EXPECT_EQ(peer->seen().pings, 3);
+    EXPECT_THAT(events, ElementsAre("open", "error", "close 1006"));
+    EXPECT_THAT(errorMessage, HasSubstr("The peer answered none of the last 3 pings."));
+}
+
+std::string NameOf(const testing::TestParamInfo<Peer>& peer) {
+    constexpr std::array Names = {"Silent", "LeavesAMessageUnfinished", "DripsAMessage", "AnswersPings",
+                                  "SendsMessages"};
+    return Names.at(static_cast<size_t>(peer.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, PeerOfSockets,
+                         testing::Values(Peer::Silent, Peer::LeavesAMessageUnfinished, Peer::DripsAMessage,
+                                         Peer::AnswersPings, Peer::SendsMessages),
+                         NameOf);
 
 }  // namespace
 }  // namespace Engine

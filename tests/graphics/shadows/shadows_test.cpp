@@ -113,6 +113,56 @@ TEST_F(Shadows, StaticsAreDrawnOnceAfterTheFirstPlacement) {
     EXPECT_TRUE(ColorsMatch(At(Picture(), InLight), Color::white));
 }
 
+/// Places the camera round the world's box, and counts how often it is asked to get ready.
+struct CountingTracker final : ShadowTracker {
+    bool InitShadowCamera(ShadowLight& shadowLight, Camera& shadowCamera) override {
+        ++inits;
+        return !refuses && ShadowTracker::InitShadowCamera(shadowLight, shadowCamera);
+    }
+    std::optional<BoundsBox> WorldBox() override { return BoundsBox{{-5, -1, -5}, {5, 3, 5}}; }
+
+    int inits = 0;
+    bool refuses = false;
+};
+
+TEST_F(Shadows, AChangeOfProjectionPreparesTheTrackerAgain) {
+    auto& tracker = app.Find("World").AddComponent<CountingTracker>();
+    Light("cullingMask: Game", tracker);
+    Picture();
+    Picture();
+    EXPECT_EQ(tracker.inits, 1);
+    light->shadowMapProjection = ShadowLight::ShadowMapProjection::ViewDependent;
+    EXPECT_TRUE(ColorsMatch(At(Picture(), InShadow), Color::black));
+    Picture();
+    EXPECT_EQ(tracker.inits, 2);
+
+    tracker.refuses = true;
+    light->shadowMapProjection = ShadowLight::ShadowMapProjection::Orthographic;
+    Picture();
+    EXPECT_FALSE(light->enabled());
+    EXPECT_THAT(complaints, testing::ElementsAre(testing::HasSubstr("]: failed to initialise ")));
+}
+
+TEST(ShadowBias, DepthThatAlreadyStartsAtZeroIsKept) {
+    const Matrix4 glOrtho = Matrix4::Ortho(-1, 1, -1, 1, 1, 10);
+    Matrix4 zeroToOne = glOrtho;
+    zeroToOne(2, 3) = 0;
+    const std::pair<const Matrix4*, Vector4> cases[] = {{&glOrtho, {0.5f, 0.5f, 0.5f, 1}},
+                                                        {&zeroToOne, {0.5f, 0.5f, 0, 1}}};
+    for (const auto& [projection, nearCentre] : cases) {
+        const Matrix4 bias = ShadowLight::BiasMatrix(*projection);
+        EXPECT_EQ(bias * Vector4(0, 0, 0, 1), nearCentre);
+        EXPECT_EQ(bias * Vector4(1, 1, 1, 1), Vector4(1, 1, 1, 1));
+    }
+}
+
+TEST_F(Shadows, DepthTexturesAreTheDevicesUnlessForcedOff) {
+    EXPECT_TRUE(ShadowLight::DepthTexturesSupported());
+    EXPECT_TRUE(Graphics::SupportsRenderTextureFormat(TextureFormat::R8));
+    ShadowLight::forceDepthTextureNotSupported = true;
+    EXPECT_FALSE(ShadowLight::DepthTexturesSupported());
+}
+
 TEST_F(Shadows, AViewAlongTheLightAndAFlatBoxStillGiveFiniteMatrices) {
     Camera& eye = app.Find<Camera>("Eye");
     auto& shadowCamera = SceneObject::Create("Shadow camera").AddComponent<Camera>();

@@ -5,9 +5,12 @@
 #include "engine/ui/slider.h"
 #include "foundation/resources/resource_manager.h"
 #include "hud_fixture.h"
+#include "match/hud/elements/coins.h"
 #include "match/hud/registration.h"
 #include "match/hud/trap_analytics.h"
 #include "match/hud/views/view_utility.h"
+#include "match/play/hub/hud_controller.h"
+#include "match/presentation/sound/sound_manager.h"
 #include "rules/game_analytics_dummy.h"
 
 namespace Testing {
@@ -80,6 +83,25 @@ TEST_F(HudTest, ASaleIsCountedUpAndPaidInWhenItsCoinsLand) {
     watching.Dispose();
 }
 
+TEST_F(HudTest, TheShownCoinsComeOnceBothTheWorldAndTheHubHaveSpoken) {
+    StartEmpty("bakery_02");
+    state().players[0].coins = 40;
+    app.Frames(1);
+    // The hub tells its latest change to a new listener, the world its latest state: one value for the two.
+    const auto hub = std::make_shared<HudController>(Rx::Return(false));
+    Hud::PlayerStateViewModel counter(Match<WorldProperty>(), 0, hub, Match<Vyx::SoundManager::ISoundManager>(),
+                                      rules->configRef());
+    std::vector<int> shown;
+    const auto watching = counter.coinsDelayed().Subscribe([&](int coins) { shown.push_back(coins); });
+    EXPECT_THAT(shown, ElementsAre(40));
+    hub->HoldCoins(0, 15);
+    hub->ReleaseCoins(0, 15);
+    app.Frames(1);
+    EXPECT_THAT(shown, ElementsAre(40, 25, 40, 40));
+    watching.Dispose();
+    counter.Dispose();
+}
+
 TEST_F(HudTest, ACustomerWhoPaysNothingLeavesNoOverlayBehind) {
     StartEmpty("bakery_02");
     Raise(CustomerServedEvent{});
@@ -100,7 +122,7 @@ TEST_F(HudTest, AReceiptAndAVerdictStayWhollyOnTheScreenAndOverTheirPlaceWhereTh
         const auto& shown = AppDriver::Find(path).transform();
         return Hud::ViewUtility::ScreenRect(Hud::ViewUtility::CanvasOf(shown), shown);
     };
-    for (const auto& [width, height] : {std::pair{540, 1170}, std::pair{400, 900}}) {
+    for (const auto& [width, height] : {std::pair{540, 1170}, std::pair{400, 900}, std::pair{1920, 1080}}) {
         app.Resize(width, height);
         for (const float pan : {0.f, 200.f, -200.f}) {
             cameras.SetLocalPosition(ahead + Vector3(pan, 0, 0));
@@ -124,6 +146,10 @@ TEST_F(HudTest, AReceiptAndAVerdictStayWhollyOnTheScreenAndOverTheirPlaceWhereTh
                     EXPECT_LE(drawn.xMax(), width + 0.5f) << overlay << " " << where;
                     EXPECT_GE(drawn.yMin(), -0.5f) << overlay << " " << where;
                     EXPECT_LE(drawn.yMax(), height + 0.5f) << overlay << " " << where;
+                    // Clear of the counters in the top bar.
+                    for (const char* counter : {"Top/Till", "Top/Queue", "Top/Pause"}) {
+                        EXPECT_FALSE(drawn.Overlaps(screenRect(counter))) << overlay << " " << counter << " " << where;
+                    }
                 }
                 // Over its place, or as near as the screen lets it be.
                 const Engine::Rect receipt = screenRect("Receipt");

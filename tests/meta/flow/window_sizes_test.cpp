@@ -38,6 +38,25 @@ testing::AssertionResult IsInWindow(const Engine::SceneObject& object, std::pair
                                        << "x" << window.second;
 }
 
+/// Whether the words of every label under the object keep a few pixels from the window's left and right edges.
+testing::AssertionResult IsTextClearOfTheSides(const Engine::SceneObject& object, std::pair<int, int> window) {
+    constexpr float Margin = 4;
+    for (const Engine::Label* label : object.GetComponentsInChildren<Engine::Label>()) {
+        const Rect own = label->transform().rect();
+        if (label->text().empty() || own.width <= 0) continue;
+        const Rect drawn = AppDriver::ScreenRectOf(label->sceneObject());
+        const float words = std::min(label->preferredWidth(), own.width) * drawn.width / own.width;
+        const float fraction = static_cast<float>(static_cast<int>(label->alignment()) % 3) / 2;
+        const float left = drawn.xMin() + (drawn.width - words) * fraction;
+        if (left < Margin || left + words > window.first - Margin) {
+            return testing::AssertionFailure()
+                   << label->sceneObject().name() << " \"" << label->text() << "\" runs from " << left << " to "
+                   << left + words << " in a window of " << window.first;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 std::vector<const Engine::SceneObject*> ChildrenOf(std::string_view list) {
     std::vector<const Engine::SceneObject*> children;
     const auto& shown = AppDriver::Find<Vyx::RxMvvm::ChildrenList>(list);
@@ -97,7 +116,10 @@ protected:
             app->Resize(window.first, window.second);
             Settle();
             Shot(Base::Format("{0}-{1}x{2}", screen, window.first, window.second));
-            for (const std::string& path : paths) EXPECT_TRUE(IsInWindow(app->Find(path), window)) << path;
+            for (const std::string& path : paths) {
+                EXPECT_TRUE(IsInWindow(app->Find(path), window)) << path;
+                EXPECT_TRUE(IsTextClearOfTheSides(app->Find(path), window)) << path;
+            }
             for (const std::string& list : lists) {
                 for (const Engine::SceneObject* child : ChildrenOf(list)) EXPECT_TRUE(IsInWindow(*child, window));
             }
@@ -130,6 +152,23 @@ protected:
         SkipLessons();
     }
 
+    /// What says that a tap goes on stands inside the bubble of the day's first lesson, clear of its frame.
+    void ExpectLessonInEveryWindow() {
+        ASSERT_TRUE(app->AdvanceUntil([] { return AppDriver::IsShown("TapHint"); }, 3s));
+        for (const auto& window : Windows) {
+            app->Resize(window.first, window.second);
+            Settle();
+            const Engine::SceneObject& bubble = app->Find("Speech");
+            const Rect frame = AppDriver::ScreenRectOf(bubble);
+            const float inset = 36 * frame.width / bubble.transform().rect().width;
+            const Rect inside{frame.x + inset, frame.y + inset, frame.width - 2 * inset, frame.height - 2 * inset};
+            const Rect drawn = AppDriver::ScreenRectOf(app->Find("TapHint"));
+            EXPECT_TRUE(drawn.xMin() >= inside.xMin() && drawn.xMax() <= inside.xMax() &&
+                        drawn.yMin() >= inside.yMin() && drawn.yMax() <= inside.yMax())
+                << window.first << "x" << window.second;
+        }
+    }
+
     /// The day's lessons come first.
     void SkipLessons() {
         while (app->AdvanceUntil([] { return AppDriver::IsShown("TapHint"); }, 3s)) {
@@ -146,6 +185,18 @@ TEST_F(WindowSizes, EveryScreenFitsAndReadsInEveryWindow) {
                         {"TopPanel/Player", "TopPanel/Lives", "TopPanel/Money", "TopPanel/Settings", "CustomersTab",
                          "QuestsTab", "RegionsTab", "HomeTab", "HomeTab/Play", "Controls/ShowUpgrades"});
 
+    app->Tap("Controls/ShowUpgrades");
+    ExpectDialogInEveryWindow("decor", "DecorUpgrades");
+    CloseDialog("DecorUpgrades");
+    app->Tap("TopPanel/Player");
+    ExpectDialogInEveryWindow("profile", "PlayerInfoDialog");
+    CloseDialog("PlayerInfoDialog");
+    app->PressKey(Engine::Key::Escape);
+    ExpectDialogInEveryWindow("quit", "GenericDialog");
+    app->PressKey(Engine::Key::Escape);
+    Settle();
+    ASSERT_FALSE(app->IsShown("GenericDialog"));
+
     app->Tap("TopPanel/Settings");
     ExpectDialogInEveryWindow("settings", "SettingsMenu");
     for (const auto& [link, dialog] : {std::pair{"About", "AboutPopup"}, std::pair{"Credits", "CreditsPopup"},
@@ -160,13 +211,19 @@ TEST_F(WindowSizes, EveryScreenFitsAndReadsInEveryWindow) {
     ExpectDialogInEveryWindow("day", "MissionInfo");
     app->Tap("StartPlace/Start");
     AwaitBoard();
+    ExpectLessonInEveryWindow();
     SkipLessons();
     ExpectInEveryWindow("match", "HUD", {"Top/Till", "Top/Queue", "Top/Pause", "Top/Goals", "Gauges/NextDelivery"},
                         {"Slots", "Shelf/Buttons"});
 
     app->Tap("Top/Pause");
     ExpectDialogInEveryWindow("pause", "GameplaySettings");
-    CloseDialog("GameplaySettings");
+    app->Tap("GameplaySettings/Frame/Body/Ways/Leave");
+    ExpectDialogInEveryWindow("leave", "AbortMissionConfirmation");
+    app->Tap("AbortMissionConfirmation/Frame/Body/Buttons/Stay");
+    Settle();
+    ASSERT_FALSE(app->IsShown("AbortMissionConfirmation"));
+    if (app->IsShown("GameplaySettings")) CloseDialog("GameplaySettings");
 
     match()->Resolve<Game::Simulation::IGameplayCheats>()->WinRace();
     ExpectDialogInEveryWindow("win", "MissionWinDialog");

@@ -93,6 +93,15 @@ bool PumpUntil(const std::function<bool()>& condition) {
     return true;
 }
 
+bool WaitWithoutFrames(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(200us);
+    }
+    return true;
+}
+
 struct LoopbackServer::State {
     /// A request that waits for the handler.
     struct Question {

@@ -15,6 +15,9 @@ class Connection;
 
 /// Runs frames of the current loop, moving no clock, until the condition holds. False after ten seconds of real time.
 [[nodiscard]] bool PumpUntil(const std::function<bool()>& condition);
+/// Waits for the condition without running a frame, so that whatever a client hands to the frame loop stays waiting.
+/// False after ten seconds of real time.
+[[nodiscard]] bool WaitWithoutFrames(const std::function<bool()>& condition);
 
 /// A request as it arrived.
 struct LoopbackRequest {
@@ -47,7 +50,7 @@ struct LoopbackReply {
     Fault fault = Fault::None;
 };
 
-/// The server's end of a WebSocket. It answers pings and confirms a close by itself.
+/// The server's end of a WebSocket. It answers pings and confirms a close by itself, unless told otherwise.
 class LoopbackSocket {
 public:
     explicit LoopbackSocket(LoopbackRequest request) : _request(std::move(request)) {}
@@ -59,17 +62,25 @@ public:
     /// One text message in several frames.
     void SendFragments(const std::vector<std::string>& fragments);
     void SendPing();
+    /// Bytes as they stand, such as a frame's header without its payload.
+    void SendRaw(std::string_view bytes);
+    /// Sends `text` again and again, as fast as the client reads, until the link ends.
+    void Flood(std::string text);
     void Close(uint16_t code = 1000, std::string_view reason = {});
     /// Hangs up without a close frame, after what is already queued.
     void Drop();
     /// Leaves the client's close unconfirmed.
     void IgnoreClose();
+    /// Leaves the client's pings unanswered.
+    void IgnorePings();
 
     /// What the client has sent.
     struct Seen {
         int pings = 0;
         int pongs = 0;
         int dataFrames = 0;
+        /// Of a flood.
+        int64_t messagesSent = 0;
         std::optional<int> closeCode;
         bool isConnected = true;
     };
@@ -85,10 +96,12 @@ private:
     const LoopbackRequest _request;
     mutable std::mutex _mutex;
     std::string _outbox;
+    std::string _flood;
     Seen _seen;
     bool _hangsUp = false;
     bool _hasSentClose = false;
     bool _ignoresClose = false;
+    bool _ignoresPings = false;
 };
 
 /// The certificate that a server shows. All are made for the test run, and the client trusts their test authority.

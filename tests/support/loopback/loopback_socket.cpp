@@ -49,6 +49,16 @@ void LoopbackSocket::Queue(uint8_t firstByte, std::string_view payload) {
 void LoopbackSocket::SendText(std::string_view text) { Queue(Final | Text, text); }
 void LoopbackSocket::SendBinary(std::string_view bytes) { Queue(Final | Binary, bytes); }
 void LoopbackSocket::SendPing() { Queue(Final | PingFrame, {}); }
+
+void LoopbackSocket::SendRaw(std::string_view bytes) {
+    const std::lock_guard lock(_mutex);
+    _outbox += bytes;
+}
+
+void LoopbackSocket::Flood(std::string text) {
+    const std::lock_guard lock(_mutex);
+    _flood = Frame(Final | Text, text);
+}
 void LoopbackSocket::Close(uint16_t code, std::string_view reason) {
     Queue(Final | CloseFrame, BigEndian(code, 2) + std::string(reason));
 }
@@ -69,6 +79,11 @@ void LoopbackSocket::IgnoreClose() {
     _ignoresClose = true;
 }
 
+void LoopbackSocket::IgnorePings() {
+    const std::lock_guard lock(_mutex);
+    _ignoresPings = true;
+}
+
 LoopbackSocket::Seen LoopbackSocket::seen() const {
     const std::lock_guard lock(_mutex);
     return _seen;
@@ -80,7 +95,7 @@ void LoopbackSocket::ReadFrame(Connection& connection) {
     const std::lock_guard lock(_mutex);
     if (opcode == PingFrame) {
         ++_seen.pings;
-        _outbox += Frame(Final | PongFrame, payload);
+        if (!_ignoresPings) _outbox += Frame(Final | PongFrame, payload);
     } else if (opcode == CloseFrame) {
         _seen.closeCode = payload.size() >= 2 ? static_cast<int>(FromBigEndian(payload.substr(0, 2))) : NoCloseCode;
         if (!_ignoresClose && !_hasSentClose) _outbox += Frame(Final | CloseFrame, payload);
@@ -95,7 +110,13 @@ void LoopbackSocket::Serve(Connection& connection) {
         for (bool hangsUp = false; !hangsUp;) {
             if (connection.Poll()) ReadFrame(connection);
             std::unique_lock lock(_mutex);
-            const std::string frames = std::exchange(_outbox, {});
+            std::string frames = std::exchange(_outbox, {});
+            // About a quarter of a megabyte at a time, between which the client's frames are read.
+            if (!_flood.empty() && !_hasSentClose) {
+                const int64_t count = std::max<int64_t>(1, (256 << 10) / static_cast<int64_t>(_flood.size()));
+                for (int64_t i = 0; i < count; ++i) frames += _flood;
+                _seen.messagesSent += count;
+            }
             hangsUp = _hangsUp;
             lock.unlock();
             connection.Write(frames);

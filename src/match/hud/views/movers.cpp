@@ -88,6 +88,8 @@ Vector3 AlongCurves(const Engine::Curve& xCurve, const Engine::Curve& yCurve, Ve
 
 /// Keeps its content over a point of the world, and its content's rectangle wholly on the canvas: near an edge of the
 /// screen it stops short of the point.
+/// Its content stays within the rectangle of the object's parent, or of the canvas where it has none, so that a list
+/// of such views can keep them clear of the bars.
 class FollowSimulationObjectView final : public View<ISimulationObjectViewModel> {
 public:
     Handle<RectTransform> content;
@@ -95,11 +97,12 @@ public:
     void Bind(const std::shared_ptr<ISimulationObjectViewModel>& anchor, ITypedBinder&, Bindings& container) override {
         const CameraHandle camera = anchor->gameCamera();
         const auto position = Track(anchor->position(), camera, *this, container);
+        RectTransform* room = transform().parent();
         WhileBound(*this, container, NowAndEveryHudTick(),
-                   [this, camera, position, canvas = Handle(&ViewUtility::CanvasOf(*this))] {
+                   [this, camera, position, room = Handle(room ? room : &ViewUtility::CanvasOf(*this).transform())] {
                        if (!camera) return;
                        content->SetPosition(position());
-                       if (canvas) KeepWithin(*content, canvas->transform());
+                       if (room) KeepWithin(*content, *room);
                    });
     }
 };
