@@ -171,6 +171,24 @@ TEST_F(ContentFile, FieldsAreReadAndComparedByIndex) {
     EXPECT_THROW(formatter.SerializeFieldToString(UnitRef(), tier), Base::InvalidCastException);
 }
 
+TEST_F(ContentFile, ARecordOfAnotherClassIsRefusedBeforeAByteIsWrittenOrRead) {
+    struct Nothing : Qev::Reference::ISerializationContext, Qev::Reference::IDeserializationContext {
+        int32_t GetObjectId(const EntityRef*) override { return -1; }
+        int32_t GetStringId(const std::string*) override { return 0; }
+        Value GetObjectById(int32_t) override { return {}; }
+        std::optional<std::string_view> GetStringById(int32_t) override { return std::nullopt; }
+    } context;
+    const IClassFormatter& formatter = FormatterOf<WareRef>();
+    UnitRef unit;
+    Bytes bytes = {7};
+    EXPECT_THROW(formatter.Serialize(unit, bytes, context), Base::InvalidCastException);
+    EXPECT_EQ(bytes, Bytes{7});
+    const Bytes stored(64);
+    Qev::Reference::ByteReader input(stored);
+    EXPECT_THROW(formatter.Deserialize(unit, input, context), Base::InvalidCastException);
+    EXPECT_EQ(input.remaining(), 64u);
+}
+
 TEST_F(ContentFile, HooksFillOnlyTheCollectionsThatReadersExpect) {
     const Bytes bytes = Write(Database(OneOfEachClass(), ""));
     EXPECT_EQ(Write(*Database::CreateFromBytes(bytes, false)), bytes);

@@ -5,9 +5,12 @@
 #include "engine/ui/slider.h"
 #include "foundation/resources/resource_manager.h"
 #include "hud_fixture.h"
+#include "match/hud/elements/coins.h"
 #include "match/hud/registration.h"
 #include "match/hud/trap_analytics.h"
 #include "match/hud/views/view_utility.h"
+#include "match/play/hub/hud_controller.h"
+#include "match/presentation/sound/sound_manager.h"
 #include "rules/game_analytics_dummy.h"
 
 namespace Testing {
@@ -78,6 +81,25 @@ TEST_F(HudTest, ASaleIsCountedUpAndPaidInWhenItsCoinsLand) {
     EXPECT_EQ(rises, 1);
     EXPECT_EQ(hud()->events()->Count(), 0);
     watching.Dispose();
+}
+
+TEST_F(HudTest, TheShownCoinsComeOnceBothTheWorldAndTheHubHaveSpoken) {
+    StartEmpty("bakery_02");
+    state().players[0].coins = 40;
+    app.Frames(1);
+    // The hub tells its latest change to a new listener, the world its latest state: one value for the two.
+    const auto hub = std::make_shared<HudController>(Rx::Return(false));
+    Hud::PlayerStateViewModel counter(Match<WorldProperty>(), 0, hub, Match<Vyx::SoundManager::ISoundManager>(),
+                                      rules->configRef());
+    std::vector<int> shown;
+    const auto watching = counter.coinsDelayed().Subscribe([&](int coins) { shown.push_back(coins); });
+    EXPECT_THAT(shown, ElementsAre(40));
+    hub->HoldCoins(0, 15);
+    hub->ReleaseCoins(0, 15);
+    app.Frames(1);
+    EXPECT_THAT(shown, ElementsAre(40, 25, 40, 40));
+    watching.Dispose();
+    counter.Dispose();
 }
 
 TEST_F(HudTest, ACustomerWhoPaysNothingLeavesNoOverlayBehind) {

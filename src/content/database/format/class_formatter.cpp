@@ -37,6 +37,7 @@ public:
     std::unique_ptr<EntityRef> CreateInstance() const override { return _class.CreateUnique<EntityRef>(); }
 
     int32_t Serialize(const EntityRef& record, Bytes& output, ISerializationContext& context) const override {
+        RequireRecordClass(record);
         const size_t start = output.size();
         AppendNumber(output, _typeIndex);
         AppendNumber<int32_t>(output, 0);
@@ -47,6 +48,7 @@ public:
     }
 
     void Deserialize(EntityRef& record, ByteReader& input, IDeserializationContext& context) const override {
+        RequireRecordClass(record);
         input.Take(headerSize);
         for (const Field& field : _fields) field.formatter->Deserialize(input, AddressIn(record, field), context);
     }
@@ -87,9 +89,14 @@ private:
         return index >= 0 && index < Base::Count(_fields) ? &_fields[static_cast<size_t>(index)] : nullptr;
     }
 
-    void* AddressIn(const EntityRef& record, const Field& field) const {
+    /// Before anything is written or read, so that a refusal leaves the bytes as they were.
+    void RequireRecordClass(const EntityRef& record) const {
         if (&typeid(record) != _info && !_class.IsAssignableFrom(Base::RuntimeTypeOf(record)))
             throw Base::InvalidCastException(Base::Format("A {0} is not a {1}.", record.className(), _class.name()));
+    }
+
+    void* AddressIn(const EntityRef& record, const Field& field) const {
+        RequireRecordClass(record);
         return reinterpret_cast<std::byte*>(const_cast<EntityRef*>(&record)) + field.offset;
     }
 

@@ -27,8 +27,9 @@ Rx::Observable<int> PlayerStateViewModel::coinsReal() const {
 }
 
 Rx::Observable<int> PlayerStateViewModel::coinsDelayed() const {
-    // A hold is taken while the world is being published, so the coins are read anew rather than remembered.
-    return Rx::MergeSignals(_world, _hud->changed()).Select([this] {
+    // Silent until the hub has spoken once. A hold is taken while the world is being published, so the coins are read
+    // anew rather than remembered.
+    return _world.CombineLatest(_hud->changed(), [this](const WorldPtr&, Rx::Unit) {
         return Base::At(_world.value()->players(), _playerIndex).coins - coinsInHold();
     });
 }
