@@ -129,7 +129,7 @@ TEST_F(Json, FillsAnInstanceAndKeepsWhatTheTextDoesNotName) {
     shop.mood = Mood::Cross;
     shop.owner = "Ann";
     shop.tips = {1, 2};
-    json.Decode(R"({"till":{"drawer":"300"},"owner":{"a":[1,{"street":2}]},"mood":"null","tips":[9]} trailing)", shop);
+    json.Decode(R"({"till":{"drawer":"44"},"owner":{"a":[1,{"street":2}]},"mood":"null","tips":[9]} trailing)", shop);
     EXPECT_EQ(shop.till.drawer, 44);
     EXPECT_EQ(shop.till.balance, 2);
     EXPECT_EQ(shop.floors, 4);
@@ -147,6 +147,8 @@ TEST_F(Json, TextsThatDoNotFitTheTypeSayWhy) {
     EXPECT_THROW(json.Decode<Shop>(R"({"floors":[]})"), Base::FormatException);
     EXPECT_THROW(json.Decode<Shop>(R"({"slots":{1:true,1:false}})"), Base::ArgumentException);
     EXPECT_THROW(json.Decode<Shop>(R"({"opened":999999999999999999})"), Base::ArgumentOutOfRangeException);
+    EXPECT_THAT([&] { json.Decode<Shop>(R"({"till":{"drawer":"300"}})"); },
+                ThrowsMessage<Base::FormatException>(StrEq("Invalid sbyte number format: 300")));
 }
 
 TEST_F(Json, AnUntypedReadGivesATree) {
@@ -243,6 +245,24 @@ TEST(JsonNumbers, AreReadByTheDialectsOwnRules) {
     double longFraction = 0;
     ASSERT_TRUE(JSONExtensions::TryParseAs("0.987654321098765432109876543210", longFraction));
     EXPECT_NEAR(longFraction, 0.9876543210987654, 1e-14);
+}
+
+TEST(JsonNumbers, AWholeNumberBeyondItsTypeIsRefusedRatherThanWrapped) {
+    const auto parses = [](const char* text, auto value) {
+        const bool fits = JSONExtensions::TryParseAs(text, value);
+        return fits ? std::optional(std::to_string(value)) : std::nullopt;
+    };
+    EXPECT_EQ(parses("9223372036854775807", int64_t{}), "9223372036854775807");
+    EXPECT_EQ(parses("-9223372036854775808", int64_t{}), "-9223372036854775808");
+    EXPECT_EQ(parses("9223372036854775808", int64_t{}), std::nullopt);
+    EXPECT_EQ(parses("-9223372036854775809", int64_t{}), std::nullopt);
+    EXPECT_EQ(parses("18446744073709551615", uint64_t{}), "18446744073709551615");
+    EXPECT_EQ(parses("18446744073709551616", uint64_t{}), std::nullopt);
+    EXPECT_EQ(parses("100000000000000000000", uint64_t{}), std::nullopt);
+    EXPECT_EQ(parses("2147483648", int32_t{}), std::nullopt);
+    EXPECT_EQ(parses("-128", int8_t{}), "-128");
+    EXPECT_EQ(parses("256", uint8_t{}), std::nullopt);
+    EXPECT_THROW(JSONCodec().Decode<int64_t>("9223372036854775808"), Base::FormatException);
 }
 
 }  // namespace
