@@ -218,6 +218,20 @@ TEST_F(BootFromServer, AnOnlineWelcomeBackOffersNoCollectionThatTheServerCannotT
     EXPECT_FALSE(app->IsShown("FatalError"));
 }
 
+TEST_F(BootFromServer, AnOnlineSessionOpensTheShopThoughTheServerKeepsNoMissions) {
+    protocol = ServerProtocolType::Jov;
+    Launch();
+    WaitUntilShown("LandingScreen");
+    Settle();
+    app->Tap("HomeTab");
+    app->WaitFor("MissionInfo");
+    Settle();
+    app->Tap("StartPlace/Start");
+    WaitUntilShown("Top/Pause");
+    Shot("online_match");
+    EXPECT_FALSE(app->IsShown("FatalError"));
+}
+
 TEST_F(BootFromServer, AnOnlineSessionReachesTheMenuAndARefusalShowsOneDialog) {
     protocol = ServerProtocolType::Jov;
     Launch();
