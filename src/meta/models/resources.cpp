@@ -97,6 +97,8 @@ public:
         return false;
     }
 
+    bool canCollect() const override { return protocol().Offers("CollectAfkRewards"); }
+
     ItemMap Consume(bool cvaWatched) override {
         ItemMap paid = rules().afkRewards().Consume(cvaWatched);
         _context->Commit(protocol().CollectAfkRewards(cvaWatched));
