@@ -4,6 +4,7 @@
 #include "match/simulation/end_game.h"
 #include "match/simulation/world/event_utility.h"
 #include "match/simulation/world/placement_rules.h"
+#include "match/simulation/world/world.h"
 #include "shop_fixture.h"
 
 namespace Qev::Qaz::Game::Simulation {
@@ -419,6 +420,50 @@ TEST_F(Board, WeightsAdaptToTheBoardAndToTheOrders) {
     UseOven(10);
     EXPECT_EQ(CountWares("apple"), 4);
     EXPECT_EQ(CountWares("dough"), 6);
+}
+
+/// Writes down each correction that a spawn makes to the weights of its categories.
+class CorrectionsRecorder final : public ICorrectedWareCategoriesWeightsLogger {
+public:
+    explicit CorrectionsRecorder(std::vector<std::string>& lines) : _lines(lines) {}
+
+    void Clear() override { _lines.push_back("new roll"); }
+    void AddPositiveCorrection(const WareCategoryRef& category, int32_t weight) override {
+        _lines.push_back(Base::Format("{0} +{1}", category.id, weight));
+    }
+    void AddNegativeCorrection(const WareCategoryRef& category, int32_t weight) override {
+        _lines.push_back(Base::Format("{0} -{1}", category.id, weight));
+    }
+    void DebugLog(const WorldState&, int32_t playerIndex, const WareSpawnerState& spawner,
+                  std::span<const int32_t> weights, const WareCategoryRef* rolled) override {
+        _lines.push_back(Base::Format("player {0} of {1}: bread {2}, fruit {3}, rolled {4}", playerIndex,
+                                      spawner.spawnerRef->id, weights[0], weights[1], rolled ? rolled->id : "nothing"));
+    }
+
+private:
+    std::vector<std::string>& _lines;
+};
+
+TEST_F(Board, ASpawnReportsEachCorrectionOfTheWeights) {
+    StartWithOven("categoryWeights: {bread: 6, fruit: 0}, rndTuneDownStep: 5");
+    std::vector<std::string> lines;
+    dynamic_cast<World&>(world()).SetCorrectedWareCategoriesWeightsLogger(std::make_unique<CorrectionsRecorder>(lines));
+    Put(0, "loaf");
+    Put(1, "dough");
+    Put(2, "jam");
+    UseOven(1);
+    EXPECT_THAT(lines, testing::ElementsAre("new roll", "bread -5", "bread -5", "fruit -5",
+                                            "player 0 of oven: bread 1, fruit 1, rolled fruit"));
+
+    StartWithOven("categoryWeights: {bread: 0, fruit: 1}, rndTuneUpWhenSlotsFilled: 3, rndTuneUpStep: 10");
+    Seat();
+    for (const int32_t slotId : {0, 1, 2, 3}) Put(slotId, "dough");
+    lines.clear();
+    dynamic_cast<World&>(world()).SetCorrectedWareCategoriesWeightsLogger(std::make_unique<CorrectionsRecorder>(lines));
+    UseOven(1);
+    EXPECT_THAT(lines,
+                testing::ElementsAre("new roll", "bread +20", "player 0 of oven: bread 20, fruit 1, rolled bread"))
+        << "two slots past the threshold, for the one order part";
 }
 
 TEST_F(Board, TheSpawnMonitorCountsEachEventOnceAndSkipsWaresThatAreGone) {
