@@ -1,8 +1,11 @@
 #include "base/file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -14,6 +17,13 @@ namespace {
 
 using Stream = std::unique_ptr<FILE, decltype(&std::fclose)>;
 
+/// "1 MiB", "64 KiB" or "300 bytes".
+std::string SizeText(size_t bytes) {
+    if (bytes >= 1 << 20 && bytes % (1 << 20) == 0) return Format("{0} MiB", bytes >> 20);
+    if (bytes >= 1 << 10 && bytes % (1 << 10) == 0) return Format("{0} KiB", bytes >> 10);
+    return Format("{0} bytes", bytes);
+}
+
 Stream Open(const std::filesystem::path& path, const char* mode) {
     Stream stream(std::fopen(path.c_str(), mode), &std::fclose);
     if (!stream) ThrowError("open", path, errno);
@@ -21,17 +31,22 @@ Stream Open(const std::filesystem::path& path, const char* mode) {
 }
 
 template <class Buffer>
-Buffer ReadAll(const std::filesystem::path& path) {
+Buffer ReadAll(const std::filesystem::path& path, size_t maxBytes = SIZE_MAX) {
     constexpr size_t kChunk = 64 * 1024;
     const Stream stream = Open(path, "rbe");
     Buffer content;
-    for (size_t read = kChunk; read == kChunk;) {
+    // Room for the whole file and one chunk more, so that reading it never holds two copies.
+    if (struct stat status{}; fstat(fileno(stream.get()), &status) == 0 && S_ISREG(status.st_mode))
+        content.reserve(std::min(static_cast<size_t>(status.st_size), maxBytes) + kChunk);
+    for (size_t read = kChunk; read == kChunk && content.size() <= maxBytes;) {
         const size_t filled = content.size();
         content.resize(filled + kChunk);
         read = std::fread(content.data() + filled, 1, kChunk, stream.get());
         content.resize(filled + read);
     }
     if (std::ferror(stream.get())) ThrowError("read", path, errno);
+    if (content.size() > maxBytes)
+        throw InvalidDataException(Format("{0} is larger than {1}", path.string(), SizeText(maxBytes)));
     return content;
 }
 
@@ -49,6 +64,10 @@ bool Exists(const std::filesystem::path& path) {
 }
 
 std::string ReadAllText(const std::filesystem::path& path) { return ReadAll<std::string>(path); }
+
+std::string ReadAllText(const std::filesystem::path& path, size_t maxBytes) {
+    return ReadAll<std::string>(path, maxBytes);
+}
 
 std::vector<uint8_t> ReadAllBytes(const std::filesystem::path& path) { return ReadAll<std::vector<uint8_t>>(path); }
 

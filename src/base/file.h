@@ -12,6 +12,8 @@ namespace Base::File {
 
 bool Exists(const std::filesystem::path& path);
 std::string ReadAllText(const std::filesystem::path& path);
+/// Reads no more than `maxBytes`, and throws `InvalidDataException` naming the file and the limit for a longer one.
+std::string ReadAllText(const std::filesystem::path& path, size_t maxBytes);
 std::vector<uint8_t> ReadAllBytes(const std::filesystem::path& path);
 void WriteAllText(const std::filesystem::path& path, std::string_view text);
 void WriteAllBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes);

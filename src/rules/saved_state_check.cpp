@@ -6,6 +6,7 @@
 #include "base/utf16.h"
 #include "content/database/reference.h"
 #include "content/records/board/collectibles.h"
+#include "content/records/config/game_config.h"
 #include "content/records/config/items.h"
 #include "content/records/customers/customers.h"
 #include "content/records/meta/decor.h"
@@ -54,6 +55,15 @@ public:
         if (bounded == value) return;
         notes.push_back(Base::Format("{0} was {1}, and is now {2}", where, value, bounded));
         value = bounded;
+    }
+
+    /// A control character has no glyph, and may end the text early for whatever reads it.
+    void DropControls(std::string& text, std::string_view where) {
+        std::u32string characters = Base::ToCodePoints(text);
+        const auto isControl = [](char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); };
+        if (std::erase_if(characters, isControl) == 0) return;
+        notes.push_back(Base::Format("{0} held control characters, which are dropped", where));
+        text = Base::FromCodePoints(characters);
     }
 
     void Cut(std::string& text, int mostUnits, std::string_view where) {
@@ -105,9 +115,15 @@ void MendRecords(GameState& state, Mending& mending) {
 
 void MendCounts(GameState& state, const IReference& reference, Mending& mending) {
     using Check = SavedStateCheck;
+    mending.DropControls(state.player.nickName, "The nickname");
     mending.Cut(state.player.nickName, IPlayerRules::NICKNAME_LENGTH_MAX, "The nickname");
-    for (auto& [id, resource] : state.persistent)
-        mending.Bound(resource.count, Check::MaxAmount, "The count of " + id.ToString());
+    // The lives are counted in 32 bits wherever they are shown.
+    const auto& configs = reference.GetAll<GameConfigRef>();
+    const LivesRef* lives = configs.empty() ? nullptr : configs.front()->livesRef;
+    for (auto& [id, resource] : state.persistent) {
+        const int64_t most = lives && id == lives->id ? Check::MaxCounter : Check::MaxAmount;
+        mending.Bound(resource.count, most, "The count of " + id.ToString());
+    }
     for (auto& [id, count] : state.consumables) mending.Bound(count, Check::MaxAmount, "The count of " + id.ToString());
     for (auto& [id, wins] : state.regions) mending.Bound(wins, Check::MaxCounter, "The wins in " + id.ToString());
     for (auto& [id, level] : state.decors) {

@@ -8,8 +8,9 @@
 
 namespace Qev::Qaz::Portable {
 
-/// Makes a state read from a file fit the content it is played with. A file may come from an older content, or may
-/// have been changed on the disk, and the rules trust every id and count that the state holds.
+/// Makes a state read from a file, or sent by a server, fit the content it is played with. A file may come from an
+/// older content, or may have been changed on the disk, a server may be wrong, and the rules trust every id and count
+/// that the state holds.
 class SavedStateCheck {
 public:
     /// No count of the game comes near these, and sums of them do not overflow.

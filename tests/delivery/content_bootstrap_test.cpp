@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "base/file.h"
+#include "base/text.h"
 #include "delivery/packing/bundle_packer.h"
 #include "engine/device/folders.h"
 #include "foundation/localization/resources/resources_localization_source.h"
@@ -18,6 +19,19 @@ using AssetManager::PackedFiles;
 using testing::HasSubstr;
 using testing::UnorderedElementsAreArray;
 using Vyx::Localization::ResourcesLocalizationSource;
+
+/// The same bundle, with the fields of its first asset written as ten levels of ten aliases each: 10^10 nodes in
+/// some 400 bytes.
+std::string WithAliasBomb(const std::string& bundle) {
+    std::vector<AssetManager::BundleEntry> entries = Base::Deref(AssetManager::ReadBundle(bundle));
+    std::string bomb = "a0: &a0 [x, x, x, x, x, x, x, x, x, x]\n";
+    for (int level = 1; level < 10; ++level) {
+        std::vector<std::string> aliases(10, Base::Format("*a{0}", level - 1));
+        bomb += Base::Format("a{0}: &a{0} [{1}]\n", level, Base::Join(", ", aliases));
+    }
+    entries.at(0).assets.at(0).payload = bomb;
+    return AssetManager::WriteBundle(entries);
+}
 
 class ContentBootstrap : public Testing::StageTest {
 protected:
@@ -124,6 +138,7 @@ TEST_F(ContentBootstrap, EachBadAnswerGivesItsErrorAndTheNextStartRecovers) {
         {textsFile, {404}, "Status Code was 404"},
         {mapName, {200, "<html>Log in to our network</html>"}, "Failed to load asset bundle"},
         {textsFile, {200, served.files.At(textsFile).substr(0, 60)}, "Failed to load asset bundle"},
+        {textsFile, {200, WithAliasBomb(served.files.At(textsFile))}, "the aliases stand for more than"},
         {mapName, {200, mapOf({.bundles = {{.fileName = "../save"}}})}, "\"../save\" is not allowed"},
         {mapName, {200, mapOf({.bundles = {{.fileName = "/tmp/save"}}})}, "is not allowed"},
         {mapName, {200, mapOf({.assets = {{"a", 7}}})}, "7"},

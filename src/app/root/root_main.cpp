@@ -37,6 +37,8 @@ struct Logger : Diagnostics::StaticLogger<Logger> {
 /// Until the stored setting takes over.
 constexpr int StartUpFrameRate = 90;
 constexpr int DialogCloseTimeoutMilliseconds = 3000;
+/// The game's own properties take a few KiB.
+constexpr size_t MaxPropertiesBytes = 1 << 20;
 #ifdef TILLHOUSE_DIAGNOSTICS
 constexpr auto HttpLogLevel = Engine::HttpLogLevel::Warning;
 #else
@@ -49,8 +51,8 @@ std::shared_ptr<RuntimeGameProperties> RootMain::LoadRuntimeGameProperties() {
     RegisterRootTypes();
     const std::filesystem::path& file = Engine::Application::propertiesFile();
     if (file.empty()) return Engine::Resources::Require<RuntimeGameProperties>(RuntimeGameProperties::DeviceEmbedded);
-    return std::static_pointer_cast<RuntimeGameProperties>(
-        Engine::ParseAsset(Base::File::ReadAllText(file), Base::TypeOf<RuntimeGameProperties>(), file));
+    return std::static_pointer_cast<RuntimeGameProperties>(Engine::ParseAsset(
+        Base::File::ReadAllText(file, MaxPropertiesBytes), Base::TypeOf<RuntimeGameProperties>(), file));
 }
 
 void RootMain::Boot(const std::shared_ptr<RuntimeGameProperties>& runtimeGameProperties) {

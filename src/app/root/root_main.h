@@ -25,7 +25,8 @@ public:
     Engine::Handle<Engine::Canvas> canvas;
     std::vector<std::shared_ptr<SpriteAtlas>> atlases;
 
-    /// The file given with --properties, else the game's own. A missing or malformed one is an error.
+    /// The file given with --properties, else the game's own. A missing or malformed one, or one of more than a MiB, is
+    /// an error.
     static std::shared_ptr<RuntimeGameProperties> LoadRuntimeGameProperties();
 
     void Boot(const std::shared_ptr<RuntimeGameProperties>& runtimeGameProperties);

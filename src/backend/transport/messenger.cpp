@@ -130,8 +130,14 @@ Async::Task<Base::Value> JovMessenger::Attempt(HttpRequest request, JovCommand c
     if (response.statusCode == 200) {
         Renew(request, response);
         if (response.body.empty()) co_return Base::Value();
-        co_return _connection.json->Decode(command.replyType ? *command.replyType : Base::TypeOf<Base::Value>(),
-                                           response.body);
+        // The server may have acted on the command, so it is not sent again.
+        try {
+            co_return _connection.json->Decode(command.replyType ? *command.replyType : Base::TypeOf<Base::Value>(),
+                                               response.body);
+        } catch (const std::exception&) {
+            throw JovResponseException("Refused an answer that is no reply to " + command.command, request, response,
+                                       std::current_exception());
+        }
     }
     if (response.statusCode == 403) {
         token.Set(std::nullopt);

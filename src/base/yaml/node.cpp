@@ -1,15 +1,19 @@
 #include "base/yaml/node.h"
 
 #include "base/file.h"
+#include "base/format.h"
 
 #include <yaml-cpp/emitterstyle.h>
 #include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/exceptions.h>
 #include <yaml-cpp/parser.h>
 #include <algorithm>
+#include <bit>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <unordered_set>
 #include <utility>
 
 namespace Base::Yaml {
@@ -32,11 +36,48 @@ const std::vector<Entry>& Node::entries() const {
     return _entries;
 }
 
+namespace {
+
+/// Below this many entries a map is searched in order.
+constexpr size_t IndexedFrom = 16;
+
+size_t HashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+}  // namespace
+
 const Node* Node::Find(std::string_view key) const {
-    for (const Entry& entry : entries()) {
-        if (entry.key.isScalar() && entry.key._text == key) return &entry.value;
+    entries();
+    const size_t found = FindEntry(key);
+    return found == NoEntry ? nullptr : &_entries[found].value;
+}
+
+size_t Node::FindEntry(std::string_view key) const {
+    if (_slots.empty()) {
+        for (size_t entry = 0; entry < _entries.size(); ++entry) {
+            if (_entries[entry].key.isScalar() && _entries[entry].key._text == key) return entry;
+        }
+        return NoEntry;
     }
-    return nullptr;
+    const size_t mask = _slots.size() - 1;
+    for (size_t slot = HashOf(key) & mask; _slots[slot] != 0; slot = (slot + 1) & mask) {
+        if (_entries[_slots[slot] - 1].key._text == key) return _slots[slot] - 1;
+    }
+    return NoEntry;
+}
+
+void Node::Index(size_t entry) {
+    if (!_entries[entry].key.isScalar()) return;
+    // Kept at most half full, so that a search meets a free slot soon.
+    if (_slots.size() < 2 * _entries.size()) return Reindex();
+    const size_t mask = _slots.size() - 1;
+    size_t slot = HashOf(_entries[entry].key._text) & mask;
+    while (_slots[slot] != 0) slot = (slot + 1) & mask;
+    _slots[slot] = static_cast<uint32_t>(entry + 1);
+}
+
+void Node::Reindex() {
+    _slots.assign(std::bit_ceil(4 * _entries.size()), 0);
+    for (size_t entry = 0; entry < _entries.size(); ++entry) Index(entry);
 }
 
 const Node& Node::At(std::string_view key) const {
@@ -64,10 +105,11 @@ void Node::Append(Node item) {
 
 void Node::Set(Node key, Node value) {
     _kind = Kind::Map;
-    if (const Node* present = key.isScalar() ? Find(key._text) : nullptr)
-        *const_cast<Node*>(present) = std::move(value);
-    else
-        _entries.push_back({std::move(key), std::move(value)});
+    if (const size_t present = key.isScalar() ? FindEntry(key._text) : NoEntry; present != NoEntry)
+        return void(_entries[present].value = std::move(value));
+    if (_entries.size() >= UINT32_MAX) Fail("the map has too many keys");
+    _entries.push_back({std::move(key), std::move(value)});
+    if (_entries.size() >= IndexedFrom) Index(_entries.size() - 1);
 }
 
 std::string Node::location() const { return (_file ? *_file : "?") + ":" + std::to_string(_line); }
@@ -76,10 +118,17 @@ void Node::Fail(std::string_view message) const { throw Error(location() + ": " 
 
 namespace {
 
+/// Authored texts hold less than a node per byte, even with their aliases written out.
+constexpr size_t NodesPerByte = 2;
+constexpr size_t NodesAtLeast = 100'000;
+/// A long scalar counts once for every this many bytes, so that an alias of a long text costs what it copies.
+constexpr size_t BytesPerNode = 64;
+
 /// Builds the node tree from the parser's events.
 class TreeBuilder : public YAML::EventHandler {
 public:
-    explicit TreeBuilder(std::string fileName) : _file(std::make_shared<std::string>(std::move(fileName))) {}
+    TreeBuilder(std::string fileName, size_t textSize)
+        : _file(std::make_shared<std::string>(std::move(fileName))), _budget(MaxNodes(textSize)) {}
 
     Node At(const YAML::Mark& mark, Node::Kind kind = Node::Kind::Null) const { return {kind, _file, mark.line + 1}; }
     Node TakeRoot() { return _root ? std::move(*_root) : Node(Node::Kind::Null, _file, 1); }
@@ -88,30 +137,30 @@ public:
         if (_root) At(mark).Fail("a file holds one document");
     }
     void OnDocumentEnd() override {}
-    void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override { Finish(At(mark), anchor); }
+    void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override { Add(At(mark), anchor, 1); }
 
     void OnAlias(const YAML::Mark& mark, YAML::anchor_t anchor) override {
         const auto found = _anchors.find(anchor);
         if (found == _anchors.end()) At(mark).Fail("an alias inside its own anchor");
-        Finish(found->second, YAML::NullAnchor);
+        Add(found->second.node, YAML::NullAnchor, found->second.cost);
     }
 
     void OnScalar(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t anchor,
                   const std::string& text) override {
         Node node = Tagged(At(mark), tag);
         node.SetText(text, tag == "!");
-        Finish(std::move(node), anchor);
+        Add(std::move(node), anchor, 1 + text.size() / BytesPerNode);
     }
 
     void OnSequenceStart(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t anchor,
                          YAML::EmitterStyle::value) override {
-        _open.push_back({Tagged(At(mark, Node::Kind::List), tag), anchor, {}, {}});
+        Open(Tagged(At(mark, Node::Kind::List), tag), anchor);
     }
     void OnSequenceEnd() override { Close(); }
 
     void OnMapStart(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t anchor,
                     YAML::EmitterStyle::value) override {
-        _open.push_back({Tagged(At(mark, Node::Kind::Map), tag), anchor, {}, {}});
+        Open(Tagged(At(mark, Node::Kind::Map), tag), anchor);
     }
     void OnMapEnd() override { Close(); }
 
@@ -119,8 +168,15 @@ private:
     struct OpenNode {
         Node node;
         YAML::anchor_t anchor;
+        /// The nodes in the tree before this one opened.
+        size_t nodesBefore;
         std::optional<Node> key;
-        std::vector<std::string> writtenKeys;
+        /// Keys that came with "<<", which a key written in the map may still replace once.
+        std::unordered_set<std::string> mergedKeys;
+    };
+    struct Anchored {
+        Node node;
+        size_t cost;
     };
 
     static Node Tagged(Node node, const std::string& tag) {
@@ -128,14 +184,36 @@ private:
         return node;
     }
 
+    void Open(Node node, YAML::anchor_t anchor) {
+        _open.push_back({std::move(node), anchor, _nodes, {}, {}});
+        Spend(1, _open.back().node);
+    }
+
     void Close() {
         OpenNode closed = std::move(_open.back());
         _open.pop_back();
-        Finish(std::move(closed.node), closed.anchor);
+        Finish(std::move(closed.node), closed.anchor, _nodes - closed.nodesBefore);
     }
 
-    void Finish(Node node, YAML::anchor_t anchor) {
-        if (anchor != YAML::NullAnchor) _anchors[anchor] = node;
+    /// Counts a node that is new to the tree, then places it.
+    void Add(Node node, YAML::anchor_t anchor, size_t cost) {
+        Spend(cost, node);
+        Finish(std::move(node), anchor, cost);
+    }
+
+    /// Counts nodes of the tree, or else copies kept by anchors.
+    void Spend(size_t cost, const Node& at, bool isInTree = true) {
+        (isInTree ? _nodes : _anchorCopies) += cost;
+        if (_nodes + _anchorCopies > _budget)
+            at.Fail(Format("the aliases stand for more than {0} nodes, too many for this text", _budget));
+    }
+
+    void Finish(Node node, YAML::anchor_t anchor, size_t cost) {
+        if (anchor != YAML::NullAnchor) {
+            // The anchor keeps a copy of its own.
+            Spend(cost, node, false);
+            _anchors.insert_or_assign(anchor, Anchored{node, cost});
+        }
         if (_open.empty())
             _root = std::move(node);
         else if (_open.back().node.isList())
@@ -147,35 +225,39 @@ private:
     }
 
     static void AddEntry(OpenNode& map, Node key, Node value) {
-        if (key.isScalar() && !key.isQuoted() && key.text() == "<<") return Merge(map.node, value);
-        if (key.isScalar()) {
-            if (std::find(map.writtenKeys.begin(), map.writtenKeys.end(), key.text()) != map.writtenKeys.end())
-                key.Fail("the key '" + key.text() + "' is repeated");
-            map.writtenKeys.push_back(key.text());
-        }
+        if (key.isScalar() && !key.isQuoted() && key.text() == "<<") return Merge(map, value);
+        if (key.isScalar() && map.node.Find(key.text()) && !map.mergedKeys.erase(key.text()))
+            key.Fail("the key '" + key.text() + "' is repeated");
         map.node.Set(std::move(key), std::move(value));
     }
 
-    static void Merge(Node& map, const Node& defaults) {
+    static void Merge(OpenNode& map, const Node& defaults) {
         if (defaults.isList()) {
             for (const Node& item : defaults.items()) Merge(map, item);
             return;
         }
         for (const Entry& entry : defaults.entries()) {
-            if (!map.Find(entry.key.text())) map.Set(entry.key, entry.value);
+            if (map.node.Find(entry.key.text())) continue;
+            map.mergedKeys.insert(entry.key.text());
+            map.node.Set(entry.key, entry.value);
         }
     }
 
     std::shared_ptr<const std::string> _file;
+    const size_t _budget;
+    size_t _nodes = 0;
+    size_t _anchorCopies = 0;
     std::vector<OpenNode> _open;
-    std::map<YAML::anchor_t, Node> _anchors;
+    std::map<YAML::anchor_t, Anchored> _anchors;
     std::optional<Node> _root;
 };
 
 }  // namespace
 
+size_t MaxNodes(size_t textBytes) { return NodesAtLeast + NodesPerByte * textBytes; }
+
 Node Parse(std::string_view text, std::string fileName) {
-    TreeBuilder builder(std::move(fileName));
+    TreeBuilder builder(std::move(fileName), text.size());
     try {
         std::istringstream input{std::string(text)};
         YAML::Parser parser(input);

@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -38,7 +39,8 @@ public:
     const std::vector<Node>& items() const;
     const std::vector<Entry>& entries() const;
 
-    /// The value of a map's key, or null.
+    /// The value of a map's key, or null. A large map finds it through an index, so building and reading maps takes
+    /// time in proportion to their keys.
     const Node* Find(std::string_view key) const;
     /// The same, raising an `Error` when the key is missing.
     const Node& At(std::string_view key) const;
@@ -57,6 +59,13 @@ public:
     [[noreturn]] void Fail(std::string_view message) const;
 
 private:
+    /// The position of the entry with that scalar key, or `NoEntry`.
+    size_t FindEntry(std::string_view key) const;
+    void Index(size_t entry);
+    void Reindex();
+
+    static constexpr size_t NoEntry = SIZE_MAX;
+
     Kind _kind = Kind::Null;
     bool _isQuoted = false;
     int _line = 0;
@@ -65,6 +74,9 @@ private:
     std::string _text;
     std::vector<Node> _items;
     std::vector<Entry> _entries;
+    /// Entry positions plus one by the hash of their key, with 0 for a free slot; empty for a small map, which is
+    /// searched in order.
+    std::vector<uint32_t> _slots;
 };
 
 struct Entry {
@@ -72,7 +84,13 @@ struct Entry {
     Node value;
 };
 
-/// Parses one document. Anchors, aliases and the merge key "<<" work; a repeated key is an `Error`.
+/// Aliases repeat what their anchor holds, so that a few bytes could stand for a tree without end. The tree of a text
+/// of this many bytes has at most this many nodes, with each alias counted as a copy of its anchor and long scalars
+/// as several nodes; anchors' own copies count too.
+size_t MaxNodes(size_t textBytes);
+
+/// Parses one document. Anchors, aliases and the merge key "<<" work; a repeated key, and a tree larger than
+/// `MaxNodes`, is an `Error`.
 Node Parse(std::string_view text, std::string fileName);
 Node ParseFile(const std::filesystem::path& path);
 

@@ -1,6 +1,7 @@
 #include "delivery/bundles/asset_bundle.h"
 
 #include "base/file.h"
+#include "base/format.h"
 #include "delivery/bundles/registration.h"
 #include "engine/assets/resources.h"
 
@@ -19,6 +20,10 @@ void AppendText(std::string& bytes, std::string_view text) {
     AppendNumber(bytes, text.size());
     bytes += text;
 }
+
+/// The fewest bytes that an entry (its path length and asset count) and an asset (its two lengths) take.
+constexpr size_t MinEntryBytes = 8;
+constexpr size_t MinAssetBytes = 8;
 
 /// Reads forward, and throws rather than pass the end.
 class Cursor {
@@ -42,6 +47,15 @@ public:
         return number;
     }
 
+    /// A number of parts that take at least `partBytes` each, and must fit in what is left.
+    uint32_t Count(size_t partBytes) {
+        const uint32_t count = Number();
+        if (count > _rest.size() / partBytes)
+            throw Base::InvalidDataException(
+                Base::Format("The bundle counts {0} parts in {1} bytes", count, _rest.size()));
+        return count;
+    }
+
     std::string Text() { return std::string(Take(Number())); }
 
 private:
@@ -50,8 +64,21 @@ private:
 
 BundleEntry ReadEntry(Cursor& cursor) {
     BundleEntry entry{cursor.Text(), {}};
-    for (uint32_t left = cursor.Number(); left > 0; --left) entry.assets.push_back({cursor.Text(), cursor.Text()});
+    for (uint32_t left = cursor.Count(MinAssetBytes); left > 0; --left)
+        entry.assets.push_back({cursor.Text(), cursor.Text()});
     return entry;
+}
+
+/// Hands each entry to `visit` as it is read, so that a bundle is never held twice. Throws `InvalidDataException` for
+/// bytes that are cut, foreign or of another version.
+template <class Visit>
+void ForEachEntry(std::string_view bytes, Visit visit) {
+    if (!bytes.starts_with(Magic)) throw Base::InvalidDataException("The file is not a bundle");
+    Cursor cursor(bytes.substr(Magic.size()));
+    if (const uint32_t version = cursor.Number(); version != Version)
+        throw Base::InvalidDataException(Base::Format("The bundle is of version {0}, not {1}", version, Version));
+    for (uint32_t left = cursor.Count(MinEntryBytes); left > 0; --left) visit(ReadEntry(cursor));
+    if (!cursor.atEnd()) throw Base::InvalidDataException("Bytes follow the last entry of the bundle");
 }
 
 AssetPtr Decode(const PackedAsset& packed, const std::string& path) {
@@ -86,39 +113,37 @@ std::string WriteBundle(const std::vector<BundleEntry>& entries) {
 
 std::optional<std::vector<BundleEntry>> ReadBundle(std::string_view bytes) {
     try {
-        Cursor cursor(bytes);
-        if (cursor.Take(Magic.size()) != Magic || cursor.Number() != Version) return std::nullopt;
         std::vector<BundleEntry> entries;
-        for (uint32_t left = cursor.Number(); left > 0; --left) entries.push_back(ReadEntry(cursor));
-        return cursor.atEnd() ? std::optional(std::move(entries)) : std::nullopt;
+        ForEachEntry(bytes, [&](BundleEntry entry) { entries.push_back(std::move(entry)); });
+        return entries;
     } catch (const Base::InvalidDataException&) {
         return std::nullopt;
     }
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::FromBytes(std::string_view bytes) {
+std::shared_ptr<AssetBundle> AssetBundle::Read(std::string_view bytes) {
     RegisterBundleTypes();
-    const auto entries = ReadBundle(bytes);
-    if (!entries) return nullptr;
     auto bundle = std::make_shared<AssetBundle>();
+    ForEachEntry(bytes, [&](const BundleEntry& entry) {
+        // A path without assets is the same as none, so it costs nothing however many there are.
+        if (entry.assets.empty()) return;
+        std::vector<AssetPtr>& assets = bundle->_assets.Add(entry.path, {});
+        for (const PackedAsset& packed : entry.assets) assets.push_back(Decode(packed, entry.path));
+    });
+    return bundle;
+}
+
+std::shared_ptr<AssetBundle> AssetBundle::FromBytes(std::string_view bytes) {
     try {
-        for (const BundleEntry& entry : *entries) {
-            std::vector<AssetPtr>& assets = bundle->_assets.Add(entry.path, {});
-            for (const PackedAsset& packed : entry.assets) assets.push_back(Decode(packed, entry.path));
-        }
+        return Read(bytes);
     } catch (const Base::Exception&) {
         return nullptr;
     }
-    return bundle;
 }
 
 Async::Task<std::shared_ptr<AssetBundle>> AssetBundle::LoadFromFileAsync(std::filesystem::path file) {
     co_await Async::NextFrame();
-    try {
-        co_return FromBytes(Base::File::ReadAllText(file));
-    } catch (const Base::IOException&) {
-        co_return nullptr;
-    }
+    co_return Read(Base::File::ReadAllText(file));
 }
 
 AssetPtr AssetBundle::LoadAsset(const std::string& path, const Base::Type& type) const {

@@ -37,9 +37,11 @@ std::optional<std::vector<BundleEntry>> ReadBundle(std::string_view bytes);
 /// Dropping it unloads them, except for those that somebody still holds.
 class AssetBundle {
 public:
-    /// Null for anything but a whole bundle of known asset types.
+    /// Throws an error that says why for anything but a whole bundle of known asset types.
+    static std::shared_ptr<AssetBundle> Read(std::string_view bytes);
+    /// Null where `Read` throws.
     static std::shared_ptr<AssetBundle> FromBytes(std::string_view bytes);
-    /// Ends in a later frame; a missing file also gives null.
+    /// Ends in a later frame; throws `IOException` for a file that cannot be read, and where `Read` throws.
     static Async::Task<std::shared_ptr<AssetBundle>> LoadFromFileAsync(std::filesystem::path file);
 
     /// The first asset of that type at the path, or null.

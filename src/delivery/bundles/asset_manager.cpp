@@ -29,9 +29,12 @@ void CheckMap(const ResourceMap& map) {
 }
 
 Async::Task<std::shared_ptr<AssetBundle>> OpenBundle(fs::path file) {
-    const std::shared_ptr<AssetBundle> bundle = co_await AssetBundle::LoadFromFileAsync(file);
-    if (!bundle) throw Base::Exception("Failed to load asset bundle " + file.string());
-    co_return bundle;
+    try {
+        co_return co_await AssetBundle::LoadFromFileAsync(file);
+    } catch (const Base::Exception& error) {
+        throw Base::Exception("Failed to load asset bundle " + file.string() + ": " + error.message(),
+                              std::current_exception());
+    }
 }
 
 template <class Indices>

@@ -19,6 +19,8 @@ BASE_DECLARE_EXCEPTION(UnreachableException, NetworkException, "The server could
 BASE_DECLARE_EXCEPTION(UntrustedServerException, NetworkException, "The server could not be trusted.");
 /// A redirect went round too often, or pointed where a request may not go.
 BASE_DECLARE_EXCEPTION(RedirectRefusedException, NetworkException, "A redirect was refused.");
+/// The answer broke the rules of HTTP, as in the length of a chunk: the server is at fault, not the link.
+BASE_DECLARE_EXCEPTION(MalformedAnswerException, NetworkException, "The answer broke the rules of HTTP.");
 /// An answer was longer than its request allows; it was not read further.
 BASE_DECLARE_EXCEPTION(ReplyTooLargeException, NetworkException, "The answer is too large.");
 

@@ -68,6 +68,8 @@ WebRequestFault FaultOf(CURLcode result) {
         case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
         case CURLE_SSL_INVALIDCERTSTATUS:
         case CURLE_SSL_CLIENTCERT: return WebRequestFault::Untrusted;
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_BAD_CONTENT_ENCODING: return WebRequestFault::Malformed;
         case CURLE_TOO_MANY_REDIRECTS:
         case CURLE_UNSUPPORTED_PROTOCOL:
         case CURLE_URL_MALFORMAT: return WebRequestFault::Redirect;
@@ -131,6 +133,11 @@ public:
 
     bool isConnected() const { return Get<curl_off_t>(CURLINFO_PRETRANSFER_TIME_T) > 0; }
     std::string errorText() const { return _errorText[0] ? _errorText : curl_easy_strerror(*result); }
+    /// libcurl tells a broken chunked answer from a broken link only in its text.
+    WebRequestFault fault() const {
+        const bool isBadChunk = *result == CURLE_RECV_ERROR && Base::ContainsIgnoreCase(errorText(), "chunk");
+        return isBadChunk ? WebRequestFault::Malformed : FaultOf(*result);
+    }
 
 private:
     template <class T>
@@ -281,7 +288,7 @@ void WebRequest::Poll() {
     else if (!_transfer->tooLarge.empty())
         Finish(WebRequestState::Failed, _transfer->tooLarge, WebRequestFault::TooLarge);
     else if (_transfer->result)
-        Finish(WebRequestState::Failed, _transfer->errorText(), FaultOf(*_transfer->result));
+        Finish(WebRequestState::Failed, _transfer->errorText(), _transfer->fault());
     else if (_options.timeout && age >= *_options.timeout)
         Finish(WebRequestState::TimedOut, "Request timeout");
     else if (_options.connectTimeout && age >= *_options.connectTimeout && !_transfer->isConnected()) {
@@ -327,6 +334,9 @@ std::exception_ptr WebRequest::failure() const {
             return std::make_exception_ptr(
                 RedirectRefusedException("A redirect of " + url() + " was refused: " + _error));
         case WebRequestFault::TooLarge: return std::make_exception_ptr(ReplyTooLargeException(_error));
+        case WebRequestFault::Malformed:
+            return std::make_exception_ptr(
+                MalformedAnswerException("The answer of " + url() + " broke the rules of HTTP: " + _error));
         default: break;
     }
     if (_state == WebRequestState::TimedOut || _state == WebRequestState::ConnectTimedOut)

@@ -50,6 +50,8 @@ enum class WebRequestFault {
     Redirect,
     /// The answer was longer than `maxResponseBytes`, or its head longer than a server needs.
     TooLarge,
+    /// The answer broke the rules of HTTP.
+    Malformed,
     /// The receiver of the body refused it or threw.
     Receiver,
     Other,

@@ -2,6 +2,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -23,15 +24,19 @@ struct JSONExtensions {
     /// Throws `FormatException` for an unfinished escape.
     static std::string UnescapeASCII(std::string_view text);
 
-    /// Digits, after a minus sign if the type has one. Too large a number wraps; no digits and a failure give 0.
+    /// Digits, after a minus sign if the type has one. A number beyond the type fails rather than wrap, as it would
+    /// become another; no digits and a failure give 0.
     template <std::integral T>
     static bool TryParseAs(std::string_view text, T& result) {
         const bool negative = std::is_signed_v<T> && text.starts_with('-');
+        const uint64_t most = static_cast<uint64_t>(std::numeric_limits<T>::max()) + (negative ? 1 : 0);
         uint64_t value = 0;
         result = 0;
         for (const char c : text.substr(negative ? 1 : 0)) {
             if (c < '0' || c > '9') return false;
-            value = value * 10 + static_cast<uint64_t>(c - '0');
+            const auto digit = static_cast<uint64_t>(c - '0');
+            if (value > (most - digit) / 10) return false;
+            value = value * 10 + digit;
         }
         result = static_cast<T>(negative ? 0 - value : value);
         return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/format.h"
 #include "base/text.h"
 #include "foundation/json/extensions.h"
 
@@ -21,18 +22,20 @@ bool StepOverBlank(std::string_view text, size_t& position) {
     return Base::IsWhiteSpace(character) || Base::IsControl(character);
 }
 
-/// Malformed bytes read as U+FFFD, so one that is not spelt out in the text was not a character.
-bool IsUtf8(std::string_view text) {
+/// The position of the first byte that is not part of a UTF-8 character, or `npos`. Malformed bytes read as U+FFFD,
+/// so one that is not spelt out in the text was not a character.
+size_t FindNonUtf8(std::string_view text) {
     constexpr std::string_view kReplacement = "\uFFFD";
     for (size_t position = 0; position < text.size();) {
+        const size_t start = position;
         if (static_cast<uint8_t>(text[position]) < 0x80) {
             ++position;
         } else if (Base::NextCodePoint(text, position) == U'\uFFFD' &&
-                   text.substr(position - kReplacement.size(), kReplacement.size()) != kReplacement) {
-            return false;
+                   text.substr(start, position - start) != kReplacement) {
+            return start;
         }
     }
-    return true;
+    return std::string_view::npos;
 }
 
 /// Only a backslash before a double quote or a backslash is dropped.
@@ -55,7 +58,8 @@ const std::vector<Token>& Lexer::Tokenize(std::string_view text) {
     _unescapedTexts.clear();
     _isAfterValue = _isAwaitingTypeName = _isTypeNameGiven = false;
     // A text is UTF-8, and a byte that is not cannot be told apart from damage.
-    if (!IsUtf8(text)) throw JSONException("JSON string is not valid UTF-8");
+    if (const size_t bad = FindNonUtf8(text); bad != std::string_view::npos)
+        throw JSONException(Base::Format("JSON string is not valid UTF-8 at byte {0}", bad));
     for (_rest = text; !_rest.empty();) {
         if (const char c = _rest.front(); IsStructural(c)) {
             _rest.remove_prefix(1);

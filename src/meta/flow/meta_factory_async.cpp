@@ -10,11 +10,13 @@
 #include "engine/ui/canvas.h"
 #include "foundation/json/codec.h"
 #include "foundation/localization/localization.h"
+#include "foundation/logging/logger.h"
 #include "foundation/platform/skip_constants.h"
 #include "match/presentation/sound/sound_manager.h"
 #include "match/presentation/sound/ui_sounds.h"
 #include "meta/flow/flows.h"
 #include "rules/game_state.h"
+#include "rules/saved_state_check.h"
 #include "rules/time/time_context.h"
 #include "services/analytics/shared_analytics.h"
 #include "services/sdk/crash_reporter.h"
@@ -28,6 +30,10 @@ namespace {
 using Jub::Meta::Protocol::IServerProtocol;
 
 constexpr auto ScopeKey = "metaScope";
+
+struct Logger : Diagnostics::StaticLogger<Logger> {
+    static constexpr Diagnostics::LoggerNameAttribute loggerName{"Qev.Qaz.Meta.MetaFactoryAsync"};
+};
 
 template <class... Services>
 void Lend(Vyx::DI::IConfigurableScope& scope, const std::shared_ptr<Services>&... services) {
@@ -123,6 +129,11 @@ Async::Task<> MetaFactoryAsync::LoadContentAndSession(Load& load) {
     co_await _services.downloadableContentChecker(load.abTesting);
     load.Report("Requesting StartSession");
     load.session = co_await load.protocol->StartSession();
+    // The rules trust every id and count of the state, which a server can get as wrong as a file on the disk.
+    for (const std::string& change : Portable::SavedStateCheck::Mend(Base::Deref(load.session.data), *load.reference)) {
+        Logger::LogImpl(Diagnostics::LogLevel::Warn, Diagnostics::Caller::Here(),
+                        "The game state of the session does not fit the game: " + change);
+    }
     load.protocol->EnableNotifications();
 }
 

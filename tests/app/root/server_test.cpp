@@ -6,6 +6,8 @@
 #include "engine/assets/resources.h"
 #include "foundation/json/content/game_codecs.h"
 #include "foundation/localization/localization.h"
+#include "rules/game_state.h"
+#include "rules/saved_state_check.h"
 #include "support/game/game_fixture.h"
 #include "support/loopback/loopback_server.h"
 
@@ -150,6 +152,42 @@ TEST_F(BootFromServer, AStartUpDownloadThatDripsEndsInTheNoConnectionDialogWithI
         app->Tap("Buttons");
         WaitUntilShown("LandingScreen");
     }
+}
+
+TEST_F(BootFromServer, ASessionsStateIsCheckedAsASavedOneIsAndANumberBeyondItsFieldIsRefused) {
+    protocol = ServerProtocolType::Jov;
+    const auto json = JSON::MakeRootCodec();
+    auto served = json->Decode<StartSessionResponsePayload>(session);
+    Portable::GameState& state = *served.data;
+    state.persistent.At("coins").count = -1;
+    state.persistent.At("lives").count = 1'000'000'000'000'000'000;
+    state.persistent.Set("doubloons", {5, state.creationTime});
+    state.decors.Set("ghost_lamp", 1);
+    state.player.nickName = std::string("Ba\0ker", 6) + std::string(5000, 'x');
+    session = json->Encode(served);
+
+    testing::internal::CaptureStderr();
+    Launch();
+    WaitUntilShown("LandingScreen");
+    const std::string log = testing::internal::GetCapturedStderr();
+    const std::shared_ptr<Portable::GameState> played = Resolve<std::shared_ptr<Portable::GameState>>();
+    EXPECT_EQ(played->persistent.At("coins").count, 0);
+    EXPECT_EQ(meta().lives().count(), Portable::SavedStateCheck::MaxCounter);
+    EXPECT_FALSE(played->persistent.ContainsKey("doubloons"));
+    EXPECT_FALSE(played->decors.ContainsKey("ghost_lamp"));
+    EXPECT_EQ(played->player.nickName, "Baker" + std::string(10, 'x'));
+    for (const char* change : {"The count of coins was -1, and is now 0", "A resource named doubloons",
+                               "A decor named ghost_lamp", "The nickname held control characters"}) {
+        EXPECT_THAT(log,
+                    testing::HasSubstr("The game state of the session does not fit the game: " + std::string(change)));
+    }
+
+    server->Reply("/startSession", {200, Base::Replace(session, "\"count\":-1,", "\"count\":9223372036854775808,")});
+    testing::internal::CaptureStderr();
+    Restart();
+    WaitUntilShown("FatalError");
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::HasSubstr("Invalid long number format: 9223372036854775808"));
 }
 
 TEST_F(BootFromServer, AnOnlineSessionReachesTheMenuAndARefusalShowsOneDialog) {

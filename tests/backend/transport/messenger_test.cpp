@@ -120,6 +120,19 @@ TEST_F(Messenger, ATimeOutIsTriedAgainAndStopsTheQueueOnlyForACriticalCommand) {
     server.Resume();
 }
 
+TEST_F(Messenger, AnAnswerThatIsNoReplyIsRefusedWithoutSendingTheCommandAgain) {
+    for (const char* body : {"{not json", R"({"buns":2147483648})"}) {
+        SCOPED_TRACE(body);
+        server.Reply("/buy", {200, body});
+        const size_t sent = server.RequestsTo("/buy").size();
+        const auto reply = Send("buy", {.replyType = &Base::TypeOf<Order>()});
+        Settle(reply.Settled());
+        EXPECT_THAT(Base::Describe(reply.error()), testing::HasSubstr("Refused an answer that is no reply to buy"));
+        EXPECT_TRUE(Base::ErrorAs<JovResponseException>(reply.error()));
+        EXPECT_EQ(server.RequestsTo("/buy").size(), sent + 1);
+    }
+}
+
 TEST_F(Messenger, DisposalFailsEveryQueuedCommandAndRefusesNewOnes) {
     server.Reply("/first", {.fault = Fault::Stall});
     const std::vector<Async::Task<Base::Value>> queued = {Send("first"), Send("second"), Send("third")};

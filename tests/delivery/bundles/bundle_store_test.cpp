@@ -81,6 +81,28 @@ TEST_F(BundleStore, NoCutOrLengthenedFileIsABundle) {
     EXPECT_FALSE(AssetBundle::FromBytes(WriteBundle({{"a", {{"LocaleMap", "localeMap: [unclosed"}}}})));
 }
 
+TEST_F(BundleStore, PathsWithoutAssetsAreNotKeptAndNoCountPassesTheBytes) {
+    std::vector<BundleEntry> entries(100'000);
+    for (size_t index = 0; index < entries.size(); ++index) entries[index].path = Base::Format("empty/{0}", index);
+    entries.push_back({"bread", {Saying("loaf")}});
+    const auto bundle = AssetBundle::Read(WriteBundle(entries));
+    EXPECT_EQ(bundle->LoadAssetWithSubAssets("empty/7", Base::TypeOf<Texts>()), std::nullopt);
+    EXPECT_EQ(Said(std::dynamic_pointer_cast<Texts>(bundle->LoadAsset("bread", Base::TypeOf<Texts>()))), "loaf");
+
+    // The magic word and the version, then numbers as the file writes them.
+    const std::string header = WriteBundle({}).substr(0, 12);
+    const auto number = [](uint32_t value) {
+        return std::string{char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
+    };
+    const std::pair<std::string, const char*> counts[] = {
+        {header + number(UINT32_MAX), "The bundle counts 4294967295 parts in 0 bytes"},
+        {header + number(3) + std::string(23, 'x'), "The bundle counts 3 parts in 23 bytes"},
+        {header + number(1) + number(0) + number(2) + std::string(15, 'x'), "The bundle counts 2 parts in 15 bytes"},
+    };
+    for (const auto& [bytes, error] : counts)
+        EXPECT_THAT([&] { AssetBundle::Read(bytes); }, testing::ThrowsMessage<Base::InvalidDataException>(error));
+}
+
 TEST_F(BundleStore, CollectionsShareTheirBundlesAndGiveUpTheirAssets) {
     Open();
     EXPECT_THAT(downloader->GetCollection({"BAKED"}, {}).bundles, ElementsAre(Bread, Flour, Wheat, Cake));
@@ -218,7 +240,8 @@ TEST_F(BundleStore, ShippedBundlesNeedNoServerAndAreNeverDeleted) {
     Open();
     EXPECT_EQ(Said(Finish(downloader->DownloadAndLoadAsset<Texts>(downloader->GetCollection("wheat"), {})).Result()),
               "ear");
-    EXPECT_EQ(Base::MessageOf(Finish(store->LoadBundle(Cake)).error()), "Failed to load asset bundle " + cake.string());
+    EXPECT_EQ(Base::MessageOf(Finish(store->LoadBundle(Cake)).error()),
+              "Failed to load asset bundle " + cake.string() + ": The file is not a bundle");
     EXPECT_TRUE(File::Exists(cake));
     EXPECT_TRUE(server.requests().empty());
 }

@@ -225,6 +225,10 @@ TEST_F(Http, AFailureNamesItsCause) {
     LoopbackServer untrusted(Tls::Untrusted), wrongHost(Tls::WrongHost);
     server.Reply("/loop", {302, "", {{"Location", "/loop"}}});
     server.Reply("/file", {302, "", {{"Location", "file:///etc/passwd"}}});
+    for (const char* size : {"10000000000000000", "FFFFFFFFFFFFFFFF", "zz"}) {
+        server.Reply("/chunks/" + std::string(size),
+                     {200, std::string(size) + "\r\nbread\r\n0\r\n\r\n", {{"Transfer-Encoding", "chunked"}}});
+    }
     const int closedPort = [] {
         const LoopbackServer gone;
         return gone.port();
@@ -240,6 +244,9 @@ TEST_F(Http, AFailureNamesItsCause) {
         {wrongHost.url("/"), WebRequestFault::Untrusted, &IsA<UntrustedServerException>},
         {server.url("/loop"), WebRequestFault::Redirect, &IsA<RedirectRefusedException>},
         {server.url("/file"), WebRequestFault::Redirect, &IsA<RedirectRefusedException>},
+        {server.url("/chunks/10000000000000000"), WebRequestFault::Malformed, &IsA<MalformedAnswerException>},
+        {server.url("/chunks/FFFFFFFFFFFFFFFF"), WebRequestFault::Malformed, &IsA<MalformedAnswerException>},
+        {server.url("/chunks/zz"), WebRequestFault::Malformed, &IsA<MalformedAnswerException>},
     };
     for (const auto& [url, fault, isKind] : cases) {
         const auto request = Exchange({.url = url, .followRedirects = true});

@@ -54,7 +54,7 @@ TEST_F(Json, ARecordEncodesToTheExactTextAndReadsBack) {
 TEST_F(Json, EveryTruncationIsRefused) {
     // A cut through the middle of "é" leaves a byte that is not a character.
     const auto refused = ThrowsMessage<JSONException>(
-        testing::AnyOf(StrEq("JSON string is corrupted"), StrEq("JSON string is not valid UTF-8")));
+        testing::AnyOf(StrEq("JSON string is corrupted"), testing::StartsWith("JSON string is not valid UTF-8")));
     for (size_t length = 1; length < kShopText.size(); ++length) {
         EXPECT_THAT([&] { json.Decode<Shop>(kShopText.substr(0, length)); }, refused) << length;
     }
@@ -77,12 +77,27 @@ TEST_F(Json, MalformedAndBottomlessTextsAreRefused) {
 }
 
 TEST_F(Json, BytesThatAreNotUtf8AreRefusedWhereverTheyStand) {
-    const std::string texts[] = {
-        "[\"caf\xC3\"]", "[\"\x80\"]",     "[\"\xC0\xAF\"]",    "[\"\xF4\x90\x80\x80\"]", "[\"\xE2\x82\"]",
-        "[1\xFF]",       "[\"\xED\xA0\"]", "{\"floors\":\xB9}", "[\"tail\xF0\x9F\x8D\"]",
+    const std::pair<std::string, int> texts[] = {
+        {"[\"caf\xC3\"]", 5},
+        {"[\"\x80\"]", 2},
+        {"[\"\xC0\xAF\"]", 2},
+        {"[\"\xF4\x90\x80\x80\"]", 2},
+        {"[\"\xE2\x82\"]", 2},
+        {"[1\xFF]", 2},
+        {"[\"\xED\xA0\"]", 2},
+        {"{\"floors\":\xB9}", 10},
+        {"[\"tail\xF0\x9F\x8D\"]", 6},
+        {"\xFF[1]", 0},
+        {"\xB9", 0},
+        {"\xC3", 0},
+        {"1\xFF", 1},
+        {"\xEF\xBF", 0},
+        {"\xEF\xBF\xBD\xFF", 3},
     };
-    for (const std::string& text : texts) {
-        EXPECT_THAT([&] { json.Decode(text); }, ThrowsMessage<JSONException>(StrEq("JSON string is not valid UTF-8")))
+    for (const auto& [text, position] : texts) {
+        EXPECT_THAT(
+            [&] { json.Decode(text); },
+            ThrowsMessage<JSONException>(StrEq(Base::Format("JSON string is not valid UTF-8 at byte {0}", position))))
             << text;
     }
     EXPECT_EQ(json.Decode<std::vector<std::string>>("[\"\xEF\xBF\xBD\xF0\x9F\x8D\x9E\"]").front(), "\uFFFD🍞");
@@ -114,7 +129,7 @@ TEST_F(Json, FillsAnInstanceAndKeepsWhatTheTextDoesNotName) {
     shop.mood = Mood::Cross;
     shop.owner = "Ann";
     shop.tips = {1, 2};
-    json.Decode(R"({"till":{"drawer":"300"},"owner":{"a":[1,{"street":2}]},"mood":"null","tips":[9]} trailing)", shop);
+    json.Decode(R"({"till":{"drawer":"44"},"owner":{"a":[1,{"street":2}]},"mood":"null","tips":[9]} trailing)", shop);
     EXPECT_EQ(shop.till.drawer, 44);
     EXPECT_EQ(shop.till.balance, 2);
     EXPECT_EQ(shop.floors, 4);
@@ -132,6 +147,8 @@ TEST_F(Json, TextsThatDoNotFitTheTypeSayWhy) {
     EXPECT_THROW(json.Decode<Shop>(R"({"floors":[]})"), Base::FormatException);
     EXPECT_THROW(json.Decode<Shop>(R"({"slots":{1:true,1:false}})"), Base::ArgumentException);
     EXPECT_THROW(json.Decode<Shop>(R"({"opened":999999999999999999})"), Base::ArgumentOutOfRangeException);
+    EXPECT_THAT([&] { json.Decode<Shop>(R"({"till":{"drawer":"300"}})"); },
+                ThrowsMessage<Base::FormatException>(StrEq("Invalid sbyte number format: 300")));
 }
 
 TEST_F(Json, AnUntypedReadGivesATree) {
@@ -228,6 +245,24 @@ TEST(JsonNumbers, AreReadByTheDialectsOwnRules) {
     double longFraction = 0;
     ASSERT_TRUE(JSONExtensions::TryParseAs("0.987654321098765432109876543210", longFraction));
     EXPECT_NEAR(longFraction, 0.9876543210987654, 1e-14);
+}
+
+TEST(JsonNumbers, AWholeNumberBeyondItsTypeIsRefusedRatherThanWrapped) {
+    const auto parses = [](const char* text, auto value) {
+        const bool fits = JSONExtensions::TryParseAs(text, value);
+        return fits ? std::optional(std::to_string(value)) : std::nullopt;
+    };
+    EXPECT_EQ(parses("9223372036854775807", int64_t{}), "9223372036854775807");
+    EXPECT_EQ(parses("-9223372036854775808", int64_t{}), "-9223372036854775808");
+    EXPECT_EQ(parses("9223372036854775808", int64_t{}), std::nullopt);
+    EXPECT_EQ(parses("-9223372036854775809", int64_t{}), std::nullopt);
+    EXPECT_EQ(parses("18446744073709551615", uint64_t{}), "18446744073709551615");
+    EXPECT_EQ(parses("18446744073709551616", uint64_t{}), std::nullopt);
+    EXPECT_EQ(parses("100000000000000000000", uint64_t{}), std::nullopt);
+    EXPECT_EQ(parses("2147483648", int32_t{}), std::nullopt);
+    EXPECT_EQ(parses("-128", int8_t{}), "-128");
+    EXPECT_EQ(parses("256", uint8_t{}), std::nullopt);
+    EXPECT_THROW(JSONCodec().Decode<int64_t>("9223372036854775808"), Base::FormatException);
 }
 
 }  // namespace

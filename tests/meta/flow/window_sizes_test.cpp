@@ -185,6 +185,18 @@ TEST_F(WindowSizes, EveryScreenFitsAndReadsInEveryWindow) {
                         {"TopPanel/Player", "TopPanel/Lives", "TopPanel/Money", "TopPanel/Settings", "CustomersTab",
                          "QuestsTab", "RegionsTab", "HomeTab", "HomeTab/Play", "Controls/ShowUpgrades"});
 
+    app->Tap("Controls/ShowUpgrades");
+    ExpectDialogInEveryWindow("decor", "DecorUpgrades");
+    CloseDialog("DecorUpgrades");
+    app->Tap("TopPanel/Player");
+    ExpectDialogInEveryWindow("profile", "PlayerInfoDialog");
+    CloseDialog("PlayerInfoDialog");
+    app->PressKey(Engine::Key::Escape);
+    ExpectDialogInEveryWindow("quit", "GenericDialog");
+    app->PressKey(Engine::Key::Escape);
+    Settle();
+    ASSERT_FALSE(app->IsShown("GenericDialog"));
+
     app->Tap("TopPanel/Settings");
     ExpectDialogInEveryWindow("settings", "SettingsMenu");
     for (const auto& [link, dialog] : {std::pair{"About", "AboutPopup"}, std::pair{"Credits", "CreditsPopup"},
@@ -206,7 +218,12 @@ TEST_F(WindowSizes, EveryScreenFitsAndReadsInEveryWindow) {
 
     app->Tap("Top/Pause");
     ExpectDialogInEveryWindow("pause", "GameplaySettings");
-    CloseDialog("GameplaySettings");
+    app->Tap("GameplaySettings/Frame/Body/Ways/Leave");
+    ExpectDialogInEveryWindow("leave", "AbortMissionConfirmation");
+    app->Tap("AbortMissionConfirmation/Frame/Body/Buttons/Stay");
+    Settle();
+    ASSERT_FALSE(app->IsShown("AbortMissionConfirmation"));
+    if (app->IsShown("GameplaySettings")) CloseDialog("GameplaySettings");
 
     match()->Resolve<Game::Simulation::IGameplayCheats>()->WinRace();
     ExpectDialogInEveryWindow("win", "MissionWinDialog");

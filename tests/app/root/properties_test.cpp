@@ -1,0 +1,44 @@
+#include "app/root/root_main.h"
+#include "app/shell/status/runtime_properties.h"
+#include "base/errors.h"
+#include "base/file.h"
+#include "engine/assets/resources.h"
+#include "engine/device/application.h"
+#include "engine/device/folders.h"
+
+#include <gmock/gmock.h>
+
+namespace Qev::Qaz {
+namespace {
+
+/// The game's own properties, padded with comments to `bytes`.
+std::string PropertiesOf(size_t bytes) {
+    std::string text =
+        Base::Deref(Engine::Resources::Locate(RuntimeGameProperties::DeviceEmbedded, {".yaml"})).ReadAll();
+    while (text.size() < bytes) text += "\n# " + std::string(std::min<size_t>(bytes - text.size(), 70), '-');
+    return text.substr(0, bytes);
+}
+
+class PropertiesFile : public testing::Test {
+protected:
+    ~PropertiesFile() override { Engine::Application::SetPropertiesFile({}); }
+
+    std::shared_ptr<RuntimeGameProperties> LoadWithBytes(size_t bytes) {
+        Base::File::WriteAllText(file, PropertiesOf(bytes));
+        Engine::Application::SetPropertiesFile(file);
+        return RootMain::LoadRuntimeGameProperties();
+    }
+
+    Engine::TemporaryFolders folders;
+    std::filesystem::path file = folders.root() / "properties.yaml";
+};
+
+TEST_F(PropertiesFile, OneOfUpToAMebibyteIsRead) { EXPECT_EQ(LoadWithBytes(1 << 20)->referenceXml, "content"); }
+
+TEST_F(PropertiesFile, ALargerOneIsRefusedWithItsNameAndTheLimit) {
+    EXPECT_THAT([&] { LoadWithBytes((1 << 20) + 1); }, testing::ThrowsMessage<Base::InvalidDataException>(
+                                                           testing::StrEq(file.string() + " is larger than 1 MiB")));
+}
+
+}  // namespace
+}  // namespace Qev::Qaz

@@ -1,0 +1,97 @@
+#include "base/yaml/node.h"
+#include "base/format.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace Base;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+std::string Repeated(std::string_view text, int count, std::string_view separator = ",") {
+    std::string repeated;
+    for (int i = 0; i < count; ++i) repeated += (i ? std::string(separator) : "") + std::string(text);
+    return repeated;
+}
+
+/// Each level holds `width` aliases of the one before, so the last stands for width^levels nodes.
+std::string NestedAliases(int levels, int width, bool asMaps) {
+    std::string text = Format("l0: &l0 [{0}]\n", Repeated("x", width));
+    for (int level = 1; level < levels; ++level) {
+        std::string items;
+        for (int i = 0; i < width; ++i)
+            items += Format(asMaps ? "{0}k{1}: *l{2}" : "{0}*l{2}", i ? ", " : "", i, level - 1);
+        text += Format("l{0}: &l{0} ", level) + (asMaps ? "{" + items + "}\n" : "[" + items + "]\n");
+    }
+    return text;
+}
+
+/// Each level is anchored, so each keeps a copy of all that it holds.
+std::string NestedAnchors(int depth) {
+    std::string text;
+    for (int level = 0; level < depth; ++level) text += Format("&a{0} [y, y, y, y, ", level);
+    return text + "x" + std::string(depth, ']');
+}
+
+size_t CountNodes(const Yaml::Node& node) {
+    size_t count = 1;
+    if (node.isList()) {
+        for (const Yaml::Node& item : node.items()) count += CountNodes(item);
+    } else if (node.isMap()) {
+        for (const Yaml::Entry& entry : node.entries()) count += CountNodes(entry.key) + CountNodes(entry.value);
+    }
+    return count;
+}
+
+TEST(YamlNode, AliasesThatStandForFarMoreThanTheirTextAreRefusedByFile) {
+    const std::string longText(6400, 'x');
+    const std::string bombs[] = {
+        NestedAliases(6, 10, false),
+        NestedAliases(6, 10, true),
+        "t: &t " + longText + "\nl: [" + Repeated("*t", 2000) + "]",
+        NestedAnchors(400),
+    };
+    for (const std::string& bomb : bombs) {
+        EXPECT_THAT([&] { Yaml::Parse(bomb, "bomb.yaml"); },
+                    testing::ThrowsMessage<Yaml::Error>(
+                        testing::AllOf(StartsWith("bomb.yaml:"), HasSubstr("the aliases stand for more than"))))
+            << bomb.substr(0, 80);
+    }
+}
+
+TEST(YamlNode, AliasesWithinTheirBudgetAreWrittenOut) {
+    const Yaml::Node lists = Yaml::Parse(NestedAliases(4, 10, false), "fine.yaml");
+    EXPECT_EQ(CountNodes(lists.At("l3")), 11111u);
+    const Yaml::Node maps = Yaml::Parse(NestedAliases(3, 10, true), "fine.yaml");
+    EXPECT_EQ(maps.At("l2").At("k9").At("k4").items().at(9).text(), "x");
+}
+
+TEST(YamlNode, LargeMapsFindEveryKeyAndKeepTheirOrder) {
+    constexpr int keys = 5000;
+    std::string text = "base: &base {";
+    for (int key = 0; key < 40; ++key) text += Format("{0}m{1}: merged", key ? ", " : "", key);
+    text += "}\nmap:\n  <<: *base\n  m7: written\n";
+    for (int key = 0; key < keys; ++key) text += Format("  k{0}: {0}\n", key);
+    text += "  <<: {m7: late, k3: late, extra: late}\n";
+
+    const Yaml::Node map = Yaml::Parse(text, "large.yaml").At("map");
+    ASSERT_EQ(map.entries().size(), keys + 41u);
+    EXPECT_EQ(map.At("m7").text(), "written");
+    EXPECT_EQ(map.At("m39").text(), "merged");
+    EXPECT_EQ(map.At("extra").text(), "late");
+    for (int key = 0; key < keys; ++key) {
+        ASSERT_EQ(map.At(Format("k{0}", key)).text(), std::to_string(key));
+        ASSERT_EQ(map.entries()[40 + key].key.text(), Format("k{0}", key));
+    }
+    EXPECT_EQ(map.Find("k5000"), nullptr);
+    EXPECT_EQ(map.Find("k"), nullptr);
+
+    EXPECT_THAT([&] { Yaml::Parse(text + "  k4321: again\n", "large.yaml"); },
+                testing::ThrowsMessage<Yaml::Error>(
+                    testing::StrEq(Format("large.yaml:{0}: the key 'k4321' is repeated", keys + 6))));
+    EXPECT_THAT([&] { Yaml::Parse(text + "  m3: again\n  m3: twice\n", "large.yaml"); },
+                testing::ThrowsMessage<Yaml::Error>(HasSubstr("the key 'm3' is repeated")));
+}
+
+}  // namespace
