@@ -145,12 +145,14 @@ std::optional<std::string> OwnerOfNewestSave() {
     const std::string prefix = std::string(OfflineSaveStorage::GameStateIDKey) + "_";
     std::optional<std::filesystem::directory_entry> newest;
     for (const auto& file : std::filesystem::directory_iterator(Engine::Folders::persistentData())) {
-        // One with an extension is unfinished, or has been set aside.
-        if (!file.path().filename().string().starts_with(prefix) || file.path().has_extension()) continue;
+        // One with another extension is unfinished, or has been set aside. A previous version may be all that is left.
+        const fs::path& name = file.path();
+        const bool isSave = !name.has_extension() || name.extension() == OfflineSaveStorage::PreviousExtension;
+        if (!name.filename().string().starts_with(prefix) || !isSave) continue;
         if (!newest || file.last_write_time() > newest->last_write_time()) newest = file;
     }
     if (!newest) return std::nullopt;
-    return newest->path().filename().string().substr(prefix.size());
+    return newest->path().stem().string().substr(prefix.size());
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <SDL_image.h>
 
+#include <array>
 #include <cstring>
+#include <fstream>
 #include <memory>
 
 namespace Engine {
@@ -17,6 +19,16 @@ Surface Own(SDL_Surface* surface) { return {surface, &SDL_FreeSurface}; }
 /// Surfaces store their top row first.
 void* RowFromBottom(const SDL_Surface& surface, int row) {
     return static_cast<uint8_t*>(surface.pixels) + static_cast<ptrdiff_t>(surface.h - 1 - row) * surface.pitch;
+}
+
+/// The signature, and the length and type of the header chunk that must follow it.
+constexpr std::array<uint8_t, 16> PngStart{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                           0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+/// The decoder's own limit.
+constexpr uint32_t LargestPngSide = 1'000'000;
+
+uint32_t BigEndian(const uint8_t* bytes) {
+    return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
 }
 
 size_t IndexOf(const Bitmap& bitmap, int x, int y) {
@@ -40,6 +52,19 @@ Bitmap Bitmap::Load(const std::filesystem::path& file) {
         std::memcpy(&bitmap.At(0, y), RowFromBottom(*rgba, y), bitmap.width * sizeof(Color32));
     }
     return bitmap;
+}
+
+Vector2Int Bitmap::SizeOf(const std::filesystem::path& file) {
+    std::array<uint8_t, PngStart.size() + 8> header{};
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) throw Base::FileNotFoundException("Cannot open " + file.string());
+    stream.read(reinterpret_cast<char*>(header.data()), header.size());
+    const uint32_t width = BigEndian(&header[PngStart.size()]), height = BigEndian(&header[PngStart.size() + 4]);
+    if (stream.gcount() != std::ssize(header) || !std::equal(PngStart.begin(), PngStart.end(), header.begin()) ||
+        width == 0 || height == 0 || width > LargestPngSide || height > LargestPngSide) {
+        throw Base::InvalidDataException(file.string() + " does not begin as a PNG file does.");
+    }
+    return {static_cast<int>(width), static_cast<int>(height)};
 }
 
 void Bitmap::SavePng(const std::filesystem::path& file) const {

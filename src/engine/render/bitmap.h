@@ -18,6 +18,8 @@ struct Bitmap {
 
     /// Reads a PNG file; its alpha is straight.
     static Bitmap Load(const std::filesystem::path& file);
+    /// The width and height of a PNG file, read from its header alone.
+    static Vector2Int SizeOf(const std::filesystem::path& file);
     void SavePng(const std::filesystem::path& file) const;
 
     Color32& At(int x, int y);

@@ -35,16 +35,13 @@ SpriteSettings SettingsOf(const fs::path& picture) {
 std::shared_ptr<Asset> LoadSprite(const ResourceFile& resource) {
     static std::map<fs::path, std::shared_ptr<Sprite>> packed;
     if (const auto kept = packed.find(resource.file); kept != packed.end()) return kept->second;
-    auto sprite = Sprite::Create(Bitmap::Load(resource.file), SettingsOf(resource.file));
+    auto sprite = Sprite::Read(resource.file, SettingsOf(resource.file));
     if (sprite->isPacked()) packed.emplace(resource.file, sprite);
     return sprite;
 }
 
 std::shared_ptr<Asset> LoadTexture(const ResourceFile& resource) {
-    Bitmap bitmap = Bitmap::Load(resource.file);
-    bitmap.PremultiplyAlpha();
-    auto texture = std::make_shared<Texture2D>(bitmap, TextureMipLevels);
-    texture->keepsPixels = false;
+    auto texture = Texture2D::FromFile(resource.file, TextureMipLevels);
     if (SettingsOf(resource.file).repeat) texture->wrapMode = WrapMode::Repeat;
     return texture;
 }

@@ -43,7 +43,7 @@ Bounds Renderer::bounds() const { return localBounds().Transformed(transform().l
 Bounds MeshRenderer::localBounds() const { return mesh ? mesh->bounds() : Bounds{}; }
 
 void MeshRenderer::Draw(DrawList& list) {
-    if (mesh) list.AddMesh(*mesh, transform().localToWorld(), texture.get());
+    if (mesh && list.Shows(bounds())) list.AddMesh(*mesh, transform().localToWorld(), texture.get());
 }
 
 Rect SpriteRenderer::localRect() const {
@@ -63,7 +63,8 @@ Bounds SpriteRenderer::localBounds() const {
 
 void SpriteRenderer::Draw(DrawList& list) {
     static constexpr auto Indices = GridIndices<2>();
-    if (!sprite || color.a <= 0) return;
+    // What lies outside the view is not drawn, so that its picture is not loaded either.
+    if (!sprite || color.a <= 0 || !list.Shows(bounds())) return;
     if (drawMode == SpriteDrawMode::Sliced) return DrawSliced(list);
     const Rect rect = localRect();
     const Vector4 uv = sprite->outerUv();

@@ -29,6 +29,8 @@ class DrawList {
 public:
     virtual ~DrawList() = default;
     virtual const Camera& camera() const = 0;
+    /// False when all of the box, in world space, lies outside the view, so that drawing it would show nothing.
+    virtual bool Shows(const Bounds& box) const = 0;
     /// A null texture leaves "_MainTex" to the material.
     virtual void AddTriangles(std::span<const Vertex> vertices, std::span<const uint32_t> indices,
                               const Matrix4& toWorld, Texture* texture) = 0;

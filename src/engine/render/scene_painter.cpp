@@ -7,6 +7,9 @@
 #include "engine/render/mesh.h"
 #include "engine/render/sprite.h"
 
+#include <algorithm>
+#include <array>
+
 namespace Engine {
 namespace {
 
@@ -74,7 +77,24 @@ void ScenePainter::NotifyListeners() {
     }
 }
 
+bool ScenePainter::Shows(const Bounds& box) const {
+    std::array<Vector4, 8> corners;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const Vector3 corner =
+            box.center + box.extents() * Vector3{i & 1 ? 1.f : -1.f, i & 2 ? 1.f : -1.f, i & 4 ? 1.f : -1.f};
+        corners[i] = _worldToClip * Vector4{corner.x, corner.y, corner.z, 1};
+    }
+    // The view is where -w <= x, y, z <= w; a box wholly beyond one of those six planes is out of it.
+    for (int axis = 0; axis < 3; ++axis) {
+        for (const float side : {-1.f, 1.f}) {
+            if (std::ranges::all_of(corners, [&](const Vector4& c) { return side * c[axis] > c.w; })) return false;
+        }
+    }
+    return true;
+}
+
 void ScenePainter::Paint() {
+    _worldToClip = Graphics::projection() * Graphics::view();
     _vertices.clear();
     _indices.clear();
     _masksPainted = false;

@@ -39,6 +39,7 @@ private:
     };
 
     const Camera& camera() const override { return *_camera; }
+    bool Shows(const Bounds& box) const override;
     void AddTriangles(std::span<const Vertex> vertices, std::span<const uint32_t> indices, const Matrix4& toWorld,
                       Texture* texture) override;
     void AddMesh(Mesh& mesh, const Matrix4& toWorld, Texture* texture) override;
@@ -52,6 +53,7 @@ private:
     void ForEachPass(DrawCall draw);
 
     Camera* _camera = nullptr;
+    Matrix4 _worldToClip;
     Shader* _replacement = nullptr;
     std::string_view _tag;
     std::vector<Item> _items;

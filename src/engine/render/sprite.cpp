@@ -34,6 +34,8 @@ struct AtlasPage {
     SkylinePacker packer;
 };
 
+bool IsPacked(int width, int height) { return std::max(width, height) <= LargestPackedSide; }
+
 int CellSide(int side) { return (side + Gutter - 1) / Gutter * Gutter + 2 * Gutter; }
 
 /// Repeats the edge pixels outward, so that filtering at the edge sees the sprite's own colour.
@@ -78,7 +80,7 @@ std::array<Vector2, 4> Corners(Vector2 min, Vector2 max) { return {{min, {min.x,
 std::shared_ptr<Sprite> Sprite::Create(Bitmap bitmap, const SpriteSettings& settings) {
     bitmap.PremultiplyAlpha();
     Rect rect{0, 0, static_cast<float>(bitmap.width), static_cast<float>(bitmap.height)};
-    if (std::max(bitmap.width, bitmap.height) > LargestPackedSide) {
+    if (!IsPacked(bitmap.width, bitmap.height)) {
         return std::make_shared<Sprite>(DeviceTexture(std::make_shared<Texture2D>(bitmap, OwnTextureMipLevels)), rect,
                                         settings);
     }
@@ -86,6 +88,13 @@ std::shared_ptr<Sprite> Sprite::Create(Bitmap bitmap, const SpriteSettings& sett
     rect.x = static_cast<float>(place.x + Gutter);
     rect.y = static_cast<float>(place.y + Gutter);
     return std::make_shared<Sprite>(page, rect, settings);
+}
+
+std::shared_ptr<Sprite> Sprite::Read(const std::filesystem::path& file, const SpriteSettings& settings) {
+    const Vector2Int size = Bitmap::SizeOf(file);
+    if (IsPacked(size.x, size.y)) return Create(Bitmap::Load(file), settings);
+    return std::make_shared<Sprite>(Texture2D::FromFile(file, OwnTextureMipLevels),
+                                    Rect{0, 0, static_cast<float>(size.x), static_cast<float>(size.y)}, settings);
 }
 
 Sprite::Sprite(std::shared_ptr<Texture> texture, const Rect& rect, const SpriteSettings& settings)

@@ -32,6 +32,9 @@ public:
     static std::shared_ptr<Sprite> Load(std::string_view path);
     /// Puts a picture with straight alpha into the atlas.
     static std::shared_ptr<Sprite> Create(Bitmap bitmap, const SpriteSettings& settings = {});
+    /// A PNG file with straight alpha. A small picture goes into the atlas at once; a large one gets a texture of its
+    /// own, which reads the file only when it is first drawn.
+    static std::shared_ptr<Sprite> Read(const std::filesystem::path& file, const SpriteSettings& settings = {});
 
     Sprite(std::shared_ptr<Texture> texture, const Rect& rect, const SpriteSettings& settings = {});
 

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <ranges>
+#include <utility>
 
 namespace Engine {
 namespace {
@@ -150,6 +151,36 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, int mipLevels)
     Resize(width, height);
 }
 
+Texture2D::Texture2D(const std::filesystem::path& file, Vector2Int size, int mipLevels)
+    : Texture(size.x, size.y, TextureFormat::RGBA8), _file(file) {
+    keepsPixels = false;
+    _mipLevels = PossibleMipLevels(size.x, size.y, mipLevels);
+}
+
+std::shared_ptr<Texture2D> Texture2D::FromFile(const std::filesystem::path& file, int mipLevels) {
+    const Vector2Int size = Bitmap::SizeOf(file);
+    return std::shared_ptr<Texture2D>(new Texture2D(file, size, mipLevels));
+}
+
+Bitmap Texture2D::TakeFile() const {
+    // A file that cannot be read is told of once, and leaves the texture transparent.
+    const std::filesystem::path file = std::exchange(_file, {});
+    Bitmap bitmap = Bitmap::Load(file);
+    if (bitmap.width != _width || bitmap.height != _height) {
+        throw Base::InvalidDataException(file.string() + " has changed its size since it was first read.");
+    }
+    bitmap.PremultiplyAlpha();
+    return bitmap;
+}
+
+void Texture2D::StageFile() const {
+    if (_file.empty()) return;
+    const Bitmap bitmap = TakeFile();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(bitmap.pixels.data());
+    // Ahead of any block that was set meanwhile.
+    _staged.insert(_staged.begin(), {{0, 0, _width, _height}, {bytes, bytes + bitmap.pixels.size() * sizeof(Color32)}});
+}
+
 Texture2D::Texture2D(const Bitmap& bitmap, int mipLevels)
     : Texture2D(bitmap.width, bitmap.height, TextureFormat::RGBA8, mipLevels) {
     SetBlock(0, 0, bitmap.width, bitmap.height, bitmap.pixels.data());
@@ -163,6 +194,7 @@ size_t Texture2D::OffsetOf(int x, int y) const {
 Color Texture2D::GetPixel(int x, int y) const {
     const size_t offset = OffsetOf(x, y);
     if (isOnDeviceOnly()) {
+        StageFile();
         for (const Block& block : std::views::reverse(_staged)) {
             const auto [left, bottom, width, height] = block.region;
             if (x < left || y < bottom || x >= left + width || y >= bottom + height) continue;
@@ -234,7 +266,11 @@ void Texture2D::MarkChanged(const Region& region) {
 void Texture2D::UpdateDeviceCopy() {
     if (_deviceId == 0) {
         CreateDeviceCopy();
-        _changes = {{0, 0, _width, _height}};
+        if (!isOnDeviceOnly()) _changes = {{0, 0, _width, _height}};
+    }
+    if (!_file.empty()) {
+        const Bitmap bitmap = TakeFile();
+        Upload({0, 0, _width, _height}, reinterpret_cast<const uint8_t*>(bitmap.pixels.data()), _width);
     }
     for (const Region& region : _changes) Upload(region);
     _changes.clear();
@@ -253,7 +289,7 @@ void Texture2D::Upload(Region region) const {
     Upload({x, y, width, height}, &_bytes[OffsetOf(x, y)], _width);
 }
 
-void Texture2D::Stage(const Region& region, const void* pixels) {
+void Texture2D::Stage(const Region& region, const void* pixels) const {
     const int block = 1 << (_mipLevels - 1);
     const auto aligned = [block](int start, int length, int side) {
         return start % block == 0 && (length % block == 0 || start + length == side);

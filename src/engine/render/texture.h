@@ -4,6 +4,7 @@
 #include "engine/scene/asset.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -74,6 +75,12 @@ public:
 
     /// A picture in a texture of its own, premultiplied, such as "art/ui/pattern". Null when there is no such file.
     static std::shared_ptr<Texture2D> Find(std::string_view path);
+    /// A PNG file, premultiplied, that keeps no pixels. Only its size is read now and its pixels when it is first
+    /// drawn or read, so that a picture which is never shown costs no memory.
+    static std::shared_ptr<Texture2D> FromFile(const std::filesystem::path& file, int mipLevels = 1);
+
+    /// False while the pixels of a texture made by `FromFile` are still only in the file.
+    bool isLoaded() const { return _file.empty(); }
 
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color color);
@@ -95,18 +102,25 @@ private:
         std::vector<uint8_t> bytes;
     };
 
+    Texture2D(const std::filesystem::path& file, Vector2Int size, int mipLevels);
+
     void UpdateDeviceCopy() override;
+    /// The file's pixels, premultiplied; from then on the texture is loaded.
+    Bitmap TakeFile() const;
+    void StageFile() const;
     size_t OffsetOf(int x, int y) const;
     bool isOnDeviceOnly() const { return _bytes.empty(); }
     void MarkChanged(const Region& region);
     void Upload(Region region) const;
     void Upload(const Region& region, const uint8_t* pixels, int rowLength) const;
-    void Stage(const Region& region, const void* pixels);
+    void Stage(const Region& region, const void* pixels) const;
     Color32 ReadFromDevice(int x, int y) const;
 
     std::vector<uint8_t> _bytes;
     std::vector<Region> _changes;
-    std::vector<Block> _staged;
+    // Reading the file changes nothing that a caller can see, so a pixel may be read from a constant texture.
+    mutable std::filesystem::path _file;
+    mutable std::vector<Block> _staged;
 };
 
 /// What a render texture is made of.

@@ -127,6 +127,11 @@ void CanvasPainter::Draw(const Drawing& drawing, CanvasMesh& mesh) {
 
     const MeshBuilder& source = graphic.mesh();
     if (source.indices.empty()) return;
+    // What lies beyond the edges of the screen is not drawn, so that its picture is not loaded either. A canvas in
+    // the world may be seen from anywhere.
+    const bool isOffScreen = _canvas.mode() != CanvasMode::World &&
+                             !_canvas.transform().rect().Overlaps(state.ToCanvas(rect, graphic._meshBounds));
+    if (isOffScreen) return;
     CanvasStyle style{graphic.mainTexture(), graphic.material(), state.clip};
     if (state.clip) {
         const Rect bounds = state.ToCanvas(rect, graphic._meshBounds);

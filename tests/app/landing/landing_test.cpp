@@ -1,6 +1,8 @@
 #include "app/landing/landing_screen.h"
 #include "app/shell/root_view_model.h"
 #include "backend/offline/offline_save_storage.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/image.h"
 #include "foundation/json/json.h"
 #include "meta/tutorials/tutorial_model.h"
 #include "rules/play_rules.h"
@@ -117,13 +119,24 @@ TEST_F(Landing, OfTheTabsChosenWhileAPageClosesOnlyTheLastOpens) {
     EXPECT_FALSE(app->IsShown("MissionInfo"));
 }
 
-TEST_F(Landing, TheShopFillsAWideWindow) {
+TEST_F(Landing, TheShopFillsAWideWindowAndAPortraitOneReadsNoPictureBesideTheRoom) {
+    const auto isRead = [this](const char* side) {
+        const Engine::Sprite& picture = *app->Find<Engine::Image>(side).sprite();
+        return dynamic_cast<const Engine::Texture2D&>(*picture.texture()).isLoaded();
+    };
+    app->Resize(540, 1170);
+    Settle();
+    app->Screenshot();
+    EXPECT_FALSE(isRead("LeftWing"));
+    EXPECT_FALSE(isRead("FarRight"));
     for (const auto& [width, height] : {std::pair{1280, 720}, {2560, 1080}}) {
         app->Resize(width, height);
         Settle();
         Shot(Base::Format("landing-{0}x{1}", width, height));
         EXPECT_TRUE(Testing::FillsTheWidth(app->Screenshot())) << width << "x" << height;
     }
+    EXPECT_TRUE(isRead("LeftWing"));
+    EXPECT_TRUE(isRead("FarRight"));
 }
 
 TEST_F(Landing, TheTopBarOpensTheSettingsAndTheProfile) {

@@ -409,6 +409,15 @@ TEST_F(OfflineSave, APlayerIdThatNamesNoSaveTakesUpTheNewestSaveWithAWord) {
         EXPECT_EQ(protocol->playerId(), id) << other;
         EXPECT_EQ(Count("coins"), 70) << other;
     }
+    // When the previous version is all that is left of it.
+    File::Delete(path);
+    File::Delete(Beside(".digest"));
+    Engine::Preferences::SetString(OfflineSaveStorage::PlayerIDKey, "x");
+    Engine::Preferences::Save();
+    Launch();
+    EXPECT_EQ(protocol->playerId(), id);
+    EXPECT_EQ(rules->decor().GetLevel(Get<DecorRef>("oven")), 0);
+    EXPECT_EQ(told.size(), 1u);
     // One that was made new on purpose starts anew.
     OfflineServerProtocol::ResetPlayerID();
     Launch();

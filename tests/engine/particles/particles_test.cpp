@@ -12,6 +12,7 @@ namespace {
 /// Keeps the corners that a renderer hands over, in the world.
 struct Outline : DrawList {
     const Camera& camera() const override { throw Base::NotSupportedException(); }
+    bool Shows(const Bounds&) const override { return true; }
     void AddMesh(Mesh&, const Matrix4&, Texture*) override { throw Base::NotSupportedException(); }
     void AddTriangles(std::span<const Vertex> vertices, std::span<const uint32_t>, const Matrix4& toWorld,
                       Texture*) override {

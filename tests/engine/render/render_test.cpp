@@ -5,6 +5,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "support/driver/app_driver.h"
+#include "support/stage/stage_fixture.h"
 
 #include <gmock/gmock.h>
 #include <malloc.h>
@@ -132,6 +133,40 @@ TEST_F(Rendering, PixelsGivenToTheDeviceLeaveNoRoomInTheHeapForLaterLargeBlocks)
     EXPECT_EQ(block.back(), 1);
 }
 #endif
+
+TEST_F(Rendering, ALargePictureIsReadFromItsFileOnlyOnceItIsInViewOrItsAlphaIsAskedFor) {
+    Testing::TemporaryAssets assets;
+    Bitmap halfClear(800, 40, Color::clear);
+    for (int x = 400; x < 800; ++x) {
+        for (int y = 0; y < 40; ++y) halfClear.At(x, y) = Color::red;
+    }
+    std::filesystem::create_directories(assets.root() / "art");
+    halfClear.SavePng(assets.root() / "art/banner.png");
+    const auto banner = Sprite::Find("art/banner");
+    const auto texture = Texture2D::Find("art/banner");
+    const auto& file = dynamic_cast<const Texture2D&>(*banner->texture());
+
+    // Beside the view, below it and behind the camera, 80 x 4 pixels.
+    auto& renderer = Show(banner);
+    renderer.transform().SetLocalScale(Vector3::one * 10);
+    for (const Vector3 outside : {Vector3{91, 0, 0}, {0, -53, 0}, {0, 0, -1500}}) {
+        renderer.transform().SetPosition(outside);
+        app.Screenshot();
+    }
+    EXPECT_FALSE(file.isLoaded());
+    EXPECT_FALSE(texture->isLoaded());
+
+    EXPECT_EQ(banner->AlphaAt({.25f, .5f}), 0);
+    EXPECT_EQ(banner->AlphaAt({.75f, .5f}), 1);
+    EXPECT_TRUE(file.isLoaded());
+    renderer.transform().SetPosition({-20, 0, 0});
+    EXPECT_TRUE(ColorsMatch(ColorAt(-25, 0), Color::black));
+    EXPECT_TRUE(ColorsMatch(ColorAt(-15, 0), Color::red));
+
+    Show(std::make_shared<Sprite>(texture, Rect{0, 0, 800, 40}), {20, 30}).transform().SetLocalScale(Vector3::one * 10);
+    EXPECT_TRUE(ColorsMatch(ColorAt(25, 30), Color::red));
+    EXPECT_TRUE(texture->isLoaded());
+}
 
 TEST_F(Rendering, APictureBeyondTheFirstAtlasPageGoesOnAHalfAsTallOneAndDrawsTheSame) {
     const std::shared_ptr<Texture> first = Square(Color::red)->texture();

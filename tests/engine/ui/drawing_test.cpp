@@ -1,8 +1,10 @@
 #include "canvas_fixture.h"
 #include "engine/render/camera.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "support/stage/stage_fixture.h"
 
 namespace Engine {
 namespace {
@@ -39,6 +41,21 @@ TEST_F(UiDrawing, MasksGroupsAndSortingDecideBothWhatIsSeenAndWhatIsHit) {
         EXPECT_TRUE(ColorsMatch(picture.At(x, y), color));
         EXPECT_EQ(HitAt(static_cast<float>(x), static_cast<float>(y)), hit);
     }
+}
+
+TEST_F(UiDrawing, AnImageBeyondTheEdgeOfTheScreenIsNotDrawnAndItsPictureNotRead) {
+    Testing::TemporaryAssets assets;
+    std::filesystem::create_directories(assets.root() / "art/test");
+    Bitmap(800, 800, Color::green).SavePng(assets.root() / "art/test/wall.png");
+    const Image& wall = *Show("{rect: 400 400 at 400 0, Image: {sprite: test/wall}}").GetComponent<Image>();
+    const auto& picture = dynamic_cast<const Texture2D&>(*wall.sprite()->texture());
+    app.Screenshot();
+    EXPECT_FALSE(picture.isLoaded());
+
+    wall.transform().SetAnchoredPosition({300, 0});
+    EXPECT_TRUE(ColorsMatch(app.Screenshot().At(350, 200), Color::green));
+    EXPECT_TRUE(ColorsMatch(app.Screenshot().At(250, 200), Color::black));
+    EXPECT_TRUE(picture.isLoaded());
 }
 
 TEST_F(UiDrawing, APartlyFilledImageGrowsFromItsEdge) {

@@ -330,13 +330,23 @@ TEST_F(Board, ACarriedWareIsDrawnOverTheOrderBubble) {
     }
 }
 
-TEST_F(Board, TheShopFillsAWideWindow) {
+TEST_F(Board, TheShopFillsAWideWindowAndAPortraitOneReadsNoPictureBesideTheRoom) {
     StartEmpty();
+    const auto isRead = [this](const char* side) {
+        const auto& renderer = app.Find<Engine::SpriteRenderer>(side);
+        return dynamic_cast<const Engine::Texture2D&>(*renderer.sprite->texture()).isLoaded();
+    };
+    // In the window of a phone held upright.
+    app.Screenshot();
+    EXPECT_FALSE(isRead("LeftRoom"));
+    EXPECT_FALSE(isRead("FarRightRoom"));
     for (const auto& [width, height] : {std::pair{1280, 720}, {2560, 1080}}) {
         app.Resize(width, height);
         Settle();
         EXPECT_TRUE(FillsTheWidth(app.Screenshot())) << width << "x" << height;
     }
+    EXPECT_TRUE(isRead("LeftRoom"));
+    EXPECT_TRUE(isRead("FarRightRoom"));
 }
 
 TEST(CustomerPlaces, OnlyAnArrivalInTheMiddleOrPastAWaitingCustomerThereCounts) {
