@@ -145,12 +145,14 @@ std::optional<std::string> OwnerOfNewestSave() {
     const std::string prefix = std::string(OfflineSaveStorage::GameStateIDKey) + "_";
     std::optional<std::filesystem::directory_entry> newest;
     for (const auto& file : std::filesystem::directory_iterator(Engine::Folders::persistentData())) {
-        // One with an extension is unfinished, or has been set aside.
-        if (!file.path().filename().string().starts_with(prefix) || file.path().has_extension()) continue;
+        // One with another extension is unfinished, or has been set aside. A previous version may be all that is left.
+        const fs::path& name = file.path();
+        const bool isSave = !name.has_extension() || name.extension() == OfflineSaveStorage::PreviousExtension;
+        if (!name.filename().string().starts_with(prefix) || !isSave) continue;
         if (!newest || file.last_write_time() > newest->last_write_time()) newest = file;
     }
     if (!newest) return std::nullopt;
-    return newest->path().filename().string().substr(prefix.size());
+    return newest->path().stem().string().substr(prefix.size());
 }
 
 }  // namespace
@@ -214,7 +216,8 @@ void OfflineSaveStorage::ClearForWriting(const fs::path& file, bool mayReplace) 
     const bool isFile = fs::is_regular_file(status) || fs::is_symlink(status);
     if (mayReplace && isFile) return;
     const fs::path aside = PutAside(file, isFile ? "kept" : "unusable");
-    Warn(Base::Format("{0}, which was not read, is kept as {1}", file.string(), aside.string()));
+    Warn(Base::Format("{0}, {1}, is kept as {2}", file.string(), isFile ? "which was not read" : "which is no file",
+                      aside.string()));
 }
 
 void OfflineSaveStorage::Save(const GameState& state) {

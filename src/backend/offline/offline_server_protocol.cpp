@@ -130,13 +130,13 @@ std::shared_ptr<GameState> OfflineServerProtocol::OpenGame() {
 }
 
 std::shared_ptr<GameState> OfflineServerProtocol::LoadGame(std::shared_ptr<GameState> state) {
-    Base::Deref(state).lastSessionStartTime = Base::UtcNow();
-    for (const std::string& change : SavedStateCheck::Mend(*state, Base::Deref(_reference))) {
+    for (const std::string& change : SavedStateCheck::Mend(Base::Deref(state), Base::Deref(_reference))) {
         Warn("The save does not fit the game: " + change);
     }
     for (const std::string& change : SavedStateCheck::BringTimesBack(*state, _services.timeContext->utcTime())) {
         Warn("The save was written by a clock ahead of this one: " + change);
     }
+    state->lastSessionStartTime = Base::UtcNow();
     GameStateVersioning::UpdateGameState(*RulesOver(state), std::string(Engine::Application::Version));
     return state;
 }

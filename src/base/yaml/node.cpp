@@ -21,63 +21,75 @@ namespace Base::Yaml {
 Node::Node(Kind kind, std::shared_ptr<const std::string> file, int line)
     : _kind(kind), _line(line), _file(std::move(file)) {}
 
+namespace {
+
+/// Below this many entries a map is searched in order.
+constexpr size_t IndexedFrom = 16;
+constexpr size_t NoEntry = SIZE_MAX;
+
+size_t HashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+}  // namespace
+
+struct Node::Children {
+    std::vector<Node> items;
+    std::vector<Entry> entries;
+    /// Entry positions plus one by the hash of their key, with 0 for a free slot; empty for a small map, which is
+    /// searched in order.
+    std::vector<uint32_t> slots;
+
+    /// The position of the entry with that scalar key, or `NoEntry`.
+    size_t Find(std::string_view key) const {
+        if (slots.empty()) {
+            for (size_t entry = 0; entry < entries.size(); ++entry) {
+                if (entries[entry].key.isScalar() && entries[entry].key._text == key) return entry;
+            }
+            return NoEntry;
+        }
+        const size_t mask = slots.size() - 1;
+        for (size_t slot = HashOf(key) & mask; slots[slot] != 0; slot = (slot + 1) & mask) {
+            if (entries[slots[slot] - 1].key._text == key) return slots[slot] - 1;
+        }
+        return NoEntry;
+    }
+
+    void Index(size_t entry) {
+        if (!entries[entry].key.isScalar()) return;
+        // Kept at most half full, so that a search meets a free slot soon.
+        if (slots.size() < 2 * entries.size()) return Reindex();
+        const size_t mask = slots.size() - 1;
+        size_t slot = HashOf(entries[entry].key._text) & mask;
+        while (slots[slot] != 0) slot = (slot + 1) & mask;
+        slots[slot] = static_cast<uint32_t>(entry + 1);
+    }
+
+    void Reindex() {
+        slots.assign(std::bit_ceil(4 * entries.size()), 0);
+        for (size_t entry = 0; entry < entries.size(); ++entry) Index(entry);
+    }
+};
+
 const std::string& Node::text() const {
     if (!isScalar()) Fail("expected a single value");
     return _text;
 }
 
 const std::vector<Node>& Node::items() const {
+    static const std::vector<Node> none;
     if (!isList() && !isNull()) Fail("expected a list");
-    return _items;
+    return _children ? _children->items : none;
 }
 
 const std::vector<Entry>& Node::entries() const {
+    static const std::vector<Entry> none;
     if (!isMap() && !isNull()) Fail("expected a map");
-    return _entries;
+    return _children ? _children->entries : none;
 }
-
-namespace {
-
-/// Below this many entries a map is searched in order.
-constexpr size_t IndexedFrom = 16;
-
-size_t HashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
-
-}  // namespace
 
 const Node* Node::Find(std::string_view key) const {
     entries();
-    const size_t found = FindEntry(key);
-    return found == NoEntry ? nullptr : &_entries[found].value;
-}
-
-size_t Node::FindEntry(std::string_view key) const {
-    if (_slots.empty()) {
-        for (size_t entry = 0; entry < _entries.size(); ++entry) {
-            if (_entries[entry].key.isScalar() && _entries[entry].key._text == key) return entry;
-        }
-        return NoEntry;
-    }
-    const size_t mask = _slots.size() - 1;
-    for (size_t slot = HashOf(key) & mask; _slots[slot] != 0; slot = (slot + 1) & mask) {
-        if (_entries[_slots[slot] - 1].key._text == key) return _slots[slot] - 1;
-    }
-    return NoEntry;
-}
-
-void Node::Index(size_t entry) {
-    if (!_entries[entry].key.isScalar()) return;
-    // Kept at most half full, so that a search meets a free slot soon.
-    if (_slots.size() < 2 * _entries.size()) return Reindex();
-    const size_t mask = _slots.size() - 1;
-    size_t slot = HashOf(_entries[entry].key._text) & mask;
-    while (_slots[slot] != 0) slot = (slot + 1) & mask;
-    _slots[slot] = static_cast<uint32_t>(entry + 1);
-}
-
-void Node::Reindex() {
-    _slots.assign(std::bit_ceil(4 * _entries.size()), 0);
-    for (size_t entry = 0; entry < _entries.size(); ++entry) Index(entry);
+    const size_t found = _children ? _children->Find(key) : NoEntry;
+    return found == NoEntry ? nullptr : &_children->entries[found].value;
 }
 
 const Node& Node::At(std::string_view key) const {
@@ -98,18 +110,27 @@ void Node::SetText(std::string text, bool isQuoted) {
     _isQuoted = isQuoted;
 }
 
+Node::Children& Node::OwnChildren() {
+    if (!_children)
+        _children = std::make_shared<Children>();
+    else if (_children.use_count() > 1)
+        _children = std::make_shared<Children>(*_children);
+    return *_children;
+}
+
 void Node::Append(Node item) {
     _kind = Kind::List;
-    _items.push_back(std::move(item));
+    OwnChildren().items.push_back(std::move(item));
 }
 
 void Node::Set(Node key, Node value) {
     _kind = Kind::Map;
-    if (const size_t present = key.isScalar() ? FindEntry(key._text) : NoEntry; present != NoEntry)
-        return void(_entries[present].value = std::move(value));
-    if (_entries.size() >= UINT32_MAX) Fail("the map has too many keys");
-    _entries.push_back({std::move(key), std::move(value)});
-    if (_entries.size() >= IndexedFrom) Index(_entries.size() - 1);
+    Children& children = OwnChildren();
+    if (const size_t present = key.isScalar() ? children.Find(key._text) : NoEntry; present != NoEntry)
+        return void(children.entries[present].value = std::move(value));
+    if (children.entries.size() >= UINT32_MAX) Fail("the map has too many keys");
+    children.entries.push_back({std::move(key), std::move(value)});
+    if (children.entries.size() >= IndexedFrom) children.Index(children.entries.size() - 1);
 }
 
 std::string Node::location() const { return (_file ? *_file : "?") + ":" + std::to_string(_line); }
@@ -118,8 +139,8 @@ void Node::Fail(std::string_view message) const { throw Error(location() + ": " 
 
 namespace {
 
-/// Authored texts hold less than a node per byte, even with their aliases written out.
-constexpr size_t NodesPerByte = 2;
+/// Authored texts hold less than half a node per byte, even with their aliases written out; short ones have a floor.
+constexpr size_t NodesPerByte = 1;
 constexpr size_t NodesAtLeast = 100'000;
 /// A long scalar counts once for every this many bytes, so that an alias of a long text costs what it copies.
 constexpr size_t BytesPerNode = 64;
@@ -201,19 +222,15 @@ private:
         Finish(std::move(node), anchor, cost);
     }
 
-    /// Counts nodes of the tree, or else copies kept by anchors.
-    void Spend(size_t cost, const Node& at, bool isInTree = true) {
-        (isInTree ? _nodes : _anchorCopies) += cost;
-        if (_nodes + _anchorCopies > _budget)
+    /// Counts nodes as readers of the tree meet them, so that an alias counts all that its anchor holds.
+    void Spend(size_t cost, const Node& at) {
+        _nodes += cost;
+        if (_nodes > _budget)
             at.Fail(Format("the aliases stand for more than {0} nodes, too many for this text", _budget));
     }
 
     void Finish(Node node, YAML::anchor_t anchor, size_t cost) {
-        if (anchor != YAML::NullAnchor) {
-            // The anchor keeps a copy of its own.
-            Spend(cost, node, false);
-            _anchors.insert_or_assign(anchor, Anchored{node, cost});
-        }
+        if (anchor != YAML::NullAnchor) _anchors.insert_or_assign(anchor, Anchored{node, cost});
         if (_open.empty())
             _root = std::move(node);
         else if (_open.back().node.isList())
@@ -246,7 +263,6 @@ private:
     std::shared_ptr<const std::string> _file;
     const size_t _budget;
     size_t _nodes = 0;
-    size_t _anchorCopies = 0;
     std::vector<OpenNode> _open;
     std::map<YAML::anchor_t, Anchored> _anchors;
     std::optional<Node> _root;

@@ -2,7 +2,6 @@
 
 #include "base/errors.h"
 
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,7 +15,8 @@ BASE_DECLARE_EXCEPTION(Error, InvalidDataException, "The authored data is not va
 
 struct Entry;
 
-/// One value of a YAML document, which remembers where it was written. Maps keep the order of their keys.
+/// One value of a YAML document, which remembers where it was written. Maps keep the order of their keys. Nodes are
+/// values, and copying one is cheap; a copy may not change while another thread reads the original.
 class Node {
 public:
     enum class Kind { Null, Scalar, List, Map };
@@ -59,12 +59,9 @@ public:
     [[noreturn]] void Fail(std::string_view message) const;
 
 private:
-    /// The position of the entry with that scalar key, or `NoEntry`.
-    size_t FindEntry(std::string_view key) const;
-    void Index(size_t entry);
-    void Reindex();
-
-    static constexpr size_t NoEntry = SIZE_MAX;
+    struct Children;
+    /// The children, after copying them if another node shares them.
+    Children& OwnChildren();
 
     Kind _kind = Kind::Null;
     bool _isQuoted = false;
@@ -72,11 +69,8 @@ private:
     std::shared_ptr<const std::string> _file;
     std::string _tag;
     std::string _text;
-    std::vector<Node> _items;
-    std::vector<Entry> _entries;
-    /// Entry positions plus one by the hash of their key, with 0 for a free slot; empty for a small map, which is
-    /// searched in order.
-    std::vector<uint32_t> _slots;
+    /// Copies of a node share its items or entries until one of them changes, so an alias costs one node.
+    std::shared_ptr<Children> _children;
 };
 
 struct Entry {
@@ -84,9 +78,9 @@ struct Entry {
     Node value;
 };
 
-/// Aliases repeat what their anchor holds, so that a few bytes could stand for a tree without end. The tree of a text
-/// of this many bytes has at most this many nodes, with each alias counted as a copy of its anchor and long scalars
-/// as several nodes; anchors' own copies count too.
+/// Aliases repeat what their anchor holds, so that a few bytes could stand for a tree without end, which readers walk
+/// in full. The tree of a text of this many bytes has at most this many nodes, with each alias counted as all that
+/// its anchor holds and a long scalar as several nodes.
 size_t MaxNodes(size_t textBytes);
 
 /// Parses one document. Anchors, aliases and the merge key "<<" work; a repeated key, and a tree larger than

@@ -109,18 +109,21 @@ private:
         _byId.Add(id, &draft);
         for (const Entry& field : draft.fields.entries()) {
             if (const Base::Member* member = recordClass.FindMember(field.key.text()))
-                DeclareInline(field.value, member->type(), id + "." + member->name(), depth + 1);
+                DeclareInline(draft, field.value, member->type(), id + "." + member->name(), depth + 1);
         }
         return *draft.record;
     }
 
-    void DeclareInline(const Node& node, const Type& type, const std::string& id, int depth) {
+    /// Copies of a node share what it holds, so records that inherit one list, or a record that holds it twice
+    /// through an alias, meet the same nodes: an inline record is one per record that holds it.
+    void DeclareInline(const Draft& owner, const Node& node, const Type& type, const std::string& id, int depth) {
         if (IsReference(type) && IsInlineRecord(node)) {
-            _inlineRecords.Set(&node, &Declare(node, id, &type.elementType(), depth));
+            if (!_inlineRecords.ContainsKey({&owner, &node}))
+                _inlineRecords.Add({&owner, &node}, &Declare(node, id, &type.elementType(), depth));
         } else if (type.kind() == TypeKind::List && node.isList()) {
             int index = 0;
             for (const Node& item : node.items())
-                DeclareInline(item, type.elementType(), id + "." + std::to_string(index++), depth);
+                DeclareInline(owner, item, type.elementType(), id + "." + std::to_string(index++), depth);
         }
     }
 
@@ -135,6 +138,7 @@ private:
 
     void Fill(Draft& draft) {
         const Scope scope(*this, draft.record->id);
+        _filling = &draft;
         const Value record = Value::Borrow(*draft.record);
         ReadMembers(draft.fields, record, {"id"});
         for (const Base::Member* field : record.type().Members()) {
@@ -163,7 +167,7 @@ private:
     }
 
     void ReadReference(const Node& node, const Type& type, void* object) {
-        const EntityRef* target = _inlineRecords.GetValueOrDefault(&node);
+        const EntityRef* target = _inlineRecords.GetValueOrDefault({_filling, &node});
         if (!target && (!node.isScalar() || !node.tag().empty()))
             Fail(node, "expected the id of a " + type.elementType().name());
         if (!target) target = GetEntity(node.text());
@@ -182,7 +186,8 @@ private:
     const Definitions& _definitions;
     std::deque<Draft> _drafts;
     Base::Map<std::string, const Draft*> _byId;
-    Base::Map<const Node*, const EntityRef*> _inlineRecords;
+    Base::Map<std::pair<const Draft*, const Node*>, const EntityRef*> _inlineRecords;
+    const Draft* _filling = nullptr;
 };
 
 }  // namespace

@@ -3,7 +3,10 @@
 
 #include "backend/offline/offline_save_storage.h"
 #include "base/file.h"
+#include "base/md5.h"
 #include "base/random.h"
+#include "base/text.h"
+#include "content/records/missions/missions.h"
 #include "engine/device/preferences.h"
 #include "foundation/json/json.h"
 #include "rules/game_state.h"
@@ -28,111 +31,185 @@ int CaseCount() {
     return count ? std::atoi(count) : usual;
 }
 
-/// A player who has won two days and quit, whose save and its previous version both hold the two wins.
+/// The files that a start reads, in this order.
+enum Target { Save, SaveDigest, Previous, PreviousDigest, Preferences, TargetCount };
+constexpr const char* TargetNames[] = {"save", "save digest", "previous", "previous digest", "preferences"};
+
+/// One thing done to one file: a bit flipped, a byte replaced, a cut, a block of bytes written over, the file
+/// deleted or a folder in its place.
+struct Damage {
+    enum Kind { Bit, Byte, Cut, Block, Deletion, Folder, KindCount };
+    static constexpr const char* KindNames[] = {"bit", "byte", "cut", "block", "deletion", "folder"};
+
+    Target target;
+    Kind kind;
+    size_t offset;
+    uint8_t value;
+    size_t length;
+
+    static Damage Random(Base::Random& random, Target target) {
+        return {target, static_cast<Kind>(random.Next(KindCount)), static_cast<size_t>(random.Next(1 << 30)),
+                static_cast<uint8_t>(random.Next(256)), static_cast<size_t>(random.Next(1, 65))};
+    }
+
+    void ApplyTo(const fs::path& file) const {
+        if (kind == Deletion || kind == Folder) {
+            fs::remove_all(file);
+            if (kind == Folder) File::CreateDirectory(file / "inside");
+            return;
+        }
+        std::string text = File::ReadAllText(file);
+        if (text.empty()) return;
+        const size_t at = offset % text.size();
+        auto& byte = reinterpret_cast<uint8_t&>(text[at]);
+        switch (kind) {
+            case Bit: byte ^= uint8_t(1 << value % 8); break;
+            case Byte: byte = value; break;
+            case Cut: text.resize(at); break;
+            case Block:
+                // Zeros or one repeated byte, as a disk or a tool leaves them.
+                text.replace(at, std::min(length, text.size() - at), std::min(length, text.size() - at),
+                             char(value % 2 ? value : 0));
+                break;
+            default: break;
+        }
+        File::WriteAllText(file, text);
+    }
+
+    std::string Describe() const {
+        return Base::Format("{0} {1} at {2} with {3} over {4}", TargetNames[target], KindNames[kind], offset,
+                            int(value), length);
+    }
+};
+
+/// A player who has won two days and quit, whose previous save holds one win.
 class DamagedFiles : public Testing::GameTest {
 protected:
     DamagedFiles() {
-        OpenMenuAfterWins(2);
-        OfflineSaveStorage storage(Resolve<JSON::IJSON>());
-        storage.Save(*storage.Load());
-        save = storage.SavePath();
+        OpenMenuAfterWins(1);
+        const auto json = Resolve<JSON::IJSON>();
+        const std::string region = meta().missions().GetSelectedRegion().id;
         Quit();
         Engine::Preferences::Reload();
-        for (const fs::path& file : Files()) originals.emplace_back(file, File::ReadAllText(file));
-    }
-
-    std::vector<fs::path> Files() const {
+        OfflineSaveStorage storage(json);
+        const auto state = storage.Load();
+        state->regions.Set(region, 2);
+        storage.Save(*state);
+        save = storage.SavePath();
         const std::string base = save.string();
-        return {save, base + ".digest", base + ".previous", base + ".previous.digest",
-                save.parent_path() / "preferences"};
+        files = {save, base + ".digest", base + ".previous", base + ".previous.digest",
+                 save.parent_path() / "preferences"};
+        for (const fs::path& file : files) originals.push_back(File::ReadAllText(file));
     }
 
     void Restore() const {
-        for (const fs::path& file : fs::directory_iterator(save.parent_path())) {
-            const std::string name = file.filename().string();
+        for (const fs::directory_entry& file : fs::directory_iterator(save.parent_path())) {
+            const std::string name = file.path().filename().string();
             if (name.starts_with("offlineGameState") || name.starts_with("preferences")) fs::remove_all(file);
         }
-        for (const auto& [file, text] : originals) File::WriteAllText(file, text);
+        for (size_t index = 0; index < files.size(); ++index) File::WriteAllText(files[index], originals[index]);
     }
 
-    /// The saved state without the clocks of the session, which every start moves.
-    std::string SavedProgress() const {
-        const auto json = rootScope().Resolve<JSON::IJSON>();
-        const auto state = OfflineSaveStorage(json).Load();
-        state->lastSessionStartTime = state->lastRequestTime = {};
-        state->totalTimeInGame = 0;
-        return json->Encode(*state, nullptr);
+    /// Whether the file, as it is now, is what the game wrote and its digest, if it says anything, says so. A digest
+    /// says something when its first line is one.
+    bool IsWhole(Target file) const {
+        if (!fs::is_regular_file(files[file]) || File::ReadAllText(files[file]) != originals[file]) return false;
+        const fs::path& digest = files[file + 1];
+        if (!fs::is_regular_file(digest)) return true;
+        const std::string text = File::ReadAllText(digest);
+        const std::string first = text.substr(0, text.find('\n'));
+        const bool says = first.size() == 32 && first.find_first_not_of("0123456789abcdef") == std::string::npos;
+        return !says || Base::Contains(text, Base::Md5Hex(originals[file]));
     }
+
+    /// Whether some file of the data folder, or a folder in its place, holds these bytes.
+    bool IsKept(const std::string& bytes) const {
+        for (const auto& file : fs::recursive_directory_iterator(save.parent_path())) {
+            if (file.is_regular_file() && File::ReadAllText(file.path()) == bytes) return true;
+        }
+        return false;
+    }
+
+    int Wins() const { return meta().missions().GetWinsCountInRegion(meta().missions().GetSelectedRegion()); }
     std::string DialogTitle() const {
         return app->IsShown("GenericDialog") ? app->TextOf("GenericDialog/Frame/Ribbon") : std::string();
     }
 
     fs::path save;
-    std::vector<std::pair<fs::path, std::string>> originals;
+    std::vector<fs::path> files;
+    std::vector<std::string> originals;
 };
 
-/// A single bit flipped, or a single byte replaced, in the save or in the preferences.
-struct Damage {
-    bool inSave;
-    bool flipsBit;
-    size_t offset;
-    uint8_t value;
-
-    std::string Apply(std::string text) const {
-        auto& byte = reinterpret_cast<uint8_t&>(text[offset % text.size()]);
-        byte = flipsBit ? byte ^ uint8_t(1 << value % 8) : value;
-        return text;
-    }
-    std::string Describe() const {
-        return Base::Format("{0} {1} at {2} with {3}", inSave ? "save" : "preferences", flipsBit ? "bit" : "byte",
-                            offset, int(value));
-    }
-};
-
-TEST_F(DamagedFiles, EveryDamagedStartReachesTheShopOrSaysWhyAndNoneLosesProgressSilently) {
+TEST_F(DamagedFiles, EveryDamagedStartReachesTheShopWithTheBestProgressOnTheDiskAndSaysWhatItLost) {
     Restore();
     Open();
     app->WaitFor("LandingScreen");
     Settle();
-    const std::string progress = SavedProgress();
-    Base::Random random(24);
-    int tried = 0, stuck = 0, silentLosses = 0, told = 0;
+    ASSERT_EQ(Wins(), 2);
+    Base::Random random(31);
+    int tried = 0, stuck = 0, losses = 0, steppedBack = 0, freshStarts = 0;
     const int cases = CaseCount();
     for (int index = 0; index < cases; ++index) {
-        const Damage damage{random.Next(2) == 0, random.Next(2) == 0, static_cast<size_t>(random.Next(1 << 30)),
-                            static_cast<uint8_t>(random.Next(256))};
+        std::vector<Damage> damages = {Damage::Random(random, static_cast<Target>(random.Next(TargetCount)))};
+        // A file and its digest are not damaged together: a file changed where the digest cannot tell is no
+        // longer the game's to judge.
+        if (const auto other = static_cast<Target>(random.Next(TargetCount));
+            random.Next(2) == 0 && other != damages[0].target && other / 2 != damages[0].target / 2) {
+            damages.push_back(Damage::Random(random, other));
+        }
         Restore();
-        const fs::path& target = damage.inSave ? originals[0].first : originals[4].first;
-        const std::string& original = damage.inSave ? originals[0].second : originals[4].second;
-        const std::string damaged = damage.Apply(original);
-        if (damaged == original) continue;
-        File::WriteAllText(target, damaged);
+        for (const Damage& damage : damages) damage.ApplyTo(files[damage.target]);
+        const auto isChanged = [&](size_t file) {
+            return !fs::is_regular_file(files[file]) || File::ReadAllText(files[file]) != originals[file];
+        };
+        if (std::ranges::none_of(damages, [&](const Damage& damage) { return isChanged(damage.target); })) continue;
         ++tried;
+        std::string description;
+        for (const Damage& damage : damages) description += damage.Describe() + "; ";
+        const int best = IsWhole(Save) ? 2 : IsWhole(Previous) ? 1 : 0;
+        // Without a trace of either, a start is a first one.
+        const bool isAnyLeft = fs::exists(files[Save]) || fs::exists(files[Previous]);
+        // What is left of a save or previous version that the game does not go on with is kept.
+        std::vector<std::string> damagedBytes;
+        for (const Target file : {Save, Previous}) {
+            if (fs::is_regular_file(files[file]) && isChanged(file) && best < (file == Save ? 2 : 1)) {
+                damagedBytes.push_back(File::ReadAllText(files[file]));
+            }
+        }
 
         Engine::Preferences::Reload();
         Launch();
-        const bool started = app->AdvanceUntil(
-            [&] { return (metaScope() && app->IsShown("LandingScreen")) || DialogTitle() == "Can't save"; },
-            Base::TimeSpan::FromSeconds(20));
+        const bool started = app->AdvanceUntil([&] { return metaScope() && app->IsShown("LandingScreen"); },
+                                               Base::TimeSpan::FromSeconds(20));
         app->TakeErrors();
         if (!started) {
             ++stuck;
-            ADD_FAILURE() << "Stuck: " << damage.Describe();
+            ADD_FAILURE() << "Stuck: " << description << DialogTitle();
             continue;
         }
-        if (!metaScope()) continue;
         Settle();
         const std::string title = DialogTitle();
-        const bool saysSo = title == "A step back" || title == "A fresh start";
-        told += saysSo;
-        if (SavedProgress() != progress && !saysSo) {
-            ++silentLosses;
-            ADD_FAILURE() << "Changed silently: " << damage.Describe();
+        const std::string expectedTitle = best == 2   ? title
+                                          : best == 1 ? "A step back"
+                                          : isAnyLeft ? "A fresh start"
+                                                      : "";
+        steppedBack += title == "A step back";
+        freshStarts += title == "A fresh start";
+        if (Wins() != best || title != expectedTitle) {
+            ++losses;
+            ADD_FAILURE() << "Went on with " << Wins() << " wins of " << best << ", saying \"" << title
+                          << "\": " << description;
+        }
+        for (const std::string& bytes : damagedBytes) {
+            if (!IsKept(bytes)) ADD_FAILURE() << "The damaged bytes are lost: " << description;
         }
     }
-    std::cout << "damaged starts: " << tried << " tried, " << stuck << " stuck, " << silentLosses << " silent losses, "
-              << told << " told of a step back or a fresh start\n";
-    EXPECT_GT(tried, cases * 9 / 10);
+    std::cout << "damaged starts: " << tried << " tried, " << stuck << " stuck, " << losses
+              << " with less than the best progress on the disk or a wrong word, " << steppedBack << " stepped back, "
+              << freshStarts << " started anew\n";
+    EXPECT_GT(tried, cases * 8 / 10);
+    EXPECT_EQ(stuck, 0);
+    EXPECT_EQ(losses, 0);
 }
 
 }  // namespace

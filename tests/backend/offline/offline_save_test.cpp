@@ -319,7 +319,8 @@ TEST_F(SaveAndPrevious, ADigestFarLargerThanADigestIsNotRead) {
     ASSERT_EQ(read(report[0], &grownKiB, sizeof grownKiB), ssize_t(sizeof grownKiB));
     close(report[0]);
     waitpid(child, nullptr, 0);
-    EXPECT_LT(grownKiB, 8 << 10);
+    // Far less than the digest file itself, also with the sanitizers' own memory.
+    EXPECT_LT(grownKiB, 32 << 10);
     Launch();
     EXPECT_EQ(Progress(), 1);
 }
@@ -409,6 +410,15 @@ TEST_F(OfflineSave, APlayerIdThatNamesNoSaveTakesUpTheNewestSaveWithAWord) {
         EXPECT_EQ(protocol->playerId(), id) << other;
         EXPECT_EQ(Count("coins"), 70) << other;
     }
+    // When the previous version is all that is left of it.
+    File::Delete(path);
+    File::Delete(Beside(".digest"));
+    Engine::Preferences::SetString(OfflineSaveStorage::PlayerIDKey, "x");
+    Engine::Preferences::Save();
+    Launch();
+    EXPECT_EQ(protocol->playerId(), id);
+    EXPECT_EQ(rules->decor().GetLevel(Get<DecorRef>("oven")), 0);
+    EXPECT_EQ(told.size(), 1u);
     // One that was made new on purpose starts anew.
     OfflineServerProtocol::ResetPlayerID();
     Launch();

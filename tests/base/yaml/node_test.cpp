@@ -27,13 +27,6 @@ std::string NestedAliases(int levels, int width, bool asMaps) {
     return text;
 }
 
-/// Each level is anchored, so each keeps a copy of all that it holds.
-std::string NestedAnchors(int depth) {
-    std::string text;
-    for (int level = 0; level < depth; ++level) text += Format("&a{0} [y, y, y, y, ", level);
-    return text + "x" + std::string(depth, ']');
-}
-
 size_t CountNodes(const Yaml::Node& node) {
     size_t count = 1;
     if (node.isList()) {
@@ -50,7 +43,6 @@ TEST(YamlNode, AliasesThatStandForFarMoreThanTheirTextAreRefusedByFile) {
         NestedAliases(6, 10, false),
         NestedAliases(6, 10, true),
         "t: &t " + longText + "\nl: [" + Repeated("*t", 2000) + "]",
-        NestedAnchors(400),
     };
     for (const std::string& bomb : bombs) {
         EXPECT_THAT([&] { Yaml::Parse(bomb, "bomb.yaml"); },
@@ -65,6 +57,16 @@ TEST(YamlNode, AliasesWithinTheirBudgetAreWrittenOut) {
     EXPECT_EQ(CountNodes(lists.At("l3")), 11111u);
     const Yaml::Node maps = Yaml::Parse(NestedAliases(3, 10, true), "fine.yaml");
     EXPECT_EQ(maps.At("l2").At("k9").At("k4").items().at(9).text(), "x");
+}
+
+TEST(YamlNode, AnAliasSharesWhatItsAnchorHoldsUntilOneOfThemChanges) {
+    const Yaml::Node root = Yaml::Parse("a: &a [x, {y: 1}]\nb: *a", "shared.yaml");
+    EXPECT_EQ(&root.At("b").items(), &root.At("a").items());
+    Yaml::Node copy = root.At("a");
+    copy.Append(root.At("a").items().at(0));
+    EXPECT_EQ(root.At("a").items().size(), 2u);
+    EXPECT_EQ(copy.items().size(), 3u);
+    EXPECT_EQ(&copy.items().at(1).entries(), &root.At("a").items().at(1).entries());
 }
 
 TEST(YamlNode, LargeMapsFindEveryKeyAndKeepTheirOrder) {

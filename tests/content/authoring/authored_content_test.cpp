@@ -44,6 +44,18 @@ TEST(AuthoredContent, InlineRecordsAndPatternsExpandToOrdinaryRecords) {
     EXPECT_EQ(content->Find("_bread"), nullptr);
 }
 
+TEST(AuthoredContent, RecordsThatInheritOneListOfInlineRecordsEachGetTheirOwn) {
+    const auto content = LoadContent(R"(
+        _baked: !WareRef {suitableRecipes: [{ingredient1: bun, ingredient2: bun, result: roll}]}
+        bun: {like: _baked, tier: 1}
+        roll: {like: _baked, tier: 2})");
+    for (const char* id : {"bun", "roll"}) {
+        const auto& recipe = Base::Deref(content->Get<WareRef>(id).suitableRecipes.at(0));
+        EXPECT_EQ(recipe.id, std::string(id) + ".suitableRecipes.0");
+        EXPECT_EQ(recipe.result, &content->Get<WareRef>("roll"));
+    }
+}
+
 TEST(AuthoredContent, AnOmittedCollectionIsEmptyExceptWhereNullMeansAll) {
     const auto content = LoadContent(R"(
         ware: !WareRef {tags: null, iconPath: ""}
