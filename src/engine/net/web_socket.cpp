@@ -29,6 +29,8 @@ namespace beast = boost::beast;
 using Tcp = asio::ip::tcp;
 using Step = asio::awaitable<void>;
 
+constexpr size_t ReadPieceBytes = 64 << 10;
+
 std::chrono::nanoseconds ToChrono(Base::TimeSpan span) { return std::chrono::nanoseconds(span.ticks() * 100); }
 
 std::string WithoutBrackets(const std::string& host) {
@@ -240,7 +242,8 @@ public:
         });
     }
 
-    /// Also tells whether the peer is still there: it must answer, or send a whole message, between two pings.
+    /// Also tells whether the peer is still there. Between two pings it must finish a message, or answer and leave no
+    /// message unfinished all along.
     void Ping() {
         asio::post(_io, [this] {
             if (phase() != Phase::Open || _isClosing) return;
@@ -251,12 +254,16 @@ public:
                 return;
             }
             if (std::exchange(_hasPinged, true)) {
-                _missedPings = std::exchange(_hasHeard, false) ? 0 : _missedPings + 1;
+                const bool isStuck = _isMessageUnderWay && _wasMessageUnderWay && !_hasFinishedMessage;
+                _missedPings = _hasFinishedMessage || (_hasPong && !isStuck) ? 0 : _missedPings + 1;
                 if (_options.allowedMissedPings > 0 && _missedPings >= _options.allowedMissedPings) {
-                    return Drop(Base::Format("The peer answered none of the last {0} pings.", _missedPings));
+                    return Drop(Base::Format(isStuck ? "The peer left a message unfinished through the last {0} pings."
+                                                     : "The peer answered none of the last {0} pings.",
+                                             _missedPings));
                 }
             }
-            _hasHeard = false;
+            _hasPong = _hasFinishedMessage = false;
+            _wasMessageUnderWay = _isMessageUnderWay;
             if (std::exchange(_isPinging, true)) return;
             _stream.async_ping({}, [this](beast::error_code) { _isPinging = false; });
         });
@@ -280,8 +287,11 @@ private:
         Raise(&WebSocketHandlers::onOpen);
 
         for (beast::flat_buffer buffer;; buffer.clear()) {
-            co_await _stream.async_read(buffer, asio::use_awaitable);
-            _hasHeard = true;
+            do {
+                co_await _stream.async_read_some(buffer, ReadPieceBytes, asio::use_awaitable);
+                _isMessageUnderWay = !_stream.is_message_done();
+            } while (_isMessageUnderWay);
+            _hasFinishedMessage = true;
             const auto kind = _stream.got_text() ? WebSocketMessage::Kind::Text : WebSocketMessage::Kind::Binary;
             Raise(&WebSocketHandlers::onMessage,
                   WebSocketMessage{kind, beast::buffers_to_string(buffer.data()), _backlog->Hold(buffer.size())});
@@ -333,7 +343,7 @@ private:
         _stream.read_message_max(_options.maxMessageBytes);
         _stream.control_callback([this](beast::websocket::frame_type type, beast::string_view data) {
             if (type == beast::websocket::frame_type::close) _peerHasClosed = true;
-            if (type == beast::websocket::frame_type::pong) _hasHeard = true;
+            if (type == beast::websocket::frame_type::pong) _hasPong = true;
             if (type != beast::websocket::frame_type::ping) return;
             Raise(&WebSocketHandlers::onMessage,
                   WebSocketMessage{WebSocketMessage::Kind::Ping, std::string(data), _backlog->Hold(data.size())});
@@ -430,8 +440,12 @@ private:
     bool _peerHasClosed = false;
     bool _isWaitingForRoom = false;
     bool _hasPinged = false;
-    /// A pong or a whole message came since the last ping.
-    bool _hasHeard = false;
+    /// Since the last ping.
+    bool _hasPong = false;
+    bool _hasFinishedMessage = false;
+    /// A message has begun and not ended, now and at the last ping.
+    bool _isMessageUnderWay = false;
+    bool _wasMessageUnderWay = false;
     int _missedPings = 0;
 
     mutable std::mutex _mutex;

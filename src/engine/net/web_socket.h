@@ -40,10 +40,10 @@ struct WebSocketOptions {
     /// frame is given at most this many events. The peer's pings arrive all the same; when they take the count past
     /// four times the bound, the socket ends with an error.
     size_t maxWaitingMessages = 128;
-    size_t maxWaitingBytes = 1 << 20;
-    /// The socket ends with an error at the ping after this many in a row that passed with neither a pong nor a whole
-    /// message from the peer. A ping that finds nothing read, since the handlers still hold the bound, does not count.
-    /// 0 for no such check.
+    size_t maxWaitingBytes = 256 << 10;
+    /// The socket ends with an error at the ping after this many in a row that passed with no whole message from the
+    /// peer, and either no pong or a message that stayed unfinished all along. A ping that finds nothing read, since
+    /// the handlers still hold the bound, does not count. 0 for no such check.
     int allowedMissedPings = 3;
 };
 

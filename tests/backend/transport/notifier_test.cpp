@@ -262,19 +262,20 @@ TEST_P(SocketClients, EndAConnectionWithAMessageOverAMebibyte) {
 }
 
 /// What a server does that is gone or stuck.
-enum class DeadServer { Silent, LeavesAMessageUnfinished, DripsAMessage };
+enum class DeadServer { Silent, LeavesAMessageUnfinished, DripsAMessage, AnswersButLeavesAMessageUnfinished };
 
-TEST_P(SocketClients, NoticeAServerThatAnswersNoPing) {
-    for (const DeadServer dead :
-         {DeadServer::Silent, DeadServer::LeavesAMessageUnfinished, DeadServer::DripsAMessage}) {
+TEST_P(SocketClients, NoticeAServerThatAnswersNoPingOrLeavesAMessageUnfinished) {
+    for (const DeadServer dead : {DeadServer::Silent, DeadServer::LeavesAMessageUnfinished, DeadServer::DripsAMessage,
+                                  DeadServer::AnswersButLeavesAMessageUnfinished}) {
         Make(server.socketUrl(), 2);
         const size_t attempt = server.sockets().size();
         tokens->token().Set("first");
         client->Reconnect();
         const auto socket = server.WaitForSocket(attempt);
         ASSERT_TRUE(Becomes(true));
-        socket->IgnorePings();
-        if (dead == DeadServer::LeavesAMessageUnfinished) socket->SendRaw("\x01\x02hi");
+        if (dead != DeadServer::AnswersButLeavesAMessageUnfinished) socket->IgnorePings();
+        if (dead == DeadServer::LeavesAMessageUnfinished || dead == DeadServer::AnswersButLeavesAMessageUnfinished)
+            socket->SendRaw("\x01\x02hi");
         if (dead == DeadServer::DripsAMessage) socket->SendRaw("\x81\x7e\x01\x00");
         // The threaded client starts pinging a moment after it is connected, so the time goes on in small steps.
         ASSERT_TRUE(PumpUntil([&] {
@@ -282,9 +283,12 @@ TEST_P(SocketClients, NoticeAServerThatAnswersNoPing) {
             if (dead == DeadServer::DripsAMessage) socket->SendRaw("x");
             return !client->connected().value();
         })) << static_cast<int>(dead);
-        EXPECT_LE(socket->seen().pings, 2);
+        EXPECT_LE(socket->seen().pings, 3);
         EXPECT_THAT(Base::MessageOf(client->lastConnectionError()),
-                    testing::HasSubstr("The peer answered none of the last 2 pings."));
+                    testing::HasSubstr(dead == DeadServer::Silent ? "The peer answered none of the last 2 pings."
+                                       : dead == DeadServer::DripsAMessage
+                                           ? " the last 2 pings."
+                                           : "The peer left a message unfinished through the last 2 pings."));
         // It tries again, as after any other loss.
         loop.Advance(2s);
         EXPECT_TRUE(PumpUntil([&] { return server.sockets().size() == attempt + 2; }));

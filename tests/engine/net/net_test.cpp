@@ -464,54 +464,67 @@ TEST_F(Sockets, PingsBesideAnUnfinishedMessageComeAFramesShareAtATimeAndMayNotPi
 }
 
 /// How a peer behaves between two of the client's pings.
-enum class Peer { Silent, LeavesAMessageUnfinished, DripsAMessage, AnswersPings, SendsMessages };
+enum class Peer { Silent, LeavesAMessageUnfinished, DripsAMessage, AnswersButLeavesAMessageUnfinished, Answers, Sends };
 
 class PeerOfSockets : public Sockets, public testing::WithParamInterface<Peer> {};
 
 TEST_P(PeerOfSockets, IsTakenForGoneAfterThreeUnansweredPings) {
     const Peer peerDoes = GetParam();
-    const bool isAlive = peerDoes == Peer::AnswersPings || peerDoes == Peer::SendsMessages;
+    const bool answers = peerDoes == Peer::Answers || peerDoes == Peer::AnswersButLeavesAMessageUnfinished;
     Open({.url = server.socketUrl(), .pingPeriod = TimeSpan::FromSeconds(1)});
     const auto peer = server.WaitForSocket();
     ASSERT_TRUE(PumpUntil([&] { return socket->isOpen(); }));
-    if (peerDoes != Peer::AnswersPings) peer->IgnorePings();
-    if (peerDoes == Peer::LeavesAMessageUnfinished || peerDoes == Peer::AnswersPings) peer->SendRaw("\x01\x02hi");
-    if (peerDoes == Peer::DripsAMessage) peer->SendRaw("\x81\x7e\x01\x00");
+    if (!answers) peer->IgnorePings();
+    if (peerDoes == Peer::DripsAMessage) peer->SendRaw("\x81\x7e\x01\x00x");
+    if (peerDoes == Peer::LeavesAMessageUnfinished || peerDoes == Peer::AnswersButLeavesAMessageUnfinished)
+        peer->SendRaw("\x01\x02hi");
+    // The client answers a ping of the peer only after it has read all that came before.
+    int pongs = 0;
+    const auto readAll = [&] {
+        peer->SendPing();
+        ASSERT_TRUE(PumpUntil([&] { return peer->seen().pongs == pongs + 1; }));
+        ++pongs;
+    };
+    // Within the dripping frame, a ping would be part of it.
+    if (peerDoes != Peer::DripsAMessage) readAll();
 
     for (int ping = 1; ping <= 8 && !closeReason; ++ping) {
         loop.Jump(TimeSpan::FromSeconds(1));
         ASSERT_TRUE(PumpUntil([&] { return peer->seen().pings == ping || closeReason; }));
         if (peerDoes == Peer::DripsAMessage) peer->SendRaw("x");
-        if (peerDoes == Peer::SendsMessages) {
+        if (peerDoes == Peer::Sends) {
             peer->SendText(std::to_string(ping));
             ASSERT_TRUE(PumpUntil([&] { return events.back() == "T:" + std::to_string(ping); }));
         }
-        if (peerDoes == Peer::AnswersPings) {
-            // The client answers this ping only after it has read the pong before it.
-            peer->SendPing();
-            ASSERT_TRUE(PumpUntil([&] { return peer->seen().pongs == ping; }));
-        }
+        if (answers && !closeReason) readAll();
     }
-    if (isAlive) {
+    if (peerDoes == Peer::Answers || peerDoes == Peer::Sends) {
         EXPECT_FALSE(closeReason);
         EXPECT_TRUE(socket->isOpen());
         return;
     }
     WaitForClose();
     EXPECT_EQ(peer->seen().pings, 3);
+    std::erase(events, "P:");
     EXPECT_THAT(events, ElementsAre("open", "error", "close 1006"));
-    EXPECT_THAT(errorMessage, HasSubstr("The peer answered none of the last 3 pings."));
+    // Whether the dripping frame had begun when the first ping went out, the peer cannot tell.
+    const std::string why = errorMessage.substr(errorMessage.find(": ") + 2);
+    if (peerDoes == Peer::Silent) EXPECT_EQ(why, "The peer answered none of the last 3 pings.");
+    if (peerDoes == Peer::DripsAMessage) EXPECT_THAT(why, testing::EndsWith("the last 3 pings."));
+    if (peerDoes == Peer::LeavesAMessageUnfinished || peerDoes == Peer::AnswersButLeavesAMessageUnfinished)
+        EXPECT_EQ(why, "The peer left a message unfinished through the last 3 pings.");
 }
 
 std::string NameOf(const testing::TestParamInfo<Peer>& peer) {
-    constexpr std::array Names = {"Silent", "LeavesAMessageUnfinished", "DripsAMessage", "AnswersPings",
-                                  "SendsMessages"};
+    constexpr std::array Names = {"Silent",        "LeavesAMessageUnfinished",
+                                  "DripsAMessage", "AnswersButLeavesAMessageUnfinished",
+                                  "Answers",       "Sends"};
     return Names.at(static_cast<size_t>(peer.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, PeerOfSockets,
                          testing::Values(Peer::Silent, Peer::LeavesAMessageUnfinished, Peer::DripsAMessage,
-                                         Peer::AnswersPings, Peer::SendsMessages),
+                                         Peer::AnswersButLeavesAMessageUnfinished, Peer::Answers, Peer::Sends),
                          NameOf);
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "engine/device/console.h"
 #include "engine/render/material.h"
 #include "graphics/postprocess/blur_effects.h"
 #include "graphics/postprocess/color_correction.h"
@@ -242,6 +243,20 @@ SkinnedMeshRenderer: {mesh: Quad, bones: [Bone], boneWeights: [&all [[0], [1]], 
         manager->SetEnabled(false);
         EXPECT_LT(Difference(Picture(), still), 20) << mover;
     }
+}
+
+TEST_F(PostProcess, AWorkingManagerWritesNothingToTheConsole) {
+    std::vector<std::string> heard;
+    Base::SerialDisposable listening;
+    listening.Set(Console::OnEntry([&](const ConsoleEntry& entry) { heard.push_back(entry.message); }));
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Start("");
+    Picture();
+    manager->ResetConfiguration();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_THAT(heard, testing::IsEmpty());
 }
 
 TEST_F(PostProcess, MisconfiguredComponentsSayWhyAndDisableThemselves) {
