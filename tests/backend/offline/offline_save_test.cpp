@@ -319,7 +319,8 @@ TEST_F(SaveAndPrevious, ADigestFarLargerThanADigestIsNotRead) {
     ASSERT_EQ(read(report[0], &grownKiB, sizeof grownKiB), ssize_t(sizeof grownKiB));
     close(report[0]);
     waitpid(child, nullptr, 0);
-    EXPECT_LT(grownKiB, 8 << 10);
+    // Far less than the digest file itself, also with the sanitizers' own memory.
+    EXPECT_LT(grownKiB, 32 << 10);
     Launch();
     EXPECT_EQ(Progress(), 1);
 }

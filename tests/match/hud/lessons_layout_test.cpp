@@ -32,8 +32,14 @@ TEST_F(LessonsLayout, ANoticeAndItsTapHintCoverNoCellOfTheBoard) {
             const auto& cells = app.Find<Vyx::RxMvvm::ChildrenList>("Slots");
             ASSERT_GT(cells.ChildrenCount(), 0);
             for (int index = 0; index < cells.ChildrenCount(); ++index) {
-                EXPECT_FALSE(Overlap(hint, AppDriver::ScreenRectOf(*cells.ChildAt(index))))
+                const Engine::Rect cell = AppDriver::ScreenRectOf(*cells.ChildAt(index));
+                EXPECT_FALSE(Overlap(hint, cell))
                     << notice << " at " << width << "x" << height << " covers cell " << index;
+                // Beside the board on a wide screen, the whole bubble too.
+                if (width > height) {
+                    EXPECT_FALSE(Overlap(speech, cell))
+                        << notice << " at " << width << "x" << height << " covers cell " << index;
+                }
             }
         }
         hub()->SetTutorialMessageTemplate("");
