@@ -184,6 +184,20 @@ TEST_F(BootFromServer, ASessionsStateIsCheckedAsASavedOneIsAndANumberBeyondItsFi
                     testing::HasSubstr("The game state of the session does not fit the game: " + std::string(change)));
     }
 
+    GetPlayerProfilePayload profile{std::make_shared<PlayerProfile>()};
+    profile.profile->nickname = std::string("Ch\0ef", 5) + std::string(5000, 'y');
+    for (const auto& [reply, nickname] : {std::pair(json->Encode(profile), std::string("Chef") + std::string(11, 'y')),
+                                          std::pair(std::string(R"({"profile":null})"), std::string())}) {
+        server->Reply("/getPlayerProfile", {200, reply});
+        const Async::Task<PlayerProfile> loading = meta().players().LoadProfile("chef");
+        ASSERT_TRUE(Testing::PumpUntil([&] { return loading.IsCompleted(); }));
+        if (nickname.empty()) {
+            EXPECT_EQ(Base::MessageOf(loading.error()), "The server sent no profile of the player chef");
+        } else {
+            EXPECT_EQ(loading.Result().nickname, nickname);
+        }
+    }
+
     server->Reply("/startSession", {200, Base::Replace(session, "\"count\":-1,", "\"count\":9223372036854775808,")});
     testing::internal::CaptureStderr();
     Restart();
