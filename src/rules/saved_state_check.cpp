@@ -24,13 +24,13 @@ namespace {
 /// Gathers the changes of one check, each named after the part of the state it is in.
 class Mending {
 public:
-    explicit Mending(const IReference& reference) : _reference(reference) {}
+    explicit Mending(const IReference* reference) : _reference(reference) {}
 
     std::vector<std::string> notes;
 
     template <class Record>
     bool Knows(const EntityRefId& id) const {
-        return _reference.Find<Record>(id) != nullptr;
+        return Base::Deref(_reference).Find<Record>(id) != nullptr;
     }
 
     template <class Record, class V>
@@ -89,8 +89,13 @@ private:
         return true;
     }
 
-    const IReference& _reference;
+    const IReference* _reference;
 };
+
+void FitNickname(std::string& nickname, Mending& mending) {
+    mending.DropControls(nickname, "The nickname");
+    mending.Cut(nickname, IPlayerRules::NICKNAME_LENGTH_MAX, "The nickname");
+}
 
 void MendRecords(GameState& state, Mending& mending) {
     mending.DropUnknown<EntityRef>(state.tutorial.finishedTutorials, "A finished tutorial");
@@ -115,8 +120,7 @@ void MendRecords(GameState& state, Mending& mending) {
 
 void MendCounts(GameState& state, const IReference& reference, Mending& mending) {
     using Check = SavedStateCheck;
-    mending.DropControls(state.player.nickName, "The nickname");
-    mending.Cut(state.player.nickName, IPlayerRules::NICKNAME_LENGTH_MAX, "The nickname");
+    FitNickname(state.player.nickName, mending);
     // The lives are counted in 32 bits wherever they are shown.
     const auto& configs = reference.GetAll<GameConfigRef>();
     const LivesRef* lives = configs.empty() ? nullptr : configs.front()->livesRef;
@@ -236,8 +240,14 @@ std::vector<std::string> SavedStateCheck::BringTimesBack(GameState& state, Base:
     return std::move(times.notes);
 }
 
+std::vector<std::string> SavedStateCheck::MendNickname(std::string& nickname) {
+    Mending mending(nullptr);
+    FitNickname(nickname, mending);
+    return std::move(mending.notes);
+}
+
 std::vector<std::string> SavedStateCheck::Mend(GameState& state, const IReference& reference) {
-    Mending mending(reference);
+    Mending mending(&reference);
     MendRecords(state, mending);
     MendCounts(state, reference, mending);
     return std::move(mending.notes);

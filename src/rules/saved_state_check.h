@@ -21,6 +21,8 @@ public:
     /// Nothing that the player could see or use is dropped, as no screen or rule can show or use a missing record.
     /// Returns one line for the log for each change.
     static std::vector<std::string> Mend(GameState& state, const IReference& reference);
+    /// The same for a nickname alone, as another player's profile holds it.
+    static std::vector<std::string> MendNickname(std::string& nickname);
 
     /// Brings each time that the state records of the past, and lies after `now`, back to `now`: the clock it was
     /// written by ran ahead, and the timers that count from it would wait for that clock. What was still to come when

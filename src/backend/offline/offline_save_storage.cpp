@@ -216,7 +216,8 @@ void OfflineSaveStorage::ClearForWriting(const fs::path& file, bool mayReplace) 
     const bool isFile = fs::is_regular_file(status) || fs::is_symlink(status);
     if (mayReplace && isFile) return;
     const fs::path aside = PutAside(file, isFile ? "kept" : "unusable");
-    Warn(Base::Format("{0}, which was not read, is kept as {1}", file.string(), aside.string()));
+    Warn(Base::Format("{0}, {1}, is kept as {2}", file.string(), isFile ? "which was not read" : "which is no file",
+                      aside.string()));
 }
 
 void OfflineSaveStorage::Save(const GameState& state) {

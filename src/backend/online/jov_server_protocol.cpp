@@ -20,6 +20,19 @@ constexpr auto SocialLogin = "GP";
 constexpr int Conflict = 409;
 constexpr int ServiceUnavailable = 503;
 
+/// The commands of the game that the backend does not know.
+constexpr std::string_view NotOfferedOperations[] = {"CollectAfkRewards",
+                                                     "UpgradeDecor",
+                                                     "HandleMissionStart",
+                                                     "FinishDialog",
+                                                     "ClaimRegionPersistentReward",
+                                                     "Customers_ChangeRelationshipPoints",
+                                                     "UpgradeRelationshipLevel",
+                                                     "PurchaseLives",
+                                                     "RegisterWin",
+                                                     "RegisterFail",
+                                                     "RegisterReminderShow"};
+
 /// The A/B values that together say which content the player has.
 constexpr const char* VersionKeys[] = {"resourceMap_ios",     "resourceMap_win",     "resourceMap_android",
                                        "localizationMap_ios", "localizationMap_win", "localizationMap_android",
@@ -46,6 +59,10 @@ JovServerProtocol::JovServerProtocol(Services services)
 
 void JovServerProtocol::NotOffered(const std::string& operation) {
     throw Base::NotImplementedException("The server does not offer " + operation);
+}
+
+bool JovServerProtocol::Offers(std::string_view operation) const {
+    return std::ranges::find(NotOfferedOperations, operation) == std::end(NotOfferedOperations);
 }
 
 JovMessage JovServerProtocol::CreateMessageWithNoVersion(std::string command, Base::Value parameters) {

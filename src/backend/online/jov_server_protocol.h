@@ -62,6 +62,7 @@ public:
     Async::Task<StartSessionResponsePayload> StartSession() override;
     Async::Task<> ValidateTimeAndConfigsVersion() override;
     bool HasReported(const std::exception_ptr& error) const override;
+    bool Offers(std::string_view operation) const override;
 
     // Whatever the push channel delivers is passed on; there is nothing to switch.
     void EnableNotifications() override {}

@@ -109,6 +109,8 @@ public:
 
     /// Whether the protocol has itself told the player of this failure of a command.
     virtual bool HasReported(const std::exception_ptr&) const { return false; }
+    /// Whether the operation of that name is carried out, rather than refused at the call.
+    virtual bool Offers(std::string_view operation) const { return true; }
 
     virtual void EnableNotifications() = 0;
     virtual void DisableNotifications() = 0;

@@ -11,6 +11,7 @@ namespace Engine {
 namespace {
 
 constexpr float CaretWidth = 3;
+constexpr float SelectionAlpha = .25f;
 constexpr double BlinkPeriod = 1;
 
 bool ContinuesCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
@@ -55,8 +56,19 @@ void InputField::OnSelected() {
 
 void InputField::OnDeselected() {
     _isFocused = false;
+    _anchor = _caret;
     if (_caretBar) Destroy(&std::exchange(_caretBar, nullptr)->sceneObject());
+    if (_selectionBar) Destroy(&std::exchange(_selectionBar, nullptr)->sceneObject());
     _onEndEdit.OnNext(std::string(_text));
+}
+
+std::string_view InputField::selectedText() const {
+    return std::string_view(_text).substr(SelectionStart(), SelectionEnd() - SelectionStart());
+}
+
+void InputField::SelectAll() {
+    MoveCaret(_text.size());
+    _anchor = 0;
 }
 
 void InputField::OnPointerDown(const PointerEvent& event) {
@@ -80,16 +92,18 @@ void InputField::OnUpdate() {
     Input::GetKey(Key::Control) ? ReadShortcuts() : Type(Input::inputString());
     if (self) ReadEditingKeys();
     if (self && _isFocused) ShowCaret();
+    if (self && _isFocused) ShowSelection();
 }
 
 void InputField::Type(std::string_view typed) {
     const Handle self(this);
     for (size_t position = 0; position < typed.size() && self;) {
         const char32_t character = Validate(Base::NextCodePoint(typed, position));
-        if (character == 0 || (characterLimit > 0 && CharacterCount(_text) >= characterLimit)) continue;
+        const int kept = CharacterCount(_text) - CharacterCount(std::string(selectedText()));
+        if (character == 0 || (characterLimit > 0 && kept >= characterLimit)) continue;
         std::string encoded;
         Base::AppendCodePoint(encoded, character);
-        Replace(_caret, _caret, encoded);
+        Replace(SelectionStart(), SelectionEnd(), encoded);
     }
 }
 
@@ -109,7 +123,10 @@ void InputField::ReadEditingKeys() {
     if (Input::GetKeyDown(Key::Home)) MoveCaret(0);
     if (Input::GetKeyDown(Key::End)) MoveCaret(_text.size());
 
-    if (Input::GetKeyRepeat(Key::Backspace)) {
+    const bool hasSelection = _anchor != _caret;
+    if (hasSelection && (Input::GetKeyRepeat(Key::Backspace) || Input::GetKeyRepeat(Key::Delete))) {
+        Replace(SelectionStart(), SelectionEnd(), {});
+    } else if (Input::GetKeyRepeat(Key::Backspace)) {
         Replace(PreviousCharacter(_text, _caret), _caret, {});
     } else if (Input::GetKeyRepeat(Key::Delete)) {
         Replace(_caret, NextCharacter(_text, _caret), {});
@@ -123,7 +140,9 @@ void InputField::ReadEditingKeys() {
 }
 
 void InputField::ReadShortcuts() {
-    if (Input::GetKeyDown(Key::C) && content != InputContent::Password) Clipboard::SetText(_text);
+    if (Input::GetKeyDown(Key::A)) SelectAll();
+    if (Input::GetKeyDown(Key::C) && content != InputContent::Password)
+        Clipboard::SetText(_anchor != _caret ? std::string(selectedText()) : _text);
     if (Input::GetKeyRepeat(Key::V)) Type(Clipboard::GetText());
 }
 
@@ -136,7 +155,7 @@ void InputField::Replace(size_t from, size_t to, std::string_view replacement) {
 }
 
 void InputField::MoveCaret(size_t offset) {
-    _caret = std::min(offset, _text.size());
+    _caret = _anchor = std::min(offset, _text.size());
     _caretMovedAt = Base::FrameLoop::Current().unscaledTime();
 }
 
@@ -162,6 +181,25 @@ void InputField::ShowCaret() {
     _caretBar->transform().SetPlacement({origin, origin, {.5f, .5f}, caret.center(), {CaretWidth, caret.height}});
     const double shownFor = Base::FrameLoop::Current().unscaledTime() - _caretMovedAt;
     _caretBar->SetEnabled(std::fmod(shownFor, BlinkPeriod) < BlinkPeriod / 2);
+}
+
+void InputField::ShowSelection() {
+    const bool hasSelection = _anchor != _caret && content != InputContent::Password;
+    if (!label || (!hasSelection && !_selectionBar)) return;
+    if (!_selectionBar) {
+        _selectionBar = &SceneObject::Create("Selection", &label->transform()).AddComponent<Graphic>();
+        _selectionBar->SetRaycastTarget(false);
+        _selectionBar->transform().SetAsFirstSibling();
+    }
+    _selectionBar->SetEnabled(hasSelection);
+    if (!hasSelection) return;
+    const Rect from = label->textLayout().CaretAt(static_cast<int>(SelectionStart()));
+    const Rect to = label->textLayout().CaretAt(static_cast<int>(SelectionEnd()));
+    const Vector2 origin = label->transform().pivot();
+    const Vector2 middle{(from.center().x + to.center().x) / 2, from.center().y};
+    _selectionBar->SetColor(label->color() * Color{1, 1, 1, SelectionAlpha});
+    _selectionBar->transform().SetPlacement(
+        {origin, origin, {.5f, .5f}, middle, {to.center().x - from.center().x, from.height}});
 }
 
 }  // namespace Engine

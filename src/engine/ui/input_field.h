@@ -38,6 +38,10 @@ public:
     bool isFocused() const { return _isFocused; }
     /// A byte offset into the text.
     int caretOffset() const { return static_cast<int>(_caret); }
+    /// The selected part of the text, which typing replaces; empty when nothing is selected.
+    std::string_view selectedText() const;
+    /// Selects the whole text, as Control and A do.
+    void SelectAll();
 
     /// All validators see each typed or pasted character, in order of addition; the last one's answer holds.
     void AddValidator(Validator validator) { _validators.push_back(std::move(validator)); }
@@ -64,15 +68,22 @@ private:
     void ReadEditingKeys();
     void ReadShortcuts();
     void Replace(size_t from, size_t to, std::string_view replacement);
+    /// Also ends the selection.
     void MoveCaret(size_t offset);
     void ShowText();
     void ShowCaret();
+    void ShowSelection();
+    size_t SelectionStart() const { return std::min(_anchor, _caret); }
+    size_t SelectionEnd() const { return std::max(_anchor, _caret); }
 
     std::string _text;
     size_t _caret = 0;
+    /// The other end of the selection; the caret's own offset when nothing is selected.
+    size_t _anchor = 0;
     bool _isFocused = false;
     double _caretMovedAt = 0;
     Handle<Graphic> _caretBar;
+    Handle<Graphic> _selectionBar;
     std::vector<Validator> _validators;
     Rx::Subject<std::string> _onValueChanged;
     Rx::Subject<std::string> _onSubmit;

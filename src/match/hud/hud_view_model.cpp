@@ -85,7 +85,7 @@ HUDViewModel::HUDViewModel(HudServices services) : _services(std::move(services)
         .AddTo(*this);
     _services.callbacks->onSlotBeforeMerge.Subscribe([this](const SlotMerge& merge) { PlayMergeSound(merge); })
         .AddTo(*this);
-    _services.callbacks->onLessonRefusal
+    Rx::MergeSignals(_services.callbacks->onLessonRefusal, _services.callbacks->onConsumableRefusal)
         .Subscribe([sounds = _services.soundManager] { Vyx::SoundManager::PlaySound(sounds.get(), RefusedMoveSound); })
         .AddTo(*this);
     LogTraps(_services.world, _services.analytics, Base::Deref(_services.config), _services.parameters.matchContext)

@@ -23,8 +23,8 @@ void DescribeOverlays() {
     DESCRIBE_CLASS(HudScope, WareDeliveryViewModel).PROPERTIES(icon, ratio);
     DESCRIBE_CLASS(HudScope, ConsumableViewModel)
         .PROPERTIES(tooltip, showTooltip, explainIfEmpty, useConsumable, count, hasStock, icon, fillRatio, canUse,
-                    showFill, showIcon, isHiglighted);
-    DESCRIBE_CLASS(HudScope, ConsumableTooltipViewModel).PROPERTIES(messageLid, isEmpty);
+                    showFill, showIcon, isHiglighted, onRefused);
+    DESCRIBE_CLASS(HudScope, ConsumableTooltipViewModel).PROPERTIES(messageLid, isEmpty, isRefused, refusalLid);
 }
 
 void DescribeFlights() {

@@ -65,10 +65,10 @@ EventViewModelPtr MakeEventViewModel(const WeakScope& scope, const Event* event)
 
 std::shared_ptr<TooltipManager> MakeTooltips(IScope& scope) {
     const auto factory = std::make_shared<TooltipFactory>();
-    factory->Register<ConsumableTooltipContext>(
-        [world = scope.Resolve<WorldProperty>()](const ConsumableTooltipContext& key) {
-            return std::make_shared<ConsumableTooltipViewModel>(key.playerIndex, key.consumableIndex, world);
-        });
+    factory->Register<ConsumableTooltipContext>([world = scope.Resolve<WorldProperty>()](
+                                                    const ConsumableTooltipContext& key) {
+        return std::make_shared<ConsumableTooltipViewModel>(key.playerIndex, key.consumableIndex, world, key.refusal);
+    });
     return std::make_shared<TooltipManager>(factory);
 }
 

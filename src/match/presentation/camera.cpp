@@ -10,7 +10,7 @@ namespace Qev::Qaz::Game::Views {
 
 void GameplayCameraView::Describe() {
     DESCRIBE_STRUCT("Qev.Qaz.Game.Views.GameplayCameraView+", OrthographicSettings)
-        .FIELDS(pixelPerUnit, pixelPerUnitScale, targetWidth, targetHeight);
+        .FIELDS(pixelPerUnit, pixelPerUnitScale, targetWidth, targetHeight, wideZoom);
     DESCRIBE_CLASS("Qev.Qaz.Game.Views", GameplayCameraView)
         .FIELDS(orthographicSettings, orthographicCameras, cameraParent)
         .Field("cameraMain", &Self::_cameraMain)
@@ -40,10 +40,11 @@ void GameplayCameraView::UpdateCameras() {
 }
 
 void GameplayCameraView::UpdateOrthographicSize() {
-    const auto& [pixelPerUnit, pixelPerUnitScale, targetWidth, targetHeight] = orthographicSettings;
+    const auto& [pixelPerUnit, pixelPerUnitScale, targetWidth, targetHeight, wideZoom] = orthographicSettings;
     const Vector2 screen = Engine::Screen::size();
     const float widthShare = std::min(screen.x / screen.y / (targetWidth / targetHeight), 1.f);
-    const float size = targetHeight / widthShare / (pixelPerUnit * 2 * pixelPerUnitScale);
+    const float zoom = screen.x > screen.y ? wideZoom : 1;
+    const float size = targetHeight / widthShare / (pixelPerUnit * 2 * pixelPerUnitScale * zoom);
     for (const auto& camera : orthographicCameras) camera->orthographicSize = size;
 }
 

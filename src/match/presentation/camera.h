@@ -34,6 +34,9 @@ public:
         float pixelPerUnitScale = 1;
         float targetWidth = 1080;
         float targetHeight = 1080;
+        /// How much larger the world is shown on a screen wider than tall, where the bars stand beside it and leave it
+        /// the whole height.
+        float wideZoom = 1;
     };
 
     OrthographicSettings orthographicSettings;

@@ -96,7 +96,9 @@ Async::Task<> Start(WeakScope scope, std::shared_ptr<MetaRunState> run, Rx::Obse
     progress.OnNext("Showing Main Menu");
     co_await Async::NextFrame(lifetime);
     scope->Resolve<ShowMainMenu>()(Choice::None);
-    if (scope->Resolve<IMetaModel>()->afkRewards().HasRewardsToConsume()) scope->Resolve<ShowAfkRewards>()({});
+    // A dialog whose one button the backend cannot serve would only lead the player astray.
+    const auto& idle = scope->Resolve<IMetaModel>()->afkRewards();
+    if (idle.canCollect() && idle.HasRewardsToConsume()) scope->Resolve<ShowAfkRewards>()({});
 }
 
 bool TryAutoStartTutorial(const WeakScope& scope) {

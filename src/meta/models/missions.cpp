@@ -39,7 +39,7 @@ public:
 
     void HandleMissionStart(const MissionRef& mission) override {
         _missions.HandleMissionStart(mission);
-        _context->Watch(protocol().HandleMissionStart(mission));
+        if (IsOffered("HandleMissionStart")) _context->Watch(protocol().HandleMissionStart(mission));
         for (const std::string& key : SeenKeysOf(mission)) _context->prefs().SetBool(key, true);
         _decor.SetWereUpgradesBeforeGameplay(false);
         _context->NotifyChanged();
@@ -107,7 +107,7 @@ public:
 
     void ClaimRegionPersistentReward(const Region& region) override {
         _missions.ClaimRegionPersistentReward(region);
-        _context->Commit(protocol().ClaimRegionPersistentReward(region));
+        CommitIfOffered("ClaimRegionPersistentReward", [&] { return protocol().ClaimRegionPersistentReward(region); });
     }
 
 private:

@@ -59,6 +59,15 @@ public:
 protected:
     IPlayRules& rules() const { return _context->rules(); }
     Protocol::IServerProtocol& protocol() const { return _context->protocol(); }
+    /// Whether the backend knows the command. Without it the change that the rules made stays on the device, which is
+    /// all that a backend that keeps none of that state allows; refusing it would only end the session.
+    bool IsOffered(std::string_view operation) const { return protocol().Offers(operation); }
+    /// Commits the command that `send` makes, if the backend knows it, and tells of the change in any case.
+    template <class Send>
+    void CommitIfOffered(std::string_view operation, const Send& send) const {
+        if (!IsOffered(operation)) return _context->NotifyChanged();
+        _context->Commit(send());
+    }
 
     ContextPtr _context;
 };

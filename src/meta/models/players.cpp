@@ -1,8 +1,10 @@
 #include "meta/models/players.h"
 
 #include "content/records/config/game_config.h"
+#include "engine/device/console.h"
 #include "meta/models/model_context.h"
 #include "meta/models/story.h"
+#include "rules/saved_state_check.h"
 
 namespace Qev::Jub::Meta::Model {
 namespace {
@@ -83,7 +85,13 @@ public:
     PlayerProfile GetSelfProfile() const override { return rules().player().GetProfile(); }
     Async::Task<PlayerProfile> LoadProfile(std::string playerId) override {
         const auto reply = co_await protocol().GetPlayerProfile(playerId);
-        co_return Base::Deref(reply.profile);
+        if (!reply.profile) throw Base::InvalidDataException("The server sent no profile of the player " + playerId);
+        PlayerProfile profile = *reply.profile;
+        // Shown as the player's own nickname is, so it keeps to the same bounds.
+        for (const std::string& change : Qaz::Portable::SavedStateCheck::MendNickname(profile.nickname)) {
+            Engine::Console::LogWarning("The profile of " + playerId + " does not fit the game: " + change);
+        }
+        co_return profile;
     }
 };
 

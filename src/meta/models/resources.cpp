@@ -68,7 +68,7 @@ public:
 
     void PurchaseLives(int purchaseCount) override {
         rules().lives().PurchaseLives(purchaseCount);
-        _context->Watch(protocol().PurchaseLives(purchaseCount));
+        if (IsOffered("PurchaseLives")) _context->Watch(protocol().PurchaseLives(purchaseCount));
     }
 
 private:
@@ -97,9 +97,11 @@ public:
         return false;
     }
 
+    bool canCollect() const override { return IsOffered("CollectAfkRewards"); }
+
     ItemMap Consume(bool cvaWatched) override {
         ItemMap paid = rules().afkRewards().Consume(cvaWatched);
-        _context->Commit(protocol().CollectAfkRewards(cvaWatched));
+        CommitIfOffered("CollectAfkRewards", [&] { return protocol().CollectAfkRewards(cvaWatched); });
         return paid;
     }
 };

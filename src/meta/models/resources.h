@@ -55,6 +55,8 @@ public:
     virtual Base::TimeSpan clampedAfkTime() const = 0;
     virtual Base::TimeSpan maxAfkTime() const = 0;
     virtual bool HasRewardsToConsume() const = 0;
+    /// Whether the backend takes a collection. One that does not knows nothing of idle rewards.
+    virtual bool canCollect() const = 0;
     virtual ItemMap CalculateRewards() const = 0;
     /// Returns what was paid, which a watched video doubles.
     virtual ItemMap Consume(bool cvaWatched) = 0;

@@ -74,13 +74,13 @@ public:
 
     void RegisterWin() override {
         _tutorial.RegisterWin();
-        protocol().RegisterWin();
+        if (IsOffered("RegisterWin")) protocol().RegisterWin();
         _context->NotifyChanged();
     }
 
     int RegisterFail() override {
         const int failsRemaining = _tutorial.RegisterFail();
-        protocol().RegisterFail();
+        if (IsOffered("RegisterFail")) protocol().RegisterFail();
         _context->NotifyChanged();
         return failsRemaining;
     }
@@ -89,7 +89,7 @@ public:
 
     void RegisterReminderShow() override {
         _tutorial.RegisterReminderShow();
-        protocol().RegisterReminderShow();
+        if (IsOffered("RegisterReminderShow")) protocol().RegisterReminderShow();
         _context->NotifyChanged();
     }
 
@@ -113,7 +113,7 @@ public:
 
     void Finish(const DialogRef& dialog) override {
         rules().dialogs().Finish(dialog);
-        _context->Commit(protocol().FinishDialog(dialog));
+        CommitIfOffered("FinishDialog", [&] { return protocol().FinishDialog(dialog); });
     }
 };
 

@@ -36,10 +36,13 @@ public:
 
     void Upgrade(const DecorRef& decor) override {
         _decor.Upgrade(decor);
-        _context->Watch(protocol().UpgradeDecor(decor), [this, &decor] {
-            return Base::Format("Upgrade decor {0} failed\nClient game state before:\n\nClient game state after:\n{1}",
-                                decor.id, _context->json().Encode(rules().gameState()));
-        });
+        if (IsOffered("UpgradeDecor")) {
+            _context->Watch(protocol().UpgradeDecor(decor), [this, &decor] {
+                return Base::Format(
+                    "Upgrade decor {0} failed\nClient game state before:\n\nClient game state after:\n{1}", decor.id,
+                    _context->json().Encode(rules().gameState()));
+            });
+        }
         _wereUpgradesBeforeGameplay = true;
         _context->NotifyChanged();
     }
@@ -79,7 +82,7 @@ public:
 
     void UpgradeRelationshipLevel(const Customer& customer) override {
         _customers.UpgradeRelationshipLevel(customer);
-        _context->Commit(protocol().UpgradeRelationshipLevel(customer));
+        CommitIfOffered("UpgradeRelationshipLevel", [&] { return protocol().UpgradeRelationshipLevel(customer); });
     }
 
 private:

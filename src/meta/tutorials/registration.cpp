@@ -22,7 +22,9 @@ Guide MakeGuide(IScope& scope) {
 void GiftReputation(const WeakScope& scope, const CustomerRef& customer, int delta) {
     scope->Resolve<IPlayRules>()->customers().ChangeRelationshipPoints(customer, delta);
     const auto protocol = scope->Resolve<Jub::Meta::Protocol::IServerProtocol>();
-    protocol->Customers_ChangeRelationshipPoints(customer, delta).Forget();
+    // Of a backend that does not know relationships, the device keeps them, as the models do.
+    if (protocol->Offers("Customers_ChangeRelationshipPoints"))
+        protocol->Customers_ChangeRelationshipPoints(customer, delta).Forget();
     scope->Resolve<IMetaModel>()->NotifyChanged();
 }
 

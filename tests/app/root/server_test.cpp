@@ -6,6 +6,7 @@
 #include "engine/assets/resources.h"
 #include "foundation/json/content/game_codecs.h"
 #include "foundation/localization/localization.h"
+#include "meta/screens/idle/afk_rewards.h"
 #include "rules/game_state.h"
 #include "rules/saved_state_check.h"
 #include "support/game/game_fixture.h"
@@ -60,6 +61,7 @@ protected:
         host.Reply("/auth", {200, "", {{"token", SessionToken}}});
         host.Reply("/ABTestingResolve", {200, JSON::MakeRootCodec()->Encode(variant)});
         host.Reply("/startSession", {200, session});
+        host.Reply("/checkOneTimeOffer", {200, R"({"status":false})"});
         host.Reply("/content", {200, content, {{"ETag", "\"1\""}}});
         for (const auto& [name, bytes] : bundles.files) {
             // Of the same length, so that the bundle stays sound.
@@ -182,12 +184,66 @@ TEST_F(BootFromServer, ASessionsStateIsCheckedAsASavedOneIsAndANumberBeyondItsFi
                     testing::HasSubstr("The game state of the session does not fit the game: " + std::string(change)));
     }
 
+    GetPlayerProfilePayload profile{std::make_shared<PlayerProfile>()};
+    profile.profile->nickname = std::string("Ch\0ef", 5) + std::string(5000, 'y');
+    for (const auto& [reply, nickname] : {std::pair(json->Encode(profile), std::string("Chef") + std::string(11, 'y')),
+                                          std::pair(std::string(R"({"profile":null})"), std::string())}) {
+        server->Reply("/getPlayerProfile", {200, reply});
+        const Async::Task<PlayerProfile> loading = meta().players().LoadProfile("chef");
+        ASSERT_TRUE(Testing::PumpUntil([&] { return loading.IsCompleted(); }));
+        if (nickname.empty()) {
+            EXPECT_EQ(Base::MessageOf(loading.error()), "The server sent no profile of the player chef");
+        } else {
+            EXPECT_EQ(loading.Result().nickname, nickname);
+        }
+    }
+
     server->Reply("/startSession", {200, Base::Replace(session, "\"count\":-1,", "\"count\":9223372036854775808,")});
     testing::internal::CaptureStderr();
     Restart();
     WaitUntilShown("FatalError");
     EXPECT_THAT(testing::internal::GetCapturedStderr(),
                 testing::HasSubstr("Invalid long number format: 9223372036854775808"));
+}
+
+TEST_F(BootFromServer, AnOnlineWelcomeBackOffersNoCollectionThatTheServerCannotTake) {
+    protocol = ServerProtocolType::Jov;
+    const auto json = JSON::MakeRootCodec();
+    auto served = json->Decode<StartSessionResponsePayload>(session);
+    const Base::DateTime dayBefore = served.serverTime - Base::TimeSpan::FromDays(1);
+    served.data->lastAfkRewardsConsumeTime = dayBefore;
+    served.data->persistent.Set("idle_coins", {0, dayBefore});
+    session = json->Encode(served);
+    Launch();
+    WaitUntilShown("LandingScreen");
+    Settle();
+    EXPECT_TRUE(meta().afkRewards().HasRewardsToConsume());
+    EXPECT_FALSE(app->IsShown("AfkRewardsDialog"));
+
+    // Opened all the same, it shows what has piled up, and no button that the server would refuse.
+    Resolve<UI::Meta::ShowAfkRewards>()({});
+    Settle();
+    Shot("online_idle_rewards");
+    EXPECT_TRUE(app->IsShown("Prize/Items"));
+    EXPECT_FALSE(app->IsShown("Rewards/Collect"));
+    app->PressKey(Engine::Key::Escape);
+    Settle();
+    EXPECT_FALSE(app->IsShown("AfkRewardsDialog"));
+    EXPECT_FALSE(app->IsShown("FatalError"));
+}
+
+TEST_F(BootFromServer, AnOnlineSessionOpensTheShopThoughTheServerKeepsNoMissions) {
+    protocol = ServerProtocolType::Jov;
+    Launch();
+    WaitUntilShown("LandingScreen");
+    Settle();
+    app->Tap("HomeTab");
+    app->WaitFor("MissionInfo");
+    Settle();
+    app->Tap("StartPlace/Start");
+    WaitUntilShown("Top/Pause");
+    Shot("online_match");
+    EXPECT_FALSE(app->IsShown("FatalError"));
 }
 
 TEST_F(BootFromServer, AnOnlineSessionReachesTheMenuAndARefusalShowsOneDialog) {

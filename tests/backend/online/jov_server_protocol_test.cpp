@@ -457,6 +457,9 @@ TEST_F(OnlineProtocol, CommandsTheServerDoesNotKnowFailBeforeAnythingIsSent) {
     };
     for (const auto& call : refused) EXPECT_THROW(call(), Base::NotImplementedException);
     EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_FALSE(protocol->Offers("CollectAfkRewards"));
+    EXPECT_FALSE(protocol->Offers("HandleMissionStart"));
+    EXPECT_TRUE(protocol->Offers("BuyChest"));
 }
 
 TEST_F(OnlineProtocol, OnlyAFailedCommandOfTheGameStopsTheQueue) {

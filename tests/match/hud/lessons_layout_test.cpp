@@ -11,7 +11,8 @@ bool Overlap(const Engine::Rect& one, const Engine::Rect& other) {
 }
 
 /// Windows from the smallest phone to a wide monitor.
-constexpr std::pair<int, int> Windows[] = {{360, 640}, {540, 1170}, {1280, 720}, {1920, 1080}};
+constexpr std::pair<int, int> Windows[] = {{360, 640},  {540, 1170}, {768, 1024},  {1024, 768},
+                                           {1280, 800}, {1280, 720}, {1920, 1080}, {3840, 1080}};
 
 /// What the HUD shows over the board, on screens of every shape.
 class LessonsLayout : public HudTest {};
@@ -32,8 +33,14 @@ TEST_F(LessonsLayout, ANoticeAndItsTapHintCoverNoCellOfTheBoard) {
             const auto& cells = app.Find<Vyx::RxMvvm::ChildrenList>("Slots");
             ASSERT_GT(cells.ChildrenCount(), 0);
             for (int index = 0; index < cells.ChildrenCount(); ++index) {
-                EXPECT_FALSE(Overlap(hint, AppDriver::ScreenRectOf(*cells.ChildAt(index))))
+                const Engine::Rect cell = AppDriver::ScreenRectOf(*cells.ChildAt(index));
+                EXPECT_FALSE(Overlap(hint, cell))
                     << notice << " at " << width << "x" << height << " covers cell " << index;
+                // Beside the board on a wide screen, the whole bubble too.
+                if (width > height) {
+                    EXPECT_FALSE(Overlap(speech, cell))
+                        << notice << " at " << width << "x" << height << " covers cell " << index;
+                }
             }
         }
         hub()->SetTutorialMessageTemplate("");

@@ -268,6 +268,113 @@ TEST_F(HudTest, AConsumablesTooltipClosesByItselfAfterAFewSecondsAndOnAnyTap) {
     }
 }
 
+// Each kind of consumable is kept when it is let go where it would do nothing, and says so as an empty one does.
+TEST_F(HudTest, AConsumableWithNothingToActOnIsNotSpentAndShakesPlaysTheRefusalAndSaysWhy) {
+    auto parameters = ParametersOf("bakery_02");
+    auto& stock = parameters.simulationParameters.players[0].consumables;
+    stock.Clear();
+    for (const char* id : {"broom", "shuffler", "potion", "mirror", "cookie"}) stock.Set(&Get<ConsumableRef>(id), 4);
+    StartEmpty(parameters);
+    AwaitCustomer();
+    const auto button = [&](const char* id) -> Engine::SceneObject& {
+        const auto& buttons = app.Find("Shelf/Buttons").transform().children();
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            const auto& held = Base::At(world().players()[0].consumables, hud()->consumables()->At(i)->index());
+            if (held.consumable->id.ToString() == id) return buttons[i]->sceneObject();
+        }
+        throw Base::Exception(id);
+    };
+    const auto countOf = [&](const char* id) {
+        return std::ranges::find(world().players()[0].consumables, Get<ConsumableRef>(id).id,
+                                 [](const auto& held) { return held.consumable->id; })
+            ->count;
+    };
+    const auto fillBoard = [&](const char* wareId) {
+        for (const auto& [slot, unused] : world().state().slots) {
+            if (WareIn(slot).empty()) Put(wareId, slot);
+        }
+    };
+    struct Case {
+        const char* consumable;
+        std::function<void()> arrange;
+        int32_t slot;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {"broom", [] {}, 3, "There is nothing for it to do yet, so none was used."},
+        {"shuffler", [] {}, 3, "There is nothing for it to do yet, so none was used."},
+        {"potion",
+         [&] {
+             Put("loaf", 3);
+             state().slots.At(3)->wareState->wareQualityRef = &Get<WareQualityRef>("enchanted");
+         },
+         3, "There is nothing for it to do yet, so none was used."},
+        {"cookie", [] {}, 3, "It does nothing there, so none was used."},
+        {"mirror", [&] { fillBoard("wheat"); }, 3, "The board is full, so none was used."},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.consumable);
+        test.arrange();
+        heard->clear();
+        Engine::SceneObject& shown = button(test.consumable);
+        const Engine::Handle<Engine::SceneObject> face(&Base::Deref(shown.transform().Find("Face")).sceneObject());
+        app.Drag(shown, Slot(test.slot));
+        app.Advance(100ms);
+        EXPECT_EQ(countOf(test.consumable), 4) << "none was spent";
+        EXPECT_EQ(std::ranges::count(*heard, "refuse"), 1);
+        EXPECT_NE(Base::Deref(face.get()).transform().localPosition().x, 0) << "it shakes its head";
+        EXPECT_EQ(app.TextOf("Body/Refused"), test.reason);
+        Shot(std::string("refused-") + test.consumable);
+        app.Advance(6s);
+        EXPECT_FALSE(app.IsShown("ConsumableTooltip"));
+    }
+
+    Cheat([](auto& cheats) { cheats.InstantKillAllWares(); });
+    Put("cobweb", 5);
+    app.Drag(button("broom"), Slot(3));
+    app.Advance(1s);
+    EXPECT_EQ(countOf("broom"), 3) << "with a pest to sweep it is spent";
+    EXPECT_EQ(WareIn(5), "");
+    EXPECT_FALSE(app.IsShown("ConsumableTooltip"));
+}
+
+// The rules let a till run below zero, but a pest of the shipped content only takes what the till holds.
+TEST_F(HudTest, AGremlinEmptiesTheTillButNeverRunsItBelowZero) {
+    StartEmpty("harbour_03");
+    AwaitCustomer();
+    int32_t lowest = 0;
+    const auto watch = [&](Base::TimeSpan span) {
+        app.AdvanceUntil(
+            [&] {
+                lowest = std::min(lowest, state().players[0].coins);
+                return false;
+            },
+            span);
+    };
+    Put("gremlin", 7);
+    watch(Base::TimeSpan::FromSeconds(13));
+    EXPECT_EQ(lowest, 0) << "an empty till gives nothing";
+    EXPECT_EQ(ShownCoins(), "0");
+
+    Serve();
+    ASSERT_TRUE(app.AdvanceUntil([] { return HeldCoins() == 0 && state().players[0].coins > 0; }));
+    app.Advance(500ms);
+    const int32_t takings = state().players[0].coins;
+    EXPECT_EQ(app.TextOf("HUDMissionConditionCountable"), Base::Format("{0}/850", takings));
+    // A gang of them, to empty the till before the day is over.
+    for (const int32_t slot : {1, 2, 3, 4, 5}) Put("gremlin", slot);
+    watch(Base::TimeSpan::FromSeconds(6 * (takings / 36 + 2)));
+    EXPECT_EQ(state().players[0].coins, 0) << "the gremlin took it all";
+    EXPECT_EQ(lowest, 0) << "and not a coin more";
+    EXPECT_EQ(ShownCoins(), "0");
+    EXPECT_EQ(app.TextOf("HUDMissionConditionCountable"), "0/850");
+    Shot("gremlin-till");
+
+    state().players[0].coins = -30;
+    app.Advance(1s);
+    EXPECT_EQ(app.TextOf("HUDMissionConditionCountable"), "0/850") << "a till that the rules let run below zero";
+}
+
 TEST_F(HudTest, ASlotsDeveloperTextFollowsItsWareOnlyWhileSwitchedOn) {
     StartEmpty("bakery_02");
     const int32_t slotId = state().slots.begin()->first;

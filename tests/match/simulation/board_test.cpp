@@ -266,6 +266,35 @@ horn: !ConsumableRef {unitRef: {}, effect: !AddCoinsEffectRef {amount: 5}, coold
     EXPECT_EQ(statistics().usedConsumables, (Base::Map<EntityRefId, int64_t>{{"bell", 3}, {"horn", 2}}));
 }
 
+// Spending one for nothing would be a loss that nothing on the board explains.
+TEST_F(Board, AConsumableThatWouldFindNothingToActOnIsKept) {
+    StartQuiet(R"(
+sweep: !ConsumableRef
+  unitRef: {}
+  effect: !SearchWaresEffectRef
+    {searchRelationship: All, maxTargetCount: 0, searchFilters: [!ContainsUnitTagsSearchFilter {tags: [harmful]}], childEffect: !InstantDeathEffectRef {}}
+buff: !ConsumableRef {unitRef: {}, effect: !SetEffectRef {effectRefs: [!ChangeQualityEffectRef {orderDelta: 1}, !DummyEffectRef {duration: 1}]}}
+)");
+    const int32_t sweep = world().GetConsumableSlotByRef(Ref<ConsumableRef>("sweep"));
+    const int32_t buff = world().GetConsumableSlotByRef(Ref<ConsumableRef>("buff"));
+    const int32_t bun = Put(0, "bun", "superb");
+    world().UseConsumable(0, sweep, bun);
+    world().UseConsumable(0, buff, bun);
+    world().UseConsumable(0, buff, 0);
+    EXPECT_EQ(player().consumables[sweep].count, 3) << "no mould to sweep";
+    EXPECT_EQ(player().consumables[buff].count, 3) << "no better quality than superb, and no ware at all";
+    EXPECT_TRUE(statistics().usedConsumables.empty());
+
+    const int32_t mould = Put(1, "mould");
+    world().GetWare(bun).wareQualityRef = Ref<WareQualityRef>("fine");
+    world().UseConsumable(0, sweep, 0);
+    world().UseConsumable(0, buff, bun);
+    Step(1);
+    EXPECT_EQ(player().consumables[sweep].count, 2);
+    EXPECT_EQ(player().consumables[buff].count, 2);
+    EXPECT_FALSE(world().GetUnit(mould).HasHealth());
+}
+
 TEST_F(Board, CollectingPaysByQualityOrAddsAConsumable) {
     StartQuiet("charm: !ConsumableRef {unitRef: {}, wareRef: {id: box}}");
     world().CollectWare(0, Put(0, "purse", "fine"));

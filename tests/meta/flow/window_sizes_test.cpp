@@ -180,6 +180,14 @@ protected:
 
 TEST_F(WindowSizes, EveryScreenFitsAndReadsInEveryWindow) {
     OpenMenuAfterWins(4);
+    // A regular's story comes first: its page and whoever speaks.
+    app->WaitFor("StoryDialog");
+    Settle();
+    std::vector<const Engine::SceneObject*> story;
+    for (const Engine::RectTransform* part : app->Find("StoryDialog/Stage").transform().children()) {
+        if (AppDriver::OpacityOf(part->sceneObject()) > .5f) story.push_back(&part->sceneObject());
+    }
+    ExpectInEveryWindow("story", "StoryDialog", {"StoryDialog/Stage/Frame"}, {}, story);
     ClearDialogs();
     ExpectInEveryWindow("menu", "LandingScreen",
                         {"TopPanel/Player", "TopPanel/Lives", "TopPanel/Money", "TopPanel/Settings", "CustomersTab",
@@ -214,7 +222,29 @@ TEST_F(WindowSizes, EveryScreenFitsAndReadsInEveryWindow) {
     ExpectLessonInEveryWindow();
     SkipLessons();
     ExpectInEveryWindow("match", "HUD", {"Top/Till", "Top/Queue", "Top/Pause", "Top/Goals", "Gauges/NextDelivery"},
-                        {"Slots", "Shelf/Buttons"});
+                        {"Slots", "Shelf/Buttons", "Orders"});
+    // The bars stand beside the world on a wide window, which is shown larger there: from the middle of its top row of
+    // cells to that of its bottom row the board spans more than 3/8 of the window's height. The orders stay below the
+    // top bar.
+    for (const auto& window : Windows) {
+        if (window.first <= window.second) continue;
+        app->Resize(window.first, window.second);
+        Settle();
+        float low = std::numeric_limits<float>::infinity();
+        float high = -low;
+        for (const Engine::SceneObject* cell : ChildrenOf("Slots")) {
+            low = std::min(low, AppDriver::ScreenRectOf(*cell).yMin());
+            high = std::max(high, AppDriver::ScreenRectOf(*cell).yMax());
+        }
+        EXPECT_GT(high - low, window.second * 3.f / 8) << window.first << "x" << window.second;
+        const float bar = AppDriver::ScreenRectOf(app->Find("Top/Beam")).yMin();
+        for (const Engine::SceneObject* order : ChildrenOf("Orders")) {
+            const Engine::RectTransform* paper = order->transform().FindDescendant("Paper");
+            if (!paper || !paper->sceneObject().activeInHierarchy()) continue;
+            EXPECT_LE(AppDriver::ScreenRectOf(paper->sceneObject()).yMax(), bar)
+                << window.first << "x" << window.second;
+        }
+    }
 
     app->Tap("Top/Pause");
     ExpectDialogInEveryWindow("pause", "GameplaySettings");

@@ -157,6 +157,14 @@ void AppDriver::PressKey(Key key) {
     Frames(2);
 }
 
+void AppDriver::PressKey(Key modifier, Key key) {
+    InputQueue::SetKey(modifier, true);
+    Frames();
+    PressKey(key);
+    InputQueue::SetKey(modifier, false);
+    Frames();
+}
+
 void AppDriver::Type(std::string_view text) {
     InputQueue::Type(text);
     Frames();

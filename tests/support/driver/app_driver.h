@@ -79,6 +79,8 @@ public:
     void Drag(Spot from, Spot to, int steps = 8);
     void Scroll(Spot at, float notches);
     void PressKey(Engine::Key key);
+    /// Holds `modifier` down, as Control, over a press of `key`.
+    void PressKey(Engine::Key modifier, Engine::Key key);
     void Type(std::string_view text);
 
     void Resize(int width, int height);

@@ -198,7 +198,7 @@ constexpr FormulaFields formulaFields[] = {
     {{"AuraOnSlotsEffectRef", "duration"}, ""},
     {{"AuraOnWaresEffectRef", "duration"}, cast},
     {{"AuraOnWaresInAreaEffectRef", "duration"}, cast},
-    {{"AddCoinsEffectRef", "amount"}, cast},
+    {{"AddCoinsEffectRef", "amount"}, "level grade coins"},
     {{"ChangeCustomerTimerEffectRef", "percent offset"}, cast},
     {{"TriggerEffectRef", "duration"}, cast},
     {{"SubtriggerCounterTriggerRef", "count"}, cast},

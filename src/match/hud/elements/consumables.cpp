@@ -10,6 +10,16 @@ const ConsumableState& StateOf(const IReadOnlyWorld& world, int32_t playerIndex,
     return Base::At(Base::At(world.players(), playerIndex).consumables, consumableIndex);
 }
 
+Vyx::Localization::LocalizedStringId ReasonOf(ConsumableRefusal refusal) {
+    switch (refusal) {
+        case ConsumableRefusal::None: return {};
+        case ConsumableRefusal::WrongTarget: return "LID_CONSUMABLE_REFUSED_TARGET";
+        case ConsumableRefusal::NoRoom: return "LID_CONSUMABLE_REFUSED_ROOM";
+        case ConsumableRefusal::NothingToActOn: return "LID_CONSUMABLE_REFUSED_IDLE";
+    }
+    throw Base::NotSupportedException(Base::Format("Unhandled enum {0}", static_cast<int>(refusal)));
+}
+
 }  // namespace
 
 ConsumableViewModel::ConsumableViewModel(WorldProperty world, int32_t playerIndex, int32_t consumableIndex,
@@ -37,6 +47,16 @@ ConsumableViewModel::ConsumableViewModel(WorldProperty world, int32_t playerInde
         })
         .AddTo(*this);
     _useConsumable.Subscribe([this] { _callbacks->onConsumableSelected.OnNext(_index); }).AddTo(*this);
+    // The tooltip says why, in place of any tooltip that was open.
+    _callbacks->onConsumableRefusal
+        .Where([this](const Gameplay::RefusedConsumable& refused) { return refused.index == _index; })
+        .Subscribe([this, tooltips, playerIndex, consumableIndex](const Gameplay::RefusedConsumable& refused) {
+            const ConsumableTooltipContext explained(playerIndex, consumableIndex, refused.reason);
+            if (*_isTooltipOpen) tooltips->Hide(explained);
+            tooltips->Show(explained);
+            _refused.OnNext();
+        })
+        .AddTo(*this);
     // A press on an empty button starts no drag, so its tap opens the tooltip, which says that none is left.
     _explainIfEmpty.Where([this] { return state().count == 0; })
         .Subscribe([tooltips, key] { tooltips->Show(key); })
@@ -95,7 +115,7 @@ Rx::Observable<bool> ConsumableViewModel::isHiglighted() const {
 }
 
 ConsumableTooltipViewModel::ConsumableTooltipViewModel(int32_t playerIndex, int32_t consumableIndex,
-                                                       const WorldProperty& world)
+                                                       const WorldProperty& world, ConsumableRefusal refusal)
     : _messageLid(world.Select([playerIndex, consumableIndex](const WorldPtr& current) {
           const ConsumableState& stock = StateOf(*current, playerIndex, consumableIndex);
           return Vyx::Localization::LocalizedStringId(Base::Deref(stock.consumable).tooltip);
@@ -104,6 +124,7 @@ ConsumableTooltipViewModel::ConsumableTooltipViewModel(int32_t playerIndex, int3
                    .Select([playerIndex, consumableIndex](const WorldPtr& current) {
                        return StateOf(*current, playerIndex, consumableIndex).count == 0;
                    })
-                   .DistinctUntilChanged()) {}
+                   .DistinctUntilChanged()),
+      _refusalLid(ReasonOf(refusal)) {}
 
 }  // namespace Qev::Qaz::UI::Game

@@ -48,6 +48,8 @@ public:
     Rx::Observable<bool> showFill() const { return canUse().Not(); }
     /// False while this one is being dragged. Silent before the first drag.
     Rx::Observable<bool> showIcon() const;
+    /// Each time the rules refuse to spend it where it was dropped.
+    Rx::Observable<> onRefused() const { return _refused; }
     Rx::Observable<bool> isHiglighted() const;
 
 private:
@@ -65,6 +67,7 @@ private:
     Rx::Command<> _showTooltip = Rx::Command<>().AddTo(*this);
     Rx::Command<> _explainIfEmpty = Rx::Command<>().AddTo(*this);
     Rx::Command<> _useConsumable = Rx::Command<>().AddTo(*this);
+    Rx::Subject<> _refused = Rx::Subject<>().AddTo(*this);
     Vector3 _position;
     Vector3 _gameSpacePosition;
 };
@@ -75,26 +78,34 @@ struct ConsumableViewModelFactory : std::function<ConsumablePtr(int32_t playerIn
     using function::function;
 };
 
+using ConsumableRefusal = Game::Simulation::EffectUtility::ConsumableRefusal;
+
 struct ConsumableTooltipContext final : TooltipContext {
-    ConsumableTooltipContext(int32_t player, int32_t consumable)
-        : TooltipContext({player, consumable}), playerIndex(player), consumableIndex(consumable) {}
+    /// The reason is no part of the key: it is one tooltip, shown with or without it.
+    ConsumableTooltipContext(int32_t player, int32_t consumable, ConsumableRefusal reason = ConsumableRefusal::None)
+        : TooltipContext({player, consumable}), playerIndex(player), consumableIndex(consumable), refusal(reason) {}
 
     int32_t playerIndex;
     int32_t consumableIndex;
+    ConsumableRefusal refusal;
 };
 
-/// Says what a consumable does.
+/// Says what a consumable does, and why it was not spent where it was just dropped.
 class ConsumableTooltipViewModel final : public TooltipViewModelBase {
 public:
-    ConsumableTooltipViewModel(int32_t playerIndex, int32_t consumableIndex, const WorldProperty& world);
+    ConsumableTooltipViewModel(int32_t playerIndex, int32_t consumableIndex, const WorldProperty& world,
+                               ConsumableRefusal refusal = ConsumableRefusal::None);
 
     Rx::Observable<Vyx::Localization::LocalizedStringId> messageLid() const { return _messageLid; }
     /// True while none is left.
     Rx::Observable<bool> isEmpty() const { return _isEmpty; }
+    Rx::Observable<bool> isRefused() const { return Rx::Return(!_refusalLid.id().empty()); }
+    Rx::Observable<Vyx::Localization::LocalizedStringId> refusalLid() const { return Rx::Return(_refusalLid); }
 
 private:
     Rx::Observable<Vyx::Localization::LocalizedStringId> _messageLid;
     Rx::Observable<bool> _isEmpty;
+    Vyx::Localization::LocalizedStringId _refusalLid;
 };
 
 }  // namespace Qev::Qaz::UI::Game

@@ -115,13 +115,16 @@ ConditionViewModelPtr HUDMissionConditionViewModelFactory::TryCreate(const Missi
         entry->SetProgressSource(
             target, standing.Select([target](const Standing& lost) { return std::min(lost.amount, target); }));
     } else {
-        entry->SetProgressSource(target, standing.Select(&Standing::amount));
+        // A till that pests have emptied may stand below zero; the goal has then simply not begun.
+        entry->SetProgressSource(target,
+                                 standing.Select([](const Standing& goal) { return std::max(goal.amount, 0); }));
     }
 
     if (Is<MissionConditionCollectCoinsRef>(conditionRef)) {
         const auto landed = [read, hud = _hud, player = _playerIndex] {
             const Standing coins = read();
-            return coins.amount - (coins.isForcedCompleted || coins.isForcedFailed ? 0 : hud->GetCoinsInHold(player));
+            return std::max(
+                coins.amount - (coins.isForcedCompleted || coins.isForcedFailed ? 0 : hud->GetCoinsInHold(player)), 0);
         };
         entry->SetProgressDelayedSource(Rx::MergeSignals(_world, _hud->changed()).Select(landed));
         entry->SetPlayVfx(ObserveRises(entry->progressDelayed()));

@@ -5,6 +5,7 @@
 #include "content/records/enums.h"
 #include "match/play/contract/names.h"
 #include "match/play/hub/drag_data.h"
+#include "match/simulation/effects/consumable_refusal.h"
 
 namespace Qev::Qaz::Gameplay {
 
@@ -98,6 +99,14 @@ struct RefusedMove {
     bool operator==(const RefusedMove&) const = default;
 };
 
+/// A consumable let go where it would do nothing, and so not spent.
+struct RefusedConsumable {
+    /// In the player's consumables.
+    int32_t index = 0;
+    EffectUtility::ConsumableRefusal reason = EffectUtility::ConsumableRefusal::None;
+    bool operator==(const RefusedConsumable&) const = default;
+};
+
 using IdList = std::vector<int32_t>;
 using ConditionList = std::vector<const MissionConditionRef*>;
 
@@ -136,6 +145,8 @@ public:
 
     /// Raised so that a move which a lesson does not allow is answered, and never silently dropped.
     const Rx::Subject<RefusedMove> onLessonRefusal;
+    /// Raised so that a consumable which the rules would not spend where it was dropped says why.
+    const Rx::Subject<RefusedConsumable> onConsumableRefusal;
 };
 
 /// How tutorials and view models steer what the HUD and the board show.

@@ -119,8 +119,14 @@ bool CustomerViewController::CanAcceptDrop(const DragUserData& userData) const {
         return ware && world.CanSell(_slotIndex, ware->id);
     }
     const auto* consumable = userData.As<ConsumableDragData>();
-    if (!consumable || slot().isFree() || slot().unitId == 0) return false;
-    return EffectUtility::CheckConsumable(*_services.Consumable(consumable->slotId).consumable, world, slot().unitId);
+    return consumable && !slot().isFree() && slot().unitId != 0 && !ConsumableRefusalOf(*consumable);
+}
+
+std::optional<RefusedConsumable> CustomerViewController::ConsumableRefusalOf(const ConsumableDragData& dragged) const {
+    const ConsumableRef& consumable = *_services.Consumable(dragged.slotId).consumable;
+    const auto reason = EffectUtility::RefuseConsumable(consumable, _services.now(), slot().unitId);
+    if (reason == EffectUtility::ConsumableRefusal::None) return std::nullopt;
+    return RefusedConsumable{dragged.slotId, reason};
 }
 
 void CustomerViewController::AcceptDrop(const DragUserData& userData) {
@@ -145,8 +151,12 @@ void CustomerViewController::Sell(const WareState& ware) {
     if (_view) _view->AcceptOrderDrop();
 }
 
-void CustomerViewController::RejectDrop(const DragUserData&) {
-    if (_view && slot().customerBehaviorMode == CustomerBehaviourMode::AwaitingService) _view->RejectDrop();
+void CustomerViewController::RejectDrop(const DragUserData& userData) {
+    if (slot().customerBehaviorMode != CustomerBehaviourMode::AwaitingService) return;
+    if (_view) _view->RejectDrop();
+    const auto* consumable = userData.As<ConsumableDragData>();
+    if (const auto refusal = consumable && slot().unitId != 0 ? ConsumableRefusalOf(*consumable) : std::nullopt)
+        _services.hudCallbacks->onConsumableRefusal.OnNext(*refusal);
 }
 
 void CustomerViewController::StartHover(const DragData& dragData) {

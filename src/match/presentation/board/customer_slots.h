@@ -41,6 +41,8 @@ private:
     void ShowCustomer(const CustomerRef* customer);
     void ShowPhase(CustomerViewAnimationPhase phase);
     void Sell(const WareState& ware);
+    /// Why the rules would not spend the consumable on this customer; nothing when they would.
+    std::optional<RefusedConsumable> ConsumableRefusalOf(const ConsumableDragData& dragged) const;
 
     int32_t _slotIndex;
     BoardServices _services;

@@ -164,8 +164,14 @@ bool WareSlotViewController::CanAcceptDrop(const DragUserData& userData) const {
         return world.IsSlotEmpty(_slotId) || !world.CanMergeInfo(BoardPlayerIndex, ware->slotId, _slotId).hasError;
     }
     const auto* consumable = userData.As<ConsumableDragData>();
-    return consumable && EffectUtility::CheckConsumable(*_services.Consumable(consumable->slotId).consumable, world,
-                                                        consumableTarget());
+    return consumable && !ConsumableRefusalOf(*consumable);
+}
+
+std::optional<RefusedConsumable> WareSlotViewController::ConsumableRefusalOf(const ConsumableDragData& dragged) const {
+    const ConsumableRef& consumable = *_services.Consumable(dragged.slotId).consumable;
+    const auto reason = EffectUtility::RefuseConsumable(consumable, _services.now(), consumableTarget());
+    if (reason == EffectUtility::ConsumableRefusal::None) return std::nullopt;
+    return RefusedConsumable{dragged.slotId, reason};
 }
 
 void WareSlotViewController::AcceptDrop(const DragUserData& userData) {
@@ -189,6 +195,9 @@ void WareSlotViewController::RejectDrop(const DragUserData& userData) {
     }
     if (!_services.IsAllowed(_services.hudModel->targetSlotIds(), _slotId)) {
         _services.hudCallbacks->onLessonRefusal.OnNext(RefusalOf(userData));
+    } else if (const auto* consumable = userData.As<ConsumableDragData>()) {
+        if (const auto refusal = ConsumableRefusalOf(*consumable))
+            _services.hudCallbacks->onConsumableRefusal.OnNext(*refusal);
     }
 }
 

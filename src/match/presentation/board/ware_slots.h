@@ -81,6 +81,8 @@ private:
     const WareState* WareIn(int32_t slotId) const { return _services.now().GetSlot(slotId).wareState.get(); }
     /// The id of the ware here, or 0.
     int32_t consumableTarget() const;
+    /// Why the rules would not spend the consumable here; nothing when they would.
+    std::optional<RefusedConsumable> ConsumableRefusalOf(const ConsumableDragData& dragged) const;
 
     BoardServices _services;
     Handle<WareSlotView> _slotView;

@@ -187,9 +187,14 @@ private:
         return nullptr;
     }
 
+    /// Its amount may read `coins`, what the caster's player holds, so that a take can stop at an empty till.
     std::shared_ptr<AddCoinsEffect> AddCoins() const {
         auto state = Make<AddCoinsEffect>();
-        if (state->HaveAmount()) state->coins = Count(state->effectRef->amount);
+        if (!state->HaveAmount()) return state;
+        const Base::Formula::Parameters parameters{
+            {"grade", _spawn.tier}, {"level", _spawn.level}, {"coins", _world.GetPlayer(_context.playerIndex).coins}};
+        state->coins =
+            Base::ToInt32(_world.evaluator().Eval(_context.playerIndex, state->effectRef->amount, parameters));
         return state;
     }
 

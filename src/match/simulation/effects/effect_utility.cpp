@@ -1,6 +1,10 @@
 #include "match/simulation/effects/effect_utility.h"
 
 #include "base/numeric.h"
+#include "content/records/board/wares.h"
+#include "content/records/effects/control_effects.h"
+#include "content/records/effects/search_effects.h"
+#include "content/records/effects/ware_effects.h"
 #include "content/records/shop_records.h"
 #include "match/simulation/effects/execution_tree.h"
 #include "match/simulation/effects/expression_evaluator.h"
@@ -287,6 +291,65 @@ bool CheckConsumable(const ConsumableRef& consumable, const IReadOnlyWorld& worl
         }
     }
     return allowed;
+}
+
+namespace {
+
+bool HasWorkFor(const EffectRef& effect, const IReadOnlyWorld& world, int32_t targetUnitId);
+
+/// A search over every ware of the match, resolved at a point or redirected to one from a target.
+bool FindsAnyWare(const SearchWaresEffectRef& search, const IReadOnlyWorld& world) {
+    const uint8_t casterTeam = Base::At(world.players(), 0).teamIndex;
+    return std::ranges::any_of(world.state().wareItems, [&](const auto& entry) {
+        const UnitState& unit = world.GetUnit(entry.first);
+        return unit.activity == UnitActivity::Alive && !unit.Has(UnitBehaviourFlags::Immaterial) &&
+               MatchRelationshipFilter(unit.teamIndex, casterTeam, search.searchRelationship, false) &&
+               CheckEffectFilters(world, search.searchFilters, unit);
+    });
+}
+
+bool CanChangeQuality(const ChangeQualityEffectRef& change, const IReadOnlyWorld& world, int32_t targetUnitId) {
+    const UnitState* unit = world.state().units.ContainsKey(targetUnitId) ? &world.GetUnit(targetUnitId) : nullptr;
+    const WareState* ware = unit ? FindTargetAsWare(world, *unit) : nullptr;
+    if (!ware) return false;
+    const WareQualityRef& quality = Base::Deref(ware->wareQualityRef);
+    return change.orderDelta > 0 ? quality.next != nullptr : change.orderDelta < 0 && quality.prev != nullptr;
+}
+
+/// A set acts when one of its parts does; a part that only shows something counts only in a set of nothing else.
+bool SetHasWork(const SetEffectRef& set, const IReadOnlyWorld& world, int32_t targetUnitId) {
+    bool hasPartThatActs = false;
+    for (const EffectRef* part : set.effectRefs) {
+        if (!part || part->Is<DummyEffectRef>()) continue;
+        if (HasWorkFor(*part, world, targetUnitId)) return true;
+        hasPartThatActs = true;
+    }
+    return !hasPartThatActs;
+}
+
+bool HasWorkFor(const EffectRef& effect, const IReadOnlyWorld& world, int32_t targetUnitId) {
+    if (const auto* set = effect.As<SetEffectRef>()) return SetHasWork(*set, world, targetUnitId);
+    if (const auto* change = effect.As<ChangeQualityEffectRef>()) return CanChangeQuality(*change, world, targetUnitId);
+    // Its subclasses search around a target or the target alone, and are left to act.
+    if (typeid(effect) == typeid(SearchWaresEffectRef)) {
+        return FindsAnyWare(static_cast<const SearchWaresEffectRef&>(effect), world);
+    }
+    return true;
+}
+
+bool LacksRoom(const ConsumableRef& consumable, const IReadOnlyWorld& world) {
+    return std::ranges::any_of(consumable.filters, [&](const ConsumableFilterRef* filter) {
+        const auto* room = dynamic_cast<const ConsumableEmptySlotsFilter*>(filter);
+        return room && Base::Count(world.GetEmptyBuildingSlots()) < room->minCount;
+    });
+}
+
+}  // namespace
+
+ConsumableRefusal RefuseConsumable(const ConsumableRef& consumable, const IReadOnlyWorld& world, int32_t targetUnitId) {
+    using enum ConsumableRefusal;
+    if (!CheckConsumable(consumable, world, targetUnitId)) return LacksRoom(consumable, world) ? NoRoom : WrongTarget;
+    return HasWorkFor(Base::Deref(consumable.effect), world, targetUnitId) ? None : NothingToActOn;
 }
 
 int32_t GetNearSlot(const IReadOnlyWorld& world, int32_t slotId, int32_t x, int32_t y) {

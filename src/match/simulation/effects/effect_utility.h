@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "match/simulation/effects/consumable_refusal.h"
 #include "match/simulation/world/read_only_world.h"
 
 namespace Qev::Qaz::Game::Simulation {
@@ -44,6 +45,9 @@ PeriodsReached UpdatePersistent(FixedPoint elapsedTime, FixedPoint interval, boo
 
 /// Whether the consumable may be used on the unit; 0 stands for no target.
 bool CheckConsumable(const ConsumableRef& consumable, const IReadOnlyWorld& world, int32_t targetUnitId);
+
+/// `CheckConsumable`, and then whether its effect would change anything.
+ConsumableRefusal RefuseConsumable(const ConsumableRef& consumable, const IReadOnlyWorld& world, int32_t targetUnitId);
 
 /// The slot `x` to the right of and then `y` above a slot, or `NoSlot` when the walk leaves the board.
 int32_t GetNearSlot(const IReadOnlyWorld& world, int32_t slotId, int32_t x, int32_t y);

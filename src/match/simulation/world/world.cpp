@@ -321,6 +321,8 @@ void World::UseConsumable(int32_t playerIndex, int32_t consumableUseSlotId, int3
     ConsumableState& stock = Base::At(player.consumables, consumableUseSlotId);
     const ConsumableRef& record = *stock.consumable;
     if (stock.count <= 0 || record.cooldown * 1000.0f > static_cast<float>(now() - stock.timestampUsedMs)) return;
+    // The board refuses such a drop; this keeps any other caller from spending one for nothing.
+    if (EffectUtility::RefuseConsumable(record, *this, targetUnitId) != EffectUtility::ConsumableRefusal::None) return;
 
     ++player.statistics->usedConsumables[record.id];
     --stock.count;

@@ -30,7 +30,7 @@ AfkRewardsViewModel::AfkRewardsViewModel(MetaPtr meta, std::shared_ptr<ILocaliza
     _rewards = Add(ToPriceCards(
         OnMetaChange(_meta, [](IMetaModel& model) { return model.afkRewards().CalculateRewards(); }), itemFactory));
 
-    _collect = Rx::Command<>(hasRewards()).AddTo(*this);
+    _collect = Rx::Command<>(hasRewards().Select([this](bool has) { return has && canCollect(); })).AddTo(*this);
     _collect.Subscribe([this] { Collect(false); }).AddTo(*this);
     _cvaButton->endWatch().Subscribe([this](const CvaButtonResult& result) { Collect(result.success); }).AddTo(*this);
 }
@@ -38,6 +38,8 @@ AfkRewardsViewModel::AfkRewardsViewModel(MetaPtr meta, std::shared_ptr<ILocaliza
 Rx::Observable<bool> AfkRewardsViewModel::hasRewards() const {
     return OnMetaChange(_meta, [](IMetaModel& model) { return model.afkRewards().HasRewardsToConsume(); });
 }
+
+bool AfkRewardsViewModel::canCollect() const { return _meta->afkRewards().canCollect(); }
 
 Rx::Observable<std::string> AfkRewardsViewModel::timePassedStr() const {
     return OnMetaChange(_meta, [localization = _localization](IMetaModel& model) {
@@ -60,7 +62,9 @@ AfkRewardHomeButton::AfkRewardHomeButton(MetaPtr meta, const ShowAfkRewards& sho
 }
 
 Rx::Observable<bool> AfkRewardHomeButton::visibleBadge() const {
-    return OnTick(_meta, [](IMetaModel& model) { return model.afkRewards().HasRewardsToConsume(); });
+    return OnTick(_meta, [](IMetaModel& model) {
+        return model.afkRewards().canCollect() && model.afkRewards().HasRewardsToConsume();
+    });
 }
 
 Rx::Observable<float> AfkRewardHomeButton::afkTimer() const {

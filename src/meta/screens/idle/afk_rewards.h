@@ -41,6 +41,8 @@ public:
     SelectionListPtr<std::shared_ptr<AfkRewardViewModel>> timers() const { return _timers; }
     SelectionListPtr<ItemPtr> rewards() const { return _rewards; }
     Rx::Observable<bool> hasRewards() const override;
+    /// Whether there is a way to collect at all.
+    bool canCollect() const;
     Rx::Command<> collect() const { return _collect; }
     Rx::Observable<std::string> timePassedStr() const;
     std::shared_ptr<ICvaButton> cvaButton() const { return _cvaButton; }

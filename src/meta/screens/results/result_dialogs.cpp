@@ -27,8 +27,9 @@ std::string FormatProgress(const MissionConditionRef& condition, const EndGamePl
         // As the HUD shows it: the wares that were still safe of those the day allowed to lose.
         return Base::Format("{0}/{1}", std::max(limit->amount - reached, 0), limit->amount);
     }
+    // A till below zero has reached nothing of its goal.
     const auto* countable = condition.As<MissionConditionCountableRef>();
-    return countable ? Base::Format("{0}/{1}", reached, countable->amount) : "";
+    return countable ? Base::Format("{0}/{1}", std::max(reached, 0), countable->amount) : "";
 }
 
 /// Counts the loss, and the reminder too if it is due.

@@ -13,13 +13,23 @@ constexpr int MaxNicknameLength = 15;
 
 }  // namespace
 
-ChangeNamePopupViewModel::ChangeNamePopupViewModel(MetaPtr meta, ShowLocalizedTextHint showHint)
+ChangeNamePopupViewModel::ChangeNamePopupViewModel(MetaPtr meta)
     : _meta(std::move(meta)),
-      _showHint(std::move(showHint)),
       _hasChangedNameBefore(_meta->player().totalNicknameChangeCount() > 0),
       _newName(_hasChangedNameBefore ? _meta->player().nickname() : GenerateRandomNickname()) {
     _apply.Subscribe([this] { Apply().Forget(); }).AddTo(*this);
     _discard.Subscribe([close = close()] { close.Execute(); }).AddTo(*this);
+    // The reason stays only as long as the name that it was given for.
+    _newName.Changes().Subscribe([refusal = _refusal] { refusal.Set({}); }).AddTo(*this);
+}
+
+int ChangeNamePopupViewModel::changesLeft() const {
+    const IPlayerModel& player = _meta->player();
+    return player.nicknameChangesRemaining() + (player.totalNicknameChangeCount() == 0 ? 1 : 0);
+}
+
+Rx::Observable<bool> ChangeNamePopupViewModel::isRefused() const {
+    return _refusal.Select([](const LocalizedStringId& reason) { return !reason.id().empty(); });
 }
 
 std::string ChangeNamePopupViewModel::GenerateRandomNickname() {
@@ -60,7 +70,7 @@ Async::Task<> ChangeNamePopupViewModel::Apply() {
     close().Execute();
 }
 
-void ChangeNamePopupViewModel::ShowError(NicknameChangeError refusal) const { _showHint(ReasonOf(refusal)); }
+void ChangeNamePopupViewModel::ShowError(NicknameChangeError refusal) const { _refusal.Set(ReasonOf(refusal)); }
 
 void ChangeNamePopupView::Bind(const std::shared_ptr<ChangeNamePopupViewModel>& dialog, ITypedBinder&,
                                Bindings& container) {

@@ -10,11 +10,11 @@ class InputField;
 
 namespace Qev::Qaz::UI::Meta {
 
-/// Asks for a new nickname, and suggests a number the first time. A refused name leaves the dialog open, and a hint
-/// says why.
+/// Asks for a new nickname, and suggests a number the first time. It says how many changes are left, and a refused
+/// name leaves the dialog open with the reason under the field, until the name is edited again.
 class ChangeNamePopupViewModel final : public RootDialogViewModel {
 public:
-    ChangeNamePopupViewModel(MetaPtr meta, ShowLocalizedTextHint showHint);
+    explicit ChangeNamePopupViewModel(MetaPtr meta);
 
     static std::string GenerateRandomNickname();
     /// The text that explains a refusal.
@@ -27,13 +27,18 @@ public:
     Rx::Observable<std::string> enterNewName() const { return Rx::Return(std::string()); }
     bool nameChanged() const { return _nameChanged; }
     bool hasChangedNameBefore() const { return _hasChangedNameBefore; }
+    /// How many more times the name may be changed, this one included. The first change is free.
+    int changesLeft() const;
+    /// Empty while no refusal is shown.
+    Rx::Observable<LocalizedStringId> refusal() const { return _refusal; }
+    Rx::Observable<bool> isRefused() const;
 
 private:
     Async::Task<> Apply();
     void ShowError(NicknameChangeError refusal) const;
 
     MetaPtr _meta;
-    ShowLocalizedTextHint _showHint;
+    Rx::Property<LocalizedStringId> _refusal;
     bool _hasChangedNameBefore;
     bool _nameChanged = false;
     Rx::Property<std::string> _newName;

@@ -28,7 +28,7 @@ void RegisterOpener(IScopeConfiguration& meta) {
 }
 
 Async::Task<bool> AskForName(WeakScope scope, CancellationToken token) {
-    const auto dialog = ConstructWith<ChangeNamePopupViewModel, IMetaModel, ShowLocalizedTextHint>(scope);
+    const auto dialog = ConstructWith<ChangeNamePopupViewModel, IMetaModel>(scope);
     co_await ShowAndDispose(scope->Resolve<IRootViewModel>(), dialog, token);
     co_return dialog->nameChanged();
 }
@@ -59,13 +59,15 @@ void RegisterSettingsScreenTypes() {
     RegisterItemScreenTypes();
     DESCRIBE_CLASS(ScreensNamespace, SettingsMenuToggleViewModel).PROPERTIES(enable, switchState);
     DESCRIBE_CLASS(ScreensNamespace, SettingsMenuViewModel)
-        .PROPERTIES(playerName, playerId, buttonPlayerId, changeName, canChangeName, about, credits, community)
+        .PROPERTIES(playerName, playerId, buttonPlayerId, changeName, explainNameKept, canChangeName, about, credits)
+        .PROPERTIES(community)
         .PROPERTIES(licenses, helpdesk, privacy, termofuse, supportBadge, isOfflineBuild)
         .PROPERTIES(hasCommunity, hasHelpdesk, hasPrivacy, hasTermsOfUse)
         .PROPERTIES(musicToggle, soundToggle, fpsToggle, ccpaToggle);
 
     DESCRIBE_CLASS(ScreensNamespace, ChangeNamePopupViewModel)
-        .PROPERTIES(apply, discard, newName, enterNewName, nameChanged, hasChangedNameBefore);
+        .PROPERTIES(apply, discard, newName, enterNewName, nameChanged, hasChangedNameBefore, changesLeft, refusal)
+        .PROPERTIES(isRefused);
     DESCRIBE_CLASS(ScreensNamespace, ChangeNamePopupView).FIELDS(inputField);
     DESCRIBE_CLASS(ScreensNamespace, PlayerInfoDialogViewModel);
     DESCRIBE_CLASS(ScreensNamespace, PlayerProfileDialogViewModel).PROPERTIES(profile);

@@ -44,6 +44,7 @@ SettingsMenuViewModel::SettingsMenuViewModel(
         showHint(std::string(config.lidPlayerIdCopied));
     });
     Handle(changeName, [showChangeName] { showChangeName({}).Forget(); });
+    Handle(explainNameKept, [showHint] { showHint(LocalizedStringId("LID_SETTINGS_NAME_KEPT")); });
     Handle(about, [showAbout] { showAbout({}); });
     Handle(credits, [showCredits] { showCredits({}); });
     Handle(licenses, [showLicensePopup] { showLicensePopup({}); });

@@ -55,6 +55,8 @@ public:
 
     const Rx::Command<> buttonPlayerId;
     const Rx::Command<> changeName;
+    /// The tap on the name's lock, once no change is left: it says why the name stays.
+    const Rx::Command<> explainNameKept;
     const Rx::Command<> about;
     const Rx::Command<> credits;
     const Rx::Command<> community;

@@ -137,6 +137,16 @@ TEST_F(ResultDialogs, ALostGuardOfTheWaresShowsTheSafeWaresThatWereLeft) {
     EXPECT_EQ(answer.Result(), Answer::None);
 }
 
+TEST_F(ResultDialogs, ATillBelowZeroHasReachedNothingOfItsGoal) {
+    Open();
+    Finish("harbour_03", false, 0, -266);
+    const auto answer = Present();
+    EXPECT_EQ(app.TextOf("Value/Amount"), "0/850");
+    root->backButtonStack().back()->operator()();
+    Settle();
+    EXPECT_EQ(answer.Result(), Answer::None);
+}
+
 TEST_F(ResultDialogs, RestartingWithoutALifeBuysExactlyOne) {
     OpenWith({{"lives", -5}});
     Finish("bakery_01", false);

@@ -163,10 +163,18 @@ TEST_F(Settings, ANameIsCheckedSavedAndToldToSupport) {
     Shot("change_name");
     EXPECT_THAT(app.TextOf("Typed"), testing::MatchesRegex("[1-9][0-9]{4,5}"));
 
-    // A refused name keeps the dialog, and says why.
+    // A refused name keeps the dialog, and says why under the field, clear of the title, until the name is edited.
     Rename("X");
     EXPECT_EQ(root->foregroundDialogs()->Count(), 2);
-    EXPECT_THAT(hints, ElementsAre("LID_CHANGE_NAME_TOO_SHORT"));
+    EXPECT_EQ(app.TextOf("Refusal"), localization->GetString("LID_CHANGE_NAME_TOO_SHORT"));
+    EXPECT_TRUE(hints.empty());
+    const Engine::Rect title = Testing::AppDriver::ScreenRectOf(app.Find("Ribbon/Title"));
+    const Engine::Rect reason = Testing::AppDriver::ScreenRectOf(app.Find("Refusal"));
+    EXPECT_LT(reason.yMax(), title.yMin()) << "the reason lies below the title";
+    Shot("change_name_refused");
+    app.Tap("Field");
+    app.Type("Y");
+    EXPECT_FALSE(app.IsShown("Refusal"));
     Rename("Mo \"the\" Merchant");
     EXPECT_EQ(root->foregroundDialogs()->Count(), 1);
     hints.clear();
@@ -180,6 +188,44 @@ TEST_F(Settings, ANameIsCheckedSavedAndToldToSupport) {
     app.Tap("CopyId");
     EXPECT_EQ(Engine::Clipboard::GetText(), meta->player().id());
     EXPECT_THAT(hints, ElementsAre(meta->configRef().lidPlayerIdCopied));
+}
+
+// The first change is free and one more is allowed; the dialog counts them down, and the lock that takes the
+// pencil's place says why the name stays.
+TEST_F(Settings, TheNameDialogSaysHowManyChangesAreLeftAndTheLockSaysWhyNoneIs) {
+    const auto changeTo = [&](const std::string& name, const char* left) {
+        OpenMenu();
+        TapAndSettle("Rename");
+        EXPECT_EQ(app.TextOf("ChangesLeft"), Base::Format("Name changes left: {0}", left));
+        Rename(name);
+    };
+    changeTo("Mo", "2");
+    Shot("change_name_second");
+    changeTo("Moritz", "1");
+
+    OpenMenu();
+    EXPECT_FALSE(app.IsShown("Rename"));
+    app.Tap("NameKept");
+    Settle();
+    EXPECT_THAT(hints, ElementsAre("LID_SETTINGS_NAME_KEPT"));
+    EXPECT_EQ(root->foregroundDialogs()->Count(), 1) << "no dialog that could only refuse";
+    Shot("settings_name_kept");
+}
+
+// A keeper who wants another name selects the old one and types over it.
+TEST_F(Settings, ControlAndASelectTheNameSoThatTypingReplacesIt) {
+    OpenMenu();
+    TapAndSettle("Rename");
+    app.Tap("Field");
+    app.PressKey(Engine::Key::Control, Engine::Key::A);
+    EXPECT_EQ(app.Find<Engine::InputField>("Field").selectedText(), app.TextOf("Typed"));
+    EXPECT_TRUE(app.IsShown("Typed/Selection"));
+    Shot("change_name_selected");
+    app.Type("Mo");
+    EXPECT_EQ(app.TextOf("Typed"), "Mo");
+    app.PressKey(Engine::Key::Control, Engine::Key::A);
+    app.PressKey(Engine::Key::Backspace);
+    EXPECT_EQ(app.TextOf("Typed"), "");
 }
 
 TEST_F(Settings, EveryRefusalOfANameHasItsOwnText) {
