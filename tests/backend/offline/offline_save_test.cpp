@@ -267,10 +267,11 @@ TEST_F(SaveAndPrevious, ADigestThatCannotBeReadLetsTheFileGoOnAndWhatStandsInIts
          0, true},
         {"a folder for the previous version", [&](const Path& at) { folder(at(".previous")); }, 1, false},
     };
-    // The superuser reads whatever the permissions say.
+    // The superuser reads whatever the permissions say. First, as the folder of the last case is looked at after.
     if (geteuid() != 0) {
-        cases.push_back({"a save's digest that may not be read",
-                         [&](const Path& at) { std::filesystem::permissions(at(".digest"), {}); }, 1, false});
+        cases.insert(cases.begin(),
+                     {"a save's digest that may not be read",
+                      [&](const Path& at) { std::filesystem::permissions(at(".digest"), {}); }, 1, false});
     }
     for (const FileDamage& change : cases) {
         Restore();

@@ -11,7 +11,8 @@ bool Overlap(const Engine::Rect& one, const Engine::Rect& other) {
 }
 
 /// Windows from the smallest phone to a wide monitor.
-constexpr std::pair<int, int> Windows[] = {{360, 640}, {540, 1170}, {1280, 720}, {1920, 1080}};
+constexpr std::pair<int, int> Windows[] = {{360, 640},  {540, 1170}, {768, 1024},  {1024, 768},
+                                           {1280, 800}, {1280, 720}, {1920, 1080}, {3840, 1080}};
 
 /// What the HUD shows over the board, on screens of every shape.
 class LessonsLayout : public HudTest {};

@@ -340,7 +340,8 @@ TEST_F(Board, TheShopFillsAWideWindowAndAPortraitOneReadsNoPictureBesideTheRoom)
     app.Screenshot();
     EXPECT_FALSE(isRead("LeftRoom"));
     EXPECT_FALSE(isRead("FarRightRoom"));
-    for (const auto& [width, height] : {std::pair{1280, 720}, {2560, 1080}}) {
+    // The widest window shows the pictures furthest beside the room.
+    for (const auto& [width, height] : {std::pair{1280, 720}, {2560, 1080}, {3840, 1080}}) {
         app.Resize(width, height);
         Settle();
         EXPECT_TRUE(FillsTheWidth(app.Screenshot())) << width << "x" << height;

@@ -180,6 +180,14 @@ protected:
 
 TEST_F(WindowSizes, EveryScreenFitsAndReadsInEveryWindow) {
     OpenMenuAfterWins(4);
+    // A regular's story comes first: its page and whoever speaks.
+    app->WaitFor("StoryDialog");
+    Settle();
+    std::vector<const Engine::SceneObject*> story;
+    for (const Engine::RectTransform* part : app->Find("StoryDialog/Stage").transform().children()) {
+        if (AppDriver::OpacityOf(part->sceneObject()) > .5f) story.push_back(&part->sceneObject());
+    }
+    ExpectInEveryWindow("story", "StoryDialog", {"StoryDialog/Stage/Frame"}, {}, story);
     ClearDialogs();
     ExpectInEveryWindow("menu", "LandingScreen",
                         {"TopPanel/Player", "TopPanel/Lives", "TopPanel/Money", "TopPanel/Settings", "CustomersTab",

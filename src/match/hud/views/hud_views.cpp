@@ -90,19 +90,22 @@ private:
     std::optional<Vector3> _registeredCoins;
 };
 
-/// Moves a rectangle up or down with the shape of the screen.
+/// Moves a rectangle up or down, or left or right, with the shape of the screen.
 class HUDViewAspectCenter final : public View<IHUDViewModel> {
 public:
     Handle<RectTransform> target;
-    /// From the screen's width over its height to the anchored y.
+    /// From the screen's width over its height to the anchored y, or x.
     Engine::Curve curve;
+    bool horizontal = false;
 
     void Bind(const std::shared_ptr<IHUDViewModel>&, ITypedBinder&, Bindings&) override {}
 
 private:
     void OnUpdate() override {
         const Vector2 screen = Engine::Screen::size();
-        target->SetAnchoredPosition({target->anchoredPosition().x, curve.Evaluate(screen.x / screen.y)});
+        Vector2 position = target->anchoredPosition();
+        position[horizontal ? 0 : 1] = curve.Evaluate(screen.x / screen.y);
+        target->SetAnchoredPosition(position);
     }
 };
 
@@ -242,7 +245,7 @@ void DescribeHudViews() {
     DESCRIBE_CLASS(HudScope, HUDChargeIndicatorSubview).FIELDS(ElementPrototype, MainAnimator, dbgText);
     DESCRIBE_CLASS(HudScope, HUDView)
         .FIELDS(fieldArea, coinsPosition, finalCollectionBezierP1, finalCollectionBezierP2, chargeIndicator);
-    DESCRIBE_CLASS(HudScope, HUDViewAspectCenter).FIELDS(target, curve);
+    DESCRIBE_CLASS(HudScope, HUDViewAspectCenter).FIELDS(target, curve, horizontal);
     DESCRIBE_CLASS(HudScope, HUDView_MergeAnim)
         .FIELDS(cursorTemplate, scaleUp, scaleDown, scaleUpDuration, scaleDownDuration, moveToDuration,
                 moveBackDuration, moveCurve, scaleCurve);
