@@ -89,6 +89,23 @@ public:
         return after;
     }
 
+    /// The resident megabytes after each minute of a session drawn at every frame, in which a player plays the
+    /// campaign by pointer from the landing screen.
+    std::vector<double> PlayDrawnSession(int minutes) {
+        OpenMenu();
+        app->Resize(Width, Height);
+        app->frameLength = 50ms;
+        app->SetDrawing(true);
+        Testing::PointerPlayer player(*app);
+        std::vector<double> after;
+        for (int minute = 0; minute < minutes; ++minute) {
+            player.PlayUntil([] { return false; }, 1min);
+            if (Testing::Screen::ShowsAnError()) throw Base::InvalidOperationException(Testing::Screen::Describe());
+            after.push_back(Megabytes());
+        }
+        return after;
+    }
+
 private:
     /// A day begun from the menu, played by pointer and given up; then every dialog is closed.
     void PlayAMatchAndLeave(const char* mission) {
@@ -136,6 +153,16 @@ MEASUREMENT(MatchesInARow, "memory.matches.") {
     Bench::Report("memory.matches.after_twentieth_mb", after.back(), "MB");
     Bench::Report("memory.matches.growth_mb", after.back() - after.front(), "MB");
     Bench::Report("memory.matches.highest_mb", *std::ranges::max_element(after), "MB");
+}
+
+/// What drawing costs must not grow with the time played: the last of twenty drawn minutes leaves the process as
+/// large as the first.
+MEASUREMENT(DrawnSession, "memory.drawn.") {
+    const std::vector<double> after = Game().PlayDrawnSession(20);
+    Bench::Report("memory.drawn.after_first_minute_mb", after.front(), "MB");
+    Bench::Report("memory.drawn.after_twentieth_minute_mb", after.back(), "MB");
+    Bench::Report("memory.drawn.growth_mb", after.back() - after.front(), "MB");
+    Bench::Report("memory.drawn.highest_mb", *std::ranges::max_element(after), "MB");
 }
 
 MEASUREMENT(Frame, "frame.match.") {

@@ -107,6 +107,8 @@ struct Window::State {
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        // The close button comes as a window event, which the game may answer; a quit is then only a signal's.
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) Refuse("there is no display to open a window on");
         // Left to itself, SDL falls back on a driver that shows nothing.
         if (IsOffscreen() && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
@@ -179,6 +181,7 @@ struct Window::State {
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
             case SDL_WINDOWEVENT_SHOWN: return Application::NotifyPause(false);
+            case SDL_WINDOWEVENT_CLOSE: return Application::RequestClose();
             case SDL_WINDOWEVENT_LEAVE: return InputQueue::MouseLeft();
             case SDL_WINDOWEVENT_FOCUS_GAINED: return Application::NotifyFocus(true);
             case SDL_WINDOWEVENT_FOCUS_LOST: InputQueue::ReleaseAll(); return Application::NotifyFocus(false);

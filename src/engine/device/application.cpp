@@ -52,6 +52,7 @@ struct RunState {
 };
 
 struct Hooks {
+    std::vector<std::shared_ptr<std::function<bool()>>> closeRequest;
     Handlers<bool> pause;
     Handlers<bool> focus;
     Handlers<> quit;
@@ -91,6 +92,24 @@ void SavePreferences() { Base::FrameLoop::Current().RunGuarded(&Preferences::Sav
 void Application::Quit(int exitCode) {
     state.quitRequested = true;
     state.exitCode = exitCode;
+}
+
+void Application::RequestClose() {
+    const auto handlers = TheHooks().closeRequest;
+    for (auto handler = handlers.rbegin(); handler != handlers.rend(); ++handler) {
+        bool isAnswered = false;
+        Base::FrameLoop::Current().RunGuarded([&] { isAnswered = (**handler)(); });
+        if (isAnswered) return;
+    }
+    Quit();
+}
+
+Base::Disposable Application::OnCloseRequest(std::function<bool()> handler) {
+    auto entry = std::make_shared<std::function<bool()>>(std::move(handler));
+    TheHooks().closeRequest.push_back(entry);
+    return Base::Disposable::Create([weak = std::weak_ptr(entry)] {
+        if (const auto gone = weak.lock()) std::erase(TheHooks().closeRequest, gone);
+    });
 }
 
 bool Application::isQuitRequested() { return state.quitRequested; }

@@ -22,6 +22,11 @@ public:
 
     /// Asks the main loop to end after this frame.
     static void Quit(int exitCode = 0);
+    /// The window's close button: it quits, unless a handler answers it.
+    static void RequestClose();
+    /// The handler says whether it has answered the request itself, as by asking the player first. The latest one
+    /// is asked first.
+    static Base::Disposable OnCloseRequest(std::function<bool()> handler);
     static bool isQuitRequested();
     static int exitCode();
     /// True from the moment that the quit handlers run.

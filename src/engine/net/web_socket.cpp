@@ -238,7 +238,11 @@ public:
             if (phase() == Phase::Closed || std::exchange(_isClosing, true)) return;
             if (phase() == Phase::Opening) return Drop("The socket was closed while it was opening.");
             DropAfter(_options.closeTimeout, "The peer did not confirm the close.");
-            _stream.async_close(code, [](beast::error_code) {});
+            // A reader that waits for room reads no more, so it is woken to end.
+            _stream.async_close(code, [this](beast::error_code) {
+                _hasClosed = true;
+                _room.cancel();
+            });
         });
     }
 
@@ -264,8 +268,7 @@ public:
             }
             _hasPong = _hasFinishedMessage = false;
             _wasMessageUnderWay = _isMessageUnderWay;
-            if (std::exchange(_isPinging, true)) return;
-            _stream.async_ping({}, [this](beast::error_code) { _isPinging = false; });
+            SendPing();
         });
     }
 
@@ -299,16 +302,30 @@ private:
         }
     }
 
+    /// One at a time: a ping asked for while another goes out follows it.
+    void SendPing() {
+        if (std::exchange(_isPinging, true)) {
+            _isPingWanted = true;
+            return;
+        }
+        _stream.async_ping({}, [this](beast::error_code error) {
+            _isPinging = false;
+            if (!error && !_isClosing && std::exchange(_isPingWanted, false)) SendPing();
+        });
+    }
+
     /// Reads nothing while the handlers hold as much as they may.
     Step WaitForRoom() {
         const auto wake = [this] { asio::post(_io, [this] { _room.cancel(); }); };
         while (_backlog->WaitForRoom(wake)) {
+            if (_hasClosed) throw boost::system::system_error(beast::websocket::error::closed);
             _isWaitingForRoom = true;
             _room.expires_at(asio::steady_timer::time_point::max());
             beast::error_code woken;
             co_await _room.async_wait(asio::redirect_error(asio::use_awaitable, woken));
             _isWaitingForRoom = false;
             if (!_dropReason.empty()) throw NetworkException(_dropReason);
+            if (_hasClosed) throw boost::system::system_error(beast::websocket::error::closed);
         }
     }
 
@@ -437,8 +454,10 @@ private:
     std::string _dropReason;
     bool _isClosing = false;
     bool _isPinging = false;
+    bool _isPingWanted = false;
     bool _peerHasClosed = false;
     bool _isWaitingForRoom = false;
+    bool _hasClosed = false;
     bool _hasPinged = false;
     /// Since the last ping.
     bool _hasPong = false;

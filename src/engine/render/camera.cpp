@@ -17,6 +17,9 @@ namespace {
 constexpr Matrix4 FlipZ{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1}};
 /// How far from their plane the vertices of an overlay may be turned.
 constexpr float OverlayDepth = 10000;
+/// A picture of a file that is not drawn for this long gives back its memory: the pictures of a screen that the
+/// player has left, and those beside the room when the window has become narrow.
+constexpr double UndrawnPictureSeconds = 30;
 
 /// Forward and up for each face, as cubemap sampling expects them.
 constexpr std::pair<Vector3, Vector3> CubemapViews[] = {
@@ -115,6 +118,7 @@ void Graphics::RenderFrame() {
         if (camera && camera->isActiveAndEnabled()) Base::FrameLoop::Current().RunGuarded([&] { camera->Render(); });
     }
     DrawOverlays();
+    Texture2D::ForgetFilesUndrawnSince(Base::FrameLoop::Current().unscaledTime() - UndrawnPictureSeconds);
     throttle.MarkFrameEnd();
 }
 

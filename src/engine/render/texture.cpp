@@ -1,6 +1,7 @@
 #include "engine/render/texture.h"
 
 #include "base/errors.h"
+#include "base/frame_loop.h"
 #include "engine/render/gl.h"
 #include "engine/render/graphics.h"
 
@@ -70,6 +71,12 @@ int PossibleMipLevels(int width, int height, int wanted) {
     int levels = 1;
     while (levels < wanted && (std::min(width, height) >> levels) > 0) ++levels;
     return levels;
+}
+
+/// The textures that can read their pixels again from a file.
+std::vector<Texture2D*>& FileTextures() {
+    static std::vector<Texture2D*> textures;
+    return textures;
 }
 
 std::shared_ptr<Texture> MakePlainTexture(Color color) { return std::make_shared<Texture2D>(Bitmap(1, 1, color)); }
@@ -152,9 +159,22 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, int mipLevels)
 }
 
 Texture2D::Texture2D(const std::filesystem::path& file, Vector2Int size, int mipLevels)
-    : Texture(size.x, size.y, TextureFormat::RGBA8), _file(file) {
+    : Texture(size.x, size.y, TextureFormat::RGBA8), _file(file), _source(file) {
     keepsPixels = false;
     _mipLevels = PossibleMipLevels(size.x, size.y, mipLevels);
+    FileTextures().push_back(this);
+}
+
+Texture2D::~Texture2D() {
+    if (!_source.empty()) std::erase(FileTextures(), this);
+}
+
+void Texture2D::ForgetFilesUndrawnSince(double time) {
+    for (Texture2D* texture : FileTextures()) {
+        if (texture->_deviceId == 0 || texture->_drawnAt >= time || !texture->_staged.empty()) continue;
+        texture->ReleaseDeviceCopy();
+        texture->_file = texture->_source;
+    }
 }
 
 std::shared_ptr<Texture2D> Texture2D::FromFile(const std::filesystem::path& file, int mipLevels) {
@@ -229,6 +249,10 @@ void Texture2D::SetPixels(std::span<const Color> colors) {
 void Texture2D::SetBlock(int x, int y, int width, int height, const void* pixels) {
     if (width <= 0 || height <= 0) return;
     if (x < 0 || y < 0 || width > _width - x || height > _height - y) throw Base::IndexOutOfRangeException();
+    if (!_source.empty()) {
+        std::erase(FileTextures(), this);
+        _source.clear();
+    }
     if (isOnDeviceOnly()) return Stage({x, y, width, height}, pixels);
     const size_t rowBytes = width * FactsOf(_format).bytesPerPixel;
     for (int row = 0; row < height; ++row) {
@@ -264,6 +288,7 @@ void Texture2D::MarkChanged(const Region& region) {
 }
 
 void Texture2D::UpdateDeviceCopy() {
+    _drawnAt = Base::FrameLoop::Current().unscaledTime();
     if (_deviceId == 0) {
         CreateDeviceCopy();
         if (!isOnDeviceOnly()) _changes = {{0, 0, _width, _height}};

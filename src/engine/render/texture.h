@@ -79,7 +79,14 @@ public:
     /// drawn or read, so that a picture which is never shown costs no memory.
     static std::shared_ptr<Texture2D> FromFile(const std::filesystem::path& file, int mipLevels = 1);
 
-    /// False while the pixels of a texture made by `FromFile` are still only in the file.
+    /// Each texture made by `FromFile` that has not been drawn since `time`, on the unscaled clock of the frame loop,
+    /// gives back its memory and reads its file again when it is next drawn. One whose pixels have been set since it
+    /// was read is kept.
+    static void ForgetFilesUndrawnSince(double time);
+
+    ~Texture2D() override;
+
+    /// False while the pixels of a texture made by `FromFile` are only in the file.
     bool isLoaded() const { return _file.empty(); }
 
     Color GetPixel(int x, int y) const;
@@ -121,6 +128,9 @@ private:
     // Reading the file changes nothing that a caller can see, so a pixel may be read from a constant texture.
     mutable std::filesystem::path _file;
     mutable std::vector<Block> _staged;
+    /// The file that holds the same pixels as the texture, if any.
+    std::filesystem::path _source;
+    double _drawnAt = 0;
 };
 
 /// What a render texture is made of.

@@ -9,6 +9,7 @@ constexpr std::string_view kDebugDisplayEnabled = "DebugDisplayEnabled";
 constexpr std::string_view kMissionsPlayedCount = "RealOnlineMissionsPlayedCount";
 constexpr std::string_view kIsFirstLaunch = "IsFirstLaunch";
 constexpr std::string_view kIsFirstGamePlay = "IsFirstGamePlay";
+constexpr std::string_view kUnfinishedDay = "UnfinishedDay";
 
 bool ReadDebugDisplayEnabled(ILocalClientPrefs& prefs) {
     const std::string text = prefs.GetString(kDebugDisplayEnabled, "false");
@@ -45,5 +46,11 @@ bool LocalClientPersistentSettings::IsFirstGamePlay() const {
 }
 
 void LocalClientPersistentSettings::SetIsFirstGamePlay(bool isFirst) { _prefs->SetBool(kIsFirstGamePlay, isFirst); }
+
+std::string LocalClientPersistentSettings::UnfinishedDay() const { return _prefs->GetString(kUnfinishedDay); }
+
+void LocalClientPersistentSettings::SetUnfinishedDay(std::string_view missionId) {
+    _prefs->SetString(kUnfinishedDay, missionId);
+}
 
 }  // namespace Qev::Qaz

@@ -22,6 +22,10 @@ public:
     void SetIsFirstLaunch(bool isFirst);
     bool IsFirstGamePlay() const;
     void SetIsFirstGamePlay(bool isFirst);
+    /// The day that took a life and has not ended yet, by its mission's id; empty when there is none. It is stored
+    /// at once, so that the next start finds it however this one ends.
+    std::string UnfinishedDay() const;
+    void SetUnfinishedDay(std::string_view missionId);
 
 private:
     std::shared_ptr<ILocalClientPrefs> _prefs;

@@ -121,7 +121,7 @@ void RegisterElements(IScopeConfiguration& configuration) {
 
 std::shared_ptr<HUDViewModel> MakeHud(const WeakScope& scope) {
     const auto parameters = scope->Resolve<GameplayStartupParameters>();
-    return std::make_shared<HUDViewModel>(
+    auto hud = std::make_shared<HUDViewModel>(
         HudServices{.world = scope->Resolve<WorldProperty>(),
                     .storyDialogs = scope->Resolve<IStoryDialogProvider>(),
                     .mission = parameters.simulationParameters.missionRef,
@@ -146,6 +146,8 @@ std::shared_ptr<HUDViewModel> MakeHud(const WeakScope& scope) {
                     .showMissionConditions = scope->Resolve<UI::Meta::ShowMissionConditions>(),
                     .analytics = scope->Resolve<Portable::IGameAnalytics>(),
                     .parameters = parameters});
+    scope->Resolve<PauseMenuFlow>()->AnswerCloseButton().AddTo(*hud);
+    return hud;
 }
 
 void RegisterStory(IScopeConfiguration& configuration) {
@@ -195,6 +197,7 @@ std::shared_ptr<PauseMenuFlow> MakePauseMenuFlow(IScope& scope) {
         .pauseTutorial = std::bind_front(&PauseTutorial, scope.Weak()),
         .confirmAbort = scope.Resolve<UI::Meta::ShowAbortMissionConfirmation>(),
         .confirmRestart = scope.Resolve<UI::Meta::ShowRestartMissionConfirmation>(),
+        .confirmClose = scope.Resolve<UI::Meta::ShowCloseMissionConfirmation>(),
         .livesWasInfiniteOnStart =
             Base::At(parameters.simulationParameters.players, parameters.selfIndex).livesWasInfiniteOnStart});
 }

@@ -1,6 +1,7 @@
 #include "meta/flow/flows.h"
 
 #include "app/landing/landing_screen.h"
+#include "app/shell/generic_dialog.h"
 #include "app/shell/meta/meta_services.h"
 #include "app/shell/meta_ui_model.h"
 #include "app/shell/overlays.h"
@@ -79,6 +80,21 @@ void LogStart(const WeakScope& scope, MetaRunState& run) {
     settings->SetIsFirstLaunch(false);
 }
 
+/// A day that took its life and never ended, because the game was closed, killed or broke down, is told of once.
+void TellOfAnUnfinishedDay(const WeakScope& scope) {
+    const auto settings = scope->Resolve<LocalClientPersistentSettings>();
+    if (settings->UnfinishedDay().empty()) return;
+    settings->SetUnfinishedDay("");
+    const auto dialog = ConstructWith<GenericDialogViewModel, ILocalization>(scope);
+    dialog->SetHeader(LocalizedStringId("LID_DAY_UNFINISHED_HEADER"));
+    dialog->SetBody(LocalizedStringId("LID_DAY_UNFINISHED_BODY"));
+    dialog->EnableDefaultCloseButton();
+    dialog->AddButtonText().SetText(LocalizedStringId("LID_OK")).SetAction([close = dialog->close()] {
+        close.Execute();
+    });
+    ShowAndDispose(scope->Resolve<IRootViewModel>(), dialog).Forget();
+}
+
 Async::Task<> Start(WeakScope scope, std::shared_ptr<MetaRunState> run, Rx::Observer<std::string> progress) {
     const Async::CancellationToken lifetime = scope->Resolve<MetaLifetime>()->token;
     run->isMetaStarted = true;
@@ -96,6 +112,7 @@ Async::Task<> Start(WeakScope scope, std::shared_ptr<MetaRunState> run, Rx::Obse
     progress.OnNext("Showing Main Menu");
     co_await Async::NextFrame(lifetime);
     scope->Resolve<ShowMainMenu>()(Choice::None);
+    TellOfAnUnfinishedDay(scope);
     // A dialog whose one button the backend cannot serve would only lead the player astray.
     const auto& idle = scope->Resolve<IMetaModel>()->afkRewards();
     if (idle.canCollect() && idle.HasRewardsToConsume()) scope->Resolve<ShowAfkRewards>()({});
@@ -173,7 +190,9 @@ void BeginMission(const WeakScope& scope, const MissionRef& mission) {
     scope->Resolve<IMetaTutorialModel>()->SetEnabled(false);
     const auto meta = scope->Resolve<IMetaModel>();
     meta->lives().HoldLives(true);
+    const bool costsALife = !meta->lives().areInfinite();
     meta->missions().HandleMissionStart(mission);
+    if (costsALife) scope->Resolve<LocalClientPersistentSettings>()->SetUnfinishedDay(mission.id.ToString());
     if (const GameplayTutorialStepRef* step = meta->tutorial().FindGameplayStepForMission(mission)) {
         scope->Resolve<StartTutorialGameplay>()(mission, *step);
     } else {
@@ -201,6 +220,7 @@ Async::Task<> EndMatch(WeakScope scope, GameplayStartupParameters parameters, Ga
     const auto meta = scope->Resolve<IMetaModel>();
     // First, so that a result that cannot be read leaves no lives held.
     meta->lives().HoldLives(false);
+    scope->Resolve<LocalClientPersistentSettings>()->SetUnfinishedDay("");
     const auto& playerResult = Base::Deref(Base::At(result.resultRecords, parameters.selfIndex));
     const GameplayTutorialStepRef* step = parameters.tutorialGameplayRef;
     const bool isReplay = parameters.simulationType == Game::Simulation::SimuationType::Replay;

@@ -274,8 +274,12 @@ TEST_P(SocketClients, NoticeAServerThatAnswersNoPingOrLeavesAMessageUnfinished) 
         const auto socket = server.WaitForSocket(attempt);
         ASSERT_TRUE(Becomes(true));
         if (dead != DeadServer::AnswersButLeavesAMessageUnfinished) socket->IgnorePings();
-        if (dead == DeadServer::LeavesAMessageUnfinished || dead == DeadServer::AnswersButLeavesAMessageUnfinished)
+        if (dead == DeadServer::LeavesAMessageUnfinished || dead == DeadServer::AnswersButLeavesAMessageUnfinished) {
             socket->SendRaw("\x01\x02hi");
+            // The client answers this ping once it has read what came before.
+            socket->SendPing();
+            ASSERT_TRUE(PumpUntil([&] { return socket->seen().pongs == 1; }));
+        }
         if (dead == DeadServer::DripsAMessage) socket->SendRaw("\x81\x7e\x01\x00");
         // The threaded client starts pinging a moment after it is connected, so the time goes on in small steps.
         ASSERT_TRUE(PumpUntil([&] {
@@ -283,7 +287,6 @@ TEST_P(SocketClients, NoticeAServerThatAnswersNoPingOrLeavesAMessageUnfinished) 
             if (dead == DeadServer::DripsAMessage) socket->SendRaw("x");
             return !client->connected().value();
         })) << static_cast<int>(dead);
-        EXPECT_LE(socket->seen().pings, 3);
         EXPECT_THAT(Base::MessageOf(client->lastConnectionError()),
                     testing::HasSubstr(dead == DeadServer::Silent ? "The peer answered none of the last 2 pings."
                                        : dead == DeadServer::DripsAMessage

@@ -432,6 +432,32 @@ TEST_F(Sockets, NothingIsReadWhileTheHandlersHoldTheirShare) {
     }
 }
 
+TEST_F(Sockets, ACloseIsConfirmedWhileTheHandlersHoldTheirShare) {
+    std::mutex mutex;
+    std::vector<WebSocketMessage> holding;
+    std::vector<std::string> ends;
+    WebSocket threaded({.url = server.socketUrl(),
+                        .events = WebSocketEvents::OnSocketThread,
+                        .closeTimeout = TimeSpan::FromSeconds(60),
+                        .maxWaitingMessages = 2},
+                       {.onMessage =
+                            [&](const WebSocketMessage& message) {
+                                const std::lock_guard lock(mutex);
+                                holding.push_back(message);
+                            },
+                        .onError = [&](std::exception_ptr) { ends.push_back("error"); },
+                        .onClose = [&](uint16_t code, const std::string&) { ends.push_back(std::to_string(code)); }});
+    threaded.OpenAndWait();
+    server.sockets().back()->Flood("x");
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::lock_guard lock(mutex);
+        return holding.size() == 2;
+    }));
+    threaded.Close();
+    ASSERT_TRUE(PumpUntil([&] { return !threaded.isOpen(); }));
+    EXPECT_THAT(ends, ElementsAre("1000"));
+}
+
 TEST_F(Sockets, AMessageLongerThanAllowedEndsTheSocket) {
     Open({.url = server.socketUrl(), .maxMessageBytes = 1000});
     const auto peer = server.WaitForSocket();

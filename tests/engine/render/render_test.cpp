@@ -168,6 +168,35 @@ TEST_F(Rendering, ALargePictureIsReadFromItsFileOnlyOnceItIsInViewOrItsAlphaIsAs
     EXPECT_TRUE(texture->isLoaded());
 }
 
+TEST_F(Rendering, APictureOfAFileThatIsNotDrawnForHalfAMinuteGivesBackItsMemoryUntilItIsDrawnAgain) {
+    Testing::TemporaryAssets assets;
+    std::filesystem::create_directories(assets.root() / "art");
+    Bitmap(800, 40, Color::red).SavePng(assets.root() / "art/banner.png");
+    const auto banner = Sprite::Find("art/banner");
+    const auto& file = dynamic_cast<const Texture2D&>(*banner->texture());
+    const auto changed = Texture2D::Find("art/banner");
+    changed->SetBlock(0, 0, 160, 40, Bitmap(160, 40, Color::blue).pixels.data());
+    auto& renderer = Show(banner, {0, 10});
+    auto& other = Show(std::make_shared<Sprite>(changed, Rect{0, 0, 800, 40}), {30, -10});
+    for (SpriteRenderer* shown : {&renderer, &other}) shown->transform().SetLocalScale(Vector3::one * 10);
+    EXPECT_TRUE(ColorsMatch(ColorAt(0, 10), Color::red));
+    EXPECT_TRUE(ColorsMatch(ColorAt(-2, -10), Color::blue));
+
+    renderer.SetEnabled(false);
+    other.SetEnabled(false);
+    app.Advance(std::chrono::seconds(29));
+    EXPECT_TRUE(file.isLoaded());
+    app.Advance(std::chrono::seconds(2));
+    EXPECT_FALSE(file.isLoaded());
+    EXPECT_TRUE(changed->isLoaded());
+
+    renderer.SetEnabled(true);
+    other.SetEnabled(true);
+    EXPECT_TRUE(ColorsMatch(ColorAt(0, 10), Color::red));
+    EXPECT_TRUE(ColorsMatch(ColorAt(-2, -10), Color::blue));
+    EXPECT_TRUE(file.isLoaded());
+}
+
 TEST_F(Rendering, APictureBeyondTheFirstAtlasPageGoesOnAHalfAsTallOneAndDrawsTheSame) {
     const std::shared_ptr<Texture> first = Square(Color::red)->texture();
     std::shared_ptr<Sprite> spilled;

@@ -1,6 +1,7 @@
 #include "app/shell/root_errors.h"
 #include "backend/offline/offline_save_storage.h"
 #include "content/records/records.h"
+#include "engine/device/application.h"
 #include "foundation/json/json.h"
 #include "meta/flow/road.h"
 #include "meta/screens/starters/starters.h"
@@ -69,6 +70,66 @@ TEST_F(MainRoad, ALossAndAnAbandonedRestartCostALifeEach) {
     Abandon();
     app->WaitFor("LandingScreen");
     EXPECT_EQ(meta().lives().count(), lives - 2);
+}
+
+// The close button asks first while a day would cost its life, as leaving does; the next start says what it cost,
+// once, however the day was cut short.
+TEST_F(MainRoad, ClosingTheWindowDuringADayAsksFirstAndTheNextStartSaysThatItCostALife) {
+    using Engine::Application;
+    OpenMenu();
+    const int lives = meta().lives().count();
+    StartNextMission();
+    app->PressCloseButton();
+    Settle();
+    ASSERT_TRUE(app->IsShown("AbortMissionConfirmation"));
+    EXPECT_EQ(app->TextOf("AbortMissionConfirmation/Frame/Body/Message"),
+              "Today will not count, and you will lose a life.");
+    EXPECT_EQ(app->TextOf("GiveUp"), "Close the game");
+    Shot("road-close-asked");
+    app->Tap("Stay");
+    Settle();
+    EXPECT_FALSE(Application::isQuitRequested()) << "the day goes on";
+    EXPECT_FALSE(app->IsShown("AbortMissionConfirmation"));
+
+    app->PressCloseButton();
+    Settle();
+    app->PressCloseButton();
+    EXPECT_TRUE(Application::isQuitRequested()) << "a second press while it asks means it";
+
+    Open();
+    app->WaitFor("GenericDialog");
+    Settle();
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), "An unfinished day");
+    EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"), testing::HasSubstr("cost a life"));
+    Shot("road-unfinished-day");
+    EXPECT_EQ(meta().lives().count(), lives - 1);
+    app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonText");
+    Settle();
+    EXPECT_FALSE(app->IsShown("GenericDialog"));
+
+    // A day that ends as days do leaves nothing to tell, and neither does the menu's close button ask.
+    Open();
+    Settle();
+    EXPECT_FALSE(app->IsShown("GenericDialog")) << "told once";
+    StartNextMission();
+    Abandon();
+    app->WaitFor("LandingScreen");
+    Open();
+    Settle();
+    EXPECT_FALSE(app->IsShown("GenericDialog"));
+    app->PressCloseButton();
+    EXPECT_TRUE(Application::isQuitRequested());
+}
+
+// A day cut short without the close button, as by a signal or a crash, is told of as well.
+TEST_F(MainRoad, ADayThatTheProgramDidNotSeeToItsEndIsToldOfAtTheNextStart) {
+    OpenMenu();
+    const int lives = meta().lives().count();
+    StartNextMission();
+    Open();
+    app->WaitFor("GenericDialog");
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), "An unfinished day");
+    EXPECT_EQ(meta().lives().count(), lives - 1);
 }
 
 TEST_F(MainRoad, ALostDayLeadsToTheDecorOnlyWhenThePlayerCanAffordSome) {

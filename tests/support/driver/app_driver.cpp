@@ -170,6 +170,11 @@ void AppDriver::Type(std::string_view text) {
     Frames();
 }
 
+void AppDriver::PressCloseButton() {
+    Application::RequestClose();
+    Frames();
+}
+
 void AppDriver::Resize(int width, int height) {
     Screen::SetSize(width, height);
     Frames();

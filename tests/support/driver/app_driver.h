@@ -84,6 +84,8 @@ public:
     void Type(std::string_view text);
 
     void Resize(int width, int height);
+    /// The window's close button, as the window reports it.
+    void PressCloseButton();
     /// Minimises the window for a time, during which no frame runs.
     void Suspend(Base::TimeSpan span);
     /// What `Application::OpenUrl` was asked to open.

@@ -112,7 +112,7 @@ void LoopbackSocket::Serve(Connection& connection) {
             std::unique_lock lock(_mutex);
             std::string frames = std::exchange(_outbox, {});
             // About a quarter of a megabyte at a time, between which the client's frames are read.
-            if (!_flood.empty() && !_hasSentClose) {
+            if (!_flood.empty() && !_hasSentClose && !_hangsUp) {
                 const int64_t count = std::max<int64_t>(1, (256 << 10) / static_cast<int64_t>(_flood.size()));
                 for (int64_t i = 0; i < count; ++i) frames += _flood;
                 _seen.messagesSent += count;

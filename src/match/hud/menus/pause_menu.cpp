@@ -2,6 +2,7 @@
 
 #include "base/scoped_disposable.h"
 #include "content/records/records.h"
+#include "engine/device/application.h"
 #include "meta/models/meta_model.h"
 
 namespace Qev::Qaz::UI::Game {
@@ -99,6 +100,25 @@ Async::Task<> PauseMenuFlow::Show(Async::CancellationToken token) {
         if (_services.livesWasInfiniteOnStart) co_return _services.controller->Abandon();
         co_await _services.confirmAbort(end.token());
     }
+}
+
+Base::Disposable PauseMenuFlow::AnswerCloseButton() {
+    return Engine::Application::OnCloseRequest([this] { return AnswerClose(); });
+}
+
+bool PauseMenuFlow::AnswerClose() {
+    // With no life at stake, or the day over, there is nothing to ask.
+    if (_isAskingToClose || _services.livesWasInfiniteOnStart || _services.world.value()->isAllFinished()) return false;
+    AskBeforeClosing().Forget();
+    return true;
+}
+
+Async::Task<> PauseMenuFlow::AskBeforeClosing() {
+    _isAskingToClose = true;
+    const Base::ScopedDisposable asking(Base::Disposable::Create([this] { _isAskingToClose = false; }));
+    const Base::ScopedDisposable freeze(_services.hud->FreezeTime());
+    const Base::ScopedDisposable tutorialPause(_services.pauseTutorial());
+    co_await _services.confirmClose(_lifetime);
 }
 
 }  // namespace Qev::Qaz::UI::Game

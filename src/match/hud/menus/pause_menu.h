@@ -80,6 +80,7 @@ public:
         std::function<Base::Disposable()> pauseTutorial;
         UI::Meta::ShowAbortMissionConfirmation confirmAbort;
         UI::Meta::ShowRestartMissionConfirmation confirmRestart;
+        UI::Meta::ShowCloseMissionConfirmation confirmClose;
         /// Leaving or starting again costs no life, so there is nothing to confirm.
         bool livesWasInfiniteOnStart = false;
     };
@@ -88,11 +89,18 @@ public:
 
     /// Does nothing while the menu is open or once the match is over. The menu goes with the token, or with this.
     Async::Task<> Show(Async::CancellationToken token);
+    /// Until the result is disposed, the window's close button asks first while the day would cost a life, as
+    /// leaving does. Asked again while it asks, it closes.
+    Base::Disposable AnswerCloseButton();
 
 private:
+    bool AnswerClose();
+    Async::Task<> AskBeforeClosing();
+
     Services _services;
     Async::CancellationToken _lifetime = Async::TokenOf(*this);
     bool _isOpen = false;
+    bool _isAskingToClose = false;
 };
 
 }  // namespace Qev::Qaz::UI::Game

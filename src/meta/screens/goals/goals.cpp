@@ -63,9 +63,14 @@ MissionConditionsDialogViewModel::MissionConditionsDialogViewModel(
     sequence.Forget();
 }
 
-AbortMissionConfirmationViewModel::AbortMissionConfirmationViewModel(std::shared_ptr<IGameplayController> controller) {
-    const auto abort = [controller, close = close()] {
-        controller->Abandon();
+AbortMissionConfirmationViewModel::AbortMissionConfirmationViewModel(std::shared_ptr<IGameplayController> controller)
+    : AbortMissionConfirmationViewModel([controller] { controller->Abandon(); }, "LID_MISSION_ABORT_LEAVE") {}
+
+AbortMissionConfirmationViewModel::AbortMissionConfirmationViewModel(std::function<void()> leave,
+                                                                     LocalizedStringId leaveLid)
+    : _leaveLid(std::move(leaveLid)) {
+    const auto abort = [leave = std::move(leave), close = close()] {
+        leave();
         close.Execute();
     };
     _abort.AddTo(*this).Subscribe(abort).AddTo(*this);

@@ -77,15 +77,21 @@ private:
     Conditions _conditions;
 };
 
-/// Asks whether the player really wants to leave a running match.
+/// Asks whether the player really wants to leave a running match, to the menu or, by the window's close button, out
+/// of the game.
 class AbortMissionConfirmationViewModel final : public RootDialogViewModel {
 public:
+    /// Leaving gives the match up.
     explicit AbortMissionConfirmationViewModel(std::shared_ptr<Game::Simulation::IGameplayController> controller);
+    /// Leaving runs `leave`, on a button that says `leaveLid`.
+    AbortMissionConfirmationViewModel(std::function<void()> leave, LocalizedStringId leaveLid);
 
     Rx::Command<> abort() const { return _abort; }
+    Rx::Observable<LocalizedStringId> leaveLid() const { return Rx::Return(_leaveLid); }
 
 private:
     Rx::Command<> _abort;
+    LocalizedStringId _leaveLid;
 };
 
 /// Asks whether the player really wants to spend a life on starting the day again.
@@ -107,6 +113,11 @@ struct ShowMissionConditions
 };
 
 struct ShowAbortMissionConfirmation : std::function<Async::Task<>(Async::CancellationToken)> {
+    using function::function;
+};
+
+/// Asks before the window's close button ends the game in the middle of a day, which costs its life.
+struct ShowCloseMissionConfirmation : std::function<Async::Task<>(Async::CancellationToken)> {
     using function::function;
 };
 

@@ -2,6 +2,7 @@
 
 #include "base/reflection/describe.h"
 #include "content/records/config/game_config.h"
+#include "engine/device/application.h"
 #include "match/simulation/lockstep/gameplay_controller.h"
 #include "meta/screens/goals/goals.h"
 #include "meta/screens/items/dialogs.h"
@@ -34,7 +35,7 @@ void RegisterGoalScreenTypes() {
     DESCRIBE_CLASS(ScreensNamespace, MissionConditionItemGameplayWrapper)
         .PROPERTIES(condition, orderIndex, isIconVisible);
     DESCRIBE_CLASS(ScreensNamespace, MissionConditionsDialogViewModel).PROPERTIES(conditions);
-    DESCRIBE_CLASS(ScreensNamespace, AbortMissionConfirmationViewModel).PROPERTIES(abort);
+    DESCRIBE_CLASS(ScreensNamespace, AbortMissionConfirmationViewModel).PROPERTIES(abort, leaveLid);
     DESCRIBE_CLASS(ScreensNamespace, RestartMissionConfirmationViewModel).PROPERTIES(restart);
 }
 
@@ -49,6 +50,11 @@ void RegisterMatchDialogs(IScopeConfiguration& match) {
     RegisterDelegate<ShowMissionConditions>(match, &PresentGoals);
     RegisterDelegate<ShowAbortMissionConfirmation>(match, [](const WeakScope& scope, Async::CancellationToken token) {
         return OpenDialog<AbortMissionConfirmationViewModel, IGameplayController>(scope, token);
+    });
+    RegisterDelegate<ShowCloseMissionConfirmation>(match, [](const WeakScope& scope, Async::CancellationToken token) {
+        auto dialog = std::make_shared<AbortMissionConfirmationViewModel>([] { Engine::Application::Quit(); },
+                                                                          "LID_MISSION_CLOSE_LEAVE");
+        return ShowAndDispose(scope->Resolve<IRootViewModel>(), std::move(dialog), std::move(token));
     });
     RegisterDelegate<ShowRestartMissionConfirmation>(
         match, [](const WeakScope& scope, std::function<void()> startAgain, Async::CancellationToken token) {
