@@ -381,6 +381,33 @@ plain: !WarePlacementRulesRef {}
     EXPECT_THAT(ErrorOf([&] { accepted("plain"); }), HasSubstr("Cannot find registration for given type: "));
 }
 
+TEST_F(Board, ASpawnerStateTakesItsFormulasWholeRoundedOrWithItsLevel) {
+    // The oven is at level 1; only the weights see it.
+    StartWithOven(R"(itemsPerTick: 2.75, maxTicks: 2.9, rndTuneUpWhenSlotsFilled: 1.5, rndTuneUpMin: 1.49,
+        rndTuneUpStep: -0.7, rndTuneDownStep: -1.6, categoryWeights: {fruit: level * 7.9, bread: 2},
+        tierWeights: {2: level + 0.9, 1: 3}, harmfulChance: 40, harmfulWeights: {moulding: level * 3})");
+    const WareSpawnerState& oven = player().spawners[0];
+    EXPECT_EQ(oven.itemsPerTick, 2);
+    EXPECT_EQ(oven.additionalItemChance, FixedPoint(0.75f));
+    EXPECT_EQ(oven.maxTicks, 2);
+    EXPECT_EQ(oven.rndTuneUpWhenSlotsFilled, 2) << "1.5 and a half";
+    EXPECT_EQ(oven.rndTuneUpMin, 1) << "1.49 and a half";
+    EXPECT_EQ(oven.rndTuneUpStep, 0) << "-0.7 and a half, toward zero";
+    EXPECT_EQ(oven.rndTuneDownStep, -1) << "-1.6 and a half, toward zero";
+    EXPECT_THAT(oven.wareCategoriesToSpawn, ElementsAre(Ref<WareCategoryRef>("fruit"), Ref<WareCategoryRef>("bread")));
+    EXPECT_THAT(oven.wareCategoriesWeightsToSpawn, ElementsAre(7, 2));
+    EXPECT_THAT(oven.tiersToSpawn, ElementsAre(2, 1));
+    EXPECT_THAT(oven.tierWeights, ElementsAre(1, 3));
+    EXPECT_EQ(oven.harmfulItemChance, FixedPoint(40));
+    EXPECT_THAT(oven.harmfulItemWeights, ElementsAre(3));
+
+    StartWithOven("itemsPerTick: 3, maxTicks: -0.5, harmfulChance: 40, harmfulWeights: {}");
+    EXPECT_EQ(player().spawners[0].itemsPerTick, 3);
+    EXPECT_EQ(player().spawners[0].additionalItemChance, FixedPoint(0));
+    EXPECT_EQ(player().spawners[0].maxTicks, -1) << "rounded down";
+    EXPECT_EQ(player().spawners[0].harmfulItemChance, FixedPoint(0)) << "no harmful option, no chance";
+}
+
 TEST_F(Board, AFractionOfAWarePerTickIsAChanceOfOneMore) {
     constexpr int32_t Ticks = 6;
     for (const char* perTick : {"0.5", "1.5"}) {
