@@ -376,7 +376,7 @@ TEST_F(ContentFile, SchemaEnumsPrintAsSetsOnlyWhereTheyAreMarkedAsFlags) {
     EXPECT_EQ(ParsedAs<WorldPhase>(Qev::Reference::Text()), 0);
     EXPECT_EQ(ParsedAs<EffectRelationshipFilter>(""), 0);
     EXPECT_EQ(ParsedAs<DialogTypes>("Meta"), 1);
-    EXPECT_THROW(ParsedAs<DialogTypes>("meta"), Base::Exception);
+    EXPECT_THROW(ParsedAs<DialogTypes>("meta"), Base::ArgumentException);
 }
 
 TEST_F(ContentFile, ASchemaEnumTravelsAsItsLowSixteenBits) {
