@@ -177,6 +177,30 @@ TEST_F(Formatters, EqualityGoesByContentAndForReferencesById) {
     EXPECT_FALSE(Equal(Weights{{&a, 1}}, Weights{{&twin, 1}}));
 }
 
+TEST(EntityRefIds, NullAndEmptyAreBothNoIdYetDiffer) {
+    const EntityRefId unset;
+    const EntityRefId fromNull(static_cast<const char*>(nullptr));
+    for (const EntityRefId* id : {&unset, &fromNull, &EntityRefId::Null}) {
+        EXPECT_TRUE(id->IsNull());
+        EXPECT_EQ(id->GetHashCode(), 0u);
+    }
+    EXPECT_EQ(unset, fromNull);
+    EXPECT_NE(unset, EntityRefId::Null);
+    EXPECT_TRUE(unset.id().isNull());
+    EXPECT_FALSE(EntityRefId::Null.id().isNull());
+
+    EXPECT_EQ(EntityRefId("bun"), EntityRefId(std::string("bun")));
+    EXPECT_EQ(EntityRefId("bun").GetHashCode(), EntityRefId(std::string("bun")).GetHashCode());
+    EXPECT_NE(EntityRefId("bun"), EntityRefId("Bun"));
+    EXPECT_FALSE(EntityRefId("bun").IsNull());
+    EXPECT_EQ(EntityRefId("bun").ToString(), "bun");
+
+    EntityRef record;
+    EXPECT_TRUE(record.id.id().isNull());
+    record.CacheReference();
+    EXPECT_TRUE(record.id.id().isNull());
+}
+
 // This executable does not link the record classes, so nothing has registered a schema.
 TEST(WithoutASchema, NoDatabaseCanBeMade) {
     EXPECT_THAT([] { Reference::CreateFromBytes({}, true); },
