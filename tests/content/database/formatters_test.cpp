@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <limits>
 
 #include "base/encoding.h"
@@ -152,6 +153,22 @@ TEST_F(Formatters, TextsParseLenientlyButNotWrongly) {
     EXPECT_THROW(Parse<bool>("1"), Base::FormatException);
     EXPECT_THROW(Parse<Side>("ally"), Base::FormatException);
     for (const char* text : {"k1", "k1=5,", "k1=5,k1=6"}) EXPECT_THROW(Parse<Amounts>(text), Base::Exception) << text;
+}
+
+TEST_F(Formatters, TextsKeepSevenDigitsAndWholeSecondsAndTheKindTheyState) {
+    const float aboveOne = std::nextafter(1.f, 2.f);
+    EXPECT_EQ(StaticCaches::GetFormatter<float>().SerializeToString(&aboveOne), "1");
+    EXPECT_EQ(Parse<float>("1"), 1.f);
+    EXPECT_FALSE(Equal(1.f, aboveOne));
+
+    const DateTime local(2024, 3, 5, 14, 7, 9, Base::DateTimeKind::Local);
+    const DateTime halfPast = local.AddTicks(5'000'000);
+    EXPECT_EQ(StaticCaches::GetFormatter<DateTime>().SerializeToString(&halfPast), "2024-03-05 14:07:09Z");
+    const DateTime read = Parse<DateTime>("2024-03-05 14:07:09Z");
+    EXPECT_EQ(read.kind(), Base::DateTimeKind::Utc);
+    EXPECT_TRUE(Equal(read, local)) << "the clock reading, not the kind, is compared";
+    EXPECT_EQ(Parse<DateTime>("2024-03-05 14:07:09").kind(), Base::DateTimeKind::Unspecified);
+    EXPECT_EQ(Parse<DateTime>("").ticks(), 0);
 }
 
 TEST_F(Formatters, AnEnumTextIsANumberOrNamesJoinedByCommas) {
