@@ -151,7 +151,7 @@ TEST_F(Formatters, TextsParseLenientlyButNotWrongly) {
     EXPECT_THROW(Parse<int32_t>("4.2"), Base::FormatException);
     EXPECT_THROW(Parse<int32_t>("2147483648"), Base::OverflowException);
     EXPECT_THROW(Parse<bool>("1"), Base::FormatException);
-    EXPECT_THROW(Parse<Side>("ally"), Base::FormatException);
+    EXPECT_THROW(Parse<Side>("ally"), Base::ArgumentException);
     for (const char* text : {"k1", "k1=5,", "k1=5,k1=6"}) EXPECT_THROW(Parse<Amounts>(text), Base::Exception) << text;
 }
 
