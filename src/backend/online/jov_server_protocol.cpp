@@ -186,6 +186,16 @@ Async::Task<StartSessionResponsePayload> JovServerProtocol::StartSession() {
 }
 
 void JovServerProtocol::FollowServerClock(const StartSessionResponsePayload& session) {
+    const auto& preferences = session.data->sessionPreferencesData;
+    const auto offset = Base::TimeSpan::FromTicks(preferences.cheatTrustDeviceTimeOffsetTicks);
+    try {
+        // Once the session ends, the game's clock is the device's with this offset.
+        static_cast<void>(Base::UtcNow() + offset);
+    } catch (const Base::Exception&) {
+        throw Base::InvalidDataException(
+            Base::Format("The server moves the device's clock by {0} ticks, past any date", offset.ticks()),
+            std::current_exception());
+    }
     _serverSyncTimeContext =
         std::make_shared<Qaz::Portable::ClientSideTimeContext>(session.serverTime, _services.timeOperations);
     // No frames run in the background, so the time that the clocks keep for the frame is stale on returning.
@@ -197,8 +207,7 @@ void JovServerProtocol::FollowServerClock(const StartSessionResponsePayload& ses
     Engine::Application::OnFocus(refreshIf).AddTo(*this);
     Engine::Application::OnPause([refreshIf](bool isPaused) { refreshIf(!isPaused); }).AddTo(*this);
 
-    const auto& preferences = session.data->sessionPreferencesData;
-    _trustDeviceTimeContext->SetOffset(Base::TimeSpan::FromTicks(preferences.cheatTrustDeviceTimeOffsetTicks));
+    _trustDeviceTimeContext->SetOffset(offset);
     UseClock(preferences.cheatTrustDeviceTimeUsed);
 }
 

@@ -56,6 +56,15 @@ double Value::ToDouble() const {
     }
 }
 
+float Value::ToFloat() const {
+    switch (type().kind()) {
+        case TypeKind::Float: return Get<float>();
+        case TypeKind::Double: return static_cast<float>(Get<double>());
+        case TypeKind::UInt64: return static_cast<float>(static_cast<uint64_t>(_type->LoadInteger(data())));
+        default: return static_cast<float>(_type->LoadInteger(data()));
+    }
+}
+
 std::string Value::ToString(std::string_view format) const {
     return _type ? _type->ToText(data(), format) : std::string();
 }

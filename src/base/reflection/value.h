@@ -104,6 +104,8 @@ public:
     /// Of any number, bool or enum.
     int64_t ToInt64() const;
     double ToDouble() const;
+    /// Rounded once, so that a large integer does not stop at the nearest double on its way.
+    float ToFloat() const;
     /// Null gives the empty text, an enum its name, an object its `ToString()` or else its type's full name.
     /// Numbers and dates obey the format part of a composite format item ("N0", "0.##").
     std::string ToString(std::string_view format = {}) const;

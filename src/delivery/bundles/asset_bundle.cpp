@@ -82,8 +82,10 @@ void ForEachEntry(std::string_view bytes, Visit visit) {
 }
 
 AssetPtr Decode(const PackedAsset& packed, const std::string& path) {
-    const Base::Type& type = Base::Deref(Base::Type::Find(packed.type, Base::TypeOf<Engine::Asset>()));
-    AssetPtr asset = Engine::ParseAsset(packed.payload, type, path);
+    const Base::Type* type = Base::Type::Find(packed.type, Base::TypeOf<Engine::Asset>());
+    if (!type)
+        throw Base::InvalidDataException(Base::Format("{0}: there is no kind of asset '{1}'", path, packed.type));
+    AssetPtr asset = Engine::ParseAsset(packed.payload, *type, path);
     Base::Deref(asset).SetName(std::filesystem::path(path).stem());
     return asset;
 }

@@ -7,6 +7,7 @@
 #include "base/file.h"
 #include "base/numeric.h"
 #include "base/text.h"
+#include "foundation/storage/save_file.h"
 
 namespace Qev::Diagnostics {
 namespace {
@@ -164,7 +165,8 @@ void LoggingSettingsSerialization::SaveToFile(const LoggingSettings& loggingSett
     std::ostringstream stream;
     Serialize(loggingSettings, stream);
     Base::File::CreateDirectory(filePath.parent_path());
-    Base::File::WriteAllText(filePath, stream.str());
+    // Beside the old file first, so that a failed save leaves the settings that were there.
+    SaveFileUtility::SaveFile::WriteAllText(filePath, stream.str());
 }
 
 }  // namespace Qev::Diagnostics

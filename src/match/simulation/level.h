@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -69,6 +70,12 @@ public:
 
     virtual int32_t SlotIndexToId(int32_t teamIndex, int32_t slotIndex) const = 0;
     virtual const WareSlotPoint& GetSlotData(int32_t slotId) const = 0;
+    /// Null for an id that the layout does not hold.
+    virtual const WareSlotPoint* FindSlotData(int32_t slotId) const {
+        const auto& all = slots();
+        const auto found = std::ranges::find(all, slotId, &WareSlotPoint::id);
+        return found == all.end() ? nullptr : &*found;
+    }
     virtual FVector2 GetCoinsPosition() const = 0;
     virtual FVector2 GetConsumablePosition(int32_t index) const = 0;
     virtual FVector2 GetCustomerPosition(int32_t index) const = 0;
@@ -102,6 +109,10 @@ public:
 
     int32_t SlotIndexToId(int32_t teamIndex, int32_t slotIndex) const override;
     const WareSlotPoint& GetSlotData(int32_t slotId) const override { return *_slotsById.At(slotId); }
+    const WareSlotPoint* FindSlotData(int32_t slotId) const override {
+        const auto* found = _slotsById.Find(slotId);
+        return found ? *found : nullptr;
+    }
     FVector2 GetCoinsPosition() const override { return _level.coinsPosition; }
     FVector2 GetConsumablePosition(int32_t index) const override;
     FVector2 GetCustomerPosition(int32_t index) const override { return Place(index).position; }

@@ -94,7 +94,8 @@ protected:
         task.Result();
     }
     void StartSession() { Await(OpenSession()); }
-    Async::Task<StartSessionResponsePayload> OpenSession(Engine::HttpHeaders headers = {}, bool hasState = true) {
+    Async::Task<StartSessionResponsePayload> OpenSession(
+        Engine::HttpHeaders headers = {}, std::shared_ptr<GameState> state = std::make_shared<GameState>()) {
         ABTestingMap variants;
         for (const char* platform : {"ios", "win", "android"}) {
             variants.Set(std::string("resourceMap_") + platform, "r");
@@ -103,7 +104,7 @@ protected:
         variants.Set("reference_binary", "b");
         StartSessionResponsePayload session;
         session.serverTime = ServerTime;
-        if (hasState) session.data = std::make_shared<GameState>();
+        session.data = std::move(state);
         server.Reply("/ABTestingResolve", {200, json->Encode(variants)});
         server.Reply("/startSession", {200, json->Encode(session), std::move(headers)});
         Await(protocol->ABTestingResolve());
@@ -260,8 +261,14 @@ TEST_F(OnlineProtocol, ASessionForAnotherPlayerOrWithoutAStateDoesNotOpen) {
     ASSERT_EQ(refusals.size(), 1u);
 
     tokens->token().Set(SessionToken);
-    EXPECT_THAT(FailureOf(OpenSession({}, false)),
+    EXPECT_THAT(FailureOf(OpenSession({}, nullptr)),
                 testing::HasSubstr("The server opened the session without the player's game state"));
+    const auto timeless = std::make_shared<GameState>();
+    timeless->sessionPreferencesData = {true, INT64_MAX};
+    EXPECT_THAT(FailureOf(OpenSession({}, timeless)),
+                testing::HasSubstr("The server moves the device's clock by 9223372036854775807 ticks, past any date"));
+    protocol->Dispose();
+    EXPECT_NO_THROW(time->utcTime());
     EXPECT_EQ(refusals.size(), 1u);
 }
 

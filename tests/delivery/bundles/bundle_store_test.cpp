@@ -78,6 +78,11 @@ TEST_F(BundleStore, NoCutOrLengthenedFileIsABundle) {
         ASSERT_FALSE(AssetBundle::FromBytes(whole.substr(0, length)));
     EXPECT_FALSE(AssetBundle::FromBytes(whole + " "));
     EXPECT_FALSE(AssetBundle::FromBytes(WriteBundle({{"a", {{"NoSuchType", ""}}}})));
+    EXPECT_THAT(
+        [] {
+            AssetBundle::Read(WriteBundle({{"a", {{"NoSuchType", ""}}}}));
+        },
+        testing::ThrowsMessage<Base::InvalidDataException>("a: there is no kind of asset 'NoSuchType'"));
     EXPECT_FALSE(AssetBundle::FromBytes(WriteBundle({{"a", {{"LocaleMap", "localeMap: [unclosed"}}}})));
 }
 

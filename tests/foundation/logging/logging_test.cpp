@@ -3,9 +3,13 @@
 
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
+#include "base/file.h"
 #include "base/text.h"
 #include "foundation/logging/assertion.h"
 #include "foundation/logging/handlers.h"
@@ -385,6 +389,17 @@ TEST(LoggingSettingsFile, ReadsForwardOnlyAndRefusesMistakes) {
     for (const auto& mistake : mistakes) {
         EXPECT_THAT([&] { Parse(mistake.first); }, testing::ThrowsMessage<Base::Exception>(HasSubstr(mistake.second)));
     }
+}
+
+TEST(LoggingSettingsFile, ASaveThatCannotFinishLeavesTheOldFileWhole) {
+    const auto folder = std::filesystem::temp_directory_path() / ("logging_settings_" + std::to_string(::getpid()));
+    const auto file = folder / "settings.xml";
+    LoggingSettingsSerialization::SaveToFile(Logging::control().GetSettings(), file);
+    const std::string saved = Base::File::ReadAllText(file);
+    std::filesystem::create_directories(folder / "settings.xml.tmp" / "in_the_way");
+    EXPECT_THROW(LoggingSettingsSerialization::SaveToFile(LoggingSettings{}, file), Base::IOException);
+    EXPECT_EQ(Base::File::ReadAllText(file), saved);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(LoggingSettingsFile, ReadsEachValueForm) {

@@ -4,6 +4,7 @@
 #include "match/simulation/end_game.h"
 #include "match/simulation/world/event_utility.h"
 #include "match/simulation/world/placement_rules.h"
+#include "match/simulation/world/world.h"
 #include "shop_fixture.h"
 
 namespace Qev::Qaz::Game::Simulation {
@@ -380,6 +381,33 @@ plain: !WarePlacementRulesRef {}
     EXPECT_THAT(ErrorOf([&] { accepted("plain"); }), HasSubstr("Cannot find registration for given type: "));
 }
 
+TEST_F(Board, ASpawnerStateTakesItsFormulasWholeRoundedOrWithItsLevel) {
+    // The oven is at level 1; only the weights see it.
+    StartWithOven(R"(itemsPerTick: 2.75, maxTicks: 2.9, rndTuneUpWhenSlotsFilled: 1.5, rndTuneUpMin: 1.49,
+        rndTuneUpStep: -0.7, rndTuneDownStep: -1.6, categoryWeights: {fruit: level * 7.9, bread: 2},
+        tierWeights: {2: level + 0.9, 1: 3}, harmfulChance: 40, harmfulWeights: {moulding: level * 3})");
+    const WareSpawnerState& oven = player().spawners[0];
+    EXPECT_EQ(oven.itemsPerTick, 2);
+    EXPECT_EQ(oven.additionalItemChance, FixedPoint(0.75f));
+    EXPECT_EQ(oven.maxTicks, 2);
+    EXPECT_EQ(oven.rndTuneUpWhenSlotsFilled, 2) << "1.5 and a half";
+    EXPECT_EQ(oven.rndTuneUpMin, 1) << "1.49 and a half";
+    EXPECT_EQ(oven.rndTuneUpStep, 0) << "-0.7 and a half, toward zero";
+    EXPECT_EQ(oven.rndTuneDownStep, -1) << "-1.6 and a half, toward zero";
+    EXPECT_THAT(oven.wareCategoriesToSpawn, ElementsAre(Ref<WareCategoryRef>("fruit"), Ref<WareCategoryRef>("bread")));
+    EXPECT_THAT(oven.wareCategoriesWeightsToSpawn, ElementsAre(7, 2));
+    EXPECT_THAT(oven.tiersToSpawn, ElementsAre(2, 1));
+    EXPECT_THAT(oven.tierWeights, ElementsAre(1, 3));
+    EXPECT_EQ(oven.harmfulItemChance, FixedPoint(40));
+    EXPECT_THAT(oven.harmfulItemWeights, ElementsAre(3));
+
+    StartWithOven("itemsPerTick: 3, maxTicks: -0.5, harmfulChance: 40, harmfulWeights: {}");
+    EXPECT_EQ(player().spawners[0].itemsPerTick, 3);
+    EXPECT_EQ(player().spawners[0].additionalItemChance, FixedPoint(0));
+    EXPECT_EQ(player().spawners[0].maxTicks, -1) << "rounded down";
+    EXPECT_EQ(player().spawners[0].harmfulItemChance, FixedPoint(0)) << "no harmful option, no chance";
+}
+
 TEST_F(Board, AFractionOfAWarePerTickIsAChanceOfOneMore) {
     constexpr int32_t Ticks = 6;
     for (const char* perTick : {"0.5", "1.5"}) {
@@ -419,6 +447,50 @@ TEST_F(Board, WeightsAdaptToTheBoardAndToTheOrders) {
     UseOven(10);
     EXPECT_EQ(CountWares("apple"), 4);
     EXPECT_EQ(CountWares("dough"), 6);
+}
+
+/// Writes down each correction that a spawn makes to the weights of its categories.
+class CorrectionsRecorder final : public ICorrectedWareCategoriesWeightsLogger {
+public:
+    explicit CorrectionsRecorder(std::vector<std::string>& lines) : _lines(lines) {}
+
+    void Clear() override { _lines.push_back("new roll"); }
+    void AddPositiveCorrection(const WareCategoryRef& category, int32_t weight) override {
+        _lines.push_back(Base::Format("{0} +{1}", category.id, weight));
+    }
+    void AddNegativeCorrection(const WareCategoryRef& category, int32_t weight) override {
+        _lines.push_back(Base::Format("{0} -{1}", category.id, weight));
+    }
+    void DebugLog(const WorldState&, int32_t playerIndex, const WareSpawnerState& spawner,
+                  std::span<const int32_t> weights, const WareCategoryRef* rolled) override {
+        _lines.push_back(Base::Format("player {0} of {1}: bread {2}, fruit {3}, rolled {4}", playerIndex,
+                                      spawner.spawnerRef->id, weights[0], weights[1], rolled ? rolled->id : "nothing"));
+    }
+
+private:
+    std::vector<std::string>& _lines;
+};
+
+TEST_F(Board, ASpawnReportsEachCorrectionOfTheWeights) {
+    StartWithOven("categoryWeights: {bread: 6, fruit: 0}, rndTuneDownStep: 5");
+    std::vector<std::string> lines;
+    dynamic_cast<World&>(world()).SetCorrectedWareCategoriesWeightsLogger(std::make_unique<CorrectionsRecorder>(lines));
+    Put(0, "loaf");
+    Put(1, "dough");
+    Put(2, "jam");
+    UseOven(1);
+    EXPECT_THAT(lines, testing::ElementsAre("new roll", "bread -5", "bread -5", "fruit -5",
+                                            "player 0 of oven: bread 1, fruit 1, rolled fruit"));
+
+    StartWithOven("categoryWeights: {bread: 0, fruit: 1}, rndTuneUpWhenSlotsFilled: 3, rndTuneUpStep: 10");
+    Seat();
+    for (const int32_t slotId : {0, 1, 2, 3}) Put(slotId, "dough");
+    lines.clear();
+    dynamic_cast<World&>(world()).SetCorrectedWareCategoriesWeightsLogger(std::make_unique<CorrectionsRecorder>(lines));
+    UseOven(1);
+    EXPECT_THAT(lines,
+                testing::ElementsAre("new roll", "bread +20", "player 0 of oven: bread 20, fruit 1, rolled bread"))
+        << "two slots past the threshold, for the one order part";
 }
 
 TEST_F(Board, TheSpawnMonitorCountsEachEventOnceAndSkipsWaresThatAreGone) {

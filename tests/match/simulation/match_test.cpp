@@ -8,6 +8,7 @@ namespace Qev::Qaz::Game::Simulation {
 namespace {
 
 using Testing::DumpWorld;
+using testing::Each;
 
 class WholeMatch : public ShopTest {
 protected:
@@ -141,6 +142,65 @@ TEST_F(WholeMatch, AConsumableCollectedAsTheMatchEndsCountsOnce) {
     const auto payload = ReceiveResult();
     EXPECT_EQ(WareIn(1), "box") << "nothing removes the collected box from a finished board";
     EXPECT_EQ(payload->stats->consumableBalance.At("charm"), 5);
+}
+
+TEST_F(WholeMatch, EachGoalCountsItsOwnFigureAndHonoursAForcedOutcome) {
+    StartQuiet(R"(
+mission:
+  like: _mission
+  conditions:
+    - !MissionConditionCollectCoinsRef {amount: 500}
+    - !MissionConditionCreateWaresOfTireRef {amount: 2, destTier: 3}
+    - !MissionConditionCustomerReputationChangesCountRef {amount: 4}
+    - !MissionConditionDoNotLoseWaresRef {amount: 3}
+    - !MissionConditionKillHarmfulRef {amount: 2}
+    - !MissionConditionMergeWaresRef {amount: 6}
+    - !MissionConditionSatisfyAllCustomersRef {}
+    - !MissionConditionSellWaresRef {amount: 5}
+)");
+    constexpr int32_t Goals = 8;
+    const auto amounts = [&] {
+        std::vector<int32_t> all;
+        for (int32_t i = 0; i < Goals; ++i) all.push_back(Progress(i).amount);
+        return all;
+    };
+    const auto completed = [&] {
+        std::vector<bool> all;
+        for (int32_t i = 0; i < Goals; ++i) all.push_back(Progress(i).isCompleted);
+        return all;
+    };
+    GameStatisticsForPlayer& counts = *player().statistics;
+    state().customerQueue.customersTotal = 10;
+    player().coins = 500;
+    counts.mergedItemsTear2Count[2] = 7;
+    counts.mergedItemsTear2Count[3] = 1;
+    counts.positiveReputationChangesCount = 10;
+    counts.usefulWareDeathsCount = 2;
+    counts.destroyHarmfulEffectUseCount = 2;
+    counts.mergeCount = 5;
+    counts.soldItems["dough"] = 3;
+    counts.soldItems["apple"] = 2;
+    Step();
+    EXPECT_THAT(amounts(), ElementsAre(500, 1, 10, 2, 2, 5, 10, 5));
+    EXPECT_THAT(completed(), ElementsAre(true, false, true, true, true, false, true, true));
+
+    player().coins = 499;
+    counts.usefulWareDeathsCount = 3;
+    counts.positiveReputationChangesCount = 9;
+    Step();
+    EXPECT_THAT(amounts(), ElementsAre(499, 1, 9, 3, 2, 5, 9, 5));
+    EXPECT_THAT(completed(), ElementsAre(false, false, true, false, true, false, false, true));
+
+    for (int32_t i = 0; i < Goals; ++i) Progress(i).isForcedFailed = true;
+    Step();
+    EXPECT_THAT(amounts(), ElementsAre(0, 0, 0, 3, 0, 0, 0, 0)) << "a loss is forced by losing the limit";
+    EXPECT_THAT(completed(), Each(false));
+
+    for (int32_t i = 0; i < Goals; ++i) Progress(i).isForcedCompleted = true;
+    Step();
+    EXPECT_THAT(amounts(), ElementsAre(500, 2, 4, 0, 2, 6, 10, 5)) << "completion wins over failure";
+    EXPECT_THAT(completed(), Each(true));
+    for (int32_t i = 0; i < Goals; ++i) EXPECT_FALSE(Progress(i).endGame);
 }
 
 TEST_F(WholeMatch, GoalsCountMergesKillsAndLosses) {

@@ -315,6 +315,18 @@ TEST_F(Binds, AMemberOfTheWrongKindSaysWhatIsNeeded) {
     }
 }
 
+TEST_F(Binds, AnActivityOfNoKnownKindBindsNothingAndRaisesNothing) {
+    Show(stall, "{ReflectiveView: {}, ActivityBind: {propertyName: name, activityKind: 3}}");
+    EXPECT_THAT(app.TakeErrors(), IsEmpty());
+}
+
+TEST_F(Binds, ASliderTakesALargeIntegerAsTheNearestFloat) {
+    // Half way between two floats and one more: by way of a double it would land on the even one below.
+    stall->goal = (int64_t{1} << 53) + (int64_t{1} << 29) + 1;
+    Show(stall, "{ReflectiveView: {}, Slider: {}, SliderBind: {maxValuePropertyName: goal}}");
+    EXPECT_EQ(app.Find<Engine::Slider>("Template").maxValue(), 0x1p53f + 0x1p30f);
+}
+
 TEST_F(Binds, AnimatorValuesSetWhileHiddenApplyOnEnableAndTriggersAreLost) {
     Show(stall, R"(
 name: Door

@@ -82,8 +82,11 @@ DropView TestMergeSupport::CheckForBetterVariants(DropView selectedDropView) con
     return better ? better : selectedDropView;
 }
 
+/// A slot that the layout does not hold is never on the way.
 bool TestMergeSupport::LiesOnTheWay(const WareSlotViewController& slot) const {
-    const Vector2 half = Vector2::one * _levelManager->GetSlotData(slot.slotId()).size / 2;
+    const auto* layout = _levelManager->FindSlotData(slot.slotId());
+    if (!layout) return false;
+    const Vector2 half = Vector2::one * layout->size / 2;
     const Vector2 min = slot.position().xy() - half;
     const Vector2 max = slot.position().xy() + half;
     const std::array outline{min, Vector2{min.x, max.y}, max, Vector2{max.x, min.y}, min};

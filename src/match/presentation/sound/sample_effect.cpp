@@ -71,20 +71,25 @@ void SampleEffectInstance::SetPosition(Engine::Vector3 position) {
     if (AudioSourceWrapper* source = heldSource()) source->SetPosition(position);
 }
 
+// The ducking first, so that the others are already quieter when the sound starts.
 void SampleEffectInstance::Play() {
     if (!AcquireSource()) return;
+    _awaitsPlayStep = true;
+    if (duckingType() == DuckingType::Sender) {
+        _delayedDucking.Schedule(
+            _configuration->duckingSettings.DuckingDelay, [this] { MarkAsSender(); }, shared_from_this());
+    }
     _delayedPlay.Schedule(
         _configuration->timingSettings.delayBeforePlay, [this] { PlayStep(); }, shared_from_this());
-    if (duckingType() != DuckingType::Sender) return;
-    _delayedDucking.Schedule(
-        _configuration->duckingSettings.DuckingDelay, [this] { MarkAsSender(); }, shared_from_this());
 }
 
+/// A source marked before it plays keeps the ducking until it does.
 void SampleEffectInstance::MarkAsSender() {
-    if (AudioSourceWrapper* source = heldSource()) source->InvokeDucking(_delayedPlay.isPending());
+    if (AudioSourceWrapper* source = heldSource()) source->InvokeDucking(_awaitsPlayStep);
 }
 
 void SampleEffectInstance::PlayStep() {
+    _awaitsPlayStep = false;
     AudioSourceWrapper* source = heldSource();
     if (!source) return;
     source->ReleaseDuckingReservation();
@@ -103,6 +108,7 @@ void SampleEffectInstance::Restart() {
 }
 
 void SampleEffectInstance::OnDestroy() {
+    _awaitsPlayStep = false;
     _delayedPlay.Cancel();
     _delayedDucking.Cancel();
     if (AudioSourceWrapper* source = heldSource()) source->ReleaseDuckingReservation();

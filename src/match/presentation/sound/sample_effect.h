@@ -70,6 +70,8 @@ private:
     Engine::Vector3 _position;
     ScheduledAction _delayedDucking;
     ScheduledAction _delayedPlay;
+    /// From `Play` until its play step has run.
+    bool _awaitsPlayStep = false;
 };
 
 }  // namespace Vyx::SoundManager::Internals

@@ -54,7 +54,7 @@ void SampleEffectConfiguration::FreeUnusedResources() {
 
 bool SampleEffectConfiguration::IsPlayAllowed() const {
     if (timingSettings.minInterval > UpdatePump::Now() - _lastPlayedTime) return false;
-    return playProbability >= 1 || Base::Random::Shared().NextFloat() < playProbability;
+    return playProbability >= 1 || Base::Random::Shared().NextFloat() <= playProbability;
 }
 
 std::shared_ptr<AudioSourceWrapper> SampleEffectConfiguration::GetSource(std::shared_ptr<IAudioSourceOwner> owner) {

@@ -37,7 +37,8 @@ int32_t* WeightOf(const WareRef* ware, const WareSpawnerState& spawner, std::vec
 }
 
 /// As the board fills up, favours what the waiting customers ask for.
-void TuneUp(const WorldState& state, const WareSpawnerState& spawner, std::vector<int32_t>& weights) {
+void TuneUp(const WorldState& state, const WareSpawnerState& spawner, std::vector<int32_t>& weights,
+            ICorrectedWareCategoriesWeightsLogger& logger) {
     if (spawner.rndTuneUpWhenSlotsFilled <= 0 || spawner.rndTuneUpStep <= 0) return;
     int64_t excess = 1 - spawner.rndTuneUpWhenSlotsFilled;
     for (const auto& [id, slot] : state.slots) excess += slot->wareState != nullptr;
@@ -49,19 +50,22 @@ void TuneUp(const WorldState& state, const WareSpawnerState& spawner, std::vecto
         for (const CustomerOrderPart& part : place.buyingData->desiredItemsData) {
             if (int32_t* weight = WeightOf(part.itemWareRef, spawner, weights)) {
                 *weight = Base::WrappingAdd(*weight, bonus);
+                logger.AddPositiveCorrection(*part.itemWareRef->category, bonus);
             }
         }
     }
 }
 
 /// Makes what is already on the board rarer, down to a weight of 1.
-void TuneDown(const IReadOnlyWorld& world, const WareSpawnerState& spawner, std::vector<int32_t>& weights) {
+void TuneDown(const IReadOnlyWorld& world, const WareSpawnerState& spawner, std::vector<int32_t>& weights,
+              ICorrectedWareCategoriesWeightsLogger& logger) {
     if (spawner.rndTuneDownStep <= 0) return;
     for (const auto& [id, slot] : world.state().slots) {
         const auto& ware = slot->wareState;
         if (!ware || world.GetUnit(ware->id).behaviour == UnitBehaviourFlags::Immovable) continue;
         if (int32_t* weight = WeightOf(ware->wareRef, spawner, weights)) {
             *weight = std::max(Base::WrappingSubtract(*weight, spawner.rndTuneDownStep), 1);
+            logger.AddNegativeCorrection(*ware->wareRef->category, spawner.rndTuneDownStep);
         }
     }
 }
@@ -177,8 +181,9 @@ WareState* World::ProduceItemFromSpawner(int32_t playerIndex, int32_t spawnerInd
 const std::vector<int32_t>& World::GetCorrectedWareCategoriesWeights(const WareSpawnerState& spawner) {
     std::vector<int32_t>& weights = _correctedWareCategoriesWeightsCache;
     weights = spawner.wareCategoriesWeightsToSpawn;
-    TuneUp(state(), spawner, weights);
-    TuneDown(*this, spawner, weights);
+    _correctedWareCategoriesWeightsLogger->Clear();
+    TuneUp(state(), spawner, weights, *_correctedWareCategoriesWeightsLogger);
+    TuneDown(*this, spawner, weights, *_correctedWareCategoriesWeightsLogger);
     return weights;
 }
 
@@ -214,8 +219,9 @@ WareState& World::Spawn(int32_t playerIndex, int32_t slotId, const WareRef* ware
 WareState* World::SpawnCommonWareItem(int32_t playerIndex, const WareSpawnerState& spawner, int64_t seed) {
     // Weight formulas may come to nothing for this player; the spawner then makes no ordinary ware.
     if (TotalWeight(spawner.tierWeights, std::identity{}) < 1) return nullptr;
-    const auto* category =
-        DrawByWeight(spawner.wareCategoriesToSpawn, GetCorrectedWareCategoriesWeights(spawner), seed);
+    const std::vector<int32_t>& weights = GetCorrectedWareCategoriesWeights(spawner);
+    const auto* category = DrawByWeight(spawner.wareCategoriesToSpawn, weights, seed);
+    _correctedWareCategoriesWeightsLogger->DebugLog(state(), playerIndex, spawner, weights, category);
     if (!category) return nullptr;
     const auto roll = RollNextRandomWareItem(playerIndex, category->wares, spawner.tiersToSpawn, spawner.tierWeights);
     return roll ? &Spawn(playerIndex, roll->slotId, roll->wareRef) : nullptr;

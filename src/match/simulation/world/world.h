@@ -2,6 +2,7 @@
 
 #include "content/database/reference.h"
 #include "match/simulation/effects/execution_tree.h"
+#include "match/simulation/world/corrected_weights_logger.h"
 #include "match/simulation/world/merging.h"
 #include "match/simulation/world/writable_world.h"
 
@@ -118,6 +119,11 @@ public:
     /// Replaces the wares of two slots by the result of their recipe, without asking their abilities.
     void MergeByRecipe(int32_t playerIndex, int32_t idFrom, int32_t idTo);
 
+    /// For a developer tool that wants to see how spawns bend the weights of the categories.
+    void SetCorrectedWareCategoriesWeightsLogger(std::unique_ptr<ICorrectedWareCategoriesWeightsLogger> logger) {
+        _correctedWareCategoriesWeightsLogger = std::move(logger);
+    }
+
 private:
     /// The quality of a merge's result, and the effect that comes with it.
     struct MergeGrade {
@@ -158,6 +164,8 @@ private:
     EffectModifierQueryVariants _modifiers{_effectTree};
     WareMergeAbilityApplicator _mergeApplicator{*this};
     std::vector<int32_t> _correctedWareCategoriesWeightsCache;
+    std::unique_ptr<ICorrectedWareCategoriesWeightsLogger> _correctedWareCategoriesWeightsLogger =
+        std::make_unique<CorrectedWareCategoriesWeightsLogger>();
     /// These two depend on the content alone and are built on first use.
     mutable std::optional<Base::Map<const WareRef*, const CollectibleRef*>> _collectiblesByWare;
     mutable std::optional<Base::Set<const WareRef*>> _harmfulWares;

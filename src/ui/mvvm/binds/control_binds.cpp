@@ -160,7 +160,7 @@ private:
             throw Base::InvalidCastException("Property " + number.member().name() +
                                              " is not a number or a stream of them.");
         }
-        return number.Values<Value>(viewModel).Select(&Value::ToDouble).As<float>();
+        return number.Values<Value>(viewModel).Select(&Value::ToFloat);
     }
 
     Getter _interactivity;

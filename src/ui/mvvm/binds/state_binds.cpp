@@ -31,6 +31,8 @@ public:
     std::vector<std::string> values;
 
     void ReflectiveBind(const Value& viewModel, ITypedBinder& binder, Bindings& container) override {
+        // A kind that names no target binds nothing, whatever the member.
+        if (activityKind < ActivityKind::SceneObjectActivity || activityKind > ActivityKind::CanvasGroupAlpha) return;
         const Rx::Observable<bool> isShown = values.empty() ? Bools(property(), viewModel) : Matches(viewModel);
         const CanvasGroupAspects aspects{bindCanvasGroupAlpha, bindCanvasGroupInteractable,
                                          bindCanvasGroupBlocksRaycasts};
