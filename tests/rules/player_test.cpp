@@ -1,3 +1,4 @@
+#include "rules/behaviour_tree/behaviour_tree_rules.h"
 #include "rules/game_state_setup.h"
 #include "rules/matchmaking/server_matchmaking.h"
 #include "rules/rule_exception.h"
@@ -98,6 +99,19 @@ TEST(CheckFlags, NoErrorMatchesOnlyItself) {
     EXPECT_TRUE(CheckFlags::IsFlagExists(6, 4));
     EXPECT_FALSE(CheckFlags::IsFlagExists(0, 4));
     EXPECT_FALSE(CheckFlags::IsFlagExists(4, 0));
+}
+
+template <class Failure>
+class RuleFailure : public Test {};
+using RuleFailures = Types<RuleException, BehaviourTree::Portable::BehaviourTreeRuleException>;
+TYPED_TEST_SUITE(RuleFailure, RuleFailures);
+
+TYPED_TEST(RuleFailure, JoinsItsCheckItsCodeAndItsInfo) {
+    EXPECT_EQ(TypeParam("CanSave", 6, "x").message(), "CanSave error code: 6; x");
+    EXPECT_EQ(TypeParam("CanSave", 6).message(), "CanSave error code: 6");
+    const TypeParam plain("no such node");
+    EXPECT_EQ(plain.message(), "no such node");
+    EXPECT_THAT(plain.ToString(), StartsWith("no such node >> "));
 }
 
 TEST_F(Player, TheRatingChangeFollowsTheOpponentsWithinItsGap) {

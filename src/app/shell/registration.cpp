@@ -9,6 +9,7 @@
 #include "app/shell/view_helpers.h"
 #include "app/shell/views.h"
 #include "base/reflection/describe.h"
+#include "content/records/meta/store.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/input_field.h"
@@ -36,6 +37,12 @@ void DescribeRoot() {
     DESCRIBE_CLASS(meta, TextHintViewModel).PROPERTIES(text);
     DESCRIBE_CLASS(meta, BlockScreenPurchasingViewModel).PROPERTIES(visibleText);
     DESCRIBE_CLASS(meta, LoadingMissionViewModel);
+    // The meta behaviour tree reaches the navigator by these names, as in "MetaNavigator.LockScreenOverLanding".
+    DESCRIBE_CLASS(meta, MetaNavigator)
+        .PROPERTIES(changed, onTapToContinue, isGameplayStarted, selectedBottomTab, selectedStoreLayoutRef)
+        .METHODS(ShowTutorialMessage, LockScreenOverLanding, LockScreenOverDialogs, SetGameplayStarted, IsScreenLocked)
+        .METHODS(IsLandingOverlapped, GetSelectedBottomTab, HighlightElement, IsElementHighlighted, HideElement)
+        .METHODS(IsElementHidden, OnElementVisible, IsElementVisible, SelectElement, IsElementSelected);
 }
 
 void DescribeDialogs() {

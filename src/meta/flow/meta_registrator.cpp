@@ -266,10 +266,7 @@ std::shared_ptr<BehaviourTree::Model::IBehaviourTreeModel> MakeBehaviourTree(ISc
     namespace Tree = BehaviourTree::Model;
     const auto rules = scope.Resolve<IPlayRules>();
     const auto protocol = scope.Resolve<IServerProtocol>();
-    Tree::ConfigNodes nodes;
-    for (const auto* node : scope.Resolve<IReference>()->GetAll<BehaviourTreeNodeRef>()) {
-        if (node->treeId() == "Meta") nodes.push_back(node);
-    }
+    const Tree::ConfigNodes nodes = BehaviourTree::Portable::MetaTreeNodes(*scope.Resolve<IReference>());
     const std::shared_ptr<BehaviourTree::Portable::IBehaviourTreeRules> treeRules(rules, &rules->behaviourTreeRules());
     return std::make_shared<Tree::BehaviourTreeModel>(treeRules, protocol, nodes,
                                                       Tree::Nodes::MakeNodeFactories({scope.Resolve<IMetaUIModel>()}));

@@ -13,8 +13,15 @@ bool IsSavable(const IConfigNode* node) {
 
 }  // namespace
 
+BehaviourTreeRuleException::BehaviourTreeRuleException(std::string message, Location where)
+    : Exception(std::move(message), nullptr, where) {}
+
 BehaviourTreeRuleException::BehaviourTreeRuleException(const std::string& context, int errorCode, Location where)
-    : Exception(Base::Format("{0} error code: {1}", context, errorCode), nullptr, where) {}
+    : BehaviourTreeRuleException(Base::Format("{0} error code: {1}", context, errorCode), where) {}
+
+BehaviourTreeRuleException::BehaviourTreeRuleException(const std::string& context, int errorCode,
+                                                       const std::string& info, Location where)
+    : BehaviourTreeRuleException(Base::Format("{0} error code: {1}; {2}", context, errorCode, info), where) {}
 
 std::string BehaviourTreeRuleException::ToString() const { return message() + " >> " + Exception::ToString(); }
 

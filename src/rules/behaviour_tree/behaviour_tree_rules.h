@@ -29,7 +29,10 @@ enum class CanSaveBehaviourTreeCheckFlags {
 /// A node was saved although the check refuses it.
 class BehaviourTreeRuleException : public Base::Exception {
 public:
+    explicit BehaviourTreeRuleException(std::string message, Location where = Location::current());
     BehaviourTreeRuleException(const std::string& context, int errorCode, Location where = Location::current());
+    BehaviourTreeRuleException(const std::string& context, int errorCode, const std::string& info,
+                               Location where = Location::current());
 
     std::string ToString() const override;
 };

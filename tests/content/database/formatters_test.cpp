@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <limits>
 
 #include "base/encoding.h"
@@ -154,6 +155,22 @@ TEST_F(Formatters, TextsParseLenientlyButNotWrongly) {
     for (const char* text : {"k1", "k1=5,", "k1=5,k1=6"}) EXPECT_THROW(Parse<Amounts>(text), Base::Exception) << text;
 }
 
+TEST_F(Formatters, TextsKeepSevenDigitsAndWholeSecondsAndTheKindTheyState) {
+    const float aboveOne = std::nextafter(1.f, 2.f);
+    EXPECT_EQ(StaticCaches::GetFormatter<float>().SerializeToString(&aboveOne), "1");
+    EXPECT_EQ(Parse<float>("1"), 1.f);
+    EXPECT_FALSE(Equal(1.f, aboveOne));
+
+    const DateTime local(2024, 3, 5, 14, 7, 9, Base::DateTimeKind::Local);
+    const DateTime halfPast = local.AddTicks(5'000'000);
+    EXPECT_EQ(StaticCaches::GetFormatter<DateTime>().SerializeToString(&halfPast), "2024-03-05 14:07:09Z");
+    const DateTime read = Parse<DateTime>("2024-03-05 14:07:09Z");
+    EXPECT_EQ(read.kind(), Base::DateTimeKind::Utc);
+    EXPECT_TRUE(Equal(read, local)) << "the clock reading, not the kind, is compared";
+    EXPECT_EQ(Parse<DateTime>("2024-03-05 14:07:09").kind(), Base::DateTimeKind::Unspecified);
+    EXPECT_EQ(Parse<DateTime>("").ticks(), 0);
+}
+
 TEST_F(Formatters, AnEnumTextIsANumberOrNamesJoinedByCommas) {
     for (const auto& [text, value] : std::vector<std::pair<const char*, int>>{
              {"Ally, Enemy", 6}, {" AllyExcludeSelf ", 10}, {"+5", 5}, {"-3", -3}, {"3", 3}, {"", 0}}) {
@@ -175,6 +192,30 @@ TEST_F(Formatters, EqualityGoesByContentAndForReferencesById) {
     EXPECT_TRUE(Equal<const EntityRef*>(&a, &twin));
     EXPECT_TRUE(Equal(Weights{{&a, 1}, {&b, 2}}, Weights{{&b, 2}, {&a, 1}}));
     EXPECT_FALSE(Equal(Weights{{&a, 1}}, Weights{{&twin, 1}}));
+}
+
+TEST(EntityRefIds, NullAndEmptyAreBothNoIdYetDiffer) {
+    const EntityRefId unset;
+    const EntityRefId fromNull(static_cast<const char*>(nullptr));
+    for (const EntityRefId* id : {&unset, &fromNull, &EntityRefId::Null}) {
+        EXPECT_TRUE(id->IsNull());
+        EXPECT_EQ(id->GetHashCode(), 0u);
+    }
+    EXPECT_EQ(unset, fromNull);
+    EXPECT_NE(unset, EntityRefId::Null);
+    EXPECT_TRUE(unset.id().isNull());
+    EXPECT_FALSE(EntityRefId::Null.id().isNull());
+
+    EXPECT_EQ(EntityRefId("bun"), EntityRefId(std::string("bun")));
+    EXPECT_EQ(EntityRefId("bun").GetHashCode(), EntityRefId(std::string("bun")).GetHashCode());
+    EXPECT_NE(EntityRefId("bun"), EntityRefId("Bun"));
+    EXPECT_FALSE(EntityRefId("bun").IsNull());
+    EXPECT_EQ(EntityRefId("bun").ToString(), "bun");
+
+    EntityRef record;
+    EXPECT_TRUE(record.id.id().isNull());
+    record.CacheReference();
+    EXPECT_TRUE(record.id.id().isNull());
 }
 
 // This executable does not link the record classes, so nothing has registered a schema.

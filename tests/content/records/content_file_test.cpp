@@ -336,4 +336,65 @@ TEST_F(ContentFile, AllThreadsGetTheSameListOfAnAbstractClass) {
                 ElementsAre("DailyQuestGameplayCompositeRef", "DailyQuestGameplaySimpleRef", "DailyQuestMetaRef"));
 }
 
+template <class E>
+int ParsedAs(const Qev::Reference::Text& text) {
+    struct NoRecords : Qev::Reference::IStringDeserializationContext {
+        const EntityRef* GetEntity(const EntityRefId&) override { return nullptr; }
+    } context;
+    E parsed = E(-7);
+    StaticCaches::GetFormatter<E>().DeserializeFromString(text, &parsed, context);
+    return int(parsed);
+}
+
+/// The text of a schema enum's value, and the value that text reads back as.
+template <class E>
+std::pair<std::string, int> PrintedAndParsed(int value) {
+    const E stored = E(value);
+    const Qev::Reference::Text text = StaticCaches::GetFormatter<E>().SerializeToString(&stored);
+    return {text, ParsedAs<E>(text)};
+}
+
+TEST_F(ContentFile, SchemaEnumsPrintAsSetsOnlyWhereTheyAreMarkedAsFlags) {
+    using Forms = std::pair<std::string, int>;
+    EXPECT_EQ(PrintedAndParsed<EffectFlags>(0), Forms("None", 0));
+    EXPECT_EQ(PrintedAndParsed<EffectFlags>(1), Forms("1", 1)) << "a bit that no member has";
+    EXPECT_EQ(PrintedAndParsed<EffectFlags>(18), Forms("IgnoresImmunity, ReplaceSame", 18));
+    EXPECT_EQ(PrintedAndParsed<EffectRelationshipFilter>(0), Forms("0", 0));
+    EXPECT_EQ(PrintedAndParsed<EffectRelationshipFilter>(9), Forms("AllExcludeSelf", 9));
+    EXPECT_EQ(PrintedAndParsed<EffectRelationshipFilter>(11), Forms("All, AllyExcludeSelf", 11));
+    EXPECT_EQ(PrintedAndParsed<UnitBehaviourFlags>(6), Forms("Immaterial, TimeFreeze", 6));
+    EXPECT_EQ(PrintedAndParsed<UnitBehaviourFlags>(66), Forms("Immaterial, Generous", 66));
+    EXPECT_EQ(PrintedAndParsed<EffectMechanics>(3), Forms("3", 3));
+    EXPECT_EQ(PrintedAndParsed<EffectMechanic>(5), Forms("5", 5));
+    EXPECT_EQ(PrintedAndParsed<WorldPhase>(1), Forms("Active", 1));
+    EXPECT_EQ(PrintedAndParsed<WorldPhase>(5), Forms("5", 5)) << "a set of phases, yet not marked as one";
+    EXPECT_EQ(PrintedAndParsed<WorldPhase>(13), Forms("13", 13));
+    EXPECT_EQ(PrintedAndParsed<AggregateConditionMode>(2), Forms("NOTALL", 2));
+
+    EXPECT_EQ(ParsedAs<WorldPhase>("Active, CompletionAwait"), 5);
+    EXPECT_EQ(ParsedAs<WorldPhase>("Active, Completion"), 9);
+    EXPECT_EQ(ParsedAs<WorldPhase>(Qev::Reference::Text()), 0);
+    EXPECT_EQ(ParsedAs<EffectRelationshipFilter>(""), 0);
+    EXPECT_EQ(ParsedAs<DialogTypes>("Meta"), 1);
+    EXPECT_THROW(ParsedAs<DialogTypes>("meta"), Base::Exception);
+}
+
+TEST_F(ContentFile, ASchemaEnumTravelsAsItsLowSixteenBits) {
+    struct Nothing : Qev::Reference::ISerializationContext, Qev::Reference::IDeserializationContext {
+        int32_t GetObjectId(const EntityRef*) override { return -1; }
+        int32_t GetStringId(const std::string*) override { return -1; }
+        Value GetObjectById(int32_t) override { return {}; }
+        std::optional<std::string_view> GetStringById(int32_t) override { return std::nullopt; }
+    } context;
+    const auto& formatter = StaticCaches::GetFormatter<EffectMechanic>();
+    const auto stored = EffectMechanic(40'000);
+    Bytes bytes;
+    formatter.Serialize(bytes, &stored, context);
+    ASSERT_EQ(bytes.size(), 2u);
+    auto read = EffectMechanic(0);
+    Qev::Reference::ByteReader input(bytes);
+    formatter.Deserialize(input, &read, context);
+    EXPECT_EQ(int(read), -25'536);
+}
+
 }  // namespace

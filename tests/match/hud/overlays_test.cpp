@@ -1,6 +1,7 @@
 #include "base/reflection/describe.h"
 #include "engine/animation/animator.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "foundation/resources/resource_manager.h"
@@ -100,6 +101,29 @@ TEST_F(HudTest, TheShownCoinsComeOnceBothTheWorldAndTheHubHaveSpoken) {
     EXPECT_THAT(shown, ElementsAre(40, 25, 40, 40));
     watching.Dispose();
     counter.Dispose();
+}
+
+TEST_F(HudTest, AGamePointAndItsCanvasPointMeetOnTheScreen) {
+    StartEmpty("bakery_02");
+    using Hud::ViewUtility;
+    const Engine::Camera& game = *Match<Views::IGameplaySceneHandle>()->cameraView()->cameraMain();
+    Engine::SceneObject& lens = app.Build("{name: Lens, position: [0, 0, -900], Camera: {orthographic: true}}");
+    auto& held = *app.Build("{name: Held, Canvas: {planeDistance: 100}}").GetComponent<Engine::Canvas>();
+    held.SetWorldCamera(lens.GetComponent<Engine::Camera>());
+    app.Frames(1);
+    // The HUD's own canvas is an overlay, whose world is the screen; the other is held before a camera.
+    for (const Engine::Canvas* canvas : {&ViewUtility::CanvasOf(AppDriver::Find("Queue").transform()), &held}) {
+        const Engine::Camera* seer = canvas->worldCamera();
+        SCOPED_TRACE(seer ? "before a camera" : "overlay");
+        const float depth = seer ? (canvas->transform().position() - seer->transform().position()).magnitude() : 0;
+        const Vector3 shown = ViewUtility::GameToUIPos(*canvas, game, game.ScreenToWorldPoint({200, 300, 40}));
+        EXPECT_LT(Vector2::Distance(ViewUtility::ScreenPoint(*canvas, shown), {200, 300}), 0.05f);
+        if (seer) EXPECT_NEAR(seer->WorldToScreenPoint(shown).z, depth, 0.01f);
+
+        const Vector3 back = game.WorldToScreenPoint(ViewUtility::UIToGamePos(*canvas, game, shown));
+        EXPECT_LT(Vector2::Distance(back.xy(), {200, 300}), 0.05f);
+        EXPECT_NEAR(back.z, depth, 0.01f) << "on the ray, at the canvas's own distance";
+    }
 }
 
 TEST_F(HudTest, ACustomerWhoPaysNothingLeavesNoOverlayBehind) {

@@ -686,6 +686,60 @@ flood: {like: batch, spawnSequenceLengthExpression: 40}
     for (const auto& [id, slot] : state().slots) EXPECT_EQ(Carried(slot->wareState->id, "mark"), 2);
 }
 
+TEST_F(Effects, OnlyTheWareAtSequencePositionZeroMayComeOutHarmful) {
+    const auto moulds = [&] {
+        return std::ranges::count_if(state().slots, [](const auto& entry) {
+            return entry.second->wareState && entry.second->wareState->wareRef->id == "mould";
+        });
+    };
+    // Position, count, and the moulds that a spawner sure to roll harm then makes.
+    const std::tuple<const char*, int, int> runs[] = {
+        {"", 3, 0},
+        {"startSpawnSequencePosition: 1, ", 3, 0},
+        {"startSpawnSequencePosition: 0, ", 1, 1},
+        {"startSpawnSequencePosition: 0, ", 3, 1},
+        {"startSpawnSequencePosition: -2, ", 2, 0},
+        {"startSpawnSequencePosition: -2, ", 3, 1},
+    };
+    for (const auto& [position, count, expected] : runs) {
+        SCOPED_TRACE(std::string(position) + std::to_string(count));
+        Given(
+            "oven: {like: _spawner, harmfulChance: 100, harmfulWeights: {moulding: 1}}\n"
+            "run: !ProduceWareFromSpawnerEffectRef {" +
+            std::string(position) + "spawnSequenceLengthExpression: " + std::to_string(count) + "}");
+        CastAndStep("run", self());
+        EXPECT_EQ(state().wareItems.size(), static_cast<size_t>(count));
+        EXPECT_EQ(moulds(), expected);
+    }
+}
+
+TEST_F(Effects, AHarmfulWareIsSpawnedIntoAnyEmptySlotWhateverItsRules) {
+    Given(R"(
+nowhere: !RectangleAreaPlacementRulesRef {}
+penned: !WareHarmfullCommonRef {placementRules: nowhere, items: {mould: 1}}
+blight: !SpawnHarmfulWareEffectRef {harmfulRef: penned}
+)");
+    CastAndStep("blight", self());
+    ASSERT_EQ(state().wareItems.size(), 1u);
+    EXPECT_EQ(state().wareItems.begin()->second->wareRef->id, "mould");
+
+    FillBoard("loaf");
+    CastAndStep("blight", self());
+    EXPECT_EQ(std::ranges::count_if(state().slots,
+                                    [](const auto& entry) { return entry.second->wareState->wareRef->id == "mould"; }),
+              0)
+        << "a full board takes none";
+}
+
+TEST_F(Effects, AHarmfulWareOfNoKnownKindIsRefused) {
+    Given(R"(
+odd: !WareHarmFullRef {}
+broken: !SpawnHarmfulWareEffectRef {harmfulRef: odd}
+)");
+    EXPECT_EQ(ErrorOf([&] { CastAndStep("broken", self()); }),
+              "Not supported harmful spawner: Vyx.Portable.Reference.WareHarmFullRef");
+}
+
 TEST_F(Effects, ADisplacedEffectFindsItsSlotByIdNotByIndex) {
     auto shop = Testing::MakeShopSetup(std::string(Patterns) + R"(
 row: !DisplacedSlotPositionEffectRef {mode: ClampX, targetSlot: true, childEffect: mark}

@@ -143,13 +143,12 @@ protected:
         EXPECT_FALSE(app->IsShown(dialog));
     }
 
-    void StartDay() {
+    void OpenTheShop() {
         app->Tap("HomeTab");
         app->WaitFor("MissionInfo");
         Settle();
         app->Tap("StartPlace/Start");
         AwaitBoard();
-        SkipLessons();
     }
 
     /// What says that a tap goes on stands inside the bubble of the day's first lesson, clear of its frame.
@@ -178,7 +177,7 @@ protected:
     }
 };
 
-TEST_F(WindowSizes, EveryScreenFitsAndReadsInEveryWindow) {
+TEST_F(WindowSizes, EveryScreenOfTheMenuFitsAndReadsInEveryWindow) {
     OpenMenuAfterWins(4);
     // A regular's story comes first: its page and whoever speaks.
     app->WaitFor("StoryDialog");
@@ -217,8 +216,12 @@ TEST_F(WindowSizes, EveryScreenFitsAndReadsInEveryWindow) {
 
     app->Tap("HomeTab");
     ExpectDialogInEveryWindow("day", "MissionInfo");
-    app->Tap("StartPlace/Start");
-    AwaitBoard();
+}
+
+TEST_F(WindowSizes, EveryScreenOfADayFitsAndReadsInEveryWindow) {
+    OpenMenuAfterWins(4);
+    ClearDialogs();
+    OpenTheShop();
     ExpectLessonInEveryWindow();
     SkipLessons();
     ExpectInEveryWindow("match", "HUD", {"Top/Till", "Top/Queue", "Top/Pause", "Top/Goals", "Gauges/NextDelivery"},
@@ -309,7 +312,8 @@ TEST_F(WindowSizes, EveryPageFitsAndReadsInEveryWindow) {
 TEST_F(WindowSizes, EveryLostDayFitsAndReadsInEveryWindow) {
     OpenMenuAfterWins(4);
     ClearDialogs();
-    StartDay();
+    OpenTheShop();
+    SkipLessons();
     Lose();
     EXPECT_FALSE(app->IsShown("MissionFailDialog/Frame/Body/Hint"));
     ExpectDialogInEveryWindow("lose", "MissionFailDialog");

@@ -6,11 +6,11 @@
 
 namespace Qev::Qaz::Portable::Shared {
 
-/// One window of a period of activity, in UTC. Both ends are exclusive.
+/// One window of a period of activity, in UTC: from `startBound` up to, but without, `endBound`.
 struct TimeBounds {
     Base::DateTime startBound;
     Base::DateTime endBound;
-    /// The end of the current activation: `endBound`, unless an activation duration cuts it shorter.
+    /// The end of the current activation, also exclusive: `endBound`, unless an activation duration cuts it shorter.
     Base::DateTime endTime;
 
     bool Same(const TimeBounds& other) const;

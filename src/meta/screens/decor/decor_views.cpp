@@ -110,10 +110,13 @@ private:
         int total = 0;
         for (const DecorAnimInfo& info : infos) total += info.prevLevel;
         for (const DecorAnimInfo& info : infos) {
+            if (info.prevLevel == info.newLevel) continue;
+            const DecorSlotPtr slot = _page->items()->At(info.elementIndex);
+            slot->overridedLevel().Set(info.prevLevel);
             for (int level = info.prevLevel + 1; level <= info.newLevel; ++level) {
                 ++total;
                 co_await RevealInteriors(total);
-                co_await PlayLevel(_page->items()->At(info.elementIndex), level);
+                co_await PlayLevel(slot, level);
             }
         }
         _page->onPlayAnimInfoComplete().OnNext();

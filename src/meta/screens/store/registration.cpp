@@ -14,13 +14,15 @@ namespace {
 using namespace Vyx::DI;
 
 void DescribePage() {
-    DESCRIBE_CLASS(ScreensNamespace, StoreMenuViewModel).PROPERTIES(categories);
+    DESCRIBE_CLASS(ScreensNamespace, StoreMenuViewModel).PROPERTIES(categories, hasScreenBrow);
     DESCRIBE_CLASS(ScreensNamespace, StoreMenuView).FIELDS(layout, scroll, _scrollAdditionalOffset);
     DESCRIBE_CLASS(ScreensNamespace, StoreCategoryViewModel)
         .PROPERTIES(categoryName, isLast, selected, titleBg, items)
         .METHODS(OnHeaderButtonClick);
-    DESCRIBE_CLASS(ScreensNamespace, StoreCategoryItemsViewModel).PROPERTIES(bottomText, bottomContainer);
-    DESCRIBE_CLASS(ScreensNamespace, StoreCategoryOffersViewModel);
+    DESCRIBE_CLASS(ScreensNamespace, StoreCategoryItemsViewModel)
+        .PROPERTIES(bottomText, bottomContainer, canShowInfo)
+        .METHODS(OnInfoClick);
+    DESCRIBE_CLASS(ScreensNamespace, StoreCategoryOffersViewModel).PROPERTIES(textTimer);
 }
 
 void DescribeCards() {
@@ -30,7 +32,9 @@ void DescribeCards() {
     DESCRIBE_CLASS(ScreensNamespace, StoreOfferItemViewModel)
         .PROPERTIES(title, icon, titleBg, priceBg, priceBgColor, isIap, iapCost, customCost, rewardCurrency)
         .PROPERTIES(isFinite, textTimer, onTick, buy);
-    DESCRIBE_CLASS(ScreensNamespace, StoreOfferDropItemViewModel).PROPERTIES(image, count, showPlus).METHODS(OnClick);
+    DESCRIBE_CLASS(ScreensNamespace, StoreOfferDropItemViewModel)
+        .PROPERTIES(image, count, showPlus, rarityImage, showRarity)
+        .METHODS(OnClick);
 }
 
 void DescribeDialogs() {

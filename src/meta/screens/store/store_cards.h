@@ -23,6 +23,9 @@ public:
     const std::string& image() const { return _image; }
     int count() const { return _count; }
     bool showPlus() const { return _index > 0; }
+    /// No reward of an offer shows a rarity.
+    std::string rarityImage() const { return {}; }
+    bool showRarity() const { return !rarityImage().empty(); }
     void OnClick() const { _onClick(); }
 
 private:

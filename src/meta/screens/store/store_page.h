@@ -80,6 +80,9 @@ public:
     /// A note under a shelf that has chests.
     const std::string& bottomText() const { return _bottomText; }
     bool bottomContainer() const { return !categoryName().empty() || !_bottomText.empty(); }
+    /// A shelf of the store has no info button, and its tap does nothing.
+    bool canShowInfo() const { return false; }
+    void OnInfoClick() const {}
 
 private:
     std::string _bottomText;
@@ -88,9 +91,16 @@ private:
 /// The shelf of the offers that are open.
 class StoreCategoryOffersViewModel final : public StoreCategoryViewModel {
 public:
+    /// The format of the time left that each offer card shows.
+    static inline const LocalizedStringId& LID_STARTER_PACK_TIME_LEFT =
+        StoreOfferItemViewModel::LID_STARTER_PACK_TIME_LEFT;
+
     StoreCategoryOffersViewModel(const LayoutPtr& layout, SelectCategory select, bool isLast,
                                  const std::shared_ptr<ILocalization>& localization,
                                  StoreOfferItemViewModelFactory offerFactory, const MetaPtr& meta);
+
+    /// Empty: each offer card shows its own time left.
+    Rx::Observable<std::string> textTimer() const { return Rx::Return(std::string()); }
 };
 
 /// A shelf for each active layout. It selects the one that another screen asks for.
@@ -107,6 +117,8 @@ public:
     void Reset() override { _setCategoryFocusForced.SetAndForceNotify(0); }
     bool IsActive() const override { return _isActive; }
     void SetIsActive(bool isActive) override { _isActive = isActive; }
+    /// The store has no brow of its own under the top bar.
+    bool hasScreenBrow() const { return false; }
 
 private:
     /// Null is the first shelf. A layout without a shelf changes nothing.

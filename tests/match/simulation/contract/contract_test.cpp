@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/format.h"
 #include "content/records/effects/search_effects.h"
 #include "match/simulation/contract/func_visitor.h"
 #include "match/simulation/contract/match_contract.h"
@@ -9,6 +10,7 @@ namespace {
 using namespace Qev::Qaz::Portable::Shared;
 using namespace Vyx::Portable::Reference;
 using Qev::Qaz::Game::Simulation::FuncVisitor;
+using namespace std::chrono_literals;
 
 TEST(FuncVisitor, FallsBackToTheMostDerivedBaseWhateverTheOrder) {
     FuncVisitor<EffectRef, std::string> visitor;
@@ -31,6 +33,18 @@ TEST(FuncVisitor, FallsBackToTheMostDerivedBaseWhateverTheOrder) {
     } catch (const Base::Exception& error) {
         EXPECT_EQ(error.message(), "Cannot find registration for given type: SearchPriorityRef");
     }
+}
+
+TEST(TimeBounds, IsTheSameOnlyWithTheSameActivationEnd) {
+    const Base::DateTime start = Base::DateTime(2024, 1, 15, 10);
+    const TimeBounds window{start, start + 2h, start + 2h};
+    TimeBounds cut = window;
+    EXPECT_TRUE(cut.Same(window));
+    cut.endTime = start + 1h;
+    EXPECT_FALSE(cut.Same(window));
+    EXPECT_EQ(window.endTime, start + 2h) << "a copy is a value of its own";
+    EXPECT_TRUE(TimeBounds().Same(TimeBounds{Base::DateTime(), Base::DateTime(), Base::DateTime()}));
+    EXPECT_EQ(cut.ToString(), Base::Format("(start={0},end={1},endTime={2})", start, window.endBound, cut.endTime));
 }
 
 TEST(MatchContext, ComparesAndPrintsItsNestedRecords) {

@@ -79,6 +79,23 @@ TEST_F(Decor, UpgradesWaitForTheDialogToCloseAndThenPlayInOrder) {
     EXPECT_FALSE(clock->useOverrideLevel().value());
 }
 
+TEST_F(Decor, APlaybackStepsASlotUpFromTheLevelItHadBeforeTheDialog) {
+    OpenShop(5000);
+    const DecorSlotPtr clock =
+        page->items()->At(page->items()->FindIndex([](const auto& slot) { return slot->slotTag() == "decor_1"; }));
+    app.Tap("ShowUpgrades");
+    app.Advance(1s);
+    Buy(0);
+    Settle();
+    std::vector<int> shown;
+    clock->displayedLevel().Changes().Subscribe([&](int level) { shown.push_back(level); }).AddTo(owned);
+    clock->overridedLevel().Set(3);
+
+    app.Tap("Close");
+    app.AdvanceUntil([&] { return !root->isDialogSequence().value(); });
+    EXPECT_THAT(shown, ElementsAre(3, 0, 1));
+}
+
 TEST_F(Decor, TheRecommendationMovesToWhatIsCheapAndAffordable) {
     Open();
     const int64_t fernPrice = meta->decor().GetNextUpgradePrice(Get<DecorRef>("decor_fern")).At("coins");

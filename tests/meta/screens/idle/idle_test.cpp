@@ -1,5 +1,6 @@
 #include "meta/screens/idle/afk_rewards.h"
 #include "meta/screens/idle/registration.h"
+#include "support/content/content.h"
 #include "support/screens/screens_fixture.h"
 
 namespace Qev::Qaz::UI::Meta {
@@ -42,6 +43,36 @@ TEST_F(IdleRewards, NothingCanBeCollectedWhileThereIsNothing) {
     app.Tap("Collect");
     Settle();
     EXPECT_EQ(root->foregroundDialogs()->Count(), 1);
+}
+
+TEST_F(IdleRewards, TheAwayTimeMovesWithTheModelAndNotWithTheClock) {
+    Open();
+    Base::CompositeDisposable owned;
+    const auto content =
+        std::dynamic_pointer_cast<AfkRewardsViewModel>(owned.Add(Resolve<AfkRewardsViewModelFactory>()()));
+    ASSERT_NE(content, nullptr);
+    std::vector<std::string> texts;
+    content->timePassedStr().Subscribe([&](const std::string& text) { texts.push_back(text); }).AddTo(owned);
+    app.Advance(20s);
+    ASSERT_EQ(texts.size(), 1u);
+
+    app.Advance(40s);
+    meta->NotifyChanged();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[1], texts[0]);
+}
+
+TEST_F(IdleRewards, ASourceWithoutAnIntervalShowsNoIntervalText) {
+    content = Testing::LoadContent({Testing::ShippedRecords(), R"(
+idle_at_once: !AfkRewardRef {rewardRef: coins, interval: 0, countPerInterval: 5, limit: 5})"});
+    Open();
+    Base::CompositeDisposable owned;
+    const auto every = owned.Add(Resolve<AfkRewardViewModelFactory>()(Get<AfkRewardRef>("idle_coins")));
+    EXPECT_NE(every->intervalStr, "");
+    EXPECT_EQ(every->count, 3);
+    const auto atOnce = owned.Add(Resolve<AfkRewardViewModelFactory>()(Get<AfkRewardRef>("idle_at_once")));
+    EXPECT_EQ(atOnce->intervalStr, "");
+    EXPECT_EQ(atOnce->count, 5);
 }
 
 }  // namespace

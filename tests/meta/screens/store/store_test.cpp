@@ -267,6 +267,51 @@ TEST_F(Store, AnOffersContentsExplainThemselvesWhenTapped) {
     EXPECT_FALSE(app.IsShown("ChestInfoDialogButtonBuy"));
 }
 
+/// Members that a shelf, the page or an offer's contents offer their templates, with the values they always hold.
+TEST_F(Store, NoShelfHasAnInfoButtonOrATimerOfItsOwnAndNoOfferContentShowsARarity) {
+    content = Testing::LoadContent({Testing::ShippedRecords(), RealMoneyGift});
+    Host();
+    const auto read = [](const auto& viewModel, const char* name) {
+        using Model = typename std::decay_t<decltype(viewModel)>::element_type;
+        const Base::Member* member = Base::TypeOf<Model>().FindMember(name);
+        if (!member) throw Base::InvalidOperationException(std::string("No member ") + name);
+        return member->Get(Base::Value::From(viewModel));
+    };
+    EXPECT_FALSE(read(page, "hasScreenBrow").As<bool>());
+
+    std::shared_ptr<StoreCategoryOffersViewModel> offers;
+    std::shared_ptr<StoreCategoryItemsViewModel> packs;
+    for (int index = 0; index < page->categories()->Count(); ++index) {
+        const CategoryPtr shelf = page->categories()->At(index);
+        if (!offers) offers = std::dynamic_pointer_cast<StoreCategoryOffersViewModel>(shelf);
+        if (!packs) packs = std::dynamic_pointer_cast<StoreCategoryItemsViewModel>(shelf);
+    }
+    ASSERT_TRUE(offers && packs);
+    EXPECT_FALSE(read(packs, "canShowInfo").As<bool>());
+    const auto info = Base::TypeOf<StoreCategoryItemsViewModel>().FindMember("OnInfoClick");
+    ASSERT_NE(info, nullptr);
+    const int64_t coins = Saved("coins");
+    info->Invoke(Base::Value::From(packs));
+    Settle();
+    EXPECT_EQ(root->foregroundDialogs()->Count(), 0);
+    EXPECT_EQ(Saved("coins"), coins);
+
+    std::vector<std::string> timer;
+    read(offers, "textTimer").As<Rx::Observable<std::string>>().Subscribe([&](const std::string& text) {
+        timer.push_back(text);
+    });
+    EXPECT_EQ(timer, std::vector<std::string>{""});
+    EXPECT_EQ(StoreCategoryOffersViewModel::LID_STARTER_PACK_TIME_LEFT.id(), "LID_STARTER_PACK_TIME_LEFT");
+
+    const auto offer = std::dynamic_pointer_cast<StoreOfferItemViewModel>(offers->items()->At(0));
+    ASSERT_NE(offer, nullptr);
+    for (int index = 0; index < offer->rewardCurrency()->Count(); ++index) {
+        const OfferDropPtr drop = offer->rewardCurrency()->At(index);
+        EXPECT_EQ(read(drop, "rarityImage").As<std::string>(), "");
+        EXPECT_FALSE(read(drop, "showRarity").As<bool>());
+    }
+}
+
 TEST_F(Store, ARealMoneyOfferShowsItsPriceAndIsBoughtThroughThePlatform) {
     content = Testing::LoadContent({Testing::ShippedRecords(), RealMoneyGift});
     Host();
