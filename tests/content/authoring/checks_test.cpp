@@ -29,6 +29,7 @@ constexpr Case cases[] = {
     {"r: !WareRecipeRef {result: @}", "null", "{id: bun}", "shop.yaml:1: r.result: is required"},
     {"c: !GameConfigRef {restrictedChars: @}", "null", "''", "c.restrictedChars: may be empty, but not null"},
     {"c: !WareCategoryRef {wares: [@]}", "null", "{tier: 1}", "c.wares: has a null entry"},
+    {"u: !UnitRef {tags: @}", "null", "[]", "u.tags: may be empty, but not null"},
     {"goal: !MissionCondition@Ref", "Countable", "Timer", "goal: must be of a subclass of"},
     {"t: !@ {consumable: {unitRef: {}, effect: {}}}", "ConsumableTutorialRef", "CookieUseTutorialRef",
      "t: must be of a subclass of"},

@@ -279,6 +279,20 @@ TEST_F(ContentFile, ASmallFileCannotUnfoldIntoAHugeDatabase) {
     EXPECT_THROW(Database::CreateFromBytes(bytes, true), Base::InvalidDataException);
 }
 
+TEST_F(ContentFile, TheWriterWritesEachTextOnceAndNoneForNull) {
+    UnitRef first;
+    UnitRef second;
+    first.id = "a";
+    second.id = "b";
+    first.iconPath = "t";
+    second.tags = {"t", ""};
+    const auto file =
+        Qev::Reference::ReferenceSerializer::SerializeToSerializedData(std::vector<const EntityRef*>{&first, &second});
+    // The id comes first, then iconPath; the second record adds its id and the empty text, and shares "t".
+    EXPECT_THAT(file.stringTable, ElementsAre(0, 5, 10, 15));
+    EXPECT_EQ(Base::ToHex(file.stringData), "01000000610100000074010000006200000000");
+}
+
 TEST_F(ContentFile, TheWriterFollowsReferencesAndLeavesTheStreamAloneOnFailure) {
     WareRef bun;
     WareCategoryRef bread;
@@ -376,7 +390,7 @@ TEST_F(ContentFile, SchemaEnumsPrintAsSetsOnlyWhereTheyAreMarkedAsFlags) {
     EXPECT_EQ(ParsedAs<WorldPhase>(Qev::Reference::Text()), 0);
     EXPECT_EQ(ParsedAs<EffectRelationshipFilter>(""), 0);
     EXPECT_EQ(ParsedAs<DialogTypes>("Meta"), 1);
-    EXPECT_THROW(ParsedAs<DialogTypes>("meta"), Base::Exception);
+    EXPECT_THROW(ParsedAs<DialogTypes>("meta"), Base::ArgumentException);
 }
 
 TEST_F(ContentFile, ASchemaEnumTravelsAsItsLowSixteenBits) {

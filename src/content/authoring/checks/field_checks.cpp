@@ -148,6 +148,8 @@ constexpr Fields nonNullFields[] = {
     {"SpawnerCreatedWareTriggerRef", "filters"},
     {"ContainsUnitsSearchFilter", "unitIds"},
     {"ContainsUnitTagsSearchFilter", "tags"},
+    // A tag search reaches every unit kind, and takes a null list for broken content.
+    {"UnitRef", "tags"},
     {"DecorUpgradeRef", "price"},
     {"StoreRef", "layouts"},
     {"StoreItemChestRef", "price"},

@@ -155,7 +155,7 @@ private:
         for (const Base::EnumEntry& entry : _type.enumEntries()) {
             if (entry.name == name) return entry.value;
         }
-        throw Base::FormatException(Base::Format("'{0}' is not a value of {1}.", text, _type.fullName()));
+        throw Base::ArgumentException(Base::Format("'{0}' is not a value of {1}.", text, _type.fullName()));
     }
 
     const Base::Type& _type;
