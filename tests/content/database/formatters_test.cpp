@@ -101,6 +101,7 @@ TEST_F(Formatters, EachTypeHasItsBytesAndItsText) {
     ExpectForms(DateTime(), "00096e88f1ffffff00000000", "0001-01-01 00:00:00Z");
     ExpectForms(TimeSpan(-1500ms), "ffffffffffffffff009b32e2", "-00:00:01.5000000");
     ExpectForms(TimeSpan(5min), "2c0100000000000000000000", "0.00:05:00");
+    ExpectForms(TimeSpan(26h), "a06d01000000000000000000", "1.02:00:00");
     ExpectForms(Text(), "ffffffff", "");
     ExpectForms(EntityRefId::Null, "00000000", "");
     ExpectForms(static_cast<const EntityRef*>(nullptr), "ffffffff", "");
@@ -140,6 +141,9 @@ TEST_F(Formatters, TextsParseLenientlyButNotWrongly) {
     using Amounts = Dictionary<EntityRefId, int64_t>;
     EXPECT_EQ(Parse<int32_t>(Text()), 0);
     EXPECT_EQ(Parse<int32_t>(" 42 "), 42);
+    EXPECT_EQ(Parse<int16_t>("-7"), -7);
+    EXPECT_TRUE(Parse<bool>(" tRuE "));
+    EXPECT_FALSE(Parse<bool>(" false "));
     EXPECT_EQ(Parse<float>("1,234.5"), 1234.5f);
     EXPECT_EQ(Parse<float>("-Infinity"), -std::numeric_limits<float>::infinity());
     EXPECT_EQ(Parse<DateTime>("2024-03-05 14:07:09Z").kind(), Base::DateTimeKind::Utc);
