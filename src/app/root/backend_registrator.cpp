@@ -1,5 +1,6 @@
 #include <sstream>
 
+#include "app/root/backend_delegates.h"
 #include "app/root/root_registrator.h"
 #include "app/shell/generic_dialog.h"
 #include "app/shell/root_errors.h"
@@ -14,6 +15,7 @@
 #include "foundation/di/factories.h"
 #include "meta/flow/online_reference_factory.h"
 #include "services/sdk/build_info.h"
+#include "services/sdk/publisher.h"
 
 namespace Qev::Qaz::RootRegistrator {
 namespace {
@@ -28,22 +30,35 @@ using Meta::EnvironmentState;
 using Portable::ITimeOperations;
 using Portable::TimeContextWrapper;
 
-constexpr int RequestAttempts = 3;
-constexpr auto RequestTimeout = 10s;
-constexpr auto PauseBeforeRetry = 5s;
-constexpr auto HeartBeatInterval = 270s;
-
-Async::Task<EnvironmentState> ReadEmbeddedEnvironment(std::shared_ptr<IJSON> json, std::string text) {
+Async::Task<EnvironmentState> ReadEmbeddedEnvironment(WeakScope scope) {
     co_await Async::DelayRealTime(10ms);
-    co_return EnvironmentState::FromJson(*json, text);
+    co_return scope->Resolve<EnvironmentState>("offlineEnvironmentState");
 }
 
+/// Without a base URL, the environment is the one that came with the game, and there is no server to ask.
 void RegisterEnvironment(IScopeConfiguration& root, const Properties& properties) {
-    RegisterDelegate<Meta::AsyncEnvironmentStateFactory>(root, [properties](const WeakScope& scope) {
-        const auto json = scope->Resolve<IJSON>();
-        if (properties->baseUrl.empty()) return ReadEmbeddedEnvironment(json, properties->environmentJson);
-        return Meta::OnlineEnvironmentStateFactory(properties->baseUrl, "Environment.config", json).Create();
-    });
+    if (properties->baseUrl.empty()) {
+        RegisterDelegate<Meta::AsyncEnvironmentStateFactory>(root, &ReadEmbeddedEnvironment);
+        root.Register<EnvironmentState>("offlineEnvironmentState",
+                                        [properties](IScope& scope) {
+                                            return EnvironmentState::FromJson(*scope.Resolve<IJSON>(),
+                                                                              properties->environmentJson);
+                                        })
+            .ReuseScope();
+        root.Register<std::string>("baseUrl", [](IScope&) { return std::string(); }).ReuseScope();
+        return;
+    }
+    RegisterDelegate<Meta::AsyncEnvironmentStateFactory>(
+        root, [](const WeakScope& scope) { return scope->Resolve<Meta::OnlineEnvironmentStateFactory>().Create(); });
+    root.Register<Meta::OnlineEnvironmentStateFactory>([](IScope& scope) {
+            return Meta::OnlineEnvironmentStateFactory(scope.Resolve<std::string>("baseUrl"),
+                                                       scope.Resolve<std::string>("environmentStateFileName"),
+                                                       scope.Resolve<IJSON>());
+        })
+        .ReuseScope();
+    root.Register<std::string>("baseUrl", [properties](IScope&) { return properties->baseUrl; }).ReuseScope();
+    root.Register<std::string>("environmentStateFileName", [](IScope&) { return std::string("Environment.config"); })
+        .ReuseScope();
 }
 
 /// Says what was lost: all, or what was done after the previous save.
@@ -66,16 +81,14 @@ void TellThatTheSaveWasSetAside(const WeakScope& scope, std::optional<Base::Date
     UI::ShowAndDispose(scope->Resolve<UI::IRootViewModel>(), dialog).Forget();
 }
 
-std::shared_ptr<Protocol::IServerProtocol> MakeOfflineProtocol(const WeakScope& scope, const std::string& baseUrl) {
+std::shared_ptr<Protocol::IServerProtocol> MakeOfflineProtocol(const WeakScope& scope) {
     const auto json = scope->Resolve<IJSON>();
-    const auto time = scope->Resolve<TimeContextWrapper>();
-    const auto timeOperations = scope->Resolve<ITimeOperations>();
-    const Meta::OfflineABTestingStateFactory variants(baseUrl, "ABTesting.xml");
+    const Meta::OfflineABTestingStateFactory variants(scope->Resolve<std::string>("baseUrl"), "ABTesting.xml");
     return std::make_shared<Protocol::OfflineServerProtocol>(Protocol::OfflineServerProtocol::Services{
         .json = json,
-        .offlineGameStateFactory = Protocol::MakeOfflineGameStateFactory(time, timeOperations),
-        .playRulesFactory = Protocol::MakeOfflinePlayRulesFactory(timeOperations),
-        .timeContext = time,
+        .offlineGameStateFactory = scope->Resolve<Protocol::OfflineGameStateFactory>(),
+        .playRulesFactory = scope->Resolve<Protocol::PlayRulesFactory>("offlinePlayRulesFactory"),
+        .timeContext = scope->Resolve<TimeContextWrapper>(),
         .abTestingResolver = [variants](const std::string& playerId) { return variants.Fetch(playerId); },
         .asyncReferenceFactory = scope->Resolve<Meta::AsyncReferenceFactory>(),
         .saveStorage = std::make_shared<Protocol::OfflineSaveStorage>(
@@ -84,41 +97,100 @@ std::shared_ptr<Protocol::IServerProtocol> MakeOfflineProtocol(const WeakScope& 
     });
 }
 
+/// The local backend: each meta load gets a protocol of its own over the saved game.
+void RegisterOfflineProtocol(IScopeConfiguration& root) {
+    RegisterDelegate<Meta::ServerProtocolFactory>(
+        root, [](const WeakScope& scope, const EnvironmentState&) { return MakeOfflineProtocol(scope); });
+    root.Register<Protocol::OfflineGameStateFactory>([](IScope& scope) {
+            return Protocol::MakeOfflineGameStateFactory(scope.Resolve<TimeContextWrapper>(),
+                                                         scope.Resolve<ITimeOperations>());
+        })
+        .ReuseScope();
+    root.Register<Protocol::PlayRulesFactory>(
+            "offlinePlayRulesFactory",
+            [](IScope& scope) { return Protocol::MakeOfflinePlayRulesFactory(scope.Resolve<ITimeOperations>()); })
+        .ReuseScope();
+}
+
+JovConnection ConnectionTo(const WeakScope& scope, const EnvironmentState& environment) {
+    return {environment.jovUrl, scope->Resolve<IHttpAgent>(), scope->Resolve<IJSON>(),
+            scope->Resolve<IJovTokenContainer>()};
+}
+
 std::shared_ptr<Protocol::IServerProtocol> MakeOnlineProtocol(const WeakScope& scope,
                                                               const EnvironmentState& environment) {
-    const JovConnection connection{environment.jovUrl, scope->Resolve<IHttpAgent>(), scope->Resolve<IJSON>(),
-                                   scope->Resolve<IJovTokenContainer>()};
     const auto platform = scope->Resolve<IPlatformInfo>();
     const auto errors = scope->Resolve<IRootExceptionProcessor>();
-    const auto maintenance = scope->Resolve<IRootMaintenanceProcessor>();
-    const MaintenanceException closed(true, false, environment.message, environment.forcedUpdateIOSUrl,
-                                      environment.forcedUpdateAndroidUrl);
+    const auto maintenance = scope->Resolve<JovMaintenanceHandler>();
     return std::make_shared<Protocol::JovServerProtocol>(Protocol::JovServerProtocol::Services{
-        .jovAuthenticator = std::make_shared<JovAuthenticator>(connection, RequestTimeout),
-        .jovMessenger = std::make_shared<JovMessenger>(connection, RequestAttempts, PauseBeforeRetry, RequestTimeout),
-        .advIdentifier = std::make_shared<Protocol::AdvertismentIdentifier>(),
-        .jovNotifier = std::make_shared<JovNotifierMock>(),
-        .chatProtocol = std::make_shared<Protocol::ChatProtocolMock>(),
-        .socialId = std::make_shared<Protocol::MockSocialId>(),
+        .jovAuthenticator = scope->Resolve<JovAuthenticatorFactory>()(environment),
+        .jovMessenger = scope->Resolve<JovMessengerFactory>()(environment),
+        .advIdentifier = scope->Resolve<Protocol::IAdvertismentIdentifier>(),
+        .jovNotifier = scope->Resolve<IJovNotifier>(),
+        .chatProtocol = scope->Resolve<Protocol::IChatProtocol>(),
+        .socialId = scope->Resolve<Protocol::ISocialId>(),
         .timeContext = scope->Resolve<TimeContextWrapper>(),
         .timeOperations = scope->Resolve<ITimeOperations>(),
         .locale = [platform] { return platform->GetLocale(); },
         .platform = platform->GetPlatform(),
         .reportRefusal = [errors](const std::exception_ptr& error) { errors->ProcessException(error, true); },
-        .maintenanceHandler = [maintenance, closed] { maintenance->ProcessMaintenanceException(closed); },
-        .heartBeatInterval = HeartBeatInterval,
+        .maintenanceHandler = [maintenance, environment] { maintenance(environment); },
+        .useJovNotifier = false,
+        .heartBeatInterval = Base::TimeSpan::FromSeconds(scope->Resolve<int>("timeIntervalHeartBeatSeconds")),
     });
 }
 
+template <class T>
+void RegisterValue(IScopeConfiguration& root, const char* key, T value) {
+    root.Register<T>(key, [value](IScope&) { return value; }).ReuseScope();
+}
+
+/// The server's backend. Messenger and authenticator share the one agent and the one token container.
+void RegisterOnlineProtocol(IScopeConfiguration& root) {
+    RegisterValue(root, "newTransport-authenticate-requestTimeout", Base::TimeSpan::FromSeconds(10));
+    RegisterValue(root, "newTransport-requestTimeout", Base::TimeSpan::FromSeconds(10));
+    RegisterValue(root, "newTransport-pauseBeforeRetry", Base::TimeSpan::FromSeconds(5));
+    // The push channel is not wired, so that nothing reads these two.
+    RegisterValue(root, "newTransport-pauseBeforeRetry-notifier", Base::TimeSpan::FromSeconds(5));
+    RegisterValue(root, "newTransport-delayBetweenPing-notifier", Base::TimeSpan::FromSeconds(5));
+    RegisterValue(root, "newTransport-requestAttempts", 3);
+    RegisterValue(root, "timeIntervalHeartBeatSeconds", 270);
+    root.Register<IDevice>(Construct<Qaz::Device, IPublisherSdk>).ReuseScope();
+    RegisterDelegate<Meta::ServerProtocolFactory>(root,
+                                                  [](const WeakScope& scope, const EnvironmentState& environment) {
+                                                      return scope->Resolve<JovServerProtocolFactory>()(environment);
+                                                  });
+    RegisterDelegate<JovServerProtocolFactory>(root, &MakeOnlineProtocol);
+    RegisterDelegate<JovMaintenanceHandler>(root, [](const WeakScope& scope, const EnvironmentState& environment) {
+        scope->Resolve<IRootMaintenanceProcessor>()->ProcessMaintenanceException(MaintenanceException(
+            true, false, environment.message, environment.forcedUpdateIOSUrl, environment.forcedUpdateAndroidUrl));
+    });
+    root.Register<Protocol::IAdvertismentIdentifier>(Construct<Protocol::AdvertismentIdentifier>).ReuseScope();
+    root.Register<IJovNotifier>(Construct<JovNotifierMock>).ReuseScope();
+    root.Register<Protocol::ISocialId>(Construct<Protocol::MockSocialId>).ReuseScope();
+    root.Register<Protocol::IChatProtocol>(Construct<Protocol::ChatProtocolMock>).ReuseScope();
+    RegisterDelegate<JovMessengerFactory>(root, [](const WeakScope& scope, const EnvironmentState& environment) {
+        return std::make_shared<JovMessenger>(ConnectionTo(scope, environment),
+                                              scope->Resolve<int>("newTransport-requestAttempts"),
+                                              scope->Resolve<Base::TimeSpan>("newTransport-pauseBeforeRetry"),
+                                              scope->Resolve<Base::TimeSpan>("newTransport-requestTimeout"));
+    });
+    root.Register<IHttpAgent>(Construct<HttpClientAgent>).ReuseScope();
+    RegisterDelegate<JovAuthenticatorFactory>(root, [](const WeakScope& scope, const EnvironmentState& environment) {
+        return std::make_shared<JovAuthenticator>(
+            ConnectionTo(scope, environment),
+            scope->Resolve<Base::TimeSpan>("newTransport-authenticate-requestTimeout"));
+    });
+}
+
+/// For each kind of protocol exactly one `ServerProtocolFactory` is registered.
 void RegisterProtocol(IScopeConfiguration& root, const Properties& properties) {
     root.Register<IJovTokenContainer>(Construct<JovTokenContainer, IJSON>).ReuseScope();
-    root.Register<IHttpAgent>(Construct<HttpClientAgent>).ReuseScope();
-    RegisterDelegate<Meta::ServerProtocolFactory>(
-        root, [properties](const WeakScope& scope, const EnvironmentState& environment) {
-            return properties->serverProtocolType == ServerProtocolType::Offline
-                       ? MakeOfflineProtocol(scope, properties->baseUrl)
-                       : MakeOnlineProtocol(scope, environment);
-        });
+    if (properties->serverProtocolType == ServerProtocolType::Offline) {
+        RegisterOfflineProtocol(root);
+    } else {
+        RegisterOnlineProtocol(root);
+    }
 }
 
 /// Where the bundles go that come from a server.
@@ -132,26 +204,42 @@ Async::Task<std::shared_ptr<const Reference::IReference>> ReadEmbeddedContent(st
     co_return Reference::Reference::CreateFromStream(stream, true);
 }
 
+/// The content comes with the game, or from a server; the files that the game fetches besides come from the same side.
 void RegisterContent(IScopeConfiguration& root, const Properties& properties) {
-    root.Register<IDownloadableFilesFactory>([](IScope&) {
-            return std::make_shared<EngineWebRequestDownloadableFilesFactory>(
-                std::make_shared<DownloadableFilesDB>(Engine::Folders::temporaryCache(), std::vector{BundleFolder()}));
-        })
+    root.Register<IDownloadableFilesFactory>(
+            "online",
+            [](IScope&) {
+                return std::make_shared<EngineWebRequestDownloadableFilesFactory>(std::make_shared<DownloadableFilesDB>(
+                    Engine::Folders::temporaryCache(), std::vector{BundleFolder()}));
+            })
         .ReuseScope();
-    root.Register<Meta::AsyncReferenceFactory>([properties](IScope& scope) -> Meta::AsyncReferenceFactory {
-            if (!properties->referenceXml.empty()) {
-                return
-                    [properties](const Meta::ABTestingMap&) { return ReadEmbeddedContent(properties->referenceXml); };
-            }
-            return [online = Meta::OnlineReferenceFactory(scope.Resolve<IDownloadableFilesFactory>())](
-                       const Meta::ABTestingMap& abTesting) { return online.Create(abTesting); };
-        })
+    root.Register<IDownloadableFilesFactory>(
+            "offline", [](IScope&) { return std::make_shared<OfflineDownloadableFilesFactory>("offline/"); })
+        .ReuseScope();
+    if (properties->referenceXml.empty()) {
+        RegisterDelegate<Meta::AsyncReferenceFactory>(
+            root, [](const WeakScope& scope, const Meta::ABTestingMap& abTesting) {
+                return scope->Resolve<Meta::OnlineReferenceFactory>().Create(abTesting);
+            });
+        root.Register<IDownloadableFilesFactory>(
+                [](IScope& scope) { return scope.Resolve<IDownloadableFilesFactory>("online"); })
+            .ReuseScope();
+        root.Register<Meta::OnlineReferenceFactory>(
+                [](IScope& scope) { return Meta::OnlineReferenceFactory(scope.Resolve<IDownloadableFilesFactory>()); })
+            .ReuseScope();
+        return;
+    }
+    RegisterDelegate<Meta::AsyncReferenceFactory>(root, [properties](const WeakScope&, const Meta::ABTestingMap&) {
+        return ReadEmbeddedContent(properties->referenceXml);
+    });
+    root.Register<IDownloadableFilesFactory>(
+            [](IScope& scope) { return scope.Resolve<IDownloadableFilesFactory>("offline"); })
         .ReuseScope();
 }
 
 std::shared_ptr<Zov::AssetDownloaderFactory> MakeBundleStores(IScope& scope) {
     using Descriptor = AssetManager::StreamingAssetsBundlesDescriptor;
-    const auto files = scope.Resolve<IDownloadableFilesFactory>();
+    const auto files = scope.Resolve<IDownloadableFilesFactory>("online");
     const std::string platform = scope.Resolve<IPlatformInfo>()->GetPlatform();
     return std::make_shared<Zov::AssetDownloaderFactory>(
         files, Engine::Resources::Load<Descriptor>(Descriptor::DEFAULT_RESOURCE_NAME), platform, BundleFolder(),

@@ -105,23 +105,31 @@ void RegisterControllers(IScopeConfiguration& root, const Properties& properties
         .ReuseScope();
 }
 
+using ErrorObserver = Rx::Observer<std::exception_ptr>;
+
 std::shared_ptr<TypedBinder> MakeBinder(IScope& scope) {
     const auto rootView = scope.Resolve<Engine::Handle<UI::Root::RootView>>("RootView");
     auto binder = std::make_shared<TypedBinder>(BinderSettings{
-        .logger = Construct<MvvmCrashReporter, ICrashReporter>(scope),
-        .uiSoundFactory = Construct<UISoundFactoryImplementation, ISoundManager>(scope),
-        .uiMusic = scope.Resolve<IMusicPlayer>(),
+        .logger = scope.Resolve<IMvvmLogger>(),
+        .uiSoundFactory = scope.Resolve<IUISoundFactory>(),
+        .uiMusic = scope.Resolve<IUIMusic>(),
         .localization = scope.Resolve<ILocalization>(),
         .tooltipsLayer = rootView->tooltipsLayer,
         .vfxLayer = rootView->vfxLayer,
-        .vfxTransforms = std::make_shared<VfxTransformCollection>(),
+        .vfxTransforms = scope.Resolve<IVfxTransformCollection>(),
         .eventBus = scope.Resolve<EventBus>("eventBus"),
     });
-    const auto show = [errors = scope.Resolve<IRootExceptionProcessor>()](const std::exception_ptr& error) {
-        errors->ProcessException(error, true);
-    };
-    binder->suppressedErrors().Subscribe(show).AddTo(*rootView);
+    binder->suppressedErrors().Subscribe(scope.Resolve<ErrorObserver>("suppressedErrorsObserver")).AddTo(*rootView);
     return binder;
+}
+
+/// Each error that reaches it shows the error dialog.
+ErrorObserver MakeSuppressedErrorsObserver(IScope& scope) {
+    const Rx::Subject<std::exception_ptr> errors;
+    errors.Subscribe([processor = scope.Resolve<IRootExceptionProcessor>()](const std::exception_ptr& error) {
+        processor->ProcessException(error, true);
+    });
+    return errors.AsObserver();
 }
 
 void RegisterViews(IScopeConfiguration& root) {
@@ -131,16 +139,25 @@ void RegisterViews(IScopeConfiguration& root) {
         .ReuseScope();
     root.Register<IRootViewModel>(Alias<IRenewableRootViewModel>).ReuseScope();
     root.Register<EventBus>("eventBus", [](IScope&) { return EventBus(); }).ReuseScope();
+    root.Register<IMvvmLogger>(Construct<MvvmCrashReporter, ICrashReporter>).ReuseScope();
+    root.Register<IVfxTransformCollection>(Construct<VfxTransformCollection>).ReuseScope();
+    root.Register<ITypedBinderMarkedCollection<Rx::Observable<>>>(
+            Construct<TypedBinderMarkedCollection<Rx::Observable<>>>)
+        .ReuseScope();
     root.Register<ITypedBinder>(&MakeBinder).ReuseScope();
+    root.Register<ErrorObserver>("suppressedErrorsObserver", &MakeSuppressedErrorsObserver).ReuseScope();
 }
 
 /// A desktop has no support desk, crash reporter or social network.
 void RegisterSdks(IScopeConfiguration& root, const Properties& properties) {
     root.Register<IPublisherSdk>([properties](IScope&) { return MakeDesktopPublisherSdk(properties->zelkAnalyticUrl); })
         .ReuseScope();
-    root.Register<IZelk>([properties](IScope& scope) {
-            return std::make_shared<ZelkWrapper>(scope.Resolve<IPublisherSdk>(), properties->zelkAppId,
-                                                 properties->zelkSecret);
+    root.Register<std::string>("zelkAppId", [properties](IScope&) { return properties->zelkAppId; }).ReuseScope();
+    root.Register<std::string>("zelkSecret", [properties](IScope&) { return properties->zelkSecret; }).ReuseScope();
+    root.Register<IZelk>([](IScope& scope) {
+            return std::make_shared<ZelkWrapper>(scope.Resolve<IPublisherSdk>(),
+                                                 scope.Resolve<std::string>("zelkAppId"),
+                                                 scope.Resolve<std::string>("zelkSecret"));
         })
         .ReuseScope();
     RegisterDelegate<ShowGDPRConfirmDialog>(root, [](const WeakScope& scope) {
@@ -148,9 +165,9 @@ void RegisterSdks(IScopeConfiguration& root, const Properties& properties) {
         scope->Resolve<IRootViewModel>()->SetBackground(std::make_shared<GDPRViewModel>(accepted));
         return accepted.task();
     });
-    root.Register<IGdpr>([properties](IScope& scope) {
+    root.Register<IGdpr>([](IScope& scope) {
             const auto publisher = scope.Resolve<IPublisherSdk>();
-            return std::make_shared<GdprWrapper>(publisher, properties->zelkAppId,
+            return std::make_shared<GdprWrapper>(publisher, scope.Resolve<std::string>("zelkAppId"),
                                                  scope.Resolve<ShowGDPRConfirmDialog>());
         })
         .ReuseScope();
@@ -174,7 +191,7 @@ std::shared_ptr<PersistentSettings> MakeSettings(IScope&) {
 std::shared_ptr<ISoundManager> MakeSoundManager(IScope& scope) {
     if (!SoundManager::Instance()) SoundManager::Init();
     const std::shared_ptr<ISoundManager> sounds = SoundManager::Instance();
-    const auto mixers = std::make_shared<AudioMixersController>();
+    const auto mixers = scope.Resolve<std::shared_ptr<AudioMixersController>>();
     const auto settings = scope.Resolve<PersistentSettings>();
     const auto switchSounds = [sounds, mixers](bool isOn) {
         sounds->SetVolumeSounds(isOn ? 1 : 0);
@@ -190,17 +207,27 @@ std::shared_ptr<ISoundManager> MakeSoundManager(IScope& scope) {
 }
 
 void RegisterSound(IScopeConfiguration& root) {
+    root.Register<std::shared_ptr<AudioMixersController>>(Construct<AudioMixersController>).ReuseHierarchy();
+    root.Register<IUISoundFactory>(Construct<UISoundFactoryImplementation, ISoundManager>).ReuseScope();
     root.Register<IMusicPlayer>(Construct<MusicPlayerImplementation, ISoundManager>).ReuseHierarchy();
+    root.Register<IUIMusic>(Alias<IMusicPlayer>).ReuseHierarchy();
     root.Register<ISoundManager>(&MakeSoundManager).ReuseHierarchy().ExternallyOwned();
     root.Register<PersistentSettings>(&MakeSettings).ReuseScope();
     root.Register<IPersistentSettings>(Alias<PersistentSettings>).ReuseHierarchy();
 }
 
 void RegisterLocalization(IScopeConfiguration& root) {
-    root.Register<IControllableLocalization>([](IScope&) {
-            using namespace Vyx::Localization;
-            return std::make_shared<Localization>(LocaleGetters::GetLocale({"en", "", ""}),
-                                                  std::make_shared<ResourcesLocalizationSource>("LocaleMap"));
+    using namespace Vyx::Localization;
+    root.Register<std::string>("localeMap",
+                               [](IScope&) { return std::string("Assets/Localization/Resources/LocaleMap.asset"); })
+        .ReuseScope();
+    root.Register<ILocalizationSource>(
+            [](IScope&) { return std::make_shared<ResourcesLocalizationSource>("LocaleMap"); })
+        .ReuseHierarchy();
+    root.Register<Locale>("fallback", [](IScope&) { return Locale("en", "", ""); }).ReuseHierarchy();
+    root.Register<IControllableLocalization>([](IScope& scope) {
+            return std::make_shared<Localization>(LocaleGetters::GetLocale(scope.Resolve<Locale>("fallback")),
+                                                  scope.Resolve<ILocalizationSource>());
         })
         .ReuseHierarchy();
     root.Register<ILocalization>(Alias<IControllableLocalization>).ReuseHierarchy();

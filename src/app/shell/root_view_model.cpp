@@ -143,8 +143,8 @@ void RootViewModel::Cleanup() {
         last->Hide();
         _hints->Remove(last);
     }
-    SetBlockScreen(nullptr);
     for (const auto& slot : {_background, _cheats, _debug, _exceptions}) Empty(slot);
+    SetBlockScreen(nullptr);
     Empty(_cameraPostEffect);
     if (const CameraPtr common = _cameraCommon.value()) common->clearFlags.Set(Engine::CameraClearMode::Depth);
     Empty(_cameraCommon);

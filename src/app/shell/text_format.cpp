@@ -31,6 +31,19 @@ std::string FormatTimeLeftShort(Base::TimeSpan timeleft, const ILocalization& lo
                           "LID_TIME_FORMAT_MINUTES_SHORT", "LID_TIME_FORMAT_SECONDS_SHORT");
 }
 
+std::string FormatTimeInWords(Base::TimeSpan span, const ILocalization& localization) {
+    const auto pick = [](int rest, const char* withRest, const char* whole) { return rest > 0 ? withRest : whole; };
+    if (span.days() >= 1)
+        return FormatTimeSpan(span, localization,
+                              pick(span.hours(), "LID_TIME_WORDS_DAYS", "LID_TIME_WORDS_DAYS_ONLY"));
+    if (span.hours() >= 1) {
+        return FormatTimeSpan(span, localization,
+                              pick(span.minutes(), "LID_TIME_WORDS_HOURS", "LID_TIME_WORDS_HOURS_ONLY"));
+    }
+    return FormatTimeSpan(span, localization,
+                          span.minutes() >= 1 ? "LID_TIME_WORDS_MINUTES" : "LID_TIME_WORDS_SECONDS");
+}
+
 std::string FormatTimeLeft(Base::TimeSpan timeleft, const ILocalization& localization, const LocalizedStringId& days,
                            const LocalizedStringId& hours, const LocalizedStringId& minutes,
                            const LocalizedStringId& seconds) {

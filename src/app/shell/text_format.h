@@ -29,6 +29,8 @@ namespace TextFormatUtils {
 std::string FormatTimeLeftLong(Base::TimeSpan timeleft, const ILocalization& localization);
 std::string FormatTimeLeftUnitOnly(Base::TimeSpan timeleft, const ILocalization& localization);
 std::string FormatTimeLeftShort(Base::TimeSpan timeleft, const ILocalization& localization);
+/// "18 min", "5 h", "5 h 20 min": the greatest unit in words, and the next one where it is not zero.
+std::string FormatTimeInWords(Base::TimeSpan span, const ILocalization& localization);
 /// Uses the format of the greatest unit that the span has.
 std::string FormatTimeLeft(Base::TimeSpan timeleft, const ILocalization& localization, const LocalizedStringId& days,
                            const LocalizedStringId& hours, const LocalizedStringId& minutes,

@@ -24,7 +24,10 @@ UIElementId NamedAfter(const std::string& prefix, const Qev::Reference::EntityRe
 
 UIElementId BottomBarTab(MainMenuTab tab) { return {"BottomBarTab", static_cast<int32_t>(tab)}; }
 UIElementId BottomBarBadge(const Ref::BottomBarTabRef& tab) { return Of("BottomBarBadge", tab); }
-UIElementId DailyQuest(const Ref::DailyQuestRef& quest) { return Of("DailyQuest", quest); }
+// A quest is told by its record object rather than its id.
+UIElementId DailyQuest(const Ref::DailyQuestRef& quest) {
+    return {"DailyQuest", static_cast<int32_t>(std::hash<const void*>()(&quest))};
+}
 UIElementId MissionDialog(const Ref::MissionRef& mission) { return Of("MissionDialog", mission); }
 UIElementId MissionDialogStartButton(const Ref::MissionRef& mission) { return Of("MissionDialogStartButton", mission); }
 UIElementId MissionScreenListItem(const Ref::MissionRef& mission) { return Of("MissionScreenListItem", mission); }

@@ -210,6 +210,14 @@ Rx::Observable<float> HUDViewModel::deliveryCoolDownFillRatio() const {
     });
 }
 
+Rx::Observable<bool> HUDViewModel::isBoardFull() const {
+    return _services.world
+        .Select([](const WorldPtr& world) {
+            return world->state().phase == WorldPhase::Active && world->GetEmptyBuildingSlots().empty();
+        })
+        .DistinctUntilChanged();
+}
+
 Rx::Observable<std::string> HUDViewModel::customersInfo() const {
     const WorldProperty world = _services.world;
     return world.Select([](const WorldPtr& current) { return current->state().customerQueue.customersEntered; })

@@ -156,6 +156,8 @@ public:
 
     /// The share of the wait for the next delivery that is left. It is not clamped.
     Rx::Observable<float> deliveryCoolDownFillRatio() const;
+    /// No slot is free for a delivery while the day runs, so that none comes until a merge or a sale makes room.
+    Rx::Observable<bool> isBoardFull() const;
     /// The customers who have come in, and how many will in all.
     Rx::Observable<std::string> customersInfo() const;
     Rx::Observable<bool> missionComplete() const;

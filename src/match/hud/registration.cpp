@@ -18,7 +18,8 @@ void DescribeOverlays() {
     DESCRIBE_CLASS(HudScope, CustomerViewModel)
         .PROPERTIES(desiredItems, displayBuyingData, hasHighQualityDesire, normalizedWaitTime, waitTimerColor)
         .PROPERTIES(fastThreshold, slowThreshold, progressBarEnabled, countdownEnabled)
-        .PROPERTIES(highlighted, timerHighlighted, itemsHighlighted, hintEffectEnabled, debugInfo, debugInfoEnabled);
+        .PROPERTIES(highlighted, timerHighlighted, itemsHighlighted, hintEffectEnabled, onOrderRefused, debugInfo)
+        .PROPERTIES(debugInfoEnabled);
     DESCRIBE_CLASS(HudScope, FieldSlotViewModel).PROPERTIES(debugInfo, debugInfoEnabled);
     DESCRIBE_CLASS(HudScope, WareDeliveryViewModel).PROPERTIES(icon, ratio);
     DESCRIBE_CLASS(HudScope, ConsumableViewModel)
@@ -56,7 +57,8 @@ void DescribeScreens() {
         .PROPERTIES(summonHighlighted, coinsHighlighted, powerupsHighlighted, abilityHighlighted)
         .PROPERTIES(customerCountHighlighted, chargeIndicatorHighlighted, showChargeIndicator, chargesEnabled,
                     chargeCount, maxChargeCount)
-        .PROPERTIES(deliveryCoolDownFillRatio, customersInfo, missionComplete, showSkipCompletion, hud_coins);
+        .PROPERTIES(deliveryCoolDownFillRatio, isBoardFull, customersInfo, missionComplete, showSkipCompletion)
+        .PROPERTIES(hud_coins);
     DESCRIBE_CLASS(HudScope, TutorialMessageViewModel)
         .PROPERTIES(templateName, onTapToContinue, tapToContinueBaseDelay);
     DESCRIBE_CLASS(HudScope, GameplaySettingsViewModel)

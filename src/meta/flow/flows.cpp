@@ -40,6 +40,9 @@ using namespace UI::Meta;
 using Vyx::DI::WeakScope;
 using Choice = MissionResultDialogCallback;
 
+/// The shortest time away that the start welcomes back from.
+const Base::TimeSpan WelcomeBackAbsence = Base::TimeSpan::FromMinutes(30);
+
 /// Cancelled when its scope is disposed. A flow asks it after each wait, because dialogs outlive a soft restart.
 struct MetaLifetime final : WithCompositeDisposable {
     const Async::CancellationToken token = Async::TokenOf(*this);
@@ -113,9 +116,11 @@ Async::Task<> Start(WeakScope scope, std::shared_ptr<MetaRunState> run, Rx::Obse
     co_await Async::NextFrame(lifetime);
     scope->Resolve<ShowMainMenu>()(Choice::None);
     TellOfAnUnfinishedDay(scope);
-    // A dialog whose one button the backend cannot serve would only lead the player astray.
+    // A dialog whose one button the backend cannot serve would only lead the player astray; and a start minutes after
+    // the last is no absence to welcome back from; the home screen's button still offers the tips.
     const auto& idle = scope->Resolve<IMetaModel>()->afkRewards();
-    if (idle.canCollect() && idle.HasRewardsToConsume()) scope->Resolve<ShowAfkRewards>()({});
+    if (idle.canCollect() && idle.HasRewardsToConsume() && idle.clampedAfkTime() >= WelcomeBackAbsence)
+        scope->Resolve<ShowAfkRewards>()({});
 }
 
 bool TryAutoStartTutorial(const WeakScope& scope) {

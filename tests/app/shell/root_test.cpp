@@ -233,6 +233,26 @@ TEST_F(Shell, SlotsOwnTheirContentAndCleanupEmptiesThem) {
     EXPECT_TRUE(late->IsDisposed() && !root->debug().value());
 }
 
+TEST_F(Shell, CleanupEmptiesTheSlotsFromTheBackgroundToTheBlockScreen) {
+    struct Content final : Base::IDisposable {
+        Content(std::vector<std::string>& gone, std::string name) : gone(gone), name(std::move(name)) {}
+        void Dispose() override { gone.push_back(name); }
+        std::vector<std::string>& gone;
+        std::string name;
+    };
+    std::vector<std::string> gone;
+    // One that no view shows.
+    const auto root = std::make_shared<UI::Root::RootViewModel>(3000);
+    root->SetBlockScreen(std::make_shared<Content>(gone, "block screen"));
+    root->SetExceptions(std::make_shared<Content>(gone, "exceptions"));
+    root->SetDebug(std::make_shared<Content>(gone, "debug"));
+    root->SetCheats(std::make_shared<Content>(gone, "cheats"));
+    root->SetBackground(std::make_shared<Content>(gone, "background"));
+
+    root->Cleanup();
+    EXPECT_THAT(gone, testing::ElementsAre("background", "cheats", "debug", "exceptions", "block screen"));
+}
+
 TEST_F(Shell, TheBlurFollowsWhetherABlockScreenIsUpHoweverItWasTakenDown) {
     root->EnableUIPostEffect();
     const auto block = scope->Resolve<ShowBlockScreenPurchasing>();
@@ -332,6 +352,15 @@ TEST_F(Shell, MarkersAreCountedAndMessagesLastAsLongAsTheirHandles) {
     scope->Dispose();
     EXPECT_EQ(openCount(), 0);
     second.Dispose();
+}
+
+TEST(UIElementIds, ADailyQuestIsToldByItsRecordAndOthersByTheirRecordsId) {
+    DailyQuestRef quest, other;
+    EXPECT_EQ(UIElementIdFactory::DailyQuest(quest), UIElementIdFactory::DailyQuest(quest));
+    EXPECT_NE(UIElementIdFactory::DailyQuest(quest), UIElementIdFactory::DailyQuest(other)) << "both ids are empty";
+    MissionRef mission, copy;
+    EXPECT_EQ(UIElementIdFactory::MissionDialog(mission), UIElementIdFactory::MissionDialog(copy));
+    EXPECT_EQ(UIElementIdFactory::MissionDialog(mission).ToString(), "MissionDialog_0") << "an empty id hashes to 0";
 }
 
 TEST_F(Shell, AskingForCoinsClosesTheDialogsAndOpensTheirShelf) {

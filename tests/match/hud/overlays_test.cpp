@@ -399,6 +399,36 @@ TEST_F(HudTest, AGremlinEmptiesTheTillButNeverRunsItBelowZero) {
     EXPECT_EQ(app.TextOf("HUDMissionConditionCountable"), "0/850") << "a till that the rules let run below zero";
 }
 
+// Neither a delivery that cannot land nor a ware that a customer does not take may pass without a word.
+TEST_F(HudTest, AFullBoardSaysSoAndAnOrderShakesItsHeadAtAWareThatItDoesNotTake) {
+    StartEmpty("bakery_02");
+    AwaitCustomer();
+    EXPECT_TRUE(app.IsShown("NextDelivery/Caption"));
+    EXPECT_FALSE(app.IsShown("NextDelivery/Full"));
+    for (const auto& [slot, unused] : world().state().slots) Put("wheat", slot);
+    Step();
+    EXPECT_FALSE(app.IsShown("NextDelivery/Caption"));
+    EXPECT_EQ(app.TextOf("NextDelivery/Full"), "Board full!");
+    Shot("board-full");
+
+    ASSERT_NE(place().buyingData->desiredItemsData[0].itemWareRef->id.ToString(), "wheat");
+    const auto& bubble = app.Find("Order/Bubble").transform();
+    const float rest = bubble.localPosition().x;
+    heard->clear();
+    app.Drag(Slot(0), Customer(0));
+    app.Advance(100ms);
+    EXPECT_EQ(std::ranges::count(*heard, "refuse"), 1) << "the customer's own refusal";
+    EXPECT_NE(bubble.localPosition().x, rest) << "the order shakes its head";
+    app.Advance(1s);
+    EXPECT_FLOAT_EQ(bubble.localPosition().x, rest);
+    EXPECT_EQ(WareIn(0), "wheat") << "the ware goes back";
+
+    app.Drag(Slot(1), Slot(2));
+    Step();
+    EXPECT_TRUE(app.IsShown("NextDelivery/Caption")) << "a merge has made room";
+    EXPECT_FALSE(app.IsShown("NextDelivery/Full"));
+}
+
 TEST_F(HudTest, ASlotsDeveloperTextFollowsItsWareOnlyWhileSwitchedOn) {
     StartEmpty("bakery_02");
     const int32_t slotId = state().slots.begin()->first;

@@ -132,6 +132,37 @@ TEST_F(MainRoad, ADayThatTheProgramDidNotSeeToItsEndIsToldOfAtTheNextStart) {
     EXPECT_EQ(meta().lives().count(), lives - 1);
 }
 
+// Minutes apart are no absence; after a real one the welcome says how long, in words that cannot be misread.
+TEST_F(MainRoad, TheTipJarWelcomesBackOnlyAfterARealAbsenceAndSaysHowLongInWords) {
+    OpenMenu();
+    const std::tuple<Base::TimeSpan, bool, const char*> cases[] = {
+        {Base::TimeSpan::FromMinutes(18), false, ""},
+        {Base::TimeSpan::FromHours(5) + Base::TimeSpan::FromSeconds(22), true, "5\u00A0h"},
+        {Base::TimeSpan::FromMinutes(95) + Base::TimeSpan::FromSeconds(30), true, "1\u00A0h 35\u00A0min"},
+    };
+    for (const auto& [away, isWelcomed, shown] : cases) {
+        SCOPED_TRACE(shown);
+        {
+            Jub::Meta::Protocol::OfflineSaveStorage storage(Resolve<JSON::IJSON>());
+            const auto state = storage.Load();
+            const Base::DateTime left = Base::UtcNow() - away;
+            state->lastAfkRewardsConsumeTime = left;
+            state->persistent.Set("idle_coins", {0, left});
+            storage.Save(*state);
+        }
+        Open();
+        app->WaitFor("LandingScreen");
+        Settle();
+        EXPECT_TRUE(meta().afkRewards().HasRewardsToConsume());
+        EXPECT_EQ(app->IsShown("AfkRewardsDialog"), isWelcomed);
+        if (!isWelcomed) continue;
+        EXPECT_EQ(app->TextOf("Rewards/Away"),
+                  Base::Format("You were away for {0}, and the tip jar kept filling.", shown));
+        EXPECT_EQ(app->TextOf("Rates/AfkReward/Rate"), "every 5\u00A0min");
+        Shot("road-welcome-back");
+    }
+}
+
 TEST_F(MainRoad, ALostDayLeadsToTheDecorOnlyWhenThePlayerCanAffordSome) {
     OpenMenu();
     for (const bool canAfford : {false, true}) {

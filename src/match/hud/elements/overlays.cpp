@@ -51,6 +51,8 @@ CustomerViewModel::CustomerViewModel(WorldProperty world, int32_t slotIndex, Cam
         .AddTo(*this);
     _onPointerExit.Subscribe([slotIndex, left = callbacks.onCustomerMouseExit] { left.OnNext(slotIndex); })
         .AddTo(*this);
+    _onOrderRefused =
+        callbacks.onOrderRefusal.Where([slotIndex](int32_t place) { return place == slotIndex; }).AsUnit();
 }
 
 Rx::Observable<std::vector<CustomerOrderPart>> CustomerViewModel::ObserveOrder() const {

@@ -70,6 +70,8 @@ public:
     Rx::Observable<bool> itemsHighlighted() const { return IsHighlighted(CustomerSlotHighlight::Items); }
     /// The customer would take what is being dragged.
     Rx::Observable<bool> hintEffectEnabled() const;
+    /// Each time that a ware is let go on this customer, who does not take it.
+    Rx::Observable<> onOrderRefused() const { return _onOrderRefused; }
 
     Rx::Observable<std::string> debugInfo() const;
     Rx::Observable<bool> debugInfoEnabled() const { return _hud->debugInfoEnabled(); }
@@ -95,6 +97,7 @@ private:
     Rx::Property<float> _slowThreshold = Rx::Property<float>().AddTo(*this);
     Rx::Subject<> _onPointerEnter = Rx::Subject<>().AddTo(*this);
     Rx::Subject<> _onPointerExit = Rx::Subject<>().AddTo(*this);
+    Rx::Observable<> _onOrderRefused;
     SelectionListPtr<std::shared_ptr<IWareItemViewModel>> _desiredItems;
 };
 

@@ -147,6 +147,8 @@ public:
     const Rx::Subject<RefusedMove> onLessonRefusal;
     /// Raised so that a consumable which the rules would not spend where it was dropped says why.
     const Rx::Subject<RefusedConsumable> onConsumableRefusal;
+    /// A ware was let go on a customer who does not take it. It carries the index of the place at the counter.
+    const Rx::Subject<int32_t> onOrderRefusal;
 };
 
 /// How tutorials and view models steer what the HUD and the board show.

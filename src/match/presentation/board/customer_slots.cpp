@@ -154,6 +154,7 @@ void CustomerViewController::Sell(const WareState& ware) {
 void CustomerViewController::RejectDrop(const DragUserData& userData) {
     if (slot().customerBehaviorMode != CustomerBehaviourMode::AwaitingService) return;
     if (_view) _view->RejectDrop();
+    if (userData.As<WareSlotDragData>()) _services.hudCallbacks->onOrderRefusal.OnNext(_slotIndex);
     const auto* consumable = userData.As<ConsumableDragData>();
     if (const auto refusal = consumable && slot().unitId != 0 ? ConsumableRefusalOf(*consumable) : std::nullopt)
         _services.hudCallbacks->onConsumableRefusal.OnNext(*refusal);

@@ -9,7 +9,7 @@ namespace {
 
 std::string FormatInterval(const AfkRewardRef& source, const ILocalization& localization) {
     if (source.interval <= 0) return {};
-    return TextFormatUtils::FormatTimeLeftUnitOnly(Base::TimeSpan::FromSeconds(source.interval), localization);
+    return TextFormatUtils::FormatTimeInWords(Base::TimeSpan::FromSeconds(source.interval), localization);
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ bool AfkRewardsViewModel::canCollect() const { return _meta->afkRewards().canCol
 
 Rx::Observable<std::string> AfkRewardsViewModel::timePassedStr() const {
     return OnMetaChange(_meta, [localization = _localization](IMetaModel& model) {
-        return TextFormatUtils::FormatTimeLeftShort(model.afkRewards().clampedAfkTime(), *localization);
+        return TextFormatUtils::FormatTimeInWords(model.afkRewards().clampedAfkTime(), *localization);
     });
 }
 
