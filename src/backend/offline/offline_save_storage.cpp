@@ -163,12 +163,7 @@ std::shared_ptr<GameState> OfflineSaveStorage::LoadPrevious() { return Read(Sour
 
 std::shared_ptr<GameState> OfflineSaveStorage::Read(Source source) {
     const fs::path file = source == Source::Save ? SavePath() : PreviousPath();
-    std::error_code error;
-    if (const uintmax_t size = file_size(file, error); !error && size > MaxSaveBytes) {
-        throw Base::InvalidDataException(
-            Base::Format("{0} holds {1} bytes, far more than a save", file.filename().string(), size));
-    }
-    std::string text = SaveFile::ReadAllText(file);
+    std::string text = SaveFile::ReadAllText(file, SaveFileUtility::TextEncoding::Utf8, MaxSaveBytes);
     const Digests digests = ReadDigests(file);
     std::optional<std::string> doubt;
     if (!Base::Contains(digests.known, Base::Md5Hex(text))) {

@@ -1,9 +1,13 @@
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <functional>
+#include <future>
+#include <thread>
 
 #include "base/file.h"
 #include "base/md5.h"
@@ -292,6 +296,27 @@ TEST_F(SaveAndPrevious, ADigestThatCannotBeReadLetsTheFileGoOnAndWhatStandsInIts
         EXPECT_EQ(told.size(), change.isTold ? 1u : 0u) << change.name;
     }
     EXPECT_TRUE(std::filesystem::is_directory(Beside(".previous.unusable-1") / "inside"));
+}
+
+TEST_F(SaveAndPrevious, APipeInPlaceOfTheSaveIsSetAsideAtOnceAndTheOneBeforeItGoesOn) {
+    File::Delete(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    // Were the game to wait for a writer, this one comes after a while, so that the test fails rather than hangs.
+    std::promise<void> started;
+    std::atomic<bool> wasWaitedFor = false;
+    std::thread writer([&, done = started.get_future()] {
+        if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return;
+        const int end = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        wasWaitedFor = end >= 0;
+        if (end >= 0) close(end);
+    });
+    Launch();
+    started.set_value();
+    writer.join();
+    EXPECT_FALSE(wasWaitedFor);
+    EXPECT_EQ(Progress(), 0);
+    EXPECT_EQ(told, std::vector<std::optional<Base::DateTime>>{previousTime});
+    EXPECT_TRUE(std::filesystem::is_fifo(Beside(".unusable-1")));
 }
 
 TEST_F(SaveAndPrevious, ADigestFarLargerThanADigestIsNotRead) {
