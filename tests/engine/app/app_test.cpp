@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -152,6 +153,20 @@ TEST_F(WholeProgram, ASecondGameOnTheSameFolderSaysSoEndsAndTouchesNothing) {
     kill(killed, SIGKILL);
     waitpid(killed, nullptr, 0);
     EXPECT_EXIT(run(), ExitedWithCode(0), "quit at width 200");
+
+    // Nor does anything that lies in the folder, such as what stands at the name of earlier versions' lock file.
+    const std::filesystem::path lockFile = Folders::persistentData() / "instance.lock";
+    const std::pair<const char*, std::function<void()>> obstacles[] = {
+        {"a folder", [&] { std::filesystem::create_directories(lockFile / "inside"); }},
+        {"a link to itself", [&] { std::filesystem::create_symlink(lockFile.filename(), lockFile); }},
+        {"a link to nowhere", [&] { std::filesystem::create_symlink(folders.root() / "absent" / "lock", lockFile); }},
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(lockFile.c_str(), 0600), 0); }},
+    };
+    for (const auto& [name, place] : obstacles) {
+        std::filesystem::remove_all(lockFile);
+        place();
+        EXPECT_EXIT(run(), ExitedWithCode(0), "quit at width 200") << name;
+    }
 }
 
 TEST_F(WholeProgram, WithoutADisplayItSaysSoAndFails) {
