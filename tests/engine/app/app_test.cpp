@@ -169,6 +169,27 @@ TEST_F(WholeProgram, ASecondGameOnTheSameFolderSaysSoEndsAndTouchesNothing) {
     }
 }
 
+TEST_F(WholeProgram, APropertiesFileThatIsNoFileIsNamedForWhatItIs) {
+    // Forked as it is, so that the child sees this process's folder.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const TemporaryFolders folders;
+    const std::filesystem::path pipe = folders.root() / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {folders.root() / "absent", "there is no file " + (folders.root() / "absent").string()},
+        {folders.root(), folders.root().string() + " is a folder, not a properties file"},
+        {pipe, pipe.string() + " is no plain file, not a properties file"},
+        {"/dev/zero", "/dev/zero is no plain file, not a properties file"},
+    };
+    for (const auto& [file, message] : cases) {
+        const Arguments arguments{"tillhouse", "--data-dir", folders.root().c_str(), "--properties", file.c_str()};
+        EXPECT_EXIT(std::_Exit(RunApplication(static_cast<int>(arguments.size()), arguments.data(),
+                                              [] { return Base::Disposable(); })),
+                    ExitedWithCode(1), "^tillhouse: " + message + "\n$")
+            << file;
+    }
+}
+
 TEST_F(WholeProgram, WithoutADisplayItSaysSoAndFails) {
     const auto runWithoutDisplay = [] {
         for (const char* variable : {"SDL_VIDEODRIVER", "DISPLAY"}) unsetenv(variable);
