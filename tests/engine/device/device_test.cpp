@@ -6,7 +6,14 @@
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <fstream>
+#include <future>
+#include <thread>
 
 namespace Engine {
 namespace {
@@ -45,6 +52,28 @@ TEST_F(DeviceFiles, ADamagedFileIsSetAsideAndItsWholeEntriesAreKept) {
     EXPECT_EQ(Preferences::GetInt("sound"), 1);
     EXPECT_FALSE(Preferences::HasKey("cut"));
     EXPECT_TRUE(fs::exists(file.string() + ".damaged"));
+}
+
+TEST_F(DeviceFiles, APipeInPlaceOfThePreferencesIsSetAsideAtOnceAndTheyAreWrittenAnew) {
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    // Were the read to wait for a writer, this one comes after a while, so that the test fails rather than hangs.
+    std::promise<void> read;
+    std::atomic<bool> wasWaitedFor = false;
+    std::thread writer([&, done = read.get_future()] {
+        if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return;
+        const int end = open(file.c_str(), O_WRONLY | O_NONBLOCK);
+        wasWaitedFor = end >= 0;
+        if (end >= 0) close(end);
+    });
+    EXPECT_EQ(Preferences::GetInt("player", 7), 7);
+    read.set_value();
+    writer.join();
+    EXPECT_FALSE(wasWaitedFor);
+    EXPECT_TRUE(fs::is_fifo(file.string() + ".damaged"));
+    Preferences::SetInt("player", 8);
+    Preferences::Save();
+    Preferences::Reload();
+    EXPECT_EQ(Preferences::GetInt("player"), 8);
 }
 
 TEST_F(DeviceFiles, AFailedSaveKeepsTheOldFileAndIsTriedAgain) {
