@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -6,8 +5,6 @@
 
 #include <csignal>
 #include <functional>
-#include <future>
-#include <thread>
 
 #include "base/file.h"
 #include "base/md5.h"
@@ -18,6 +15,7 @@
 #include "rules/player_rules.h"
 #include "rules/saved_state_check.h"
 #include "support/content/content.h"
+#include "support/main/late_writer.h"
 #include "support/offline/offline_fixture.h"
 
 namespace Qev::Jub::Meta::Protocol {
@@ -298,22 +296,53 @@ TEST_F(SaveAndPrevious, ADigestThatCannotBeReadLetsTheFileGoOnAndWhatStandsInIts
     EXPECT_TRUE(std::filesystem::is_directory(Beside(".previous.unusable-1") / "inside"));
 }
 
+TEST_F(SaveAndPrevious, FilesAndDigestsSwappedByHandLoseNothing) {
+    using Path = std::function<std::filesystem::path(const char*)>;
+    const auto swap = [](const std::filesystem::path& one, const std::filesystem::path& other) {
+        const std::string text = File::ReadAllText(one);
+        File::WriteAllText(one, File::ReadAllText(other));
+        File::WriteAllText(other, text);
+    };
+    const FileDamage cases[] = {
+        // Each file whole with its digest, the newer one in the previous one's place.
+        {"the save and the previous version swapped",
+         [&](const Path& at) { swap(at(""), at(".previous")), swap(at(".digest"), at(".previous.digest")); }, 0, false},
+        {"the save's digest a copy of the previous one's",
+         [&](const Path& at) { File::WriteAllText(at(".digest"), File::ReadAllText(at(".previous.digest"))); }, 1,
+         true},
+        {"the save's digest a link to the previous one's",
+         [&](const Path& at) {
+             File::Delete(at(".digest"));
+             std::filesystem::create_symlink(at(".previous.digest").filename(), at(".digest"));
+         },
+         1, true},
+    };
+    for (const FileDamage& change : cases) {
+        Restore();
+        change.damage([&](const char* suffix) { return Beside(suffix); });
+        // The save goes on in each case, so the previous version is the one to keep.
+        const std::string previous = File::ReadAllText(Beside(".previous"));
+        told.clear();
+        Launch();
+        EXPECT_EQ(Progress(), change.progress) << change.name;
+        EXPECT_EQ(told, change.isTold ? std::vector<std::optional<Base::DateTime>>{saveTime}
+                                      : std::vector<std::optional<Base::DateTime>>{})
+            << change.name;
+        for (int start = 0; start < 2; ++start) {
+            protocol->PurchaseLives(1).Result();
+            Launch();
+        }
+        EXPECT_EQ(Progress(), change.progress) << change.name;
+        EXPECT_TRUE(IsKept(previous)) << change.name;
+    }
+}
+
 TEST_F(SaveAndPrevious, APipeInPlaceOfTheSaveIsSetAsideAtOnceAndTheOneBeforeItGoesOn) {
     File::Delete(path);
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    // Were the game to wait for a writer, this one comes after a while, so that the test fails rather than hangs.
-    std::promise<void> started;
-    std::atomic<bool> wasWaitedFor = false;
-    std::thread writer([&, done = started.get_future()] {
-        if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return;
-        const int end = open(path.c_str(), O_WRONLY | O_NONBLOCK);
-        wasWaitedFor = end >= 0;
-        if (end >= 0) close(end);
-    });
+    LateWriter writer(path);
     Launch();
-    started.set_value();
-    writer.join();
-    EXPECT_FALSE(wasWaitedFor);
+    EXPECT_FALSE(writer.Stop());
     EXPECT_EQ(Progress(), 0);
     EXPECT_EQ(told, std::vector<std::optional<Base::DateTime>>{previousTime});
     EXPECT_TRUE(std::filesystem::is_fifo(Beside(".unusable-1")));
