@@ -425,6 +425,11 @@ TEST_F(OfflineSave, CountsAndTextsBeyondTheGamesLimitsAreBoundWhenTheSaveIsRead)
         {"\"totalWinCount\":0", "\"totalWinCount\":-3", [&] { return state->playerGameplay.totalWinCount; }, 0},
         {"\"winsInRow\":0", "\"winsInRow\":2147483647", [&] { return state->playerGameplay.winsInRow; },
          SavedStateCheck::MaxCounter},
+        {"\"score\":0", "\"score\":9223372036854775807", [&] { return state->playerGameplay.score; },
+         SavedStateCheck::MaxAmount},
+        {"\"totalMoneySpent\":0", "\"totalMoneySpent\":-1", [&] { return state->totalMoneySpent; }, 0},
+        {"\"gamesTillReminder\":0", "\"gamesTillReminder\":-2147483648",
+         [&] { return state->tutorial.gamesTillReminder; }, -SavedStateCheck::MaxCounter},
     };
     for (const Case& change : cases) {
         WriteAsTheGameWould(Base::Replace(goodText, change.from, change.to));
