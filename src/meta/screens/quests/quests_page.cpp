@@ -9,6 +9,13 @@ namespace Qev::Qaz::UI::Meta {
 
 using Vyx::RxMvvm::ToDisposableSelectionCollection;
 
+namespace {
+
+/// What a player needs to see that the cards have moved.
+constexpr double SettleSeconds = 0.5;
+
+}  // namespace
+
 QuestsViewModel::QuestsViewModel(MetaPtr meta, const DailyQuestItemViewModelFactory& dailyFactory,
                                  const StoryQuestItemViewModelFactory& storyFactory)
     : _meta(std::move(meta)), _lastSeenResetTime(_meta->quests().lastDailyQuestsResetTime()) {
@@ -22,6 +29,7 @@ QuestsViewModel::QuestsViewModel(MetaPtr meta, const DailyQuestItemViewModelFact
     _storyQuests = Add(ToDisposableSelectionCollection(
         WhileEnabled(_meta->changed(), isShown).Select([this] { return OrderStoryQuests(); }), storyFactory));
 
+    _meta->changed().Subscribe([this] { FollowLeavingCards(); }).AddTo(*this);
     WhenCleared(isShown).Subscribe([this] { _meta->badges().quests().MarkAllAsShown(); }).AddTo(*this);
 }
 
@@ -31,7 +39,28 @@ Rx::Observable<bool> QuestsViewModel::storyQuestsVisible() const {
 
 bool QuestsViewModel::TrySetEnabled(bool enabled) {
     if (enabled && !isEnabled().value()) _canResort = true;
+    if (!enabled) StopSettling(false);
     return PageViewModel::TrySetEnabled(enabled);
+}
+
+void QuestsViewModel::FollowLeavingCards() {
+    const bool isLeaving = std::ranges::any_of(_meta->quests().cachedStoryQuests(), [](const auto& quest) {
+        return quest->status() == StoryQuestModel::Status::CompleteAwait;
+    });
+    if (isLeaving) return StopSettling(true);
+    if (!_isSettling.value() || _settleWait) return;
+    _settleWait = Async::CancellationTokenSource::Linked({Async::TokenOf(*this)});
+    SettleLater(_settleWait->token()).Forget();
+}
+
+void QuestsViewModel::StopSettling(bool isSettling) {
+    if (_settleWait) std::exchange(_settleWait, std::nullopt)->Cancel();
+    _isSettling.Set(isSettling);
+}
+
+Async::Task<> QuestsViewModel::SettleLater(Async::CancellationToken token) {
+    co_await Async::Delay(Base::TimeSpan::FromSeconds(SettleSeconds), token).Settled();
+    if (!token.IsCancellationRequested()) StopSettling(false);
 }
 
 std::vector<std::shared_ptr<IDailyQuestModel>> QuestsViewModel::OrderDailyQuests() {

@@ -11,7 +11,8 @@ using namespace Vyx::DI;
 
 void RegisterQuestScreenTypes() {
     RegisterPageTypes();
-    DESCRIBE_CLASS(ScreensNamespace, QuestsViewModel).PROPERTIES(dailyQuests, storyQuests, storyQuestsVisible);
+    DESCRIBE_CLASS(ScreensNamespace, QuestsViewModel)
+        .PROPERTIES(dailyQuests, storyQuests, storyQuestsVisible, isSettling);
     DESCRIBE_CLASS(ScreensNamespace, QuestItemViewModel)
         .PROPERTIES(title, header, progressionText, progressionNormalize, icon, inProgress, isComplete, isClaimed)
         .PROPERTIES(isTipVisible, isQuestReplaceUsed, tooltipInfo, rewards, badge)

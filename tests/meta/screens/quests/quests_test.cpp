@@ -108,6 +108,36 @@ TEST_F(Quests, AStoryCardLeavesOnlyAfterARealClaim) {
     EXPECT_TRUE(meta->quests().IsStoryQuestCompleted(Get<DailyQuestRef>("quest_first_decor")));
 }
 
+// The card below a claimed story card moves up into its place; taps at the same spot, aimed at the card that left,
+// must not claim the one that came, until the list has settled.
+TEST_F(Quests, ATapRightAfterAStoryClaimDoesNotLandOnTheCardThatMovedUp) {
+    // Both can be claimed; the later slot goes first.
+    OpenPage({Slot("quest_first_decor", 0, 1), Slot("quest_first_friend", 1, 1)});
+    const StoryQuestCardPtr below = page->storyQuests()->At(1);
+    const Testing::Spot claim(Testing::Spot("Story/StoryQuestItem/Prize/Claim").point());
+    const int64_t coins = Saved("coins");
+    Shot("quests-story-before-claim");
+
+    app.Tap(claim);
+    for (const auto wait : {100ms, 150ms, 100ms, 100ms, 100ms}) {
+        app.Advance(wait);
+        app.Tap(claim);
+    }
+    EXPECT_TRUE(meta->quests().IsStoryQuestCompleted(Get<DailyQuestRef>("quest_first_friend")));
+    ASSERT_EQ(page->storyQuests()->Count(), 1);
+    ASSERT_EQ(page->storyQuests()->At(0), below);
+    EXPECT_FALSE(meta->quests().IsStoryQuestCompleted(Get<DailyQuestRef>("quest_first_decor")))
+        << "a tap went to the card that moved up";
+    EXPECT_EQ(Saved("coins"), coins);
+    Shot("quests-story-after-claim");
+
+    // Once the list has settled, the card under the pointer takes the tap.
+    app.Advance(1s);
+    app.Tap(claim);
+    Settle();
+    EXPECT_EQ(Saved("coins"), coins + 100);
+}
+
 TEST_F(Quests, ARewardOfAnUnknownKindIsRefused) {
     Open();
     EXPECT_THAT(
