@@ -1,5 +1,6 @@
 #include "base/file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,14 +31,36 @@ Stream Open(const std::filesystem::path& path, const char* mode) {
     return stream;
 }
 
+/// Opens a file for reading, and refuses whatever else stands at the path: a pipe would wait for a writer and a device
+/// such as /dev/zero would never end.
+Stream OpenFileToRead(const std::filesystem::path& path, struct stat& status) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) ThrowError("open", path, errno);
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0 ||
+        fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int code = S_ISREG(status.st_mode) ? errno : 0;
+        close(descriptor);
+        if (code != 0) ThrowError("read", path, code);
+        throw IOException(Format("Could not read '{0}': it is no file", path.string()));
+    }
+    Stream stream(fdopen(descriptor, "rb"), &std::fclose);
+    if (!stream) {
+        const int code = errno;
+        close(descriptor);
+        ThrowError("open", path, code);
+    }
+    return stream;
+}
+
 template <class Buffer>
 Buffer ReadAll(const std::filesystem::path& path, size_t maxBytes = SIZE_MAX) {
     constexpr size_t kChunk = 64 * 1024;
-    const Stream stream = Open(path, "rbe");
+    struct stat status {};
+    const Stream stream = OpenFileToRead(path, status);
     Buffer content;
     // Room for the whole file and one chunk more, so that reading it never holds two copies.
-    if (struct stat status{}; fstat(fileno(stream.get()), &status) == 0 && S_ISREG(status.st_mode))
-        content.reserve(std::min(static_cast<size_t>(status.st_size), maxBytes) + kChunk);
+    content.reserve(std::min(static_cast<size_t>(status.st_size), maxBytes) + kChunk);
     for (size_t read = kChunk; read == kChunk && content.size() <= maxBytes;) {
         const size_t filled = content.size();
         content.resize(filled + kChunk);

@@ -8,6 +8,7 @@
 #include <vector>
 
 // Whole-file operations. Failures throw `IOException` (`FileNotFoundException` for a missing file) naming the path.
+// Reading refuses at once what is no file, such as a folder, a pipe or a device.
 namespace Base::File {
 
 bool Exists(const std::filesystem::path& path);

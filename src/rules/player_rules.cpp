@@ -145,9 +145,9 @@ private:
             ++count;
         }
         if (count == 0) return false;
-        // Single precision, like the payments themselves: a threshold of 4.99 must equal a purchase at 4.99.
-        const int64_t average = Base::ToInt64(static_cast<float>(sum / count));
-        return Compare(average, segment.operation, Base::ToInt64(std::floor(segment.avgPayment * 100.f)));
+        // The threshold goes through single precision like the payments themselves, so that a threshold of 4.99
+        // equals a purchase at 4.99; the average stays a whole number of hundredths.
+        return Compare(sum / count, segment.operation, Base::ToInt64(std::floor(segment.avgPayment * 100.f)));
     }
 };
 

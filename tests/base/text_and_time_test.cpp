@@ -146,5 +146,26 @@ TEST(File, ReportsFailuresThatOnlyShowOnClosing) {
     EXPECT_THROW(File::WriteAllText("/dev/full", "x"), IOException);
 }
 
+TEST(File, WhatIsNoFileIsRefusedAtOnceAndAFileOfExactlyTheLimitIsRead) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("file_test_" + NewGuid());
+    File::CreateDirectory(folder);
+    // A device that never ends, and a folder.
+    const std::pair<std::filesystem::path, size_t> cases[] = {
+        {"/dev/zero", 1 << 20}, {folder, 1 << 20}, {folder, SIZE_MAX}};
+    for (const auto& [path, limit] : cases) {
+        try {
+            File::ReadAllText(path, limit);
+            ADD_FAILURE() << path << " was read";
+        } catch (const IOException& error) {
+            EXPECT_THAT(error.message(), testing::EndsWith("it is no file")) << path;
+        }
+    }
+    const std::filesystem::path full = folder / "full";
+    File::WriteAllText(full, std::string(1 << 20, 'x'));
+    EXPECT_EQ(File::ReadAllText(full, 1 << 20).size(), size_t(1) << 20);
+    EXPECT_THROW(File::ReadAllText(full, (1 << 20) - 1), InvalidDataException);
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace Base

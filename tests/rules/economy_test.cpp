@@ -334,6 +334,14 @@ greater: {like: equal, avgPayment: 4.9, operation: Greater})"});
     EXPECT_EQ(holding(), "payer equal at_most greater ");
 }
 
+TEST_F(Economy, TheAveragePaymentStaysExactPastSinglePrecision) {
+    NewPlayer({R"(
+above: !AveragePaymentsInPeriodRef {period: 7.00:00:00, avgPayment: 167772.16, operation: Greater})"});
+    // The threshold rounds to 16'777'216 hundredths; the average is one more, which a float cannot tell apart.
+    state->payments = {{timeContext->utcTime(), 16'777'217}};
+    EXPECT_TRUE(rules->conditionChecker().CheckConditionByRef("above"));
+}
+
 TEST_F(Economy, IdleRewardsAccrueToTheirLimitAndAVideoDoublesThem) {
     IAfkRewardsRules& idle = rules->afkRewards();
     loop.Jump(7min + 30s);

@@ -1,10 +1,20 @@
 #include "app/landing/landing_screen.h"
 
 #include "base/async/streams.h"
+#include "base/format.h"
 #include "content/records/records.h"
 #include "ui/collections/selection_lists.h"
 
 namespace Qev::Qaz::UI::Meta {
+namespace {
+
+/// The class's own name, without its namespaces.
+std::string ClassName(const std::type_info& type) {
+    const std::string name = Base::Detail::ClassText(type);
+    return name.substr(name.rfind('.') + 1);
+}
+
+}  // namespace
 
 HomePageViewModel::HomePageViewModel(MetaPtr meta, DecorPageViewModelFactory decorPageFactory, UIModelPtr uiModel,
                                      const GameConfigRef* config)
@@ -50,10 +60,17 @@ LandingScreenViewModel::LandingScreenViewModel(int pageCloseTimeout, UIModelPtr 
       _pageCloseTimeout(Base::TimeSpan::FromMilliseconds(pageCloseTimeout)),
       _backButtons(std::move(backButtons)) {
     using enum MainMenuTab;
-    _pageOfTab = {
+    _pages = std::make_shared<Vyx::RxMvvm::SelectionCollectionModel<PagePtr>>();
+    Add(Base::Disposable::Create([pages = _pages] {
+        for (const PagePtr& page : pages->ToVector()) page->Dispose();
+        pages->Dispose();
+    }));
+    const std::initializer_list<std::pair<MainMenuTab, PagePtr>> pages = {
         {Customers, customersFactory()}, {Home, homeFactory()}, {Quests, questsFactory()}, {Regions, regionsFactory()}};
-    _pages = Add(Vyx::RxMvvm::ToDisposableSelectionCollection(Rx::Return(std::vector{Customers, Home, Quests, Regions}),
-                                                              [this](MainMenuTab tab) { return _pageOfTab.at(tab); }));
+    for (const auto& [tab, page] : pages) {
+        _pageOfTab.emplace(tab, page);
+        CachePage(page);
+    }
     _uiModel->selectedBottomTab()
         .Subscribe([this](MainMenuTab tab) {
             ShowPage(tab);
@@ -82,9 +99,38 @@ Rx::Observable<bool> LandingScreenViewModel::isHidden() const {
 LandingScreenViewModel::PagePtr LandingScreenViewModel::ShowPage(MainMenuTab tab) {
     const auto found = _pageOfTab.find(tab);
     if (found == _pageOfTab.end()) throw Base::NotImplementedException(Base::Format("{0} not implemented", tab));
-    _wantedPage = found->second;
-    if (!_isSwitching && _wantedPage != _shownPage) SwitchPage().Forget();
+    ShowPage(found->second);
     return found->second;
+}
+
+void LandingScreenViewModel::ShowPage(PagePtr page) {
+    Base::Deref(page);
+    _wantedPage = std::move(page);
+    if (!_isSwitching && _wantedPage != _shownPage) SwitchPage().Forget();
+}
+
+bool LandingScreenViewModel::CachePage(const PagePtr& page) {
+    const std::type_info& type = typeid(Base::Deref(page));
+    if (_pagesCached.contains(type)) return false;
+    const auto sameClass = [&type](const PagePtr& shown) { return typeid(*shown) == type; };
+    const auto shown = std::ranges::find_if(_pages->items(), sameClass);
+    if (shown != _pages->items().end() && *shown != page) {
+        throw Base::InvalidOperationException("Page of type '" + ClassName(type) +
+                                              "' already showed but it's not the same page you are trying to cache!");
+    }
+    if (shown == _pages->items().end()) _pages->Add(page);
+    _pagesCached.emplace(type, page);
+    return true;
+}
+
+LandingScreenViewModel::PagePtr LandingScreenViewModel::FindPage(
+    const std::type_info& type, const std::function<bool(const PagePtr&)>& isOne) const {
+    if (const auto cached = _pagesCached.find(type); cached != _pagesCached.end()) return cached->second;
+    const std::vector<PagePtr>& pages = _pages->items();
+    if (const auto newest = std::ranges::find_if(pages.rbegin(), pages.rend(), isOne); newest != pages.rend()) {
+        return *newest;
+    }
+    throw Base::NotImplementedException("There is no any factory registered for page type '" + ClassName(type) + "'");
 }
 
 Async::Task<> LandingScreenViewModel::SwitchPage() {
@@ -100,7 +146,14 @@ Async::Task<> LandingScreenViewModel::SwitchPage() {
         leaving->TrySetEnabled(false);
     }
     _shownPage = _wantedPage;
+    if (!_pages->Contains(_shownPage)) _pages->Add(_shownPage);
     _shownPage->TrySetEnabled(true);
+    // Only the kept pages stay for good.
+    for (const PagePtr& page : _pages->ToVector()) {
+        if (page == _shownPage || _pagesCached.contains(typeid(*page))) continue;
+        _pages->Remove(page);
+        page->Dispose();
+    }
 }
 
 }  // namespace Qev::Qaz::UI::Meta

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <typeindex>
 
 #include "app/landing/panels.h"
 #include "meta/screens/customers/customers_page.h"
@@ -31,7 +32,8 @@ struct HomePageViewModelFactoryDelegate : std::function<std::shared_ptr<HomePage
     using function::function;
 };
 
-/// The frame of the meta game: two bars, and between them the page of the selected tab. All pages live as long as it.
+/// The frame of the meta game: two bars, and between them the page of the selected tab. The pages of the tabs live as
+/// long as it; a page shown from elsewhere leaves at the next switch.
 class LandingScreenViewModel final : public WithCompositeDisposable {
 public:
     using PagePtr = std::shared_ptr<IPageViewModel>;
@@ -53,8 +55,21 @@ public:
 
     /// Begins the switch to the tab's page. Of the requests made while the old page closes, the last one counts.
     PagePtr ShowPage(MainMenuTab tab);
+    /// The kept page of that class, else the newest page that is one; there is no other way to make a page.
+    template <class Page>
+    PagePtr ShowPage() {
+        PagePtr page = FindPage(typeid(Page), [](const PagePtr& shown) { return dynamic_cast<Page*>(shown.get()); });
+        ShowPage(page);
+        return page;
+    }
+    /// A page that is not kept leaves at the next switch, and is disposed then.
+    void ShowPage(PagePtr page);
+    /// Keeps the page for the whole life of the landing screen: false if one of its class is kept already. A second
+    /// page of a class that is on the screen is refused.
+    bool CachePage(const PagePtr& page);
 
 private:
+    PagePtr FindPage(const std::type_info& type, const std::function<bool(const PagePtr&)>& isOne) const;
     Async::Task<> SwitchPage();
     void FollowBackKey(MainMenuTab tab);
 
@@ -62,7 +77,8 @@ private:
     Base::TimeSpan _pageCloseTimeout;
     Async::CancellationToken _lifetime = Async::TokenOf(*this);
     std::map<MainMenuTab, PagePtr> _pageOfTab;
-    SelectionListPtr<PagePtr> _pages;
+    std::map<std::type_index, PagePtr> _pagesCached;
+    std::shared_ptr<Vyx::RxMvvm::SelectionCollectionModel<PagePtr>> _pages;
     PagePtr _shownPage;
     PagePtr _wantedPage;
     bool _isSwitching = false;

@@ -83,6 +83,15 @@ Digests ReadDigests(const fs::path& file) {
     return digests;
 }
 
+/// The digest of a file's content, unless it cannot be read.
+std::optional<std::string> DigestOfContent(const fs::path& file) {
+    try {
+        return Base::Md5Hex(Base::File::ReadAllText(file, OfflineSaveStorage::MaxSaveBytes));
+    } catch (const Base::Exception&) {
+        return std::nullopt;
+    }
+}
+
 /// Whatever stands where a file is to be written and is no file is moved aside, as it cannot be written over.
 void ClearTheWay(const fs::path& file) {
     std::error_code error;
@@ -163,13 +172,16 @@ std::shared_ptr<GameState> OfflineSaveStorage::LoadPrevious() { return Read(Sour
 
 std::shared_ptr<GameState> OfflineSaveStorage::Read(Source source) {
     const fs::path file = source == Source::Save ? SavePath() : PreviousPath();
-    std::error_code error;
-    if (const uintmax_t size = file_size(file, error); !error && size > MaxSaveBytes) {
-        throw Base::InvalidDataException(
-            Base::Format("{0} holds {1} bytes, far more than a save", file.filename().string(), size));
+    std::string text = SaveFile::ReadAllText(file, SaveFileUtility::TextEncoding::Utf8, MaxSaveBytes);
+    const fs::path other = source == Source::Save ? PreviousPath() : SavePath();
+    Digests digests = ReadDigests(file);
+    // Files copied by hand can leave one file's digest beside the other: that says nothing of this file.
+    if (digests.kind == Digests::Kind::Whole && !Base::Contains(digests.known, Base::Md5Hex(text)) &&
+        DigestOfContent(other) == digests.known.front()) {
+        digests = {.kind = Digests::Kind::Garbled,
+                   .why = Base::Format("{0} holds the digest of {1}", DigestOf(file).filename().string(),
+                                       other.filename().string())};
     }
-    std::string text = SaveFile::ReadAllText(file);
-    const Digests digests = ReadDigests(file);
     std::optional<std::string> doubt;
     if (!Base::Contains(digests.known, Base::Md5Hex(text))) {
         if (digests.kind == Digests::Kind::Whole) {
@@ -187,8 +199,13 @@ std::shared_ptr<GameState> OfflineSaveStorage::Read(Source source) {
     _isDoubtTold = _doubt && digests.kind != Digests::Kind::Unreadable;
     _good = std::move(text);
     _mayReplaceSave = source == Source::Save;
-    // The previous version is older than a save that its digest vouches for.
-    _mayReplacePrevious = source == Source::Previous || !_doubt;
+    // The previous version is the one before a save that its digest vouches for, when that digest names it. One that
+    // it does not name, such as a newer save put in its place by hand, is kept.
+    const auto isNamed = [&] {
+        const std::optional<std::string> previous = DigestOfContent(other);
+        return !IsThere(other) || (previous && Base::Contains(digests.known, *previous));
+    };
+    _mayReplacePrevious = source == Source::Previous || (!_doubt && isNamed());
     return state;
 }
 

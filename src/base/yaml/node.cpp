@@ -10,9 +10,10 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
+#include <istream>
 #include <map>
 #include <optional>
-#include <sstream>
+#include <streambuf>
 #include <unordered_set>
 #include <utility>
 
@@ -142,6 +143,10 @@ namespace {
 /// Authored texts hold less than half a node per byte, even with their aliases written out; short ones have a floor.
 constexpr size_t NodesPerByte = 1;
 constexpr size_t NodesAtLeast = 100'000;
+/// A node takes a few hundred bytes while the tree is built, so no text, however long, may stand for more than this.
+constexpr size_t NodesAtMost = 250'000;
+/// The parser holds each byte of a flow collection as a token of about 150 bytes until the collection ends.
+constexpr size_t TextBytesAtMost = 7 << 18;
 /// A long scalar counts once for every this many bytes, so that an alias of a long text costs what it copies.
 constexpr size_t BytesPerNode = 64;
 
@@ -163,6 +168,7 @@ public:
     void OnAlias(const YAML::Mark& mark, YAML::anchor_t anchor) override {
         const auto found = _anchors.find(anchor);
         if (found == _anchors.end()) At(mark).Fail("an alias inside its own anchor");
+        _hasAliases = true;
         Add(found->second.node, YAML::NullAnchor, found->second.cost);
     }
 
@@ -225,8 +231,9 @@ private:
     /// Counts nodes as readers of the tree meet them, so that an alias counts all that its anchor holds.
     void Spend(size_t cost, const Node& at) {
         _nodes += cost;
-        if (_nodes > _budget)
-            at.Fail(Format("the aliases stand for more than {0} nodes, too many for this text", _budget));
+        if (_nodes <= _budget) return;
+        if (_hasAliases) at.Fail(Format("the aliases stand for more than {0} nodes, too many for this text", _budget));
+        at.Fail(Format("the text holds more than {0} nodes, too many for one file", _budget));
     }
 
     void Finish(Node node, YAML::anchor_t anchor, size_t cost) {
@@ -263,19 +270,33 @@ private:
     std::shared_ptr<const std::string> _file;
     const size_t _budget;
     size_t _nodes = 0;
+    bool _hasAliases = false;
     std::vector<OpenNode> _open;
     std::map<YAML::anchor_t, Anchored> _anchors;
     std::optional<Node> _root;
 };
 
+/// Reads a text in place, where a string stream would hold two copies of it.
+class TextBuffer : public std::streambuf {
+public:
+    explicit TextBuffer(std::string_view text) {
+        char* start = const_cast<char*>(text.data());
+        setg(start, start, start + text.size());
+    }
+};
+
 }  // namespace
 
-size_t MaxNodes(size_t textBytes) { return NodesAtLeast + NodesPerByte * textBytes; }
+size_t MaxNodes(size_t textBytes) { return std::min(NodesAtLeast + NodesPerByte * textBytes, NodesAtMost); }
 
 Node Parse(std::string_view text, std::string fileName) {
     TreeBuilder builder(std::move(fileName), text.size());
+    if (text.size() > TextBytesAtMost)
+        builder.At({}).Fail(
+            Format("the text is {0} bytes long, more than the {1} a file may hold", text.size(), TextBytesAtMost));
     try {
-        std::istringstream input{std::string(text)};
+        TextBuffer buffer(text);
+        std::istream input(&buffer);
         YAML::Parser parser(input);
         while (parser.HandleNextDocument(builder)) {
         }

@@ -80,11 +80,12 @@ struct Entry {
 
 /// Aliases repeat what their anchor holds, so that a few bytes could stand for a tree without end, which readers walk
 /// in full. The tree of a text of this many bytes has at most this many nodes, with each alias counted as all that
-/// its anchor holds and a long scalar as several nodes.
+/// its anchor holds and a long scalar as several nodes; and since the nodes take far more memory than their text, no
+/// tree has more than 250,000.
 size_t MaxNodes(size_t textBytes);
 
-/// Parses one document. Anchors, aliases and the merge key "<<" work; a repeated key, and a tree larger than
-/// `MaxNodes`, is an `Error`.
+/// Parses one document. Anchors, aliases and the merge key "<<" work; a repeated key, a tree larger than `MaxNodes`
+/// and a text longer than 1.75 MiB are an `Error`.
 Node Parse(std::string_view text, std::string fileName);
 Node ParseFile(const std::filesystem::path& path);
 

@@ -110,18 +110,21 @@ private:
 /// The longest file that a download takes by default: far more than any content file or bundle of the game.
 inline constexpr int64_t DefaultMaxFileBytes = int64_t{64} << 20;
 
-/// The least that a request must bring in each `window` since it began, counting what it sends and what it receives.
+/// The least that a request must bring in each `window` since it began, counting what it sends and what it receives,
+/// and the `longest` it may take in all. A pace just above the least would otherwise hold a long file for hours.
 struct MinimumRate {
     int64_t bytes = 0;
     Base::TimeSpan window;
+    Base::TimeSpan longest = std::chrono::minutes(5);
 };
 
-/// A slow link brings that in a few seconds; a server that drips its answer is given up on at the first window.
+/// A slow link brings that in a few seconds; a server that drips its answer is given up on at the first window. Five
+/// minutes bring the longest file at a little over 200 KiB a second, and the game's own in far less.
 inline constexpr MinimumRate DefaultMinimumRate{64 * 1024, std::chrono::seconds(30)};
 
-/// The file layer of the game. A request may take any time, as long as it is never silent for `idleTimeout` and keeps
-/// to the `minimumRate`; either failure is a `TimeoutException`. A file longer than `maxFileBytes`, or than the length
-/// that its answer announced, fails its download.
+/// The file layer of the game. A request may take any time up to the `minimumRate`'s longest, as long as it is never
+/// silent for `idleTimeout` and keeps to the `minimumRate`; each failure is a `TimeoutException`. A file longer than
+/// `maxFileBytes`, or than the length that its answer announced, fails its download.
 class EngineWebRequestDownloadableFilesFactory final : public StreamBasedDownloadableFilesFactory {
 public:
     explicit EngineWebRequestDownloadableFilesFactory(

@@ -104,7 +104,8 @@ Async::Task<> AwaitWhileActive(RequestPtr request, std::optional<Base::TimeSpan>
     int64_t position = 0;
     Base::TimeSpan movedAt = now();
     int64_t windowPosition = 0;
-    Base::TimeSpan windowStart = now();
+    const Base::TimeSpan start = now();
+    Base::TimeSpan windowStart = start;
     while (!request->isDone() && !request->isHttpError()) {
         const int64_t reached = request->uploadedBytes() + request->downloadedBytes();
         if (std::exchange(position, reached) < reached) movedAt = now();
@@ -119,6 +120,10 @@ Async::Task<> AwaitWhileActive(RequestPtr request, std::optional<Base::TimeSpan>
             }
             windowPosition = reached;
             windowStart = now();
+        }
+        if (minimumRate && start + minimumRate->longest <= now()) {
+            throw Base::TimeoutException(Base::Format("Too long HTTP request to Url: {0}\n{1} bytes in {2} seconds\n",
+                                                      request->url(), reached, minimumRate->longest.totalSeconds()));
         }
         co_await Async::NextFrame();
         token.ThrowIfCancellationRequested();

@@ -125,8 +125,18 @@ void RunFrames(Window& window, Base::FrameLoop& loop, const QuitDeadline& deadli
 }
 
 int Play(const LaunchOptions& options, const StartUp& start) {
-    if (!options.propertiesFile.empty() && !std::filesystem::is_regular_file(options.propertiesFile)) {
-        throw Base::FileNotFoundException("there is no file " + options.propertiesFile.string());
+    if (!options.propertiesFile.empty()) {
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(options.propertiesFile, error);
+        if (!std::filesystem::exists(status)) {
+            throw Base::FileNotFoundException("there is no file " + options.propertiesFile.string());
+        }
+        // A pipe or a device would keep the start waiting, or never end.
+        if (!std::filesystem::is_regular_file(status)) {
+            throw Base::IOException(options.propertiesFile.string() +
+                                    (std::filesystem::is_directory(status) ? " is a folder" : " is no plain file") +
+                                    ", not a properties file");
+        }
     }
     Application::SetPropertiesFile(options.propertiesFile);
     Folders::SetRoot(options.dataFolder);

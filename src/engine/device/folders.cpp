@@ -56,10 +56,9 @@ fs::path Folders::root() {
 }
 
 FolderLock::FolderLock(const fs::path& folder) {
-    const fs::path file = folder / FileName;
-    _descriptor = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    _descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (_descriptor < 0) {
-        throw Base::IOException("Cannot open " + file.string() + ": " + std::strerror(errno));
+        throw Base::IOException("Cannot open the folder " + folder.string() + ": " + std::strerror(errno));
     }
     if (flock(_descriptor, LOCK_EX | LOCK_NB) == 0) return;
     const int error = errno;
@@ -68,7 +67,7 @@ FolderLock::FolderLock(const fs::path& folder) {
         throw Base::IOException("The game is already open on the folder " + folder.string() +
                                 "; close it there, or name another folder with --data-dir.");
     }
-    throw Base::IOException("Cannot lock " + file.string() + ": " + std::strerror(error));
+    throw Base::IOException("Cannot lock the folder " + folder.string() + ": " + std::strerror(error));
 }
 
 FolderLock::~FolderLock() { close(_descriptor); }

@@ -18,12 +18,10 @@ public:
 };
 
 /// Keeps other processes from taking the same folder for as long as it lives. The system lets go of it when the process
-/// ends, however it ends, so nothing is left behind that blocks the next start.
+/// ends, however it ends, so nothing is left behind that blocks the next start. The lock is held on the folder itself,
+/// so that nothing in it can stand in its way.
 class FolderLock {
 public:
-    /// The name of the file in the folder that the lock is held on.
-    static constexpr const char* FileName = "instance.lock";
-
     /// Throws `IOException` when another process holds the folder, and changes nothing in it then.
     explicit FolderLock(const std::filesystem::path& folder);
     ~FolderLock();

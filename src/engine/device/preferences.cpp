@@ -1,6 +1,7 @@
 #include "engine/device/preferences.h"
 
 #include "base/errors.h"
+#include "base/file.h"
 #include "engine/device/console.h"
 #include "engine/device/folders.h"
 #include "engine/device/private_file.h"
@@ -54,6 +55,9 @@ bool ReadEntry(std::string_view line, Entries& entries) {
 /// The entries of one preference file.
 class Store {
 public:
+    /// Far more than the game's own keys take.
+    static constexpr size_t MaxBytes = 1 << 20;
+
     explicit Store(fs::path file) : _file(std::move(file)) {
         if (fs::exists(_file) && !ReadFile()) SetDamagedFileAside();
     }
@@ -75,11 +79,20 @@ public:
 
 private:
     bool ReadFile() {
-        std::ifstream stream(_file, std::ios::binary);
-        bool intact = stream.is_open();
-        // A last line without its line feed was cut short, so its value cannot be trusted.
-        for (std::string line; std::getline(stream, line);) intact &= !stream.eof() && ReadEntry(line, _entries);
-        return intact && !stream.bad();
+        std::string text;
+        try {
+            text = Base::File::ReadAllText(_file, MaxBytes);
+        } catch (const Base::Exception&) {
+            return false;
+        }
+        bool intact = true;
+        std::string_view rest = text;
+        for (size_t end = rest.find('\n'); !rest.empty(); end = rest.find('\n')) {
+            // A last line without its line feed was cut short, so its value cannot be trusted.
+            intact &= end != std::string_view::npos && ReadEntry(rest.substr(0, end), _entries);
+            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        }
+        return intact;
     }
 
     void SetDamagedFileAside() {

@@ -143,8 +143,10 @@ std::string JSONExtensions::UnescapeASCII(std::string_view text) {
 }
 
 bool JSONExtensions::TryParseAs(std::string_view text, float& result) {
+    // Many digits add up past the largest float, and an infinity would reach whatever counts with it.
+    constexpr float kLargest = std::numeric_limits<float>::max();
     const auto parsed = ParseReal<float>(text);
-    result = parsed.value_or(0);
+    result = std::clamp(parsed.value_or(0), -kLargest, kLargest);
     return parsed.has_value();
 }
 

@@ -23,17 +23,20 @@ bool StepOverBlank(std::string_view text, size_t& position) {
 }
 
 /// The position of the first byte that is not part of a UTF-8 character, or `npos`. Malformed bytes read as U+FFFD,
-/// so one that is not spelt out in the text was not a character.
+/// so one that is not spelt out in the text was not a character; and a surrogate is half of a UTF-16 pair, which
+/// UTF-8 never encodes.
 size_t FindNonUtf8(std::string_view text) {
     constexpr std::string_view kReplacement = "\uFFFD";
     for (size_t position = 0; position < text.size();) {
         const size_t start = position;
         if (static_cast<uint8_t>(text[position]) < 0x80) {
             ++position;
-        } else if (Base::NextCodePoint(text, position) == U'\uFFFD' &&
-                   text.substr(start, position - start) != kReplacement) {
-            return start;
+            continue;
         }
+        const char32_t character = Base::NextCodePoint(text, position);
+        if ((character == U'\uFFFD' && text.substr(start, position - start) != kReplacement) ||
+            (character >= 0xD800 && character <= 0xDFFF))
+            return start;
     }
     return std::string_view::npos;
 }

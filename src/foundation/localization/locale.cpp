@@ -1,6 +1,5 @@
 #include "foundation/localization/locale.h"
 
-#include "base/text.h"
 #include "engine/device/device.h"
 
 namespace Vyx::Localization {
@@ -102,14 +101,8 @@ int LocalizationHelper::FindBestMatchForLocaleInList(const Locale& locale, const
 }
 
 Locale LocaleGetters::GetLocale(const Locale& fallbackLocale) {
-    Locale locale = GetLocaleFromSystem();
-    if (locale == Locale::Null) locale = GetLocaleFromEngine();
+    const Locale locale = GetLocaleFromEngine();
     return locale == Locale::Null ? fallbackLocale : locale;
-}
-
-Locale LocaleGetters::GetLocaleFromSystem() {
-    const std::vector<std::string> parts = Base::Split(Engine::Device::localeName(), "_");
-    return {parts[0], "", parts.size() > 1 ? parts[1] : ""};
 }
 
 Locale LocaleGetters::GetLocaleFromEngine() {

@@ -57,10 +57,11 @@ struct LocalizationHelper {
 
 /// Finds the device's locale.
 struct LocaleGetters {
-    /// The operating system's locale, else that of the engine's language, else the fallback.
+    /// The locale of the engine's language, else the fallback. A phone would first ask its own default locale, with
+    /// script and region; a desktop has only the engine's language, which names no region, so that a locale map entry
+    /// without a region fits it.
     static Locale GetLocale(const Locale& fallbackLocale);
-    /// Each gives `Locale::Null` if it finds none.
-    static Locale GetLocaleFromSystem();
+    /// `Locale::Null` for a language that the table lacks.
     static Locale GetLocaleFromEngine();
 };
 

@@ -148,9 +148,9 @@ void SaveFile::WriteAllText(const Path& path, std::string_view contents, TextEnc
     WriteAllBytes(path, Base::AsBytes(mark + Encode(contents, encoding)));
 }
 
-std::string SaveFile::ReadAllText(const Path& path, TextEncoding encoding) {
+std::string SaveFile::ReadAllText(const Path& path, TextEncoding encoding, size_t maxBytes) {
     using enum TextEncoding;
-    const std::string bytes = Base::File::ReadAllText(path);
+    const std::string bytes = Base::File::ReadAllText(path, maxBytes);
     for (const TextEncoding marked : {MarkedUtf8, MarkedUtf16LittleEndian, MarkedUtf16BigEndian}) {
         const std::string mark = Encode(kByteOrderMark, marked);
         if (bytes.starts_with(mark)) return Decode(std::string_view(bytes).substr(mark.size()), marked);

@@ -63,8 +63,10 @@ struct SaveFile {
     static void WriteAllBytes(const Path& path, std::span<const uint8_t> bytes);
     static std::vector<uint8_t> ReadAllBytes(const Path& path);
     static void WriteAllText(const Path& path, std::string_view contents, TextEncoding encoding = TextEncoding::Utf8);
-    /// A byte-order mark in the file overrides `encoding`.
-    static std::string ReadAllText(const Path& path, TextEncoding encoding = TextEncoding::Utf8);
+    /// A byte-order mark in the file overrides `encoding`. A file of more than `maxBytes` throws
+    /// `InvalidDataException`.
+    static std::string ReadAllText(const Path& path, TextEncoding encoding = TextEncoding::Utf8,
+                                   size_t maxBytes = SIZE_MAX);
 };
 
 }  // namespace Qev::SaveFileUtility

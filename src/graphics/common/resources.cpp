@@ -20,6 +20,8 @@ void DestroyObjectOf(Component* component) {
     if (component) DestroyImmediate(&component->sceneObject());
 }
 
+bool DepthRenderTexturesSupported() { return Graphics::SupportsRenderTextureFormat(TextureFormat::Depth16); }
+
 std::shared_ptr<RenderTexture> MakeRenderTexture(std::string name, const RenderTextureDescriptor& descriptor) {
     auto texture = std::make_shared<RenderTexture>(descriptor);
     texture->SetName(std::move(name));

@@ -18,6 +18,9 @@ Engine::Camera& MakeHiddenCamera(std::string name);
 /// Destroys the component's object at once, unless it is gone already.
 void DestroyObjectOf(Engine::Component* component);
 
+/// Whether the device can draw depth into a texture of its own, which captured depth and shadow maps need.
+bool DepthRenderTexturesSupported();
+
 /// Null when the device refuses it.
 std::shared_ptr<Engine::RenderTexture> MakeRenderTexture(std::string name,
                                                          const Engine::RenderTextureDescriptor& descriptor);

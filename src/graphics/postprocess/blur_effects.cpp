@@ -214,9 +214,11 @@ private:
 
 class DepthOfFieldPostEffect final : public BlurringEffect {
 public:
-    DepthOfFieldPostEffect() : BlurringEffect("DepthOfFieldPostEffect", KeywordOf(false)) {}
+    DepthOfFieldPostEffect()
+        : BlurringEffect("DepthOfFieldPostEffect", KeywordOf(false)), _forceDisable(!DepthRenderTexturesSupported()) {}
 
     void Init(PostEffectSettings& settings, Camera& camera, RenderTextureManager& textures) override {
+        if (_forceDisable) return;
         const auto& values = settings.As<DepthOfFieldPostEffectSettings>();
         InitBlur(values.blurQuality, 1);
         _blurSizeFactor = SideFactors(4);
@@ -233,7 +235,14 @@ public:
         BlurringEffect::Destroy();
     }
 
+    int GetPassCount() const override { return _forceDisable ? 0 : BlurringEffect::GetPassCount(); }
+
+    void Show() override {
+        if (!_forceDisable) BlurringEffect::Show();
+    }
+
     PipelineResetStatus Tick(PostEffectSettings& settings) override {
+        if (_forceDisable) return PipelineResetStatus::DontReset;
         auto& values = settings.As<DepthOfFieldPostEffectSettings>();
         values.focusDistance = std::max(values.focusDistance, 0.f);
         values.nearPlane = Math::Clamp(values.nearPlane, 0, values.focusDistance);
@@ -246,6 +255,7 @@ public:
     }
 
     void DoPass(PostEffectSettings& settings, const Frame& source, int pass) override {
+        if (_forceDisable) return;
         const auto& values = settings.As<DepthOfFieldValues>();
         if (!source.depth) {
             if (pass == 0) RenderTextureManager::Blit(source.color, *_quarterSizeTexture1, *_dofMaterial, 1);
@@ -260,6 +270,7 @@ public:
     }
 
     void PatchCompose(PostEffectSettings&, Material& compose) override {
+        if (_forceDisable) return;
         _quarterSizeTexture2->ApplyToMaterial(compose, "_DoFBlurTexture", "_DoFBlurTexture_ST");
     }
 
@@ -276,6 +287,8 @@ private:
         RenderTextureManager::Blit(source.color, *_halfSizeTexture, *_dofMaterial);
     }
 
+    /// Without depth textures there is no depth to blur by, so the effect does nothing at all.
+    const bool _forceDisable;
     Handle<Camera> _camera;
     std::shared_ptr<Material> _dofMaterial;
     Cell _halfSizeTexture, _quarterSizeTexture1, _quarterSizeTexture2;

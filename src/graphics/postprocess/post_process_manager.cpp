@@ -100,6 +100,7 @@ void PostProcessManager::RenderScreenshot(std::shared_ptr<RenderTexture> texture
 }
 
 void PostProcessManager::OnCreated() {
+    _canCaptureDepth = Vyx::Ubn::DepthRenderTexturesSupported();
     if (auto* camera = GetComponent<Camera>()) _attachedCameras.insert(_attachedCameras.begin(), camera);
 }
 
@@ -125,7 +126,7 @@ void PostProcessManager::OnUpdate() {
     if (!Graphics::hasDevice()) return;
     if (_screenTexture && GetScreenSize() != Vector2Int{_screenTexture->width(), _screenTexture->height()})
         DestroyProgram();
-    if (captureDepth != (_screenDepthTexture != nullptr) || _depthBits != platformDepthBits()) DestroyTargetBuffers();
+    if (captureDepth != _captureDepth || _depthBits != platformDepthBits()) DestroyTargetBuffers();
     if (!_currentConfiguration || (!_screenTexture && !SetTargetBuffers()) || (!_postProcessProgram && !Init())) {
         return Disable("disabling");
     }
@@ -146,11 +147,13 @@ bool PostProcessManager::Init() {
 }
 
 bool PostProcessManager::SetTargetBuffers() {
+    _captureDepth = captureDepth;
     _depthBits = platformDepthBits();
+    const bool capturesDepth = _captureDepth && _canCaptureDepth;
     _screenTexture =
-        CreateScreenTexture(" color buffer", "texture", TextureFormat::RGBA8, captureDepth ? 0 : _depthBits);
+        CreateScreenTexture(" color buffer", "texture", TextureFormat::RGBA8, capturesDepth ? 0 : _depthBits);
     if (!_screenTexture) return false;
-    if (captureDepth) {
+    if (capturesDepth) {
         _screenDepthTexture = CreateScreenTexture(" depth buffer", "depth texture",
                                                   _depthBits > 16 ? TextureFormat::Depth24 : TextureFormat::Depth16, 0);
         if (!_screenDepthTexture) return false;

@@ -85,6 +85,10 @@ private:
     std::shared_ptr<Engine::RenderTexture> _screenTexture;
     std::shared_ptr<Engine::RenderTexture> _screenDepthTexture;
     std::shared_ptr<Engine::RenderTexture> _windowTexture;
+    /// Read when the component is made. Without them depth is not captured, whatever `captureDepth` says.
+    bool _canCaptureDepth = false;
+    /// The values with which the screen textures were made.
+    bool _captureDepth = false;
     int _depthBits = 0;
     Engine::Handle<PostProcessConfiguration> _currentConfiguration;
     std::optional<Blend> _blend;

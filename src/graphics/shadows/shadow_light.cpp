@@ -31,7 +31,7 @@ Matrix4 DeviceProjectionOf(const Camera& camera) {
 }  // namespace
 
 bool ShadowLight::DepthTexturesSupported() {
-    return !forceDepthTextureNotSupported && Graphics::SupportsRenderTextureFormat(TextureFormat::Depth16);
+    return !forceDepthTextureNotSupported && Vyx::Ubn::DepthRenderTexturesSupported();
 }
 
 Matrix4 ShadowLight::BiasMatrix(const Matrix4& deviceProjection) {

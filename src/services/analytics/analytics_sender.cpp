@@ -5,6 +5,17 @@
 #include "foundation/json/json.h"
 
 namespace Qev::Analytics {
+namespace {
+
+/// The collector was not reached, or not heard out. An answer that arrived but could not be read is no such error:
+/// posting the record again would only fetch it again.
+bool IsConnectionError(const Engine::WebRequest& request) {
+    if (!request.isNetworkError()) return false;
+    const Engine::WebRequestFault fault = request.fault();
+    return fault != Engine::WebRequestFault::TooLarge && fault != Engine::WebRequestFault::Receiver;
+}
+
+}  // namespace
 
 AnalyticsJsonSender::AnalyticsJsonSender(std::shared_ptr<JSON::IJSON> jsonCodec) : _jsonCodec(std::move(jsonCodec)) {
     Rx::EveryUpdate().Subscribe([this] { ProcessQueue(); }).AddTo(*this);
@@ -37,8 +48,8 @@ std::shared_ptr<Engine::WebRequest> AnalyticsJsonSender::Post(std::string body) 
 void AnalyticsJsonSender::ProcessQueue() {
     if (!_isEnabled || !_useQueue || _queue.empty()) return;
     QueueEntry& head = _queue.front();
-    if (!head.latestAttempt || head.latestAttempt->isNetworkError()) head.latestAttempt = Post(head.body);
-    const bool isSettled = !head.latestAttempt || head.latestAttempt->state() == Engine::WebRequestState::Finished;
+    if (!head.latestAttempt || IsConnectionError(*head.latestAttempt)) head.latestAttempt = Post(head.body);
+    const bool isSettled = !head.latestAttempt || head.latestAttempt->isDone();
     if (isSettled) _queue.pop_front();
 }
 

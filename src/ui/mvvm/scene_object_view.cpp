@@ -40,6 +40,14 @@ void SceneObjectExtension::Destroy(Engine::SceneObject* sceneObject) {
     Engine::Destroy(sceneObject);
 }
 
+void SceneObjectExtension::SetActiveAllChild(Engine::SceneObject* parrent, bool isActive) {
+    if (!parrent || parrent->isDestroyed()) return;
+    parrent->SetActive(isActive);
+    // A child may come or go as its parent is switched.
+    const std::vector<Engine::RectTransform*> children = parrent->transform().children();
+    for (Engine::RectTransform* child : children) SetActiveAllChild(&child->sceneObject(), isActive);
+}
+
 std::string SceneObjectExtension::GetFullName(const Engine::Entity& entity) {
     return "/" + entity.sceneObject().path();
 }

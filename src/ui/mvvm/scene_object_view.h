@@ -80,6 +80,9 @@ std::string GetFullName(const Engine::Entity& entity);
 /// The root canvas on or above the object, or null.
 Engine::Canvas* FindRootCanvas(const Engine::Transform& currentTransform);
 
+/// Switches the object and every object below it, each parent before its children. A missing object is ignored.
+void SetActiveAllChild(Engine::SceneObject* parrent, bool isActive);
+
 /// Runs `job` on each element that still exists.
 template <class T, class F>
 void SafeForEach(const std::vector<Engine::Handle<T>>& handles, F job) {

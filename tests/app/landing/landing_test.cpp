@@ -22,8 +22,66 @@ protected:
         selectedTab = Resolve<IMetaUIModel>()->selectedBottomTab();
     }
 
+    std::shared_ptr<LandingScreenViewModel> landing() const {
+        const auto root = std::dynamic_pointer_cast<Root::RootViewModel>(rootScope().Resolve<IRootViewModel>());
+        return std::dynamic_pointer_cast<LandingScreenViewModel>(Base::Deref(root).background().value());
+    }
+    /// A quests page beside the one that the landing screen keeps.
+    std::shared_ptr<IPageViewModel> AnotherQuestsPage() const { return Resolve<QuestsViewModelFactory>()(); }
+
     Rx::Property<MainMenuTab> selectedTab;
 };
+
+/// A page that no landing screen has. It shows as the plain panel, having nothing to bind.
+class PanelViewModel final : public PageViewModel {};
+
+TEST_F(Landing, ItsPagesAreFoundByClassAndAPageIsKeptOncePerClass) {
+    const auto landing = this->landing();
+    ASSERT_NE(landing, nullptr);
+    const auto quests = landing->ShowPage<QuestsViewModel>();
+    EXPECT_EQ(quests, landing->pages()->At(2));
+    app->AdvanceUntil([&] { return app->IsShown("Quests"); });
+    EXPECT_EQ(selectedTab.value(), MainMenuTab::Home) << "a page shown by class leaves the tab alone";
+    EXPECT_EQ(landing->ShowPage<IRegionListPageViewModel>(), landing->pages()->At(3)) << "kept under its own class";
+    EXPECT_FALSE(landing->CachePage(quests));
+    EXPECT_FALSE(landing->CachePage(AnotherQuestsPage())) << "a page of a kept class is not kept again";
+    try {
+        landing->ShowPage<PanelViewModel>();
+        ADD_FAILURE() << "a page was made without a factory";
+    } catch (const Base::NotImplementedException& error) {
+        EXPECT_STREQ(error.what(), "There is no any factory registered for page type 'PanelViewModel'");
+    }
+
+    const auto shown = std::make_shared<PanelViewModel>();
+    landing->ShowPage(shown);
+    app->AdvanceUntil([&] { return shown->isEnabled().value(); });
+    EXPECT_EQ(landing->ShowPage<PanelViewModel>(), shown) << "the newest page of its class";
+    try {
+        landing->CachePage(std::make_shared<PanelViewModel>());
+        ADD_FAILURE() << "a second page of a shown class was kept";
+    } catch (const Base::InvalidOperationException& error) {
+        EXPECT_STREQ(
+            error.what(),
+            "Page of type 'PanelViewModel' already showed but it's not the same page you are trying to cache!");
+    }
+    EXPECT_TRUE(landing->CachePage(shown));
+    EXPECT_EQ(landing->pages()->Count(), 5);
+}
+
+TEST_F(Landing, APageThatIsNotKeptLeavesAtTheNextSwitch) {
+    const auto landing = this->landing();
+    const auto other = std::make_shared<PanelViewModel>();
+    landing->ShowPage(other);
+    app->AdvanceUntil([&] { return other->isEnabled().value(); });
+    EXPECT_EQ(landing->pages()->Count(), 5);
+    EXPECT_EQ(landing->pages()->At(4), other);
+
+    selectedTab.Set(MainMenuTab::Customers);
+    app->AdvanceUntil([&] { return landing->pages()->At(0)->isEnabled().value(); });
+    EXPECT_EQ(landing->pages()->Count(), 4);
+    EXPECT_LT(landing->pages()->IndexOf(other), 0);
+    EXPECT_TRUE(other->IsDisposed());
+}
 
 TEST_F(Landing, ALockedTabOnlyTellsWhatOpensIt) {
     Shot("landing");

@@ -1,4 +1,5 @@
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "rules/player_rules.h"
 #include "rules/saved_state_check.h"
 #include "support/content/content.h"
+#include "support/main/late_writer.h"
 #include "support/offline/offline_fixture.h"
 
 namespace Qev::Jub::Meta::Protocol {
@@ -294,6 +296,58 @@ TEST_F(SaveAndPrevious, ADigestThatCannotBeReadLetsTheFileGoOnAndWhatStandsInIts
     EXPECT_TRUE(std::filesystem::is_directory(Beside(".previous.unusable-1") / "inside"));
 }
 
+TEST_F(SaveAndPrevious, FilesAndDigestsSwappedByHandLoseNothing) {
+    using Path = std::function<std::filesystem::path(const char*)>;
+    const auto swap = [](const std::filesystem::path& one, const std::filesystem::path& other) {
+        const std::string text = File::ReadAllText(one);
+        File::WriteAllText(one, File::ReadAllText(other));
+        File::WriteAllText(other, text);
+    };
+    const FileDamage cases[] = {
+        // Each file whole with its digest, the newer one in the previous one's place.
+        {"the save and the previous version swapped",
+         [&](const Path& at) { swap(at(""), at(".previous")), swap(at(".digest"), at(".previous.digest")); }, 0, false},
+        {"the save's digest a copy of the previous one's",
+         [&](const Path& at) { File::WriteAllText(at(".digest"), File::ReadAllText(at(".previous.digest"))); }, 1,
+         true},
+        {"the save's digest a link to the previous one's",
+         [&](const Path& at) {
+             File::Delete(at(".digest"));
+             std::filesystem::create_symlink(at(".previous.digest").filename(), at(".digest"));
+         },
+         1, true},
+    };
+    for (const FileDamage& change : cases) {
+        Restore();
+        change.damage([&](const char* suffix) { return Beside(suffix); });
+        // The save goes on in each case, so the previous version is the one to keep.
+        const std::string previous = File::ReadAllText(Beside(".previous"));
+        told.clear();
+        Launch();
+        EXPECT_EQ(Progress(), change.progress) << change.name;
+        EXPECT_EQ(told, change.isTold ? std::vector<std::optional<Base::DateTime>>{saveTime}
+                                      : std::vector<std::optional<Base::DateTime>>{})
+            << change.name;
+        for (int start = 0; start < 2; ++start) {
+            protocol->PurchaseLives(1).Result();
+            Launch();
+        }
+        EXPECT_EQ(Progress(), change.progress) << change.name;
+        EXPECT_TRUE(IsKept(previous)) << change.name;
+    }
+}
+
+TEST_F(SaveAndPrevious, APipeInPlaceOfTheSaveIsSetAsideAtOnceAndTheOneBeforeItGoesOn) {
+    File::Delete(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    LateWriter writer(path);
+    Launch();
+    EXPECT_FALSE(writer.Stop());
+    EXPECT_EQ(Progress(), 0);
+    EXPECT_EQ(told, std::vector<std::optional<Base::DateTime>>{previousTime});
+    EXPECT_TRUE(std::filesystem::is_fifo(Beside(".unusable-1")));
+}
+
 TEST_F(SaveAndPrevious, ADigestFarLargerThanADigestIsNotRead) {
     File::WriteAllText(Beside(".digest"), [] {
         std::string lines;
@@ -371,6 +425,11 @@ TEST_F(OfflineSave, CountsAndTextsBeyondTheGamesLimitsAreBoundWhenTheSaveIsRead)
         {"\"totalWinCount\":0", "\"totalWinCount\":-3", [&] { return state->playerGameplay.totalWinCount; }, 0},
         {"\"winsInRow\":0", "\"winsInRow\":2147483647", [&] { return state->playerGameplay.winsInRow; },
          SavedStateCheck::MaxCounter},
+        {"\"score\":0", "\"score\":9223372036854775807", [&] { return state->playerGameplay.score; },
+         SavedStateCheck::MaxAmount},
+        {"\"totalMoneySpent\":0", "\"totalMoneySpent\":-1", [&] { return state->totalMoneySpent; }, 0},
+        {"\"gamesTillReminder\":0", "\"gamesTillReminder\":-2147483648",
+         [&] { return state->tutorial.gamesTillReminder; }, -SavedStateCheck::MaxCounter},
     };
     for (const Case& change : cases) {
         WriteAsTheGameWould(Base::Replace(goodText, change.from, change.to));

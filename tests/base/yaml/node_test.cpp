@@ -52,6 +52,24 @@ TEST(YamlNode, AliasesThatStandForFarMoreThanTheirTextAreRefusedByFile) {
     }
 }
 
+TEST(YamlNode, TextsThatHoldTooManyNodesOrBytesAreRefusedBeforeTheyFillMemory) {
+    // The parser holds a whole flow collection before it hands over its first item, and nodes take far more memory
+    // than their text, so the bounds are absolute and come before any alias.
+    const std::pair<std::string, std::string> texts[] = {
+        {"[" + Repeated("0", 300'000) + "]", "the text holds more than 250000 nodes"},
+        {Repeated("- 0", 300'000, "\n"), "the text holds more than 250000 nodes"},
+        {std::string(400'000, '#') + "\na: &a [" + Repeated("0", 1000) + "]\nb: [" + Repeated("*a", 300) + "]",
+         "the aliases stand for more than 250000 nodes"},
+        {std::string((7 << 18) + 1, '#'), "the text is 1835009 bytes long, more than the 1835008 a file may hold"},
+    };
+    for (const auto& [text, message] : texts) {
+        EXPECT_THAT([&] { Yaml::Parse(text, "big.yaml"); },
+                    testing::ThrowsMessage<Yaml::Error>(testing::AllOf(StartsWith("big.yaml:"), HasSubstr(message))))
+            << text.substr(0, 40);
+    }
+    EXPECT_EQ(Yaml::Parse(std::string(7 << 18, '#'), "comment.yaml").kind(), Yaml::Node::Kind::Null);
+}
+
 TEST(YamlNode, AliasesWithinTheirBudgetAreWrittenOut) {
     const Yaml::Node lists = Yaml::Parse(NestedAliases(4, 10, false), "fine.yaml");
     EXPECT_EQ(CountNodes(lists.At("l3")), 11111u);

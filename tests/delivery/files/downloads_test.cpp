@@ -152,15 +152,18 @@ TEST_F(Downloads, OnlySilenceTimesOut) {
     EXPECT_EQ(Base::MessageOf(download.error()), "Timed out HTTP request to Url: " + url + "\n");
 }
 
-TEST_F(Downloads, ADripIsGivenUpAtTheFirstWindowThatBringsTooLittle) {
-    files = std::make_shared<EngineWebRequestDownloadableFilesFactory>(StartUp(), 15s, DefaultMaxFileBytes,
-                                                                       MinimumRate{3, 10s});
+TEST_F(Downloads, ADripIsGivenUpAtTheFirstWindowThatBringsTooLittleOrWhenItTakesTooLong) {
     const struct {
         Base::TimeSpan pace;
+        Base::TimeSpan longest;
         std::string failure;
         Base::TimeSpan taken;
-    } drips[] = {{2s, "", 28s}, {5s, "Too slow HTTP request to Url: " + url + "\n2 bytes in 10 seconds", 10s}};
-    for (const auto& [pace, failure, taken] : drips) {
+    } drips[] = {{2s, 5min, "", 28s},
+                 {5s, 5min, "Too slow HTTP request to Url: " + url + "\n2 bytes in 10 seconds", 10s},
+                 {2s, 20s, "Too long HTTP request to Url: " + url + "\n10 bytes in 20 seconds", 20s}};
+    for (const auto& [pace, longest, failure, taken] : drips) {
+        files = std::make_shared<EngineWebRequestDownloadableFilesFactory>(StartUp(), 15s, DefaultMaxFileBytes,
+                                                                           MinimumRate{3, 10s, longest});
         server.Reply("/wares.bin", {200, "a loaf of bread", {}, Fault::Drip});
         const size_t requests = server.requests().size();
         progress->bytesDownloaded = 0;

@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -152,6 +153,41 @@ TEST_F(WholeProgram, ASecondGameOnTheSameFolderSaysSoEndsAndTouchesNothing) {
     kill(killed, SIGKILL);
     waitpid(killed, nullptr, 0);
     EXPECT_EXIT(run(), ExitedWithCode(0), "quit at width 200");
+
+    // Nor does anything that lies in the folder, such as what stands at the name of earlier versions' lock file.
+    const std::filesystem::path lockFile = Folders::persistentData() / "instance.lock";
+    const std::pair<const char*, std::function<void()>> obstacles[] = {
+        {"a folder", [&] { std::filesystem::create_directories(lockFile / "inside"); }},
+        {"a link to itself", [&] { std::filesystem::create_symlink(lockFile.filename(), lockFile); }},
+        {"a link to nowhere", [&] { std::filesystem::create_symlink(folders.root() / "absent" / "lock", lockFile); }},
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(lockFile.c_str(), 0600), 0); }},
+    };
+    for (const auto& [name, place] : obstacles) {
+        std::filesystem::remove_all(lockFile);
+        place();
+        EXPECT_EXIT(run(), ExitedWithCode(0), "quit at width 200") << name;
+    }
+}
+
+TEST_F(WholeProgram, APropertiesFileThatIsNoFileIsNamedForWhatItIs) {
+    // Forked as it is, so that the child sees this process's folder.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const TemporaryFolders folders;
+    const std::filesystem::path pipe = folders.root() / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {folders.root() / "absent", "there is no file " + (folders.root() / "absent").string()},
+        {folders.root(), folders.root().string() + " is a folder, not a properties file"},
+        {pipe, pipe.string() + " is no plain file, not a properties file"},
+        {"/dev/zero", "/dev/zero is no plain file, not a properties file"},
+    };
+    for (const auto& [file, message] : cases) {
+        const Arguments arguments{"tillhouse", "--data-dir", folders.root().c_str(), "--properties", file.c_str()};
+        EXPECT_EXIT(std::_Exit(RunApplication(static_cast<int>(arguments.size()), arguments.data(),
+                                              [] { return Base::Disposable(); })),
+                    ExitedWithCode(1), "^tillhouse: " + message + "\n$")
+            << file;
+    }
 }
 
 TEST_F(WholeProgram, WithoutADisplayItSaysSoAndFails) {

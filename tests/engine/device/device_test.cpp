@@ -3,8 +3,11 @@
 #include "engine/device/application.h"
 #include "engine/device/folders.h"
 #include "engine/device/preferences.h"
+#include "support/main/late_writer.h"
 
 #include <gmock/gmock.h>
+
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -45,6 +48,18 @@ TEST_F(DeviceFiles, ADamagedFileIsSetAsideAndItsWholeEntriesAreKept) {
     EXPECT_EQ(Preferences::GetInt("sound"), 1);
     EXPECT_FALSE(Preferences::HasKey("cut"));
     EXPECT_TRUE(fs::exists(file.string() + ".damaged"));
+}
+
+TEST_F(DeviceFiles, APipeInPlaceOfThePreferencesIsSetAsideAtOnceAndTheyAreWrittenAnew) {
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    Testing::LateWriter writer(file);
+    EXPECT_EQ(Preferences::GetInt("player", 7), 7);
+    EXPECT_FALSE(writer.Stop());
+    EXPECT_TRUE(fs::is_fifo(file.string() + ".damaged"));
+    Preferences::SetInt("player", 8);
+    Preferences::Save();
+    Preferences::Reload();
+    EXPECT_EQ(Preferences::GetInt("player"), 8);
 }
 
 TEST_F(DeviceFiles, AFailedSaveKeepsTheOldFileAndIsTriedAgain) {

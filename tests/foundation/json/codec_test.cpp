@@ -85,6 +85,8 @@ TEST_F(Json, BytesThatAreNotUtf8AreRefusedWhereverTheyStand) {
         {"[\"\xE2\x82\"]", 2},
         {"[1\xFF]", 2},
         {"[\"\xED\xA0\"]", 2},
+        {"[\"\xED\xA0\x80\"]", 2},
+        {"{\"name\":\"B\xED\xBF\xBF\"}", 10},
         {"{\"floors\":\xB9}", 10},
         {"[\"tail\xF0\x9F\x8D\"]", 6},
         {"\xFF[1]", 0},
@@ -241,6 +243,15 @@ TEST(JsonNumbers, AreReadByTheDialectsOwnRules) {
         double value = 7;
         EXPECT_EQ(JSONExtensions::TryParseAs(text, value), expected.has_value()) << text;
         EXPECT_EQ(value, expected.value_or(0)) << text;
+    }
+    double wide = 0;
+    EXPECT_TRUE(JSONExtensions::TryParseAs("1" + std::string(400, '0'), wide));
+    EXPECT_EQ(wide, DBL_MAX);
+    for (const std::string& text :
+         {"1" + std::string(400, '0'), "9" + std::string(38, '9') + "e38", "-9" + std::string(38, '9') + "e38"}) {
+        float narrow = 0;
+        EXPECT_TRUE(JSONExtensions::TryParseAs(text, narrow)) << text;
+        EXPECT_EQ(std::abs(narrow), FLT_MAX) << text;
     }
     double longFraction = 0;
     ASSERT_TRUE(JSONExtensions::TryParseAs("0.987654321098765432109876543210", longFraction));

@@ -259,6 +259,30 @@ TEST_F(PostProcess, AWorkingManagerWritesNothingToTheConsole) {
     EXPECT_THAT(heard, testing::IsEmpty());
 }
 
+TEST_F(PostProcess, ADeviceWithoutDepthTexturesCapturesNoDepthAndLeavesDepthOfFieldInert) {
+    Graphics::DetachDevice();
+    PostProcessManager& withoutDepth = Start("DepthOfFieldPostEffectSettings: {}", /*captureDepth=*/true);
+    PostProcessConfiguration& configuration = *withoutDepth.defaultConfiguration;
+    const PostEffectType type = configuration.GetPostEffectTypes().at(0);
+    const std::unique_ptr<PostEffect> depthOfField = type();
+    Graphics::AttachDevice(true);
+
+    auto& settings = configuration.GetSettings(type)->As<DepthOfFieldPostEffectSettings>();
+    RenderTextureManager textures;
+    depthOfField->Init(settings, app.Find<Camera>("Main"), textures);
+    depthOfField->Show();
+    settings.blurQuality = BlurQuality::High;
+    EXPECT_EQ(depthOfField->Tick(settings), PostEffect::PipelineResetStatus::DontReset);
+    EXPECT_EQ(depthOfField->GetPassCount(), 0);
+    EXPECT_FALSE(depthOfField->IsVisible());
+
+    Picture();
+    EXPECT_TRUE(withoutDepth.enabled());
+    EXPECT_EQ(withoutDepth.TargetDepthTexture(), nullptr);
+    EXPECT_EQ(Base::Deref(withoutDepth.TargetTexture()).descriptor().depthBits, 16);
+    EXPECT_THAT(complaints, testing::IsEmpty());
+}
+
 TEST_F(PostProcess, MisconfiguredComponentsSayWhyAndDisableThemselves) {
     app.Build("{name: Ghost, Camera: {}, PostProcessManager: {}, MotionBlurPostEffectCaptureVelocityHelper: {}}");
     EXPECT_THAT(complaints,

@@ -78,4 +78,14 @@ TEST_F(Envelope, QueuedRecordsSurviveAnOutageAndArriveInOrder) {
     EXPECT_EQ(bodies, R"({"n":1}{"n":1}{"n":1}{"n":2}{"n":3})");
 }
 
+TEST_F(Envelope, AQueuedRecordWhoseAnswerCannotBeReadIsDroppedAndTheNextGoesOut) {
+    server.Script("/events", {{.headers = {{"Content-Length", "1000000000000"}}, .fault = Fault::Endless}, {200}});
+    sender->SetUseQueue(true);
+    for (int n : {1, 2}) sender->SendEventInfo({{"n", n}});
+    ASSERT_TRUE(Testing::PumpUntil([&] { return server.requests().size() == 2; }));
+    loop.Frames(3);
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(server.requests()[0].body + server.requests()[1].body, R"({"n":1}{"n":2})");
+}
+
 }  // namespace

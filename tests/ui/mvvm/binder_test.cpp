@@ -305,5 +305,22 @@ TEST_F(Binder, AFontIdAsksTheProviderForTheFontOfEachLanguage) {
     EXPECT_THAT(asked, ElementsAre("serif en", "serif de"));
 }
 
+TEST_F(Binder, SetActiveAllChildSwitchesTheObjectAndAllBelowIt) {
+    using Engine::SceneObject;
+    SceneObject& top = SceneObject::Create("top");
+    SceneObject& child = SceneObject::Create("child", &top.transform());
+    SceneObject& grandchild = SceneObject::Create("grandchild", &child.transform());
+    child.SetActive(false);
+    grandchild.SetActive(false);
+
+    SceneObjectExtension::SetActiveAllChild(&top, true);
+    EXPECT_TRUE(top.activeSelf() && child.activeSelf() && grandchild.activeSelf());
+    EXPECT_TRUE(grandchild.activeInHierarchy());
+    SceneObjectExtension::SetActiveAllChild(&child, false);
+    EXPECT_TRUE(top.activeSelf());
+    EXPECT_FALSE(child.activeSelf() || grandchild.activeSelf());
+    SceneObjectExtension::SetActiveAllChild(nullptr, true);
+}
+
 }  // namespace
 }  // namespace Testing

@@ -29,6 +29,13 @@ int CountActiveChildren(const Engine::Transform& parent) {
     return count;
 }
 
+/// Whether the whole card lies in the list's window.
+bool IsWhollyInSight(const Engine::ScrollView& view, const Engine::RectTransform& card) {
+    const Engine::Rect window = view.viewport().rect();
+    const Engine::Bounds box = Vyx::RxMvvm::ScrollRectUtility::GetRelativeBounds(view.viewport(), card);
+    return box.min().y >= window.yMin() - 1 && box.max().y <= window.yMax() + 1;
+}
+
 }  // namespace
 
 void CustomerTintView::Bind(const std::shared_ptr<ICustomerViewModel>& card, ITypedBinder&, Bindings& container) {
@@ -58,6 +65,8 @@ Async::Task<> CustomersPageView::ScrollTo(Engine::Handle<CustomersPageView> self
 
     const Engine::ScrollView& view = *self->_scrollRect;
     const Engine::RectTransform& card = view.content().GetChild(index);
+    // A card in sight already is shown best where it is: a scroll would only hide the top of the list.
+    if (IsWhollyInSight(view, card)) co_return;
     const Engine::Vector2 position = Vyx::RxMvvm::ScrollRectUtility::GetRelativeChildOffset(
         view, card, self->_viewportPivot, self->_childPivot, self->_childOffset);
     co_await SmoothScrollTo::Of(view).MoveTo(position, token);

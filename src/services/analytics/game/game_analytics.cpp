@@ -55,6 +55,22 @@ int GetVirtualPriceForIAP(const IapRef& iapRef) { return Base::RoundToInt(iapRef
 
 }  // namespace
 
+GameAnalytics::LogEventContext& GameAnalytics::LogEventContext::Put(const std::string& slot, std::string value) {
+    _record.At(slot) = std::move(value);
+    return *this;
+}
+
+GameAnalytics::LogEventContext& GameAnalytics::LogEventContext::AddField(const std::string& key, std::string value) {
+    _jsonFields.Add(key, std::move(value));
+    return *this;
+}
+
+void GameAnalytics::LogEventContext::Send(ISharedAnalytics& sharedAnalytics) {
+    Record record = _record;
+    record.Add("jsonFields", Base::Value::From(_jsonFields));
+    sharedAnalytics.LogEvent(_evtName, record);
+}
+
 GameAnalytics::GameAnalytics(Services services) : _services(std::move(services)) {
     for (const auto* signals : _services.reference->GetAll<TutorialMissionAnalyticsSignalsRef>()) {
         _missionAnalyticsSignals.Add(signals->missionRef, signals);

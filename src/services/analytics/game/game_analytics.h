@@ -37,6 +37,28 @@ public:
 
     static constexpr auto PREFS_SESSION_STARTED_FLAG = "analytics_flag_session_started";
 
+    /// Builds a record of one general value slot, slot by slot, and sends it.
+    class LogEventContext {
+    public:
+        explicit LogEventContext(std::string evtName) : _evtName(std::move(evtName)) {}
+
+        LogEventContext& AddSt1(std::string value) { return Put("st1", std::move(value)); }
+        LogEventContext& AddSt2(std::string value) { return Put("st2", std::move(value)); }
+        LogEventContext& AddSt3(std::string value) { return Put("st3", std::move(value)); }
+        LogEventContext& AddV(std::string value) { return Put("v", std::move(value)); }
+        LogEventContext& AddLevel(std::string value) { return Put("level", std::move(value)); }
+        /// Throws `ArgumentException` for a key that is there already.
+        LogEventContext& AddField(const std::string& key, std::string value);
+        void Send(ISharedAnalytics& sharedAnalytics);
+
+    private:
+        LogEventContext& Put(const std::string& slot, std::string value);
+
+        std::string _evtName;
+        Record _record = {{"st1", ""}, {"st2", ""}, {"st3", ""}, {"v", ""}, {"level", ""}};
+        Fields _jsonFields;
+    };
+
     explicit GameAnalytics(Services services);
 
     /// While `hasMetaStarted`, the session stops on each pause and on disposal, and starts again on each resume.

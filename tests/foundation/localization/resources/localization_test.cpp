@@ -48,8 +48,21 @@ TEST_F(Texts, EveryDeviceFindsTheGamesOwnTable) {
         const Localization shipped(LocaleGetters::GetLocale({"en", "", ""}),
                                    std::make_shared<ResourcesLocalizationSource>("LocaleMap"));
         EXPECT_TRUE(shipped.Contains("LID_EMPTY_STRING"));
-        EXPECT_EQ(shipped.locale().ToString(), device[0] == 'C' ? "en" : std::string(device, 5));
+        EXPECT_EQ(shipped.locale().ToString(), "en") << device;
     }
+    unsetenv("LC_ALL");
+}
+
+// The desktop has no default locale of its own to ask: the engine's language gives the locale, without a region.
+TEST_F(Texts, TheDeviceLocaleIsThatOfTheEnginesLanguage) {
+    const Locale fallback("fr", "", "");
+    for (const auto& [device, expected] :
+         {std::pair("pt_BR.UTF-8", "pt"), {"zh_TW", "zh-Hant"}, {"de_AT.UTF-8", "de"}, {"xx_YY", "fr"}, {"C", "fr"}}) {
+        setenv("LC_ALL", device, 1);
+        EXPECT_EQ(LocaleGetters::GetLocale(fallback).ToString(), expected) << device;
+    }
+    setenv("LC_ALL", "de_AT.UTF-8", 1);
+    EXPECT_EQ(Localization(LocaleGetters::GetLocale(fallback), source).GetString("OK"), "Gut");
     unsetenv("LC_ALL");
 }
 

@@ -101,6 +101,25 @@ TEST_F(Customers, ACardCountsAsSeenWhenItIsLeftAndAllDoWhenThePageIs) {
     EXPECT_FALSE(meta->badges().customers().GetTotalBadgeCounter().hasValue());
 }
 
+// A new customer whose card is in sight already needs no scroll, which would only hide the top of the list.
+TEST_F(Customers, ThePageOpensAtTheTopWhileTheNewCustomersCardIsInSight) {
+    Open();
+    page = owned.Add(std::dynamic_pointer_cast<CustomersPageViewModel>(Resolve<CustomersPageViewModelFactory>()()));
+    // Only the third card is new, and it is in sight from the start.
+    for (const int index : {0, 1}) meta->badges().customers().MarkAsShown(page->items()->At(index)->customerRef());
+    ASSERT_TRUE(meta->badges().customers().GetBadgeCounter(page->items()->At(2)->customerRef()).hasValue());
+    owned.Add(binder->CreateChild(page, &app.Find("Background").transform()));
+    page->TrySetEnabled(true);
+    app.Advance(2s);
+    Shot("customers_opened");
+    const auto& list = app.Find<Engine::ScrollView>("Cards");
+    const Engine::Rect view = Testing::AppDriver::ScreenRectOf(list.viewport().sceneObject());
+    const Engine::Rect first =
+        Testing::AppDriver::ScreenRectOf(app.Find("Cards/Content").transform().GetChild(0).sceneObject());
+    EXPECT_LE(first.yMax(), view.yMax() + 1) << "the first card's top is in sight";
+    EXPECT_FLOAT_EQ(list.normalizedPosition().y, 1) << "at the top";
+}
+
 TEST_F(Customers, EachOpeningGoesToTheHighlightedCard) {
     OpenPage({}, 0);
     std::vector<int> targets;

@@ -187,6 +187,18 @@ TEST_F(GameEvents, TheEconomyIsReportedEntryByEntry) {
                                     "iap_success st1=pack.sample st2=Pack st3=sample_pack level=499"));
 }
 
+TEST_F(GameEvents, ARecordBuiltSlotBySlotKeepsItsOwnKeys) {
+    GameAnalytics::LogEventContext context("custom");
+    context.AddSt1("a").AddSt2("b").AddSt3("c").AddV("d").AddLevel("e").AddField("x", "1").AddField("y", "2");
+    EXPECT_THROW(context.AddField("x", "3"), Base::ArgumentException);
+    context.Send(*shared);
+    const Record& record = sender->records.back();
+    EXPECT_EQ(Base::Join(" ", record.Keys()),
+              "st1 st2 st3 v level jsonFields evt_name ts player_id player_id_zelk project");
+    EXPECT_EQ(Base::Join(" ", LastFields().Keys()), "x y");
+    EXPECT_THAT(Sent(), ElementsAre("custom st1=a st2=b st3=c v=d level=e"));
+}
+
 TEST_F(GameEvents, FlatEventsAreSentOnlyWhereTheConfigurationAsks) {
     game->LogChestStartUnlock("slot", "chest");
     EXPECT_THAT(Sent(), IsEmpty());
