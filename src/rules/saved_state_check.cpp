@@ -148,6 +148,19 @@ void MendCounts(GameState& state, const IReference& reference, Mending& mending)
           std::pair(&gameplay.winsInRow, "wins in a row")}) {
         mending.Bound(*counter, Check::MaxCounter, Base::Format("The count of {0}", name));
     }
+    // These may fall below zero, and are counted on or down from where they are.
+    for (auto [number, name] :
+         {std::pair(&gameplay.score, "The score"), std::pair(&gameplay.bestScoreEver, "The best score")})
+        mending.Bound(*number, Check::MaxAmount, name, -Check::MaxAmount);
+    for (auto [counter, name] : {std::pair(&state.matchRewards.lastReceivedMMR, "The last change of the score"),
+                                 std::pair(&state.tutorial.failsTillTrigger, "The losses before a reminder"),
+                                 std::pair(&state.tutorial.gamesTillReminder, "The matches before a reminder")})
+        mending.Bound(*counter, Check::MaxCounter, name, -Check::MaxCounter);
+    mending.Bound(state.totalMoneySpent, Check::MaxAmount, "The money spent");
+    for (auto& [id, offer] : state.offers.active) {
+        for (int* counter : {&offer.purchased, &offer.totalPurchases, &offer.periodPurchases})
+            mending.Bound(*counter, Check::MaxCounter, "The purchases of " + id.ToString());
+    }
     mending.Bound(state.matchRewards.receivedRewards, Check::MaxCounter, "The count of rewarded matches");
     if (state.matchRewards.lastReceivedRewards) {
         for (auto& [id, amount] : *state.matchRewards.lastReceivedRewards) {

@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -6,8 +5,6 @@
 
 #include <csignal>
 #include <functional>
-#include <future>
-#include <thread>
 
 #include "base/file.h"
 #include "base/md5.h"
@@ -18,6 +15,7 @@
 #include "rules/player_rules.h"
 #include "rules/saved_state_check.h"
 #include "support/content/content.h"
+#include "support/main/late_writer.h"
 #include "support/offline/offline_fixture.h"
 
 namespace Qev::Jub::Meta::Protocol {
@@ -342,19 +340,9 @@ TEST_F(SaveAndPrevious, FilesAndDigestsSwappedByHandLoseNothing) {
 TEST_F(SaveAndPrevious, APipeInPlaceOfTheSaveIsSetAsideAtOnceAndTheOneBeforeItGoesOn) {
     File::Delete(path);
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    // Were the game to wait for a writer, this one comes after a while, so that the test fails rather than hangs.
-    std::promise<void> started;
-    std::atomic<bool> wasWaitedFor = false;
-    std::thread writer([&, done = started.get_future()] {
-        if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return;
-        const int end = open(path.c_str(), O_WRONLY | O_NONBLOCK);
-        wasWaitedFor = end >= 0;
-        if (end >= 0) close(end);
-    });
+    LateWriter writer(path);
     Launch();
-    started.set_value();
-    writer.join();
-    EXPECT_FALSE(wasWaitedFor);
+    EXPECT_FALSE(writer.Stop());
     EXPECT_EQ(Progress(), 0);
     EXPECT_EQ(told, std::vector<std::optional<Base::DateTime>>{previousTime});
     EXPECT_TRUE(std::filesystem::is_fifo(Beside(".unusable-1")));
@@ -437,6 +425,11 @@ TEST_F(OfflineSave, CountsAndTextsBeyondTheGamesLimitsAreBoundWhenTheSaveIsRead)
         {"\"totalWinCount\":0", "\"totalWinCount\":-3", [&] { return state->playerGameplay.totalWinCount; }, 0},
         {"\"winsInRow\":0", "\"winsInRow\":2147483647", [&] { return state->playerGameplay.winsInRow; },
          SavedStateCheck::MaxCounter},
+        {"\"score\":0", "\"score\":9223372036854775807", [&] { return state->playerGameplay.score; },
+         SavedStateCheck::MaxAmount},
+        {"\"totalMoneySpent\":0", "\"totalMoneySpent\":-1", [&] { return state->totalMoneySpent; }, 0},
+        {"\"gamesTillReminder\":0", "\"gamesTillReminder\":-2147483648",
+         [&] { return state->tutorial.gamesTillReminder; }, -SavedStateCheck::MaxCounter},
     };
     for (const Case& change : cases) {
         WriteAsTheGameWould(Base::Replace(goodText, change.from, change.to));

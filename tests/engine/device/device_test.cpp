@@ -3,17 +3,13 @@
 #include "engine/device/application.h"
 #include "engine/device/folders.h"
 #include "engine/device/preferences.h"
+#include "support/main/late_writer.h"
 
 #include <gmock/gmock.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <fstream>
-#include <future>
-#include <thread>
 
 namespace Engine {
 namespace {
@@ -56,19 +52,9 @@ TEST_F(DeviceFiles, ADamagedFileIsSetAsideAndItsWholeEntriesAreKept) {
 
 TEST_F(DeviceFiles, APipeInPlaceOfThePreferencesIsSetAsideAtOnceAndTheyAreWrittenAnew) {
     ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
-    // Were the read to wait for a writer, this one comes after a while, so that the test fails rather than hangs.
-    std::promise<void> read;
-    std::atomic<bool> wasWaitedFor = false;
-    std::thread writer([&, done = read.get_future()] {
-        if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return;
-        const int end = open(file.c_str(), O_WRONLY | O_NONBLOCK);
-        wasWaitedFor = end >= 0;
-        if (end >= 0) close(end);
-    });
+    Testing::LateWriter writer(file);
     EXPECT_EQ(Preferences::GetInt("player", 7), 7);
-    read.set_value();
-    writer.join();
-    EXPECT_FALSE(wasWaitedFor);
+    EXPECT_FALSE(writer.Stop());
     EXPECT_TRUE(fs::is_fifo(file.string() + ".damaged"));
     Preferences::SetInt("player", 8);
     Preferences::Save();
