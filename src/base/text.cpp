@@ -37,6 +37,23 @@ std::string MapCase(std::string_view text, int32_t (*map)(int32_t)) {
 
 }  // namespace
 
+// Malformed bytes read as U+FFFD, so one that is not spelt out in the text was not a character.
+size_t FindNonUtf8(std::string_view text) {
+    constexpr std::string_view kReplacement = "\uFFFD";
+    for (size_t position = 0; position < text.size();) {
+        const size_t start = position;
+        if (static_cast<uint8_t>(text[position]) < 0x80) {
+            ++position;
+            continue;
+        }
+        const char32_t character = Base::NextCodePoint(text, position);
+        if ((character == U'\uFFFD' && text.substr(start, position - start) != kReplacement) ||
+            (character >= 0xD800 && character <= 0xDFFF))
+            return start;
+    }
+    return std::string_view::npos;
+}
+
 char32_t NextCodePoint(std::string_view text, size_t& position) {
     const auto lead = static_cast<uint8_t>(text.at(position++));
     if (lead < 0x80) return lead;

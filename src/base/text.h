@@ -14,6 +14,9 @@ namespace Base {
 /// Reads the code point at `position` and steps past it. A malformed byte reads as U+FFFD; surrogates are accepted.
 char32_t NextCodePoint(std::string_view text, size_t& position);
 void AppendCodePoint(std::string& text, char32_t codePoint);
+/// The position of the first byte that is not part of a UTF-8 character, or `npos`. A surrogate is half of a UTF-16
+/// pair, which UTF-8 never encodes.
+size_t FindNonUtf8(std::string_view text);
 std::u32string ToCodePoints(std::string_view text);
 std::string FromCodePoints(std::u32string_view codePoints);
 

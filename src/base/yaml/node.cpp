@@ -2,6 +2,7 @@
 
 #include "base/file.h"
 #include "base/format.h"
+#include "base/text.h"
 
 #include <yaml-cpp/emitterstyle.h>
 #include <yaml-cpp/eventhandler.h>
@@ -294,6 +295,12 @@ Node Parse(std::string_view text, std::string fileName) {
     if (text.size() > TextBytesAtMost)
         builder.At({}).Fail(
             Format("the text is {0} bytes long, more than the {1} a file may hold", text.size(), TextBytesAtMost));
+    // The parser takes any byte, but a text is UTF-8, and a byte that is not cannot be told apart from damage.
+    if (const size_t bad = FindNonUtf8(text); bad != std::string_view::npos) {
+        YAML::Mark mark;
+        mark.line = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(bad), '\n'));
+        builder.At(mark).Fail(Format("the text is not valid UTF-8 at byte {0}", bad));
+    }
     try {
         TextBuffer buffer(text);
         std::istream input(&buffer);

@@ -22,25 +22,6 @@ bool StepOverBlank(std::string_view text, size_t& position) {
     return Base::IsWhiteSpace(character) || Base::IsControl(character);
 }
 
-/// The position of the first byte that is not part of a UTF-8 character, or `npos`. Malformed bytes read as U+FFFD,
-/// so one that is not spelt out in the text was not a character; and a surrogate is half of a UTF-16 pair, which
-/// UTF-8 never encodes.
-size_t FindNonUtf8(std::string_view text) {
-    constexpr std::string_view kReplacement = "\uFFFD";
-    for (size_t position = 0; position < text.size();) {
-        const size_t start = position;
-        if (static_cast<uint8_t>(text[position]) < 0x80) {
-            ++position;
-            continue;
-        }
-        const char32_t character = Base::NextCodePoint(text, position);
-        if ((character == U'\uFFFD' && text.substr(start, position - start) != kReplacement) ||
-            (character >= 0xD800 && character <= 0xDFFF))
-            return start;
-    }
-    return std::string_view::npos;
-}
-
 /// Only a backslash before a double quote or a backslash is dropped.
 std::string UnescapeDoubleQuotes(std::string_view raw) {
     std::string text;
@@ -61,7 +42,7 @@ const std::vector<Token>& Lexer::Tokenize(std::string_view text) {
     _unescapedTexts.clear();
     _isAfterValue = _isAwaitingTypeName = _isTypeNameGiven = false;
     // A text is UTF-8, and a byte that is not cannot be told apart from damage.
-    if (const size_t bad = FindNonUtf8(text); bad != std::string_view::npos)
+    if (const size_t bad = Base::FindNonUtf8(text); bad != std::string_view::npos)
         throw JSONException(Base::Format("JSON string is not valid UTF-8 at byte {0}", bad));
     for (_rest = text; !_rest.empty();) {
         if (const char c = _rest.front(); IsStructural(c)) {

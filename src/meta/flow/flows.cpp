@@ -84,9 +84,9 @@ void LogStart(const WeakScope& scope, MetaRunState& run) {
 }
 
 /// A day that took its life and never ended, because the game was closed, killed or broke down, is told of once.
-void TellOfAnUnfinishedDay(const WeakScope& scope) {
+Async::Task<> TellOfAnUnfinishedDay(const WeakScope& scope, Async::CancellationToken token) {
     const auto settings = scope->Resolve<LocalClientPersistentSettings>();
-    if (settings->UnfinishedDay().empty()) return;
+    if (settings->UnfinishedDay().empty()) co_return;
     settings->SetUnfinishedDay("");
     const auto dialog = ConstructWith<GenericDialogViewModel, ILocalization>(scope);
     dialog->SetHeader(LocalizedStringId("LID_DAY_UNFINISHED_HEADER"));
@@ -95,7 +95,22 @@ void TellOfAnUnfinishedDay(const WeakScope& scope) {
     dialog->AddButtonText().SetText(LocalizedStringId("LID_OK")).SetAction([close = dialog->close()] {
         close.Execute();
     });
-    ShowAndDispose(scope->Resolve<IRootViewModel>(), dialog).Forget();
+    co_await ShowAndDispose(scope->Resolve<IRootViewModel>(), dialog, std::move(token));
+}
+
+/// The lesson that starts by itself in place of the menu, if there is one.
+const MissionAutostartRef* FindAutoStartTutorial(const IMetaModel& meta) {
+    for (const MissionAutostartRef* binding : meta.tutorial().GetAllAutostartSteps()) {
+        if (meta.tutorial().HasFinishedGameplayStep(Base::Deref(binding->gameplayTutorialRef))) continue;
+        if (meta.missions().GetNextMissionForSelectedRegion().id != Base::Deref(binding->missionRef).id) continue;
+        return binding;
+    }
+    return nullptr;
+}
+
+Async::Task<> TellOfAnUnfinishedDayThenStartTheLesson(WeakScope scope, Async::CancellationToken lifetime) {
+    co_await TellOfAnUnfinishedDay(scope, lifetime);
+    scope->Resolve<TryAutoStartTutorialForNextMission>()();
 }
 
 Async::Task<> Start(WeakScope scope, std::shared_ptr<MetaRunState> run, Rx::Observer<std::string> progress) {
@@ -110,12 +125,18 @@ Async::Task<> Start(WeakScope scope, std::shared_ptr<MetaRunState> run, Rx::Obse
         ResourceManager::LoadAsset<Pooling::SceneObjectPoolPreset>(path);
     }
     progress.OnNext("Checking for auto starting tutorial");
+    // A lesson that starts by itself skips the menu, so what the unfinished day cost is told before it starts.
+    if (FindAutoStartTutorial(*scope->Resolve<IMetaModel>()) &&
+        !scope->Resolve<LocalClientPersistentSettings>()->UnfinishedDay().empty()) {
+        TellOfAnUnfinishedDayThenStartTheLesson(scope, lifetime).Forget();
+        co_return;
+    }
     if (scope->Resolve<TryAutoStartTutorialForNextMission>()()) co_return;
 
     progress.OnNext("Showing Main Menu");
     co_await Async::NextFrame(lifetime);
     scope->Resolve<ShowMainMenu>()(Choice::None);
-    TellOfAnUnfinishedDay(scope);
+    TellOfAnUnfinishedDay(scope, lifetime).Forget();
     // A dialog whose one button the backend cannot serve would only lead the player astray; and a start minutes after
     // the last is no absence to welcome back from; the home screen's button still offers the tips.
     const auto& idle = scope->Resolve<IMetaModel>()->afkRewards();
@@ -124,16 +145,11 @@ Async::Task<> Start(WeakScope scope, std::shared_ptr<MetaRunState> run, Rx::Obse
 }
 
 bool TryAutoStartTutorial(const WeakScope& scope) {
-    const auto meta = scope->Resolve<IMetaModel>();
-    for (const MissionAutostartRef* binding : meta->tutorial().GetAllAutostartSteps()) {
-        const MissionRef& mission = Base::Deref(binding->missionRef);
-        const GameplayTutorialStepRef& step = Base::Deref(binding->gameplayTutorialRef);
-        if (meta->tutorial().HasFinishedGameplayStep(step)) continue;
-        if (meta->missions().GetNextMissionForSelectedRegion().id != mission.id) continue;
-        scope->Resolve<StartTutorialGameplay>()(mission, step);
-        return true;
-    }
-    return false;
+    const MissionAutostartRef* binding = FindAutoStartTutorial(*scope->Resolve<IMetaModel>());
+    if (!binding) return false;
+    scope->Resolve<StartTutorialGameplay>()(Base::Deref(binding->missionRef),
+                                            Base::Deref(binding->gameplayTutorialRef));
+    return true;
 }
 
 void StartTutorial(const WeakScope& scope, const MissionRef& mission, const GameplayTutorialStepRef& step) {

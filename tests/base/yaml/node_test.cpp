@@ -70,6 +70,22 @@ TEST(YamlNode, TextsThatHoldTooManyNodesOrBytesAreRefusedBeforeTheyFillMemory) {
     EXPECT_EQ(Yaml::Parse(std::string(7 << 18, '#'), "comment.yaml").kind(), Yaml::Node::Kind::Null);
 }
 
+TEST(YamlNode, BytesThatAreNotUtf8AreRefusedWithTheirLine) {
+    const std::pair<std::string, std::string> texts[] = {
+        {"a: 1\nb: \"x\xff\"\n", "bad.yaml:2: the text is not valid UTF-8 at byte 10"},
+        {"\xc3\x28: 1\n", "bad.yaml:1: the text is not valid UTF-8 at byte 0"},
+        // Half of a UTF-16 pair.
+        {"a: 1\n\n# \xed\xa0\x80\n", "bad.yaml:3: the text is not valid UTF-8 at byte 8"},
+    };
+    for (const auto& [text, message] : texts) {
+        EXPECT_THAT([&] { Yaml::Parse(text, "bad.yaml"); },
+                    testing::ThrowsMessage<Yaml::Error>(testing::StrEq(message)))
+            << message;
+    }
+    EXPECT_EQ(Yaml::Parse("a: \"caf\xc3\xa9 \xf0\x9f\x8d\xb0\"", "good.yaml").At("a").text(),
+              "caf\xc3\xa9 \xf0\x9f\x8d\xb0");
+}
+
 TEST(YamlNode, AliasesWithinTheirBudgetAreWrittenOut) {
     const Yaml::Node lists = Yaml::Parse(NestedAliases(4, 10, false), "fine.yaml");
     EXPECT_EQ(CountNodes(lists.At("l3")), 11111u);

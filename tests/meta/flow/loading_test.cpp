@@ -282,6 +282,34 @@ TEST_F(MetaLoading, APendingAutoStartTutorialTakesThePlaceOfTheMenu) {
     app->WaitFor("LandingScreen");
 }
 
+// A lesson that starts by itself skips the menu, where an unfinished day is told of; it is told before the lesson.
+TEST_F(MetaLoading, ALessonThatStartsByItselfFirstTellsOfTheUnfinishedDayThatCostALife) {
+    const MissionRef& mission = Resolve<IMetaModel>()->missions().GetNextMissionForSelectedRegion();
+    const int lives = Resolve<IMetaModel>()->lives().count();
+    Resolve<StartMission>()(mission);
+    ASSERT_TRUE(app->AdvanceUntil([] { return match() != nullptr; }));
+
+    const std::string lesson =
+        "at_once: !MissionAutostartRef\n  missionRef: " + mission.id.ToString() +
+        "\n  gameplayTutorialRef: !BasicsGameplayTutorialStepRef {id: new_lesson, like: lesson_basics}";
+    content = Testing::LoadContent({Testing::ShippedRecords(), lesson});
+    Load();
+    app->WaitFor("GenericDialog");
+    Settle();
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), "An unfinished day");
+    EXPECT_EQ(match(), nullptr) << "the lesson waits until the player has read it";
+    Shot("unfinished-day-before-lesson");
+    EXPECT_EQ(Resolve<IMetaModel>()->lives().count(), lives - 1);
+    app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonText");
+    AwaitBoard();
+    EXPECT_FALSE(app->IsShown("LandingScreen"));
+
+    // Told once.
+    Load();
+    AwaitBoard();
+    EXPECT_FALSE(app->IsShown("GenericDialog"));
+}
+
 TEST_F(MetaLoading, OnAPhoneEveryMetaGameAndEveryPauseEndAnAnalyticsSession) {
     for (const bool isPhone : {false, true}) {
         const auto log = std::make_shared<AnalyticsLog>();
