@@ -30,8 +30,9 @@ SpriteSettings SettingsOf(const fs::path& picture) {
     return settings;
 }
 
-/// Packed sprites outlive the resource cache, since their place in the atlas is never given back. A large picture has
-/// a texture of its own, which goes when nothing holds the sprite any more.
+/// Packed sprites outlive the resource cache, so that a picture is never in the atlas twice; the atlas lends the place
+/// of one that is not used to others. A large picture has a texture of its own, which goes when nothing holds the
+/// sprite any more.
 std::shared_ptr<Asset> LoadSprite(const ResourceFile& resource) {
     static std::map<fs::path, std::shared_ptr<Sprite>> packed;
     if (const auto kept = packed.find(resource.file); kept != packed.end()) return kept->second;

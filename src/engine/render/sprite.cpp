@@ -1,10 +1,15 @@
 #include "engine/render/sprite.h"
 
 #include "base/errors.h"
+#include "base/frame_loop.h"
 #include "engine/render/skyline_packer.h"
 
 #include <algorithm>
 #include <cstring>
+#include <ranges>
+#include <tuple>
+#include <unordered_set>
+#include <utility>
 
 namespace Engine {
 namespace {
@@ -18,6 +23,8 @@ constexpr int PageMipLevels = 3;
 constexpr int OwnTextureMipLevels = 5;
 /// One pixel of the smallest level. Cells are aligned to it and bordered by it, so that no level mixes neighbours.
 constexpr int Gutter = 1 << (PageMipLevels - 1);
+/// How long a small picture of a file keeps its place in the atlas once it is no longer used.
+constexpr double UnusedSeconds = 30;
 
 /// A texture that only the device holds, since nobody changes a picture once it is loaded.
 std::shared_ptr<Texture2D> DeviceTexture(std::shared_ptr<Texture2D> texture) {
@@ -25,13 +32,84 @@ std::shared_ptr<Texture2D> DeviceTexture(std::shared_ptr<Texture2D> texture) {
     return texture;
 }
 
+/// A place on a page, in pixels.
+struct Area {
+    int x, y, width, height;
+
+    int xMax() const { return x + width; }
+    int yMax() const { return y + height; }
+    bool Overlaps(const Area& other) const {
+        return x < other.xMax() && other.x < xMax() && y < other.yMax() && other.y < yMax();
+    }
+    bool Contains(const Area& other) const {
+        return x <= other.x && y <= other.y && other.xMax() <= xMax() && other.yMax() <= yMax();
+    }
+    bool operator==(const Area&) const = default;
+};
+
+/// Takes `used` out of the free areas, which may overlap and of which none contains another.
+void Cut(std::vector<Area>& free, const Area& used) {
+    std::vector<Area> pieces;
+    std::erase_if(free, [&](const Area& area) {
+        if (!area.Overlaps(used)) return false;
+        if (used.x > area.x) pieces.push_back({area.x, area.y, used.x - area.x, area.height});
+        if (used.xMax() < area.xMax()) pieces.push_back({used.xMax(), area.y, area.xMax() - used.xMax(), area.height});
+        if (used.y > area.y) pieces.push_back({area.x, area.y, area.width, used.y - area.y});
+        if (used.yMax() < area.yMax()) pieces.push_back({area.x, used.yMax(), area.width, area.yMax() - used.yMax()});
+        return true;
+    });
+    // A piece lies inside the area that it was cut from, so none of them contains an area that was left whole.
+    const size_t whole = free.size();
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const Area& piece = pieces[i];
+        const bool isInside = std::ranges::any_of(free.begin(), free.begin() + static_cast<ptrdiff_t>(whole),
+                                                  [&](const Area& area) { return area.Contains(piece); }) ||
+                              std::ranges::any_of(std::views::iota(size_t{0}, pieces.size()), [&](size_t j) {
+                                  return j != i && pieces[j].Contains(piece) && (pieces[j] != piece || j < i);
+                              });
+        if (!isInside) free.push_back(piece);
+    }
+}
+
 struct AtlasPage {
     explicit AtlasPage(int height)
         : texture(DeviceTexture(std::make_shared<Texture2D>(PageSize, height, TextureFormat::RGBA8, PageMipLevels))),
           packer(PageSize, height) {}
 
+    std::optional<Vector2Int> Place(int width, int height) {
+        if (!free) return packer.Place(width, height);
+        if (isFreeStale) {
+            free = {{0, 0, texture->width(), texture->height()}};
+            for (const auto& [sprite, area] : cells) Cut(*free, area);
+            isFreeStale = false;
+        }
+        // The free area that leaves the least beside the cell, lowest first.
+        const Area* best = nullptr;
+        auto waste = [&](const Area& area) { return std::min(area.width - width, area.height - height); };
+        for (const Area& area : *free) {
+            if (area.width < width || area.height < height) continue;
+            if (!best || std::tuple(waste(area), area.y, area.x) < std::tuple(waste(*best), best->y, best->x)) {
+                best = &area;
+            }
+        }
+        if (!best) return std::nullopt;
+        const Vector2Int place{best->x, best->y};
+        Cut(*free, {place.x, place.y, width, height});
+        return place;
+    }
+
+    void Remove(const Sprite* sprite) {
+        if (std::erase_if(cells, [sprite](const auto& cell) { return cell.first == sprite; }) == 0) return;
+        if (!free) free.emplace();
+        isFreeStale = true;
+    }
+
     std::shared_ptr<Texture2D> texture;
+    /// Places cells until the first one is given back; from then on the free areas do.
     SkylinePacker packer;
+    std::optional<std::vector<Area>> free;
+    bool isFreeStale = false;
+    std::vector<std::pair<const Sprite*, Area>> cells;
 };
 
 bool IsPacked(int width, int height) { return std::max(width, height) <= LargestPackedSide; }
@@ -51,22 +129,83 @@ Bitmap WithGutter(Bitmap& picture) {
     return cell;
 }
 
+// Never destroyed, since sprites that static objects hold give their places back at exit.
 std::vector<AtlasPage>& Pages() {
-    static std::vector<AtlasPage> pages;
+    static auto& pages = *new std::vector<AtlasPage>;
     return pages;
 }
 
-std::pair<std::shared_ptr<Texture2D>, Vector2Int> PutIntoAtlas(const Bitmap& cell) {
-    std::vector<AtlasPage>& pages = Pages();
-    for (size_t index = 0;; ++index) {
-        if (index == pages.size()) pages.emplace_back(pages.empty() ? PageSize : LaterPageHeight);
-        AtlasPage& page = pages[index];
-        if (const auto place = page.packer.Place(cell.width, cell.height)) {
-            page.texture->SetBlock(place->x, place->y, cell.width, cell.height, cell.pixels.data());
-            return {page.texture, *place};
-        }
-    }
+uint64_t generation = 0;
+
+/// The packed sprites that exist.
+std::unordered_set<const Sprite*>& Living() {
+    static auto& living = *new std::unordered_set<const Sprite*>;
+    return living;
 }
+std::vector<const Sprite*>* collecting = nullptr;
+
+double Now() { return Base::FrameLoop::Current().unscaledTime(); }
+
+}  // namespace
+
+/// The atlas's view of a sprite.
+struct AtlasAccess {
+    /// Whether it is of a file and was last used before then, and neither in this frame nor in the last, for the
+    /// time may leap.
+    static bool MayGiveUp(const Sprite& sprite, double unusedSince) {
+        return !sprite._file.empty() && sprite._usedAt < unusedSince &&
+               sprite._usedFrame + 1 < Base::FrameLoop::Current().frameCount();
+    }
+
+    static void GiveUp(const Sprite& sprite) { sprite._texture.reset(); }
+
+    /// Gives the places of the sprites unused since then to others; false if there is none.
+    static bool GiveBackUnused(double unusedSince) {
+        bool isAnyGiven = false;
+        for (AtlasPage& page : Pages()) {
+            for (size_t index = page.cells.size(); index-- > 0;) {
+                const Sprite* sprite = page.cells[index].first;
+                if (!MayGiveUp(*sprite, unusedSince)) continue;
+                GiveUp(*sprite);
+                page.Remove(sprite);
+                isAnyGiven = true;
+            }
+        }
+        if (isAnyGiven) ++generation;
+        return isAnyGiven;
+    }
+
+    static std::optional<std::pair<AtlasPage*, Vector2Int>> TryPlace(int width, int height) {
+        for (AtlasPage& page : Pages()) {
+            if (const auto place = page.Place(width, height)) return std::pair{&page, *place};
+        }
+        return std::nullopt;
+    }
+
+    /// Puts the picture, premultiplied, into the atlas, and the sprite at its place.
+    static void Pack(const Sprite& sprite, Bitmap& picture) {
+        const Bitmap cell = WithGutter(picture);
+        auto spot = TryPlace(cell.width, cell.height);
+        if (!spot && GiveBackUnused(Now() - UnusedSeconds)) spot = TryPlace(cell.width, cell.height);
+        std::vector<AtlasPage>& pages = Pages();
+        if (!spot) {
+            pages.emplace_back(pages.empty() ? PageSize : LaterPageHeight);
+            spot = std::pair{&pages.back(), *pages.back().Place(cell.width, cell.height)};
+        }
+        const auto [page, place] = *spot;
+        page->texture->SetBlock(place.x, place.y, cell.width, cell.height, cell.pixels.data());
+        page->cells.emplace_back(&sprite, Area{place.x, place.y, cell.width, cell.height});
+        sprite._texture = page->texture;
+        sprite._rect = {static_cast<float>(place.x + Gutter), static_cast<float>(place.y + Gutter),
+                        static_cast<float>(picture.width), static_cast<float>(picture.height)};
+    }
+
+    static void Remove(const Sprite& sprite) {
+        for (AtlasPage& page : Pages()) page.Remove(&sprite);
+    }
+};
+
+namespace {
 
 Vector4 UvOf(const Rect& pixels, const Texture& texture) {
     const auto width = static_cast<float>(texture.width()), height = static_cast<float>(texture.height());
@@ -84,17 +223,35 @@ std::shared_ptr<Sprite> Sprite::Create(Bitmap bitmap, const SpriteSettings& sett
         return std::make_shared<Sprite>(DeviceTexture(std::make_shared<Texture2D>(bitmap, OwnTextureMipLevels)), rect,
                                         settings);
     }
-    const auto [page, place] = PutIntoAtlas(WithGutter(bitmap));
-    rect.x = static_cast<float>(place.x + Gutter);
-    rect.y = static_cast<float>(place.y + Gutter);
-    return std::make_shared<Sprite>(page, rect, settings);
+    auto sprite = std::make_shared<Sprite>(Texture::White(), rect, settings);
+    sprite->_isPacked = true;
+    Living().insert(sprite.get());
+    AtlasAccess::Pack(*sprite, bitmap);
+    sprite->MarkUsed();
+    return sprite;
 }
 
 std::shared_ptr<Sprite> Sprite::Read(const std::filesystem::path& file, const SpriteSettings& settings) {
     const Vector2Int size = Bitmap::SizeOf(file);
-    if (IsPacked(size.x, size.y)) return Create(Bitmap::Load(file), settings);
-    return std::make_shared<Sprite>(Texture2D::FromFile(file, OwnTextureMipLevels),
-                                    Rect{0, 0, static_cast<float>(size.x), static_cast<float>(size.y)}, settings);
+    if (!IsPacked(size.x, size.y)) {
+        return std::make_shared<Sprite>(Texture2D::FromFile(file, OwnTextureMipLevels),
+                                        Rect{0, 0, static_cast<float>(size.x), static_cast<float>(size.y)}, settings);
+    }
+    auto sprite = Create(Bitmap::Load(file), settings);
+    sprite->_file = file;
+    return sprite;
+}
+
+uint64_t Sprite::placementGeneration() { return generation; }
+
+Sprite::UseCollector::UseCollector(std::vector<const Sprite*>& used) : _outer(std::exchange(collecting, &used)) {}
+
+Sprite::UseCollector::~UseCollector() { collecting = _outer; }
+
+void Sprite::MarkUsed(std::span<const Sprite* const> sprites) {
+    for (const Sprite* sprite : sprites) {
+        if (Living().contains(sprite)) sprite->MarkUsed();
+    }
 }
 
 Sprite::Sprite(std::shared_ptr<Texture> texture, const Rect& rect, const SpriteSettings& settings)
@@ -103,15 +260,42 @@ Sprite::Sprite(std::shared_ptr<Texture> texture, const Rect& rect, const SpriteS
     if (!(settings.pixelsPerUnit > 0)) throw Base::ArgumentOutOfRangeException("pixelsPerUnit");
 }
 
-bool Sprite::isPacked() const {
-    return std::ranges::any_of(Pages(), [this](const AtlasPage& page) { return page.texture == _texture; });
+Sprite::~Sprite() {
+    if (!_isPacked) return;
+    Living().erase(this);
+    AtlasAccess::Remove(*this);
 }
 
-Vector4 Sprite::outerUv() const { return UvOf(_rect, *_texture); }
+void Sprite::Use() const {
+    if (!_isPacked) return;
+    MarkUsed();
+    if (collecting && (collecting->empty() || collecting->back() != this)) collecting->push_back(this);
+    if (_texture) return;
+    Bitmap picture = Bitmap::Load(_file);
+    picture.PremultiplyAlpha();
+    AtlasAccess::Pack(*this, picture);
+}
+
+void Sprite::MarkUsed() const {
+    _usedAt = Now();
+    _usedFrame = Base::FrameLoop::Current().frameCount();
+}
+
+const std::shared_ptr<Texture>& Sprite::texture() const {
+    Use();
+    return _texture;
+}
+
+const Rect& Sprite::rect() const {
+    Use();
+    return _rect;
+}
+
+Vector4 Sprite::outerUv() const { return UvOf(rect(), *texture()); }
 
 Vector4 Sprite::innerUv() const {
     const auto [left, bottom, right, top] = border();
-    return UvOf(Rect::FromMinMax(_rect.min() + Vector2{left, bottom}, _rect.max() - Vector2{right, top}), *_texture);
+    return UvOf(Rect::FromMinMax(rect().min() + Vector2{left, bottom}, rect().max() - Vector2{right, top}), *texture());
 }
 
 Bounds Sprite::bounds() const {
@@ -127,7 +311,7 @@ std::array<Vector2, 4> Sprite::uv() const {
 }
 
 float Sprite::AlphaAt(Vector2 point) const {
-    const auto* pixels = dynamic_cast<const Texture2D*>(_texture.get());
+    const auto* pixels = dynamic_cast<const Texture2D*>(texture().get());
     if (!pixels) return 1;
     if (!Rect{0, 0, 1, 1}.Contains(point)) return 0;
     const Vector2 pixel = Vector2::Min(_rect.min() + point * size(), _rect.max() - Vector2::one);

@@ -3,8 +3,11 @@
 #include "engine/render/texture.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
+#include <vector>
 
 namespace Engine {
 
@@ -34,16 +37,41 @@ public:
     static std::shared_ptr<Sprite> Create(Bitmap bitmap, const SpriteSettings& settings = {});
     /// A PNG file with straight alpha. A small picture goes into the atlas at once; a large one gets a texture of its
     /// own, which reads the file only when it is first drawn.
+    ///
+    /// When the atlas is full, the place of a small picture that has not been used for half a minute is given to the
+    /// next one, and the picture is read again from its file, into another place, when it is next used. Reading its
+    /// texture, rectangle or coordinates uses it. What keeps those across frames must build them again once
+    /// `placementGeneration` has changed, and call `MarkUsed` in each frame that it draws them.
     static std::shared_ptr<Sprite> Read(const std::filesystem::path& file, const SpriteSettings& settings = {});
 
-    Sprite(std::shared_ptr<Texture> texture, const Rect& rect, const SpriteSettings& settings = {});
+    /// Rises whenever sprites of the atlas have been moved out of their place.
+    static uint64_t placementGeneration();
+    /// Gathers the packed sprites whose place is read while it lives, in place of any gathering before it.
+    class UseCollector {
+    public:
+        explicit UseCollector(std::vector<const Sprite*>& used);
+        ~UseCollector();
+        UseCollector(const UseCollector&) = delete;
+        UseCollector& operator=(const UseCollector&) = delete;
 
-    const std::shared_ptr<Texture>& texture() const { return _texture; }
-    /// Whether it lies on an atlas page, whose room is never given back.
-    bool isPacked() const;
+    private:
+        std::vector<const Sprite*>* _outer;
+    };
+    /// `MarkUsed` for each of the sprites that still exists.
+    static void MarkUsed(std::span<const Sprite* const> sprites);
+
+    Sprite(std::shared_ptr<Texture> texture, const Rect& rect, const SpriteSettings& settings = {});
+    ~Sprite() override;
+
+    /// Like `rect` and the coordinates, it puts the sprite back into the atlas if its place was given away.
+    const std::shared_ptr<Texture>& texture() const;
+    /// Whether it lies on an atlas page.
+    bool isPacked() const { return _isPacked; }
     /// Its place in the texture, in pixels.
-    const Rect& rect() const { return _rect; }
+    const Rect& rect() const;
     Vector2 size() const { return _rect.size(); }
+    /// Keeps its place in the atlas for another half minute.
+    void MarkUsed() const;
     Vector4 border() const { return _settings.border; }
     bool hasBorder() const { return _settings.border != Vector4::zero; }
     float pixelsPerUnit() const { return _settings.pixelsPerUnit; }
@@ -65,9 +93,20 @@ public:
     float AlphaAt(Vector2 point) const;
 
 private:
-    std::shared_ptr<Texture> _texture;
-    Rect _rect;
+    friend struct AtlasAccess;
+
+    /// In place, and used now.
+    void Use() const;
+
+    // A sprite whose place was given away takes a new one when it is next used, which changes nothing a caller sees.
+    mutable std::shared_ptr<Texture> _texture;
+    mutable Rect _rect;
     SpriteSettings _settings;
+    bool _isPacked = false;
+    /// The file to read again, for a packed sprite that may give up its place.
+    std::filesystem::path _file;
+    mutable double _usedAt = 0;
+    mutable int64_t _usedFrame = 0;
 };
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 #include <ranges>
 
 #include "base/frame_loop.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 
@@ -28,11 +29,19 @@ bool Encloses(const Rect& outer, const Rect& inner) {
 
 void CanvasPainter::Paint() {
     Collect();
-    const bool isRebuilding = std::exchange(_areMeshesStale, false);
+    const bool isRebuilding =
+        std::exchange(_areMeshesStale, false) || _builtGeneration != Sprite::placementGeneration();
     if (isRebuilding) ++CanvasStatistics::Current().repaints;
+    _builtGeneration = Sprite::placementGeneration();
     Camera* camera = _canvas.worldCamera();
     for (size_t index = 0; index < _layers.size(); ++index) {
         Layer& layer = *_layers[index];
+        // The pictures that stay on screen keep their place in the atlas.
+        if (index < _usedLayers) {
+            for (const Drawing& drawing : layer.drawings) {
+                if (drawing.graphic) Sprite::MarkUsed(drawing.graphic->_sprites);
+            }
+        }
         layer.mesh.visible = index < _usedLayers && (camera || _canvas.mode() == CanvasMode::Screen);
         layer.mesh.camera = camera;
         layer.mesh.toWorld = _canvas.transform().localToWorld();

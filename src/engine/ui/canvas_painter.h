@@ -63,6 +63,8 @@ private:
     size_t _usedLayers = 0;
     std::optional<uint32_t> _collectedVersion;
     bool _areMeshesStale = true;
+    /// The placement of atlas sprites that the meshes were built for.
+    uint64_t _builtGeneration = 0;
     PaintState _rootState;
     std::vector<Vertex> _placedVertices;
 };

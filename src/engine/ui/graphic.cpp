@@ -3,6 +3,7 @@
 #include "base/frame_loop.h"
 #include "base/rx/subject.h"
 #include "engine/render/material.h"
+#include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
@@ -104,7 +105,7 @@ void Graphic::NotifyMaterialDirty() const {
 }
 
 const MeshBuilder& Graphic::mesh() {
-    if (_isMeshDirty || _builtFor != transform().rect()) {
+    if (_isMeshDirty || _builtFor != transform().rect() || _builtGeneration != Sprite::placementGeneration()) {
         Base::FrameLoop::Current().RunGuarded([this] { RebuildMesh(); });
     }
     return _mesh;
@@ -115,11 +116,15 @@ void Graphic::RebuildMesh() {
     _isMeshDirty = false;
     _builtFor = transform().rect();
     _mesh.Clear();
+    _sprites.clear();
+    const Sprite::UseCollector collector(_sprites);
     PopulateMesh(_mesh);
     for (Component* component : sceneObject().components()) {
         auto* effect = component->enabled() ? dynamic_cast<MeshEffect*>(component) : nullptr;
         if (effect) effect->ModifyMesh(_mesh);
     }
+    mainTexture();
+    _builtGeneration = Sprite::placementGeneration();
     _meshBounds = BoundsOf(_mesh);
 }
 

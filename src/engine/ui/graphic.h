@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -11,6 +12,7 @@
 namespace Engine {
 
 class Material;
+class Sprite;
 class Texture;
 
 /// Something that a canvas draws: by default a rectangle of its colour. The mesh is kept until it is marked dirty.
@@ -78,6 +80,9 @@ private:
     Base::SerialDisposable _fade;
     std::shared_ptr<Listeners> _listeners;
     MeshBuilder _mesh;
+    /// The atlas sprites that the mesh and the texture were taken from, and the placement of sprites then.
+    std::vector<const Sprite*> _sprites;
+    uint64_t _builtGeneration = 0;
     Rect _meshBounds;
     /// The rectangle that the mesh was built for; a pivot can move it without a change of size.
     Rect _builtFor;

@@ -28,10 +28,13 @@ void BaseCustomMeshRenderer::SetColor(Color color) {
 void BaseCustomMeshRenderer::OnCreated() { _meshRenderer = &sceneObject().GetOrAddComponent<MeshRenderer>(); }
 
 void BaseCustomMeshRenderer::OnLateUpdate() {
-    if (!std::exchange(_dirty, false)) return;
+    if (_builtGeneration != Sprite::placementGeneration()) _dirty = true;
+    if (!std::exchange(_dirty, false)) return Sprite::MarkUsed(_sprites);
     _vertices.clear();
     _uvs.clear();
     _tris.clear();
+    _sprites.clear();
+    const Sprite::UseCollector collector(_sprites);
     FillMesh();
 
     if (!_generatedMesh) _generatedMesh = std::make_shared<Mesh>();
@@ -42,6 +45,7 @@ void BaseCustomMeshRenderer::OnLateUpdate() {
     _generatedMesh->SetColors(std::vector<Color32>(_vertices.size(), _color));
 
     const std::shared_ptr<Texture> texture = mainTexture();
+    _builtGeneration = Sprite::placementGeneration();
     _meshRenderer->mesh = _generatedMesh;
     _meshRenderer->texture = texture ? texture : Texture::White();
     _meshRenderer->sortingOrder = _sortingOrder;

@@ -46,6 +46,9 @@ private:
     int _sortingOrder = 0;
     Engine::Color _color = Engine::Color::white;
     bool _dirty = true;
+    /// The atlas sprites that the mesh was built from, and the placement of sprites then.
+    std::vector<const Engine::Sprite*> _sprites;
+    uint64_t _builtGeneration = 0;
     std::shared_ptr<Engine::Mesh> _generatedMesh;
     Engine::Handle<Engine::MeshRenderer> _meshRenderer;
 };

@@ -12,6 +12,8 @@ Async::Task<> Surface(Async::Task<> command, std::shared_ptr<Protocol::IServerPr
                       Async::CancellationToken lifetime, std::function<std::string()> explain) {
     co_await command.Settled();
     if (!command.IsFaulted() || lifetime.IsCancellationRequested() || protocol->HasReported(command.error())) co_return;
+    // The session that was to send it has ended, and the meta model goes with it.
+    if (Base::ErrorAs<Base::ObjectDisposedException>(command.error())) co_return;
     if (explain) throw Base::Exception(explain(), command.error());
     command.Result();
 }

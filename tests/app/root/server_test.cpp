@@ -263,5 +263,19 @@ TEST_F(BootFromServer, AnOnlineSessionReachesTheMenuAndARefusalShowsOneDialog) {
     EXPECT_EQ(server->RequestsTo("/auth").size(), 2u);
 }
 
+TEST_F(BootFromServer, ACommandStillQueuedWhenTheSessionEndsIsNoError) {
+    // A player new to the meta game finishes a step at once, and the step is still queued behind the first heartbeat
+    // when the game restarts or ends.
+    protocol = ServerProtocolType::Jov;
+    const auto json = JSON::MakeRootCodec();
+    auto served = json->Decode<StartSessionResponsePayload>(session);
+    served.data->tutorial.finishedTutorials.clear();
+    session = json->Encode(served);
+    Launch();
+    WaitUntilShown("LandingScreen");
+    Restart();
+    WaitUntilShown("LandingScreen");
+}
+
 }  // namespace
 }  // namespace Qev::Qaz

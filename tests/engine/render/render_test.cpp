@@ -10,6 +10,8 @@
 #include <gmock/gmock.h>
 #include <malloc.h>
 
+#include <set>
+
 namespace Engine {
 namespace {
 
@@ -199,10 +201,11 @@ TEST_F(Rendering, APictureOfAFileThatIsNotDrawnForHalfAMinuteGivesBackItsMemoryU
 
 TEST_F(Rendering, APictureBeyondTheFirstAtlasPageGoesOnAHalfAsTallOneAndDrawsTheSame) {
     const std::shared_ptr<Texture> first = Square(Color::red)->texture();
+    std::vector<std::shared_ptr<Sprite>> held;
     std::shared_ptr<Sprite> spilled;
     for (int i = 0; i < 20 && !spilled; ++i) {
-        auto picture = Square(Color::blue, 640);
-        if (picture->texture() != first) spilled = std::move(picture);
+        held.push_back(Square(Color::blue, 640));
+        if (held.back()->texture() != first) spilled = held.back();
     }
     ASSERT_TRUE(spilled);
     EXPECT_EQ(spilled->texture()->height() * 2, spilled->texture()->width());
@@ -210,6 +213,48 @@ TEST_F(Rendering, APictureBeyondTheFirstAtlasPageGoesOnAHalfAsTallOneAndDrawsThe
     EXPECT_TRUE(ColorsMatch(ColorAt(0, 0), Color::blue));
     EXPECT_TRUE(ColorsMatch(ColorAt(30, 30), Color::blue));
     EXPECT_TRUE(ColorsMatch(ColorAt(34, 34), Color::black));
+}
+
+TEST_F(Rendering, ThePlaceOfASmallPictureUnusedForHalfAMinuteGoesToTheNextAndItIsReadAgainWhenItIsNextDrawn) {
+    Testing::TemporaryAssets assets;
+    std::filesystem::create_directories(assets.root() / "art");
+    constexpr int Count = 40;
+    // Distinct colours, none of them black or white.
+    auto colorOf = [](int index) {
+        const int code = index + 1;
+        return Color{static_cast<float>(code % 4) / 3, static_cast<float>(code / 4 % 4) / 3,
+                     static_cast<float>(code / 16 % 4) / 3};
+    };
+    for (int index = 0; index < Count; ++index) {
+        Bitmap(600, 600, colorOf(index)).SavePng(assets.root() / ("art/picture_" + std::to_string(index) + ".png"));
+    }
+    Bitmap(600, 600, Color::white).SavePng(assets.root() / "art/kept.png");
+    const auto kept = Sprite::Find("art/kept");
+    Show(kept, {30, 30});
+    const std::shared_ptr<Texture> keptPage = kept->texture();
+    const Rect keptPlace = kept->rect();
+    app.frameLength = std::chrono::seconds(1);
+
+    std::set<const Texture*> pages;
+    auto& shown = Show(nullptr);
+    for (int index = 0; index < Count; ++index) {
+        shown.sprite = Sprite::Find("art/picture_" + std::to_string(index));
+        pages.insert(shown.sprite->texture().get());
+        EXPECT_TRUE(ColorsMatch(ColorAt(0, 0), colorOf(index))) << index;
+        shown.sprite = nullptr;
+        app.Advance(std::chrono::seconds(31));
+    }
+    EXPECT_LE(pages.size(), 2u);
+    EXPECT_TRUE(ColorsMatch(ColorAt(30, 30), Color::white));
+    EXPECT_EQ(kept->texture(), keptPage);
+    EXPECT_EQ(kept->rect(), keptPlace);
+
+    // Each was given up, and comes back with its own pixels.
+    for (const int index : {0, 1, Count / 2}) {
+        shown.sprite = Sprite::Find("art/picture_" + std::to_string(index));
+        EXPECT_TRUE(ColorsMatch(ColorAt(0, 0), colorOf(index))) << index;
+    }
+    EXPECT_TRUE(ColorsMatch(ColorAt(30, 30), Color::white));
 }
 
 TEST_F(Rendering, ASlicedSpriteKeepsItsBorderAndAFlippedOneTurnsAboutItsPivot) {

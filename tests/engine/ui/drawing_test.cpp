@@ -58,6 +58,40 @@ TEST_F(UiDrawing, AnImageBeyondTheEdgeOfTheScreenIsNotDrawnAndItsPictureNotRead)
     EXPECT_TRUE(picture.isLoaded());
 }
 
+TEST_F(UiDrawing, AnImageWhosePictureLostItsPlaceInTheAtlasWhileHiddenDrawsItAgainAndOneOnScreenKeepsItsPlace) {
+    Testing::TemporaryAssets assets;
+    std::filesystem::create_directories(assets.root() / "art/test");
+    Bitmap(600, 600, Color::green).SavePng(assets.root() / "art/test/kept.png");
+    Bitmap(600, 600, Color::red).SavePng(assets.root() / "art/test/away.png");
+    const Image& kept = *Show("{rect: bottom-left 100 100, Image: {sprite: test/kept}}").GetComponent<Image>();
+    SceneObject& away = Show("{rect: bottom-left 100 100 at 200 0, Image: {sprite: test/away}}");
+    const std::shared_ptr<Sprite> awaySprite = away.GetComponent<Image>()->sprite();
+    const std::shared_ptr<Texture> keptPage = kept.sprite()->texture();
+    const Rect keptPlace = kept.sprite()->rect(), awayPlace = awaySprite->rect();
+    const Texture* awayPage = awaySprite->texture().get();
+    app.frameLength = std::chrono::seconds(1);
+    away.SetActive(false);
+
+    // Pictures that are loaded and then left unused, until one of them is put where the hidden one was.
+    std::vector<std::shared_ptr<Sprite>> others;
+    for (int index = 0; index < 40; ++index) {
+        app.Advance(std::chrono::seconds(31));
+        const std::string name = "test/other_" + std::to_string(index);
+        Bitmap(600, 600, Color::blue).SavePng(assets.root() / ("art/" + name + ".png"));
+        others.push_back(Sprite::Find(name));
+        if (others.back()->texture().get() == awayPage && others.back()->rect().Overlaps(awayPlace)) break;
+    }
+    ASSERT_TRUE(others.back()->rect().Overlaps(awayPlace));
+    EXPECT_TRUE(ColorsMatch(app.Screenshot().At(50, 50), Color::green));
+    EXPECT_EQ(kept.sprite()->texture(), keptPage);
+    EXPECT_EQ(kept.sprite()->rect(), keptPlace);
+
+    away.SetActive(true);
+    const Bitmap picture = app.Screenshot();
+    EXPECT_TRUE(ColorsMatch(picture.At(250, 50), Color::red));
+    EXPECT_TRUE(ColorsMatch(picture.At(50, 50), Color::green));
+}
+
 TEST_F(UiDrawing, APartlyFilledImageGrowsFromItsEdge) {
     Image& image = *Show(R"({Image: {color: "#000000"}, /Bar: {Image: {fillAmount: 0.4}}})")
                         .transform()
