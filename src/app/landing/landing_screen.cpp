@@ -110,9 +110,13 @@ void LandingScreenViewModel::ShowPage(PagePtr page) {
 }
 
 bool LandingScreenViewModel::CachePage(const PagePtr& page) {
-    const std::type_info& type = typeid(Base::Deref(page));
+    const auto& cached = Base::Deref(page);
+    const std::type_info& type = typeid(cached);
     if (_pagesCached.contains(type)) return false;
-    const auto sameClass = [&type](const PagePtr& shown) { return typeid(*shown) == type; };
+    const auto sameClass = [&type](const PagePtr& shown) {
+        const auto& other = Base::Deref(shown);
+        return typeid(other) == type;
+    };
     const auto shown = std::ranges::find_if(_pages->items(), sameClass);
     if (shown != _pages->items().end() && *shown != page) {
         throw Base::InvalidOperationException("Page of type '" + ClassName(type) +
@@ -150,7 +154,8 @@ Async::Task<> LandingScreenViewModel::SwitchPage() {
     _shownPage->TrySetEnabled(true);
     // Only the kept pages stay for good.
     for (const PagePtr& page : _pages->ToVector()) {
-        if (page == _shownPage || _pagesCached.contains(typeid(*page))) continue;
+        const auto& object = *page;
+        if (page == _shownPage || _pagesCached.contains(typeid(object))) continue;
         _pages->Remove(page);
         page->Dispose();
     }
