@@ -1,5 +1,7 @@
 #include "foundation/json/translator.h"
 
+#include <algorithm>
+
 #include "base/numeric.h"
 #include "base/time.h"
 #include "base/utf16.h"
@@ -201,9 +203,14 @@ void Translator::ReadObjectBody(const Value& instance) {
     const Type& type = instance.type();
     RequireDescription(type);
     const auto& members = _model.PlanFor(type).membersByName;
+    // A repeated key would let the last of two values win unseen, where a reader of the first sees another object.
+    std::vector<const Base::Member*> read;
     for (int left = currentToken().itemsCount; left > 0; --left) {
         ReadNextValue(TypeOf<std::string>(), &_key);
         if (const auto found = members.find(_key); found != members.end()) {
+            if (std::ranges::find(read, found->second) != read.end())
+                throw JSONException("The key " + _key + " is repeated in an object of type " + type.fullName());
+            read.push_back(found->second);
             ReadMember(*found->second, instance);
         } else if (_model.options().ignoreUnknownIVars) {
             TakeToken();

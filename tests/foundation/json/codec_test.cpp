@@ -141,6 +141,8 @@ TEST_F(Json, FillsAnInstanceAndKeepsWhatTheTextDoesNotName) {
 }
 
 TEST_F(Json, TextsThatDoNotFitTheTypeSayWhy) {
+    EXPECT_THAT([&] { json.Decode<Shop>(R"({"floors":1,"street":"High","floors":2})"); },
+                ThrowsMessage<JSONException>(StrEq("The key floors is repeated in an object of type Samples.Shop")));
     EXPECT_THAT([&] { json.Decode<Shop>(R"({"cache":1})"); },
                 ThrowsMessage<JSONException>(
                     StrEq("Can't find field/property for serialized key cache for type Samples.Shop")));
