@@ -155,6 +155,22 @@ TEST_F(Json, TextsThatDoNotFitTheTypeSayWhy) {
                 ThrowsMessage<Base::FormatException>(StrEq("Invalid sbyte number format: 300")));
 }
 
+/// Two members that travel under one name.
+struct Twins {
+    int32_t first = 0;
+    int32_t second = 0;
+};
+
+TEST_F(Json, TwoMembersUnderOneNameAreBothWrittenAndTheLaterTakesTheValuesRead) {
+    DESCRIBE_STRUCT("Samples", Twins).FIELDS(first, second).With(JSONPropertyAttribute{"first"});
+    const std::string text = json.Encode(Twins{1, 2});
+    EXPECT_EQ(text, R"({"first":1,"first":2})");
+    const Twins read = json.Decode<Twins>(text);
+    EXPECT_EQ(std::pair(read.first, read.second), std::pair(0, 2));
+    EXPECT_THAT([&] { json.Decode<Twins>(R"({"first":1,"first":2,"first":3})"); },
+                ThrowsMessage<JSONException>(StrEq("The key first is repeated in an object of type Samples.Twins")));
+}
+
 TEST_F(Json, AnUntypedReadGivesATree) {
     const auto tree = json.Decode("{\"a\":[5,\u00A0-1.50,true,null,\"null\"],2:\"x\\ny\"}");
     const auto& list = tree.Get<UntypedMap>().At("a").Get<UntypedList>();
