@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/json/extensions.h"
+#include "foundation/json/lexer.h"
 #include "sample_types.h"
 
 namespace Qev::JSON {
@@ -74,6 +75,16 @@ TEST_F(Json, MalformedAndBottomlessTextsAreRefused) {
     for (const std::string& text : texts) EXPECT_THAT([&] { json.Decode(text); }, Corrupted()) << text;
     EXPECT_NO_THROW(json.Decode(Repeated("[", 256) + "1" + Repeated("]", 256)));
     EXPECT_THAT([&] { json.Decode("[" + Repeated("[,1],", 50'000) + "1]"); }, Corrupted());
+}
+
+TEST_F(Json, ATextOfMoreValuesThanAnyOfOursIsRefusedBeforeItTakesTheirMemory) {
+    constexpr int most = static_cast<int>(Lexer::MaxValues);
+    // The list around them is a value too.
+    EXPECT_EQ(json.Decode<std::vector<Base::Value>>("[" + Repeated("{},", most - 2) + "{}]").size(), most - 1);
+    for (const std::string& text : {"[" + Repeated("{},", most - 1) + "{}]", "[" + Repeated("1,", 2 * most) + "1]"}) {
+        EXPECT_THAT([&] { json.Decode(text); },
+                    ThrowsMessage<JSONException>(StrEq("The JSON text holds more than the 262144 values that it may")));
+    }
 }
 
 TEST_F(Json, BytesThatAreNotUtf8AreRefusedWhereverTheyStand) {
