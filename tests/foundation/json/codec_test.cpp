@@ -136,6 +136,15 @@ TEST_F(Json, OnlyABaseTypeTagsTheOutermostValue) {
     EXPECT_THROW(json.Encode(std::shared_ptr<Ware>(new Undescribed)), JSONException);
 }
 
+TEST_F(Json, AnAbsentTextIsRefusedApartFromAnEmptyOne) {
+    const auto absent = ThrowsMessage<Base::ArgumentException>(StrEq("JSON string must not be null"));
+    Shop shop;
+    EXPECT_THAT([&] { json.Decode<int>(std::string_view()); }, absent);
+    EXPECT_THAT([&] { json.Decode(std::string_view(), shop); }, absent);
+    EXPECT_THAT([&] { json.Decode(Base::TypeOf<Shop>(), std::string_view()); }, absent);
+    EXPECT_THROW(json.Decode<int>(std::string()), JSONException);
+}
+
 TEST_F(Json, FillsAnInstanceAndKeepsWhatTheTextDoesNotName) {
     Shop shop;
     shop.floors = 4;
