@@ -4,6 +4,7 @@
 #include "base/format.h"
 #include "base/text.h"
 
+#include <yaml-cpp/depthguard.h>
 #include <yaml-cpp/emitterstyle.h>
 #include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/exceptions.h>
@@ -307,6 +308,9 @@ Node Parse(std::string_view text, std::string fileName) {
         YAML::Parser parser(input);
         while (parser.HandleNextDocument(builder)) {
         }
+    } catch (const YAML::DeepRecursion& error) {
+        // Which the parser words only as "bad file".
+        builder.At(error.mark).Fail(Format("the text nests more than {0} levels deep", error.depth() - 1));
     } catch (const YAML::Exception& error) {
         builder.At(error.mark).Fail(error.msg);
     }

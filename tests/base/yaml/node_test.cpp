@@ -61,6 +61,8 @@ TEST(YamlNode, TextsThatHoldTooManyNodesOrBytesAreRefusedBeforeTheyFillMemory) {
         {std::string(400'000, '#') + "\na: &a [" + Repeated("0", 1000) + "]\nb: [" + Repeated("*a", 300) + "]",
          "the aliases stand for more than 250000 nodes"},
         {std::string((7 << 18) + 1, '#'), "the text is 1835009 bytes long, more than the 1835008 a file may hold"},
+        {"a: " + std::string(3000, '[') + std::string(3000, ']'), "the text nests more than 499 levels deep"},
+        {Repeated("- ", 3000, "") + "x", "the text nests more than 499 levels deep"},
     };
     for (const auto& [text, message] : texts) {
         EXPECT_THAT([&] { Yaml::Parse(text, "big.yaml"); },
