@@ -309,8 +309,8 @@ Node Parse(std::string_view text, std::string fileName) {
         while (parser.HandleNextDocument(builder)) {
         }
     } catch (const YAML::DeepRecursion& error) {
-        // Which the parser words only as "bad file".
-        builder.At(error.mark).Fail(Format("the text nests more than {0} levels deep", error.depth() - 1));
+        // The parser's own words for it would blame the file.
+        builder.At(error.mark).Fail(Format("the collections nest more than {0} deep", error.depth() - 1));
     } catch (const YAML::Exception& error) {
         builder.At(error.mark).Fail(error.msg);
     }
