@@ -1,5 +1,6 @@
 #include "engine/device/device.h"
 #include "base/errors.h"
+#include "base/file.h"
 #include "engine/device/application.h"
 #include "engine/device/folders.h"
 #include "engine/device/preferences.h"
@@ -48,6 +49,16 @@ TEST_F(DeviceFiles, ADamagedFileIsSetAsideAndItsWholeEntriesAreKept) {
     EXPECT_EQ(Preferences::GetInt("sound"), 1);
     EXPECT_FALSE(Preferences::HasKey("cut"));
     EXPECT_TRUE(fs::exists(file.string() + ".damaged"));
+}
+
+TEST_F(DeviceFiles, ALinkWhereADamagedFileIsSetAsideIsNotWrittenThrough) {
+    const fs::path other = file.parent_path() / "other";
+    std::ofstream(other) << "the player's";
+    fs::create_symlink(other, file.string() + ".damaged");
+    std::ofstream(file) << "cut\t12";
+    EXPECT_FALSE(Preferences::HasKey("cut"));
+    EXPECT_EQ(Base::File::ReadAllText(other), "the player's");
+    EXPECT_EQ(Base::File::ReadAllText(file.string() + ".damaged"), "cut\t12");
 }
 
 TEST_F(DeviceFiles, APipeInPlaceOfThePreferencesIsSetAsideAtOnceAndTheyAreWrittenAnew) {
