@@ -251,5 +251,54 @@ TEST_F(DamagedFiles, EveryDamagedStartReachesTheShopWithTheBestProgressOnTheDisk
     EXPECT_EQ(losses, 0);
 }
 
+TEST_F(DamagedFiles, ASaveWithANumberAtOrPastItsBoundStillOpensTheShop) {
+    // Below zero, past the bounds of 32 and 64 bits, and as times, before 1970 and after the calendar.
+    const std::string_view extremes[] = {"-1",        "2147483648",     "-9223372036854775808", "9223372036854775807",
+                                         "-86400000", "253402300800000"};
+#ifdef TILLHOUSE_DIAGNOSTICS
+    // Each start takes many times as long there.
+    constexpr int fieldsPerTry = 8;
+#else
+    constexpr int fieldsPerTry = 1;
+#endif
+    const std::string& whole = originals[Save];
+    int tried = 0, stuck = 0, errors = 0, steppedBack = 0, fields = 0;
+    for (size_t at = whole.find("\":"); at != std::string::npos; at = whole.find("\":", at + 1)) {
+        const size_t start = at + 2;
+        const size_t end = whole.find_first_not_of("-0123456789", start);
+        if (end == start || fields++ % fieldsPerTry != 0) continue;
+        const std::string field = whole.substr(whole.rfind('"', at - 1) + 1, at - whole.rfind('"', at - 1) - 1);
+        for (const std::string_view extreme : extremes) {
+            const std::string text = whole.substr(0, start) + std::string(extreme) + whole.substr(end);
+            Restore();
+            File::WriteAllText(files[Save], text);
+            File::WriteAllText(files[SaveDigest], Base::Md5Hex(text));
+            ++tried;
+            Engine::Preferences::Reload();
+            Launch();
+            const bool started = app->AdvanceUntil([&] { return metaScope() && app->IsShown("LandingScreen"); },
+                                                   Base::TimeSpan::FromSeconds(20));
+            const std::vector<std::string> reported = app->TakeErrors();
+            const std::string where = Base::Format("{0} at {1}: {2}", field, start, extreme);
+            if (!started) {
+                ++stuck;
+                ADD_FAILURE() << "Stuck: " << where << " " << DialogTitle();
+                continue;
+            }
+            Settle();
+            const std::string title = DialogTitle();
+            steppedBack += title == "A step back";
+            if (!reported.empty() || (title != "" && title != "A step back")) {
+                ++errors;
+                ADD_FAILURE() << where << ": \"" << title << "\" " << (reported.empty() ? "" : reported.front());
+            }
+        }
+    }
+    std::cout << "extreme numbers: " << tried << " tried, " << stuck << " stuck, " << errors << " with an error, "
+              << steppedBack << " stepped back\n";
+    EXPECT_EQ(stuck, 0);
+    EXPECT_EQ(errors, 0);
+}
+
 }  // namespace
 }  // namespace Qev::Qaz

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/json/extensions.h"
+#include "foundation/json/lexer.h"
 #include "sample_types.h"
 
 namespace Qev::JSON {
@@ -76,6 +77,16 @@ TEST_F(Json, MalformedAndBottomlessTextsAreRefused) {
     EXPECT_THAT([&] { json.Decode("[" + Repeated("[,1],", 50'000) + "1]"); }, Corrupted());
 }
 
+TEST_F(Json, ATextOfMoreValuesThanAnyOfOursIsRefusedBeforeItTakesTheirMemory) {
+    constexpr int most = static_cast<int>(Lexer::MaxValues);
+    // The list around them is a value too.
+    EXPECT_EQ(json.Decode<std::vector<Base::Value>>("[" + Repeated("{},", most - 2) + "{}]").size(), most - 1);
+    for (const std::string& text : {"[" + Repeated("{},", most - 1) + "{}]", "[" + Repeated("1,", 2 * most) + "1]"}) {
+        EXPECT_THAT([&] { json.Decode(text); },
+                    ThrowsMessage<JSONException>(StrEq("The JSON text holds more than the 262144 values that it may")));
+    }
+}
+
 TEST_F(Json, BytesThatAreNotUtf8AreRefusedWhereverTheyStand) {
     const std::pair<std::string, int> texts[] = {
         {"[\"caf\xC3\"]", 5},
@@ -123,6 +134,15 @@ TEST_F(Json, OnlyABaseTypeTagsTheOutermostValue) {
                 ThrowsMessage<Base::ArgumentException>(StrEq("Object instance must not be null")));
     struct Undescribed : Ware {};
     EXPECT_THROW(json.Encode(std::shared_ptr<Ware>(new Undescribed)), JSONException);
+}
+
+TEST_F(Json, AnAbsentTextIsRefusedApartFromAnEmptyOne) {
+    const auto absent = ThrowsMessage<Base::ArgumentException>(StrEq("JSON string must not be null"));
+    Shop shop;
+    EXPECT_THAT([&] { json.Decode<int>(std::string_view()); }, absent);
+    EXPECT_THAT([&] { json.Decode(std::string_view(), shop); }, absent);
+    EXPECT_THAT([&] { json.Decode(Base::TypeOf<Shop>(), std::string_view()); }, absent);
+    EXPECT_THROW(json.Decode<int>(std::string()), JSONException);
 }
 
 TEST_F(Json, FillsAnInstanceAndKeepsWhatTheTextDoesNotName) {
