@@ -305,7 +305,7 @@ bool FindsAnyWare(const SearchWaresEffectRef& search, const IReadOnlyWorld& worl
         const UnitState& unit = world.GetUnit(entry.first);
         return unit.activity == UnitActivity::Alive && !unit.Has(UnitBehaviourFlags::Immaterial) &&
                MatchRelationshipFilter(unit.teamIndex, casterTeam, search.searchRelationship, false) &&
-               CheckEffectFilters(world, search.searchFilters, unit);
+               CheckEffectFilters(world, search.searchFilters.Required(), unit);
     });
 }
 
