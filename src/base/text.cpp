@@ -108,6 +108,11 @@ bool IsLetter(char32_t codePoint) {
 
 bool IsUpper(char32_t codePoint) { return CategoryOf(codePoint) == UTF8PROC_CATEGORY_LU; }
 
+bool IsStackedMark(char32_t codePoint) {
+    const auto category = CategoryOf(codePoint);
+    return category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_ME;
+}
+
 bool IsBlank(std::string_view text) { return TrimStart(text).empty(); }
 
 std::string Trim(std::string_view text) { return TrimEnd(TrimStart(text)); }

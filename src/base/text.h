@@ -26,6 +26,8 @@ bool IsControl(char32_t codePoint);
 bool IsDigit(char32_t codePoint);
 bool IsLetter(char32_t codePoint);
 bool IsUpper(char32_t codePoint);
+/// A mark that is drawn on the character before it, taking no room of its own.
+bool IsStackedMark(char32_t codePoint);
 inline bool IsLetterOrDigit(char32_t codePoint) { return IsLetter(codePoint) || IsDigit(codePoint); }
 
 /// True for an empty text and for one of white space only.

@@ -90,8 +90,7 @@ TEST_F(GuidedTour, ALockedTabAnswersATapWhileTheGuideHoldsTheScreen) {
             app->Tap(tab);
             app->Advance(300ms);
             Shot(Base::Format("guided-{0}-{1}x{2}", tab, width, height));
-            ASSERT_TRUE(app->IsShown("TextHint"));
-            EXPECT_EQ(app->TextOf("TextHint"), message);
+            EXPECT_EQ(Testing::NewestHint(), message);
             EXPECT_TRUE(IsLocked());
             EXPECT_TRUE(app->IsShown("OpenMission"));
             EXPECT_EQ(Resolve<IMetaUIModel>()->selectedBottomTab().value(), MainMenuTab::Home);
@@ -140,8 +139,7 @@ TEST_F(GuidedTour, TheSettingsAndTheBackKeyAnswerWhileTheGuideHoldsTheScreen) {
             tap();
             app->Advance(300ms);
             Shot(Base::Format("guided-{0}-{1}x{2}", name, width, height));
-            ASSERT_TRUE(app->IsShown("TextHint"));
-            EXPECT_EQ(app->TextOf("TextHint"), "Do as Aunt Marigold asks first.");
+            EXPECT_EQ(Testing::NewestHint(), "Do as Aunt Marigold asks first.");
             EXPECT_TRUE(IsLocked());
             EXPECT_TRUE(app->IsShown("OpenMission"));
             EXPECT_FALSE(app->IsShown("SettingsMenu"));

@@ -21,6 +21,24 @@ const LocalizedStringId LID_FORCED_UPDATE_HEADER{"LID_FORCED_UPDATE_HEADER"};
 const LocalizedStringId LID_FORCED_UPDATE_BODY{"LID_FORCED_UPDATE_BODY"};
 const LocalizedStringId LID_FORCED_UPDATE_BUTTON_UPDATE{"LID_FORCED_UPDATE_BUTTON_UPDATE"};
 
+/// The server's own words, cut to a few lines that leave the dialog's buttons on the screen.
+std::string NoteOf(std::string_view message) {
+    constexpr int MostCharacters = 200;
+    constexpr int MostLines = 6;
+    std::string note;
+    int characters = 0;
+    int lines = 1;
+    size_t position = 0;
+    while (position < message.size() && characters < MostCharacters) {
+        char32_t character = Base::NextCodePoint(message, position);
+        if (character == '\n' && ++lines > MostLines) character = ' ';
+        if (character != '\n' && Base::IsControl(character)) continue;
+        Base::AppendCodePoint(note, character);
+        ++characters;
+    }
+    return position < message.size() ? Base::TrimEnd(note) + "\u2026" : note;
+}
+
 }  // namespace
 
 RootExceptionProcessor::RootExceptionProcessor(std::shared_ptr<UI::IRootViewModel> rootViewModel,
@@ -97,8 +115,11 @@ DoSoftRestart RootExceptionProcessor::OwnSoftRestart() {
 void RootMaintenanceProcessor::ProcessMaintenanceException(const MaintenanceException& exception) {
     const auto dialog = std::make_shared<UI::Meta::GenericDialogViewModel>(_localization);
     dialog->SetHeader(exception.maintenance ? LID_MAINTENANCE_HEADER : LID_FORCED_UPDATE_HEADER);
-    dialog->SetBody(exception.maintenance ? LID_MAINTENANCE_BODY : LID_FORCED_UPDATE_BODY);
-    if (!exception.message().empty()) dialog->SetBody(exception.message());
+    if (const std::string note = NoteOf(exception.message()); !Base::IsBlank(note)) {
+        dialog->SetNote(note);
+    } else {
+        dialog->SetBody(exception.maintenance ? LID_MAINTENANCE_BODY : LID_FORCED_UPDATE_BODY);
+    }
 
     const bool isAndroid = Engine::Application::PlatformName == "Android";
     const std::string storeUrl = isAndroid ? exception.forcedUpdateAndroidUrl : exception.forcedUpdateIOSUrl;

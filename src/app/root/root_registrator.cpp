@@ -237,8 +237,8 @@ void RegisterLocalization(IScopeConfiguration& root) {
 void RegisterTime(IScopeConfiguration& root) {
     using namespace Portable;
     root.Register<ITimeOperations>(Construct<TimeOperations>).ReuseScope();
-    root.Register<TrustDeviceTimeContext>(Construct<TrustDeviceTimeContext, ITimeOperations>).ReuseScope();
-    root.Register<TimeContextWrapper>(Construct<TimeContextWrapper, TrustDeviceTimeContext>).ReuseScope();
+    root.Register<DeviceTimeContext>(Construct<DeviceTimeContext, ITimeOperations>).ReuseScope();
+    root.Register<TimeContextWrapper>(Construct<TimeContextWrapper, DeviceTimeContext>).ReuseScope();
     root.Register<ITimeContext>(Alias<TimeContextWrapper>).ReuseScope();
 }
 

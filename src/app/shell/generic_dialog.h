@@ -104,6 +104,8 @@ public:
 
     const std::string& header() const { return _header; }
     const std::string& body() const { return _body; }
+    /// Shown below the body as it stands, with no markup read: for words that the game did not write.
+    const std::string& note() const { return _note; }
     const std::string& icon() const { return _icon; }
     Rx::ReadOnlyProperty<bool> closeButtonActive() const { return _closeButtonActive; }
     Rx::ReadOnlyProperty<bool> closeWithBackgroundTap() const { return _closeWithBackgroundTap; }
@@ -116,6 +118,7 @@ public:
     void SetHeader(const LocalizedStringId& headerId) override { _header = _localization->GetStringSafe(headerId); }
     void SetBody(std::string body) override { _body = std::move(body); }
     void SetBody(const LocalizedStringId& bodyId) override { _body = _localization->GetStringSafe(bodyId); }
+    void SetNote(std::string note) { _note = std::move(note); }
     void SetIcon(std::string path) override { _icon = std::move(path); }
     void EnableDefaultCloseButton(std::function<void()> onClose = nullptr) override;
     void SetBackgroundTapEnabled(bool enabled) override { _closeWithBackgroundTap.Set(enabled); }
@@ -141,6 +144,7 @@ private:
     std::shared_ptr<ILocalization> _localization;
     std::string _header;
     std::string _body;
+    std::string _note;
     std::string _icon;
     Rx::Property<bool> _closeButtonActive;
     Rx::Property<bool> _closeWithBackgroundTap{true};

@@ -24,16 +24,9 @@ Async::Task<> ShowGenericDialog(WeakScope scope, ConfigureGenericDialog configur
     }
 }
 
-/// The text hint on the screen. A new one takes its place, as the two would be drawn over each other.
-struct ShownTextHint {
-    std::weak_ptr<TextHintViewModel> hint;
-};
-
+// Each hint stays until its own animation ends; the root's hint list stacks those that are on the screen together.
 void ShowHint(const WeakScope& scope, const std::string& text) {
-    const auto shown = scope->Resolve<std::shared_ptr<ShownTextHint>>();
-    if (const auto previous = shown->hint.lock()) previous->Hide();
     const auto hint = std::make_shared<TextHintViewModel>(text);
-    shown->hint = hint;
     scope->Resolve<IRootViewModel>()->ShowHint(hint).OnCompleted([hint] { hint->Dispose(); });
 }
 
@@ -66,8 +59,6 @@ void RegisterShellServices(IScopeConfiguration& meta) {
     meta.Register<IMetaUIController>(Alias<MetaNavigator>).ReuseScope();
     meta.Register<BackButtonHandler>(&MakeBackButtonHandler).ReuseScope();
     meta.Register<IVibrateService>(Construct<VibrateService>).ReuseScope();
-    meta.Register<std::shared_ptr<ShownTextHint>>([](IScope&) { return std::make_shared<ShownTextHint>(); })
-        .ReuseScope();
 
     RegisterFactory<MetaTutorialMessageViewModelFactory, MetaTutorialMessageViewModel, IMetaUICallbacks>(meta);
     RegisterFactory<StoryDialogViewModelFactoryDelegate, StoryDialogViewModel, ILocalization>(meta);

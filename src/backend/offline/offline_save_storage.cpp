@@ -192,6 +192,12 @@ std::shared_ptr<GameState> OfflineSaveStorage::Read(Source source) {
             source == Source::Save && digests.kind == Digests::Kind::Missing && !IsThere(PreviousPath());
         if (!isOlderThanDigests) doubt = digests.why;
     }
+    // Checked by its digest, but against the version before the last that was written: that write was lost, or an
+    // older copy was put in the file's place.
+    const bool isVouched = !doubt;
+    if (isVouched && !digests.known.empty() && digests.known.front() != Base::Md5Hex(text)) {
+        doubt = Base::Format("{0} holds a version from before the last one written", file.filename().string());
+    }
     auto state = _json->Decode<std::shared_ptr<GameState>>(text);
     if (!state) throw Base::InvalidDataException("The save holds no game state");
     _read = source;
@@ -205,7 +211,7 @@ std::shared_ptr<GameState> OfflineSaveStorage::Read(Source source) {
         const std::optional<std::string> previous = DigestOfContent(other);
         return !IsThere(other) || (previous && Base::Contains(digests.known, *previous));
     };
-    _mayReplacePrevious = source == Source::Previous || (!_doubt && isNamed());
+    _mayReplacePrevious = source == Source::Previous || (isVouched && isNamed());
     return state;
 }
 

@@ -4,6 +4,7 @@
 #include "base/format.h"
 #include "base/text.h"
 
+#include <yaml-cpp/depthguard.h>
 #include <yaml-cpp/emitterstyle.h>
 #include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/exceptions.h>
@@ -307,6 +308,9 @@ Node Parse(std::string_view text, std::string fileName) {
         YAML::Parser parser(input);
         while (parser.HandleNextDocument(builder)) {
         }
+    } catch (const YAML::DeepRecursion& error) {
+        // The parser's own words for it would blame the file.
+        builder.At(error.mark).Fail(Format("the collections nest more than {0} deep", error.depth() - 1));
     } catch (const YAML::Exception& error) {
         builder.At(error.mark).Fail(error.msg);
     }

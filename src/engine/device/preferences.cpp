@@ -98,6 +98,8 @@ private:
     void SetDamagedFileAside() {
         const std::string aside = _file.string() + ".damaged";
         std::error_code error;
+        // Whatever stood at that name goes first, so that a link there is not written through.
+        fs::remove(aside, error);
         fs::copy_file(_file, aside, fs::copy_options::overwrite_existing, error);
         if (error) fs::rename(_file, aside, error);
         std::cerr << "The preferences are damaged; what could be read is kept. See " << aside << '\n';

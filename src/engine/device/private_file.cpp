@@ -3,6 +3,7 @@
 #include "base/errors.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,8 +25,10 @@ bool WriteAll(int descriptor, std::string_view contents) {
 
 void ReplacePrivateFile(const std::filesystem::path& file, std::string_view contents) {
     const std::string temporary = file.string() + ".tmp";
-    // A leftover that cannot be removed is the cause to report, not the failure to create a file in its place.
-    if (unlink(temporary.c_str()) != 0 && errno != ENOENT) {
+    // A leftover that cannot be removed is the cause to report, not the failure to create a file in its place. Only
+    // one that is there: a read-only disk refuses to remove what is not.
+    struct stat leftover {};
+    if (lstat(temporary.c_str(), &leftover) == 0 && unlink(temporary.c_str()) != 0 && errno != ENOENT) {
         throw Base::IOException("Cannot remove the leftover " + temporary + ": " + std::strerror(errno));
     }
     const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);

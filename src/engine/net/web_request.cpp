@@ -87,8 +87,9 @@ public:
     HttpHeaders headers;
     bool headersAreWhole = false;
     std::optional<CURLcode> result;
-    /// Why the answer was refused for its size; empty while it was not.
-    std::string tooLarge;
+    /// Why the answer was refused, as too large or as malformed; empty while it was not.
+    std::string refusal;
+    WebRequestFault refusedAs = WebRequestFault::None;
 
     Transfer(const WebRequestOptions& options, const Url& url)
         : _followsRedirects(options.followRedirects),
@@ -133,10 +134,21 @@ public:
 
     bool isConnected() const { return Get<curl_off_t>(CURLINFO_PRETRANSFER_TIME_T) > 0; }
     std::string errorText() const { return _errorText[0] ? _errorText : curl_easy_strerror(*result); }
-    /// libcurl tells a broken chunked answer from a broken link only in its text.
+    /// libcurl tells a broken chunked answer from a broken link only in its text, and names an answer without a
+    /// status line as an unsupported protocol, which is only a redirect's fault if one was followed.
     WebRequestFault fault() const {
+        if (*result == CURLE_OUT_OF_MEMORY) return WebRequestFault::TooLarge;
         const bool isBadChunk = *result == CURLE_RECV_ERROR && Base::ContainsIgnoreCase(errorText(), "chunk");
-        return isBadChunk ? WebRequestFault::Malformed : FaultOf(*result);
+        const WebRequestFault fault = FaultOf(*result);
+        if (fault == WebRequestFault::Redirect && *result != CURLE_TOO_MANY_REDIRECTS && !_isRedirected)
+            return WebRequestFault::Malformed;
+        return isBadChunk ? WebRequestFault::Malformed : fault;
+    }
+    /// libcurl says that it is out of memory when a line of the head is longer than it takes.
+    std::string failureText() const {
+        if (*result != CURLE_OUT_OF_MEMORY) return errorText();
+        return Base::Format("A line in the head of the answer of {0} is longer than {1} bytes.", _url,
+                            CURL_MAX_HTTP_HEADER);
     }
 
 private:
@@ -188,7 +200,9 @@ private:
             return Refuse(
                 Base::Format("The head of the answer of {0} is longer than {1} bytes.", _url, MaxHeaderBytes));
         }
-        if (line.starts_with("HTTP/")) {
+        if (headersAreWhole) {
+            // A trailer after a chunked body: what it says came too late to be part of the answer's head.
+        } else if (line.starts_with("HTTP/")) {
             const size_t afterCode = line.find(' ', line.find(' ') + 1);
             statusMessage = afterCode == std::string_view::npos ? "" : Base::Trim(line.substr(afterCode));
             headers.clear();
@@ -198,7 +212,11 @@ private:
         } else if (Base::IsBlank(line)) {
             const long kind = Get<long>(CURLINFO_RESPONSE_CODE) / 100;
             const bool isRedirected = kind == 3 && _followsRedirects && FindHeader(headers, "Location");
+            _isRedirected = _isRedirected || isRedirected;
             headersAreWhole = kind != 1 && !isRedirected;
+            if (HasTwoLengths()) {
+                return Refuse("It announces two different lengths.", WebRequestFault::Malformed);
+            }
             const auto announced = Get<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T);
             if (headersAreWhole && _readsBody && announced > _maxBodyBytes) {
                 return Refuse(Base::Format("The answer of {0} announces {1} bytes, more than the {2} allowed.", _url,
@@ -216,8 +234,20 @@ private:
         return true;
     }
 
-    bool Refuse(std::string reason) {
-        tooLarge = std::move(reason);
+    bool Refuse(std::string reason, WebRequestFault fault = WebRequestFault::TooLarge) {
+        refusal = std::move(reason);
+        refusedAs = fault;
+        return false;
+    }
+
+    /// Of two different lengths, libcurl would take one and leave the rest of the body for the next answer.
+    bool HasTwoLengths() const {
+        std::optional<std::string> length;
+        for (const auto& [name, value] : headers) {
+            if (!Base::EqualsIgnoreCase(name, "Content-Length")) continue;
+            if (length && *length != value) return true;
+            length = value;
+        }
         return false;
     }
 
@@ -235,6 +265,7 @@ private:
     curl_slist* _headerLines = nullptr;
     bool _followsRedirects;
     bool _readsBody;
+    bool _isRedirected = false;
     int64_t _maxBodyBytes;
     std::string _url;
     int64_t _headerBytes = 0;
@@ -285,10 +316,10 @@ void WebRequest::Poll() {
     const Base::TimeSpan age = Base::FrameLoop::Current().Now(Base::TimeBase::Real) - _startTime;
     if (_transfer->result == CURLE_OK)
         Finish(WebRequestState::Finished);
-    else if (!_transfer->tooLarge.empty())
-        Finish(WebRequestState::Failed, _transfer->tooLarge, WebRequestFault::TooLarge);
+    else if (!_transfer->refusal.empty())
+        Finish(WebRequestState::Failed, _transfer->refusal, _transfer->refusedAs);
     else if (_transfer->result)
-        Finish(WebRequestState::Failed, _transfer->errorText(), _transfer->fault());
+        Finish(WebRequestState::Failed, _transfer->failureText(), _transfer->fault());
     else if (_options.timeout && age >= *_options.timeout)
         Finish(WebRequestState::TimedOut, "Request timeout");
     else if (_options.connectTimeout && age >= *_options.connectTimeout && !_transfer->isConnected()) {

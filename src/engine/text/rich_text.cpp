@@ -8,6 +8,8 @@ namespace Engine {
 namespace {
 
 constexpr float MaxSizeScale = 100;
+/// Writing needs no more on one character; a longer pile would reach far above the line, over whatever is there.
+constexpr int MaxStackedMarks = 4;
 
 std::string_view Unquoted(std::string_view value) {
     const bool isQuoted =
@@ -80,6 +82,7 @@ private:
 void ReadRichText(std::string_view text, const TextStyle& style, std::vector<StyledCharacter>& characters) {
     characters.clear();
     OpenTags tags(style);
+    int stackedMarks = 0;
     for (size_t position = 0; position < text.size();) {
         const size_t start = position;
         const char32_t code = Base::NextCodePoint(text, position);
@@ -91,6 +94,8 @@ void ReadRichText(std::string_view text, const TextStyle& style, std::vector<Sty
                 continue;
             }
         }
+        stackedMarks = Base::IsStackedMark(code) ? stackedMarks + 1 : 0;
+        if (stackedMarks > MaxStackedMarks) continue;
         if (code == '\t')
             characters.push_back(tags.Style(' ', start));
         else if (code == '\n' || !Base::IsControl(code))

@@ -11,6 +11,16 @@ using Base::TypeKind;
 using Base::TypeOf;
 using Base::Value;
 
+namespace {
+
+/// A view of no text at all, as opposed to an empty one.
+std::string_view RequireText(std::string_view data) {
+    if (data.data() == nullptr) throw Base::ArgumentException("JSON string must not be null");
+    return data;
+}
+
+}  // namespace
+
 std::string JSONCodec::EncodeAt(const Type& type, const void* object, const Type* baseType) {
     const bool isReference = type.kind() == TypeKind::Pointer || type.kind() == TypeKind::Any;
     const bool isNull =
@@ -20,11 +30,11 @@ std::string JSONCodec::EncodeAt(const Type& type, const void* object, const Type
 }
 
 void JSONCodec::DecodeAt(const Type& type, void* object, std::string_view data) {
-    Translator(_model, _lexer.Tokenize(data)).ReadNextValue(type, object);
+    Translator(_model, _lexer.Tokenize(RequireText(data))).ReadNextValue(type, object);
 }
 
 Value JSONCodec::Decode(const Type& type, std::string_view data) {
-    return Translator(_model, _lexer.Tokenize(data)).ReadNextValue(type);
+    return Translator(_model, _lexer.Tokenize(RequireText(data))).ReadNextValue(type);
 }
 
 DateTimeConverter::DateTimeConverter() : Converter(TypeOf<Base::DateTime>(), TypeMatching::Exact) {}

@@ -55,7 +55,8 @@ public:
         return Encode(data, &Base::TypeOf<T>());
     }
 
-    /// The text "null" gives a default `T`: read into an optional or a pointer to tell it apart.
+    /// The text "null" gives a default `T`: read into an optional or a pointer to tell it apart. A view of no text at
+    /// all is an `ArgumentException`.
     template <class T = Base::Value>
     T Decode(std::string_view data) {
         T instance{};

@@ -130,6 +130,8 @@ void Lexer::Close(TokenType type) {
 
 void Lexer::Add(TokenType type, std::string_view value) {
     if (_isAwaitingTypeName) ThrowCorrupted();
+    if (_tokens.size() == MaxValues)
+        throw JSONException(Base::Format("The JSON text holds more than the {0} values that it may", MaxValues));
     _tokens.push_back({.type = type, .depthLevel = static_cast<int>(_open.size()), .value = value});
 }
 

@@ -31,6 +31,9 @@ class Lexer {
 public:
     /// Reading recurses, so deeper text is refused.
     static constexpr int MaxDepth = 256;
+    /// Each value read takes a few hundred bytes, and a text of millions of them would take gigabytes. The game's own
+    /// texts hold a few thousand.
+    static constexpr size_t MaxValues = 1 << 18;
 
     explicit Lexer(const CodecOptions& options) : _options(options) {}
 

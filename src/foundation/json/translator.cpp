@@ -202,13 +202,16 @@ void Translator::ReadObject(const Type& type, void* object) {
 void Translator::ReadObjectBody(const Value& instance) {
     const Type& type = instance.type();
     RequireDescription(type);
-    const auto& members = _model.PlanFor(type).membersByName;
+    const TypePlan& plan = _model.PlanFor(type);
+    const auto& members = plan.membersByName;
     // A repeated key would let the last of two values win unseen, where a reader of the first sees another object.
+    // Only a name that the type itself writes for several members may come as often as it writes it.
     std::vector<const Base::Member*> read;
     for (int left = currentToken().itemsCount; left > 0; --left) {
         ReadNextValue(TypeOf<std::string>(), &_key);
         if (const auto found = members.find(_key); found != members.end()) {
-            if (std::ranges::find(read, found->second) != read.end())
+            const auto times = std::ranges::count(read, found->second);
+            if (times > 0 && times >= std::ranges::count(plan.members, _key, &SerializableMember::name))
                 throw JSONException("The key " + _key + " is repeated in an object of type " + type.fullName());
             read.push_back(found->second);
             ReadMember(*found->second, instance);

@@ -1,5 +1,8 @@
 #include "foundation/logging/handlers.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <iostream>
 
 #include "base/frame_loop.h"
@@ -60,15 +63,32 @@ void Internal::LogHandlerConsole::Handle(const LogRecord&, const std::string& fo
     if (lock.acquired()) std::cerr << formattedMessage + '\n';
 }
 
+namespace {
+
+/// Takes the name from whatever stands there but a file of its own, which a log may write over: writing through a
+/// link, or a second name of another file, would write over that file.
+void ClaimForWriting(const std::filesystem::path& file) {
+    struct stat named {};
+    if (lstat(file.c_str(), &named) == 0 && (!S_ISREG(named.st_mode) || named.st_nlink > 1)) unlink(file.c_str());
+}
+
+}  // namespace
+
 LogHandlerFile::LogHandlerFile(std::filesystem::path filePath) : _path(std::move(filePath)) {
+    const std::filesystem::path kept = _path.string() + ".bak";
+    ClaimForWriting(kept);
     std::error_code ignored;
-    std::filesystem::copy_file(_path, _path.string() + ".bak", std::filesystem::copy_options::overwrite_existing,
-                               ignored);
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(_path, ignored))) {
+        std::filesystem::copy_file(_path, kept, std::filesystem::copy_options::overwrite_existing, ignored);
+    }
 }
 
 void LogHandlerFile::Handle(const LogRecord&, const std::string& formattedMessage) {
     const std::lock_guard lock(_mutex);
-    if (!_streamWriter.is_open()) _streamWriter.open(_path);
+    if (!_streamWriter.is_open()) {
+        ClaimForWriting(_path);
+        _streamWriter.open(_path);
+    }
     _streamWriter.clear();
     _streamWriter << formattedMessage << '\n' << std::flush;
 }

@@ -50,7 +50,15 @@ bool IsStillAt(int descriptor, const std::filesystem::path& path) {
     struct stat opened {};
     struct stat named {};
     errno = EWOULDBLOCK;
-    return fstat(descriptor, &opened) == 0 && stat(path.c_str(), &named) == 0 && opened.st_ino == named.st_ino;
+    return fstat(descriptor, &opened) == 0 && lstat(path.c_str(), &named) == 0 && opened.st_ino == named.st_ino;
+}
+
+/// Whether what stands at the temporary name is another file's too: a link, a second name of another file, or a pipe
+/// or a device. Writing it would write there. A folder is no one's to remove, and fails to open.
+bool IsShared(const std::filesystem::path& path) {
+    struct stat named {};
+    return lstat(path.c_str(), &named) == 0 && !S_ISDIR(named.st_mode) &&
+           (!S_ISREG(named.st_mode) || named.st_nlink > 1);
 }
 
 // Makes the rename durable where the file system allows it. Either version is whole, so a failure loses nothing.
@@ -65,10 +73,14 @@ void SyncFolderOf(const std::filesystem::path& file) {
 
 SaveFileStream::SaveFileStream(std::filesystem::path path, size_t bufferSize)
     : _path(std::move(path)), _tmpPath(_path.string() + std::string(TMP_DOT_EXTENSION)), _bufferSize(bufferSize) {
-    _descriptor = open(_tmpPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    // The temporary name is ours: what else stands there loses that name, and keeps its content.
+    if (IsShared(_tmpPath) && unlink(_tmpPath.c_str()) != 0) Fail("remove", _tmpPath);
+    _descriptor = open(_tmpPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (_descriptor < 0) Fail("open", _tmpPath);
     // Emptying the file before holding its lock would destroy another writer's work.
-    if (flock(_descriptor, LOCK_EX | LOCK_NB) != 0 || !IsStillAt(_descriptor, _tmpPath)) Fail("lock", _tmpPath);
+    if (flock(_descriptor, LOCK_EX | LOCK_NB) != 0 || !IsStillAt(_descriptor, _tmpPath) || IsShared(_tmpPath)) {
+        Fail("lock", _tmpPath);
+    }
     _isLocked = true;
     if (ftruncate(_descriptor, 0) != 0) Fail("empty", _tmpPath);
 }

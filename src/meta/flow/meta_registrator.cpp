@@ -262,22 +262,35 @@ void RegisterNotifications(IScopeConfiguration& meta, const MetaPlatform& platfo
         meta, [](const WeakScope& scope) { scope->Resolve<ILocalNotification>()->ConfirmAllowPushNotifications(); });
 }
 
-std::shared_ptr<BehaviourTree::Model::IBehaviourTreeModel> MakeBehaviourTree(IScope& scope) {
-    namespace Tree = BehaviourTree::Model;
+namespace Tree = BehaviourTree::Model;
+
+/// The objects whose members the tree's bind nodes name, each path starting with the class name of one of them.
+constexpr auto ReflectiveDataSources = "BehaviourTreeReflectiveDataSources";
+
+std::shared_ptr<Tree::IBehaviourTreeModel> MakeBehaviourTree(IScope& scope) {
     const auto rules = scope.Resolve<IPlayRules>();
     const auto protocol = scope.Resolve<IServerProtocol>();
     const Tree::ConfigNodes nodes = BehaviourTree::Portable::MetaTreeNodes(*scope.Resolve<IReference>());
     const std::shared_ptr<BehaviourTree::Portable::IBehaviourTreeRules> treeRules(rules, &rules->behaviourTreeRules());
-    return std::make_shared<Tree::BehaviourTreeModel>(treeRules, protocol, nodes,
-                                                      Tree::Nodes::MakeNodeFactories({scope.Resolve<IMetaUIModel>()}));
+    return std::make_shared<Tree::BehaviourTreeModel>(treeRules, protocol, nodes, scope.Resolve<Tree::NodeFactories>());
 }
 
 void RegisterBehaviourTree(IScopeConfiguration& meta) {
     using BehaviourTree::BehaviourTreeService;
-    using BehaviourTree::Model::IBehaviourTreeModel;
-    Provide<IBehaviourTreeModel>(meta, MakeBehaviourTree);
+    using DataSources = std::vector<Base::Value>;
+    Provide<Tree::IBehaviourTreeModel>(meta, MakeBehaviourTree);
+    Provide<Tree::Nodes::DataConverters>(meta, [](IScope&) { return Tree::Nodes::MakeDataConverters(); });
+    Provide<Tree::NodeFactories>(meta, [](IScope& scope) {
+        return Tree::Nodes::MakeNodeFactories(scope.Resolve<DataSources>(ReflectiveDataSources),
+                                              scope.Resolve<Tree::Nodes::DataConverters>());
+    });
+    // The tree reaches the navigation state of the meta screens through their model alone.
+    meta.Register<DataSources>(ReflectiveDataSources,
+                               [](IScope& scope) { return DataSources{scope.Resolve<IMetaUIModel>()}; })
+        .ReuseScope();
     Provide<BehaviourTreeService>(meta, [](IScope& scope) {
-        return std::make_shared<BehaviourTreeService>(scope.Resolve<IBehaviourTreeModel>(), "BehaviourTreeService");
+        return std::make_shared<BehaviourTreeService>(scope.Resolve<Tree::IBehaviourTreeModel>(),
+                                                      "BehaviourTreeService");
     });
 }
 

@@ -91,6 +91,26 @@ DateTime TrustDeviceTimeContext::Sync(DateTime) {
     return _timeOperations->EnsureUTC(CutToMilliseconds(*_timeOperations, Base::UtcNow() + _offset));
 }
 
+DeviceTimeContext::DeviceTimeContext(std::shared_ptr<const ITimeOperations> timeOperations)
+    : _timeOperations(std::move(timeOperations)) {}
+
+DateTime DeviceTimeContext::Sync(DateTime) {
+    // Far more than two clocks drift apart between two frames, and far less than anyone sets a clock by.
+    const TimeSpan Tolerance = TimeSpan::FromSeconds(1);
+    const TimeSpan real = Base::FrameLoop::Current().clock().Elapsed();
+    const DateTime device = Base::UtcNow();
+    // Real time runs on from an unknown start, and only forward; a reading before the last is of another clock.
+    if (_hasRead && real >= _lastRealTime) {
+        const TimeSpan step = (device - _lastDeviceTime) - (real - _lastRealTime);
+        if (step < -Tolerance) _held = _held - step;
+        if (step > Tolerance) _held = _held - std::min(_held, step);
+    }
+    _hasRead = true;
+    _lastRealTime = real;
+    _lastDeviceTime = device;
+    return _timeOperations->EnsureUTC(CutToMilliseconds(*_timeOperations, device + _held));
+}
+
 DateTime TimeContextWrapper::utcTime() { return Base::Deref(_timeContext).utcTime(); }
 
 void TimeContextWrapper::ResetValidTime() { throw Base::NotImplementedException(); }

@@ -137,6 +137,26 @@ private:
     Base::TimeSpan _offset;
 };
 
+/// The device's clock in whole milliseconds, except that a step back, as when the player sets an earlier date, is not
+/// followed while the game runs: the time goes on at the rate of real time from where it was, until the clock steps
+/// forward as far again. So whatever counts down keeps running, and a clock set back and then forward pays nothing
+/// twice. A step forward is followed, as the game cannot tell it from a time asleep.
+class DeviceTimeContext final : public PerFrameTimeContext {
+public:
+    explicit DeviceTimeContext(std::shared_ptr<const ITimeOperations> timeOperations);
+
+private:
+    Base::DateTime Sync(Base::DateTime previous) override;
+
+    std::shared_ptr<const ITimeOperations> _timeOperations;
+    /// How far the device's clock has stepped back, and not yet forward again, since the first reading.
+    Base::TimeSpan _held;
+    /// The real time and the device's time of the last reading.
+    Base::TimeSpan _lastRealTime;
+    Base::DateTime _lastDeviceTime;
+    bool _hasRead = false;
+};
+
 /// Stands still at the time of one request.
 class OfflineRequestTimeContext final : public ITimeContext {
 public:

@@ -93,18 +93,31 @@ TEST_F(Landing, ALockedTabOnlyTellsWhatOpensIt) {
     EXPECT_TRUE(app->IsShown("HomePage"));
 }
 
-TEST_F(Landing, OfTwoLockedTabsTappedInTurnOnlyTheLastMessageIsShown) {
-    app->Tap("QuestsTab");
-    app->Advance(300ms);
-    app->Tap("CustomersTab");
-    app->Advance(300ms);
-    Shot("landing-locked-twice");
-    const auto& hints = app->Find("Hints").transform().children();
-    EXPECT_EQ(std::ranges::count_if(
-                  hints, [](const Engine::RectTransform* hint) { return hint->sceneObject().activeInHierarchy(); }),
-              1);
-    EXPECT_EQ(app->TextOf("TextHint"),
-              Resolve<ILocalization>()->GetString(LocalizedStringId("LID_TAB_CUSTOMERS_LOCKED")));
+// Both messages stay until each has played out: the newest lies lowest, and the older stands above it, clear of it.
+TEST_F(Landing, TwoLockedTabsTappedInTurnBothAnswerWithoutCoveringEachOther) {
+    const auto textOf = [&](const char* id) { return Resolve<ILocalization>()->GetString(LocalizedStringId(id)); };
+    for (const auto& [width, height] : {std::pair{540, 1170}, {1920, 1080}}) {
+        SCOPED_TRACE(Base::Format("{0}x{1}", width, height));
+        app->Resize(width, height);
+        Settle();
+        app->Tap("QuestsTab");
+        app->Advance(300ms);
+        app->Tap("CustomersTab");
+        app->Advance(300ms);
+        Shot(Base::Format("landing-locked-twice-{0}x{1}", width, height));
+        const std::vector<Engine::SceneObject*> hints = Testing::ShownHints();
+        ASSERT_EQ(hints.size(), 2u);
+        EXPECT_EQ(app->TextOf(*hints[0]), textOf("LID_TAB_QUESTS_LOCKED"));
+        EXPECT_EQ(app->TextOf(*hints[1]), textOf("LID_TAB_CUSTOMERS_LOCKED"));
+        const std::vector<Engine::Rect> bubbles = Testing::HintBubbles();
+        EXPECT_GT(bubbles[0].yMin(), bubbles[1].yMax());
+        for (const Engine::Rect& bubble : bubbles) {
+            EXPECT_EQ(Engine::Rect::Intersection(bubble, {0, 0, float(width), float(height)}), bubble)
+                << "on the screen";
+        }
+        EXPECT_EQ(selectedTab.value(), MainMenuTab::Home);
+        EXPECT_TRUE(app->AdvanceUntil([] { return Testing::ShownHints().empty(); }, 3s));
+    }
 }
 
 // Each locked tab answers a tap with its own message, in every window the game may be played in.
@@ -120,8 +133,7 @@ TEST_F(Landing, EveryLockedTabAnswersATapAtEverySize) {
             app->Tap(tab);
             app->Advance(300ms);
             Shot(Base::Format("landing-{0}-{1}x{2}", tab, width, height));
-            ASSERT_TRUE(app->IsShown("TextHint"));
-            EXPECT_EQ(app->TextOf("TextHint"), Resolve<ILocalization>()->GetString(LocalizedStringId(message)));
+            EXPECT_EQ(Testing::NewestHint(), Resolve<ILocalization>()->GetString(LocalizedStringId(message)));
             EXPECT_EQ(selectedTab.value(), MainMenuTab::Home);
             Settle();
         }

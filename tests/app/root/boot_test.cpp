@@ -196,7 +196,7 @@ TEST_F(Boot, MaintenanceHoldsTheBootUnlessItIsSkipped) {
     app->WaitFor("GenericDialog");
     Settle();
     Shot("maintenance");
-    EXPECT_EQ(app->TextOf("Message"), "Back at noon");
+    EXPECT_EQ(app->TextOf("Note"), "Back at noon");
     EXPECT_EQ(app->TextOf("Buttons"), "Try again");
     EXPECT_EQ(metaScope(), nullptr);
 

@@ -137,7 +137,8 @@ TEST_F(Composition, TheServersMaintenanceShowsTheEnvironmentsMessage) {
     const auto shown = root.Resolve<UI::IRootViewModel>()->exceptions().value();
     const auto dialog = std::dynamic_pointer_cast<UI::Meta::GenericDialogViewModel>(shown);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->body(), "Back at noon");
+    EXPECT_EQ(dialog->note(), "Back at noon");
+    EXPECT_EQ(dialog->body(), "");
 }
 
 TEST_F(Composition, EmbeddedContentFetchesItsFilesFromTheGamesFolder) {

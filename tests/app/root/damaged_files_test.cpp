@@ -36,10 +36,12 @@ enum Target { Save, SaveDigest, Previous, PreviousDigest, Preferences, TargetCou
 constexpr const char* TargetNames[] = {"save", "save digest", "previous", "previous digest", "preferences"};
 
 /// One thing done to one file: a bit flipped, a byte replaced, a cut, a block of bytes written over, the file
-/// deleted or a folder in its place.
+/// deleted or a folder in its place, a link in its place to another of the files or to what is no save, or links at
+/// the names that the files are written through to a file that is none of the game's.
 struct Damage {
-    enum Kind { Bit, Byte, Cut, Block, Deletion, Folder, KindCount };
-    static constexpr const char* KindNames[] = {"bit", "byte", "cut", "block", "deletion", "folder"};
+    enum Kind { Bit, Byte, Cut, Block, Deletion, Folder, Link, LinkAtTemporary, KindCount };
+    static constexpr const char* KindNames[] = {"bit",      "byte",   "cut",  "block",
+                                                "deletion", "folder", "link", "link at the temporary name"};
 
     Target target;
     Kind kind;
@@ -52,7 +54,27 @@ struct Damage {
                 static_cast<uint8_t>(random.Next(256)), static_cast<size_t>(random.Next(1, 65))};
     }
 
-    void ApplyTo(const fs::path& file) const {
+    /// `files` are the five files, and `bystander` one that is none of them.
+    void ApplyTo(const std::vector<fs::path>& files, const fs::path& bystander) const {
+        const fs::path& file = files[target];
+        if (kind == LinkAtTemporary) {
+            // At every file's, so that whatever the start writes goes through one.
+            for (const fs::path& each : files) {
+                if (!fs::exists(fs::symlink_status(each.string() + ".tmp"))) {
+                    fs::create_symlink(bystander, each.string() + ".tmp");
+                }
+            }
+            return;
+        }
+        if (kind == Link) {
+            // The same file of the other pair, the other file of its own pair, or what is no save at all.
+            const fs::path to[] = {files[target == Preferences ? Save : target ^ 2],
+                                   files[target == Preferences ? SaveDigest : target ^ 1], "/dev/zero",
+                                   file.string() + ".nowhere"};
+            fs::remove_all(file);
+            fs::create_symlink(to[value % std::size(to)], file);
+            return;
+        }
         if (kind == Deletion || kind == Folder) {
             fs::remove_all(file);
             if (kind == Folder) File::CreateDirectory(file / "inside");
@@ -100,6 +122,7 @@ protected:
         files = {save, base + ".digest", base + ".previous", base + ".previous.digest",
                  save.parent_path() / "preferences"};
         for (const fs::path& file : files) originals.push_back(File::ReadAllText(file));
+        bystander = save.parent_path() / "bystander";
     }
 
     void Restore() const {
@@ -108,6 +131,7 @@ protected:
             if (name.starts_with("offlineGameState") || name.starts_with("preferences")) fs::remove_all(file);
         }
         for (size_t index = 0; index < files.size(); ++index) File::WriteAllText(files[index], originals[index]);
+        File::WriteAllText(bystander, BystanderText);
     }
 
     /// Whether the file, as it is now, is what the game wrote and its digest, if it says anything, says so. A digest
@@ -118,8 +142,12 @@ protected:
         if (!fs::is_regular_file(digest)) return true;
         const std::string text = File::ReadAllText(digest);
         const std::string first = text.substr(0, text.find('\n'));
+        // One that names the content of the other file was put beside this one by mistake.
+        const fs::path& other = files[file ^ 2];
+        const bool isOthers = fs::is_regular_file(other) && first == Base::Md5Hex(File::ReadAllText(other)) &&
+                              !Base::Contains(text, Base::Md5Hex(originals[file]));
         const bool says = first.size() == 32 && first.find_first_not_of("0123456789abcdef") == std::string::npos;
-        return !says || Base::Contains(text, Base::Md5Hex(originals[file]));
+        return !says || isOthers || Base::Contains(text, Base::Md5Hex(originals[file]));
     }
 
     /// Whether some file of the data folder, or a folder in its place, holds these bytes.
@@ -135,7 +163,11 @@ protected:
         return app->IsShown("GenericDialog") ? app->TextOf("GenericDialog/Frame/Ribbon") : std::string();
     }
 
+    static constexpr std::string_view BystanderText = "not the game's";
+
     fs::path save;
+    /// A file of the player's own, beside the game's.
+    fs::path bystander;
     std::vector<fs::path> files;
     std::vector<std::string> originals;
 };
@@ -158,11 +190,15 @@ TEST_F(DamagedFiles, EveryDamagedStartReachesTheShopWithTheBestProgressOnTheDisk
             damages.push_back(Damage::Random(random, other));
         }
         Restore();
-        for (const Damage& damage : damages) damage.ApplyTo(files[damage.target]);
+        for (const Damage& damage : damages) damage.ApplyTo(files, bystander);
         const auto isChanged = [&](size_t file) {
             return !fs::is_regular_file(files[file]) || File::ReadAllText(files[file]) != originals[file];
         };
-        if (std::ranges::none_of(damages, [&](const Damage& damage) { return isChanged(damage.target); })) continue;
+        if (std::ranges::none_of(damages, [&](const Damage& damage) {
+                return damage.kind == Damage::LinkAtTemporary || isChanged(damage.target);
+            })) {
+            continue;
+        }
         ++tried;
         std::string description;
         for (const Damage& damage : damages) description += damage.Describe() + "; ";
@@ -203,6 +239,9 @@ TEST_F(DamagedFiles, EveryDamagedStartReachesTheShopWithTheBestProgressOnTheDisk
         for (const std::string& bytes : damagedBytes) {
             if (!IsKept(bytes)) ADD_FAILURE() << "The damaged bytes are lost: " << description;
         }
+        if (!fs::is_regular_file(fs::symlink_status(bystander)) || File::ReadAllText(bystander) != BystanderText) {
+            ADD_FAILURE() << "A file that is none of the game's was written over: " << description;
+        }
     }
     std::cout << "damaged starts: " << tried << " tried, " << stuck << " stuck, " << losses
               << " with less than the best progress on the disk or a wrong word, " << steppedBack << " stepped back, "
@@ -210,6 +249,55 @@ TEST_F(DamagedFiles, EveryDamagedStartReachesTheShopWithTheBestProgressOnTheDisk
     EXPECT_GT(tried, cases * 8 / 10);
     EXPECT_EQ(stuck, 0);
     EXPECT_EQ(losses, 0);
+}
+
+TEST_F(DamagedFiles, ASaveWithANumberAtOrPastItsBoundStillOpensTheShop) {
+    // Below zero, past the bounds of 32 and 64 bits, and as times, before 1970 and after the calendar.
+    const std::string_view extremes[] = {"-1",        "2147483648",     "-9223372036854775808", "9223372036854775807",
+                                         "-86400000", "253402300800000"};
+#ifdef TILLHOUSE_DIAGNOSTICS
+    // Each start takes many times as long there.
+    constexpr int fieldsPerTry = 8;
+#else
+    constexpr int fieldsPerTry = 1;
+#endif
+    const std::string& whole = originals[Save];
+    int tried = 0, stuck = 0, errors = 0, steppedBack = 0, fields = 0;
+    for (size_t at = whole.find("\":"); at != std::string::npos; at = whole.find("\":", at + 1)) {
+        const size_t start = at + 2;
+        const size_t end = whole.find_first_not_of("-0123456789", start);
+        if (end == start || fields++ % fieldsPerTry != 0) continue;
+        const std::string field = whole.substr(whole.rfind('"', at - 1) + 1, at - whole.rfind('"', at - 1) - 1);
+        for (const std::string_view extreme : extremes) {
+            const std::string text = whole.substr(0, start) + std::string(extreme) + whole.substr(end);
+            Restore();
+            File::WriteAllText(files[Save], text);
+            File::WriteAllText(files[SaveDigest], Base::Md5Hex(text));
+            ++tried;
+            Engine::Preferences::Reload();
+            Launch();
+            const bool started = app->AdvanceUntil([&] { return metaScope() && app->IsShown("LandingScreen"); },
+                                                   Base::TimeSpan::FromSeconds(20));
+            const std::vector<std::string> reported = app->TakeErrors();
+            const std::string where = Base::Format("{0} at {1}: {2}", field, start, extreme);
+            if (!started) {
+                ++stuck;
+                ADD_FAILURE() << "Stuck: " << where << " " << DialogTitle();
+                continue;
+            }
+            Settle();
+            const std::string title = DialogTitle();
+            steppedBack += title == "A step back";
+            if (!reported.empty() || (title != "" && title != "A step back")) {
+                ++errors;
+                ADD_FAILURE() << where << ": \"" << title << "\" " << (reported.empty() ? "" : reported.front());
+            }
+        }
+    }
+    std::cout << "extreme numbers: " << tried << " tried, " << stuck << " stuck, " << errors << " with an error, "
+              << steppedBack << " stepped back\n";
+    EXPECT_EQ(stuck, 0);
+    EXPECT_EQ(errors, 0);
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "app/shell/root_errors.h"
 #include "backend/offline/offline_save_storage.h"
 #include "backend/protocol/server_protocol.h"
+#include "base/encoding.h"
 #include "base/text.h"
 #include "delivery/packing/bundle_packer.h"
 #include "engine/assets/resources.h"
+#include "engine/ui/label.h"
 #include "foundation/json/content/game_codecs.h"
 #include "foundation/localization/localization.h"
 #include "meta/screens/idle/afk_rewards.h"
+#include "meta/screens/settings/settings_menu.h"
 #include "rules/game_state.h"
 #include "rules/saved_state_check.h"
 #include "support/game/game_fixture.h"
@@ -44,6 +47,11 @@ protected:
         properties.serverProtocolType = *protocol;
     }
 
+    /// The session token that the login hands out.
+    std::string token = SessionToken;
+    /// Answers Environment.config in place of the usual reply.
+    std::optional<std::string> environment;
+
     void Serve(LoopbackServer& host) const {
         ABTestingMap variant{{"referenceId", "served"},
                              {"replays_cdn", ""},
@@ -56,9 +64,9 @@ protected:
         std::string entries;
         for (const auto& [key, value] : variant) entries += "<Entry Key='" + key + "' Value='" + value + "'/>";
 
-        host.Reply("/Environment.config", {200, R"({"jovUrl": ")" + host.url() + "\"}"});
+        host.Reply("/Environment.config", {200, environment.value_or(R"({"jovUrl": ")" + host.url() + "\"}")});
         host.Reply("/ABTesting.xml", {200, "<Test><Variant><Data>" + entries + "</Data></Variant></Test>"});
-        host.Reply("/auth", {200, "", {{"token", SessionToken}}});
+        host.Reply("/auth", {200, "", {{"token", token}}});
         host.Reply("/ABTestingResolve", {200, JSON::MakeRootCodec()->Encode(variant)});
         host.Reply("/startSession", {200, session});
         host.Reply("/checkOneTimeOffer", {200, R"({"status":false})"});
@@ -275,6 +283,67 @@ TEST_F(BootFromServer, ACommandStillQueuedWhenTheSessionEndsIsNoError) {
     WaitUntilShown("LandingScreen");
     Restart();
     WaitUntilShown("LandingScreen");
+}
+
+/// The glyphs of a label reach no further than its rectangle, give or take a line.
+testing::AssertionResult KeepsItsPlace(std::string_view path) {
+    Engine::Label& label = Testing::AppDriver::Find<Engine::Label>(path);
+    const Engine::Rect rect = label.transform().rect();
+    const float slack = label.fontSize();
+    for (const Engine::Vertex& vertex : label.textLayout().vertices) {
+        const Engine::Vector3 at = vertex.position;
+        if (at.x < rect.x - slack || at.x > rect.x + rect.width + slack || at.y < rect.y - slack ||
+            at.y > rect.y + rect.height + slack) {
+            return testing::AssertionFailure() << path << " draws at " << at.x << " " << at.y << ", out of its "
+                                               << rect.width << " by " << rect.height;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST_F(BootFromServer, WhatAServerNamesIsShownAsItStandsAndKeepsItsPlace) {
+    protocol = ServerProtocolType::Jov;
+    const auto json = JSON::MakeRootCodec();
+    auto served = json->Decode<StartSessionResponsePayload>(session);
+    // Within the nickname's fifteen units, and no control character among them.
+    served.data->player.nickName = "<size=3400>W";
+    session = json->Encode(served);
+    token =
+        "e30." + Base::ToBase64(Base::AsBytes(R"({"cid":"<size=2000>W)" + std::string(400, 'q') + "\"}")) + ".c2lnbg";
+    Launch();
+    WaitUntilShown("LandingScreen");
+    Settle();
+    EXPECT_EQ(app->TextOf("Nickname"), "<size=3400>W");
+    EXPECT_TRUE(KeepsItsPlace("Nickname"));
+
+    Resolve<UI::Meta::ShowSettingsMenu>()({});
+    Settle();
+    Shot("server_names");
+    EXPECT_THAT(app->TextOf("CopyId/Id"), testing::HasSubstr("<size=2000>Wqqq"));
+    EXPECT_TRUE(KeepsItsPlace("CopyId/Id"));
+}
+
+TEST_F(BootFromServer, AMaintenanceMessageIsShownAsAFewLinesOfPlainText) {
+    protocol = ServerProtocolType::Jov;
+    std::string marks;
+    for (int mark = 0; mark < 3000; ++mark) marks += "\u0301";
+    for (const auto& [message, shown] :
+         {std::pair<std::string, std::string>{"<size=4600>Back</size> at ten", "<size=4600>Back</size> at ten"},
+          {"Back\u0007 at" + std::string(40, '\n') + "ten", "Back at\n\n\n\n\n" + std::string(35, ' ') + "ten"},
+          {std::string(200'000, 'W'), std::string(200, 'W') + "\u2026"},
+          {"A" + marks, "A" + marks.substr(0, 2 * 199) + "\u2026"}}) {
+        environment = R"({"maintenance": true, "message": ")" + message + "\"}";
+        Launch();
+        WaitUntilShown("GenericDialog");
+        Settle();
+        Shot("maintenance_message");
+        EXPECT_EQ(app->TextOf("Body/Note"), shown);
+        EXPECT_TRUE(KeepsItsPlace("Body/Note")) << shown.substr(0, 40);
+        const Engine::Rect button = Testing::AppDriver::ScreenRectOf(Testing::AppDriver::Find("Body/Buttons"));
+        EXPECT_GE(button.y, 0);
+        EXPECT_LE(button.y + button.height, windowHeight);
+        server.reset();
+    }
 }
 
 }  // namespace

@@ -307,6 +307,38 @@ TEST_F(Shell, AHintLetsTapsThroughAndGoesByItself) {
     EXPECT_EQ(root->hints()->Count(), 0);
 }
 
+TEST_F(Shell, HintsShownInQuickSuccessionStandApartAndEachGoesAtTheEndOfItsOwnAnimation) {
+    const auto show = scope->Resolve<ShowTextHint>();
+    show("The oven is still cold.");
+    app.Advance(500ms);
+    show("Nobody waits for bread yet, so there is nothing to sell.");
+    ASSERT_EQ(root->hints()->Count(), 2);
+    const std::shared_ptr<TextHintViewModel> shown[] = {
+        std::dynamic_pointer_cast<TextHintViewModel>(root->hints()->At(0)),
+        std::dynamic_pointer_cast<TextHintViewModel>(root->hints()->At(1))};
+    EXPECT_EQ(Base::Deref(shown[1]).text, "Nobody waits for bread yet, so there is nothing to sell.");
+
+    // Through the growth of the newer one and the rise of the older one as it fades, neither covers the other.
+    const Base::TimeSpan secondShown = app.virtualClock().Elapsed();
+    const auto sinceSecond = [&] { return (app.virtualClock().Elapsed() - secondShown).totalMilliseconds(); };
+    while (root->hints()->Count() == 2) {
+        const std::vector<Engine::Rect> bubbles = Testing::HintBubbles();
+        ASSERT_EQ(bubbles.size(), 2u);
+        ASSERT_GT(bubbles[0].yMin(), bubbles[1].yMax()) << "the newest lies lowest, and apart";
+        ASSERT_LT(sinceSecond(), 2000);
+        app.Frames();
+    }
+    EXPECT_GT(sinceSecond(), 1700) << "the older one plays its whole animation";
+    ASSERT_EQ(root->hints()->Count(), 1);
+    EXPECT_EQ(root->hints()->At(0), shown[1]);
+    EXPECT_TRUE(shown[0]->IsDisposed());
+    EXPECT_GT(app.OpacityOf("TextHint"), .99f) << "the newer one is not cut short";
+
+    EXPECT_TRUE(app.AdvanceUntil([&] { return root->hints()->Count() == 0; }, 1s));
+    EXPECT_GT(sinceSecond(), 2200);
+    EXPECT_TRUE(shown[1]->IsDisposed());
+}
+
 TEST_F(Shell, ALockScreenTakesEveryTapButThoseOnALiftedElement) {
     root->EnableUIPostEffect();
     const auto ui = scope->Resolve<IMetaUIModel>();

@@ -180,6 +180,45 @@ TEST_F(OfflineProtocol, TimesSavedByAClockAheadComeBackToNowAndTheTimersRunFromT
     }
 }
 
+TEST_F(OfflineProtocol, AClockSetBackWhileTheGameRunsHoldsNoTimerStillAndPaysNothingTwice) {
+    // The game's clock, as the application makes it.
+    timeContext = std::make_shared<DeviceTimeContext>(timeOperations);
+    Launch();
+    rules->missions().HandleMissionStart(Get<MissionRef>("bakery_0"));
+    ExpectInStep(protocol->HandleMissionStart(Get<MissionRef>("bakery_0")));
+    rules->afkRewards().Consume(false);
+    ExpectInStep(protocol->CollectAfkRewards(false));
+    const int64_t idle = rules->afkRewards().GetSecondsPassedSinceLastConsume();
+    for (const Base::TimeSpan back : {Base::TimeSpan(-24h), Base::TimeSpan(-365 * 24h)}) {
+        SCOPED_TRACE(back.ToString());
+        const Base::DateTime before = timeContext->utcTime();
+        loop.virtualClock().SetUtcNow(Base::UtcNow() + back);
+        loop.Jump(4min);
+        EXPECT_EQ(timeContext->utcTime(), before + 4min);
+    }
+    EXPECT_EQ(rules->afkRewards().GetSecondsPassedSinceLastConsume(), idle + 8 * 60);
+    EXPECT_EQ(rules->lives().GetCount(), 4);
+    EXPECT_NEAR(rules->persistent().GetTimeLeft(Get<PersistentRef>("lives")), 120, 1);
+    loop.Jump(2min);
+    EXPECT_EQ(rules->lives().GetCount(), 5);
+    rules->afkRewards().Consume(false);
+    ExpectInStep(protocol->CollectAfkRewards(false));
+
+    // Put right again, the clock pays nothing for the days that it stepped back by.
+    const Base::DateTime before = timeContext->utcTime();
+    loop.virtualClock().SetUtcNow(Base::UtcNow() + 366 * 24h);
+    loop.Jump(1s);
+    EXPECT_EQ(timeContext->utcTime(), before + 1s);
+    EXPECT_EQ(rules->afkRewards().GetSecondsPassedSinceLastConsume(), 1);
+    EXPECT_FALSE(rules->quests().CanResetDailyQuests());
+    loop.Jump(24h);
+    EXPECT_TRUE(rules->quests().CanResetDailyQuests());
+    // A step forward is followed, as after a time asleep.
+    loop.virtualClock().SetUtcNow(Base::UtcNow() + 1h);
+    loop.Jump(1s);
+    EXPECT_EQ(timeContext->utcTime(), before + 1s + 24h + 1h + 1s);
+}
+
 TEST_F(OfflineProtocol, ARefusedCommandFailsItsTaskAndAQueryChangesNothing) {
     const std::string before = FileText();
     loop.Jump(5s);

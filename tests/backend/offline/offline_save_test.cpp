@@ -316,24 +316,35 @@ TEST_F(SaveAndPrevious, FilesAndDigestsSwappedByHandLoseNothing) {
              std::filesystem::create_symlink(at(".previous.digest").filename(), at(".digest"));
          },
          1, true},
+        // A version that the save's digest names, but not the last one written.
+        {"the save a copy of the previous version",
+         [&](const Path& at) { File::WriteAllText(at(""), File::ReadAllText(at(".previous"))); }, 0, true},
+        {"the save a link to the previous version",
+         [&](const Path& at) {
+             File::Delete(at(""));
+             std::filesystem::create_symlink(at(".previous").filename(), at(""));
+         },
+         0, true},
     };
     for (const FileDamage& change : cases) {
         Restore();
         change.damage([&](const char* suffix) { return Beside(suffix); });
-        // The save goes on in each case, so the previous version is the one to keep.
+        // A file goes on in each case, so the previous version is the one to keep, unless it is the one that goes on.
         const std::string previous = File::ReadAllText(Beside(".previous"));
+        const bool isPreviousGoingOn = File::ReadAllText(Beside("")) == previous;
         told.clear();
         Launch();
         EXPECT_EQ(Progress(), change.progress) << change.name;
-        EXPECT_EQ(told, change.isTold ? std::vector<std::optional<Base::DateTime>>{saveTime}
-                                      : std::vector<std::optional<Base::DateTime>>{})
+        EXPECT_EQ(told, change.isTold
+                            ? std::vector<std::optional<Base::DateTime>>{change.progress ? saveTime : previousTime}
+                            : std::vector<std::optional<Base::DateTime>>{})
             << change.name;
         for (int start = 0; start < 2; ++start) {
             protocol->PurchaseLives(1).Result();
             Launch();
         }
         EXPECT_EQ(Progress(), change.progress) << change.name;
-        EXPECT_TRUE(IsKept(previous)) << change.name;
+        EXPECT_TRUE(isPreviousGoingOn || IsKept(previous)) << change.name;
     }
 }
 

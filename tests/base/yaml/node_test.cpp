@@ -61,6 +61,8 @@ TEST(YamlNode, TextsThatHoldTooManyNodesOrBytesAreRefusedBeforeTheyFillMemory) {
         {std::string(400'000, '#') + "\na: &a [" + Repeated("0", 1000) + "]\nb: [" + Repeated("*a", 300) + "]",
          "the aliases stand for more than 250000 nodes"},
         {std::string((7 << 18) + 1, '#'), "the text is 1835009 bytes long, more than the 1835008 a file may hold"},
+        {std::string(500, '[') + std::string(500, ']'), "the collections nest more than 499 deep"},
+        {Repeated("{a: ", 500, "") + "1" + std::string(500, '}'), "the collections nest more than 499 deep"},
     };
     for (const auto& [text, message] : texts) {
         EXPECT_THAT([&] { Yaml::Parse(text, "big.yaml"); },
@@ -68,6 +70,7 @@ TEST(YamlNode, TextsThatHoldTooManyNodesOrBytesAreRefusedBeforeTheyFillMemory) {
             << text.substr(0, 40);
     }
     EXPECT_EQ(Yaml::Parse(std::string(7 << 18, '#'), "comment.yaml").kind(), Yaml::Node::Kind::Null);
+    EXPECT_EQ(Yaml::Parse(std::string(499, '[') + std::string(499, ']'), "deep.yaml").kind(), Yaml::Node::Kind::List);
 }
 
 TEST(YamlNode, BytesThatAreNotUtf8AreRefusedWithTheirLine) {

@@ -19,6 +19,7 @@ using namespace Vyx::Portable::Reference;
 using Base::Type;
 using Base::TypeKind;
 using Base::Value;
+using Qev::Reference::AppendNumber;
 using Qev::Reference::Bytes;
 using Qev::Reference::IClassFormatter;
 using Qev::Reference::Records;
@@ -277,6 +278,21 @@ TEST_F(ContentFile, ASmallFileCannotUnfoldIntoAHugeDatabase) {
     const Bytes bytes = Write(Database(std::move(records), ""));
     ASSERT_LT(bytes.size(), 30'000u);
     EXPECT_THROW(Database::CreateFromBytes(bytes, true), Base::InvalidDataException);
+}
+
+TEST_F(ContentFile, ALargeFileCannotUnfoldPastAFixedBound) {
+    // The smallest file's one record listed again and again, after a data section padded with a MiB of nothing, which
+    // alone would allow for a database of more than a hundred MiB.
+    constexpr int32_t listings = 300'000, padding = 1 << 20;
+    Bytes bytes(smallest.begin(), smallest.begin() + 8);
+    AppendNumber(bytes, listings);
+    for (int32_t listing = 0; listing < listings; ++listing) AppendNumber<int32_t>(bytes, 0);
+    AppendNumber<int32_t>(bytes, 12 + padding);
+    bytes.insert(bytes.end(), smallest.begin() + 20, smallest.begin() + 32);
+    bytes.resize(bytes.size() + padding);
+    bytes.insert(bytes.end(), smallest.begin() + 32, smallest.end());
+    EXPECT_THAT([&] { Database::CreateFromBytes(bytes, true); },
+                testing::ThrowsMessage<Base::InvalidDataException>("The content file unfolds to an implausible size."));
 }
 
 TEST_F(ContentFile, TheWriterWritesEachTextOnceAndNoneForNull) {

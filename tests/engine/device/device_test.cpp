@@ -1,5 +1,7 @@
 #include "engine/device/device.h"
 #include "base/errors.h"
+#include "base/file.h"
+#include "base/text.h"
 #include "engine/device/application.h"
 #include "engine/device/folders.h"
 #include "engine/device/preferences.h"
@@ -7,7 +9,11 @@
 
 #include <gmock/gmock.h>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -50,6 +56,16 @@ TEST_F(DeviceFiles, ADamagedFileIsSetAsideAndItsWholeEntriesAreKept) {
     EXPECT_TRUE(fs::exists(file.string() + ".damaged"));
 }
 
+TEST_F(DeviceFiles, ALinkWhereADamagedFileIsSetAsideIsNotWrittenThrough) {
+    const fs::path other = file.parent_path() / "other";
+    std::ofstream(other) << "the player's";
+    fs::create_symlink(other, file.string() + ".damaged");
+    std::ofstream(file) << "cut\t12";
+    EXPECT_FALSE(Preferences::HasKey("cut"));
+    EXPECT_EQ(Base::File::ReadAllText(other), "the player's");
+    EXPECT_EQ(Base::File::ReadAllText(file.string() + ".damaged"), "cut\t12");
+}
+
 TEST_F(DeviceFiles, APipeInPlaceOfThePreferencesIsSetAsideAtOnceAndTheyAreWrittenAnew) {
     ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
     Testing::LateWriter writer(file);
@@ -78,6 +94,36 @@ TEST_F(DeviceFiles, AFailedSaveKeepsTheOldFileAndIsTriedAgain) {
     Preferences::Save();
     Preferences::Reload();
     EXPECT_EQ(Preferences::GetInt("level"), 200);
+}
+
+TEST_F(DeviceFiles, ASaveOnAReadOnlyDiskNamesTheDiskAndNoLeftover) {
+    Preferences::SetInt("level", 1);
+    Preferences::Save();
+    Preferences::SetInt("level", 2);
+    // In a child with a view of the folders of its own, where the data folder is mounted read-only: that stops the
+    // superuser too, whom a permission does not.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string folder = file.parent_path().string();
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+            _exit(2);
+        }
+        try {
+            Preferences::Save();
+        } catch (const Base::IOException& error) {
+            const std::string message = error.what();
+            _exit(Base::Contains(message, "Read-only") && !Base::Contains(message, "leftover") ? 0 : 1);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "folders cannot be mounted here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(DeviceFiles, TheIdentifierBelongsToTheInstallation) {

@@ -52,6 +52,12 @@ TEST_F(Http, SendsExactlyTheGivenHeadersAndKeepsThoseOfAnyAnswer) {
 
     EXPECT_EQ(Exchange({server.url("/again"), "HEAD"})->contentLength(), 1);
     EXPECT_EQ(server.requests()[1].connection, 0);
+
+    // A trailer comes after the body, too late to say what the answer is, however quickly it follows.
+    server.Reply("/trailer", {200, "5\r\nbread\r\n0\r\ntoken: late\r\n\r\n", {{"Transfer-Encoding", "chunked"}}});
+    const auto trailed = Exchange({server.url("/trailer")});
+    EXPECT_EQ(trailed->body(), "bread");
+    EXPECT_EQ(FindHeader(trailed->responseHeaders(), "token"), std::nullopt);
 }
 
 TEST_F(Http, RefusesWhatCouldForgeARequestOrReadAFile) {
@@ -199,6 +205,7 @@ TEST_F(Http, AnAnswerLongerThanAllowedIsCutWithAnErrorThatSaysSo) {
         {"/endless-streamed", {.fault = Fault::Endless}, true},
         {"/announced", {.body = twoMiB}, true},
         {"/endless-head", {.fault = Fault::EndlessHead}, false},
+        {"/long-line", {.headers = {{"X-Filler", std::string(200'000, 'h')}}}, false},
     };
     for (const auto& [path, reply, streamed] : cases) {
         server.Reply(path, reply);
@@ -225,6 +232,10 @@ TEST_F(Http, AFailureNamesItsCause) {
     LoopbackServer untrusted(Tls::Untrusted), wrongHost(Tls::WrongHost);
     server.Reply("/loop", {302, "", {{"Location", "/loop"}}});
     server.Reply("/file", {302, "", {{"Location", "file:///etc/passwd"}}});
+    // One server counts five bytes, the next in line three, and the two bytes left over would begin the next answer.
+    server.Reply("/lengths", {200, "bread", {{"Content-Length", "5"}, {"Content-Length", "3"}}});
+    // Without a second status line the body reads as an answer of the first version of HTTP.
+    server.Reply("/informational", {100, "bread"});
     for (const char* size : {"10000000000000000", "FFFFFFFFFFFFFFFF", "zz"}) {
         server.Reply("/chunks/" + std::string(size),
                      {200, std::string(size) + "\r\nbread\r\n0\r\n\r\n", {{"Transfer-Encoding", "chunked"}}});
@@ -247,6 +258,8 @@ TEST_F(Http, AFailureNamesItsCause) {
         {server.url("/chunks/10000000000000000"), WebRequestFault::Malformed, &IsA<MalformedAnswerException>},
         {server.url("/chunks/FFFFFFFFFFFFFFFF"), WebRequestFault::Malformed, &IsA<MalformedAnswerException>},
         {server.url("/chunks/zz"), WebRequestFault::Malformed, &IsA<MalformedAnswerException>},
+        {server.url("/lengths"), WebRequestFault::Malformed, &IsA<MalformedAnswerException>},
+        {server.url("/informational"), WebRequestFault::Malformed, &IsA<MalformedAnswerException>},
     };
     for (const auto& [url, fault, isKind] : cases) {
         const auto request = Exchange({.url = url, .followRedirects = true});

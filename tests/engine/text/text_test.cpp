@@ -87,6 +87,20 @@ TEST(TextLayout, ReadsTagsInEitherCaseAndShowsMalformedOnesAsText) {
     EXPECT_EQ(LayOut("<b>x</b>", {.richText = false}).glyphs.size(), 8u);
 }
 
+TEST(TextLayout, APileOfMarksStopsAFewAboveItsCharacter) {
+    const auto top = [](std::string_view text) {
+        float highest = -Unlimited;
+        for (const Vertex& vertex : LayOut(text).vertices) highest = std::max(highest, vertex.position.y);
+        return highest;
+    };
+    const std::string fourMarks = "A\u0301\u0308\u0301\u0308";
+    std::string pile = "A";
+    for (int mark = 0; mark < 200; ++mark) pile += mark % 2 == 0 ? "\u0301" : "\u0308";
+    EXPECT_GT(top(fourMarks), top("A\u0301"));
+    EXPECT_EQ(top(pile), top(fourMarks));
+    EXPECT_EQ(LayOut(pile + "B\u0301").glyphs.size(), LayOut(fourMarks + "B\u0301").glyphs.size());
+}
+
 TEST(TextLayout, CaretsAndPointsMapToEachOther) {
     const TextLayout layout = LayOut("né\nok");
     for (const int offset : {0, 1, 3, 4, 5, 6}) EXPECT_EQ(layout.OffsetAt(layout.CaretAt(offset).center()), offset);

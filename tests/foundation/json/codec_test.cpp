@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/json/extensions.h"
+#include "foundation/json/lexer.h"
 #include "sample_types.h"
 
 namespace Qev::JSON {
@@ -76,6 +77,16 @@ TEST_F(Json, MalformedAndBottomlessTextsAreRefused) {
     EXPECT_THAT([&] { json.Decode("[" + Repeated("[,1],", 50'000) + "1]"); }, Corrupted());
 }
 
+TEST_F(Json, ATextOfMoreValuesThanAnyOfOursIsRefusedBeforeItTakesTheirMemory) {
+    constexpr int most = static_cast<int>(Lexer::MaxValues);
+    // The list around them is a value too.
+    EXPECT_EQ(json.Decode<std::vector<Base::Value>>("[" + Repeated("{},", most - 2) + "{}]").size(), most - 1);
+    for (const std::string& text : {"[" + Repeated("{},", most - 1) + "{}]", "[" + Repeated("1,", 2 * most) + "1]"}) {
+        EXPECT_THAT([&] { json.Decode(text); },
+                    ThrowsMessage<JSONException>(StrEq("The JSON text holds more than the 262144 values that it may")));
+    }
+}
+
 TEST_F(Json, BytesThatAreNotUtf8AreRefusedWhereverTheyStand) {
     const std::pair<std::string, int> texts[] = {
         {"[\"caf\xC3\"]", 5},
@@ -125,6 +136,15 @@ TEST_F(Json, OnlyABaseTypeTagsTheOutermostValue) {
     EXPECT_THROW(json.Encode(std::shared_ptr<Ware>(new Undescribed)), JSONException);
 }
 
+TEST_F(Json, AnAbsentTextIsRefusedApartFromAnEmptyOne) {
+    const auto absent = ThrowsMessage<Base::ArgumentException>(StrEq("JSON string must not be null"));
+    Shop shop;
+    EXPECT_THAT([&] { json.Decode<int>(std::string_view()); }, absent);
+    EXPECT_THAT([&] { json.Decode(std::string_view(), shop); }, absent);
+    EXPECT_THAT([&] { json.Decode(Base::TypeOf<Shop>(), std::string_view()); }, absent);
+    EXPECT_THROW(json.Decode<int>(std::string()), JSONException);
+}
+
 TEST_F(Json, FillsAnInstanceAndKeepsWhatTheTextDoesNotName) {
     Shop shop;
     shop.floors = 4;
@@ -153,6 +173,22 @@ TEST_F(Json, TextsThatDoNotFitTheTypeSayWhy) {
     EXPECT_THROW(json.Decode<Shop>(R"({"opened":999999999999999999})"), Base::ArgumentOutOfRangeException);
     EXPECT_THAT([&] { json.Decode<Shop>(R"({"till":{"drawer":"300"}})"); },
                 ThrowsMessage<Base::FormatException>(StrEq("Invalid sbyte number format: 300")));
+}
+
+/// Two members that travel under one name.
+struct Twins {
+    int32_t first = 0;
+    int32_t second = 0;
+};
+
+TEST_F(Json, TwoMembersUnderOneNameAreBothWrittenAndTheLaterTakesTheValuesRead) {
+    DESCRIBE_STRUCT("Samples", Twins).FIELDS(first, second).With(JSONPropertyAttribute{"first"});
+    const std::string text = json.Encode(Twins{1, 2});
+    EXPECT_EQ(text, R"({"first":1,"first":2})");
+    const Twins read = json.Decode<Twins>(text);
+    EXPECT_EQ(std::pair(read.first, read.second), std::pair(0, 2));
+    EXPECT_THAT([&] { json.Decode<Twins>(R"({"first":1,"first":2,"first":3})"); },
+                ThrowsMessage<JSONException>(StrEq("The key first is repeated in an object of type Samples.Twins")));
 }
 
 TEST_F(Json, AnUntypedReadGivesATree) {

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,6 +87,27 @@ TEST_F(Saving, AFailedWriteRemovesItsTemporaryFile) {
         setrlimit(RLIMIT_FSIZE, &usual);
         std::signal(SIGXFSZ, handler);
         EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp")) << failure.name;
+    }
+}
+
+TEST_F(Saving, WhatStandsAtTheTemporaryNameIsNeitherWrittenNorEmptied) {
+    namespace fs = std::filesystem;
+    const fs::path other = folders.root() / "other";
+    const fs::path temporary = path.string() + ".tmp";
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"a link", [&] { fs::create_symlink(other, temporary); }},
+        {"a second name", [&] { fs::create_hard_link(other, temporary); }},
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(temporary.c_str(), 0600), 0); }},
+    };
+    for (const auto& [name, prepare] : cases) {
+        fs::remove(temporary);
+        Base::File::WriteAllText(other, "another file's");
+        SaveFile::WriteAllText(path, "old");
+        prepare();
+        SaveFile::WriteAllText(path, "new");
+        EXPECT_EQ(SaveFile::ReadAllText(path), "new") << name;
+        EXPECT_FALSE(fs::is_symlink(path)) << name;
+        EXPECT_EQ(Base::File::ReadAllText(other), "another file's") << name;
     }
 }
 

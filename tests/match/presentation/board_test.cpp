@@ -8,6 +8,8 @@
 #include "match/presentation/board/consumables.h"
 #include "match/presentation/board/customer_slots.h"
 #include "match/presentation/board/flights.h"
+#include "match/presentation/input/drag_and_drop.h"
+#include "services/devtools/debug_draw.h"
 #include "support/play/play_fixture.h"
 
 namespace Testing {
@@ -103,6 +105,30 @@ TEST_F(Board, AFlickThatStopsShortOfTheTwinStillMergesButALaterTapDoesNot) {
     Step();
     EXPECT_EQ(WareIn(4), "wheat");
     EXPECT_EQ(WareIn(19), "wheat");
+}
+
+// A board slot that the level's layout leaves out has no outline to cross, so the flick looks past it.
+TEST_F(Board, AFlickLooksPastASlotThatTheLayoutDoesNotHold) {
+    using namespace Qev::Qaz::Game::Simulation;
+    const Parameters parameters = ParametersOf("bakery_01");
+    StartEmpty(parameters);
+    Put("wheat", 0);
+    Put("wheat", 1);
+    LevelData withoutTheTwin = parameters.levelData;
+    std::erase_if(withoutTheTwin.buildingPoints, [](const LevelData::WareSlotPoint& slot) { return slot.id == 1; });
+    const auto supportOver = [](std::shared_ptr<ILevelManager> level) {
+        return std::make_shared<TestMergeSupport>(Match<IHudCallbacks>(), Match<IDragAndDropViewProvider>(),
+                                                  std::move(level), Match<Qev::Utils::DebugDraw>());
+    };
+    const auto whole = supportOver(Match<ILevelManager>());
+    const auto holed = supportOver(std::make_shared<LevelManager>(withoutTheTwin, world().levelManager().levelRef()));
+
+    Hold(Slot(0), At(Place(0) + Vector3(35, 0)));
+    EXPECT_NE(whole->CheckForBetterVariants(nullptr), nullptr);
+    EXPECT_EQ(holed->CheckForBetterVariants(nullptr), nullptr);
+    app.Release();
+    Step();
+    EXPECT_EQ(WareIn(1), "loaf");
 }
 
 TEST_F(Board, APestCannotBeDraggedButAnswersToATap) {

@@ -6,6 +6,7 @@
 #include "meta/flow/meta_registrator.h"
 #include "meta/models/meta_model.h"
 #include "meta/screens/regions/regions_page.h"
+#include "rules/behaviour_tree/node_factories.h"
 #include "support/game/game_fixture.h"
 
 namespace Qev::Qaz::Meta {
@@ -174,6 +175,17 @@ TEST_F(MetaRegistrations, AliasesShareOneInstanceWhichASoftRestartRenews) {
     Settle();
     sameIn(*metaScope());
     EXPECT_TRUE(first.expired());
+}
+
+TEST_F(MetaRegistrations, TheMetaTreeTakesItsPartsFromTheScopeAndReachesTheNavigatorThroughThem) {
+    OpenMenu();
+    namespace Tree = BehaviourTree::Model;
+    const auto sources = metaScope()->Resolve<std::vector<Base::Value>>("BehaviourTreeReflectiveDataSources");
+    ASSERT_EQ(sources.size(), 1u);
+    EXPECT_EQ(ObjectOf(sources[0].As<std::shared_ptr<UI::Meta::IMetaUIModel>>()),
+              ObjectOf(metaScope()->Resolve<UI::Meta::MetaNavigator>()));
+    EXPECT_EQ(metaScope()->Resolve<Tree::Nodes::DataConverters>().size(), 7u);
+    EXPECT_EQ(metaScope()->Resolve<Tree::NodeFactories>().size(), 9u);
 }
 
 }  // namespace

@@ -102,8 +102,8 @@ float AppDriver::OpacityOf(const SceneObject& object) {
     return opacity;
 }
 
-std::string AppDriver::TextOf(std::string_view path) {
-    return Base::Deref(Find(path).GetComponentInChildren<Label>()).text();
+std::string AppDriver::TextOf(const SceneObject& object) {
+    return Base::Deref(object.GetComponentInChildren<Label>()).text();
 }
 
 SceneObject& AppDriver::WaitFor(std::string_view path, Base::TimeSpan limit) {
@@ -205,6 +205,28 @@ Bitmap AppDriver::Screenshot() {
 }
 
 void AppDriver::SaveScreenshot(const std::filesystem::path& file) { Screenshot().SavePng(file); }
+
+std::vector<SceneObject*> ShownHints() {
+    std::vector<SceneObject*> hints;
+    for (const RectTransform* hint : AppDriver::Find("Hints").transform().children()) {
+        if (hint->sceneObject().activeInHierarchy()) hints.push_back(&hint->sceneObject());
+    }
+    return hints;
+}
+
+std::vector<Rect> HintBubbles() {
+    std::vector<Rect> bubbles;
+    for (const SceneObject* hint : ShownHints()) {
+        bubbles.push_back(
+            AppDriver::ScreenRectOf(Base::Deref(hint->transform().FindDescendant("Bubble")).sceneObject()));
+    }
+    return bubbles;
+}
+
+std::string NewestHint() {
+    const std::vector<SceneObject*> hints = ShownHints();
+    return hints.empty() ? std::string() : AppDriver::TextOf(*hints.back());
+}
 
 testing::AssertionResult ColorsMatch(Color actual, Color expected, float tolerance) {
     for (int channel = 0; channel < 4; ++channel) {

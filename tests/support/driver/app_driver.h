@@ -64,7 +64,8 @@ public:
     /// Where a UI object is drawn, in pixels from the lower left of the window.
     static Engine::Rect ScreenRectOf(const Engine::SceneObject& object);
     /// The text of the first label on that object or below it.
-    static std::string TextOf(std::string_view path);
+    static std::string TextOf(const Engine::SceneObject& object);
+    static std::string TextOf(std::string_view path) { return TextOf(Find(path)); }
     /// Runs frames until the object is there. Throws when it is not after `limit`.
     Engine::SceneObject& WaitFor(std::string_view path, Base::TimeSpan limit = Base::TimeSpan::FromSeconds(30));
 
@@ -107,6 +108,13 @@ class AppTest : public testing::Test {
 protected:
     AppDriver app;
 };
+
+/// The text hints on the screen, oldest first: the children of the root's list "Hints".
+std::vector<Engine::SceneObject*> ShownHints();
+/// Where the bubbles of those hints are drawn, in their order.
+std::vector<Engine::Rect> HintBubbles();
+/// What the newest hint says; empty when none is shown.
+std::string NewestHint();
 
 /// Whether two colours differ by no more than `tolerance` in any channel.
 testing::AssertionResult ColorsMatch(Engine::Color actual, Engine::Color expected, float tolerance = .03f);

@@ -72,7 +72,7 @@ class RecordReader final : public IDeserializationContext {
 public:
     explicit RecordReader(const SerializedData& file) : _file(file) {
         const size_t fileSize = file.data.size() + file.stringData.size();
-        _memoryLeft = memoryAllowance + memoryPerFileByte * fileSize;
+        _memoryLeft = std::min(memoryAllowance + memoryPerFileByte * fileSize, memoryAtMost);
     }
 
     Records ReadRecords() {
@@ -104,6 +104,8 @@ private:
     static constexpr size_t memoryAllowance = 16 << 20;
     static constexpr size_t memoryPerFileByte = 128;
     static constexpr size_t memoryPerFieldByte = 24;
+    /// However long the file, as a download may be tens of MiB of padding and records laid over each other.
+    static constexpr size_t memoryAtMost = 64 << 20;
 
     struct Slot {
         const IClassFormatter* formatter;

@@ -56,6 +56,17 @@ TEST_F(GameLog, TheOverrideFileShapesTheLogAndThePreviousRunIsKept) {
     EXPECT_THAT(console, ElementsAre(ConsoleEntryKind::Warning));
 }
 
+TEST_F(GameLog, LinksAtTheNamesOfTheLogLeadNowhere) {
+    const std::filesystem::path others[] = {Engine::Folders::persistentData() / "save",
+                                            Engine::Folders::persistentData() / "kept"};
+    for (const auto& other : others) Base::File::WriteAllText(other, "the player's");
+    std::filesystem::create_symlink(others[0], file);
+    std::filesystem::create_symlink(others[1], file + ".bak");
+    Run();
+    for (const auto& other : others) EXPECT_EQ(ReadAllText(other), "the player's") << other;
+    EXPECT_EQ(ReadAllText(file), "[01/15/2024 12:00:00] WARNING : Jammed (Till)\n");
+}
+
 TEST_F(GameLog, ABrokenOverrideIsReportedAndTheResourceTakesOver) {
     WriteOverride("<LoggingSettings>");
     assets.Write("Conf/loggingSettings.xml", kSettings);

@@ -5,6 +5,7 @@
 #include "match/presentation/sound/audio_mixers_controller.h"
 #include "match/presentation/sound/configuration.h"
 #include "match/presentation/sound/ducking.h"
+#include "match/presentation/sound/update_pump.h"
 #include "support/sound/sound_fixture.h"
 
 namespace Vyx::SoundManager {
@@ -216,6 +217,34 @@ TEST(SoundResources, AnAssetPathIsCutDownToItsResourcePath) {
     EXPECT_EQ(ResourceLoader::ToResourcePath("Assets/Art/Resources/Sfx/Hit/hit.v2.asset"), "Sfx/Hit/hit.v2");
     EXPECT_EQ(ResourceLoader::ToResourcePath("Assets/MyResources/hit.asset"), std::nullopt);
     EXPECT_EQ(ResourceLoader::ToResourcePath("Resources"), std::nullopt);
+}
+
+TEST(SoundPump, AChangeDuringADispatchWaitsForTheNextAndTheLaterOfTwoChangesWins) {
+    Internals::PumpEvent frame;
+    std::vector<std::string> calls;
+    const auto handler = [&](std::string name) {
+        return std::make_shared<const std::function<void()>>([&calls, name] { calls.push_back(name); });
+    };
+    const auto late = handler("late");
+    const auto gone = handler("gone");
+    const auto back = handler("back");
+    const auto first = std::make_shared<const std::function<void()>>([&] {
+        calls.push_back("first");
+        frame.AddHandler(late);
+        frame.RemoveHandler(gone);
+    });
+    frame.AddHandler(first);
+    frame.AddHandler(first);
+    frame.AddHandler(gone);
+    frame.AddHandler(back);
+    frame.RemoveHandler(back);
+    frame.AddHandler(back);
+    frame.Dispatch();
+    EXPECT_THAT(calls, testing::ElementsAre("first", "back"));
+    calls.clear();
+    frame.RemoveHandler(first);
+    frame.Dispatch();
+    EXPECT_THAT(calls, testing::ElementsAre("back", "late"));
 }
 
 }  // namespace
