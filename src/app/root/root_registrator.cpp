@@ -174,9 +174,10 @@ void RegisterSdks(IScopeConfiguration& root, const Properties& properties) {
     root.Register<ITobelSupport>(Construct<TobelSupport_Mock>).ReuseScope();
     root.Register<ICrashReporter>(Construct<CrashReporterWrapper_Mock>).ReuseScope();
     root.Register<ISocialNetwork>(Construct<SocialNetworkWrapper_Mock>).ReuseScope();
+    root.Register<Analytics::IAnalyticsSender>(Construct<Analytics::AnalyticsJsonSender, IJSON>).ReuseScope();
     root.Register<Analytics::ISharedAnalytics>([properties](IScope& scope) {
-            const auto sender = Construct<Analytics::AnalyticsJsonSender, IJSON>(scope);
-            return std::make_shared<Analytics::SharedAnalytics>(sender, scope.Resolve<IZelk>(), Base::NewGuid(),
+            return std::make_shared<Analytics::SharedAnalytics>(scope.Resolve<Analytics::IAnalyticsSender>(),
+                                                                scope.Resolve<IZelk>(), Base::NewGuid(),
                                                                 properties->zelkAnalyticUrl, "JUB");
         })
         .ReuseScope();

@@ -1,13 +1,14 @@
 #include "delivery/files/download_manager.h"
 
 #include "base/format.h"
+#include "base/numeric.h"
 
 namespace Qev::DownloadableFiles {
 namespace {
 
 constexpr int64_t AssumedDiskSpace = int64_t{1} << 31;
 
-double Now() { return Base::FrameLoop::Current().realTimeSinceStartup(); }
+float Now() { return static_cast<float>(Base::FrameLoop::Current().realTimeSinceStartup()); }
 
 }  // namespace
 
@@ -64,12 +65,13 @@ Async::Task<> DownloadManager::Watch(Async::Task<> download, DownloadTask entry)
 }
 
 void DownloadManager::Update() {
-    double speed = 0;
+    // Each download's rate is worked out in single precision and cut to whole bytes before the rates are added.
+    int64_t speed = 0;
     for (const DownloadTask& task : _downloadTasks) {
-        const double elapsed = Now() - task.timeStarted;
-        if (elapsed > 0) speed += static_cast<double>(task.progress->bytesDownloaded) / elapsed;
+        const float elapsed = Now() - task.timeStarted;
+        if (elapsed > 0) speed += Base::ToInt64(static_cast<float>(task.progress->bytesDownloaded) / elapsed);
     }
-    _downloadSpeed = static_cast<int64_t>(speed);
+    _downloadSpeed = speed;
     if (PredictDiskSpace() >= _minimumSpaceToInterrupt) return;
     // A copy, because a cancelled download may leave the list at once.
     for (const DownloadTask& task : std::list(_downloadTasks)) {

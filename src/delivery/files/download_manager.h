@@ -31,7 +31,7 @@ public:
 
 private:
     struct DownloadTask {
-        double timeStarted;
+        float timeStarted;
         ProgressPtr progress;
         /// Only a download to a file has one; cancelling it interrupts the download.
         std::optional<Async::CancellationTokenSource> interruption;

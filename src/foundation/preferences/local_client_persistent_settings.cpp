@@ -10,6 +10,7 @@ constexpr std::string_view kMissionsPlayedCount = "RealOnlineMissionsPlayedCount
 constexpr std::string_view kIsFirstLaunch = "IsFirstLaunch";
 constexpr std::string_view kIsFirstGamePlay = "IsFirstGamePlay";
 constexpr std::string_view kUnfinishedDay = "UnfinishedDay";
+constexpr std::string_view kWelcomedBackAt = "WelcomedBackAt";
 
 bool ReadDebugDisplayEnabled(ILocalClientPrefs& prefs) {
     const std::string text = prefs.GetString(kDebugDisplayEnabled, "false");
@@ -51,6 +52,16 @@ std::string LocalClientPersistentSettings::UnfinishedDay() const { return _prefs
 
 void LocalClientPersistentSettings::SetUnfinishedDay(std::string_view missionId) {
     _prefs->SetString(kUnfinishedDay, missionId);
+}
+
+Base::DateTime LocalClientPersistentSettings::WelcomedBackAt() const {
+    const int64_t ticks = _prefs->GetLong(kWelcomedBackAt);
+    return ticks > 0 && ticks <= Base::DateTime::MaxValue().ticks() ? Base::DateTime(ticks, Base::DateTimeKind::Utc)
+                                                                    : Base::DateTime::MinValue();
+}
+
+void LocalClientPersistentSettings::SetWelcomedBackAt(Base::DateTime time) {
+    _prefs->SetLong(kWelcomedBackAt, time.ticks());
 }
 
 }  // namespace Qev::Qaz

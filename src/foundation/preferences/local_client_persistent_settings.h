@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/rx/rx.h"
+#include "base/time.h"
 #include "foundation/di/with_composite_disposable.h"
 #include "foundation/preferences/local_client_prefs.h"
 
@@ -26,6 +27,9 @@ public:
     /// at once, so that the next start finds it however this one ends.
     std::string UnfinishedDay() const;
     void SetUnfinishedDay(std::string_view missionId);
+    /// When a start last welcomed the player back; the least time when none has.
+    Base::DateTime WelcomedBackAt() const;
+    void SetWelcomedBackAt(Base::DateTime time);
 
 private:
     std::shared_ptr<ILocalClientPrefs> _prefs;

@@ -138,10 +138,17 @@ Async::Task<> Start(WeakScope scope, std::shared_ptr<MetaRunState> run, Rx::Obse
     scope->Resolve<ShowMainMenu>()(Choice::None);
     TellOfAnUnfinishedDay(scope, lifetime).Forget();
     // A dialog whose one button the backend cannot serve would only lead the player astray; and a start minutes after
-    // the last is no absence to welcome back from; the home screen's button still offers the tips.
+    // the last is no absence to welcome back from, whether the tips were collected then or the welcome was closed
+    // without them; the home screen's button still offers the tips.
     const auto& idle = scope->Resolve<IMetaModel>()->afkRewards();
-    if (idle.canCollect() && idle.HasRewardsToConsume() && idle.clampedAfkTime() >= WelcomeBackAbsence)
+    const auto settings = scope->Resolve<LocalClientPersistentSettings>();
+    const Base::DateTime now = Base::UtcNow();
+    const Base::TimeSpan sinceWelcome = now - settings->WelcomedBackAt();
+    if (idle.canCollect() && idle.HasRewardsToConsume() && idle.clampedAfkTime() >= WelcomeBackAbsence &&
+        (sinceWelcome >= WelcomeBackAbsence || sinceWelcome < Base::TimeSpan::Zero())) {
+        settings->SetWelcomedBackAt(now);
         scope->Resolve<ShowAfkRewards>()({});
+    }
 }
 
 bool TryAutoStartTutorial(const WeakScope& scope) {

@@ -128,7 +128,7 @@ void ParticleSystemToCanvas::OnCreated() {
 
 // Ahead of the system's own step, so that its very first burst already has the shape.
 void ParticleSystemToCanvas::OnUpdate() {
-    if (!generateMesh || _system->shape != Engine::EmitterShape::Mesh) return;
+    if (!generateMesh || !_system->isPlaying() || _system->shape != Engine::EmitterShape::Mesh) return;
     const std::pair shape{transform().rect(), Color32(color())};
     if (_emitterShape == shape) return;
     _emitterShape = shape;
@@ -136,12 +136,13 @@ void ParticleSystemToCanvas::OnUpdate() {
 }
 
 void ParticleSystemToCanvas::OnLateUpdate() {
-    const bool isAlive = !_system->particles().empty();
+    // A graphic that the canvas cuts away is left as it is, once emptied, until it is seen again.
+    const bool isAlive = !_system->particles().empty() && !isCulled();
     if (std::exchange(_wasAliveOnPreviousFrame, isAlive) || isAlive) SetVerticesDirty();
 }
 
 void ParticleSystemToCanvas::PopulateMesh(Engine::MeshBuilder& mesh) {
-    if (!_system) return;
+    if (!_system || !_wasAliveOnPreviousFrame) return;
     const auto* renderer = GetComponent<Engine::ParticleRenderer>();
     const Vector3 pivot = renderer ? renderer->pivot : Vector3();
     const std::array<Vector2, 4> uv = _sprite ? _sprite->uv() : std::array<Vector2, 4>{};

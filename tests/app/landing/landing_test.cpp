@@ -3,6 +3,7 @@
 #include "backend/offline/offline_save_storage.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/image.h"
+#include "engine/ui/label.h"
 #include "foundation/json/json.h"
 #include "meta/tutorials/tutorial_model.h"
 #include "rules/play_rules.h"
@@ -236,6 +237,29 @@ TEST_F(Landing, APageOpenedFromTheSettingsHidesThemUntilItCloses) {
         Settle();
         EXPECT_FALSE(app->IsShown(page));
         EXPECT_EQ(app->OpacityOf("SettingsMenu/Frame/Close"), 1) << page;
+    }
+}
+
+// A balance of four digits or more stays on one line of its pill, in a window of any shape.
+TEST_F(Landing, ABalanceOfManyDigitsStandsOnOneLine) {
+    const auto rules = Resolve<Portable::IPlayRules>();
+    rules->gameState().persistent["coins"].count = 123'456;
+    rules->gameState().persistent["gems"].count = 2'000;
+    Jub::Meta::Protocol::OfflineSaveStorage(Resolve<JSON::IJSON>()).Save(rules->gameState());
+    Open();
+    app->WaitFor("LandingScreen");
+    for (const auto& [width, height] : {std::pair{1280, 800}, std::pair{360, 640}, std::pair{2560, 1080}}) {
+        app->Resize(width, height);
+        Settle();
+        Shot(Base::Format("balances-{0}x{1}", width, height));
+        std::vector<std::string> shown;
+        for (Engine::Label* label : app->Find("TopPanel/Money").GetComponentsInChildren<Engine::Label>()) {
+            shown.push_back(label->text());
+            EXPECT_EQ(label->textLayout().lines.size(), 1) << label->text() << " at " << width << "x" << height;
+        }
+        EXPECT_THAT(shown, testing::UnorderedElementsAre(testing::StartsWith("123\u00A0456"),
+                                                         testing::StartsWith("2\u00A0000")))
+            << width << "x" << height;
     }
 }
 

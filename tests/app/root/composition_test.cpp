@@ -15,6 +15,7 @@
 #include "match/presentation/sound/ui_sounds.h"
 #include "meta/flow/online_reference_factory.h"
 #include "rules/time/time_context.h"
+#include "services/analytics/analytics_sender.h"
 #include "support/game/game_fixture.h"
 #include "ui/mvvm/typed_binder.h"
 
@@ -63,6 +64,9 @@ TEST_F(Composition, ServicesThatShareAnObjectGiveTheSameOne) {
     EXPECT_TRUE(root.TryResolve<Vyx::RxMvvm::IMvvmLogger>());
     EXPECT_TRUE(root.TryResolve<Vyx::RxMvvm::IVfxTransformCollection>());
     EXPECT_TRUE(root.TryResolve<Vyx::RxMvvm::IUISoundFactory>());
+    const auto sender = root.Resolve<Analytics::IAnalyticsSender>();
+    EXPECT_EQ(sender, root.Resolve<Analytics::IAnalyticsSender>());
+    EXPECT_TRUE(std::dynamic_pointer_cast<Analytics::AnalyticsJsonSender>(sender));
 }
 
 TEST_F(Composition, AnErrorThatTheBinderSuppressesOpensTheErrorDialog) {

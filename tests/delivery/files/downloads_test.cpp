@@ -300,6 +300,9 @@ TEST_F(Downloads, TheManagerCountsEveryRunningFileAgainstTheDiskButNeverAStream)
     const auto stream =
         manager->DownloadToStream(server.url("/stream.bin"), std::make_shared<std::stringstream>(), streamProgress, {});
     ASSERT_TRUE(Testing::PumpUntil([&] { return streamProgress->bytesDownloaded > 0; }));
+    // Three halves of 40 bytes in 3 s: each rate is cut to 6 bytes a second before they are added.
+    loop.Jump(3s);
+    EXPECT_EQ(manager->downloadSpeed(), 18);
     stop.Cancel();
     EXPECT_TRUE(Finish(first).IsCanceled());
 

@@ -321,20 +321,27 @@ TEST_F(HudTest, AConsumableWithNothingToActOnIsNotSpentAndShakesPlaysTheRefusalA
     struct Case {
         const char* consumable;
         std::function<void()> arrange;
-        int32_t slot;
+        Spot target;
         const char* reason;
     };
     const std::vector<Case> cases{
-        {"broom", [] {}, 3, "There is nothing for it to do yet, so none was used."},
-        {"shuffler", [] {}, 3, "There is nothing for it to do yet, so none was used."},
+        {"broom", [] {}, Slot(3), "There is nothing for it to do yet, so none was used."},
+        {"shuffler", [] {}, Slot(3), "There is nothing for it to do yet, so none was used."},
         {"potion",
          [&] {
              Put("loaf", 3);
              state().slots.At(3)->wareState->wareQualityRef = &Get<WareQualityRef>("enchanted");
          },
-         3, "There is nothing for it to do yet, so none was used."},
-        {"cookie", [] {}, 3, "It does nothing there, so none was used."},
-        {"mirror", [&] { fillBoard("wheat"); }, 3, "The board is full, so none was used."},
+         Slot(3), "There is nothing for it to do yet, so none was used."},
+        {"cookie", [] {}, Slot(3), "It does nothing there, so none was used."},
+        // A customer who has lost no patience yet has none to get back.
+        {"cookie",
+         [&] {
+             place().timerLocked = true;
+             place().elapsedTime = 0;
+         },
+         Customer(0), "There is nothing for it to do yet, so none was used."},
+        {"mirror", [&] { fillBoard("wheat"); }, Slot(3), "The board is full, so none was used."},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.consumable);
@@ -342,7 +349,7 @@ TEST_F(HudTest, AConsumableWithNothingToActOnIsNotSpentAndShakesPlaysTheRefusalA
         heard->clear();
         Engine::SceneObject& shown = button(test.consumable);
         const Engine::Handle<Engine::SceneObject> face(&Base::Deref(shown.transform().Find("Face")).sceneObject());
-        app.Drag(shown, Slot(test.slot));
+        app.Drag(shown, test.target);
         app.Advance(100ms);
         EXPECT_EQ(countOf(test.consumable), 4) << "none was spent";
         EXPECT_EQ(std::ranges::count(*heard, "refuse"), 1);
@@ -360,6 +367,12 @@ TEST_F(HudTest, AConsumableWithNothingToActOnIsNotSpentAndShakesPlaysTheRefusalA
     EXPECT_EQ(countOf("broom"), 3) << "with a pest to sweep it is spent";
     EXPECT_EQ(WareIn(5), "");
     EXPECT_FALSE(app.IsShown("ConsumableTooltip"));
+
+    place().elapsedTime = place().thresholdTime / 2;
+    app.Drag(button("cookie"), Customer(0));
+    app.Advance(1s);
+    EXPECT_EQ(countOf("cookie"), 3) << "a customer who has waited gets patience back";
+    EXPECT_LT(place().elapsedTime.ToFloat(), place().thresholdTime.ToFloat() / 2);
 }
 
 // The rules let a till run below zero, but a pest of the shipped content only takes what the till holds.

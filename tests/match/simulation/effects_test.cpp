@@ -342,6 +342,14 @@ by_nothing: !ContainsUnitTagsSearchFilter {tags: null}
     EXPECT_THROW(check("by_nothing", mould), Base::NullReferenceException);
 }
 
+TEST_F(Effects, ASearchWithoutAFilterListIsRefusedAndAnEmptyOnePasses) {
+    Given("open: {like: _search, searchFilters: []}\nblind: {like: _search, searchFilters: null}");
+    const int32_t dough = Put(5, "dough");
+    CastAndStep("open", dough, dough);
+    EXPECT_EQ(Marked(), std::vector<int32_t>{5});
+    EXPECT_THROW(CastAndStep("blind", dough, dough), Base::NullReferenceException);
+}
+
 TEST_F(Effects, AFilterEffectSeesItselfOnItsTarget) {
     Given(R"(
 seen: !FilterEffectRef {filters: [!ContainsEffectSearchFilter {effectRef: seen}], childEffect: coin}

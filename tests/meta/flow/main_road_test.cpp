@@ -3,6 +3,7 @@
 #include "content/records/records.h"
 #include "engine/device/application.h"
 #include "foundation/json/json.h"
+#include "foundation/preferences/local_client_persistent_settings.h"
 #include "meta/flow/road.h"
 #include "meta/screens/starters/starters.h"
 
@@ -132,7 +133,8 @@ TEST_F(MainRoad, ADayThatTheProgramDidNotSeeToItsEndIsToldOfAtTheNextStart) {
     EXPECT_EQ(meta().lives().count(), lives - 1);
 }
 
-// Minutes apart are no absence; after a real one the welcome says how long, in words that cannot be misread.
+// Minutes apart are no absence; after a real one the welcome says how long, in words that cannot be misread. A welcome
+// closed without the tips does not come back at the next start minutes later.
 TEST_F(MainRoad, TheTipJarWelcomesBackOnlyAfterARealAbsenceAndSaysHowLongInWords) {
     OpenMenu();
     const std::tuple<Base::TimeSpan, bool, const char*> cases[] = {
@@ -149,6 +151,7 @@ TEST_F(MainRoad, TheTipJarWelcomesBackOnlyAfterARealAbsenceAndSaysHowLongInWords
             state->lastAfkRewardsConsumeTime = left;
             state->persistent.Set("idle_coins", {0, left});
             storage.Save(*state);
+            Resolve<LocalClientPersistentSettings>()->SetWelcomedBackAt(left);
         }
         Open();
         app->WaitFor("LandingScreen");
@@ -161,6 +164,14 @@ TEST_F(MainRoad, TheTipJarWelcomesBackOnlyAfterARealAbsenceAndSaysHowLongInWords
         EXPECT_EQ(app->TextOf("Rates/AfkReward/Rate"), "every 5\u00A0min");
         Shot("road-welcome-back");
     }
+    app->Tap("AfkRewardsDialog/Frame/Close");
+    Settle();
+    ASSERT_FALSE(app->IsShown("AfkRewardsDialog"));
+    Open();
+    app->WaitFor("LandingScreen");
+    Settle();
+    EXPECT_TRUE(meta().afkRewards().HasRewardsToConsume()) << "the tips wait in the jar";
+    EXPECT_FALSE(app->IsShown("AfkRewardsDialog"));
 }
 
 TEST_F(MainRoad, ALostDayLeadsToTheDecorOnlyWhenThePlayerCanAffordSome) {

@@ -37,6 +37,26 @@ TEST_F(CanvasParticles, AreDrawnInCanvasUnitsUntilTheyDie) {
     EXPECT_FALSE(ColorsMatch(app.Screenshot().At(290, 500), Engine::Color::red));
 }
 
+TEST_F(CanvasParticles, AreNotRebuiltWhileAMaskCutsThemAway) {
+    Qev::UI::RegisterUiParticlesTypes();
+    Engine::SceneObject& canvas = app.Build("{Canvas: {}, CanvasScaler: {}}");
+    app.Frames();
+    Engine::SceneObject& window = app.Build("{rect: bottom-left 100 100, RectMask: {}}", &canvas.transform());
+    app.Build(
+        "{name: Sparks, rect: 400 100 at 1000 1000, ParticleSystem: {bursts: [[0, 1]], size: 100}, "
+        "ParticleSystemToCanvas: {}}",
+        &window.transform());
+    app.Frames(3);
+    auto& graphic = app.Find<ParticleSystemToCanvas>("Sparks");
+    EXPECT_TRUE(graphic.isCulled());
+    EXPECT_TRUE(graphic.mesh().vertices.empty());
+
+    graphic.transform().SetAnchoredPosition({0, 0});
+    app.Frames(3);
+    EXPECT_FALSE(graphic.isCulled());
+    EXPECT_EQ(graphic.mesh().vertices.size(), 4u);
+}
+
 TEST_F(CanvasParticles, EachGeneratorDrawsEveryParticle) {
     auto& graphic = Emit(
         "ParticleSystem: {bursts: [[0, 1]], size: 2, speed: 8, direction: 0, spread: 0}, ParticleSystemToCanvas: {}, "

@@ -153,8 +153,11 @@ void CustomerViewController::Sell(const WareState& ware) {
 
 void CustomerViewController::RejectDrop(const DragUserData& userData) {
     if (slot().customerBehaviorMode != CustomerBehaviourMode::AwaitingService) return;
-    if (_view) _view->RejectDrop();
-    if (userData.As<WareSlotDragData>()) _services.hudCallbacks->onOrderRefusal.OnNext(_slotIndex);
+    // A refused consumable says why with its own sound; the customer's is for a ware that the order does not take.
+    if (userData.As<WareSlotDragData>()) {
+        if (_view) _view->RejectDrop();
+        _services.hudCallbacks->onOrderRefusal.OnNext(_slotIndex);
+    }
     const auto* consumable = userData.As<ConsumableDragData>();
     if (const auto refusal = consumable && slot().unitId != 0 ? ConsumableRefusalOf(*consumable) : std::nullopt)
         _services.hudCallbacks->onConsumableRefusal.OnNext(*refusal);

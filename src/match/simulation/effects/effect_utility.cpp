@@ -4,6 +4,7 @@
 #include "content/records/board/wares.h"
 #include "content/records/effects/control_effects.h"
 #include "content/records/effects/search_effects.h"
+#include "content/records/effects/shop_effects.h"
 #include "content/records/effects/ware_effects.h"
 #include "content/records/shop_records.h"
 #include "match/simulation/effects/execution_tree.h"
@@ -304,7 +305,7 @@ bool FindsAnyWare(const SearchWaresEffectRef& search, const IReadOnlyWorld& worl
         const UnitState& unit = world.GetUnit(entry.first);
         return unit.activity == UnitActivity::Alive && !unit.Has(UnitBehaviourFlags::Immaterial) &&
                MatchRelationshipFilter(unit.teamIndex, casterTeam, search.searchRelationship, false) &&
-               CheckEffectFilters(world, search.searchFilters, unit);
+               CheckEffectFilters(world, search.searchFilters.Required(), unit);
     });
 }
 
@@ -314,6 +315,18 @@ bool CanChangeQuality(const ChangeQualityEffectRef& change, const IReadOnlyWorld
     if (!ware) return false;
     const WareQualityRef& quality = Base::Deref(ware->wareQualityRef);
     return change.orderDelta > 0 ? quality.next != nullptr : change.orderDelta < 0 && quality.prev != nullptr;
+}
+
+/// Giving back patience needs a customer who waits for a ware and has lost some; taking it away needs one who waits.
+bool CanChangePatience(const ChangeCustomerTimerEffectRef& change, const IReadOnlyWorld& world, int32_t targetUnitId) {
+    const std::optional<int32_t> place = world.TryFindCustomerSlotByUnitId(targetUnitId);
+    if (!place) return false;
+    const CustomerSlotState& slot = Base::At(world.state().customerSlots, *place);
+    if (!slot.isAwaiting()) return false;
+    const float share = world.evaluator().Eval(0, change.percent) / 100.0f;
+    const float offset = world.evaluator().Eval(0, change.offset);
+    const float given = offset + slot.thresholdTime.ToFloat() * share;
+    return given < 0 || (given > 0 && slot.elapsedTime.ToFloat() > 0);
 }
 
 /// A set acts when one of its parts does; a part that only shows something counts only in a set of nothing else.
@@ -330,6 +343,9 @@ bool SetHasWork(const SetEffectRef& set, const IReadOnlyWorld& world, int32_t ta
 bool HasWorkFor(const EffectRef& effect, const IReadOnlyWorld& world, int32_t targetUnitId) {
     if (const auto* set = effect.As<SetEffectRef>()) return SetHasWork(*set, world, targetUnitId);
     if (const auto* change = effect.As<ChangeQualityEffectRef>()) return CanChangeQuality(*change, world, targetUnitId);
+    if (const auto* change = effect.As<ChangeCustomerTimerEffectRef>()) {
+        return CanChangePatience(*change, world, targetUnitId);
+    }
     // Its subclasses search around a target or the target alone, and are left to act.
     if (typeid(effect) == typeid(SearchWaresEffectRef)) {
         return FindsAnyWare(static_cast<const SearchWaresEffectRef&>(effect), world);

@@ -67,8 +67,18 @@ Async::Task<> CustomersPageView::ScrollTo(Engine::Handle<CustomersPageView> self
     const Engine::RectTransform& card = view.content().GetChild(index);
     // A card in sight already is shown best where it is: a scroll would only hide the top of the list.
     if (IsWhollyInSight(view, card)) co_return;
-    const Engine::Vector2 position = Vyx::RxMvvm::ScrollRectUtility::GetRelativeChildOffset(
-        view, card, self->_viewportPivot, self->_childPivot, self->_childOffset);
+    // A card taller than the list's window shows its top, with the customer's name, rather than a cut through its
+    // middle.
+    Engine::Vector2 viewportPivot = self->_viewportPivot;
+    Engine::Vector2 childPivot = self->_childPivot;
+    Engine::Vector2 childOffset = self->_childOffset;
+    if (Vyx::RxMvvm::ScrollRectUtility::GetRelativeBounds(view.viewport(), card).size.y >
+        view.viewport().rect().height) {
+        viewportPivot.y = childPivot.y = 1;
+        childOffset.y = 0;
+    }
+    const Engine::Vector2 position =
+        Vyx::RxMvvm::ScrollRectUtility::GetRelativeChildOffset(view, card, viewportPivot, childPivot, childOffset);
     co_await SmoothScrollTo::Of(view).MoveTo(position, token);
 }
 

@@ -120,6 +120,21 @@ TEST_F(Customers, ThePageOpensAtTheTopWhileTheNewCustomersCardIsInSight) {
     EXPECT_FLOAT_EQ(list.normalizedPosition().y, 1) << "at the top";
 }
 
+// In a low landscape window the new customer's unfolded card is taller than the list: it shows its top, not a cut
+// through its middle.
+TEST_F(Customers, ANewCustomersCardTallerThanTheListShowsItsTop) {
+    app.Resize(1280, 800);
+    OpenPage({}, 0);
+    ASSERT_TRUE(IsNew("farmer"));
+    app.Advance(2s);
+    Shot("customers_tall_card");
+    const auto& list = app.Find<Engine::ScrollView>("Cards");
+    const Engine::Rect view = Testing::AppDriver::ScreenRectOf(list.viewport().sceneObject());
+    const Engine::Rect card = Testing::AppDriver::ScreenRectOf(Card("farmer").sceneObject());
+    ASSERT_GT(card.height, view.height);
+    EXPECT_NEAR(card.yMax(), view.yMax(), 1) << "the card's top stands at the top of the list";
+}
+
 TEST_F(Customers, EachOpeningGoesToTheHighlightedCard) {
     OpenPage({}, 0);
     std::vector<int> targets;

@@ -135,7 +135,7 @@ bool IsSuitableTarget(const IReadOnlyWorld& world, const SearchEffect& search, c
     return unit.activity == UnitActivity::Alive && !unit.Has(UnitBehaviourFlags::Immaterial) &&
            EffectUtility::MatchRelationshipFilter(unit.teamIndex, casterTeam, record.searchRelationship,
                                                   unit.id == search.casterId) &&
-           EffectUtility::CheckEffectFilters(world, record.searchFilters, unit) &&
+           EffectUtility::CheckEffectFilters(world, record.searchFilters.Required(), unit) &&
            (record.canStack || !AlreadyHasChildEffect(unit, search));
 }
 
