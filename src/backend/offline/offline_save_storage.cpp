@@ -6,7 +6,9 @@
 #include "base/encoding.h"
 #include "base/file.h"
 #include "base/md5.h"
+#include "base/numeric.h"
 #include "base/text.h"
+#include "engine/device/application.h"
 #include "engine/device/folders.h"
 #include "engine/device/preferences.h"
 #include "foundation/json/json.h"
@@ -129,6 +131,30 @@ fs::path PutAside(const fs::path& file, std::string_view kind) {
     }
 }
 
+/// The numbers of a version such as "1.12.0"; none for a text that is not one.
+std::vector<int> NumbersOf(std::string_view version) {
+    std::vector<int> numbers;
+    for (const std::string& part : Base::Split(version, ".")) {
+        const std::optional<int> number = Base::TryParse<int>(part);
+        if (!number || *number < 0) return {};
+        numbers.push_back(*number);
+    }
+    return numbers;
+}
+
+/// The version of the game that wrote a save, if its text names one, whether or not the rest can be read.
+std::optional<std::string> VersionNamedBy(JSON::IJSON& json, std::string_view text) {
+    try {
+        const Base::Value decoded = json.Decode(text);
+        const auto* members = decoded.TryGet<JSON::UntypedMap>();
+        const Base::Value* version = members ? members->Find(Base::Value::From(std::string("version"))) : nullptr;
+        const std::string* name = version ? version->TryGet<std::string>() : nullptr;
+        return name ? std::optional(*name) : std::nullopt;
+    } catch (const Base::Exception&) {
+        return std::nullopt;
+    }
+}
+
 std::string StoredPlayerId() {
     try {
         return Engine::Preferences::GetString(OfflineSaveStorage::PlayerIDKey);
@@ -197,6 +223,17 @@ std::shared_ptr<GameState> OfflineSaveStorage::Read(Source source) {
     const bool isVouched = !doubt;
     if (isVouched && !digests.known.empty() && digests.known.front() != Base::Md5Hex(text)) {
         doubt = Base::Format("{0} holds a version from before the last one written", file.filename().string());
+    }
+    // Before the state is read, as a newer version may name what this one does not know.
+    if (const std::optional<std::string> version = VersionNamedBy(*_json, text)) {
+        const std::vector<int> numbers = NumbersOf(*version);
+        if (!numbers.empty() && numbers > NumbersOf(Engine::Application::Version)) {
+            const std::string what = Base::Format("{0} was saved by version {1} of the game, newer than this one, {2}",
+                                                  file.filename().string(), *version, Engine::Application::Version);
+            // Without a digest that vouches for it, the version named may be damage as well as the truth.
+            if (!isVouched) throw Base::InvalidDataException(what + ", and no digest vouches for it");
+            throw NewerSaveException(what);
+        }
     }
     auto state = _json->Decode<std::shared_ptr<GameState>>(text);
     if (!state) throw Base::InvalidDataException("The save holds no game state");

@@ -91,6 +91,9 @@ std::shared_ptr<GameState> OfflineServerProtocol::OpenGame() {
     std::shared_ptr<GameState> saved;
     try {
         saved = LoadGame(storage.Load());
+    } catch (const NewerSaveException&) {
+        // It stays as it is, for the version that can play it.
+        throw;
     } catch (const std::exception&) {
         // A missing save is the first run, unless a previous save says otherwise.
         failure = std::current_exception();
@@ -104,6 +107,8 @@ std::shared_ptr<GameState> OfflineServerProtocol::OpenGame() {
     std::exception_ptr previousFailure;
     try {
         saved = LoadGame(storage.LoadPrevious());
+    } catch (const NewerSaveException&) {
+        throw;
     } catch (const std::exception&) {
         previousFailure = std::current_exception();
     }
