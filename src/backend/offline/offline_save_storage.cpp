@@ -167,7 +167,7 @@ std::string StoredPlayerId() {
 /// name another file, such as another save's previous version, or a file in another folder.
 bool IsPlayerId(std::string_view id) {
     const auto isAllowed = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; };
-    return !id.empty() && id.size() <= 64 && std::ranges::all_of(id, isAllowed);
+    return !id.empty() && std::ranges::all_of(id, isAllowed);
 }
 
 std::string StorePlayerId(std::string id) {
