@@ -1,3 +1,4 @@
+#include <malloc.h>
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -44,6 +45,17 @@ double MillisecondsPerPicture(AppDriver& app) {
 
 double Megabytes() { return static_cast<double>(Engine::Device::usedMemoryBytes()) / (1 << 20); }
 
+/// What the allocator has handed out and not had back, which on a software rasterizer holds the textures too.
+double HeapMegabytes() {
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<double>(heap.uordblks + heap.hblkhd) / (1 << 20);
+}
+
+struct MemorySample {
+    double residentMb;
+    double heapMb;
+};
+
 /// The shipped game, of a player who is past the tutorials.
 class Game final : public Testing::GameTest {
 public:
@@ -89,19 +101,19 @@ public:
         return after;
     }
 
-    /// The resident megabytes after each minute of a session drawn at every frame, in which a player plays the
-    /// campaign by pointer from the landing screen.
-    std::vector<double> PlayDrawnSession(int minutes) {
+    /// The memory after each minute of a session drawn at every frame, in which a player plays the campaign by
+    /// pointer from the landing screen.
+    std::vector<MemorySample> PlayDrawnSession(int minutes) {
         OpenMenu();
         app->Resize(Width, Height);
         app->frameLength = 50ms;
         app->SetDrawing(true);
         Testing::PointerPlayer player(*app);
-        std::vector<double> after;
+        std::vector<MemorySample> after;
         for (int minute = 0; minute < minutes; ++minute) {
             player.PlayUntil([] { return false; }, 1min);
             if (Testing::Screen::ShowsAnError()) throw Base::InvalidOperationException(Testing::Screen::Describe());
-            after.push_back(Megabytes());
+            after.push_back({Megabytes(), HeapMegabytes()});
         }
         return after;
     }
@@ -155,14 +167,23 @@ MEASUREMENT(MatchesInARow, "memory.matches.") {
     Bench::Report("memory.matches.highest_mb", *std::ranges::max_element(after), "MB");
 }
 
-/// What drawing costs must not grow with the time played: the last of twenty drawn minutes leaves the process as
-/// large as the first.
+/// What drawing costs must not grow with the time played: an hour drawn, in which the player moves on through the
+/// shops of all three regions (the second from about the eighteenth minute, the third from about the thirty-seventh),
+/// leaves the process about as large as its first minute, and its second half adds nothing.
 MEASUREMENT(DrawnSession, "memory.drawn.") {
-    const std::vector<double> after = Game().PlayDrawnSession(20);
-    Bench::Report("memory.drawn.after_first_minute_mb", after.front(), "MB");
-    Bench::Report("memory.drawn.after_twentieth_minute_mb", after.back(), "MB");
-    Bench::Report("memory.drawn.growth_mb", after.back() - after.front(), "MB");
-    Bench::Report("memory.drawn.highest_mb", *std::ranges::max_element(after), "MB");
+    constexpr int Minutes = 60;
+    const std::vector<MemorySample> after = Game().PlayDrawnSession(Minutes);
+    const MemorySample &first = after.front(), &middle = after[Minutes / 2 - 1], &last = after.back();
+    Bench::Report("memory.drawn.after_first_minute_mb", first.residentMb, "MB");
+    for (int minute = 10; minute < Minutes; minute += 10) {
+        const MemorySample& sample = after[static_cast<size_t>(minute - 1)];
+        Bench::Report(Base::Format("memory.drawn.after_minute_{0}_mb", minute), sample.residentMb, "MB");
+    }
+    Bench::Report("memory.drawn.after_last_minute_mb", last.residentMb, "MB");
+    Bench::Report("memory.drawn.growth_mb", last.residentMb - first.residentMb, "MB");
+    Bench::Report("memory.drawn.second_half_growth_mb", last.residentMb - middle.residentMb, "MB");
+    Bench::Report("memory.drawn.highest_mb", std::ranges::max(after, {}, &MemorySample::residentMb).residentMb, "MB");
+    Bench::Report("memory.drawn.heap_growth_mb", last.heapMb - first.heapMb, "MB");
 }
 
 MEASUREMENT(Frame, "frame.match.") {

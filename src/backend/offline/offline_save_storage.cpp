@@ -6,7 +6,9 @@
 #include "base/encoding.h"
 #include "base/file.h"
 #include "base/md5.h"
+#include "base/numeric.h"
 #include "base/text.h"
+#include "engine/device/application.h"
 #include "engine/device/folders.h"
 #include "engine/device/preferences.h"
 #include "foundation/json/json.h"
@@ -129,12 +131,43 @@ fs::path PutAside(const fs::path& file, std::string_view kind) {
     }
 }
 
+/// The numbers of a version such as "1.12.0"; none for a text that is not one.
+std::vector<int> NumbersOf(std::string_view version) {
+    std::vector<int> numbers;
+    for (const std::string& part : Base::Split(version, ".")) {
+        const std::optional<int> number = Base::TryParse<int>(part);
+        if (!number || *number < 0) return {};
+        numbers.push_back(*number);
+    }
+    return numbers;
+}
+
+/// The version of the game that wrote a save, if its text names one, whether or not the rest can be read.
+std::optional<std::string> VersionNamedBy(JSON::IJSON& json, std::string_view text) {
+    try {
+        const Base::Value decoded = json.Decode(text);
+        const auto* members = decoded.TryGet<JSON::UntypedMap>();
+        const Base::Value* version = members ? members->Find(Base::Value::From(std::string("version"))) : nullptr;
+        const std::string* name = version ? version->TryGet<std::string>() : nullptr;
+        return name ? std::optional(*name) : std::nullopt;
+    } catch (const Base::Exception&) {
+        return std::nullopt;
+    }
+}
+
 std::string StoredPlayerId() {
     try {
         return Engine::Preferences::GetString(OfflineSaveStorage::PlayerIDKey);
     } catch (const Base::Exception&) {
         return {};
     }
+}
+
+/// Whether an id can name a save of its own. The game makes ids of letters, digits and dashes; anything else would
+/// name another file, such as another save's previous version, or a file in another folder.
+bool IsPlayerId(std::string_view id) {
+    const auto isAllowed = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; };
+    return !id.empty() && id.size() <= 64 && std::ranges::all_of(id, isAllowed);
 }
 
 std::string StorePlayerId(std::string id) {
@@ -152,16 +185,21 @@ bool HasSaveOf(const std::string& id) {
 
 std::optional<std::string> OwnerOfNewestSave() {
     const std::string prefix = std::string(OfflineSaveStorage::GameStateIDKey) + "_";
-    std::optional<std::filesystem::directory_entry> newest;
+    std::optional<std::string> owner;
+    fs::file_time_type newest;
     for (const auto& file : std::filesystem::directory_iterator(Engine::Folders::persistentData())) {
         // One with another extension is unfinished, or has been set aside. A previous version may be all that is left.
         const fs::path& name = file.path();
         const bool isSave = !name.has_extension() || name.extension() == OfflineSaveStorage::PreviousExtension;
-        if (!name.filename().string().starts_with(prefix) || !isSave) continue;
-        if (!newest || file.last_write_time() > newest->last_write_time()) newest = file;
+        const std::string stem = name.stem().string();
+        if (!stem.starts_with(prefix) || !isSave || !IsPlayerId(stem.substr(prefix.size()))) continue;
+        // A link to nowhere has no time, and is no save.
+        std::error_code error;
+        const fs::file_time_type written = file.last_write_time(error);
+        if (error || !file.is_regular_file(error)) continue;
+        if (!owner || written > newest) owner = stem.substr(prefix.size()), newest = written;
     }
-    if (!newest) return std::nullopt;
-    return newest->path().stem().string().substr(prefix.size());
+    return owner;
 }
 
 }  // namespace
@@ -197,6 +235,17 @@ std::shared_ptr<GameState> OfflineSaveStorage::Read(Source source) {
     const bool isVouched = !doubt;
     if (isVouched && !digests.known.empty() && digests.known.front() != Base::Md5Hex(text)) {
         doubt = Base::Format("{0} holds a version from before the last one written", file.filename().string());
+    }
+    // Before the state is read, as a newer version may name what this one does not know.
+    if (const std::optional<std::string> version = VersionNamedBy(*_json, text)) {
+        const std::vector<int> numbers = NumbersOf(*version);
+        if (!numbers.empty() && numbers > NumbersOf(Engine::Application::Version)) {
+            const std::string what = Base::Format("{0} was saved by version {1} of the game, newer than this one, {2}",
+                                                  file.filename().string(), *version, Engine::Application::Version);
+            // Without a digest that vouches for it, the version named may be damage as well as the truth.
+            if (!isVouched) throw Base::InvalidDataException(what + ", and no digest vouches for it");
+            throw NewerSaveException(what);
+        }
     }
     auto state = _json->Decode<std::shared_ptr<GameState>>(text);
     if (!state) throw Base::InvalidDataException("The save holds no game state");
@@ -279,7 +328,9 @@ void OfflineSaveStorage::Tell(std::optional<Base::DateTime> resumedAt) const {
 
 std::string OfflineSaveStorage::GetPlayerId() {
     const std::string stored = StoredPlayerId();
-    if (stored.empty()) return StorePlayerId(OwnerOfNewestSave().value_or(Base::NewGuid()));
+    if (!stored.empty() && !IsPlayerId(stored))
+        Warn(Base::Format("The player id \"{0}\" is none, and is replaced", stored));
+    if (!IsPlayerId(stored)) return StorePlayerId(OwnerOfNewestSave().value_or(Base::NewGuid()));
     if (HasSaveOf(stored) || stored == Engine::Preferences::GetString(NewPlayerIDKey)) return stored;
     const std::optional<std::string> owner = OwnerOfNewestSave();
     if (!owner) return stored;

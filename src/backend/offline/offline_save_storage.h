@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
 #include "base/time.h"
 
 #include "rules/rules_fwd.h"
@@ -17,6 +18,9 @@ class IJSON;
 
 namespace Qev::Jub::Meta::Protocol {
 
+/// A save that a newer version of the game wrote, which this one can neither play nor write over.
+BASE_DECLARE_EXCEPTION(NewerSaveException, Base::Exception, "The save was written by a newer version of the game.");
+
 /// Where the offline game survives between runs. Beside the save it keeps the version before it, so that a save that
 /// was damaged on the disk costs the player only what they did last. No file is written over that was neither read
 /// nor put aside under a name of its own.
@@ -24,8 +28,9 @@ class IOfflineSaveStorage {
 public:
     virtual ~IOfflineSaveStorage() = default;
 
-    /// Throws `Base::FileNotFoundException` when there is no save, and another error when it is unusable or damaged.
-    /// A save whose digest is lost, garbled or cannot be read is read all the same.
+    /// Throws `Base::FileNotFoundException` when there is no save, `NewerSaveException` when a newer version of the
+    /// game wrote it, and another error when it is unusable or damaged. A save whose digest is lost, garbled or cannot
+    /// be read is read all the same.
     virtual std::shared_ptr<Qaz::Portable::GameState> Load() = 0;
     /// The version that the save replaced. Throws like `Load`.
     virtual std::shared_ptr<Qaz::Portable::GameState> LoadPrevious() = 0;

@@ -91,6 +91,9 @@ std::shared_ptr<GameState> OfflineServerProtocol::OpenGame() {
     std::shared_ptr<GameState> saved;
     try {
         saved = LoadGame(storage.Load());
+    } catch (const NewerSaveException&) {
+        // It stays as it is, for the version that can play it.
+        throw;
     } catch (const std::exception&) {
         // A missing save is the first run, unless a previous save says otherwise.
         failure = std::current_exception();
@@ -104,6 +107,8 @@ std::shared_ptr<GameState> OfflineServerProtocol::OpenGame() {
     std::exception_ptr previousFailure;
     try {
         saved = LoadGame(storage.LoadPrevious());
+    } catch (const NewerSaveException&) {
+        throw;
     } catch (const std::exception&) {
         previousFailure = std::current_exception();
     }
@@ -136,7 +141,8 @@ std::shared_ptr<GameState> OfflineServerProtocol::LoadGame(std::shared_ptr<GameS
     for (const std::string& change : SavedStateCheck::BringTimesBack(*state, _services.timeContext->utcTime())) {
         Warn("The save was written by a clock ahead of this one: " + change);
     }
-    state->lastSessionStartTime = Base::UtcNow();
+    // By the rules' clock, which may run ahead of the device's after the device's was set back.
+    state->lastSessionStartTime = _services.timeContext->utcTime();
     GameStateVersioning::UpdateGameState(*RulesOver(state), std::string(Engine::Application::Version));
     return state;
 }

@@ -375,16 +375,20 @@ private:
 
     /// Reading ends with an error in every case, also after a clean close.
     void End(const std::exception_ptr& cause) {
+        const beast::websocket::close_reason& farewell = _stream.reason();
+        // Beast refuses the reserved codes below this, but takes any above, though WebSocket defines none there.
+        const bool isCodeUndefined = farewell.code >= 5000;
         const std::string why =
             !_dropReason.empty() ? _dropReason
+            : isCodeUndefined
+                ? Base::Format("The peer closed with the code {0}, which WebSocket does not define.", farewell.code)
             : IsError(cause, beast::websocket::error::message_too_big)
                 ? Base::Format("A message was longer than the {0} bytes allowed.", _options.maxMessageBytes)
                 : Describe(cause);
         const auto error = std::make_exception_ptr(NetworkException(_url.authority() + ": " + why));
         Drop(why);
         SetPhase(Phase::Closed, phase() == Phase::Opening ? error : nullptr);
-        const beast::websocket::close_reason& farewell = _stream.reason();
-        if (_peerHasClosed || farewell) {
+        if ((_peerHasClosed || farewell) && !isCodeUndefined) {
             return Raise(&WebSocketHandlers::onClose, farewell.code,
                          std::string(farewell.reason.data(), farewell.reason.size()));
         }

@@ -7,6 +7,7 @@
 #include "engine/render/gl.h"
 #include "engine/render/material.h"
 #include "engine/render/scene_painter.h"
+#include "engine/render/sprite.h"
 
 #include <deque>
 
@@ -119,6 +120,7 @@ void Graphics::RenderFrame() {
     }
     DrawOverlays();
     Texture2D::ForgetFilesUndrawnSince(Base::FrameLoop::Current().unscaledTime() - UndrawnPictureSeconds);
+    Sprite::ReleaseUnusedPages();
     throttle.MarkFrameEnd();
 }
 

@@ -175,6 +175,19 @@ struct AtlasAccess {
         return isAnyGiven;
     }
 
+    /// Gives back each page on which every sprite may give up its place, and gives those places up.
+    static void ReleaseUnusedPages(double unusedSince) {
+        bool isAnyGiven = false;
+        std::erase_if(Pages(), [&](const AtlasPage& page) {
+            const auto mayGo = [&](const auto& cell) { return MayGiveUp(*cell.first, unusedSince); };
+            if (!std::ranges::all_of(page.cells, mayGo)) return false;
+            for (const auto& [sprite, area] : page.cells) GiveUp(*sprite);
+            isAnyGiven = isAnyGiven || !page.cells.empty();
+            return true;
+        });
+        if (isAnyGiven) ++generation;
+    }
+
     static std::optional<std::pair<AtlasPage*, Vector2Int>> TryPlace(int width, int height) {
         for (AtlasPage& page : Pages()) {
             if (const auto place = page.Place(width, height)) return std::pair{&page, *place};
@@ -243,6 +256,10 @@ std::shared_ptr<Sprite> Sprite::Read(const std::filesystem::path& file, const Sp
 }
 
 uint64_t Sprite::placementGeneration() { return generation; }
+
+void Sprite::ReleaseUnusedPages() { AtlasAccess::ReleaseUnusedPages(Now() - UnusedSeconds); }
+
+int Sprite::atlasPageCount() { return static_cast<int>(Pages().size()); }
 
 Sprite::UseCollector::UseCollector(std::vector<const Sprite*>& used) : _outer(std::exchange(collecting, &used)) {}
 

@@ -44,6 +44,11 @@ public:
     /// `placementGeneration` has changed, and call `MarkUsed` in each frame that it draws them.
     static std::shared_ptr<Sprite> Read(const std::filesystem::path& file, const SpriteSettings& settings = {});
 
+    /// Gives back the memory of each atlas page that holds no sprite, or only sprites of files that have not been used
+    /// for half a minute, which give up their places. Each frame that is drawn calls it.
+    static void ReleaseUnusedPages();
+    /// The pages of the atlas, which hold the packed sprites.
+    static int atlasPageCount();
     /// Rises whenever sprites of the atlas have been moved out of their place.
     static uint64_t placementGeneration();
     /// Gathers the packed sprites whose place is read while it lives, in place of any gathering before it.

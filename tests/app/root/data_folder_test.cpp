@@ -60,6 +60,18 @@ TEST_F(DataFolder, ADamagedSaveWithoutAGoodOneBeforeItIsKeptAndANewGameBegins) {
     EXPECT_FALSE(app->IsShown("GenericDialog"));
 }
 
+TEST_F(DataFolder, ASaveOfANewerVersionIsExplainedAndStaysAsItIs) {
+    const std::string newer = Base::Replace(File::ReadAllText(save), "\"version\":", "\"version\":\"9.0.0\",\"x\":");
+    File::WriteAllText(save, newer);
+    File::WriteAllText(save.string() + ".digest", Base::Md5Hex(newer));
+    Launch();
+    EXPECT_EQ(WaitForDialogTitle(), "A newer save");
+    Shot("save_newer");
+    EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"), testing::HasSubstr("Update the game"));
+    EXPECT_EQ(File::ReadAllText(save), newer);
+    EXPECT_FALSE(fs::exists(save.string() + ".unusable-1"));
+}
+
 TEST_F(DataFolder, ASaveNamingRecordsThatTheContentLacksOpensTheShop) {
     // As after a content update that retired the offer and the consumable.
     const auto withFirst = [](const std::string& text, const std::string& opening, const std::string& entry) {

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <functional>
+#include <map>
 
 #include "base/file.h"
 #include "base/md5.h"
@@ -470,14 +471,19 @@ TEST_F(OfflineSave, ASaveWrittenBeforeSavesHadDigestsLoads) {
 
 TEST_F(OfflineSave, APlayerIdThatNamesNoSaveTakesUpTheNewestSaveWithAWord) {
     const std::string id = protocol->playerId();
-    const std::vector<std::string> changed = {Base::Replace(id, id.substr(0, 1), id[0] == 'a' ? "b" : "a"), "x", ""};
+    // Beside the save, what is no save of another player: a link to nowhere, and a folder.
+    std::filesystem::create_symlink("nowhere", path.parent_path() / "offlineGameState_v9_linked");
+    std::filesystem::create_directory(path.parent_path() / "offlineGameState_v9_folder");
+    // Ids that name another file: this player's previous version, one in another folder.
+    const std::vector<std::string> changed = {Base::Replace(id, id.substr(0, 1), id[0] == 'a' ? "b" : "a"), "x", "",
+                                              id + ".previous", "x/../../" + id};
     for (const std::string& other : changed) {
         Engine::Preferences::SetString(OfflineSaveStorage::PlayerIDKey, other);
         Engine::Preferences::Save();
         internal::CaptureStderr();
         Launch();
         const std::string log = internal::GetCapturedStderr();
-        if (!other.empty()) EXPECT_THAT(log, HasSubstr("names no save")) << other;
+        if (!other.empty()) EXPECT_THAT(log, AnyOf(HasSubstr("names no save"), HasSubstr("is none"))) << other;
         EXPECT_EQ(protocol->playerId(), id) << other;
         EXPECT_EQ(Count("coins"), 70) << other;
     }
@@ -508,6 +514,58 @@ TEST_F(OfflineSave, ASaveThatCannotBeSetAsideFailsTheSessionAndStays) {
     EXPECT_THROW(Launch(), Base::IOException);
     EXPECT_THROW(protocol->PurchaseLives(1).Result(), Base::InvalidOperationException);
     EXPECT_EQ(File::ReadAllText(save), "damaged");
+}
+
+TEST_F(OfflineSave, ASaveOfANewerVersionFailsTheSessionAndEveryFileStaysAsItIs) {
+    const std::string newer = Base::Replace(goodText, "\"version\":\"0.0.1\"", "\"version\":\"0.10.0\"");
+    ASSERT_NE(newer, goodText);
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"the save", [&] { WriteAsTheGameWould(newer); }},
+        // As a newer version writes what this one does not know.
+        {"the save, with a field of its own",
+         [&] { WriteAsTheGameWould(Base::Replace(newer, "\"version\":", "\"shelves\":[1,2],\"version\":")); }},
+        {"the previous version, the save cut",
+         [&] {
+             File::WriteAllText(Beside(".previous"), newer);
+             File::WriteAllText(Beside(".previous.digest"), Base::Md5Hex(newer));
+             File::WriteAllText(path, "{");
+         }},
+    };
+    for (const auto& [name, prepare] : cases) {
+        for (const auto& file : std::filesystem::directory_iterator(path.parent_path())) {
+            if (file.path().filename().string().starts_with(path.filename().string())) remove_all(file.path());
+        }
+        WriteAsTheGameWould(goodText);
+        File::WriteAllText(Beside(".previous"), goodText);
+        File::WriteAllText(Beside(".previous.digest"), Base::Md5Hex(goodText));
+        prepare();
+        std::map<std::string, std::string> before;
+        for (const auto& file : std::filesystem::directory_iterator(path.parent_path())) {
+            before[file.path().filename()] = File::ReadAllText(file.path());
+        }
+        told.clear();
+        EXPECT_THAT([&] { Launch(); },
+                    ThrowsMessage<NewerSaveException>(HasSubstr("by version 0.10.0 of the game, newer than this one")))
+            << name;
+        EXPECT_THROW(protocol->PurchaseLives(1).Result(), Base::InvalidOperationException) << name;
+        std::map<std::string, std::string> after;
+        for (const auto& file : std::filesystem::directory_iterator(path.parent_path())) {
+            after[file.path().filename()] = File::ReadAllText(file.path());
+        }
+        EXPECT_EQ(after, before) << name;
+        EXPECT_TRUE(told.empty()) << name;
+    }
+
+    // Unless no digest vouches for the version that it names, which may then be damage: it is kept, and the one
+    // before it goes on.
+    WriteAsTheGameWould(newer);
+    File::WriteAllText(Beside(".previous"), goodText);
+    File::WriteAllText(Beside(".previous.digest"), Base::Md5Hex(goodText));
+    File::Delete(Beside(".digest"));
+    told.clear();
+    Launch();
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(File::ReadAllText(Beside(".unusable-1")), newer);
 }
 
 TEST_F(OfflineSave, BrokenContentFailsTheSessionAndLeavesTheSaveInPlace) {

@@ -357,6 +357,24 @@ TEST_F(Sockets, ADroppedLinkIsAnError) {
     EXPECT_THAT(events, ElementsAre("open", "error", "close 1006"));
 }
 
+TEST_F(Sockets, AClosingCodeBeyondThoseOfWebSocketIsAnError) {
+    // Beast itself refuses the reserved codes below 5000.
+    size_t attempt = 0;
+    for (const uint16_t code : {4999, 5000, 65535}) {
+        events.clear();
+        closeReason.reset();
+        Open({server.socketUrl()});
+        server.WaitForSocket(attempt++)->Close(code, "odd");
+        WaitForClose();
+        if (code < 5000) {
+            EXPECT_THAT(events, ElementsAre("open", "close 4999"));
+        } else {
+            EXPECT_THAT(events, ElementsAre("open", "error", "close 1006")) << code;
+            EXPECT_THAT(errorMessage, HasSubstr("The peer closed with the code " + std::to_string(code) + ","));
+        }
+    }
+}
+
 TEST_F(Sockets, ACloseIsConfirmedOrGivenUp) {
     for (const bool peerConfirms : {true, false}) {
         events.clear();

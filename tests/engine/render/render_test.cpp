@@ -19,6 +19,9 @@ using Testing::ColorsMatch;
 using testing::HasSubstr;
 using testing::ThrowsMessage;
 
+/// The largest picture that the atlas takes.
+constexpr int LargestSquare = 640;
+
 std::shared_ptr<Sprite> Square(Color color, int side = 20) {
     return Sprite::Create(Bitmap(side, side, color), {.pixelsPerUnit = 1});
 }
@@ -255,6 +258,56 @@ TEST_F(Rendering, ThePlaceOfASmallPictureUnusedForHalfAMinuteGoesToTheNextAndItI
         EXPECT_TRUE(ColorsMatch(ColorAt(0, 0), colorOf(index))) << index;
     }
     EXPECT_TRUE(ColorsMatch(ColorAt(30, 30), Color::white));
+}
+
+TEST_F(Rendering, AnAtlasPageGivesBackItsMemoryWhenItsLastPictureGoesOrNoneOfItsPicturesIsUsedForHalfAMinute) {
+    Testing::TemporaryAssets assets;
+    std::filesystem::create_directories(assets.root() / "art");
+    app.frameLength = std::chrono::seconds(1);
+    // Pictures are added until one opens a page, which then holds it alone.
+    const auto fillUntilAPageOpens = [](const std::function<std::shared_ptr<Sprite>(int)>& make) {
+        std::vector<std::shared_ptr<Sprite>> added;
+        for (const int pages = Sprite::atlasPageCount(); Sprite::atlasPageCount() == pages;) {
+            added.push_back(make(static_cast<int>(added.size())));
+        }
+        return added;
+    };
+
+    // A picture that is not of a file keeps its place.
+    const auto kept = Square(Color::white, LargestSquare);
+    const std::weak_ptr<Texture> ofKept = kept->texture();
+    std::vector<std::shared_ptr<Sprite>> squares =
+        fillUntilAPageOpens([](int) { return Square(Color::blue, LargestSquare); });
+    const std::weak_ptr<Texture> ofSquare = squares.back()->texture();
+    const int pagesWithSquare = Sprite::atlasPageCount();
+    squares.pop_back();
+    app.Frames(1);
+    EXPECT_TRUE(ofSquare.expired());
+    EXPECT_EQ(Sprite::atlasPageCount(), pagesWithSquare - 1);
+
+    auto& shown = Show(nullptr);
+    const auto colorOf = [](int index) { return Color{static_cast<float>(index % 3) / 2, .5f, 1}; };
+    const std::vector<std::shared_ptr<Sprite>> pictures = fillUntilAPageOpens([&](int index) {
+        const std::string path = "art/picture_" + std::to_string(index);
+        Bitmap(600, 600, colorOf(index)).SavePng(assets.root() / (path + ".png"));
+        shown.sprite = Sprite::Find(path);
+        EXPECT_TRUE(ColorsMatch(ColorAt(0, 0), colorOf(index))) << index;
+        return shown.sprite;
+    });
+    const std::weak_ptr<Texture> ofPicture = pictures.back()->texture();
+    const Color lastColor = colorOf(static_cast<int>(pictures.size()) - 1);
+    shown.sprite = nullptr;
+    app.Advance(std::chrono::seconds(29));
+    EXPECT_FALSE(ofPicture.expired());
+    app.Advance(std::chrono::seconds(2));
+    EXPECT_TRUE(ofPicture.expired());
+
+    EXPECT_FALSE(ofKept.expired());
+    EXPECT_EQ(kept->texture(), ofKept.lock());
+
+    // The picture comes back from its file.
+    shown.sprite = pictures.back();
+    EXPECT_TRUE(ColorsMatch(ColorAt(0, 0), lastColor));
 }
 
 TEST_F(Rendering, ASlicedSpriteKeepsItsBorderAndAFlippedOneTurnsAboutItsPivot) {

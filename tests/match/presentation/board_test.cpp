@@ -357,15 +357,20 @@ TEST_F(Board, ACarriedWareIsDrawnOverTheOrderBubble) {
 }
 
 TEST_F(Board, TheShopFillsAWideWindowAndAPortraitOneReadsNoPictureBesideTheRoom) {
-    StartEmpty();
     const auto isRead = [this](const char* side) {
         const auto& renderer = app.Find<Engine::SpriteRenderer>(side);
         return dynamic_cast<const Engine::Texture2D&>(*renderer.sprite->texture()).isLoaded();
     };
-    // In the window of a phone held upright.
-    app.Screenshot();
-    EXPECT_FALSE(isRead("LeftRoom"));
-    EXPECT_FALSE(isRead("FarRightRoom"));
+    // In windows of phones held upright, where the large board shows the room's whole width.
+    StartEmpty("bakery_05");
+    for (const auto& [width, height] : {std::pair{540, 960}, {540, 1170}, {480, 1200}}) {
+        app.Resize(width, height);
+        Settle();
+        app.Screenshot();
+        EXPECT_FALSE(isRead("LeftRoom")) << width << "x" << height;
+        EXPECT_FALSE(isRead("RightRoom")) << width << "x" << height;
+        EXPECT_FALSE(isRead("FarRightRoom")) << width << "x" << height;
+    }
     // The widest window shows the pictures furthest beside the room.
     for (const auto& [width, height] : {std::pair{1280, 720}, {2560, 1080}, {3840, 1080}}) {
         app.Resize(width, height);

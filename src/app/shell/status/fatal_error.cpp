@@ -1,5 +1,6 @@
 #include "app/shell/status/fatal_error.h"
 
+#include "backend/offline/offline_save_storage.h"
 #include "backend/online/jov_server_protocol.h"
 #include "base/file.h"
 #include "base/text.h"
@@ -132,7 +133,9 @@ const FatalErrorViewModel::Wording& FatalErrorViewModel::WordingFor(const std::e
     using Vyx::Platform::Networking;
     static const Wording contentUpdate{"LID_CONTENT_UPDATE_HEADER", "LID_CONTENT_UPDATE_BODY", "LID_OK"};
     static const Wording network{"LID_NETWORK_ERROR_TITLE", "LID_NETWORK_ERROR_TEXT", "LID_RELOAD"};
+    static const Wording newerSave{"LID_NEWER_SAVE_HEADER", "LID_NEWER_SAVE_BODY", "LID_RELOAD"};
     if (IsStorageFailure(exception)) return Wording::storage;
+    if (IsCausedBy<Jub::Meta::Protocol::NewerSaveException>(exception)) return newerSave;
     if (Base::ErrorAs<Jub::Meta::Protocol::JovContentUpdateRequiredException>(exception)) return contentUpdate;
     if (Base::ErrorAs<Jub::Meta::Protocol::JovTokenExpiredException>(exception)) return Wording::generic;
     if (!reachesServers) return Wording::generic;
