@@ -471,14 +471,19 @@ TEST_F(OfflineSave, ASaveWrittenBeforeSavesHadDigestsLoads) {
 
 TEST_F(OfflineSave, APlayerIdThatNamesNoSaveTakesUpTheNewestSaveWithAWord) {
     const std::string id = protocol->playerId();
-    const std::vector<std::string> changed = {Base::Replace(id, id.substr(0, 1), id[0] == 'a' ? "b" : "a"), "x", ""};
+    // Beside the save, what is no save of another player: a link to nowhere, and a folder.
+    std::filesystem::create_symlink("nowhere", path.parent_path() / "offlineGameState_v9_linked");
+    std::filesystem::create_directory(path.parent_path() / "offlineGameState_v9_folder");
+    // Ids that name another file: this player's previous version, one in another folder.
+    const std::vector<std::string> changed = {Base::Replace(id, id.substr(0, 1), id[0] == 'a' ? "b" : "a"), "x", "",
+                                              id + ".previous", "x/../../" + id};
     for (const std::string& other : changed) {
         Engine::Preferences::SetString(OfflineSaveStorage::PlayerIDKey, other);
         Engine::Preferences::Save();
         internal::CaptureStderr();
         Launch();
         const std::string log = internal::GetCapturedStderr();
-        if (!other.empty()) EXPECT_THAT(log, HasSubstr("names no save")) << other;
+        if (!other.empty()) EXPECT_THAT(log, AnyOf(HasSubstr("names no save"), HasSubstr("is none"))) << other;
         EXPECT_EQ(protocol->playerId(), id) << other;
         EXPECT_EQ(Count("coins"), 70) << other;
     }
