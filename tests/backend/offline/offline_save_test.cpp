@@ -394,11 +394,19 @@ TEST_F(SaveAndPrevious, ADigestFarLargerThanADigestIsNotRead) {
 
 TEST_F(OfflineSave, ARecordThatTheContentNoLongerHasIsDroppedWithAWarningAndTheGameGoesOn) {
     const std::string firstQuest = state->quests.activeQuests.front()->questId;
+    const size_t slotAt = goodText.find("\"activeQuests\":[") + 16;
+    const std::string slot = goodText.substr(slotAt, goodText.find('}', slotAt) + 1 - slotAt);
+    std::string slots = slot;
+    for (int more = 0; more < 9; ++more) slots += "," + slot;
     struct Case {
         std::string from, to, warning;
     };
     const Case cases[] = {
         {firstQuest, "retired_quest", "A daily quest named retired_quest"},
+        // Every quest is tracked, however many slots the configuration has.
+        {"\"activeQuests\":[", "\"activeQuests\":[" + slots + ",", "The daily quests were 13, for 3 slots"},
+        {"\"activeStoryQuests\":[]", "\"activeStoryQuests\":[" + slots + "]",
+         "A story quest came 9 times more than once"},
         {"\"consumables\":{\"cookie\":1}", "\"consumables\":{\"cookie\":1,\"sookie\":4}", "A consumable named sookie"},
         {"\"decors\":{", "\"decors\":{\"old_sofa\":2,", "A decor named old_sofa"},
         {"\"finishedTutorials\":[]", "\"finishedTutorials\":[\"gone_step\"]", "A finished tutorial named gone_step"},
