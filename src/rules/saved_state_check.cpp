@@ -1,6 +1,7 @@
 #include "rules/saved_state_check.h"
 
 #include <algorithm>
+#include <set>
 
 #include "base/text.h"
 #include "base/utf16.h"
@@ -47,6 +48,15 @@ public:
         std::erase_if(slots, [&](const std::shared_ptr<QuestSlotState>& slot) {
             return !slot || DropsUnknown<DailyQuestRef>(slot->questId, where);
         });
+    }
+
+    void DropRepeatedQuests(QuestSlots& slots, std::string_view where) {
+        std::set<std::string, std::less<>> seen;
+        const size_t repeats = std::erase_if(slots, [&](const std::shared_ptr<QuestSlotState>& slot) {
+            return !seen.insert(slot->questId.ToString()).second;
+        });
+        if (repeats > 0)
+            notes.push_back(Base::Format("{0} came {1} times more than once, and is kept once", where, repeats));
     }
 
     template <class Number>
@@ -104,6 +114,8 @@ void MendRecords(GameState& state, Mending& mending) {
     mending.DropUnknown<OfferRef>(state.offers.passedByConditions, "A passed offer");
     mending.DropUnknownQuests(state.quests.activeQuests, "A daily quest");
     mending.DropUnknownQuests(state.quests.activeStoryQuests, "A story quest");
+    // A story quest is given once, and tracked for as long as its slot is there.
+    mending.DropRepeatedQuests(state.quests.activeStoryQuests, "A story quest");
     mending.DropUnknown<DailyQuestRef>(state.quests.completedStoryQuests, "A completed story quest");
     mending.DropUnknown<DialogRef>(state.dialogs.finished, "A finished dialog");
     mending.DropUnknownKeys<PersistentRef>(state.persistent, "A resource");
@@ -172,6 +184,13 @@ void MendCounts(GameState& state, const IReference& reference, Mending& mending)
     mending.Bound(state.quests.storyQuestsCount, Check::MaxCounter, "The story quest count");
     mending.Bound(state.cva.count, Check::MaxCounter, "The rewarded video count");
     mending.Bound(state.totalTimeInGame, Check::MaxAmount, "The time in the game");
+    // The rules fill the slots that the configuration counts, and track every quest that the state holds.
+    const DailyQuestsConfigRef* daily = configs.empty() ? nullptr : configs.front()->dailyQuestsConfigRef;
+    if (QuestSlots& quests = state.quests.activeQuests; daily && std::ssize(quests) > std::max(daily->count, 0)) {
+        mending.notes.push_back(Base::Format("The daily quests were {0}, for {1} slots, and the rest are dropped",
+                                             quests.size(), daily->count));
+        quests.resize(static_cast<size_t>(std::max(daily->count, 0)));
+    }
     for (const auto& slot : state.quests.activeQuests) {
         mending.Bound(slot->questProgress, Check::MaxAmount, "The progress of " + slot->questId.ToString());
     }

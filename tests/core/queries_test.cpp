@@ -132,6 +132,7 @@ TEST(MirtoDictionary, MergeResolvesCollisionsInPlaceAndAppendsTheRest) {
     EXPECT_EQ(to.At("a"), INT32_MIN);
     EXPECT_EQ(MirtoDictionary::GetValue(to, "n", [](const std::string&) { return -1; }), 3);
     EXPECT_EQ(MirtoDictionary::TryGetValue(to, "missing", 9), 9);
+    EXPECT_EQ(&Generic::Collections::entrySet(to), &to);
 }
 
 TEST(CollectionHelpers, GroupCopyAndAppend) {

@@ -141,6 +141,8 @@ TEST_F(ContentBootstrap, EachBadAnswerGivesItsErrorAndTheNextStartRecovers) {
         {textsFile, {200, WithAliasBomb(served.files.At(textsFile))}, "the aliases stand for more than"},
         {mapName, {200, mapOf({.bundles = {{.fileName = "../save"}}})}, "\"../save\" is not allowed"},
         {mapName, {200, mapOf({.bundles = {{.fileName = "/tmp/save"}}})}, "is not allowed"},
+        // A name that no file could have would end in an error of the device's storage.
+        {mapName, {200, mapOf({.bundles = {{.fileName = "texts/" + std::string(201, 't')}}})}, "is not allowed"},
         {mapName, {200, mapOf({.assets = {{"a", 7}}})}, "7"},
     };
     for (const auto& fault : faults) {

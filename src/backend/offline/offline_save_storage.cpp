@@ -163,6 +163,13 @@ std::string StoredPlayerId() {
     }
 }
 
+/// Whether an id can name a save of its own. The game makes ids of letters, digits and dashes; anything else would
+/// name another file, such as another save's previous version, or a file in another folder.
+bool IsPlayerId(std::string_view id) {
+    const auto isAllowed = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; };
+    return !id.empty() && std::ranges::all_of(id, isAllowed);
+}
+
 std::string StorePlayerId(std::string id) {
     Engine::Preferences::SetString(OfflineSaveStorage::PlayerIDKey, id);
     Engine::Preferences::Save();
@@ -178,16 +185,21 @@ bool HasSaveOf(const std::string& id) {
 
 std::optional<std::string> OwnerOfNewestSave() {
     const std::string prefix = std::string(OfflineSaveStorage::GameStateIDKey) + "_";
-    std::optional<std::filesystem::directory_entry> newest;
+    std::optional<std::string> owner;
+    fs::file_time_type newest;
     for (const auto& file : std::filesystem::directory_iterator(Engine::Folders::persistentData())) {
         // One with another extension is unfinished, or has been set aside. A previous version may be all that is left.
         const fs::path& name = file.path();
         const bool isSave = !name.has_extension() || name.extension() == OfflineSaveStorage::PreviousExtension;
-        if (!name.filename().string().starts_with(prefix) || !isSave) continue;
-        if (!newest || file.last_write_time() > newest->last_write_time()) newest = file;
+        const std::string stem = name.stem().string();
+        if (!stem.starts_with(prefix) || !isSave || !IsPlayerId(stem.substr(prefix.size()))) continue;
+        // A link to nowhere has no time, and is no save.
+        std::error_code error;
+        const fs::file_time_type written = file.last_write_time(error);
+        if (error || !file.is_regular_file(error)) continue;
+        if (!owner || written > newest) owner = stem.substr(prefix.size()), newest = written;
     }
-    if (!newest) return std::nullopt;
-    return newest->path().stem().string().substr(prefix.size());
+    return owner;
 }
 
 }  // namespace
@@ -316,7 +328,9 @@ void OfflineSaveStorage::Tell(std::optional<Base::DateTime> resumedAt) const {
 
 std::string OfflineSaveStorage::GetPlayerId() {
     const std::string stored = StoredPlayerId();
-    if (stored.empty()) return StorePlayerId(OwnerOfNewestSave().value_or(Base::NewGuid()));
+    if (!stored.empty() && !IsPlayerId(stored))
+        Warn(Base::Format("The player id \"{0}\" is none, and is replaced", stored));
+    if (!IsPlayerId(stored)) return StorePlayerId(OwnerOfNewestSave().value_or(Base::NewGuid()));
     if (HasSaveOf(stored) || stored == Engine::Preferences::GetString(NewPlayerIDKey)) return stored;
     const std::optional<std::string> owner = OwnerOfNewestSave();
     if (!owner) return stored;

@@ -141,7 +141,8 @@ std::shared_ptr<GameState> OfflineServerProtocol::LoadGame(std::shared_ptr<GameS
     for (const std::string& change : SavedStateCheck::BringTimesBack(*state, _services.timeContext->utcTime())) {
         Warn("The save was written by a clock ahead of this one: " + change);
     }
-    state->lastSessionStartTime = Base::UtcNow();
+    // By the rules' clock, which may run ahead of the device's after the device's was set back.
+    state->lastSessionStartTime = _services.timeContext->utcTime();
     GameStateVersioning::UpdateGameState(*RulesOver(state), std::string(Engine::Application::Version));
     return state;
 }

@@ -88,6 +88,12 @@ struct Collections {
         return EmptyDictionary<TKey, TValue>();
     }
 
+    /// The key and value pairs of a map, which is such a sequence already.
+    template <class Map>
+    static const Map& entrySet(const Map& collection) {
+        return collection;
+    }
+
     /// A missing key gives false and the default value.
     template <class Map>
     static bool TryGetValue(const Map& collection, const typename Map::key_type& key,

@@ -11,11 +11,15 @@ namespace fs = std::filesystem;
 constexpr int ExtractionBufferSize = 2 * 1024 * 1024;
 constexpr int ExtractionThreads = 4;
 
-/// Names come from the server and are joined to the local folder, which they must not leave.
+/// Names come from the server and are joined to the local folder, which they must not leave. Each part must also
+/// leave room in a file name for the ending of a download, or the failure to write it would seem the device's.
 void CheckFileName(const std::string& name) {
+    constexpr size_t MostPartBytes = 200;
     const fs::path path(name);
     const bool climbs = std::ranges::any_of(path, [](const fs::path& segment) { return segment == ".."; });
-    if (name.empty() || path.is_absolute() || climbs || name.find('\0') != std::string::npos) {
+    const bool isTooLong =
+        std::ranges::any_of(path, [](const fs::path& segment) { return segment.native().size() > MostPartBytes; });
+    if (name.empty() || path.is_absolute() || climbs || isTooLong || name.find('\0') != std::string::npos) {
         throw Base::InvalidDataException("The bundle file name \"" + Base::Replace(name, {"\0", 1}, "\\0") +
                                          "\" is not allowed");
     }

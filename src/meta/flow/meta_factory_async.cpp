@@ -134,6 +134,14 @@ Async::Task<> MetaFactoryAsync::LoadContentAndSession(Load& load) {
         Logger::LogImpl(Diagnostics::LogLevel::Warn, Diagnostics::Caller::Here(),
                         "The game state of the session does not fit the game: " + change);
     }
+    // Each region is measured at once, on threads of its own, and each measurement is stored; a deployment has a few.
+    constexpr size_t MostRegions = 16;
+    if (auto& regions = load.session.regions; regions.size() > MostRegions) {
+        Logger::LogImpl(Diagnostics::LogLevel::Warn, Diagnostics::Caller::Here(),
+                        Base::Format("The session names {0} regions, and only the first {1} are measured",
+                                     regions.size(), MostRegions));
+        regions.resize(MostRegions);
+    }
     load.protocol->EnableNotifications();
 }
 

@@ -16,8 +16,17 @@ namespace {
 using ReferencePtr = std::shared_ptr<const Reference::IReference>;
 using FilesPtr = std::shared_ptr<DownloadableFiles::IDownloadableFilesFactory>;
 
+/// The digest tells the addresses apart; the end of the address is there for whoever looks into the folder, cut
+/// short enough that a file name can hold it with the digest and the endings of a download.
 std::filesystem::path CachePathOf(const std::string& url) {
-    return Engine::Folders::temporaryCache() / (Base::Md5Hex(url) + "_" + url.substr(url.rfind('/') + 1));
+    constexpr size_t MostNameBytes = 100;
+    std::string_view name = std::string_view(url).substr(url.rfind('/') + 1);
+    if (name.size() > MostNameBytes) {
+        size_t end = MostNameBytes;
+        while (end > 0 && (static_cast<uint8_t>(name[end]) & 0xC0) == 0x80) --end;
+        name = name.substr(0, end);
+    }
+    return Engine::Folders::temporaryCache() / (Base::Md5Hex(url) + "_" + std::string(name));
 }
 
 std::filesystem::path TagPathOf(const std::filesystem::path& file) { return file.string() + ".tag"; }

@@ -252,9 +252,10 @@ TEST_F(DamagedFiles, EveryDamagedStartReachesTheShopWithTheBestProgressOnTheDisk
 }
 
 TEST_F(DamagedFiles, ASaveWithANumberAtOrPastItsBoundStillOpensTheShop) {
-    // Below zero, past the bounds of 32 and 64 bits, and as times, before 1970 and after the calendar.
-    const std::string_view extremes[] = {"-1",        "2147483648",     "-9223372036854775808", "9223372036854775807",
-                                         "-86400000", "253402300800000"};
+    // Below zero, past the bounds of 32 and 64 bits, and as times, before 1970, in the year 9000 and after the
+    // calendar.
+    const std::string_view extremes[] = {"-1",        "2147483648",      "-9223372036854775808", "9223372036854775807",
+                                         "-86400000", "221845392000000", "253402300800000"};
 #ifdef TILLHOUSE_DIAGNOSTICS
     // Each start takes many times as long there.
     constexpr int fieldsPerTry = 8;

@@ -346,5 +346,23 @@ TEST_F(BootFromServer, AMaintenanceMessageIsShownAsAFewLinesOfPlainText) {
     }
 }
 
+TEST_F(BootFromServer, ASessionOfThousandsOfRegionsHasTheFirstFewMeasured) {
+    protocol = ServerProtocolType::Jov;
+    const auto json = JSON::MakeRootCodec();
+    auto served = json->Decode<StartSessionResponsePayload>(session);
+    // Each would take two threads, and each answer a write of all the latencies.
+    for (int region = 0; region < 2000; ++region)
+        served.regions.push_back({"r" + std::to_string(region), "http://127.0.0.1:1/"});
+    session = json->Encode(served);
+    testing::internal::CaptureStderr();
+    Launch();
+    WaitUntilShown("LandingScreen");
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::HasSubstr("The session names 2000 regions, and only the first 16 are measured"));
+    const auto measured = meta().pings().regionsPingObservable().value();
+    EXPECT_EQ(measured.size(), 16u);
+    EXPECT_TRUE(measured.ContainsKey("r15"));
+}
+
 }  // namespace
 }  // namespace Qev::Qaz

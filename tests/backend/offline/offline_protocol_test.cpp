@@ -203,6 +203,13 @@ TEST_F(OfflineProtocol, AClockSetBackWhileTheGameRunsHoldsNoTimerStillAndPaysNot
     EXPECT_EQ(rules->lives().GetCount(), 5);
     rules->afkRewards().Consume(false);
     ExpectInStep(protocol->CollectAfkRewards(false));
+    // A session started again meanwhile, as after an error, counts only the time played.
+    const int64_t played = Saved()->totalTimeInGame;
+    Launch();
+    loop.Jump(10s);
+    rules->afkRewards().Consume(false);
+    ExpectInStep(protocol->CollectAfkRewards(false));
+    EXPECT_NEAR(Saved()->totalTimeInGame - played, 10, 1);
 
     // Put right again, the clock pays nothing for the days that it stepped back by.
     const Base::DateTime before = timeContext->utcTime();

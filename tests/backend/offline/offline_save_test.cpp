@@ -394,11 +394,19 @@ TEST_F(SaveAndPrevious, ADigestFarLargerThanADigestIsNotRead) {
 
 TEST_F(OfflineSave, ARecordThatTheContentNoLongerHasIsDroppedWithAWarningAndTheGameGoesOn) {
     const std::string firstQuest = state->quests.activeQuests.front()->questId;
+    const size_t slotAt = goodText.find("\"activeQuests\":[") + 16;
+    const std::string slot = goodText.substr(slotAt, goodText.find('}', slotAt) + 1 - slotAt);
+    std::string slots = slot;
+    for (int more = 0; more < 9; ++more) slots += "," + slot;
     struct Case {
         std::string from, to, warning;
     };
     const Case cases[] = {
         {firstQuest, "retired_quest", "A daily quest named retired_quest"},
+        // Every quest is tracked, however many slots the configuration has.
+        {"\"activeQuests\":[", "\"activeQuests\":[" + slots + ",", "The daily quests were 13, for 3 slots"},
+        {"\"activeStoryQuests\":[]", "\"activeStoryQuests\":[" + slots + "]",
+         "A story quest came 9 times more than once"},
         {"\"consumables\":{\"cookie\":1}", "\"consumables\":{\"cookie\":1,\"sookie\":4}", "A consumable named sookie"},
         {"\"decors\":{", "\"decors\":{\"old_sofa\":2,", "A decor named old_sofa"},
         {"\"finishedTutorials\":[]", "\"finishedTutorials\":[\"gone_step\"]", "A finished tutorial named gone_step"},
@@ -471,14 +479,19 @@ TEST_F(OfflineSave, ASaveWrittenBeforeSavesHadDigestsLoads) {
 
 TEST_F(OfflineSave, APlayerIdThatNamesNoSaveTakesUpTheNewestSaveWithAWord) {
     const std::string id = protocol->playerId();
-    const std::vector<std::string> changed = {Base::Replace(id, id.substr(0, 1), id[0] == 'a' ? "b" : "a"), "x", ""};
+    // Beside the save, what is no save of another player: a link to nowhere, and a folder.
+    std::filesystem::create_symlink("nowhere", path.parent_path() / "offlineGameState_v9_linked");
+    std::filesystem::create_directory(path.parent_path() / "offlineGameState_v9_folder");
+    // Ids that name another file: this player's previous version, one in another folder.
+    const std::vector<std::string> changed = {Base::Replace(id, id.substr(0, 1), id[0] == 'a' ? "b" : "a"), "x", "",
+                                              id + ".previous", "x/../../" + id};
     for (const std::string& other : changed) {
         Engine::Preferences::SetString(OfflineSaveStorage::PlayerIDKey, other);
         Engine::Preferences::Save();
         internal::CaptureStderr();
         Launch();
         const std::string log = internal::GetCapturedStderr();
-        if (!other.empty()) EXPECT_THAT(log, HasSubstr("names no save")) << other;
+        if (!other.empty()) EXPECT_THAT(log, AnyOf(HasSubstr("names no save"), HasSubstr("is none"))) << other;
         EXPECT_EQ(protocol->playerId(), id) << other;
         EXPECT_EQ(Count("coins"), 70) << other;
     }

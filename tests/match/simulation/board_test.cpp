@@ -523,6 +523,11 @@ TEST_F(Board, TheSpawnMonitorCountsEachEventOnceAndSkipsWaresThatAreGone) {
         TOTAL |      4 |     
       --------+--------+-----
 END)"));
+
+    player().spawners[0].harmfulItemChance = FixedPoint(50);
+    Step();
+    EXPECT_THAT(monitor.BuildReport(), testing::HasSubstr("dough | 50.0\n        mould | 50.0\n"))
+        << "the odds are those that the match ends with";
 }
 
 }  // namespace

@@ -238,7 +238,9 @@ TEST_F(OnlineSources, PlainContentIsReadAsDownloadedAndEachAddressHasAFileOfItsO
     using namespace DownloadableFiles;
     const auto files = std::make_shared<DownloadableFilesDB>(Engine::Folders::temporaryCache());
     const OnlineReferenceFactory factory(std::make_shared<EngineWebRequestDownloadableFilesFactory>(files));
-    for (const char* version : {"/content.bytes?v=1", "/content.bytes?v=2"}) {
+    // An address of a name too long for a file has one all the same.
+    for (const std::string& version :
+         {std::string("/content.bytes?v=1"), std::string("/content.bytes?v=2"), "/" + std::string(300, 'c')}) {
         const auto content = Await(factory.Create({{"reference_binary", server.url(version)}}));
         EXPECT_EQ(content->GetAll<Vyx::Portable::Reference::GameConfigRef>().size(), 1u);
     }

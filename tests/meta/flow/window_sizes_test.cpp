@@ -306,6 +306,22 @@ TEST_F(WindowSizes, EveryPageFitsAndReadsInEveryWindow) {
             EXPECT_GE(shown.yMin(), tabs.yMax() - 1) << page << " at " << window.first << "x" << window.second;
         }
     }
+    // A shop's days, its decor and its takings stand side by side on its card, however narrow the grid makes it.
+    app->Tap("RegionsTab");
+    Settle();
+    for (const auto& window : Windows) {
+        app->Resize(window.first, window.second);
+        Settle();
+        const Engine::RectTransform& card =
+            ChildrenOf("RegionListPage/Content/Body/Cards/Content").front()->transform();
+        const char* parts[] = {"Open/Days", "Open/Decor", "Open/Takings"};
+        for (size_t left = 0; left + 1 < std::size(parts); ++left) {
+            const Rect one = AppDriver::ScreenRectOf(Base::Deref(card.Find(parts[left])).sceneObject());
+            const Rect next = AppDriver::ScreenRectOf(Base::Deref(card.Find(parts[left + 1])).sceneObject());
+            EXPECT_LE(one.xMax(), next.xMin())
+                << parts[left] << " runs into " << parts[left + 1] << " at " << window.first << "x" << window.second;
+        }
+    }
 }
 
 // The second day lost in a row also points to the decor, in a line of its own.

@@ -77,8 +77,8 @@ std::string OddsTable(UI::TableStringBuilder& table, const WareSpawnerState& spa
 
 }  // namespace
 
-UnitsSpawnsMonitorAndLogService::UnitsSpawnsMonitorAndLogService(const WorldProperty& world) {
-    world.Subscribe([this](const std::shared_ptr<IReadOnlyWorld>& current) { Observe(*current); }).AddTo(*this);
+UnitsSpawnsMonitorAndLogService::UnitsSpawnsMonitorAndLogService(const WorldProperty& world) : _world(world) {
+    _world.Subscribe([this](const std::shared_ptr<IReadOnlyWorld>& current) { Observe(*current); }).AddTo(*this);
     OnDispose([this] { LOG_DEBUG(Logger, BuildReport()); });
 }
 
@@ -101,9 +101,7 @@ void UnitsSpawnsMonitorAndLogService::Count(const IReadOnlyWorld& world, const S
         if (!unit) return;
         made = unit->unitRef->id;
     }
-    const WareSpawnerState& spawner =
-        Base::At(Base::At(world.players(), event.playerIndex).spawners, event.spawnerIndex);
-    _spawnsStatsMap.TryAdd(event.spawnerRef, {.spawner = spawner});
+    _spawnsStatsMap.TryAdd(event.spawnerRef, {.playerIndex = event.playerIndex, .spawnerIndex = event.spawnerIndex});
     ++_spawnsStatsMap.At(event.spawnerRef).counts[made];
 }
 
@@ -113,7 +111,8 @@ std::string UnitsSpawnsMonitorAndLogService::BuildReport() const {
     UI::TableStringBuilder table;
     for (const auto& [record, tally] : _spawnsStatsMap) {
         for (const auto& [id, count] : tally.counts) totals[id] += count;
-        const std::string odds = OddsTable(table, tally.spawner);
+        const auto& player = Base::At(_world.value()->players(), tally.playerIndex);
+        const std::string odds = OddsTable(table, Base::At(player.spawners, tally.spawnerIndex));
         const std::string spawns = CountTable(table, tally.counts);
         bySpawner += Base::Format("\n\n  \"{0}\" STATS\n    PROBABILITIES FROM CONFIG{1}\n    SPAWN STATS{2}",
                                   record->id, odds, spawns);

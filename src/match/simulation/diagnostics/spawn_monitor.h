@@ -12,8 +12,11 @@ public:
     std::string BuildReport() const;
 
 private:
+    /// The odds are worked out from the spawner as the latest world has it, so that the report of a match shows the
+    /// settings that the match ended with.
     struct SpawnerTally {
-        WareSpawnerState spawner;
+        int32_t playerIndex = 0;
+        int32_t spawnerIndex = 0;
         /// By unit record; an attempt that made nothing counts under the empty id.
         Base::Map<EntityRefId, int64_t> counts;
     };
@@ -21,6 +24,7 @@ private:
     void Observe(const IReadOnlyWorld& world);
     void Count(const IReadOnlyWorld& world, const SpawnerEvent& event);
 
+    WorldProperty _world;
     Base::Map<const WareSpawnerRef*, SpawnerTally> _spawnsStatsMap;
     /// Held, so that no new event can take the address of one.
     std::vector<std::shared_ptr<const Event>> _alreadyLogged;

@@ -150,6 +150,8 @@ TargetSearch::TargetSearch() {
 void TargetSearch::ForEachTarget(const IReadOnlyWorld& world, const SearchEffect& search, TargetSink sink) {
     const SearchEffectBaseRef& record = *search.effectRef;
     const auto searcher = _searchResolver.Visit(record);
+    // The candidates are taken before the first is handed over, a slot among them if it is empty now. A target's
+    // cast only adds an effect, which starts in a later pass, so no slot fills or empties while they are walked.
     _candidates.clear();
     if (const IEffectOnPlayer* onUnit = search.onPlayer()) {
         searcher->SearchFromTarget(world, record, onUnit->targetId, _candidates);
