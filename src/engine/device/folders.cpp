@@ -30,8 +30,14 @@ fs::path UserFolder(const char* variable, const char* underHome) {
 fs::path EnsurePrivateFolder(fs::path folder) {
     std::error_code error;
     if (fs::create_directories(folder, error)) fs::permissions(folder, fs::perms::owner_all, error);
-    if (error) throw Base::IOException("Cannot create " + folder.string() + ": " + error.message());
-    return folder;
+    if (!error) return folder;
+    // The system's words name the failure, not what stands in the way, which the player is to move.
+    std::error_code ignored;
+    if (fs::is_symlink(folder, ignored) && !fs::exists(folder, ignored)) {
+        throw Base::IOException("Cannot create " + folder.string() + ": it is a link to " +
+                                fs::read_symlink(folder, ignored).string() + ", which is not there");
+    }
+    throw Base::IOException("Cannot create " + folder.string() + ": " + error.message());
 }
 
 }  // namespace

@@ -158,6 +158,14 @@ TEST_F(DeviceFiles, WhatStandsInTheCachesPlaceAndIsNoFolderIsSetAside) {
     EXPECT_TRUE(fs::is_symlink(cache));
 }
 
+TEST_F(DeviceFiles, ADataFolderThatIsALinkToNothingIsNamedAsSuch) {
+    fs::remove_all(folders.root() / "data");
+    fs::create_symlink(folders.root() / "gone", folders.root() / "data");
+    EXPECT_THAT([] { Folders::persistentData(); },
+                testing::ThrowsMessage<Base::IOException>(testing::HasSubstr(
+                    "data: it is a link to " + (folders.root() / "gone").string() + ", which is not there")));
+}
+
 TEST_F(DeviceFiles, FoldersFollowTheXdgVariables) {
     setenv("XDG_CACHE_HOME", folders.root().c_str(), 1);
     Folders::SetRoot({});
