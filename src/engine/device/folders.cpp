@@ -1,6 +1,7 @@
 #include "engine/device/folders.h"
 
 #include "base/errors.h"
+#include "engine/device/console.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -29,8 +30,14 @@ fs::path UserFolder(const char* variable, const char* underHome) {
 fs::path EnsurePrivateFolder(fs::path folder) {
     std::error_code error;
     if (fs::create_directories(folder, error)) fs::permissions(folder, fs::perms::owner_all, error);
-    if (error) throw Base::IOException("Cannot create " + folder.string() + ": " + error.message());
-    return folder;
+    if (!error) return folder;
+    // The system's words name the failure, not what stands in the way, which the player is to move.
+    std::error_code ignored;
+    if (fs::is_symlink(folder, ignored) && !fs::exists(folder, ignored)) {
+        throw Base::IOException("Cannot create " + folder.string() + ": it is a link to " +
+                                fs::read_symlink(folder, ignored).string() + ", which is not there");
+    }
+    throw Base::IOException("Cannot create " + folder.string() + ": " + error.message());
 }
 
 }  // namespace
@@ -42,7 +49,18 @@ fs::path Folders::persistentData() {
 
 fs::path Folders::temporaryCache() {
     const fs::path root = Folders::root();
-    return EnsurePrivateFolder(root.empty() ? UserFolder("XDG_CACHE_HOME", ".cache") : root / "cache");
+    const fs::path folder = root.empty() ? UserFolder("XDG_CACHE_HOME", ".cache") : root / "cache";
+    // The cache is the game's alone and holds nothing that cannot be had again, so whatever stands in its place that
+    // is no folder, nor a link to one, is set aside rather than keep the game from starting.
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(folder, error)) && !fs::is_directory(folder, error)) {
+        const fs::path aside = folder.string() + ".aside";
+        Console::LogWarning(folder.string() + " is no folder; it is set aside as " + aside.string() + ".");
+        fs::remove_all(aside, error);
+        fs::rename(folder, aside, error);
+        if (error) throw Base::IOException("Cannot set aside " + folder.string() + ": " + error.message());
+    }
+    return EnsurePrivateFolder(folder);
 }
 
 void Folders::SetRoot(const fs::path& root) {

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 namespace Engine {
 namespace {
@@ -131,6 +132,38 @@ TEST_F(DeviceFiles, TheIdentifierBelongsToTheInstallation) {
     EXPECT_EQ(Device::uniqueIdentifier(), identifier);
     const TemporaryFolders anotherInstallation;
     EXPECT_NE(Device::uniqueIdentifier(), identifier);
+}
+
+TEST_F(DeviceFiles, WhatStandsInTheCachesPlaceAndIsNoFolderIsSetAside) {
+    const fs::path cache = folders.root() / "cache";
+    const fs::path elsewhere = folders.root() / "elsewhere";
+    fs::create_directory(elsewhere);
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"a file", [&] { std::ofstream(cache) << "a file"; }},
+        {"a link to a device", [&] { fs::create_symlink("/dev/null", cache); }},
+        {"a link to nowhere", [&] { fs::create_symlink(folders.root() / "nowhere", cache); }},
+    };
+    for (const auto& [name, prepare] : cases) {
+        fs::remove_all(cache);
+        prepare();
+        EXPECT_TRUE(fs::is_directory(Folders::temporaryCache())) << name;
+        const fs::path aside = cache.string() + ".aside";
+        EXPECT_TRUE(fs::exists(fs::symlink_status(aside))) << name;
+        if (fs::is_regular_file(fs::symlink_status(aside))) EXPECT_EQ(Base::File::ReadAllText(aside), "a file");
+    }
+    // A link to a folder is one that somebody chose, and is kept.
+    fs::remove_all(cache);
+    fs::create_symlink(elsewhere, cache);
+    EXPECT_TRUE(fs::is_directory(Folders::temporaryCache()));
+    EXPECT_TRUE(fs::is_symlink(cache));
+}
+
+TEST_F(DeviceFiles, ADataFolderThatIsALinkToNothingIsNamedAsSuch) {
+    fs::remove_all(folders.root() / "data");
+    fs::create_symlink(folders.root() / "gone", folders.root() / "data");
+    EXPECT_THAT([] { Folders::persistentData(); },
+                testing::ThrowsMessage<Base::IOException>(testing::HasSubstr(
+                    "data: it is a link to " + (folders.root() / "gone").string() + ", which is not there")));
 }
 
 TEST_F(DeviceFiles, FoldersFollowTheXdgVariables) {

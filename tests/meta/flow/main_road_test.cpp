@@ -225,6 +225,40 @@ TEST_F(MainRoad, AWinLeadsToTheDecorUnlessItIsTheOneThatFinishesTheRegion) {
     }
 }
 
+// The shop of a region is built while the map hides the home page, and still shows its decor when the player goes home.
+TEST_F(MainRoad, AShopChosenOnTheMapShowsItsDecor) {
+    OpenMenu();
+    {
+        Jub::Meta::Protocol::OfflineSaveStorage storage(Resolve<JSON::IJSON>());
+        const auto state = storage.Load();
+        for (const AccessRef* access : meta().reference().GetAll<AccessRef>()) state->accesses[access->id] = 1;
+        for (const MissionRegionRef* region : meta().missions().GetAllRegions()) state->regions.Set(region->id, 3);
+        storage.Save(*state);
+    }
+    OpenMenu();
+    const std::vector<const MissionRegionRef*>& regions = meta().missions().GetAllRegions();
+    for (const int index : {0, 1, 2, 1, 0}) {
+        SCOPED_TRACE(regions[index]->id.ToString());
+        ClearDialogs();
+        app->Tap("RegionsTab");
+        app->WaitFor("RegionListPage/Content/Body/Cards/Content");
+        Settle();
+        // The map opens at the shop that is chosen; the player scrolls to the one they want.
+        app->Scroll("RegionListPage/Content/Body/Cards", index == 0 ? 10.f : -10.f);
+        Settle();
+        app->Tap(app->Find("RegionListPage/Content/Body/Cards/Content").transform().GetChild(index));
+        app->Advance(2s);
+        const std::string& id = regions[index]->id.ToString();
+        Shot("road-shop-" + id);
+        ASSERT_FALSE(app->IsShown("FatalError"));
+        ASSERT_TRUE(app->IsShown("HomePage"));
+        ASSERT_EQ(meta().missions().GetSelectedRegion().id, regions[index]->id);
+        EXPECT_TRUE(app->IsShown(id + "_page/decor_1"));
+        // No decor is bought yet, so nothing that the shop gains with its decor stands in it.
+        EXPECT_FALSE(app->IsShown(id + "_page/Awning"));
+    }
+}
+
 TEST_F(MainRoad, AResultThatCannotBeReadStillLetsTheHeldLifeGo) {
     OpenMenu();
     const int lives = meta().lives().count();

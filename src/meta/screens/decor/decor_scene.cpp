@@ -39,8 +39,10 @@ Engine::Vector2 DecorSlotTooltipView::GetSize() const {
 
 void DecorPageSlots::Index() {
     if (std::exchange(_isIndexed, true)) return;
-    for (DecorInterior* interior : GetComponentsInChildren<DecorInterior>()) _interiors.emplace_back(interior);
-    for (DecorSlotMarker* marker : GetComponentsInChildren<DecorSlotMarker>()) _slots.Add(marker->name(), marker);
+    // A page can be built while the home page is hidden, as when a shop is chosen on the map, and furnishings above
+    // the shop's level are switched off: both are still the page's own.
+    for (DecorInterior* interior : GetComponentsInChildren<DecorInterior>(true)) _interiors.emplace_back(interior);
+    for (DecorSlotMarker* marker : GetComponentsInChildren<DecorSlotMarker>(true)) _slots.Add(marker->name(), marker);
 }
 
 DecorSlotMarker& DecorPageSlots::GetSlotMarker(const std::string& slotTag) {
