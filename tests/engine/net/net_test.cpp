@@ -179,6 +179,25 @@ TEST_F(Http, AStalledRequestTimesOutOnTheLoopsClockOrIsAborted) {
     EXPECT_TRUE(patient->done().IsCompleted());
 }
 
+TEST_F(Http, EveryRequestGivesUpOnAServerThatFallsSilentUnlessItsCallerTakesThatAway) {
+    server.Reply("/slow", {.fault = Fault::Stall});
+    const auto plain = WebRequest::Send({server.url("/slow")});
+    const auto ruleless =
+        WebRequest::Send({.url = server.url("/slow"), .idleTimeout = std::nullopt, .minimumRate = std::nullopt});
+    server.WaitForRequests(2);
+    loop.Jump(TimeSpan::FromSeconds(14));
+    EXPECT_FALSE(plain->isDone());
+    loop.Jump(TimeSpan::FromSeconds(1));
+    ASSERT_EQ(plain->state(), WebRequestState::TimedOut);
+    EXPECT_EQ(plain->fault(), WebRequestFault::TooSlow);
+    EXPECT_THAT(
+        [&] { std::rethrow_exception(plain->failure()); },
+        testing::ThrowsMessage<Base::TimeoutException>("Timed out HTTP request to Url: " + plain->url() + "\n"));
+    loop.Jump(TimeSpan::FromMinutes(10));
+    EXPECT_FALSE(ruleless->isDone());
+    ruleless->Abort();
+}
+
 TEST_F(Http, OnlyATrustedCertificateForTheRightHostIsAccepted) {
     for (const Tls tls : {Tls::Trusted, Tls::Untrusted, Tls::WrongHost}) {
         LoopbackServer secure(tls);
