@@ -115,6 +115,22 @@ TEST_F(Landing, APageThatFailsToCloseStaysUntilTheNextSwitch) {
     EXPECT_FALSE(stubborn->isEnabled().value());
 }
 
+TEST_F(Landing, TheRegionsTabReadsItsHighlightOnceForABurstOfChanges) {
+    std::vector<bool> heard;
+    Base::Disposable listening = landing()->bottomPanel()->regionsTab->isHighlighted().Subscribe(
+        [&](bool isHighlighted) { heard.push_back(isHighlighted); });
+    Settle();
+    heard.clear();
+
+    const auto uiModel = Resolve<IMetaUIModel>();
+    const UIElementId tab = UIElementIdFactory::BottomBarTab(MainMenuTab::Regions);
+    uiModel->HighlightElement(tab).Dispose();
+    const Base::Disposable highlight = uiModel->HighlightElement(tab);
+    app->Advance(100ms);
+    EXPECT_THAT(heard, testing::ElementsAre(true));
+    listening.Dispose();
+}
+
 TEST_F(Landing, ALockedTabOnlyTellsWhatOpensIt) {
     Shot("landing");
     app->Tap("QuestsTab");
