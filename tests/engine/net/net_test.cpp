@@ -476,8 +476,16 @@ TEST_F(Sockets, ACloseIsConfirmedWhileTheHandlersHoldTheirShare) {
                                 const std::lock_guard lock(mutex);
                                 holding.push_back(message);
                             },
-                        .onError = [&](std::exception_ptr) { ends.push_back("error"); },
-                        .onClose = [&](uint16_t code, const std::string&) { ends.push_back(std::to_string(code)); }});
+                        .onError =
+                            [&](std::exception_ptr) {
+                                const std::lock_guard lock(mutex);
+                                ends.push_back("error");
+                            },
+                        .onClose =
+                            [&](uint16_t code, const std::string&) {
+                                const std::lock_guard lock(mutex);
+                                ends.push_back(std::to_string(code));
+                            }});
     threaded.OpenAndWait();
     server.sockets().back()->Flood("x");
     ASSERT_TRUE(PumpUntil([&] {
@@ -485,7 +493,13 @@ TEST_F(Sockets, ACloseIsConfirmedWhileTheHandlersHoldTheirShare) {
         return holding.size() == 2;
     }));
     threaded.Close();
+    // The end is told on the socket's own thread, so it is waited for rather than taken to come with the state.
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::lock_guard lock(mutex);
+        return !ends.empty();
+    }));
     ASSERT_TRUE(PumpUntil([&] { return !threaded.isOpen(); }));
+    const std::lock_guard lock(mutex);
     EXPECT_THAT(ends, ElementsAre("1000"));
 }
 
