@@ -2,6 +2,7 @@
 
 #include "base/async/streams.h"
 #include "base/format.h"
+#include "base/scoped_disposable.h"
 #include "content/records/records.h"
 #include "ui/collections/selection_lists.h"
 
@@ -139,14 +140,15 @@ LandingScreenViewModel::PagePtr LandingScreenViewModel::FindPage(
 
 Async::Task<> LandingScreenViewModel::SwitchPage() {
     if (const PagePtr leaving = _shownPage) {
+        // A page that fails to close stays on the screen, and the next request switches again.
         _isSwitching = true;
+        const Base::ScopedDisposable switched(Base::Disposable::Create([this] { _isSwitching = false; }));
         const Async::CancellationToken lifetime = _lifetime;
         const auto timeout = Rx::Timer(_pageCloseTimeout, Base::TimeBase::Real);
         const auto closing = Async::FirstValue(Rx::MergeSignals(leaving->closed(), timeout), lifetime);
         leaving->close().Execute();
         co_await closing;
         lifetime.ThrowIfCancellationRequested();
-        _isSwitching = false;
         leaving->TrySetEnabled(false);
     }
     _shownPage = _wantedPage;

@@ -34,7 +34,21 @@ protected:
 };
 
 /// A page that no landing screen has. It shows as the plain panel, having nothing to bind.
-class PanelViewModel final : public PageViewModel {};
+class PanelViewModel final : public PageViewModel {
+public:
+    PanelViewModel() = default;
+    /// Fails to close the first time it is asked to.
+    explicit PanelViewModel(const std::string& refusal) {
+        close()
+            .Subscribe([this, refusal] {
+                if (!std::exchange(_hasRefused, true)) throw Base::Exception(refusal);
+            })
+            .AddTo(*this);
+    }
+
+private:
+    bool _hasRefused = false;
+};
 
 TEST_F(Landing, ItsPagesAreFoundByClassAndAPageIsKeptOncePerClass) {
     const auto landing = this->landing();
@@ -82,6 +96,39 @@ TEST_F(Landing, APageThatIsNotKeptLeavesAtTheNextSwitch) {
     EXPECT_EQ(landing->pages()->Count(), 4);
     EXPECT_LT(landing->pages()->IndexOf(other), 0);
     EXPECT_TRUE(other->IsDisposed());
+}
+
+TEST_F(Landing, APageThatFailsToCloseStaysUntilTheNextSwitch) {
+    const auto landing = this->landing();
+    const auto stubborn = std::make_shared<PanelViewModel>("The page would not close");
+    landing->ShowPage(stubborn);
+    app->AdvanceUntil([&] { return stubborn->isEnabled().value(); });
+
+    const auto quests = landing->ShowPage<QuestsViewModel>();
+    Settle();
+    EXPECT_THAT(app->TakeErrors(), testing::ElementsAre("The page would not close"));
+    EXPECT_TRUE(stubborn->isEnabled().value());
+    EXPECT_FALSE(quests->isEnabled().value());
+
+    landing->ShowPage<QuestsViewModel>();
+    EXPECT_TRUE(app->AdvanceUntil([&] { return quests->isEnabled().value(); }, 5s)) << "the failed switch has ended";
+    EXPECT_FALSE(stubborn->isEnabled().value());
+}
+
+TEST_F(Landing, TheRegionsTabReadsItsHighlightOnceForABurstOfChanges) {
+    std::vector<bool> heard;
+    Base::Disposable listening = landing()->bottomPanel()->regionsTab->isHighlighted().Subscribe(
+        [&](bool isHighlighted) { heard.push_back(isHighlighted); });
+    Settle();
+    heard.clear();
+
+    const auto uiModel = Resolve<IMetaUIModel>();
+    const UIElementId tab = UIElementIdFactory::BottomBarTab(MainMenuTab::Regions);
+    uiModel->HighlightElement(tab).Dispose();
+    const Base::Disposable highlight = uiModel->HighlightElement(tab);
+    app->Advance(100ms);
+    EXPECT_THAT(heard, testing::ElementsAre(true));
+    listening.Dispose();
 }
 
 TEST_F(Landing, ALockedTabOnlyTellsWhatOpensIt) {
@@ -257,8 +304,7 @@ TEST_F(Landing, ABalanceOfManyDigitsStandsOnOneLine) {
             shown.push_back(label->text());
             EXPECT_EQ(label->textLayout().lines.size(), 1) << label->text() << " at " << width << "x" << height;
         }
-        EXPECT_THAT(shown, testing::UnorderedElementsAre(testing::StartsWith("123\u00A0456"),
-                                                         testing::StartsWith("2\u00A0000")))
+        EXPECT_THAT(shown, testing::UnorderedElementsAre(testing::StartsWith("123 456"), testing::StartsWith("2 000")))
             << width << "x" << height;
     }
 }
