@@ -127,5 +127,37 @@ TEST_F(LessonsLayout, EveryLessonsWordsFitTheirBubble) {
     }
 }
 
+// Beside the board, a notice's "Tap to continue" comes after a moment below the words, never over them: the words
+// stand in the middle of their box, as tall as their lines.
+TEST_F(LessonsLayout, ANoticesWordsStandClearOfItsTapHintBesideTheBoard) {
+    StartEmpty("bakery_02");
+    constexpr std::string_view folder = "templates/";
+    int checked = 0;
+    for (const std::string& path : Engine::Resources::List("templates/Tutorials", ".yaml")) {
+        if (path.find("/Goal") == std::string::npos) continue;
+        const std::string lesson = path.substr(folder.size() + std::string_view("Tutorials/").size());
+        hub()->SetTutorialMessageTemplate(lesson);
+        for (const auto& [width, height] : Windows) {
+            if (width < height) continue;
+            app.Resize(width, height);
+            ASSERT_TRUE(app.AdvanceUntil([] { return AppDriver::IsShown("TapHint"); }, 3s)) << lesson;
+            Shot(Base::Format("notice-words-{0}-{1}x{2}", lesson, width, height));
+            const Engine::SceneObject& line = app.Find("Speech/Line");
+            const Engine::Rect box = AppDriver::ScreenRectOf(line);
+            const float tall =
+                app.Find<Engine::Label>("Speech/Line").preferredHeight() * box.height / line.transform().rect().height;
+            const Engine::Rect words{box.x, box.y + (box.height - tall) / 2, box.width, tall};
+            const Engine::Rect hint = AppDriver::ScreenRectOf(app.Find("TapHint"));
+            EXPECT_FALSE(Overlap(words, hint))
+                << lesson << " at " << width << "x" << height << ": the words reach down to " << words.yMin()
+                << ", the tap hint up to " << hint.yMax();
+            ++checked;
+        }
+        hub()->SetTutorialMessageTemplate("");
+        app.Frames(2);
+    }
+    EXPECT_GE(checked, 10 * 5);
+}
+
 }  // namespace
 }  // namespace Testing
