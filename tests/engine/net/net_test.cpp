@@ -476,8 +476,16 @@ TEST_F(Sockets, ACloseIsConfirmedWhileTheHandlersHoldTheirShare) {
                                 const std::lock_guard lock(mutex);
                                 holding.push_back(message);
                             },
-                        .onError = [&](std::exception_ptr) { ends.push_back("error"); },
-                        .onClose = [&](uint16_t code, const std::string&) { ends.push_back(std::to_string(code)); }});
+                        .onError =
+                            [&](std::exception_ptr) {
+                                const std::lock_guard lock(mutex);
+                                ends.push_back("error");
+                            },
+                        .onClose =
+                            [&](uint16_t code, const std::string&) {
+                                const std::lock_guard lock(mutex);
+                                ends.push_back(std::to_string(code));
+                            }});
     threaded.OpenAndWait();
     server.sockets().back()->Flood("x");
     ASSERT_TRUE(PumpUntil([&] {
@@ -486,6 +494,12 @@ TEST_F(Sockets, ACloseIsConfirmedWhileTheHandlersHoldTheirShare) {
     }));
     threaded.Close();
     ASSERT_TRUE(PumpUntil([&] { return !threaded.isOpen(); }));
+    // It counts as closed a moment before its thread reports the close.
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::lock_guard lock(mutex);
+        return !ends.empty() && ends.back() != "error";
+    }));
+    const std::lock_guard lock(mutex);
     EXPECT_THAT(ends, ElementsAre("1000"));
 }
 
