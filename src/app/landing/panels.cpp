@@ -70,7 +70,11 @@ BottomPanelViewModel::BottomPanelViewModel(const MetaPtr& meta, const UIModelPtr
     customersTab = Add(tabFactory(describe(MainMenuTab::Customers, records.customersTab, badges.customers(), bursts)));
     homeTab = Add(tabFactory(std::move(home)));
     questsTab = Add(tabFactory(describe(MainMenuTab::Quests, records.questsTab, badges.quests(), bursts)));
-    regionsTab = Add(tabFactory(describe(MainMenuTab::Regions, records.regionsTab, badges.regions(), Ticks(*meta))));
+    BottomPanelTab regions = describe(MainMenuTab::Regions, records.regionsTab, badges.regions(), Ticks(*meta));
+    // Its highlight is read once for a burst of changes, like the counts.
+    regions.isHighlighted = uiModel->changed().DebounceFrame(1).Select(
+        [uiModel] { return uiModel->IsElementHighlighted(UIElementIdFactory::BottomBarTab(MainMenuTab::Regions)); });
+    regionsTab = Add(tabFactory(std::move(regions)));
     shopTab =
         Add(tabFactory({Rx::Return(false), Rx::Return(false), Rx::Return(BadgeCounter::zero), [] {}, records.shopTab}));
 }

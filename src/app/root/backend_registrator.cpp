@@ -97,10 +97,17 @@ std::shared_ptr<Protocol::IServerProtocol> MakeOfflineProtocol(const WeakScope& 
     });
 }
 
+template <class T>
+void RegisterValue(IScopeConfiguration& root, const char* key, T value) {
+    root.Register<T>(key, [value](IScope&) { return value; }).ReuseScope();
+}
+
 /// The local backend: each meta load gets a protocol of its own over the saved game.
 void RegisterOfflineProtocol(IScopeConfiguration& root) {
     RegisterDelegate<Meta::ServerProtocolFactory>(
         root, [](const WeakScope& scope, const EnvironmentState&) { return MakeOfflineProtocol(scope); });
+    // The local backend answers at once; the time that a server would take is kept beside it, unread.
+    RegisterValue(root, "offlineResponseTime", 1.0f);
     root.Register<Protocol::OfflineGameStateFactory>([](IScope& scope) {
             return Protocol::MakeOfflineGameStateFactory(scope.Resolve<TimeContextWrapper>(),
                                                          scope.Resolve<ITimeOperations>());
@@ -138,11 +145,6 @@ std::shared_ptr<Protocol::IServerProtocol> MakeOnlineProtocol(const WeakScope& s
         .useJovNotifier = false,
         .heartBeatInterval = Base::TimeSpan::FromSeconds(scope->Resolve<int>("timeIntervalHeartBeatSeconds")),
     });
-}
-
-template <class T>
-void RegisterValue(IScopeConfiguration& root, const char* key, T value) {
-    root.Register<T>(key, [value](IScope&) { return value; }).ReuseScope();
 }
 
 /// The server's backend. Messenger and authenticator share the one agent and the one token container.

@@ -5,6 +5,8 @@
 #include "engine/device/application.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/text/font.h"
+#include "engine/text/font_face.h"
 #include "engine/ui/label.h"
 
 namespace Engine {
@@ -114,6 +116,11 @@ char32_t InputField::Validate(char32_t character) {
     if (isNumber && !BelongsInNumber(content, _text, _caret, character)) return 0;
     char32_t answer = character;
     for (const Validator& validator : _validators) answer = validator(std::string(_text), caretOffset(), character);
+    // What no face of the font has would show as an empty box.
+    if (answer != 0 && label) {
+        const std::shared_ptr<Font> font = label->font() ? label->font() : Font::Default();
+        if (!font->FaceFor(answer, label->bold()).Has(answer)) return 0;
+    }
     return answer;
 }
 

@@ -22,6 +22,7 @@ public:
     void SetFont(std::shared_ptr<Font> font);
     float fontSize() const { return _fontSize; }
     void SetFontSize(float size);
+    bool bold() const { return _bold; }
     TextAlignment alignment() const { return _alignment; }
     void SetAlignment(TextAlignment alignment);
     /// Whether `<b>`, `<color>` and `<size>` are read.

@@ -53,6 +53,9 @@ public:
     TemplateUseStatistics GetStatistics(std::string_view key = {}) const override;
     std::vector<std::string> UsedTemplates() const override { return _counts.Keys(); }
 
+    /// Counts one more for `name`; a name not yet in `counts` starts at 1.
+    static void Increment(Base::Map<std::string, int32_t>& counts, const std::string& name) { ++counts[name]; }
+
 private:
     Base::Map<std::string, TemplateUseStatistics> _counts;
 };

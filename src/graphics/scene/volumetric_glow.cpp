@@ -4,6 +4,7 @@
 #include <span>
 
 #include "base/frame_loop.h"
+#include "engine/render/graphics.h"
 #include "engine/render/mesh.h"
 #include "graphics/common/colors.h"
 #include "graphics/common/resources.h"
@@ -57,7 +58,9 @@ struct GlowStreams {
         const Transform& transform = glow.transform();
         const Vector3 halfX = transform.TransformVector(Vector3::right / 2);
         const Vector3 halfY = transform.TransformVector(Vector3::forward / 2);
-        const Vector3 normal = transform.TransformVector(Vector3::up).normalized();
+        // The glow's own scale does not turn its normal: a glow mirrored through its plane faces the same way.
+        const float ownFlip = transform.localScale().y < 0 ? -1 : 1;
+        const Vector3 normal = transform.TransformVector(Vector3::up * ownFlip).normalized();
         const auto inPlane = [&](Vector2 v) { return halfX * v.x + halfY * v.y; };
         for (size_t i = 0; i < GlowMeshVertices; ++i) {
             const auto& [corner, edge, secondEdge] = Grid[i];
@@ -240,7 +243,8 @@ void VolumetricGlowHelper::OnWillRenderObject(Camera& camera) {
     if (!glowMeshMaterial) return;
     const int64_t frame = Base::FrameLoop::Current().frameCount();
     if (cache.frame != frame || cache.camera.get() != &camera) {
-        cache = {frame, &camera, camera.cameraToWorldMatrix() * camera.projectionMatrix().inverse()};
+        const Matrix4 projection = Graphics::GpuProjectionMatrix(camera.projectionMatrix(), /*renderIntoTexture=*/true);
+        cache = {frame, &camera, camera.cameraToWorldMatrix() * projection.inverse()};
     }
     glowMeshMaterial->SetMatrix("_InverseViewProjection", cache.inverseViewProjection);
 }

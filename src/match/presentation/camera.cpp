@@ -28,7 +28,7 @@ void GameplayCameraView::SetReversed(bool isReversed) {
 }
 
 void GameplayCameraView::SetSafeArea(CameraHudAreaInfo area) {
-    constexpr float SamePoint = 1e-10f;
+    constexpr float SamePoint = 1e-5f * 1e-5f;
     if ((area.centerScreenPoint - _centerScreenPoint).sqrMagnitude() < SamePoint) return;
     _centerScreenPoint = area.centerScreenPoint;
     UpdateCameras();

@@ -8,12 +8,18 @@
 
 namespace Qev::Cheats {
 
+/// A cheat tree together with what it was built in; disposing it disposes the tree.
+class ICheatsScope : public virtual Base::IDisposable {
+public:
+    virtual std::shared_ptr<ICheatViewTree> viewTree() const = 0;
+};
+
 /// Owns one cheat tree.
-class CheatsScope final : public Base::IDisposable {
+class CheatsScope final : public ICheatsScope {
 public:
     explicit CheatsScope(std::shared_ptr<Vyx::DI::IScope> scope) : _scope(std::move(scope)) {}
 
-    std::shared_ptr<ICheatViewTree> viewTree() const;
+    std::shared_ptr<ICheatViewTree> viewTree() const override;
     void Dispose() override { _scope->Dispose(); }
 
 private:

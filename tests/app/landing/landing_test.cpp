@@ -115,6 +115,22 @@ TEST_F(Landing, APageThatFailsToCloseStaysUntilTheNextSwitch) {
     EXPECT_FALSE(stubborn->isEnabled().value());
 }
 
+TEST_F(Landing, TheRegionsTabReadsItsHighlightOnceForABurstOfChanges) {
+    std::vector<bool> heard;
+    Base::Disposable listening = landing()->bottomPanel()->regionsTab->isHighlighted().Subscribe(
+        [&](bool isHighlighted) { heard.push_back(isHighlighted); });
+    Settle();
+    heard.clear();
+
+    const auto uiModel = Resolve<IMetaUIModel>();
+    const UIElementId tab = UIElementIdFactory::BottomBarTab(MainMenuTab::Regions);
+    uiModel->HighlightElement(tab).Dispose();
+    const Base::Disposable highlight = uiModel->HighlightElement(tab);
+    app->Advance(100ms);
+    EXPECT_THAT(heard, testing::ElementsAre(true));
+    listening.Dispose();
+}
+
 TEST_F(Landing, ALockedTabOnlyTellsWhatOpensIt) {
     Shot("landing");
     app->Tap("QuestsTab");
@@ -288,8 +304,7 @@ TEST_F(Landing, ABalanceOfManyDigitsStandsOnOneLine) {
             shown.push_back(label->text());
             EXPECT_EQ(label->textLayout().lines.size(), 1) << label->text() << " at " << width << "x" << height;
         }
-        EXPECT_THAT(shown, testing::UnorderedElementsAre(testing::StartsWith("123\u00A0456"),
-                                                         testing::StartsWith("2\u00A0000")))
+        EXPECT_THAT(shown, testing::UnorderedElementsAre(testing::StartsWith("123 456"), testing::StartsWith("2 000")))
             << width << "x" << height;
     }
 }

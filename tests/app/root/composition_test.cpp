@@ -108,6 +108,7 @@ TEST_F(Composition, AnOfflineGameHasNoTransportAndItsOwnEnvironment) {
     EXPECT_EQ(root.Resolve<std::string>("baseUrl"), "");
     EXPECT_TRUE(root.TryResolve<Meta::EnvironmentState>("offlineEnvironmentState"));
     EXPECT_TRUE(root.TryResolve<Jub::Meta::Protocol::PlayRulesFactory>("offlinePlayRulesFactory"));
+    EXPECT_EQ(root.Resolve<float>("offlineResponseTime"), 1);
 
     const auto factory = root.Resolve<Meta::ServerProtocolFactory>();
     EXPECT_NE(factory({}), factory({})) << "a protocol of its own for each load";
@@ -127,6 +128,7 @@ TEST_F(Composition, AnOnlineGameHasItsTransportValuesAndNoOfflineRules) {
     EXPECT_FALSE(root.TryResolve<Meta::EnvironmentState>("offlineEnvironmentState"));
     EXPECT_FALSE(root.TryResolve<Jub::Meta::Protocol::OfflineGameStateFactory>());
     EXPECT_FALSE(root.TryResolve<Jub::Meta::Protocol::PlayRulesFactory>("offlinePlayRulesFactory"));
+    EXPECT_FALSE(root.TryResolve<float>("offlineResponseTime"));
 
     const Meta::EnvironmentState environment{.jovUrl = "http://127.0.0.1:9/jov"};
     const auto messenger = root.Resolve<JovMessengerFactory>()(environment);

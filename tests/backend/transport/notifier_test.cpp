@@ -149,6 +149,8 @@ TEST_P(SocketClients, DeliverOnTheMainThreadAndSurviveABadEnvelope) {
 }
 
 TEST_P(SocketClients, PingAndReconnectAfterACloseWithTheNewestToken) {
+    // Game time runs far ahead of the server's answers here, so no ping may count as missed.
+    Make(server.socketUrl(), 0);
     const auto socket = Connect();
     EXPECT_TRUE(PumpUntil([&] { return loop.Frames(10), socket->seen().pings > 0; }));
 

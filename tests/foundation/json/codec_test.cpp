@@ -296,6 +296,27 @@ TEST(JsonNumbers, AreReadByTheDialectsOwnRules) {
     EXPECT_NEAR(longFraction, 0.9876543210987654, 1e-14);
 }
 
+TEST(JsonNumbers, AreWrittenRoundedToTheirTypesDigitsInThePlainOrTheExponentForm) {
+    JSONCodec json;
+    const std::pair<double, const char*> doubles[] = {
+        {1e15, "1E+15"}, {0.00001, "1E-05"},     {0.0001, "0.0001"},      {123.0, "123"},
+        {0.1, "0.1"},    {1e20, "1E+20"},        {1.5e-5, "1.5E-05"},     {-2.5, "-2.5"},
+        {NAN, "NaN"},    {INFINITY, "Infinity"}, {-INFINITY, "-Infinity"}};
+    for (const auto& [value, text] : doubles) EXPECT_EQ(json.Encode(value), text) << text;
+    const std::pair<float, const char*> floats[] = {
+        {1e7f, "1E+07"}, {1e6f, "1000000"}, {1.f / 3, "0.3333333"}, {0.1f, "0.1"}};
+    for (const auto& [value, text] : floats) EXPECT_EQ(json.Encode(value), text) << text;
+    EXPECT_EQ(json.Encode(int64_t{5}), "5");
+    EXPECT_EQ(json.Encode(true), "true");
+}
+
+TEST(JsonTexts, EscapeOnlyQuotesAndBackslashesUnlessAskedForAscii) {
+    JSONCodec plain;
+    JSONCodec ascii({.charactersEscaping = true});
+    EXPECT_EQ(plain.Encode(std::string("\u00e9/x\"\\\n")), "\"\u00e9/x\\\"\\\\\n\"");
+    EXPECT_EQ(ascii.Encode(std::string("\u00e9/x\t\x01")), "\"\\u00E9\\/x\\t\x01\"");
+}
+
 TEST(JsonNumbers, AWholeNumberBeyondItsTypeIsRefusedRatherThanWrapped) {
     const auto parses = [](const char* text, auto value) {
         const bool fits = JSONExtensions::TryParseAs(text, value);

@@ -35,6 +35,10 @@ TEST_F(Pool, ReusesLastInFirstOutAndCounts) {
     EXPECT_TRUE(second.activeSelf());
     EXPECT_EQ(statistics->GetStatistics("Slo"), (TemplateUseStatistics{1, 1, 3, 2}));
     EXPECT_EQ(statistics->GetStatistics("slo"), TemplateUseStatistics());
+
+    Base::Map<std::string, int32_t> counts{{"Coin", 4}};
+    for (const char* name : {"Slot", "Coin", "Slot"}) SceneObjectPoolStatisticsCollector::Increment(counts, name);
+    EXPECT_EQ(counts, (Base::Map<std::string, int32_t>{{"Coin", 5}, {"Slot", 2}}));
 }
 
 TEST_F(Pool, RefusesStrangersAndSkipsDestroyedInstances) {

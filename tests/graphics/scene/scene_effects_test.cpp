@@ -166,6 +166,24 @@ TEST_F(SceneEffects, AGlowMeshNamesItsEdgesForTheShader) {
     }
 }
 
+TEST_F(SceneEffects, AGlowsNormalFollowsItsTurnButNotItsOwnScale) {
+    const std::pair<const char*, Vector2> normals[] = {
+        {"{scale: [3, -2, 1]}", {0, 1}},
+        {"{rotation: [180, 0, 0], scale: [1, -1, 1]}", {0, -1}},
+        {"{rotation: [0, 0, 90]}", {-1, 0}},
+    };
+    for (size_t i = 0; i < std::size(normals); ++i) {
+        const auto& [placement, normal] = normals[i];
+        SCOPED_TRACE(placement);
+        const std::string name = "Lamp" + std::to_string(i);
+        app.Build(std::string(placement).insert(1, "name: " + name + ", DynamicVolumetricGlow: {}, "));
+        app.Tick();
+        const Mesh& mesh = *app.Find<MeshRenderer>(name + " [DynamicVolumetricGlow]").mesh;
+        EXPECT_NEAR(mesh.uvs(0)[0].x, normal.x, 1e-5f);
+        EXPECT_NEAR(mesh.uvs(0)[0].y, normal.y, 1e-5f);
+    }
+}
+
 TEST_F(SceneEffects, TheStarfieldBecomesTheBackground) {
     auto& sky = *app.Build(R"(
 scale: 10

@@ -25,7 +25,10 @@ class CheatTree : public testing::Test {
 protected:
     CheatTree() { Engine::Preferences::Reload(); }
 
-    std::shared_ptr<ICheatViewTree> NewTree() { return CheatsScopeBuilder().Build(provider)->viewTree(); }
+    std::shared_ptr<ICheatViewTree> NewTree() {
+        const std::shared_ptr<ICheatsScope> scope = CheatsScopeBuilder().Build(provider);
+        return scope->viewTree();
+    }
 
     static std::vector<std::string> FullPaths(const ICheatViewTree& tree) {
         std::vector<std::string> paths;

@@ -83,9 +83,10 @@ Rx::Observable<bool> NextLifeViewModel::isWaiting() const {
     return OnTick(_meta, [](IMetaModel& meta) { return !meta.lives().CanTakeLife(); }).DistinctUntilChanged();
 }
 
+// The wait stands in a sentence, where "9:08" would read as a time of day.
 Rx::Observable<std::string> NextLifeViewModel::timer() const {
     return OnTick(_meta, [localization = _localization](IMetaModel& meta) {
-        return TextFormatUtils::FormatTimeLeftShort(meta.lives().timeToRestore(), *localization);
+        return TextFormatUtils::FormatTimeLeftLong(meta.lives().timeToRestore(), *localization);
     });
 }
 

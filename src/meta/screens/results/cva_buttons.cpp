@@ -28,7 +28,7 @@ CvaButtonDoubleRewardViewModel::DoubleRewardStatus CvaButtonDoubleRewardViewMode
         case CvaStatus::Available: return DoubleRewardStatus::Available;
         case CvaStatus::DailyLimitReached: return DoubleRewardStatus::DailyLimitReached;
     }
-    throw Base::NotSupportedException("Unknown status of the rewarded video.");
+    throw Base::NotImplementedException("Unknown status of the rewarded video.");
 }
 
 Async::Task<> CvaButtonDoubleRewardViewModel::Watch() {

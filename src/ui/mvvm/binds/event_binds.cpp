@@ -58,7 +58,8 @@ private:
 };
 
 /// Runs a method or a command when its marker comes over the event bus. It listens until it is bound again or
-/// destroyed.
+/// destroyed: a list item that is bound to another row must not answer the marker of the row it showed before with
+/// the method of the row it shows now.
 class MarkedEventBind final : public MarkerBind {
 public:
     std::string memberName;

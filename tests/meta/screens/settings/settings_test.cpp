@@ -190,6 +190,18 @@ TEST_F(Settings, ANameIsCheckedSavedAndToldToSupport) {
     EXPECT_THAT(hints, ElementsAre(meta->configRef().lidPlayerIdCopied));
 }
 
+// A name is limited in its changes, so the field takes nothing that the font would draw as an empty box.
+TEST_F(Settings, TheNameFieldKeepsOutWhatTheFontCannotDraw) {
+    OpenMenu();
+    TapAndSettle("Rename");
+    app.Tap("Field");
+    app.PressKey(Engine::Key::Control, Engine::Key::A);
+    app.Type("Zo\u00eb \u4e2d\U0001F35E\U0001F600s\u2605");
+    EXPECT_EQ(app.TextOf("Typed"), "Zo\u00eb s\u2605");
+    TapAndSettle("Apply");
+    EXPECT_EQ(meta->player().nickname(), "Zo\u00eb s\u2605");
+}
+
 // The first change is free and one more is allowed; the dialog counts them down, and the lock that takes the
 // pencil's place says why the name stays.
 TEST_F(Settings, TheNameDialogSaysHowManyChangesAreLeftAndTheLockSaysWhyNoneIs) {
