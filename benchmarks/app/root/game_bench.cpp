@@ -169,21 +169,32 @@ MEASUREMENT(MatchesInARow, "memory.matches.") {
 
 /// What drawing costs must not grow with the time played: an hour drawn, in which the player moves on through the
 /// shops of all three regions (the second from about the eighteenth minute, the third from about the thirty-seventh),
-/// leaves the process about as large as its first minute, and its second half adds nothing.
+/// leaves the process about as large as its first ten minutes did. Each ten minutes report their median, which a
+/// minute that ends in a dialog or in a change of shop, with their pictures, does not move.
 MEASUREMENT(DrawnSession, "memory.drawn.") {
-    constexpr int Minutes = 60;
+    constexpr int Minutes = 60, Stretch = 10;
     const std::vector<MemorySample> after = Game().PlayDrawnSession(Minutes);
-    const MemorySample &first = after.front(), &middle = after[Minutes / 2 - 1], &last = after.back();
-    Bench::Report("memory.drawn.after_first_minute_mb", first.residentMb, "MB");
-    for (int minute = 10; minute < Minutes; minute += 10) {
-        const MemorySample& sample = after[static_cast<size_t>(minute - 1)];
-        Bench::Report(Base::Format("memory.drawn.after_minute_{0}_mb", minute), sample.residentMb, "MB");
+    const auto medianOf = [&](int firstMinute, double MemorySample::*figure) {
+        std::vector<double> values;
+        for (int minute = firstMinute; minute < firstMinute + Stretch; ++minute) {
+            values.push_back(after[static_cast<size_t>(minute - 1)].*figure);
+        }
+        std::ranges::sort(values);
+        return values[Stretch / 2];
+    };
+    const auto growthOf = [&](double MemorySample::*figure) {
+        return medianOf(Minutes - Stretch + 1, figure) - medianOf(1, figure);
+    };
+    Bench::Report("memory.drawn.after_first_minute_mb", after.front().residentMb, "MB");
+    Bench::Report("memory.drawn.after_last_minute_mb", after.back().residentMb, "MB");
+    Bench::Report("memory.drawn.growth_mb", after.back().residentMb - after.front().residentMb, "MB");
+    for (int minute = 1; minute < Minutes; minute += Stretch) {
+        Bench::Report(Base::Format("memory.drawn.median_of_minutes_{0}_to_{1}_mb", minute, minute + Stretch - 1),
+                      medianOf(minute, &MemorySample::residentMb), "MB");
     }
-    Bench::Report("memory.drawn.after_last_minute_mb", last.residentMb, "MB");
-    Bench::Report("memory.drawn.growth_mb", last.residentMb - first.residentMb, "MB");
-    Bench::Report("memory.drawn.second_half_growth_mb", last.residentMb - middle.residentMb, "MB");
+    Bench::Report("memory.drawn.median_growth_mb", growthOf(&MemorySample::residentMb), "MB");
+    Bench::Report("memory.drawn.heap_median_growth_mb", growthOf(&MemorySample::heapMb), "MB");
     Bench::Report("memory.drawn.highest_mb", std::ranges::max(after, {}, &MemorySample::residentMb).residentMb, "MB");
-    Bench::Report("memory.drawn.heap_growth_mb", last.heapMb - first.heapMb, "MB");
 }
 
 MEASUREMENT(Frame, "frame.match.") {

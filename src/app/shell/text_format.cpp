@@ -65,8 +65,8 @@ std::string FormatTimeSpan(Base::TimeSpan timeleft, const ILocalization& localiz
 }
 
 ShortFormat FormatCountToShortFormat(int64_t value, const ILocalization& localization) {
-    // The digits are grouped by a space that no line breaks at: a number always stands on one line.
-    if (value < 1'000'000) return {Base::Replace(Base::ToText(value, "N0"), ",", "\u00A0"), {}};
+    // The text layout breaks no line at a space between two digits, so a count always stands on one line.
+    if (value < 1'000'000) return {Base::Replace(Base::ToText(value, "N0"), ",", " "), {}};
     size_t index = 0;
     int64_t unit = 1;
     for (; value / unit >= 1000; unit *= 1000) ++index;

@@ -38,7 +38,7 @@ std::string FormatTimeLeft(Base::TimeSpan timeleft, const ILocalization& localiz
 /// Fills in {d}, {h}, {m} and {s}, and {dd}, {hh}, {mm} and {ss} with two digits.
 std::string FormatTimeSpan(Base::TimeSpan timeleft, const ILocalization& localization, const LocalizedStringId& fmtLid);
 
-/// "12 345" with a no-break space, "1.5M".
+/// "12 345", "1.5M".
 ShortFormat FormatCountToShortFormat(int64_t value, const ILocalization& localization);
 /// As rich text.
 std::string FormatCountToShortFormat(int32_t value, const ILocalization& localization);

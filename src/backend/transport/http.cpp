@@ -36,14 +36,20 @@ std::string DescribeMessage(std::string text, const Headers& headers, std::strin
 
 std::string AsValidText(std::string_view bytes) { return Base::FromCodePoints(Base::ToCodePoints(bytes)); }
 
-/// `limit` is the time that the exchange itself may take, whoever waits for it.
-Engine::WebRequestOptions OptionsFor(const HttpRequest& request, std::optional<Base::TimeSpan> limit) {
-    return {.url = request.url,
-            .method = request.method,
-            .headers = {request.headers.begin(), request.headers.end()},
-            .body = request.body,
-            .timeout = limit,
-            .maxResponseBytes = MaxReplyBytes};
+/// `limit` is the time that the exchange itself may take, whoever waits for it. A caller's own `timeout` bounds it as
+/// the caller wants; without one, a silent or dripping server is given up on as a download would be.
+Engine::WebRequestOptions OptionsFor(const HttpRequest& request, std::optional<Base::TimeSpan> limit, Timeout timeout) {
+    Engine::WebRequestOptions options{.url = request.url,
+                                      .method = request.method,
+                                      .headers = {request.headers.begin(), request.headers.end()},
+                                      .body = request.body,
+                                      .timeout = limit,
+                                      .maxResponseBytes = MaxReplyBytes};
+    if (timeout) {
+        options.idleTimeout.reset();
+        options.minimumRate.reset();
+    }
+    return options;
 }
 
 /// The client's own limit, unless the caller waits longer.
@@ -68,6 +74,7 @@ Async::Task<RequestPtr> Exchange(Engine::WebRequestOptions options, Async::Cance
     const bool hasTimedOut = !request->isDone() || request->state() == Engine::WebRequestState::TimedOut;
     if (wait.task().IsCanceled() || onTimeout == OnTimeout::Abort) request->Abort();
     wait.task().Result();
+    if (request->fault() == Engine::WebRequestFault::TooSlow) std::rethrow_exception(request->failure());
     if (hasTimedOut) throw Base::TimeoutException("HTTP request timed out, url: " + request->url());
     co_return request;
 }
@@ -132,7 +139,7 @@ Async::Task<HttpResponse> HttpClientAgent::Send(HttpRequest request, Async::Canc
 
     const Base::Disposable link = cancellation.Register([own] { own.Cancel(); });
     const auto exchange =
-        Exchange(OptionsFor(request, ClientLimitFor(timeout)), own.token(), timeout, OnTimeout::LeaveRunning);
+        Exchange(OptionsFor(request, ClientLimitFor(timeout), timeout), own.token(), timeout, OnTimeout::LeaveRunning);
     co_await exchange.Settled();
     link.Dispose();
     co_return ReadTextAnswer(*exchange.Result(), ";");
@@ -152,8 +159,8 @@ void CheckForCallbackAgent(const HttpRequest& request) {
 Async::Task<HttpResponse> CallbackHttpAgent::Send(HttpRequest request, Async::CancellationToken cancellation,
                                                   Timeout timeout) {
     CheckForCallbackAgent(request);
-    const RequestPtr done = co_await Exchange(OptionsFor(request, timeout.value_or(ClientTimeLimit)), cancellation,
-                                              timeout, OnTimeout::Abort);
+    const RequestPtr done = co_await Exchange(OptionsFor(request, timeout.value_or(ClientTimeLimit), timeout),
+                                              cancellation, timeout, OnTimeout::Abort);
     const HttpResponse response = ReadAnswer(*done, ",");
     Base::Set<std::string> seen;
     for (const auto& [name, value] : done->responseHeaders()) {
@@ -174,7 +181,8 @@ Async::Task<HttpResponse> EngineWebRequestHttpAgent::Send(HttpRequest request, A
     std::optional<Base::TimeSpan> limit = ClientTimeLimit;
     if (timeout) limit = Base::TimeSpan::FromSeconds(std::trunc(timeout->totalSeconds()));
     if (limit < Base::TimeSpan::FromSeconds(1)) limit.reset();
-    const RequestPtr done = co_await Exchange(OptionsFor(request, limit), cancellation, timeout, OnTimeout::Abort);
+    const RequestPtr done =
+        co_await Exchange(OptionsFor(request, limit, timeout), cancellation, timeout, OnTimeout::Abort);
     if (done->isNetworkError()) throw EngineWebRequestException(done->error(), true, done->responseCode());
     co_return ReadAnswer(*done, ",");
 }
@@ -182,7 +190,7 @@ Async::Task<HttpResponse> EngineWebRequestHttpAgent::Send(HttpRequest request, A
 Async::Task<HttpResponse> RuntimeWebRequestHttpAgent::Send(HttpRequest request, Async::CancellationToken cancellation,
                                                            Timeout timeout) {
     CheckForRuntimeAgent(request);
-    Engine::WebRequestOptions options = OptionsFor(request, ClientLimitFor(timeout));
+    Engine::WebRequestOptions options = OptionsFor(request, ClientLimitFor(timeout), timeout);
     options.keepAlive = false;
     const RequestPtr done = co_await Exchange(std::move(options), cancellation, timeout, OnTimeout::LeaveRunning);
     co_return ReadTextAnswer(*done, ",");

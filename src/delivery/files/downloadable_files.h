@@ -10,6 +10,7 @@
 
 #include "base/async/task.h"
 #include "base/errors.h"
+#include "engine/net/minimum_rate.h"
 
 namespace Engine {
 class WebRequest;
@@ -110,17 +111,8 @@ private:
 /// The longest file that a download takes by default: far more than any content file or bundle of the game.
 inline constexpr int64_t DefaultMaxFileBytes = int64_t{64} << 20;
 
-/// The least that a request must bring in each `window` since it began, counting what it sends and what it receives,
-/// and the `longest` it may take in all. A pace just above the least would otherwise hold a long file for hours.
-struct MinimumRate {
-    int64_t bytes = 0;
-    Base::TimeSpan window;
-    Base::TimeSpan longest = std::chrono::minutes(5);
-};
-
-/// A slow link brings that in a few seconds; a server that drips its answer is given up on at the first window. Five
-/// minutes bring the longest file at a little over 200 KiB a second, and the game's own in far less.
-inline constexpr MinimumRate DefaultMinimumRate{64 * 1024, std::chrono::seconds(30)};
+using Engine::DefaultMinimumRate;
+using Engine::MinimumRate;
 
 /// The file layer of the game. A request may take any time up to the `minimumRate`'s longest, as long as it is never
 /// silent for `idleTimeout` and keeps to the `minimumRate`; each failure is a `TimeoutException`. A file longer than
@@ -129,7 +121,7 @@ class EngineWebRequestDownloadableFilesFactory final : public StreamBasedDownloa
 public:
     explicit EngineWebRequestDownloadableFilesFactory(
         std::shared_ptr<DownloadableFilesDB> downloadableFilesDb,
-        std::optional<Base::TimeSpan> idleTimeout = Base::TimeSpan::FromSeconds(15),
+        std::optional<Base::TimeSpan> idleTimeout = Engine::DefaultIdleTimeout,
         int64_t maxFileBytes = DefaultMaxFileBytes, std::optional<MinimumRate> minimumRate = DefaultMinimumRate)
         : StreamBasedDownloadableFilesFactory(std::move(downloadableFilesDb)),
           _idleTimeout(idleTimeout),
@@ -149,12 +141,16 @@ private:
 };
 
 /// A file layer with fixed limits on connecting and on checks, which writes downloads in fragments of a set size.
+/// Checks and downloads alike keep to `idleTimeout` and `minimumRate` as the game's file layer does, and fail with the
+/// same `TimeoutException`.
 class CallbackHttpDownloadableFilesFactory final : public StreamBasedDownloadableFilesFactory {
 public:
     CallbackHttpDownloadableFilesFactory(std::shared_ptr<DownloadableFilesDB> downloadableFilesDb,
                                          std::optional<Base::TimeSpan> connectionTimeout,
                                          std::optional<Base::TimeSpan> checkTimeout, int streamFragmentSize,
-                                         int64_t maxFileBytes = DefaultMaxFileBytes);
+                                         int64_t maxFileBytes = DefaultMaxFileBytes,
+                                         std::optional<Base::TimeSpan> idleTimeout = Engine::DefaultIdleTimeout,
+                                         std::optional<MinimumRate> minimumRate = DefaultMinimumRate);
 
     Async::Task<FileCheckResult> Check(std::string url, Async::CancellationToken token) override;
     Async::Task<DownloadToStreamResult> DownloadToStream(std::string url, StreamPtr stream, ProgressPtr progress,
@@ -165,6 +161,8 @@ private:
     std::optional<Base::TimeSpan> _checkTimeout;
     int _streamFragmentSize;
     int64_t _maxFileBytes;
+    std::optional<Base::TimeSpan> _idleTimeout;
+    std::optional<MinimumRate> _minimumRate;
 };
 
 /// Serves the last segment of each URL from a local folder, after a second's wait.

@@ -98,36 +98,17 @@ Async::Task<> AwaitUnlessCancelled(RequestPtr request, Async::CancellationToken 
     token.ThrowIfCancellationRequested();
 }
 
-Async::Task<> AwaitWhileActive(RequestPtr request, std::optional<Base::TimeSpan> idleTimeout,
-                               std::optional<MinimumRate> minimumRate, Async::CancellationToken token) {
-    const auto now = [] { return Base::FrameLoop::Current().Now(Base::TimeBase::Real); };
-    int64_t position = 0;
-    Base::TimeSpan movedAt = now();
-    int64_t windowPosition = 0;
-    const Base::TimeSpan start = now();
-    Base::TimeSpan windowStart = start;
+/// Ends the wait as soon as the answer is an error, whose body nobody reads.
+Async::Task<> AwaitWhileWanted(RequestPtr request, Async::CancellationToken token) {
     while (!request->isDone() && !request->isHttpError()) {
-        const int64_t reached = request->uploadedBytes() + request->downloadedBytes();
-        if (std::exchange(position, reached) < reached) movedAt = now();
-        if (idleTimeout && movedAt + *idleTimeout <= now()) {
-            throw Base::TimeoutException("Timed out HTTP request to Url: " + request->url() + "\n");
-        }
-        if (minimumRate && windowStart + minimumRate->window <= now()) {
-            if (reached - windowPosition < minimumRate->bytes) {
-                throw Base::TimeoutException(Base::Format(
-                    "Too slow HTTP request to Url: {0}\n{1} bytes in {2} seconds, where {3} are the least\n",
-                    request->url(), reached - windowPosition, minimumRate->window.totalSeconds(), minimumRate->bytes));
-            }
-            windowPosition = reached;
-            windowStart = now();
-        }
-        if (minimumRate && start + minimumRate->longest <= now()) {
-            throw Base::TimeoutException(Base::Format("Too long HTTP request to Url: {0}\n{1} bytes in {2} seconds\n",
-                                                      request->url(), reached, minimumRate->longest.totalSeconds()));
-        }
         co_await Async::NextFrame();
         token.ThrowIfCancellationRequested();
     }
+}
+
+/// A request that broke its pace rules fails as such, whatever else went wrong.
+void ThrowIfTooSlow(const WebRequest& request) {
+    if (request.fault() == Engine::WebRequestFault::TooSlow) std::rethrow_exception(request.failure());
 }
 
 }  // namespace
@@ -135,12 +116,13 @@ Async::Task<> AwaitWhileActive(RequestPtr request, std::optional<Base::TimeSpan>
 Async::Task<FileCheckResult> EngineWebRequestDownloadableFilesFactory::Check(std::string url,
                                                                              Async::CancellationToken token) {
     token.ThrowIfCancellationRequested();
-    const RequestPtr request = WebRequest::Send({.url = url, .method = "HEAD", .followRedirects = true});
-    try {
-        co_await Await(request, token);
-    } catch (const Base::TimeoutException&) {
-        co_return FileCheckResult{url, FileStatus::NoConnection};
-    }
+    const RequestPtr request = WebRequest::Send({.url = url,
+                                                 .method = "HEAD",
+                                                 .idleTimeout = _idleTimeout,
+                                                 .minimumRate = _minimumRate,
+                                                 .followRedirects = true});
+    co_await Await(request, token);
+    if (request->fault() == Engine::WebRequestFault::TooSlow) co_return FileCheckResult{url, FileStatus::NoConnection};
     co_return ReadCheck(*request);
 }
 
@@ -150,12 +132,15 @@ Async::Task<DownloadToStreamResult> EngineWebRequestDownloadableFilesFactory::Do
     const auto sink = std::make_shared<StreamSink>(StreamSink{url, stream, progress});
     const RequestPtr request = WebRequest::Send({
         .url = url,
+        .idleTimeout = _idleTimeout,
+        .minimumRate = _minimumRate,
         .followRedirects = true,
         .maxResponseBytes = _maxFileBytes,
         .onContentLength = [sink](int64_t length) { sink->Announce(length); },
         .onData = [sink](std::string_view data) { return sink->Write(data); },
     });
     co_await Await(request, token);
+    ThrowIfTooSlow(*request);
 
     const int status = request->responseCode();
     const std::string details = Base::Format("Response Code: {0},\nError: {1}\n", status, request->error());
@@ -170,9 +155,8 @@ Async::Task<DownloadToStreamResult> EngineWebRequestDownloadableFilesFactory::Do
 }
 
 Async::Task<> EngineWebRequestDownloadableFilesFactory::Await(RequestPtr request, Async::CancellationToken token) {
-    const Async::Task<> wait = _idleTimeout || _minimumRate
-                                   ? AwaitWhileActive(request, _idleTimeout, _minimumRate, token)
-                                   : AwaitUnlessCancelled(request, token);
+    const Async::Task<> wait =
+        _idleTimeout || _minimumRate ? AwaitWhileWanted(request, token) : AwaitUnlessCancelled(request, token);
     co_await wait.Settled();
     request->Abort();
     wait.Result();
@@ -180,12 +164,15 @@ Async::Task<> EngineWebRequestDownloadableFilesFactory::Await(RequestPtr request
 
 CallbackHttpDownloadableFilesFactory::CallbackHttpDownloadableFilesFactory(
     std::shared_ptr<DownloadableFilesDB> downloadableFilesDb, std::optional<Base::TimeSpan> connectionTimeout,
-    std::optional<Base::TimeSpan> checkTimeout, int streamFragmentSize, int64_t maxFileBytes)
+    std::optional<Base::TimeSpan> checkTimeout, int streamFragmentSize, int64_t maxFileBytes,
+    std::optional<Base::TimeSpan> idleTimeout, std::optional<MinimumRate> minimumRate)
     : StreamBasedDownloadableFilesFactory(std::move(downloadableFilesDb)),
       _connectionTimeout(connectionTimeout),
       _checkTimeout(checkTimeout),
       _streamFragmentSize(streamFragmentSize),
-      _maxFileBytes(maxFileBytes) {
+      _maxFileBytes(maxFileBytes),
+      _idleTimeout(idleTimeout),
+      _minimumRate(minimumRate) {
     if (streamFragmentSize < 1) throw Base::ArgumentOutOfRangeException("streamFragmentSize");
 }
 
@@ -195,6 +182,8 @@ Async::Task<FileCheckResult> CallbackHttpDownloadableFilesFactory::Check(std::st
                                                  .method = "HEAD",
                                                  .timeout = _checkTimeout,
                                                  .connectTimeout = _connectionTimeout,
+                                                 .idleTimeout = _idleTimeout,
+                                                 .minimumRate = _minimumRate,
                                                  .followRedirects = true});
     co_await AwaitUnlessCancelled(request, token);
     if (request->state() == WebRequestState::Failed)
@@ -209,6 +198,8 @@ Async::Task<DownloadToStreamResult> CallbackHttpDownloadableFilesFactory::Downlo
     const RequestPtr request = WebRequest::Send({
         .url = url,
         .connectTimeout = _connectionTimeout,
+        .idleTimeout = _idleTimeout,
+        .minimumRate = _minimumRate,
         .followRedirects = true,
         .maxResponseBytes = _maxFileBytes,
         .onContentLength =
@@ -232,6 +223,7 @@ Async::Task<DownloadToStreamResult> CallbackHttpDownloadableFilesFactory::Downlo
     if (request->state() == WebRequestState::Failed) {
         throw Base::Exception("Download from Url: " + url + " failed", request->failure());
     }
+    ThrowIfTooSlow(*request);
     if (request->isNetworkError()) throw Base::TimeoutException("Timed out HTTP request to Url: " + url);
     if (!IsSuccess(status)) throw FileNotAvailableException(status);
     co_return DownloadToStreamResult{{url, sink.bytesWritten, ETagOf(*request)}, stream};

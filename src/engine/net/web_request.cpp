@@ -284,7 +284,9 @@ std::shared_ptr<WebRequest> WebRequest::Send(WebRequestOptions options) {
 WebRequest::WebRequest(WebRequestOptions options)
     : _options(std::move(options)),
       _transfer(std::make_unique<Transfer>(_options, CheckedUrl(_options))),
-      _startTime(Base::FrameLoop::Current().Now(Base::TimeBase::Real)) {}
+      _startTime(Base::FrameLoop::Current().Now(Base::TimeBase::Real)),
+      _movedAt(_startTime),
+      _windowStart(_startTime) {}
 
 WebRequest::~WebRequest() = default;
 
@@ -313,7 +315,8 @@ void WebRequest::Poll() {
     }
     if (isDone()) return;
 
-    const Base::TimeSpan age = Base::FrameLoop::Current().Now(Base::TimeBase::Real) - _startTime;
+    const Base::TimeSpan now = Base::FrameLoop::Current().Now(Base::TimeBase::Real);
+    const Base::TimeSpan age = now - _startTime;
     if (_transfer->result == CURLE_OK)
         Finish(WebRequestState::Finished);
     else if (!_transfer->refusal.empty())
@@ -324,7 +327,32 @@ void WebRequest::Poll() {
         Finish(WebRequestState::TimedOut, "Request timeout");
     else if (_options.connectTimeout && age >= *_options.connectTimeout && !_transfer->isConnected()) {
         Finish(WebRequestState::ConnectTimedOut, "Connection timeout");
+    } else if (std::string broken = BrokenPace(now); !broken.empty()) {
+        Finish(WebRequestState::TimedOut, std::move(broken), WebRequestFault::TooSlow);
     }
+}
+
+std::string WebRequest::BrokenPace(Base::TimeSpan now) {
+    const int64_t reached = _uploadedBytes + _downloadedBytes;
+    if (std::exchange(_pacePosition, reached) < reached) _movedAt = now;
+    if (_options.idleTimeout && _movedAt + *_options.idleTimeout <= now)
+        return "Timed out HTTP request to Url: " + url() + "\n";
+    const std::optional<MinimumRate>& rate = _options.minimumRate;
+    if (!rate) return {};
+    if (_windowStart + rate->window <= now) {
+        if (reached - _windowPosition < rate->bytes) {
+            return Base::Format(
+                "Too slow HTTP request to Url: {0}\n{1} bytes in {2} seconds, where {3} are the least\n", url(),
+                reached - _windowPosition, rate->window.totalSeconds(), rate->bytes);
+        }
+        _windowPosition = reached;
+        _windowStart = now;
+    }
+    if (_startTime + rate->longest <= now) {
+        return Base::Format("Too long HTTP request to Url: {0}\n{1} bytes in {2} seconds\n", url(), reached,
+                            rate->longest.totalSeconds());
+    }
+    return {};
 }
 
 void WebRequest::ReadProgress() {
@@ -355,6 +383,7 @@ bool WebRequest::Deliver(const std::string& data) {
 
 std::exception_ptr WebRequest::failure() const {
     if (!isNetworkError()) return nullptr;
+    if (_fault == WebRequestFault::TooSlow) return std::make_exception_ptr(Base::TimeoutException(_error));
     switch (_state == WebRequestState::Failed ? _fault : WebRequestFault::None) {
         case WebRequestFault::Unreachable:
             return std::make_exception_ptr(UnreachableException("Cannot reach " + url() + ": " + _error));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/time.h"
+#include "engine/net/minimum_rate.h"
 #include "engine/net/network.h"
 
 #include <cstdint>
@@ -20,6 +21,11 @@ struct WebRequestOptions {
     /// For the whole exchange, and until there is a connection. Both run on the frame loop's real clock.
     std::optional<Base::TimeSpan> timeout;
     std::optional<Base::TimeSpan> connectTimeout;
+    /// The longest that the exchange may go without a byte either way, and the pace that it must keep. Breaking either
+    /// ends it as `TimedOut` with `WebRequestFault::TooSlow`. Leave them off only where a time-out of its own bounds
+    /// it.
+    std::optional<Base::TimeSpan> idleTimeout = DefaultIdleTimeout;
+    std::optional<MinimumRate> minimumRate = DefaultMinimumRate;
     /// Leave it off when a header is secret: headers go to wherever a redirect points.
     bool followRedirects = false;
     bool keepAlive = true;
@@ -39,9 +45,11 @@ struct WebRequestOptions {
 /// `Finished` means that a whole answer arrived, whatever its status.
 enum class WebRequestState { Running, Finished, Failed, Aborted, ConnectTimedOut, TimedOut };
 
-/// Why a request is `Failed`.
+/// Why a request is `Failed`, or `TimedOut` by its pace.
 enum class WebRequestFault {
     None,
+    /// Silent for longer than `idleTimeout`, or slower than `minimumRate`.
+    TooSlow,
     /// The host is unknown or refused the connection, or the link broke before the answer was whole.
     Unreachable,
     /// The certificate or the secure handshake was refused.
@@ -103,6 +111,8 @@ private:
 
     void Poll();
     void ReadProgress();
+    /// Why the exchange has broken its pace rules by `now`; empty while it keeps to them.
+    std::string BrokenPace(Base::TimeSpan now);
     bool Deliver(const std::string& data);
     void Finish(WebRequestState state, std::string error = {}, WebRequestFault fault = WebRequestFault::None);
     /// Tells the HTTP log how the request ended.
@@ -124,6 +134,10 @@ private:
     int64_t _downloadedBytes = 0;
     std::optional<int64_t> _contentLength;
     bool _lengthAnnounced = false;
+    int64_t _pacePosition = 0;
+    Base::TimeSpan _movedAt;
+    int64_t _windowPosition = 0;
+    Base::TimeSpan _windowStart;
 };
 
 }  // namespace Engine

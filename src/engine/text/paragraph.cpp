@@ -11,6 +11,8 @@ constexpr float Tolerance = 1e-3f;
 /// Scripts that are written without spaces may break after any character.
 bool IsIdeograph(char32_t code) { return (code >= 0x3040 && code <= 0x9fff) || (code >= 0xf900 && code <= 0xfaff); }
 
+bool IsDigit(char32_t code) { return code >= '0' && code <= '9'; }
+
 }  // namespace
 
 void Paragraph::Shape(std::string_view text, const TextStyle& style) {
@@ -47,7 +49,13 @@ void Paragraph::ShapeRun(std::span<const StyledCharacter> run, FontFace& face) {
 bool Paragraph::CanBreakAfter(size_t glyph) const {
     const char32_t code = glyphs[glyph].character.code;
     const bool isHyphen = code == '-' && glyph > 0 && !glyphs[glyph - 1].isBlank();
-    return glyphs[glyph].isBlank() || isHyphen || IsIdeograph(code);
+    return (glyphs[glyph].isBlank() && !GroupsDigits(glyph)) || isHyphen || IsIdeograph(code);
+}
+
+// A count is written in groups of three digits, as in "12 345", and is read as one word.
+bool Paragraph::GroupsDigits(size_t glyph) const {
+    return glyphs[glyph].character.code == ' ' && glyph > 0 && glyph + 1 < glyphs.size() &&
+           IsDigit(glyphs[glyph - 1].character.code) && IsDigit(glyphs[glyph + 1].character.code);
 }
 
 float Paragraph::WidthOf(size_t begin, size_t end) const {

@@ -41,6 +41,7 @@ public:
 private:
     void ShapeRun(std::span<const StyledCharacter> run, FontFace& face);
     bool CanBreakAfter(size_t glyph) const;
+    bool GroupsDigits(size_t glyph) const;
     float WidthOf(size_t begin, size_t end) const;
     void AddLine(size_t begin, size_t end);
     void AppendEllipsis(Line& line, float maxWidth);

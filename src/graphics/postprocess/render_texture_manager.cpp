@@ -103,11 +103,19 @@ void RenderTextureManager::CreateAllRenderTextures() {
     }
 }
 
-// What is written in one pass is read in the next, so its cell is free again in the pass after that.
+// What is written in one pass is read in the next, so its cell is free again in the pass after that. The cells are
+// handed out free ones first, in the order that the passes leave them.
 std::vector<RenderTextureManager::Cell> RenderTextureManager::AssignCells(const std::vector<Demand>& demands,
                                                                           int parity) const {
     std::vector<Cell> free, occupied;
+    const auto release = [&] {
+        const auto released =
+            std::ranges::stable_partition(occupied, [](const Cell& cell) { return cell.back()->requirement.isFinal; });
+        std::ranges::move(released, std::back_inserter(free));
+        occupied.erase(released.begin(), released.end());
+    };
     for (int pass = parity; pass <= _maxPassIndex; pass += 2) {
+        if (pass > parity) release();
         for (const Demand& demand : demands) {
             if (demand.requirement.passIndex != pass) continue;
             Cell& cell = occupied.emplace_back();
@@ -117,11 +125,9 @@ std::vector<RenderTextureManager::Cell> RenderTextureManager::AssignCells(const 
             }
             cell.push_back(&demand);
         }
-        const auto released =
-            std::ranges::stable_partition(occupied, [](const Cell& cell) { return cell.back()->requirement.isFinal; });
-        std::ranges::move(released, std::back_inserter(free));
-        occupied.erase(released.begin(), released.end());
     }
+    // The step past the last pass releases the cells of the other parity only.
+    if (_maxPassIndex % 2 != parity) release();
     std::ranges::move(occupied, std::back_inserter(free));
     return free;
 }

@@ -43,8 +43,9 @@ public:
                     _context->json().Encode(rules().gameState()));
             });
         }
-        _wereUpgradesBeforeGameplay = true;
+        // The screens that the change event refreshes still see the decor as it was before this upgrade's match.
         _context->NotifyChanged();
+        _wereUpgradesBeforeGameplay = true;
     }
 
     bool wereUpgradesBeforeGameplay() const override { return _wereUpgradesBeforeGameplay; }

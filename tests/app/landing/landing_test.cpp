@@ -304,8 +304,7 @@ TEST_F(Landing, ABalanceOfManyDigitsStandsOnOneLine) {
             shown.push_back(label->text());
             EXPECT_EQ(label->textLayout().lines.size(), 1) << label->text() << " at " << width << "x" << height;
         }
-        EXPECT_THAT(shown, testing::UnorderedElementsAre(testing::StartsWith("123\u00A0456"),
-                                                         testing::StartsWith("2\u00A0000")))
+        EXPECT_THAT(shown, testing::UnorderedElementsAre(testing::StartsWith("123 456"), testing::StartsWith("2 000")))
             << width << "x" << height;
     }
 }

@@ -51,13 +51,12 @@ TEST_F(ShellWidgets, TimesUseTheirGreatestUnitAndLargeCountsASuffix) {
         EXPECT_EQ(TextFormatUtils::FormatTimeLeftShort(span, *localization), shortForm);
     }
     const std::pair<int64_t, const char*> counts[] = {
-        {999, "999"},           {999'999, "999\u00A0999"}, {-1'234'567, "-1\u00A0234\u00A0567"},
-        {1'000'000, "1M"},      {1'234'567, "1.235M"},     {123'456'789, "123.5M"},
-        {999'999'999, "1000M"}, {INT64_MAX, "9.223E"}};
+        {999, "999"},          {999'999, "999 999"},    {-1'234'567, "-1 234 567"}, {1'000'000, "1M"},
+        {1'234'567, "1.235M"}, {123'456'789, "123.5M"}, {999'999'999, "1000M"},     {INT64_MAX, "9.223E"}};
     for (const auto& [count, text] : counts) {
         EXPECT_EQ(TextFormatUtils::FormatCountToShortFormat(count, *localization).ConvertToPlainStyle(), text);
     }
-    EXPECT_EQ(TextFormatUtils::FormatCountToShortFormat(12345, *localization), "12\u00A0345<SIZE=85%><SIZE=100%>");
+    EXPECT_EQ(TextFormatUtils::FormatCountToShortFormat(12345, *localization), "12 345<SIZE=85%><SIZE=100%>");
 }
 
 TEST_F(ShellWidgets, SettingsStoreTheirDefaultsAndEveryChange) {
@@ -219,6 +218,20 @@ TEST_F(ShellWidgets, TheKeyboardsFieldWrapsOnlyInMultiLineModeAndReturnConfirmsI
         app.PressKey(Engine::Key::Return);
         ASSERT_TRUE(asked.IsCompleted());
         EXPECT_EQ(asked.Result().text, longText);
+    }
+}
+
+TEST_F(ShellWidgets, TheKeyboardsFieldTakesAnyTextWhateverLayoutThePlatformKeyboardWouldShow) {
+    Keyboard::KeyboardWrap keyboard;
+    keyboard.MultilineMode(false);
+    for (const auto layout :
+         {Engine::TouchScreenKeyboardType::NumberPad, Engine::TouchScreenKeyboardType::DecimalPad}) {
+        keyboard.SetType(layout);
+        const auto asked = keyboard.Open({});
+        app.Type("Rye 2");
+        app.PressKey(Engine::Key::Return);
+        ASSERT_TRUE(asked.IsCompleted());
+        EXPECT_EQ(asked.Result().text, "Rye 2");
     }
 }
 

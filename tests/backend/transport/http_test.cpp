@@ -58,6 +58,44 @@ TYPED_TEST(HttpAgents, AStallEndsAtTheTimeOut) {
     EXPECT_TRUE(sent.IsFaulted());
 }
 
+TYPED_TEST(HttpAgents, WithoutATimeOutASilentOrDrippingServerIsGivenUpAsADownloadWouldBe) {
+    LoopbackServer server;
+    server.Script("/slow",
+                  {{.fault = Fault::Stall}, {200, "a loaf of bread", {}, Fault::Drip}, {.fault = Fault::Stall}});
+    const auto send = [&](Timeout timeout) {
+        return this->agent.Send({server.url("/slow"), "POST", {}, "buns"}, {}, timeout);
+    };
+    const auto silent = send(std::nullopt);
+    server.WaitForRequests(1);
+    this->loop.Jump(14s);
+    EXPECT_FALSE(silent.IsCompleted());
+    this->loop.Jump(1s);
+    ASSERT_TRUE(PumpUntil([&] { return silent.IsCompleted(); }));
+    EXPECT_THAT([&] { silent.Result(); }, testing::ThrowsMessage<Base::TimeoutException>(
+                                              "Timed out HTTP request to Url: " + server.url("/slow") + "\n"));
+
+    const auto dripping = send(std::nullopt);
+    server.WaitForRequests(2);
+    const Base::TimeSpan start = this->loop.virtualClock().Elapsed();
+    for (int dripped = 1; !dripping.IsCompleted(); ++dripped) {
+        server.Resume();
+        ASSERT_TRUE(WaitWithoutFrames([&] { return server.drippedBytes() >= dripped; }));
+        this->loop.Jump(5s);
+    }
+    EXPECT_THAT([&] { dripping.Result(); }, testing::ThrowsMessage<Base::TimeoutException>(testing::StartsWith(
+                                                "Too slow HTTP request to Url: " + server.url("/slow") + "\n")));
+    EXPECT_EQ(this->loop.virtualClock().Elapsed() - start, Base::TimeSpan(30s));
+
+    // A caller's own time-out holds, however long.
+    const auto waited = send(Base::TimeSpan(1min));
+    server.WaitForRequests(3);
+    this->loop.Jump(50s);
+    EXPECT_FALSE(waited.IsCompleted());
+    this->loop.Jump(10s);
+    ASSERT_TRUE(PumpUntil([&] { return waited.IsCompleted(); }));
+    EXPECT_TRUE(waited.IsFaulted());
+}
+
 TYPED_TEST(HttpAgents, ACancelledSendEndsWithoutItsAnswer) {
     LoopbackServer server;
     server.Reply("/slow", {.fault = Fault::Stall});

@@ -51,11 +51,17 @@ class EitherLayer : public Downloads, public testing::WithParamInterface<bool> {
 protected:
     EitherLayer() { TakeAtMost(DefaultMaxFileBytes); }
 
-    void TakeAtMost(int64_t maxFileBytes) {
+    void TakeAtMost(int64_t maxFileBytes) { Make(maxFileBytes, 3); }
+    /// Downloads hand each byte on as it comes, so that a drip shows in the progress.
+    void KeepTo(MinimumRate minimumRate) { Make(DefaultMaxFileBytes, 1, minimumRate); }
+
+    void Make(int64_t maxFileBytes, int fragmentSize, std::optional<MinimumRate> minimumRate = DefaultMinimumRate) {
         if (GetParam()) {
-            files = std::make_shared<CallbackHttpDownloadableFilesFactory>(StartUp(), 5s, 15s, 3, maxFileBytes);
+            files = std::make_shared<CallbackHttpDownloadableFilesFactory>(StartUp(), 5s, 15s, fragmentSize,
+                                                                           maxFileBytes, 15s, minimumRate);
         } else {
-            files = std::make_shared<EngineWebRequestDownloadableFilesFactory>(StartUp(), 15s, maxFileBytes);
+            files =
+                std::make_shared<EngineWebRequestDownloadableFilesFactory>(StartUp(), 15s, maxFileBytes, minimumRate);
         }
     }
 };
@@ -140,9 +146,11 @@ TEST_P(EitherLayer, AStreamThatCannotBeWrittenFailsTheDownload) {
     EXPECT_TRUE(Base::ErrorAs<Base::IOException>(Base::Deref(Base::ErrorAs(error)).inner()));
 }
 
-TEST_F(Downloads, OnlySilenceTimesOut) {
+TEST_P(EitherLayer, OnlySilenceTimesOut) {
+    KeepTo(DefaultMinimumRate);
     server.Reply("/wares.bin", {200, "a loaf of bread", {}, Fault::StallHalfway});
     const auto download = Download();
+    server.WaitForRequests(1);
     loop.Jump(10s);
     ASSERT_TRUE(SomeHasArrived());
     loop.Jump(0s);
@@ -152,7 +160,7 @@ TEST_F(Downloads, OnlySilenceTimesOut) {
     EXPECT_EQ(Base::MessageOf(download.error()), "Timed out HTTP request to Url: " + url + "\n");
 }
 
-TEST_F(Downloads, ADripIsGivenUpAtTheFirstWindowThatBringsTooLittleOrWhenItTakesTooLong) {
+TEST_P(EitherLayer, ADripIsGivenUpAtTheFirstWindowThatBringsTooLittleOrWhenItTakesTooLong) {
     const struct {
         Base::TimeSpan pace;
         Base::TimeSpan longest;
@@ -162,8 +170,7 @@ TEST_F(Downloads, ADripIsGivenUpAtTheFirstWindowThatBringsTooLittleOrWhenItTakes
                  {5s, 5min, "Too slow HTTP request to Url: " + url + "\n2 bytes in 10 seconds", 10s},
                  {2s, 20s, "Too long HTTP request to Url: " + url + "\n10 bytes in 20 seconds", 20s}};
     for (const auto& [pace, longest, failure, taken] : drips) {
-        files = std::make_shared<EngineWebRequestDownloadableFilesFactory>(StartUp(), 15s, DefaultMaxFileBytes,
-                                                                           MinimumRate{3, 10s, longest});
+        KeepTo(MinimumRate{3, 10s, longest});
         server.Reply("/wares.bin", {200, "a loaf of bread", {}, Fault::Drip});
         const size_t requests = server.requests().size();
         progress->bytesDownloaded = 0;

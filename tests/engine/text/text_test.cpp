@@ -35,6 +35,7 @@ std::vector<std::string> LinesOf(std::string_view text, float width) {
 TEST(TextLayout, WrapsAtBlanksAndHyphensAndSplitsOnlyWordsThatCannotFit) {
     EXPECT_THAT(LinesOf("fresh warm bread", WidthOf("fresh warm")), ElementsAre("fresh warm ", "bread"));
     EXPECT_THAT(LinesOf("half-baked", WidthOf("half-bake")), ElementsAre("half-", "baked"));
+    EXPECT_THAT(LinesOf("pay 12 345 now", WidthOf("pay 12 3")), ElementsAre("pay ", "12 345 ", "now"));
     EXPECT_THAT(LinesOf("a mmmmm", WidthOf("mmm")), ElementsAre("a ", "mmm", "mm"));
     EXPECT_THAT(LinesOf("one\n\ntwo\n", 1000), ElementsAre("one", "", "two", ""));
     EXPECT_THAT(LinesOf("ab", 0), ElementsAre("a", "b"));

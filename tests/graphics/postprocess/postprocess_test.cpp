@@ -194,6 +194,10 @@ TEST_F(PostProcess, ACellIsReusedTwoPassesLaterUnlessItIsFinal) {
     EXPECT_NE(later->cell(), final->cell());
     EXPECT_NE(odd->texture(), later->texture());
     EXPECT_EQ(later->Height(), 32);
+    // The cell taken again in the last pass is still in use at the end, so it keeps its place behind the final one.
+    EXPECT_EQ(final->cell().x, 0);
+    EXPECT_EQ(final->cell().y, 0);
+    EXPECT_GT(later->cell().y, 0);
 }
 
 TEST_F(PostProcess, ABlendEndsOnItsTargetWithTheManagerEnabled) {

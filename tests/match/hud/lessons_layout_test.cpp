@@ -1,4 +1,6 @@
 #include "content/records/records.h"
+#include "engine/assets/resources.h"
+#include "engine/ui/label.h"
 #include "hud_fixture.h"
 #include "ui/lists/children_list.h"
 
@@ -100,6 +102,28 @@ TEST_F(LessonsLayout, TheBoostersAndTheGaugesLieWhollyInTheWindow) {
                 << object->name() << " at " << width << "x" << height << " lies at " << drawn.xMin() << ", "
                 << drawn.yMin() << " to " << drawn.xMax() << ", " << drawn.yMax();
         }
+    }
+}
+
+// Aunt Marigold's words stand whole in her bubble, neither over its rim nor over its "Tap to continue".
+TEST_F(LessonsLayout, EveryLessonsWordsFitTheirBubble) {
+    StartEmpty("bakery_02");
+    constexpr std::string_view folder = "templates/";
+    for (const std::string& path : Engine::Resources::List("templates/Tutorials", ".yaml")) {
+        // The shapes that the lessons take have no words of their own.
+        if (Engine::Resources::LoadText(path + ".yaml").value_or("").find("RichTextBind: {id:") == std::string::npos)
+            continue;
+        const std::string lesson = path.substr(folder.size() + std::string_view("Tutorials/").size());
+        hub()->SetTutorialMessageTemplate(lesson);
+        for (const auto& [width, height] : Windows) {
+            app.Resize(width, height);
+            app.Frames(3);
+            const Engine::SceneObject& line = app.Find("Speech/Line");
+            EXPECT_LE(app.Find<Engine::Label>("Speech/Line").preferredHeight(), line.transform().rect().height)
+                << lesson << " at " << width << "x" << height;
+        }
+        hub()->SetTutorialMessageTemplate("");
+        app.Frames(2);
     }
 }
 

@@ -1,4 +1,6 @@
+#include "content/records/config/gameplay_config.h"
 #include "match/simulation/customers/customer_queue.h"
+#include "match/simulation/customers/customer_rules.h"
 #include "shop_fixture.h"
 
 namespace Qev::Qaz::Game::Simulation {
@@ -240,6 +242,22 @@ TEST_F(Customers, AnEnteringCustomerAffectsEachOfTheOthers) {
     Seat(3);
     Step();
     EXPECT_EQ(player().coins, 8);
+}
+
+TEST(CustomerRules, EveryKindOfRuleShowsItsPatienceAsABar) {
+    const GameplayConfigRef config;
+    const MissionsRulesRef missionRules;
+    const CustomerRulesInteractionsProvider interactions(config, missionRules);
+    const CustomerRulesResolver resolver(interactions);
+    const CustomerBehaviourRef plain;
+    const CompositeCustomerRuleRef composite;
+    const RepeatActionOnTimerExpireCustomerRuleRef repeating;
+    const EffectOnTimerExpireCustomerRuleRef casting;
+    for (const CustomerBehaviourRef* rule :
+         std::initializer_list<const CustomerBehaviourRef*>{&plain, &composite, &repeating, &casting}) {
+        EXPECT_EQ(resolver.ResolveRules(*rule)->TimerPresenter(), CustomerTimePresenter::ProgressBar)
+            << rule->className();
+    }
 }
 
 }  // namespace

@@ -92,7 +92,15 @@ TEST_F(Models, AMissionTakesALifeThatStillShowsAndItsWinSurvivesARelaunch) {
     Open();
     const MissionRef& mission = Get<MissionRef>("bakery_0");
     EXPECT_TRUE(meta->missions().CheckMissionHasNewHarmfulsOrConditions(mission));
+    // The change event of an upgrade comes before the upgrade counts as one made before the next match.
+    std::vector<bool> upgradedBeforeMatch;
+    meta->changed()
+        .Subscribe([&] { upgradedBeforeMatch.push_back(meta->decor().wereUpgradesBeforeGameplay()); })
+        .AddTo(*meta);
+    upgradedBeforeMatch.clear();
     meta->decor().Upgrade(Get<DecorRef>("oven"));
+    EXPECT_THAT(upgradedBeforeMatch, ElementsAre(false));
+    EXPECT_TRUE(meta->decor().wereUpgradesBeforeGameplay());
 
     meta->lives().HoldLives(true);
     meta->missions().HandleMissionStart(mission);

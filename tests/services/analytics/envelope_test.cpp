@@ -78,6 +78,20 @@ TEST_F(Envelope, QueuedRecordsSurviveAnOutageAndArriveInOrder) {
     EXPECT_EQ(bodies, R"({"n":1}{"n":1}{"n":1}{"n":2}{"n":3})");
 }
 
+TEST_F(Envelope, ACollectorThatFallsSilentIsTriedAgainRatherThanHoldingTheQueueForGood) {
+    server.Script("/events", {{.fault = Fault::Stall}, {200}});
+    sender->SetUseQueue(true);
+    for (int n : {1, 2}) sender->SendEventInfo({{"n", n}});
+    server.WaitForRequests(1);
+    loop.Jump(14s);
+    EXPECT_EQ(server.requests().size(), 1u);
+    loop.Jump(1s);
+    ASSERT_TRUE(Testing::PumpUntil([&] { return server.requests().size() == 3; }));
+    std::string bodies;
+    for (const auto& request : server.requests()) bodies += request.body;
+    EXPECT_EQ(bodies, R"({"n":1}{"n":1}{"n":2})");
+}
+
 TEST_F(Envelope, AQueuedRecordWhoseAnswerCannotBeReadIsDroppedAndTheNextGoesOut) {
     server.Script("/events", {{.headers = {{"Content-Length", "1000000000000"}}, .fault = Fault::Endless}, {200}});
     sender->SetUseQueue(true);

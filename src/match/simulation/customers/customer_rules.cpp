@@ -37,6 +37,8 @@ public:
         }
     }
 
+    CustomerTimePresenter TimerPresenter() const override { return CustomerTimePresenter::ProgressBar; }
+
 private:
     const ICustomerRulesInteractionsProvider& _interactions;
 };

@@ -79,6 +79,8 @@ public:
     virtual void TimerExpired(IWorld& world, const CustomerBehaviourRef& behaviourRef, int32_t slotId) const = 0;
     virtual bool EvaluateTipsAvailability(const IReadOnlyWorld& world, int32_t slotId) const = 0;
     virtual ReputationChange EvaluateReputationChange(const IReadOnlyWorld& world, int32_t slotId) const = 0;
+    /// How the views show a customer's patience by these rules. A place shows what its rule record names.
+    virtual CustomerTimePresenter TimerPresenter() const = 0;
 };
 
 /// Finds the rules that serve a rule record.

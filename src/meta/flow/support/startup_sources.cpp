@@ -30,8 +30,12 @@ Async::Task<Response> Get(std::string url, std::string sourceName) {
     constexpr Base::TimeSpan Patience = std::chrono::seconds(30);
     // Both files are a few KiB.
     constexpr int64_t MaxFileBytes = 1 << 20;
-    const Response request = Engine::WebRequest::Send(
-        {.url = std::move(url), .timeout = Patience, .followRedirects = true, .maxResponseBytes = MaxFileBytes});
+    const Response request = Engine::WebRequest::Send({.url = std::move(url),
+                                                       .timeout = Patience,
+                                                       .idleTimeout = std::nullopt,
+                                                       .minimumRate = std::nullopt,
+                                                       .followRedirects = true,
+                                                       .maxResponseBytes = MaxFileBytes});
     co_await request->done().Settled();
     if (!request->isNetworkError()) co_return request;
     if (FoundNoServer(*request)) throw Base::TimeoutException(sourceName, request->failure());

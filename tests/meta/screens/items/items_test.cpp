@@ -122,7 +122,7 @@ TEST_F(ItemScreens, TheTopBarCountsAndExplains) {
 
     app.Tap("Soft");
     Settle();
-    EXPECT_THAT(app.TextOf("Heading/Count"), testing::StartsWith("12\u00A0050"));
+    EXPECT_THAT(app.TextOf("Heading/Count"), testing::StartsWith("12 050"));
     Shot("currency_tooltip");
     app.Tap({270, 500});
     app.Tap("Lives");
