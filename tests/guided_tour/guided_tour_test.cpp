@@ -101,20 +101,35 @@ TEST_F(GuidedTour, ALockedTabAnswersATapWhileTheGuideHoldsTheScreen) {
     Obey("PressStart");
 }
 
-// The day dialog fills a wide window's height, where the advice under it would hide the button it points at.
-TEST_F(GuidedTour, TheAdviceOnTheDayDialogLeavesItsButtonInSightInEveryWindow) {
+// The day dialog fills a wide window's height, where the advice under it would hide the button it points at. On every
+// window the advice stays inside, and leaves the day's title, the close button and the button in sight.
+TEST_F(GuidedTour, TheAdviceOnTheDayDialogLeavesItsTitleAndButtonsInSightInEveryWindow) {
     Open();
     Obey("OpenMission");
     app->WaitFor("PressStart");
-    for (const auto& [width, height] :
-         {std::pair{360, 640}, {540, 1170}, {640, 360}, {1280, 720}, {1920, 1080}, {2560, 1080}}) {
+    for (const auto& [width, height] : {std::pair{360, 640},
+                                        {540, 1170},
+                                        {540, 1260},
+                                        {768, 1024},
+                                        {1080, 1920},
+                                        {640, 360},
+                                        {1024, 768},
+                                        {1280, 800},
+                                        {1280, 720},
+                                        {1300, 700},
+                                        {1920, 1080},
+                                        {2560, 1080},
+                                        {3840, 1080}}) {
         SCOPED_TRACE(Base::Format("{0}x{1}", width, height));
         app->Resize(width, height);
         Settle();
+        Shot(Base::Format("advice-day-{0}x{1}", width, height));
         const Engine::Rect advice = app->ScreenRectOf(app->Find("PressStart/Lifted/Bubble"));
-        const Engine::Rect button = app->ScreenRectOf(app->Find("Highlight"));
-        EXPECT_FALSE(advice.Overlaps(button));
-        EXPECT_TRUE(Engine::Rect(0, 0, width, height).Overlaps(advice));
+        for (const char* part : {"Highlight", "MissionInfo/Frame/Ribbon", "MissionInfo/Frame/Close"}) {
+            EXPECT_FALSE(advice.Overlaps(app->ScreenRectOf(app->Find(part)))) << "covers " << part;
+        }
+        EXPECT_TRUE(advice.xMin() >= 0 && advice.yMin() >= 0 && advice.xMax() <= width && advice.yMax() <= height)
+            << "runs out of the window";
         // "These are today's goals": they are drawn above the guide's dim, as the button is.
         const auto* goals = app->Find("MissionInfo/Frame/Body/Goals").GetComponent<Engine::Canvas>();
         ASSERT_NE(goals, nullptr);

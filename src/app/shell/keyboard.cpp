@@ -11,11 +11,6 @@ namespace {
 
 const Base::TimeSpan PollingPeriod = Base::TimeSpan::FromMilliseconds(100);
 
-Engine::InputContent ContentFor(KeyboardType type) {
-    if (type == KeyboardType::NumberPad) return Engine::InputContent::Integer;
-    return type == KeyboardType::DecimalPad ? Engine::InputContent::Decimal : Engine::InputContent::Any;
-}
-
 /// Destroys an object when the scope ends, unless it is gone already.
 struct Destroying {
     ~Destroying() { Engine::Destroy(object); }
@@ -88,7 +83,8 @@ Async::Task<KeyboardResult> KeyboardWrap::OpenInternalKeyboard(Async::Cancellati
 
 void KeyboardWrap::SetUp(Engine::InputField& field) const {
     field.characterLimit = _characterLimit;
-    field.content = _securityMode ? Engine::InputContent::Password : ContentFor(_type);
+    // The layout type is the platform keyboard's alone: the game's own field takes any text.
+    field.content = _securityMode ? Engine::InputContent::Password : Engine::InputContent::Any;
     field.lineType = _multilineMode ? Engine::InputLineType::MultiLineSubmit : Engine::InputLineType::SingleLine;
     field.SetText(_defaultText);
     field.Select();

@@ -35,6 +35,9 @@ void DialogLayerView::OnLateUpdate() {
         const Engine::SceneObject* dialog = list->ChildAt(front);
         if (dialog && !IsLeaving(front) && dialog->transform().Find(backdrop)) break;
     }
+    int top = list->ChildrenCount() - 1;
+    while (top >= 0 && (!list->ChildAt(top) || IsLeaving(top))) --top;
+    const bool isFrontRaised = raisedOrder != 0 && front >= 0 && front == top && !HasLiftedPart(*list->ChildAt(front));
     const float step = fadeDuration > 0 ? Base::FrameLoop::Current().unscaledDeltaTime() / fadeDuration : 1;
     for (int index = 0; index < list->ChildrenCount(); ++index) {
         Engine::SceneObject* dialog = list->ChildAt(index);
@@ -45,7 +48,33 @@ void DialogLayerView::OnLateUpdate() {
         shade.group->SetInteractable(!shade.isCovered);
         shade.group->SetBlocksRaycasts(!shade.isCovered);
         Fit(shade);
+        // On its way out a raised dialog stays raised, so that its backdrop does not fade over what it covered.
+        Raise(shade, index == front ? isFrontRaised : IsLeaving(index) && shade.raised);
     }
+}
+
+void DialogLayerView::Raise(Shade& shade, bool isRaised) const {
+    if (isRaised == static_cast<bool>(shade.raised)) return;
+    Engine::SceneObject& dialog = *shade.dialog;
+    if (!isRaised) {
+        if (auto* raycaster = dialog.GetComponent<Engine::GraphicRaycaster>()) Engine::Destroy(raycaster);
+        Engine::Destroy(shade.raised.get());
+        shade.raised = {};
+        return;
+    }
+    if (dialog.GetComponent<Engine::Canvas>()) return;
+    auto& canvas = dialog.AddComponent<Engine::Canvas>();
+    dialog.AddComponent<Engine::GraphicRaycaster>();
+    canvas.SetOverrideSorting(true);
+    canvas.SetSortingOrder(raisedOrder);
+    shade.raised = Engine::Handle(&canvas);
+}
+
+bool DialogLayerView::HasLiftedPart(const Engine::SceneObject& dialog) {
+    for (const Engine::Canvas* canvas : dialog.GetComponentsInChildren<Engine::Canvas>()) {
+        if (&canvas->sceneObject() != &dialog && canvas->overrideSorting() && canvas->isActiveAndEnabled()) return true;
+    }
+    return false;
 }
 
 DialogLayerView::Shade& DialogLayerView::ShadeOf(Engine::SceneObject& dialog) {

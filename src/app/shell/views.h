@@ -8,6 +8,7 @@
 
 namespace Engine {
 class Camera;
+class Canvas;
 class CanvasGroup;
 class ScrollView;
 }  // namespace Engine
@@ -23,6 +24,10 @@ namespace Root {
 /// It also scales down a dialog whose frame, with what stands out of it such as a ribbon or a close button, would
 /// reach past the safe area of the layer: the dialog is then laid out in a room as much larger as it is shown smaller,
 /// so that its backdrop still covers the screen and the frame keeps the size that it was made for.
+///
+/// With a `raisedOrder`, the dialog on top is drawn, and takes taps, at that sorting order, so that what a lesson lifts
+/// out of the screens below lies under its backdrop. It is not raised while an overlay stands over it, as the lesson's
+/// own words and lock screen do, nor while a lesson lifts a part of it, since then the lesson is about that dialog.
 class DialogLayerView final : public Engine::Component {
 public:
     /// The child that gives a dialog its backdrop.
@@ -33,6 +38,8 @@ public:
     float margin = 24;
     /// In seconds of real time, as dialogs also open while the game is paused.
     float fadeDuration = .15f;
+    /// The sorting order of a raised dialog; 0 raises none.
+    int raisedOrder = 0;
 
     /// For each dialog, whether it is on its way out.
     void SetLeaving(std::vector<bool> leaving) { _leaving = std::move(leaving); }
@@ -49,10 +56,15 @@ private:
         /// What the dialog's template gave its rectangle, and the scale that it is shown at.
         Engine::Vector2 authoredSizeDelta;
         float scale = 1;
+        /// The canvas that raises the dialog, while it is raised.
+        Engine::Handle<Engine::Canvas> raised;
     };
 
     Shade& ShadeOf(Engine::SceneObject& dialog);
     void Fit(Shade& shade) const;
+    void Raise(Shade& shade, bool isRaised) const;
+    /// Whether a part of the dialog is drawn at a sorting order of its own, as what a lesson points at is.
+    static bool HasLiftedPart(const Engine::SceneObject& dialog);
     /// Half the room on each axis that the safe area leaves around the centre of a dialog.
     Engine::Vector2 HalfRoomAround(const Engine::RectTransform& dialog) const;
     /// How far the frame and its children reach from the dialog's centre on each axis, at the dialog's own scale; 0 on

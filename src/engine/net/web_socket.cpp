@@ -318,15 +318,20 @@ private:
     Step WaitForRoom() {
         const auto wake = [this] { asio::post(_io, [this] { _room.cancel(); }); };
         while (_backlog->WaitForRoom(wake)) {
-            if (_hasClosed) throw boost::system::system_error(beast::websocket::error::closed);
+            // A drop or a close that came while the last piece was read cancelled no wait, so none may begin.
+            ThrowIfEnded();
             _isWaitingForRoom = true;
             _room.expires_at(asio::steady_timer::time_point::max());
             beast::error_code woken;
             co_await _room.async_wait(asio::redirect_error(asio::use_awaitable, woken));
             _isWaitingForRoom = false;
-            if (!_dropReason.empty()) throw NetworkException(_dropReason);
-            if (_hasClosed) throw boost::system::system_error(beast::websocket::error::closed);
+            ThrowIfEnded();
         }
+    }
+
+    void ThrowIfEnded() const {
+        if (!_dropReason.empty()) throw NetworkException(_dropReason);
+        if (_hasClosed) throw boost::system::system_error(beast::websocket::error::closed);
     }
 
     Step Connect(Url peer) {

@@ -16,7 +16,7 @@ int32_t SumOfTiers(const WorldPtr& world) {
 Task<> ActivityTipsTutorial::ShowSteps(CancellationToken ct) {
     while (_tipDelay > Base::TimeSpan()) {
         co_await Idleness(ct);
-        co_await Enqueue([&] { return ShowTip(ct); }, ct);
+        co_await Enqueue([=, this] { return ShowTip(ct); }, ct);
     }
 }
 

@@ -17,7 +17,7 @@ const FirstEncounterTutorial::Lesson* FirstEncounterTutorial::FindUnpassed(const
 Task<> FirstEncounterTutorial::ShowSteps(CancellationToken ct) {
     while (true) {
         const Lesson lesson = co_await UntilFound([this](const IReadOnlyWorld& now) { return FindNewLesson(now); }, ct);
-        co_await Enqueue([&] { return ShowLesson(lesson, ct); }, ct);
+        co_await Enqueue([=, this] { return ShowLesson(lesson, ct); }, ct);
     }
 }
 
@@ -101,7 +101,7 @@ Task<> MissionGoalTutorial::ShowSteps(CancellationToken ct) {
         if (!tutorialRef || !tutorialRef->prerequisiteMission || tutorialRef->messagePrefab.empty()) continue;
         if (!MissionPrerequisiteMatched(mission, *tutorialRef->prerequisiteMission)) continue;
         if (IsPassed(tutorialRef->id)) continue;
-        co_await Enqueue([&] { return ShowMissionGoalTutorial(tutorialRef, condition, ct); }, ct);
+        co_await Enqueue([=, this] { return ShowMissionGoalTutorial(tutorialRef, condition, ct); }, ct);
     }
 }
 

@@ -99,7 +99,7 @@ void GuidedSaleTutorial::HideSaleGuide(SellAnimInfo sale) const {
 Task<> BasicsTutorial::ShowSteps(CancellationToken ct) {
     hud().LockMerge();
     co_await SimSeconds(_stepRef.startDelay, ct);
-    co_await Enqueue([&] { return CombinedStepSequence(ct); }, ct);
+    co_await Enqueue([=, this] { return CombinedStepSequence(ct); }, ct);
 }
 
 Task<> BasicsTutorial::CombinedStepSequence(CancellationToken ct) {
@@ -151,7 +151,7 @@ Task<> BasicsTutorial::ShowClosingMessage(std::string message, TutorialHudElemen
 }
 
 Task<> AdvancedTutorial::ShowSteps(CancellationToken ct) {
-    co_await Enqueue([&] { return CombinedStepSequence(ct); }, ct);
+    co_await Enqueue([=, this] { return CombinedStepSequence(ct); }, ct);
 }
 
 Task<> AdvancedTutorial::CombinedStepSequence(CancellationToken ct) {

@@ -40,9 +40,11 @@ Task<> WareEnchantmentTutorial::ShowSteps(CancellationToken ct) {
     if (IsPassed(EnchantmentMarkId)) co_return;
 
     co_await Until([](const IReadOnlyWorld& now) { return now.chargesCount() > 0; }, ct);
-    co_await Enqueue([&] { return ShowTutorialMessageAndAwaitTap(_stepRef.chargeStartMessagePrefab, true, ct); }, ct);
+    co_await Enqueue([=, this] { return ShowTutorialMessageAndAwaitTap(_stepRef.chargeStartMessagePrefab, true, ct); },
+                     ct);
     co_await Until([this](const IReadOnlyWorld& now) { return now.chargesCount() >= _enchantmentChargesCount; }, ct);
-    co_await Enqueue([&] { return ShowTutorialMessageAndAwaitTap(_stepRef.chargeFullMessagePrefab, true, ct); }, ct);
+    co_await Enqueue([=, this] { return ShowTutorialMessageAndAwaitTap(_stepRef.chargeFullMessagePrefab, true, ct); },
+                     ct);
 
     const auto isMerging = IsPending(world(), co_await AllowedMerge(ct));
     hud().LockMerge();
@@ -58,8 +60,8 @@ Task<> WareEnchantmentTutorial::ShowSteps(CancellationToken ct) {
     const FieldSlot slot = *FindEnchantedSlot(world());
     const int32_t enchantedWareId = slot.wareState->id;
     hud().HighlightSlots({slot.id});
-    co_await Enqueue([&] { return ShowTutorialMessageAndAwaitTap(_stepRef.itemEnchantedMessagePrefab, false, ct); },
-                     ct);
+    co_await Enqueue(
+        [=, this] { return ShowTutorialMessageAndAwaitTap(_stepRef.itemEnchantedMessagePrefab, false, ct); }, ct);
     hud().HighlightSlots({});
     hud().UnlockMerge();
 
@@ -87,7 +89,7 @@ Task<> CustomerRequestQualityTutorial::ShowSteps(CancellationToken ct) {
     co_await Enqueue(
         [&] { return ExplainCustomer(customer, CustomerSlotHighlight::Items, _stepRef.showBubbleMessagePrefab, ct); },
         ct);
-    co_await Enqueue([&] { return ShowEnchantmentRemindCharges(ct); }, ct);
+    co_await Enqueue([=, this] { return ShowEnchantmentRemindCharges(ct); }, ct);
 }
 
 Task<> CustomerRequestQualityTutorial::ShowEnchantmentRemindCharges(CancellationToken ct) {

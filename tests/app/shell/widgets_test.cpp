@@ -221,6 +221,20 @@ TEST_F(ShellWidgets, TheKeyboardsFieldWrapsOnlyInMultiLineModeAndReturnConfirmsI
     }
 }
 
+TEST_F(ShellWidgets, TheKeyboardsFieldTakesAnyTextWhateverLayoutThePlatformKeyboardWouldShow) {
+    Keyboard::KeyboardWrap keyboard;
+    keyboard.MultilineMode(false);
+    for (const auto layout :
+         {Engine::TouchScreenKeyboardType::NumberPad, Engine::TouchScreenKeyboardType::DecimalPad}) {
+        keyboard.SetType(layout);
+        const auto asked = keyboard.Open({});
+        app.Type("Rye 2");
+        app.PressKey(Engine::Key::Return);
+        ASSERT_TRUE(asked.IsCompleted());
+        EXPECT_EQ(asked.Result().text, "Rye 2");
+    }
+}
+
 /// A phone's keyboard: the platform shows it, and the player may put it away.
 class ScreenKeyboard : public ShellWidgets {
 protected:

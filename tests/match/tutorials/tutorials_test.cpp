@@ -197,6 +197,40 @@ TEST_F(Tutorials, TheSecondMatchGuidesAMergeAndASaleAndShowsTheTip) {
     ExpectFreePlay();
 }
 
+// Each signal is told when its step is done: the merge's and the tip's while their message still shows, the sale's
+// once its message has gone.
+TEST_F(Tutorials, TheSecondMatchTellsEachStepsSignalAsItsStepEnds) {
+    Start("bakery_02");
+    GameplayTutorialAnalyticsSignalRef merged, sold, finished;
+    merged.str2 = "merged";
+    sold.str2 = "sold";
+    finished.str2 = "finished";
+    const auto& lesson = Get<AdvancedGameplayTutorialStepRef>("lesson_advanced");
+    AdvancedGameplayTutorialStepRef step;
+    step.startDelay = lesson.startDelay;
+    step.mergePrefab = lesson.mergePrefab;
+    step.sellPrefab = lesson.sellPrefab;
+    step.finalMessageDelayMS = lesson.finalMessageDelayMS;
+    step.finalPrefab = lesson.finalPrefab;
+    step.mergeAnalyticsSignal = &merged;
+    step.sellAnalyticsSignal = &sold;
+    step.finalAnalyticsSignal = &finished;
+    const Async::CancellationTokenSource match;
+    std::make_shared<AdvancedTutorial>(Services(), step)->Run(match.token());
+
+    std::vector<std::pair<std::string, Texts>> seen;
+    while (std::ssize(seen) < 3 && !AwaitMessage().empty()) {
+        seen.emplace_back(message(), analytics->steps);
+        Obey();
+    }
+    EXPECT_THAT(seen, ElementsAre(std::pair{std::string("MergeAgain"), Texts{}},
+                                  std::pair{std::string("Sell"), Texts{"merged"}},
+                                  std::pair{std::string("Tips"), Texts{"merged", "sold"}}));
+    app.AdvanceUntil([&] { return std::ssize(analytics->steps) == 3; }, 2s);
+    EXPECT_THAT(analytics->steps, ElementsAre("merged", "sold", "finished"));
+    match.Cancel();
+}
+
 // The lesson names which ware goes onto which: the other way round is refused, and the refusal is seen and heard.
 TEST_F(Tutorials, TheSecondMatchTakesTheGuidedMergeAndAnswersTheReverseOne) {
     Start(Lesson("bakery_02", "lesson_advanced"));

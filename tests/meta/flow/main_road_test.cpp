@@ -4,8 +4,10 @@
 #include "engine/device/application.h"
 #include "foundation/json/json.h"
 #include "foundation/preferences/local_client_persistent_settings.h"
+#include "match/play/hub/hud_hub.h"
 #include "meta/flow/road.h"
 #include "meta/screens/starters/starters.h"
+#include "rules/play_rules.h"
 
 namespace Qev::Qaz::Meta {
 namespace {
@@ -57,6 +59,44 @@ TEST_F(MainRoad, AWinLeadsToTheMenuAndSurvivesARelaunch) {
     EXPECT_EQ(meta().lives().count(), lives);
 }
 
+// A dialog opened during a lesson lies over all of it: what the lesson lifts goes under the dialog's backdrop, and is
+// lifted again once the dialog has closed.
+TEST_F(MainRoad, ADialogOpenedDuringALessonLiesOverWhatTheLessonLifts) {
+    OpenMenu();
+    const auto rules = Resolve<IPlayRules>();
+    rules->inventory().Apply({{"cookie", 2}});
+    Jub::Meta::Protocol::OfflineSaveStorage(Resolve<JSON::IJSON>()).Save(rules->gameState());
+    OpenMenu();
+    StartNextMission();
+    const auto lesson = [] { return match()->Resolve<Gameplay::IHudModel>()->tutorialMessageTemplate(); };
+    // A customer grows restless, and the lesson points at the cookie.
+    ASSERT_TRUE(app->AdvanceUntil([&] { return lesson() == "Cookie"; }, 120s));
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"GameplaySettings", [&] { app->PressKey(Engine::Key::P); }},
+        {"AbortMissionConfirmation", [&] { app->PressCloseButton(); }}};
+    for (const auto& [width, height] : {std::pair{540, 1170}, {1024, 768}, {1920, 1080}}) {
+        SCOPED_TRACE(Base::Format("{0}x{1}", width, height));
+        app->Resize(width, height);
+        Settle();
+        const Engine::Vector2 cookie = Testing::AppDriver::ScreenRectOf(app->Find("Shelf/Buttons")).center();
+        const auto seen = [&] { return app->Screenshot().At(int(cookie.x), int(cookie.y)); };
+        const Engine::Color lifted = seen();
+        for (const auto& [dialog, open] : ways) {
+            SCOPED_TRACE(dialog);
+            open();
+            Settle();
+            ASSERT_TRUE(app->IsShown(dialog));
+            Shot(Base::Format("lesson-{0}-{1}x{2}", dialog, width, height));
+            EXPECT_FALSE(Testing::ColorsMatch(seen(), lifted)) << "drawn over the dialog";
+            app->PressKey(Engine::Key::Escape);
+            Settle();
+            ASSERT_FALSE(app->IsShown(dialog));
+            EXPECT_TRUE(Testing::ColorsMatch(seen(), lifted)) << "lifted again";
+            EXPECT_EQ(lesson(), "Cookie");
+        }
+    }
+}
+
 TEST_F(MainRoad, ALossAndAnAbandonedRestartCostALifeEach) {
     OpenMenu();
     const int lives = meta().lives().count();
@@ -64,6 +104,9 @@ TEST_F(MainRoad, ALossAndAnAbandonedRestartCostALifeEach) {
     Lose();
     Shot("road-fail");
     EXPECT_EQ(meta().lives().count(), lives - 1);
+    // Before the tap, the dialog says what trying again costs.
+    ASSERT_TRUE(app->IsShown("MissionFailDialog/Frame/Body/Summary/Outcome/LostLife/Lines/RetryCost"));
+    EXPECT_EQ(app->TextOf("LostLife/Lines/RetryCost"), "Trying again takes a life.");
 
     app->Tap("Buttons/Restart");
     Settle();

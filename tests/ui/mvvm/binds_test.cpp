@@ -227,6 +227,15 @@ TEST_F(Binds, AGroupShownFromHiddenWaitsAFrameThenFadesInAndEndsFullyShown) {
     EXPECT_EQ(group.alpha(), 1);
 }
 
+TEST_F(Binds, AGroupBoundToAPlainValueIsShownOnceAndThenLeftAlone) {
+    Show(stall, "{name: Group, ReflectiveView: {}, CanvasGroup: {alpha: 0}, ActivityCanvasGroupAnimatedBind: isFresh}");
+    auto& group = app.Find<Engine::CanvasGroup>("Group");
+    EXPECT_EQ(group.alpha(), 1);
+    group.SetAlpha(.3f);
+    app.Advance(300ms);
+    EXPECT_EQ(group.alpha(), .3f) << "nothing follows a value that cannot change";
+}
+
 TEST_F(Binds, TheFirstViewWithAMarkerKeepsItUntilItGoes) {
     const auto first = Show(stall, "{ReflectiveView: {}, /A: {rect: 10 10, VfxMarkerBind: purse}}");
     const auto second = Show(stall, "{ReflectiveView: {}, /B: {rect: 10 10, VfxMarkerBind: purse}}");

@@ -27,8 +27,8 @@ StallTest::StallTest() {
     DESCRIBE_ENUM("Testing", Oven).CONSTANTS(Cold, Warm, Hot);
     DESCRIBE_CLASS("Testing", IStall).PROPERTIES(coins);
     DESCRIBE_CLASS("Testing", StallViewModel)
-        .PROPERTIES(name, goal, isOpen, canBuy, oven, icon, motto, picture, photo, share, bonus, ware, choice, wares,
-                    child)
+        .PROPERTIES(name, goal, isFresh, isOpen, canBuy, oven, icon, motto, picture, photo, share, bonus, ware, choice,
+                    wares, child)
         .PROPERTIES(buy, absent, pay, close, closed, bump, burst, tooltip)
         .METHODS(Ring, Count, Slide, Pull);
     DESCRIBE_CLASS("Testing", CartViewModel);

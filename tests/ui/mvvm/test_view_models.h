@@ -38,6 +38,7 @@ public:
 
     std::string name;
     int64_t goal = 200;
+    bool isFresh = true;
     Rx::Property<int> purse{50};
     Rx::Property<bool> isOpen{true};
     Rx::Property<bool> canBuy{true};

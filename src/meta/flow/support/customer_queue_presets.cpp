@@ -42,13 +42,14 @@ bool Utility::AddKnownPreset(const std::string& presetId) {
     return true;
 }
 
-void Utility::RemoveKnownPreset(const std::string& presetId) {
+bool Utility::RemoveKnownPreset(const std::string& presetId) {
     std::string list;
     for (const std::string& id : ListKnownPresets()) {
         if (id != presetId) list += "|" + id;
     }
     Preferences::DeleteKey(FormatPresetToPrefId(presetId));
     Store(ListKey, list);
+    return true;
 }
 
 std::optional<Utility::CustomerQueueData> Utility::GetPresetData(const std::string& presetId) {
@@ -57,8 +58,9 @@ std::optional<Utility::CustomerQueueData> Utility::GetPresetData(const std::stri
     return Preferences::HasKey(key) ? Deserialize(Preferences::GetString(key)) : CustomerQueueData();
 }
 
-void Utility::SavePresetData(const CustomerQueueData& preset, const std::string& presetId) {
+bool Utility::SavePresetData(const CustomerQueueData& preset, const std::string& presetId) {
     Store(FormatPresetToPrefId(presetId), Serialize(preset));
+    return true;
 }
 
 std::string Utility::Serialize(const CustomerQueueData& preset) {
@@ -73,17 +75,25 @@ Utility::CustomerQueueData Utility::Deserialize(const std::string& serialized) {
     return JSON::JSONCodec().Decode<CustomerQueueData>(serialized);
 }
 
-void Utility::ModifyPresetData(CustomerQueueData& preset, std::size_t position, const Entry& entry) {
-    RemovePresetDataEntry(preset, position);
-    InsertPresetData(preset, position, entry);
+Utility::CustomerQueueData& Utility::ModifyPresetData(CustomerQueueData& preset, std::size_t position,
+                                                      const Entry& entry) {
+    if (position < preset.customers.size()) {
+        preset.customers[position] = ToData(entry);
+    } else {
+        preset.customers.push_back(ToData(entry));
+    }
+    return preset;
 }
 
-void Utility::InsertPresetData(CustomerQueueData& preset, std::size_t position, const Entry& entry) {
+Utility::CustomerQueueData& Utility::InsertPresetData(CustomerQueueData& preset, std::size_t position,
+                                                      const Entry& entry) {
     preset.customers.insert(preset.customers.begin() + std::min(position, preset.customers.size()), ToData(entry));
+    return preset;
 }
 
-void Utility::RemovePresetDataEntry(CustomerQueueData& preset, std::size_t position) {
+Utility::CustomerQueueData& Utility::RemovePresetDataEntry(CustomerQueueData& preset, std::size_t position) {
     if (position < preset.customers.size()) preset.customers.erase(preset.customers.begin() + position);
+    return preset;
 }
 
 }  // namespace Qev::Qaz::Meta

@@ -27,21 +27,21 @@ struct CustomerQueuePresetUtility {
     static std::vector<std::string> ListKnownPresets();
     /// False if it was known already.
     static bool AddKnownPreset(const std::string& presetId);
-    /// Deletes its data too.
-    static void RemoveKnownPreset(const std::string& presetId);
+    /// Deletes its data too. Always true.
+    static bool RemoveKnownPreset(const std::string& presetId);
 
     /// Nothing for an unknown id; an empty queue for a known one without data.
     static std::optional<CustomerQueueData> GetPresetData(const std::string& presetId);
-    /// Does not make the id known.
-    static void SavePresetData(const CustomerQueueData& preset, const std::string& presetId);
+    /// Does not make the id known. Always true.
+    static bool SavePresetData(const CustomerQueueData& preset, const std::string& presetId);
     static std::string Serialize(const CustomerQueueData& preset);
     static CustomerQueueData Deserialize(const std::string& serialized);
 
-    /// In these two, a position past the end appends.
-    static void ModifyPresetData(CustomerQueueData& preset, std::size_t position, const Entry& entry);
-    static void InsertPresetData(CustomerQueueData& preset, std::size_t position, const Entry& entry);
+    /// Each of these changes the preset and returns it. In these two, a position past the end appends.
+    static CustomerQueueData& ModifyPresetData(CustomerQueueData& preset, std::size_t position, const Entry& entry);
+    static CustomerQueueData& InsertPresetData(CustomerQueueData& preset, std::size_t position, const Entry& entry);
     /// A position past the end changes nothing.
-    static void RemovePresetDataEntry(CustomerQueueData& preset, std::size_t position);
+    static CustomerQueueData& RemovePresetDataEntry(CustomerQueueData& preset, std::size_t position);
 };
 
 }  // namespace Qev::Qaz::Meta

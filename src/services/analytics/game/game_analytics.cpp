@@ -94,8 +94,8 @@ void GameAnalytics::Dispose() {
 
 void GameAnalytics::LogEvent(const std::string& evtName, const Slots& slots, const Groups& groups) {
     Record record = {{"st1", slots.st1}, {"st2", slots.st2}, {"st3", slots.st3}, {"v1", slots.v1},
-                     {"v2", slots.v2},   {"v3", slots.v3},   {"v4", slots.v4}};
-    for (const char* unused : {"v5", "v6", "v7", "v8", "v9", "v10"}) record.Add(unused, "");
+                     {"v2", slots.v2},   {"v3", slots.v3},   {"v4", slots.v4},   {"v5", slots.v5}};
+    for (const char* unused : {"v6", "v7", "v8", "v9", "v10"}) record.Add(unused, "");
     record.Add("level", slots.level);
 
     Fields jsonFields;
@@ -104,6 +104,15 @@ void GameAnalytics::LogEvent(const std::string& evtName, const Slots& slots, con
     }
     record.Add("jsonFields", Base::Value::From(std::move(jsonFields)));
     _services.sharedAnalytics->LogEvent(evtName, record);
+}
+
+void GameAnalytics::CustomLogEvent(const std::string& evtName, const std::string& st1, const std::string& st2,
+                                   const std::string& st3, const std::string& level, const std::string& v1,
+                                   const std::string& v2, const std::string& v3, const std::string& v4,
+                                   const std::string& v5, const Groups& groups) {
+    LogEvent(evtName,
+             {.st1 = st1, .st2 = st2, .st3 = st3, .v1 = v1, .v2 = v2, .v3 = v3, .v4 = v4, .v5 = v5, .level = level},
+             groups);
 }
 
 void GameAnalytics::LogPlayerEvent(const std::string& evtName, const Slots& slots, const Groups& more) {

@@ -59,6 +59,8 @@ public:
         Fields _jsonFields;
     };
 
+    using Groups = std::vector<Fields>;
+
     explicit GameAnalytics(Services services);
 
     /// While `hasMetaStarted`, the session stops on each pause and on disposal, and starts again on each resume.
@@ -137,6 +139,10 @@ public:
     void LogOfferClickedEvent(const std::string& placementName, const std::string& offerName) override;
 
     // Everything else
+    /// Sends a standard record whose first five value slots are filled, with exactly these groups.
+    void CustomLogEvent(const std::string& evtName, const std::string& st1, const std::string& st2,
+                        const std::string& st3, const std::string& level, const std::string& v1, const std::string& v2,
+                        const std::string& v3, const std::string& v4, const std::string& v5, const Groups& groups);
     void LogTutorialEvent(const std::string& tutorialId, const std::string& stepId) override;
     void LogReplayFail(const std::string& description) override;
     void LogReplayShown() override;
@@ -146,9 +152,8 @@ public:
 private:
     /// The general slots of a record, whose meaning depends on the event.
     struct Slots {
-        std::string st1, st2, st3, v1, v2, v3, v4, level;
+        std::string st1, st2, st3, v1, v2, v3, v4, v5, level;
     };
-    using Groups = std::vector<Fields>;
 
     /// Sends the slots with exactly these groups.
     void LogEvent(const std::string& evtName, const Slots& slots, const Groups& groups);

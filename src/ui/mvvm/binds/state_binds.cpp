@@ -74,6 +74,8 @@ public:
         _isBound = false;
         _delay = 0;
         _group = &Base::Deref(OrOwn(targetCanvasGroup));
+        // A plain value is shown once and left alone; only a stream is followed and faded.
+        if (property().Is<bool>()) return ForceState(property().As<bool>(viewModel) != invert);
         FollowUnguarded(
             Bools(property(), viewModel), this, container,
             [](ActivityCanvasGroupAnimatedBind& self, bool value) { self._isActive = value != self.invert; });
@@ -91,7 +93,10 @@ private:
         CanvasGroupAspects{false, interactable, blocksRaycasts}.Apply(*_group, _isActive);
     }
 
-    void ForceState() const { CanvasGroupAspects{alpha, interactable, blocksRaycasts}.Apply(*_group, _isActive); }
+    void ForceState() const { ForceState(_isActive); }
+    void ForceState(bool isShown) const {
+        CanvasGroupAspects{alpha, interactable, blocksRaycasts}.Apply(*_group, isShown);
+    }
 
     void UpdateAlpha(float deltaTime) {
         const bool isFull = _group->alpha() >= alphaMax;

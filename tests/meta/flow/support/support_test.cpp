@@ -1,4 +1,6 @@
 #include "base/rx/rx.h"
+#include "content/records/records.h"
+#include "engine/device/preferences.h"
 #include "meta/flow/support/customer_queue_presets.h"
 #include "meta/flow/support/heartbeat.h"
 #include "rules/game_analytics_dummy.h"
@@ -46,9 +48,69 @@ TEST_F(FlowSupport, AQueuePresetIsKeptOnlyWhileItIsKnown) {
     EXPECT_EQ(queue[0].itemTier, 3);
     EXPECT_EQ(queue[1].customerRefIdString, "baker");
 
-    Presets::RemoveKnownPreset("rush");
+    EXPECT_TRUE(Presets::RemoveKnownPreset("rush"));
     Presets::AddKnownPreset("rush");
     EXPECT_TRUE(Presets::GetPresetData("rush").value().customers.empty());
+}
+
+TEST_F(FlowSupport, TheKnownPresetsAreListedWholeIdsBetweenBars) {
+    using Presets = CustomerQueuePresetUtility;
+    Presets::AddKnownPreset("a");
+    Presets::AddKnownPreset("b");
+    EXPECT_EQ(Engine::Preferences::GetString("CQ_presetList"), "|a|b");
+    EXPECT_THAT(Presets::ListKnownPresets(), ElementsAre("a", "b"));
+    EXPECT_TRUE(Presets::SavePresetData({}, "a"));
+    EXPECT_TRUE(Presets::RemoveKnownPreset("a"));
+    EXPECT_FALSE(Engine::Preferences::HasKey(Presets::FormatPresetToPrefId("a")));
+    EXPECT_TRUE(Presets::RemoveKnownPreset("zz"));
+    EXPECT_THAT(Presets::ListKnownPresets(), ElementsAre("b"));
+
+    Presets::RemoveKnownPreset("b");
+    Presets::AddKnownPreset("ab");
+    EXPECT_FALSE(Presets::IsPresetKnown("a"));
+    EXPECT_TRUE(Presets::IsPresetKnown("ab"));
+}
+
+TEST_F(FlowSupport, AQueuePresetIsEditedInPlaceAndPositionsPastTheEndAppendOrChangeNothing) {
+    using Presets = CustomerQueuePresetUtility;
+    using Queue = Presets::CustomerQueueData;
+    Vyx::Portable::Reference::CustomerRef cook;
+    cook.id = std::string("cook");
+    Vyx::Portable::Reference::WareQualityRef shiny;
+    shiny.id = std::string("shiny");
+    const Presets::Entry entry{cook, 4, 2, 5, shiny};
+    const auto ids = [](const Queue& queue) {
+        std::vector<std::string> names;
+        for (const auto& customer : queue.customers) names.push_back(customer.customerRefIdString);
+        return names;
+    };
+    const Queue three{{{"a", "", 1, 0, 1}, {"b", "", 1, 0, 1}, {"c", "", 1, 0, 1}}};
+
+    struct Case {
+        std::function<Queue&(Queue&)> edit;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {[&](Queue& q) -> Queue& { return Presets::InsertPresetData(q, 5, entry); }, {"a", "b", "c", "cook"}},
+        {[&](Queue& q) -> Queue& { return Presets::InsertPresetData(q, 1, entry); }, {"a", "cook", "b", "c"}},
+        {[&](Queue& q) -> Queue& { return Presets::ModifyPresetData(q, 1, entry); }, {"a", "cook", "c"}},
+        {[&](Queue& q) -> Queue& { return Presets::ModifyPresetData(q, 3, entry); }, {"a", "b", "c", "cook"}},
+        {[&](Queue& q) -> Queue& { return Presets::RemovePresetDataEntry(q, 3); }, {"a", "b", "c"}},
+        {[&](Queue& q) -> Queue& { return Presets::RemovePresetDataEntry(q, 0); }, {"b", "c"}},
+    };
+    for (const Case& edit : cases) {
+        Queue preset = three;
+        EXPECT_EQ(&edit.edit(preset), &preset);
+        EXPECT_EQ(ids(preset), edit.expected);
+    }
+
+    Queue preset = three;
+    const auto& written = Presets::ModifyPresetData(preset, 0, entry).customers.at(0);
+    EXPECT_EQ(written.itemQualityIdString, "shiny");
+    EXPECT_EQ(written.customerLevel, 4);
+    EXPECT_EQ(written.itemCategoryIndex, 2);
+    EXPECT_EQ(written.itemTier, 5);
+    EXPECT_EQ(preset.customers.size(), 3u);
 }
 
 }  // namespace

@@ -199,6 +199,14 @@ TEST_F(GameEvents, ARecordBuiltSlotBySlotKeepsItsOwnKeys) {
     EXPECT_THAT(Sent(), ElementsAre("custom st1=a st2=b st3=c v=d level=e"));
 }
 
+TEST_F(GameEvents, ACustomRecordFillsFiveValueSlotsAndTakesItsLevelBeforeThem) {
+    game->CustomLogEvent("custom", "a", "b", "c", "lvl", "1", "2", "3", "4", "5", {{{"x", "9"}}});
+    const Record& record = sender->records.back();
+    for (const char* empty : {"v6", "v7", "v8", "v9", "v10"}) EXPECT_EQ(record.At(empty).ToString(), "") << empty;
+    EXPECT_EQ(Base::Join(" ", LastFields().Keys()), "x");
+    EXPECT_THAT(Sent(), ElementsAre("custom st1=a st2=b st3=c v1=1 v2=2 v3=3 v4=4 v5=5 level=lvl"));
+}
+
 TEST_F(GameEvents, FlatEventsAreSentOnlyWhereTheConfigurationAsks) {
     game->LogChestStartUnlock("slot", "chest");
     EXPECT_THAT(Sent(), IsEmpty());
