@@ -77,6 +77,21 @@ TEST_F(Customers, TheLastLevelHasAFullBarAndNoPrice) {
     EXPECT_FALSE(app.IsShown("Offer"));
 }
 
+TEST_F(Customers, TheBarTakesTheFirstColourOnceThePointsSufficeOrTheLastLevelIsReached) {
+    struct Case {
+        CustomerState farmer;
+        const char* html;
+    };
+    // The shipped colours are "#6CC24A" for enough points and "#48AEE6" for too few.
+    for (const Case& each : {Case{{}, "48AEE6FF"}, Case{{.relationshipPoints = 1000}, "6CC24AFF"},
+                             Case{{.relationshipLevel = 4}, "6CC24AFF"}}) {
+        OpenPage(each.farmer, 0);
+        const auto card = page->items()->At(IndexOf("farmer"));
+        EXPECT_EQ(card->relationshipBarColor().ToProperty().AddTo(owned).value().ToHtml(), each.html)
+            << each.farmer.relationshipPoints << " points at level " << each.farmer.relationshipLevel;
+    }
+}
+
 TEST_F(Customers, ALockedCardNamesItsDayAndCannotBeSelected) {
     OpenPage({}, 0);
     for (const char* id : {"grandpa", "singer"}) {
