@@ -179,6 +179,25 @@ TEST_F(Http, AStalledRequestTimesOutOnTheLoopsClockOrIsAborted) {
     EXPECT_TRUE(patient->done().IsCompleted());
 }
 
+TEST_F(Http, ARequestRunsFromItsStartUntilItEndsInWhicheverState) {
+    server.Reply("/slow", {.fault = Fault::Stall});
+    const int before = WebRequest::runningCount();
+    const auto stalled = WebRequest::Send({server.url("/slow")});
+    const auto answered = WebRequest::Send({server.url("/missing")});
+    const auto timed = WebRequest::Send({.url = server.url("/slow"), .timeout = TimeSpan::FromSeconds(1)});
+    std::optional<WebRequest> dropped(WebRequestOptions{server.url("/slow")});
+    EXPECT_EQ(WebRequest::runningCount(), before + 4);
+    ASSERT_TRUE(PumpUntil([&] { return answered->isDone(); }));
+    EXPECT_EQ(WebRequest::runningCount(), before + 3);
+    loop.Jump(TimeSpan::FromSeconds(1));
+    EXPECT_EQ(timed->state(), WebRequestState::TimedOut);
+    EXPECT_EQ(WebRequest::runningCount(), before + 2);
+    dropped.reset();
+    EXPECT_EQ(WebRequest::runningCount(), before + 1);
+    stalled->Abort();
+    EXPECT_EQ(WebRequest::runningCount(), before);
+}
+
 TEST_F(Http, EveryRequestGivesUpOnAServerThatFallsSilentUnlessItsCallerTakesThatAway) {
     server.Reply("/slow", {.fault = Fault::Stall});
     const auto plain = WebRequest::Send({server.url("/slow")});
