@@ -555,8 +555,9 @@ TEST_F(Sockets, AMessageLongerThanAllowedEndsTheSocket) {
 TEST_F(Sockets, PingsBesideAnUnfinishedMessageComeAFramesShareAtATimeAndMayNotPileUp) {
     Open({.url = server.socketUrl(), .maxWaitingMessages = 2});
     const auto peer = server.WaitForSocket();
-    ASSERT_TRUE(PumpUntil([&] { return socket->isOpen(); }));
-    loop.Frames(1);
+    // The socket counts as open a moment before its thread hands over the event that says so.
+    ASSERT_TRUE(PumpUntil([&] { return !events.empty(); }));
+    ASSERT_THAT(events, ElementsAre("open"));
     // The first part of a message, and pings that the client answers but cannot hold back.
     peer->SendRaw("\x01\x02hi");
     for (int i = 0; i < 5; ++i) peer->SendPing();
