@@ -308,6 +308,9 @@ TEST_F(SaveAndPrevious, FilesAndDigestsSwappedByHandLoseNothing) {
         // Each file whole with its digest, the newer one in the previous one's place.
         {"the save and the previous version swapped",
          [&](const Path& at) { swap(at(""), at(".previous")), swap(at(".digest"), at(".previous.digest")); }, 0, false},
+        // The save's digest tells that the previous version was written after it, and that one goes on.
+        {"the save and the previous version swapped, their digests not",
+         [&](const Path& at) { swap(at(""), at(".previous")); }, 1, false},
         {"the save's digest a copy of the previous one's",
          [&](const Path& at) { File::WriteAllText(at(".digest"), File::ReadAllText(at(".previous.digest"))); }, 1,
          true},
@@ -332,7 +335,7 @@ TEST_F(SaveAndPrevious, FilesAndDigestsSwappedByHandLoseNothing) {
         change.damage([&](const char* suffix) { return Beside(suffix); });
         // A file goes on in each case, so the previous version is the one to keep, unless it is the one that goes on.
         const std::string previous = File::ReadAllText(Beside(".previous"));
-        const bool isPreviousGoingOn = File::ReadAllText(Beside("")) == previous;
+        const bool isPreviousGoingOn = File::ReadAllText(Beside("")) == previous || previous == originals[0].second;
         told.clear();
         Launch();
         EXPECT_EQ(Progress(), change.progress) << change.name;
@@ -346,6 +349,44 @@ TEST_F(SaveAndPrevious, FilesAndDigestsSwappedByHandLoseNothing) {
         }
         EXPECT_EQ(Progress(), change.progress) << change.name;
         EXPECT_TRUE(isPreviousGoingOn || IsKept(previous)) << change.name;
+    }
+}
+
+TEST_F(SaveAndPrevious, ADigestThatNamesTheFileVouchesForItInAnyLayoutAndBesideEitherFile) {
+    const auto rewrite = [&](const char* suffix, const std::function<std::string(std::string)>& change) {
+        return [=, this] { File::WriteAllText(Beside(suffix), change(File::ReadAllText(Beside(suffix)))); };
+    };
+    const auto upper = [](std::string text) {
+        std::ranges::transform(text, text.begin(), [](char c) { return char(std::toupper(c)); });
+        return text;
+    };
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"line ends of two bytes",
+         rewrite(".digest", [](std::string text) { return Base::Replace(text, "\n", "\r\n"); })},
+        {"a byte order mark", rewrite(".digest", [](std::string text) { return "\xEF\xBB\xBF" + text; })},
+        {"capitals", rewrite(".digest", upper)},
+        {"spaces around the lines",
+         rewrite(".digest", [](std::string text) { return " " + Base::Replace(text, "\n", "\t \n") + " \n"; })},
+        {"the digests swapped",
+         [&] {
+             const std::string digest = File::ReadAllText(Beside(".digest"));
+             File::WriteAllText(Beside(".digest"), File::ReadAllText(Beside(".previous.digest")));
+             File::WriteAllText(Beside(".previous.digest"), digest);
+         }},
+    };
+    for (const auto& [name, change] : cases) {
+        Restore();
+        change();
+        told.clear();
+        Launch();
+        EXPECT_EQ(Progress(), 1) << name;
+        EXPECT_TRUE(told.empty()) << name;
+        protocol->PurchaseLives(1).Result();
+        // The save that went on is the previous version now, and would go on were the save damaged.
+        File::WriteAllText(path, "{");
+        Launch();
+        EXPECT_EQ(Progress(), 1) << name;
+        EXPECT_EQ(told, std::vector<std::optional<Base::DateTime>>{saveTime}) << name;
     }
 }
 
