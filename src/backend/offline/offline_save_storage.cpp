@@ -241,7 +241,13 @@ fs::path OfflineSaveStorage::PathOf(Source source) { return source == Source::Sa
 
 std::shared_ptr<GameState> OfflineSaveStorage::Read(Source source) {
     const fs::path file = PathOf(source);
-    std::string text = SaveFile::ReadAllText(file, SaveFileUtility::TextEncoding::Utf8, MaxSaveBytes);
+    std::string text;
+    try {
+        text = SaveFile::ReadAllText(file, SaveFileUtility::TextEncoding::Utf8, MaxSaveBytes);
+    } catch (const Base::UnauthorizedAccessException& failure) {
+        // Whole or not, the file is out of the game's reach until its owner lets it read it.
+        throw ForbiddenSaveException(failure.message());
+    }
     const fs::path other = PathOf(source == Source::Save ? Source::Previous : Source::Save);
     const std::string digest = Base::Md5Hex(text);
     const Digests digests = ReadDigests(file);

@@ -20,6 +20,8 @@ namespace Qev::Jub::Meta::Protocol {
 
 /// A save that a newer version of the game wrote, which this one can neither play nor write over.
 BASE_DECLARE_EXCEPTION(NewerSaveException, Base::Exception, "The save was written by a newer version of the game.");
+/// A save that the game may not read, as when another user owns it. It tells nothing of what the file holds.
+BASE_DECLARE_EXCEPTION(ForbiddenSaveException, Base::Exception, "The game may not read its save.");
 
 /// Where the offline game survives between runs. Beside the save it keeps the version before it, so that a save that
 /// was damaged on the disk costs the player only what they did last. No file is written over that was neither read
@@ -30,7 +32,8 @@ public:
 
     /// The save, or the previous version where the digests show that one written after it, as when the two were
     /// swapped by hand. Throws `Base::FileNotFoundException` when there is no save, `NewerSaveException` when a newer
-    /// version of the game wrote it, and another error when it is unusable or damaged. A save whose digest is lost,
+    /// version of the game wrote it, `ForbiddenSaveException` when the game may not read it, and another error when it
+    /// is unusable or damaged. A save whose digest is lost,
     /// garbled or cannot be read is read all the same.
     virtual std::shared_ptr<Qaz::Portable::GameState> Load() = 0;
     /// The other of the two, older than what `Load` reads: usually the version that the save replaced. Throws like

@@ -390,6 +390,71 @@ TEST_F(SaveAndPrevious, ADigestThatNamesTheFileVouchesForItInAnyLayoutAndBesideE
     }
 }
 
+TEST_F(SaveAndPrevious, ASaveThatTheGameMayNotReadFailsTheStartAndStaysAsItIs) {
+    using Path = std::function<std::filesystem::path(const char*)>;
+    const auto listing = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& file : std::filesystem::directory_iterator(path.parent_path())) {
+            files[file.path().filename().string()] = File::ReadAllText(file.path());
+        }
+        return files;
+    };
+    // As after a run by another user: the files are theirs. The superuser reads whatever the permissions say, so the
+    // game runs as nobody in a child then, with the folder and all else in it its own.
+    const auto isRefused = [&](const std::filesystem::path& file) {
+        if (geteuid() != 0) {
+            std::filesystem::permissions(file, {});
+            try {
+                Launch();
+            } catch (const ForbiddenSaveException&) {
+                return true;
+            }
+            return false;
+        }
+        for (const auto& each : std::filesystem::recursive_directory_iterator(folders.root())) {
+            EXPECT_EQ(lchown(each.path().c_str(), 65534, 65534), 0);
+        }
+        EXPECT_EQ(chown(folders.root().c_str(), 65534, 65534), 0);
+        EXPECT_EQ(chown(file.c_str(), 0, 0), 0);
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        const pid_t child = fork();
+        if (child == 0) {
+            int outcome = 2;
+            if (setgid(65534) == 0 && setuid(65534) == 0) {
+                try {
+                    Launch();
+                } catch (const ForbiddenSaveException&) {
+                    outcome = 0;
+                } catch (...) {
+                    outcome = 1;
+                }
+            }
+            _exit(outcome);
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    const std::pair<const char*, std::function<void(const Path&)>> cases[] = {
+        {"", [](const Path&) {}},
+        {".previous", [](const Path& at) { File::WriteAllText(at(""), "{"); }},
+    };
+    for (const auto& [forbidden, damage] : cases) {
+        Restore();
+        damage([&](const char* suffix) { return Beside(suffix); });
+        const auto before = listing();
+        told.clear();
+        EXPECT_TRUE(isRefused(Beside(forbidden))) << forbidden;
+        EXPECT_EQ(listing(), before) << forbidden;
+        EXPECT_TRUE(told.empty()) << forbidden;
+        // Once the game may read it, it goes on.
+        std::filesystem::permissions(Beside(forbidden),
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        Launch();
+        EXPECT_EQ(Progress(), forbidden[0] ? 0 : 1) << forbidden;
+    }
+}
+
 TEST_F(SaveAndPrevious, APipeInPlaceOfTheSaveIsSetAsideAtOnceAndTheOneBeforeItGoesOn) {
     File::Delete(path);
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
