@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Testing {
@@ -130,21 +132,23 @@ std::string OnAReadOnlyDisk(const std::function<std::string()>& work) {
     }
     const int error = errno;
     close(ends[1]);
+    if (child < 0) {
+        close(ends[0]);
+        throw std::runtime_error(std::string("fork: ") + std::strerror(error));
+    }
     std::string said;
     char buffer[4096];
-    for (ssize_t count; child > 0 && (count = read(ends[0], buffer, sizeof buffer)) != 0;) {
-        if (count > 0)
-            said.append(buffer, static_cast<size_t>(count));
-        else if (errno != EINTR)
-            break;
+    for (ssize_t count; (count = read(ends[0], buffer, sizeof buffer)) != 0;) {
+        if (count < 0 && errno != EINTR) break;
+        if (count > 0) said.append(buffer, static_cast<size_t>(count));
     }
     close(ends[0]);
-    if (child < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(error));
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!WIFEXITED(status))
+    if (!WIFEXITED(status)) {
         throw std::runtime_error("the child on a read-only disk died of signal " + std::to_string(WTERMSIG(status)));
+    }
     if (WEXITSTATUS(status) != 0) throw std::runtime_error("the child on a read-only disk failed: " + said);
     return said;
 }
