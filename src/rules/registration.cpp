@@ -78,6 +78,12 @@ void DescribeClientEvents() {
     DESCRIBE_CLASS(scope, MatchAbortedEvent).Json().FIELDS(reason, code, gameplayAddress);
 }
 
+/// The days as the calendar names them, so that the rules' enum queries can place a day in the week.
+void DescribeCalendar() {
+    using Base::DayOfWeek;
+    DESCRIBE_ENUM("System", DayOfWeek).CONSTANTS(Sunday, Monday, Tuesday, Wednesday, Thursday, Friday, Saturday);
+}
+
 }  // namespace
 
 void RegisterRulesTypes() {
@@ -86,6 +92,7 @@ void RegisterRulesTypes() {
     DescribeGameState();
     DescribeAnswers();
     DescribeClientEvents();
+    DescribeCalendar();
     Vyx::Portable::Datapackets::RegisterPacketTypes();
 }
 

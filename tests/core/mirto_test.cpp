@@ -162,6 +162,9 @@ TEST(Assertion, FormatsOnlyOnFailure) {
     Assertion::Check(true, "{broken");
     EXPECT_THAT([] { Assertion::Check(false, "No {0}", "coins"); },
                 testing::ThrowsMessage<Exceptions::RuntimeException>(testing::StrEq("No coins")));
+    EXPECT_THAT([] { Assertion::Check(false); },
+                testing::ThrowsMessage<Exceptions::RuntimeException>(testing::IsEmpty()));
+    EXPECT_THROW(Assertion::Check(false, "{broken"), Base::FormatException);
 }
 
 enum class Size { Unknown = -1, Large = 9, Small = 2 };
@@ -179,6 +182,13 @@ TEST(Reflection, AnswersForRunTimeTypesAndEnums) {
     EXPECT_FALSE(Reflection::IsInstanceOf(Reflection::GetTypeInfo<Ware>(), std::shared_ptr<Ware>()));
     EXPECT_THAT(Enums::GetEnumValues<Size>(), ElementsAre(Size::Small, Size::Large, Size::Unknown));
     EXPECT_EQ(Enums::GetFieldIndex(Size{5}), -1);
+
+    const Base::Type& ware = Reflection::GetTypeInfo<Ware>();
+    const Base::Type& loafType = Reflection::GetTypeInfo<Loaf>();
+    EXPECT_THAT((std::vector{Reflection::IsAssignableFrom(ware, ware), Reflection::IsAssignableFrom(ware, loafType),
+                             Reflection::IsAssignableFrom(loafType, ware)}),
+                ElementsAre(true, true, false));
+    EXPECT_THROW(Reflection::GetTypeInfo(std::shared_ptr<Ware>()), Base::NullReferenceException);
 }
 
 }  // namespace

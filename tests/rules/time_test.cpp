@@ -1,3 +1,4 @@
+#include "core/mirto/reflection.h"
 #include "support/content/content.h"
 #include "support/rules/rules_fixture.h"
 
@@ -47,6 +48,14 @@ TEST_F(Time, DifferencesTruncateTowardZeroAndRangeErrorsThrow) {
     EXPECT_EQ(time.MillisecondsOfUnixEpoch(epoch - 1500us), -1);
     EXPECT_EQ(time.DaysDifference(epoch - 25h, epoch), -1);
     EXPECT_THROW(time.FromMillisecondsOfUnixEpoch(INT64_MAX), Base::ArgumentOutOfRangeException);
+}
+
+TEST_F(Time, TheDaysOfTheWeekArePlacedFromSunday) {
+    using Vyx::Mirto::Core::Enums;
+    EXPECT_EQ(Enums::GetFieldIndex(Base::DayOfWeek::Sunday), 0);
+    EXPECT_EQ(Enums::GetFieldIndex(Base::DayOfWeek::Wednesday), 3);
+    EXPECT_EQ(Enums::GetFieldIndex(Base::DayOfWeek::Saturday), 6);
+    EXPECT_EQ(Enums::GetFieldIndex(Base::DayOfWeek(7)), -1);
 }
 
 constexpr std::string_view Periods = R"(

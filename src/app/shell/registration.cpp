@@ -81,7 +81,7 @@ void DescribeViews() {
     DESCRIBE_CLASS("Qev.Qaz.UI.Root", CameraView).FIELDS(uiCamera, postEffect, frontCamera);
     DESCRIBE_CLASS(ui, StoryDialogAnimatorCallback).METHODS(StoryDialogCallback);
     DESCRIBE_CLASS(ui, StoryDialogAnimatorCallbackBind).FIELDS(propertyName, animatorCallback);
-    DESCRIBE_CLASS(meta, HintView).FIELDS(eventReciever, completeEventName);
+    DESCRIBE_CLASS(meta, HintView).FIELDS(eventReciever, completeEventName, bubble);
     DESCRIBE_CLASS(meta, MetaTutorialMessageView).FIELDS(childParent, prefix);
     DESCRIBE_CLASS(meta, ScrollThresholdsView).FIELDS(scrollRect, buttonPower);
     DESCRIBE_CLASS(ui, GridLayoutWithFillerChildList).Field("template", &Self::fillerTemplate);

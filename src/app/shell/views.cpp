@@ -174,6 +174,20 @@ void HintView::Bind(const std::shared_ptr<HintViewModelBase>& hint, ITypedBinder
     eventReciever->ObserveAnimationEvent(completeEventName).Subscribe([hint] { hint->Hide(); }).AddTo(container);
 }
 
+// The newest hints matter most: an old one is neither squeezed nor left half off the screen.
+void HintView::OnLateUpdate() {
+    if (_isPushedOut || !eventReciever || !bubble) return;
+    const Engine::Canvas* canvas = sceneObject().GetComponentInParent<Engine::Canvas>();
+    if (!canvas) return;
+    // Where the layout of this frame, with a hint added in it, will draw the bubble.
+    Engine::Canvas::ForceUpdateCanvases();
+    const Engine::RectTransform& screen = canvas->rootCanvas().transform();
+    if (Engine::RectUtility::RelativeRect(*bubble, screen).yMax() <= screen.rect().yMax()) return;
+    _isPushedOut = true;
+    bubble->sceneObject().SetActive(false);
+    eventReciever->OnAnimationEvent(completeEventName);
+}
+
 void MetaTutorialMessageView::Bind(const std::shared_ptr<MetaTutorialMessageViewModel>& message, ITypedBinder& binder,
                                    Bindings& container) {
     container.Add(

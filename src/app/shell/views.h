@@ -117,14 +117,22 @@ class StoryDialogAnimatorCallbackBind final
 
 namespace Meta {
 
-/// Hides its hint on an event of its animation.
+/// Hides its hint on an event of its animation, or as soon as newer hints push its bubble past the top of the screen.
 class HintView final : public Vyx::RxMvvm::View<HintViewModelBase> {
 public:
     Engine::Handle<Qev::UI::AnimationEventReciever> eventReciever;
     std::string completeEventName = "onComplete";
+    /// What must not pass the top of the screen.
+    Engine::Handle<Engine::RectTransform> bubble;
 
     void Bind(const std::shared_ptr<HintViewModelBase>& hint, Vyx::RxMvvm::ITypedBinder& binder,
               Vyx::RxMvvm::Bindings& container) override;
+
+protected:
+    void OnLateUpdate() override;
+
+private:
+    bool _isPushedOut = false;
 };
 
 /// Shows its view model again, in the template that the prefix and the view model's context name.

@@ -8,6 +8,8 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
+
 namespace Engine {
 namespace {
 
@@ -27,6 +29,8 @@ CURLM* Multiplexer() {
 }
 
 constexpr std::string_view LogDivision = "WebRequest";
+
+std::atomic<int> running = 0;
 
 /// The method and the address without its query, which may hold what a log must not.
 std::string Described(const WebRequestOptions& options) {
@@ -286,11 +290,17 @@ WebRequest::WebRequest(WebRequestOptions options)
       _transfer(std::make_unique<Transfer>(_options, CheckedUrl(_options))),
       _startTime(Base::FrameLoop::Current().Now(Base::TimeBase::Real)),
       _movedAt(_startTime),
-      _windowStart(_startTime) {}
+      _windowStart(_startTime) {
+    ++running;
+}
 
-WebRequest::~WebRequest() = default;
+WebRequest::~WebRequest() {
+    if (!isDone()) --running;
+}
 
 void WebRequest::Abort() { Finish(WebRequestState::Aborted, "Request aborted"); }
+
+int WebRequest::runningCount() { return running; }
 
 std::string WebRequest::error() const {
     if (!_error.empty() || !isHttpError()) return _error;
@@ -406,6 +416,7 @@ std::exception_ptr WebRequest::failure() const {
 
 void WebRequest::Finish(WebRequestState state, std::string error, WebRequestFault fault) {
     if (isDone()) return;
+    --running;
     _state = state;
     _fault = fault;
     _error = std::move(error);

@@ -82,6 +82,8 @@ public:
     Async::Task<void> done() const { return _done.task(); }
     /// Ends it at once, unless it is done.
     void Abort();
+    /// How many requests of the process are running now.
+    static int runningCount();
 
     /// 0 until an answer arrives.
     int responseCode() const { return _responseCode; }

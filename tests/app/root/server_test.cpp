@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "delivery/packing/bundle_packer.h"
 #include "engine/assets/resources.h"
+#include "engine/net/web_request.h"
 #include "engine/ui/label.h"
 #include "foundation/json/content/game_codecs.h"
 #include "foundation/localization/localization.h"
@@ -78,16 +79,18 @@ protected:
         host.Handle([](const Testing::LoopbackRequest&) { return Testing::LoopbackReply(); });
     }
 
-    /// The clock runs no faster than real time, or requests would time out.
+    /// The requests are awaited in real time, and the clock moves only between them, so that none times out unasked.
     void WaitUntilShown(const char* path) {
-        ASSERT_TRUE(Testing::PumpUntil([&] {
-            app->Advance(std::chrono::milliseconds(1));
-            return app->IsShown(path);
-        })) << path;
+        ASSERT_TRUE(Testing::AdvanceBetweenRequests(*app, [&] { return app->IsShown(path); })) << path;
+    }
+    /// Until the old meta game has gone, which is a frame after the loading screen comes.
+    void WaitUntilReloading() {
+        ASSERT_TRUE(Testing::AdvanceBetweenRequests(
+            *app, [&] { return app->IsShown("Loading") && !app->IsShown("LandingScreen"); }));
     }
     void Restart() {
         rootScope().Resolve<DoSoftRestart>()();
-        WaitUntilShown("Loading");
+        WaitUntilReloading();
     }
 
     std::optional<ServerProtocolType> protocol;
@@ -137,21 +140,22 @@ TEST_F(BootFromServer, AStartUpDownloadThatDripsEndsInTheNoConnectionDialogWithI
             const auto requests = server->RequestsTo(path);
             return !requests.empty() && requests.back().method == "GET";
         };
-        ASSERT_TRUE(Testing::PumpUntil([&] {
-            app->Advance(std::chrono::milliseconds(1));
-            return isAsked();
-        }));
+        ASSERT_TRUE(Testing::AdvanceBetweenRequests(*app, isAsked));
 
-        // A byte every five seconds.
+        // A byte every five seconds. The clock moves only while the dripping download is the one request under way:
+        // any other is awaited in real time, so that the pause strikes none of them.
+        const auto onlyTheDripRuns = [] { return Engine::WebRequest::runningCount() <= 1; };
         const Base::TimeSpan start = now();
         while (!app->IsShown("FatalError") && now() - start < std::chrono::minutes(2)) {
             const int dripped = server->drippedBytes();
             server->Resume();
             // Unless the download has ended, and nobody asks for a byte.
-            static_cast<void>(Testing::PumpUntil(
-                [&, frames = 0]() mutable { return server->drippedBytes() > dripped || ++frames > 100; }));
-            for (int step = 0; step < 50 && !app->IsShown("FatalError"); ++step)
+            ASSERT_TRUE(Testing::PumpUntil(
+                [&] { return server->drippedBytes() > dripped || Engine::WebRequest::runningCount() == 0; }));
+            for (int step = 0; step < 50 && !app->IsShown("FatalError"); ++step) {
+                ASSERT_TRUE(Testing::PumpUntil(onlyTheDripRuns));
                 app->Advance(std::chrono::milliseconds(100));
+            }
         }
         EXPECT_GE(now() - start, std::chrono::seconds(30));
         EXPECT_LE(now() - start, std::chrono::seconds(31));
@@ -266,7 +270,7 @@ TEST_F(BootFromServer, AnOnlineSessionReachesTheMenuAndARefusalShowsOneDialog) {
     Settle();
     EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "Fresh delivery");
     app->Tap("Buttons");
-    WaitUntilShown("Loading");
+    WaitUntilReloading();
     WaitUntilShown("LandingScreen");
     EXPECT_EQ(server->RequestsTo("/auth").size(), 2u);
 }

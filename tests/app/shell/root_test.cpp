@@ -339,6 +339,39 @@ TEST_F(Shell, HintsShownInQuickSuccessionStandApartAndEachGoesAtTheEndOfItsOwnAn
     EXPECT_TRUE(shown[1]->IsDisposed());
 }
 
+// Hints shown faster than they go keep their size, and never stand past the top of the window: there the oldest goes.
+TEST_F(Shell, CrowdedHintsKeepTheirSizeAndTheOldestGoesBeforeItPassesTheTop) {
+    const auto show = scope->Resolve<ShowTextHint>();
+    constexpr auto Text = "Nobody waits for bread yet, so there is nothing to sell.";
+    for (const auto& [width, height] : {std::pair{360, 640}, {1280, 800}, {1920, 1080}}) {
+        SCOPED_TRACE(Base::Format("{0}x{1}", width, height));
+        app.Resize(width, height);
+        Settle();
+        show(Text);
+        app.Advance(500ms);
+        ASSERT_EQ(Testing::ShownHints().size(), 1u);
+        const float alone = Testing::ShownHints().front()->transform().rect().height;
+
+        for (int shown = 1; shown < 6; ++shown) {
+            app.Advance(150ms);
+            show(Text);
+        }
+        for (int frame = 0; root->hints()->Count() > 0; ++frame) {
+            ASSERT_LT(frame, 600);
+            app.Frames();
+            for (const Engine::SceneObject* hint : Testing::ShownHints()) {
+                if (!Base::Deref(hint->transform().FindDescendant("Bubble")).sceneObject().activeInHierarchy())
+                    continue;
+                ASSERT_NEAR(hint->transform().rect().height, alone, .5f) << "not squeezed";
+            }
+            const std::vector<Engine::Rect> bubbles = Testing::HintBubbles();
+            for (size_t index = 0; index < bubbles.size(); ++index) {
+                ASSERT_LE(bubbles[index].yMax(), float(height) + .5f) << "hint " << index << " of " << bubbles.size();
+            }
+        }
+    }
+}
+
 TEST_F(Shell, ALockScreenTakesEveryTapButThoseOnALiftedElement) {
     root->EnableUIPostEffect();
     const auto ui = scope->Resolve<IMetaUIModel>();

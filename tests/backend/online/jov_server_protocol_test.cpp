@@ -2,8 +2,6 @@
 
 #include <gmock/gmock.h>
 
-#include <thread>
-
 #include "backend/online/http_operations.h"
 #include "base/file.h"
 #include "base/md5.h"
@@ -84,13 +82,9 @@ protected:
         EXPECT_TRUE(PumpUntil([&] { return task.IsCompleted(); }));
         return task.Result();
     }
-    /// The clock moves only a little in each real millisecond, so that the pauses pass and no request times out.
+    /// The pauses between attempts pass on the clock, and the requests are awaited in real time.
     void AwaitThroughRetries(const Async::Task<>& task) {
-        EXPECT_TRUE(PumpUntil([&] {
-            std::this_thread::sleep_for(1ms);
-            loop.Frames(2);
-            return task.IsCompleted();
-        }));
+        EXPECT_TRUE(AdvanceBetweenRequests(loop, [&] { return task.IsCompleted(); }));
         task.Result();
     }
     void StartSession() { Await(OpenSession()); }

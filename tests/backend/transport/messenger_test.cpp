@@ -2,8 +2,6 @@
 
 #include <gmock/gmock.h>
 
-#include <thread>
-
 #include "foundation/json/content/game_codecs.h"
 #include "support/loop/virtual_loop.h"
 #include "support/loopback/loopback_server.h"
@@ -28,13 +26,10 @@ protected:
         if (command.parameters.isNull()) command.parameters = Base::Value::From(Order{{"buns", 2}});
         return messenger->Send(std::move(command));
     }
-    /// Lets the pauses between attempts pass, slowly enough that a request's own time-out is not hit unasked.
-    void Settle(const Async::Task<>& task) {
-        EXPECT_TRUE(PumpUntil([&] {
-            std::this_thread::sleep_for(1ms);
-            loop.Frames(2);
-            return task.IsCompleted();
-        }));
+    /// Waits in real time for the server and the messenger, with the clock still: none of these commands has a pause
+    /// between attempts to wait for, and no time-out may strike a request that a busy machine serves late.
+    void Await(const Async::Task<>& task) {
+        EXPECT_TRUE(PumpUntil([&] { return task.IsCompleted(); }));
     }
 
     LoopbackServer server;
@@ -50,12 +45,12 @@ TEST_F(Messenger, SendsToTheCommandsPathWithTheHeadersThatCallersMayReplace) {
     const auto plain = Send("buy");
     const auto own = Send("sell", {.customHeaders = {{"Content-Type", "text/x-order"}, {TokenHeader, "mine"}}});
     const auto flushed = messenger->Flush();
-    Settle(flushed);
+    Await(flushed);
     EXPECT_TRUE(plain.Result().isNull());
     EXPECT_TRUE(own.IsSucceeded());
 
     tokens->token().Set(std::nullopt);
-    Settle(Send("buy"));
+    Await(Send("buy"));
     const std::vector<LoopbackRequest> requests = server.requests();
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].path, "/buy");
@@ -77,7 +72,7 @@ TEST_F(Messenger, ACommandCancelledWhileItWaitsIsNeverSent) {
     server.WaitForRequests(1);
     source.Cancel();
     server.Resume();
-    Settle(second.Settled());
+    Await(second.Settled());
     EXPECT_TRUE(first.IsSucceeded());
     EXPECT_TRUE(second.IsCanceled());
     EXPECT_TRUE(server.RequestsTo("/second").empty());
@@ -91,9 +86,9 @@ TEST_F(Messenger, ARefusalFailsWhatWaitsBehindItButNotWhatComesLater) {
         [&](const std::exception_ptr& error) { latched.push_back(Base::Describe(error)); }));
     server.Reply("/gone", {404});
     const auto refused = Send("gone"), behind = Send("buy");
-    Settle(behind.Settled());
+    Await(behind.Settled());
     const auto later = Send("buy");
-    Settle(later.Settled());
+    Await(later.Settled());
 
     EXPECT_THAT(Base::Describe(refused.error()), testing::HasSubstr("Fatal error, Jov "));
     EXPECT_THAT(Base::Describe(behind.error()), testing::HasSubstr("Encountered critical error"));
@@ -126,7 +121,7 @@ TEST_F(Messenger, AnAnswerThatIsNoReplyIsRefusedWithoutSendingTheCommandAgain) {
         server.Reply("/buy", {200, body});
         const size_t sent = server.RequestsTo("/buy").size();
         const auto reply = Send("buy", {.replyType = &Base::TypeOf<Order>()});
-        Settle(reply.Settled());
+        Await(reply.Settled());
         EXPECT_THAT(Base::Describe(reply.error()), testing::HasSubstr("Refused an answer that is no reply to buy"));
         EXPECT_TRUE(Base::ErrorAs<JovResponseException>(reply.error()));
         EXPECT_EQ(server.RequestsTo("/buy").size(), sent + 1);

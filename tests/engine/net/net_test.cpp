@@ -179,6 +179,25 @@ TEST_F(Http, AStalledRequestTimesOutOnTheLoopsClockOrIsAborted) {
     EXPECT_TRUE(patient->done().IsCompleted());
 }
 
+TEST_F(Http, ARequestRunsFromItsStartUntilItEndsInWhicheverState) {
+    server.Reply("/slow", {.fault = Fault::Stall});
+    const int before = WebRequest::runningCount();
+    const auto stalled = WebRequest::Send({server.url("/slow")});
+    const auto answered = WebRequest::Send({server.url("/missing")});
+    const auto timed = WebRequest::Send({.url = server.url("/slow"), .timeout = TimeSpan::FromSeconds(1)});
+    std::optional<WebRequest> dropped(WebRequestOptions{server.url("/slow")});
+    EXPECT_EQ(WebRequest::runningCount(), before + 4);
+    ASSERT_TRUE(PumpUntil([&] { return answered->isDone(); }));
+    EXPECT_EQ(WebRequest::runningCount(), before + 3);
+    loop.Jump(TimeSpan::FromSeconds(1));
+    EXPECT_EQ(timed->state(), WebRequestState::TimedOut);
+    EXPECT_EQ(WebRequest::runningCount(), before + 2);
+    dropped.reset();
+    EXPECT_EQ(WebRequest::runningCount(), before + 1);
+    stalled->Abort();
+    EXPECT_EQ(WebRequest::runningCount(), before);
+}
+
 TEST_F(Http, EveryRequestGivesUpOnAServerThatFallsSilentUnlessItsCallerTakesThatAway) {
     server.Reply("/slow", {.fault = Fault::Stall});
     const auto plain = WebRequest::Send({server.url("/slow")});
@@ -536,8 +555,9 @@ TEST_F(Sockets, AMessageLongerThanAllowedEndsTheSocket) {
 TEST_F(Sockets, PingsBesideAnUnfinishedMessageComeAFramesShareAtATimeAndMayNotPileUp) {
     Open({.url = server.socketUrl(), .maxWaitingMessages = 2});
     const auto peer = server.WaitForSocket();
-    ASSERT_TRUE(PumpUntil([&] { return socket->isOpen(); }));
-    loop.Frames(1);
+    // The socket counts as open a moment before its thread hands over the event that says so.
+    ASSERT_TRUE(PumpUntil([&] { return !events.empty(); }));
+    ASSERT_THAT(events, ElementsAre("open"));
     // The first part of a message, and pings that the client answers but cannot hold back.
     peer->SendRaw("\x01\x02hi");
     for (int i = 0; i < 5; ++i) peer->SendPing();

@@ -69,6 +69,21 @@ protected:
     Camera& camera = Add<Camera>();
 };
 
+TEST_F(Rendering, WhereNoCameraPaintsTheWholeScreenTheFrameStartsBlack) {
+    Show(Square(Color::green));
+    camera.backgroundColor = Color::red;
+    EXPECT_TRUE(ColorsMatch(ColorAt(-40, -40), Color::red));
+    for (const CameraClearMode mode : {CameraClearMode::Depth, CameraClearMode::Nothing}) {
+        camera.clearMode = mode;
+        EXPECT_EQ(ColorAt(-40, -40), Color::black) << "nothing of the frame before stays";
+        EXPECT_TRUE(ColorsMatch(ColorAt(0, 0), Color::green));
+    }
+    camera.clearMode = CameraClearMode::SolidColor;
+    camera.rect = {0, 0, .5f, 1};
+    EXPECT_EQ(ColorAt(40, 0), Color::black) << "a camera that covers part of the screen leaves the rest black";
+    EXPECT_TRUE(ColorsMatch(ColorAt(-40, 0), Color::red));
+}
+
 TEST_F(Rendering, SpritesDrawBySortingOrderThenFromFarToNearInOneCall) {
     auto& nearest = Show(Square(Color::red), {0, 0, -5});
     auto& farthest = Show(Square(Color::green), {0, 0, 5});

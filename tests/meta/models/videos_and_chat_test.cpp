@@ -169,6 +169,29 @@ TEST_F(Chats, TheMergedListCopiesOutInItsOrder) {
     EXPECT_EQ(walked, "1020");
 }
 
+TEST_F(Chats, ASearchByClassPassesOverOtherMessagesAndAListOfNoRoomKeepsNothing) {
+    class Notice final : public IChatMessage {
+    public:
+        explicit Notice(const Channel& channel) : _channel(channel) {}
+        int64_t id() const override { return 9; }
+        Base::DateTime timestamp() const override { return Base::DateTime::FromUnixSeconds(0); }
+        const IChatChannel* channel() const override { return &_channel; }
+
+    private:
+        const Channel& _channel;
+    };
+    ChatMessageCollection messages(scheduler, 3);
+    messages.Add(std::make_shared<Notice>(*team));
+    messages.Add(std::make_shared<Message>(*team, 7, 5));
+    EXPECT_EQ(messages.FindIndex([](const IChatMessage&) { return true; }), 0);
+    EXPECT_EQ(messages.FindIndex<Message>([](const Message&) { return true; }), 1);
+    EXPECT_EQ(messages.FindIndex<Notice>([](const Notice& notice) { return notice.id() == 7; }), -1);
+
+    ChatMessageCollection none(scheduler, 0);
+    none.Add(std::make_shared<Message>(*team, 1, 5));
+    EXPECT_EQ(none.Count(), 0);
+}
+
 class ChatRooms : public Testing::ModelsTest {};
 
 TEST_F(ChatRooms, ARoomSpeaksToTheBackendUnderItsOwnName) {

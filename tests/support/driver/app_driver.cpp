@@ -217,8 +217,8 @@ std::vector<SceneObject*> ShownHints() {
 std::vector<Rect> HintBubbles() {
     std::vector<Rect> bubbles;
     for (const SceneObject* hint : ShownHints()) {
-        bubbles.push_back(
-            AppDriver::ScreenRectOf(Base::Deref(hint->transform().FindDescendant("Bubble")).sceneObject()));
+        const SceneObject& bubble = Base::Deref(hint->transform().FindDescendant("Bubble")).sceneObject();
+        if (bubble.activeInHierarchy()) bubbles.push_back(AppDriver::ScreenRectOf(bubble));
     }
     return bubbles;
 }

@@ -111,7 +111,7 @@ protected:
 
 /// The text hints on the screen, oldest first: the children of the root's list "Hints".
 std::vector<Engine::SceneObject*> ShownHints();
-/// Where the bubbles of those hints are drawn, in their order.
+/// Where the bubbles of those hints are drawn, in their order; a hint that is going may have none.
 std::vector<Engine::Rect> HintBubbles();
 /// What the newest hint says; empty when none is shown.
 std::string NewestHint();

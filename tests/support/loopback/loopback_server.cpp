@@ -3,6 +3,7 @@
 #include "base/encoding.h"
 #include "base/frame_loop.h"
 #include "base/text.h"
+#include "engine/net/web_request.h"
 #include "support/loopback/connection.h"
 
 #include <netinet/in.h>
@@ -20,6 +21,9 @@ namespace Testing {
 namespace {
 
 using namespace std::chrono_literals;
+
+/// For an event of another thread or process. Generous, since a loaded machine may keep a thread waiting for seconds.
+constexpr auto RealTimeLimit = 30s;
 
 LoopbackRequest ReadRequest(Connection& connection) {
     const std::vector<std::string> words = Base::Split(connection.ReadLine(), " ");
@@ -84,7 +88,7 @@ std::string UpgradeReplyTo(const LoopbackRequest& request) {
 }  // namespace
 
 bool PumpUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + RealTimeLimit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(200us);
@@ -93,8 +97,22 @@ bool PumpUntil(const std::function<bool()>& condition) {
     return true;
 }
 
+bool AdvanceBetweenRequests(VirtualLoop& loop, const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + RealTimeLimit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (Engine::WebRequest::runningCount() > 0) {
+            std::this_thread::sleep_for(200us);
+            loop.Tick();
+        } else {
+            loop.Frames(1);
+        }
+    }
+    return true;
+}
+
 bool WaitWithoutFrames(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + RealTimeLimit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(200us);

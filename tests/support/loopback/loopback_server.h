@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/net/network.h"
+#include "support/loop/virtual_loop.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,11 +14,16 @@ namespace Testing {
 
 class Connection;
 
-/// Runs frames of the current loop, moving no clock, until the condition holds. False after ten seconds of real time.
+/// Runs frames of the current loop, moving no clock, until the condition holds. False after 30 seconds of real time.
 [[nodiscard]] bool PumpUntil(const std::function<bool()>& condition);
 /// Waits for the condition without running a frame, so that whatever a client hands to the frame loop stays waiting.
-/// False after ten seconds of real time.
+/// False after 30 seconds of real time.
 [[nodiscard]] bool WaitWithoutFrames(const std::function<bool()>& condition);
+/// Runs frames of `loop` until the condition holds. Its clock moves on by a frame only while no web request runs: a
+/// request is awaited in real time, however long a busy machine takes to serve it, so that no time-out on the loop's
+/// clock strikes it unasked, while whatever the code waits for on that clock between requests still comes in its
+/// time. False after 30 seconds of real time.
+[[nodiscard]] bool AdvanceBetweenRequests(VirtualLoop& loop, const std::function<bool()>& condition);
 
 /// A request as it arrived.
 struct LoopbackRequest {
@@ -136,7 +142,7 @@ public:
     std::vector<LoopbackRequest> RequestsTo(std::string_view path) const;
     /// Every WebSocket that was accepted, oldest first.
     std::vector<std::shared_ptr<LoopbackSocket>> sockets() const;
-    /// These pump frames until there are that many requests, or until there is that socket. They throw after ten
+    /// These pump frames until there are that many requests, or until there is that socket. They throw after 30
     /// seconds.
     void WaitForRequests(size_t count) const;
     std::shared_ptr<LoopbackSocket> WaitForSocket(size_t index = 0) const;

@@ -1,5 +1,6 @@
 #include "base/reflection/describe.h"
 #include "engine/text/font.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "support/stage/stage_fixture.h"
@@ -99,6 +100,40 @@ TEST_F(Binder, ACodedViewTakesOnlyItsKindOfViewModel) {
     Engine::DestroyImmediate(&object);
     stall->purse.Set(1);
     bindings.Dispose();
+}
+
+TEST_F(Binder, AButtonSoundsItsOwnIdsOrTheDefaultsAndLetsGoOnlyOfItsOwnListener) {
+    binder->settings().defaultButtonPressSoundId = "pick";
+    binder->settings().defaultButtonReleaseSoundId = "tap";
+    app.Build(
+        "{rect: 900 900, /Plain: {rect: 200 100 at -300 0, Button: {}}, /Bell: {rect: 200 100 at 300 0, "
+        "Button: {}}}",
+        layer);
+    auto& plain = app.Find<Engine::Button>("Plain");
+    std::vector<std::string> heard;
+    const auto action = [&](const std::string& name) {
+        return [&heard, this, name] { heard.push_back(name + " after " + sounds().back()); };
+    };
+    int otherClicks = 0;
+    const Base::Disposable other = plain.onClick().Subscribe([&] { ++otherClicks; });
+    binder->BindButtonToAction(action("plain"), &plain, bindings);
+    binder->BindButtonToAction(action("bell"), &app.Find<Engine::Button>("Bell"), "bell", "", bindings);
+    app.Tap("Plain");
+    app.Tap("Bell");
+    EXPECT_THAT(sounds(), ElementsAre("play pick", "play tap", "play bell", "play tap"));
+    EXPECT_THAT(heard, ElementsAre("plain after play tap", "bell after play tap"));
+
+    bindings.Dispose();
+    binder->settings().defaultButtonPressSoundId.clear();
+    binder->settings().defaultButtonReleaseSoundId.clear();
+    Bindings silent;
+    binder->BindButtonToAction([&] { heard.push_back("silent"); }, &plain, silent);
+    app.Tap("Plain");
+    EXPECT_EQ(sounds().size(), 4u) << "no id at all makes no sound";
+    EXPECT_THAT(heard, ElementsAre("plain after play tap", "bell after play tap", "silent"));
+    EXPECT_EQ(otherClicks, 2);
+    silent.Dispose();
+    other.Dispose();
 }
 
 TEST_F(Binder, AMissingTemplateIsNamed) {

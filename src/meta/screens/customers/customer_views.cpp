@@ -46,16 +46,23 @@ void CustomerTintView::Bind(const std::shared_ptr<ICustomerViewModel>& card, ITy
 }
 
 void CustomersPageView::Bind(const std::shared_ptr<CustomersPageViewModel>& page, ITypedBinder&, Bindings& container) {
-    const auto scroll = [self = Engine::Handle(this)](int index) {
-        const Async::CancellationTokenSource request;
-        if (self) ScrollTo(self, index, request.token()).Ignore();
-        return Base::Disposable::Create([request] { request.Cancel(); });
+    const auto scroll = [self = Engine::Handle(this)](std::pair<int, bool> request) {
+        const Async::CancellationTokenSource cancel;
+        if (self) ScrollTo(self, request.first, request.second, cancel.token()).Ignore();
+        return Base::Disposable::Create([cancel] { cancel.Cancel(); });
     };
-    ReactiveEx::ToSerialDisposable(page->scrollToIndex().Where([](int index) { return index >= 0; }), scroll)
+    // A card that the player taps unfolds below what it showed: what its customer's next level brings, and the gift.
+    // The list moves that into sight, as it moves the card that an opening goes to.
+    const auto opened = page->scrollToIndex().Select([](int index) { return std::pair{index, false}; });
+    const auto tapped = page->items()->selectionIndex().Skip(1).Select([](int index) {
+        return std::pair{index, true};
+    });
+    ReactiveEx::ToSerialDisposable(opened.Merge(tapped).Where([](const auto& request) { return request.first >= 0; }),
+                                   scroll)
         .AddTo(container);
 }
 
-Async::Task<> CustomersPageView::ScrollTo(Engine::Handle<CustomersPageView> self, int index,
+Async::Task<> CustomersPageView::ScrollTo(Engine::Handle<CustomersPageView> self, int index, bool showsUnfolded,
                                           Async::CancellationToken token) {
     if (index >= CountActiveChildren(self->_scrollRect->content())) co_return;
 
@@ -68,13 +75,13 @@ Async::Task<> CustomersPageView::ScrollTo(Engine::Handle<CustomersPageView> self
     // A card in sight already is shown best where it is: a scroll would only hide the top of the list.
     if (IsWhollyInSight(view, card)) co_return;
     // A card taller than the list's window shows its top, with the customer's name, rather than a cut through its
-    // middle.
+    // middle; once tapped, its bottom, with what it unfolded.
     Engine::Vector2 viewportPivot = self->_viewportPivot;
     Engine::Vector2 childPivot = self->_childPivot;
     Engine::Vector2 childOffset = self->_childOffset;
     if (Vyx::RxMvvm::ScrollRectUtility::GetRelativeBounds(view.viewport(), card).size.y >
         view.viewport().rect().height) {
-        viewportPivot.y = childPivot.y = 1;
+        viewportPivot.y = childPivot.y = showsUnfolded ? 0 : 1;
         childOffset.y = 0;
     }
     const Engine::Vector2 position =

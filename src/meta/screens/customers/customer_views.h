@@ -31,7 +31,8 @@ public:
     void Bind(const std::shared_ptr<CustomersPageViewModel>& page, ITypedBinder& binder, Bindings& container) override;
 
 private:
-    static Async::Task<> ScrollTo(Engine::Handle<CustomersPageView> self, int index, Async::CancellationToken token);
+    static Async::Task<> ScrollTo(Engine::Handle<CustomersPageView> self, int index, bool showsUnfolded,
+                                  Async::CancellationToken token);
 };
 
 }  // namespace Qev::Qaz::UI::Meta

@@ -22,11 +22,13 @@ protected:
             configuration, [this](const auto&, const std::string& text) { hints.push_back(text); });
     }
 
-    void OpenPage(CustomerState farmer, int64_t coins) {
+    /// With `seen`, no customer is new, and the page opens where it is.
+    void OpenPage(CustomerState farmer, int64_t coins, bool seen = false) {
         Open([&](IPlayRules& saved) {
             saved.inventory().Give("coins", coins);
             saved.gameState().customers.items["farmer"] = farmer;
         });
+        if (seen) meta->badges().customers().MarkAllAsShown();
         page = owned.Add(std::dynamic_pointer_cast<CustomersPageViewModel>(Resolve<CustomersPageViewModelFactory>()()));
         owned.Add(binder->CreateChild(page, &app.Find("Background").transform()));
         page->TrySetEnabled(true);
@@ -39,7 +41,8 @@ protected:
     bool IsNew(const char* id) const {
         return meta->badges().customers().GetBadgeCounter(Get<CustomerRef>(id)).hasValue();
     }
-    Engine::RectTransform& Card(const char* id) { return app.Find("Cards/Content").transform().GetChild(IndexOf(id)); }
+    Engine::RectTransform& Card(int index) { return app.Find("Cards/Content").transform().GetChild(index); }
+    Engine::RectTransform& Card(const char* id) { return Card(IndexOf(id)); }
 
     Base::CompositeDisposable owned;
     std::shared_ptr<CustomersPageViewModel> page;
@@ -72,6 +75,21 @@ TEST_F(Customers, TheLastLevelHasAFullBarAndNoPrice) {
     EXPECT_EQ(card->relationshipProgress().ToProperty().AddTo(owned).value(), 1);
     EXPECT_EQ(card->relationshipUpgradePrice()->Count(), 0);
     EXPECT_FALSE(app.IsShown("Offer"));
+}
+
+TEST_F(Customers, TheBarTakesTheFirstColourOnceThePointsSufficeOrTheLastLevelIsReached) {
+    struct Case {
+        CustomerState farmer;
+        const char* html;
+    };
+    // The shipped colours are "#6CC24A" for enough points and "#48AEE6" for too few.
+    for (const Case& each : {Case{{}, "48AEE6FF"}, Case{{.relationshipPoints = 1000}, "6CC24AFF"},
+                             Case{{.relationshipLevel = 4}, "6CC24AFF"}}) {
+        OpenPage(each.farmer, 0);
+        const auto card = page->items()->At(IndexOf("farmer"));
+        EXPECT_EQ(card->relationshipBarColor().ToProperty().AddTo(owned).value().ToHtml(), each.html)
+            << each.farmer.relationshipPoints << " points at level " << each.farmer.relationshipLevel;
+    }
 }
 
 TEST_F(Customers, ALockedCardNamesItsDayAndCannotBeSelected) {
@@ -133,6 +151,35 @@ TEST_F(Customers, ANewCustomersCardTallerThanTheListShowsItsTop) {
     const Engine::Rect card = Testing::AppDriver::ScreenRectOf(Card("farmer").sceneObject());
     ASSERT_GT(card.height, view.height);
     EXPECT_NEAR(card.yMax(), view.yMax(), 1) << "the card's top stands at the top of the list";
+}
+
+// A card tapped low in the list unfolds below its edge: the list brings what it unfolds, with the gift, into sight,
+// also where the card is then taller than the list.
+TEST_F(Customers, ATappedCardLowInTheListUnfoldsInSight) {
+    for (const auto& [width, height] : {std::pair{540, 1170}, {1280, 800}, {1920, 1080}}) {
+        SCOPED_TRACE(Base::Format("{0}x{1}", width, height));
+        app.Resize(width, height);
+        OpenPage({}, 5000, true);
+        const auto& list = app.Find<Engine::ScrollView>("Cards");
+        const Engine::Rect view = Testing::AppDriver::ScreenRectOf(list.viewport().sceneObject());
+        // The lowest card whose name is in sight.
+        int lowest = -1;
+        for (int index = 0; index < page->items()->Count(); ++index) {
+            const Engine::Rect card = Testing::AppDriver::ScreenRectOf(Card(index).sceneObject());
+            if (card.yMax() <= view.yMax() && card.yMax() - 80 >= view.yMin()) lowest = index;
+        }
+        ASSERT_GT(lowest, 0);
+        const Engine::Rect before = Testing::AppDriver::ScreenRectOf(Card(lowest).sceneObject());
+        app.Tap(Engine::Vector2{before.center().x, before.yMax() - 40});
+        app.Advance(2s);
+        Shot(Base::Format("customers_tapped_low_{0}x{1}", width, height));
+        ASSERT_EQ(page->items()->selectionIndex().value(), lowest);
+        const Engine::Rect gift =
+            Testing::AppDriver::ScreenRectOf(Base::Deref(Card(lowest).FindDescendant("Upgrade")).sceneObject());
+        EXPECT_GE(gift.yMin(), view.yMin() - 1) << "the gift is in sight";
+        EXPECT_LE(gift.yMax(), view.yMax() + 1);
+        owned.Clear();
+    }
 }
 
 TEST_F(Customers, EachOpeningGoesToTheHighlightedCard) {

@@ -161,6 +161,32 @@ TEST_F(Decor, TheListGlidesToTheBestPickOnceItHasAppeared) {
     EXPECT_TRUE(dialog->items()->At(8)->isRecommended().value());
 }
 
+TEST_F(Decor, ACardShowsItsStatsAtTheBaseLevelUntilThePieceIsBoughtAndThenAtItsLevel) {
+    content = Testing::LoadContent({Testing::ShippedRecords(), R"(
+decor_gramophone: !DecorRef
+  regionRef: bakery
+  slotTag: decor_1
+  order: 9
+  info:
+    like: _patience
+    visualsBaseLevel: 2
+    stats: [!UpgradeParameterVisualRef {patternLeft: "{min}", patternRight: "{nextMin}"}]
+    upgrades: [{level: 0}, {level: 1, price: {coins: 1}}, {level: 2, price: {coins: 1}}, {level: 3, price: {coins: 1}}]
+)"});
+    const auto stats = [&](int level) {
+        Open([level](IPlayRules& saved) {
+            saved.decor().Cheat_SetLevel(saved.reference().Get<DecorRef>("decor_gramophone"), level);
+        });
+        const auto card = std::dynamic_pointer_cast<DecorViewModel>(
+            owned.Add(Resolve<DecorViewModelFactory>()(Get<DecorRef>("decor_gramophone"))));
+        return card->leftValue0().ToProperty().AddTo(owned).value() + " then " +
+               card->rightValue0().ToProperty().AddTo(owned).value();
+    };
+    EXPECT_EQ(stats(0), "10 then 5") << "patience is 5 a level, shown at level 2 before the first purchase";
+    EXPECT_EQ(stats(1), "5 then 10");
+    EXPECT_EQ(stats(3), "15 then 20");
+}
+
 TEST_F(Decor, TheMissionDialogsShortcutComesBackToTheMission) {
     OpenShop(0);
     binder->eventBus().OnNext("showDecorUpgrades");
