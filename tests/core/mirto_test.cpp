@@ -102,7 +102,13 @@ TEST(MirtoString, CountsAndOrdersUtf16Units) {
 }
 
 TEST(Math, RoundsByTheRuleOfEachForm) {
+    EXPECT_EQ(Math::Round(2.5), 3);
     EXPECT_EQ(Math::Round(-2.5), -3);
+    EXPECT_EQ(Math::Round(3.5, 0), 4);
+    EXPECT_EQ(Math::RoundToInt(-1.5f), -2);
+    // Scaled by 10^15 such a value would come back changed.
+    EXPECT_EQ(Math::Round(1.2345678901234568e16, 15), 1.2345678901234568e16);
+    EXPECT_EQ(Math::Round(-1.2345678901234568e16, 15, MidpointRounding::AwayFromZero), -1.2345678901234568e16);
     EXPECT_EQ(Math::Round(2.5, 0), 2);
     EXPECT_EQ(Math::Round(0.125, 2, MidpointRounding::AwayFromZero), 0.13);
     EXPECT_EQ(Math::Round(1.005, 2), 1);
@@ -119,11 +125,19 @@ TEST(Math, KeepsItsEdgeCases) {
     EXPECT_THROW(Math::Abs(int16_t{INT16_MIN}), Base::OverflowException);
     EXPECT_EQ(Math::Clamp(5, 10, 0), 10);
     EXPECT_EQ(Math::InverseLerp(10, 0, 2), 0.8f);
+    EXPECT_TRUE(std::isnan(Math::Clamp01(NAN)));
+    EXPECT_EQ(Math::InverseLerp(0, 10, -1), 0);
+    EXPECT_EQ(Math::InverseLerp(3, 3, 7), 0);
     EXPECT_EQ(Math::DeltaAngle(10, 190), 180);
+    EXPECT_EQ(Math::DeltaAngle(350, 10), 20);
+    EXPECT_EQ(Math::DeltaAngle(0, -90), -90);
+    EXPECT_EQ(Math::Repeat(-1, 3), 2);
     EXPECT_EQ(Math::MoveTowardsAngle(350, 10, 30), 370);
     EXPECT_EQ(Math::PingPong(4, 3), 2);
     EXPECT_TRUE(Math::Approximately(1, 1.0000009f));
     EXPECT_FALSE(Math::Approximately(0, 1e-40f));
+    EXPECT_TRUE(Math::Approximately(0, 1e-45f));
+    EXPECT_EQ(Math::Max(std::vector<double>{}), 0);
     EXPECT_EQ(Math::Max(std::vector{NAN, 1.f}), 1);
     EXPECT_TRUE(std::isnan(Math::Min(std::vector{1.f, NAN, 0.f})));
     EXPECT_TRUE(std::isnan(Math::Max(1.f, NAN)));
@@ -134,6 +148,10 @@ TEST(Math, KeepsItsEdgeCases) {
 
 TEST(RandomNumbers, StayInTheirRanges) {
     EXPECT_EQ(Randomizer(INT32_MAX, false).GetInt(), -63);
+    // The 34th draw is the first to reach back to an entry written by a draw: 34 - (-63).
+    Randomizer lagged(0, false);
+    for (int i = 0; i < 33; ++i) ASSERT_EQ(lagged.GetInt(), -63);
+    EXPECT_EQ(lagged.GetInt(), 97);
     Randomizer dice(5);
     Base::Set<int> faces;
     for (int i = 0; i < 200; ++i) faces.Add(dice.GetInt(1, 6));

@@ -169,6 +169,41 @@ TEST(HashSet, GrowsThroughPrimesAndReusesVacatedSlots) {
     EXPECT_EQ(HashSet<int>(std::vector{1, 2, 1, 2, 1, 2, 1, 2, 1, 2}).capacity(), 3);
 }
 
+TEST(HashSet, CopiesOnlyWithinTheArrayAndAStaleWalkFails) {
+    HashSet<int> set;
+    int found = 7;
+    EXPECT_FALSE(set.TryGetValue(3, found) || set.Contains(3) || set.Remove(3));
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(set.capacity(), 0) << "asking allocates nothing";
+    for (int item : {4, 5}) set.Add(item);
+
+    struct Copy {
+        int index, count;
+        const char* refusal;
+    };
+    const Copy copies[] = {{3, 0, ""},
+                           {1, 2, ""},
+                           {-1, 0, "arrayIndex: NeedNonNegNum"},
+                           {0, -1, "count: NeedNonNegNum"},
+                           {4, 0, "ArrayPlusOffTooSmall"},
+                           {2, 2, "ArrayPlusOffTooSmall"}};
+    std::vector<int> array(3);
+    for (const auto& [index, count, refusal] : copies) {
+        std::string said;
+        try {
+            set.CopyTo(array, index, count);
+        } catch (const Base::ArgumentException& error) {
+            said = (error.paramName().empty() ? "" : error.paramName() + ": ") + error.message();
+        }
+        EXPECT_EQ(said, refusal) << index << ", " << count;
+    }
+    EXPECT_THAT(array, ElementsAre(0, 4, 5));
+
+    auto walk = set.GetEnumerator();
+    set.Remove(4);
+    EXPECT_THAT([&] { walk.MoveNext(); }, Refuses("EnumFailedVersion"));
+}
+
 TEST(HashSet, ItsAlgebraAgreesWithAReferenceSet) {
     Base::Random random(3);
     const auto draw = [&] {

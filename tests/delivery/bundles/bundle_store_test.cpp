@@ -191,6 +191,37 @@ TEST_F(BundleStore, AnImmediateRequestStopsABackgroundOneWhichFinishesLater) {
     EXPECT_EQ(File::ReadAllText(settings.localDir / FileOf(Cake)), packed.files.At(FileOf(Cake)));
 }
 
+TEST_F(BundleStore, ImmediateRequestsRunAloneAndOtherwiseEachNewHeadStartsBesideWhatRuns) {
+    Open();
+    for (const Bundle bundle : {Bread, Cake, Wheat}) StallOnce(bundle);
+    const auto bread = downloader->DownloadCollection({.bundles = {Bread}}, {QueuePriority::Immediate});
+    const auto cake = downloader->DownloadCollection({.bundles = {Cake}}, {});
+    const auto flour = downloader->DownloadCollection({.bundles = {Flour}}, {});
+    ASSERT_TRUE(SomeHasArrivedOf(Bread));
+    loop.Frames(3);
+    EXPECT_EQ(StateOf(Cake), BundleState::Unknown) << "nothing runs beside an immediate request";
+    EXPECT_EQ(StateOf(Flour), BundleState::Unknown);
+
+    server.Resume();
+    Finish(bread).Result();
+    ASSERT_TRUE(SomeHasArrivedOf(Cake));
+    const auto wheat = downloader->DownloadCollection({.bundles = {Wheat}}, {.position = QueuePosition::Head});
+    const auto nothing = downloader->DownloadCollection({}, {});
+    const auto breadAgain = downloader->DownloadCollection({.bundles = {Bread}}, {});
+    loop.Frames();
+    EXPECT_TRUE(nothing.IsSucceeded());
+    EXPECT_TRUE(breadAgain.IsSucceeded()) << "what is at hand needs no turn";
+    EXPECT_EQ(StateOf(Wheat), BundleState::Downloading) << "a new head starts in the next frame";
+    EXPECT_EQ(StateOf(Cake), BundleState::Downloading) << "and what runs goes on";
+    EXPECT_EQ(StateOf(Flour), BundleState::Unknown) << "one head at a time";
+    EXPECT_FALSE(flour.IsCompleted()) << "a bundle never checked is not at hand";
+
+    ASSERT_TRUE(SomeHasArrivedOf(Wheat));
+    server.Resume();
+    for (const auto& task : {cake, wheat, flour}) Finish(task).Result();
+    EXPECT_EQ(FetchesOf(Flour), 1u);
+}
+
 TEST_F(BundleStore, ASharedDownloadStopsOnlyWithItsLastCaller) {
     Open();
     StallOnce(Wheat);

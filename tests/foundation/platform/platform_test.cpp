@@ -72,6 +72,19 @@ TEST_F(Platform, EveryReportOfAPhoneIsAnnounced) {
     EXPECT_THAT(heard, ElementsAre(WiFi, WiFi, WWAN, Offline));
 }
 
+TEST_F(Platform, AScreenOfSixInchesOrMoreIsATablet) {
+    struct Screen : DesktopPlugin {
+        double GetScreenDiagonalInches() const override { return inches; }
+        double inches = 0;
+    };
+    const auto screen = std::make_shared<Screen>();
+    InstallPlugin(screen);
+    for (const auto& [inches, isTablet] : {std::pair{5.9, false}, {6.0, true}, {10.1, true}}) {
+        screen->inches = inches;
+        EXPECT_EQ(Information::isTablet(), isTablet) << inches;
+    }
+}
+
 TEST_F(Platform, APlacedPauseCatcherIsUsed) {
     Engine::SceneObject& placed = Engine::SceneObject::Create("Placed");
     placed.AddComponent<Implementation::PauseCatcher>();

@@ -9,6 +9,7 @@
 #include "match/presentation/board/customer_slots.h"
 #include "match/presentation/board/flights.h"
 #include "match/presentation/input/drag_and_drop.h"
+#include "rules/game_analytics_dummy.h"
 #include "services/devtools/debug_draw.h"
 #include "support/play/play_fixture.h"
 
@@ -19,6 +20,8 @@ using namespace std::chrono_literals;
 using namespace Qev::Qaz::Game::Views;
 using testing::Contains;
 using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Not;
 
 /// The small board has five slots to a row, 100 units apart.
 class Board : public PlayTest {
@@ -144,6 +147,43 @@ TEST_F(Board, APestCannotBeDraggedButAnswersToATap) {
     Settle();
     EXPECT_EQ(WareIn(0), "");
     EXPECT_THAT(taps, ElementsAre(0));
+}
+
+/// Keeps the pests that the board reports.
+struct PestLog final : Qev::Qaz::Portable::GameAnalyticsDummy {
+    void LogGamePlayTrapSpawnedEvent(const std::string& trapName, int x, int y, const std::string& roomId) override {
+        reports.push_back(Base::Format("{0} at {1},{2} in {3}", trapName, x, y, roomId));
+    }
+    std::vector<std::string> reports;
+};
+
+class ReportedBoard : public Board {
+protected:
+    ReportedBoard() { matchAnalytics = pests; }
+
+    const std::shared_ptr<PestLog> pests = std::make_shared<PestLog>();
+};
+
+TEST_F(ReportedBoard, AWareIsHeardAfterTheQuietStartUnlessMergedAndAPestIsReportedWhereItLands) {
+    StartEmpty();
+    state().timer.time = FixedPoint(0);
+    Put("wheat", 0);
+    EXPECT_THAT(*heard, Not(Contains("spawn"))) << "the start of a match is quiet";
+    state().timer.time = FixedPoint(5);
+    Put("wheat", 1);
+    EXPECT_THAT(std::exchange(*heard, {}), Contains("spawn"));
+
+    Drop(Slot(1), Slot(0));
+    EXPECT_EQ(WareIn(0), "loaf");
+    EXPECT_THAT(std::exchange(*heard, {}), Not(Contains("spawn"))) << "a merge has a sound of its own";
+    Drop(Slot(0), Slot(13));
+    EXPECT_EQ(WareIn(13), "loaf");
+    EXPECT_THAT(*heard, Contains("spawn")) << "a moved ware is heard where it lands, merged or not";
+
+    EXPECT_THAT(pests->reports, IsEmpty());
+    Put("cobweb", 8);
+    const auto cell = world().GetSlotGridPosition(8);
+    EXPECT_THAT(pests->reports, ElementsAre(Base::Format("cobweb at {0},{1} in test", cell.column, cell.row)));
 }
 
 TEST_F(Board, AMergeLockAllowsOnlyItsOwnDrag) {

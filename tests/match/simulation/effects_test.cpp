@@ -853,6 +853,60 @@ take_twice: {like: _search, childEffect: !SetEffectRef {effectRefs: [take, take]
     EXPECT_EQ(coins(), 5);
 }
 
+TEST_F(Effects, CoinsGoToTheCastersPlayerDroppingTheFractionAndStandWhereTheCastBegan) {
+    Given(R"(
+give: !AddCoinsEffectRef {amount: 2.9, tag: anything}
+take: !AddCoinsEffectRef {amount: -1.5}
+debt: !AddCoinsEffectRef {amount: -5, executionWorldPhase: Completion}
+naught: !AddCoinsEffectRef {amount: 0}
+blank: !AddCoinsEffectRef {amount: ""}
+income: !AdditionalIncomeEffectRef {addCoinsEffect: give}
+hollow: !AdditionalIncomeEffectRef {}
+)");
+    Seat();
+    const int32_t customer = place().unitId;
+    const FVector2 source{FixedPoint(3), FixedPoint(-2)};
+    const auto lastCoins = [&] {
+        std::shared_ptr<const AddCoinsEffect> last;
+        for (const auto& effect : state().effects.Values()) {
+            if (auto coins = std::dynamic_pointer_cast<const AddCoinsEffect>(effect)) last = coins;
+        }
+        return last;
+    };
+    const auto castAs = [&](const char* id, int32_t casterId, int32_t targetId) {
+        const auto* record = Ref<EffectRef>(id);
+        ResolveEffectOnTarget(world(), record, targetId, source, {},
+                              CreateCastContext(record, casterId, 0, EffectTrigger::None, 0));
+        Step();
+    };
+    player().coins = 3;
+    const struct {
+        const char* effect;
+        int32_t coins;
+        bool shown;
+    } cases[] = {{"give", 5, true}, {"take", 4, true}, {"naught", 4, false}, {"blank", 4, false}, {"debt", -1, true}};
+    for (const auto& [effect, expected, shown] : cases) {
+        castAs(effect, self(), customer);
+        EXPECT_EQ(coins(), expected) << effect;
+        EXPECT_EQ(lastCoins()->pos, source) << effect << " stands where the cast began, not at the customer";
+        EXPECT_EQ(lastCoins()->IsVisible(0), shown) << effect;
+        EXPECT_TRUE(world().GetUnit(customer).effects.empty()) << effect;
+    }
+
+    // Cast by the customer at a ware, the income is paid to the customer's player and shown at the customer.
+    castAs("income", customer, Put(0, "dough"));
+    Step();
+    EXPECT_EQ(coins(), 1);
+    EXPECT_EQ(lastCoins()->pos, world().GetUnit(customer).position);
+    EXPECT_NE(world().GetUnit(customer).position, source);
+    try {
+        castAs("hollow", self(), customer);
+        ADD_FAILURE() << "an income without its effect started";
+    } catch (const Base::ArgumentNullException& error) {
+        EXPECT_EQ(error.paramName(), "effectRef");
+    }
+}
+
 TEST_F(Effects, ACustomersTimerMovesByOffsetAndShareButNotBelowZero) {
     Given("tea: !ChangeCustomerTimerEffectRef {offset: 2, percent: 25}");
     Seat();

@@ -633,5 +633,33 @@ TEST_F(Tutorials, PausesAreCounted) {
     EXPECT_TRUE(ClockRuns());
 }
 
+TEST_F(Tutorials, AWaitForSimulatedTimeCountsFromItsCallAndNeedsMoreThanItsSpan) {
+    StartEmpty();
+    const auto clock = Match<ITutorialGameplayController>();
+    const WorldProperty published = Match<WorldProperty>();
+    Base::CompositeDisposable waits;
+    std::vector<int32_t> passed;
+    const auto mark = [&](int32_t since) { return [&passed, since] { passed.push_back(now() - since); }; };
+
+    clock->Pause();
+    GameplayTutorialUtility::OnSimTimePassed(published, {}).Subscribe(mark(now())).AddTo(waits);
+    EXPECT_THAT(passed, ElementsAre(0)) << "no time at all has passed at once, though the clock stands";
+    GameplayTutorialUtility::OnSimTimePassed(published, 2s).Subscribe(mark(now())).AddTo(waits);
+    app.Advance(3s);
+    EXPECT_EQ(passed.size(), 1u) << "a stopped clock lets no time pass";
+
+    clock->Unpause();
+    const int32_t called = now();
+    const auto oneSecond = GameplayTutorialUtility::OnSimTimePassed(published, 1s);
+    app.Advance(500ms);
+    oneSecond.Subscribe(mark(called)).AddTo(waits);
+    app.AdvanceUntil([&] { return passed.size() == 3; }, 5s);
+    ASSERT_EQ(passed.size(), 3u);
+    EXPECT_GT(passed[1], 1000);
+    EXPECT_LE(passed[1], 1050) << "the second is counted from the call, not from the subscription";
+    EXPECT_GT(passed[2], 2000);
+    EXPECT_LE(passed[2], 2050);
+}
+
 }  // namespace
 }  // namespace Qev::Qaz::Game

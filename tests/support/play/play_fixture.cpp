@@ -125,7 +125,7 @@ void PlayTest::SetUp() {
         .musicPlayer = audio,
         .persistentSettings = std::make_shared<PersistentSettings>(),
         .unhandledExceptionHook = _errorHook,
-        .gameAnalytics = analytics,
+        .gameAnalytics = matchAnalytics ? matchAnalytics : analytics,
         .heartBeatService = std::make_shared<Meta::HeartBeatService>(analytics, 60, 0, Rx::Never<std::string>()),
         .gamePlayAds = std::make_shared<Play::GamePlayReviveAdsMock>(),
         .crashReporter = std::make_shared<CrashReporterWrapper_Mock>(),

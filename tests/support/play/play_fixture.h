@@ -63,6 +63,8 @@ protected:
     std::shared_ptr<Play::GameplayFactoryAsync> factory;
     std::shared_ptr<Play::IGameplay> gameplay;
     std::optional<Async::Task<Play::GameplayResult>> played;
+    /// What the match reports to; the meta game's analytics unless a test sets its own before `SetUp`.
+    std::shared_ptr<Qev::Qaz::Portable::IGameAnalytics> matchAnalytics;
     /// The ids of the sounds that the match has played, and "stop music".
     std::shared_ptr<std::vector<std::string>> heard = std::make_shared<std::vector<std::string>>();
     std::shared_ptr<Qev::Qaz::UI::BackButtonHandler> backKey;

@@ -169,6 +169,15 @@ TEST_F(Sounds, ALowPassCurveFollowsTheListener) {
     Spawn("AudioListener:");
     loop.Frames();
     EXPECT_EQ(filter.cutoffFrequency, 5000);
+
+    sounds->PauseSoundSystem(0);
+    loop.Frames(2);
+    hum->SetPosition({100, 0});
+    loop.Frames(2);
+    EXPECT_EQ(filter.cutoffFrequency, 5000) << "a paused source no longer follows";
+    sounds->ResumeSoundSystem(0);
+    loop.Frames();
+    EXPECT_EQ(filter.cutoffFrequency, 1000);
 }
 
 TEST_F(Sounds, ASceneLoadFreesWhatNobodyHoldsAndShutdownFreesAll) {

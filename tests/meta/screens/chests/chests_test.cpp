@@ -170,6 +170,17 @@ TEST_F(Chests, RewardsAreRevealedOneByOneAndCountedUp) {
     EXPECT_EQ(pushRequests, 1);
 }
 
+TEST_F(Chests, RewardsRevealCurrenciesFirstInTheirOrderAndNoChest) {
+    Open();
+    const auto dialog = std::make_shared<ChestRewardsDialogViewModel>(
+        wooden(), Report({{"silver_chest", 1}, {"coins", 50}, {"loaf", 1}, {"gems", 3}}),
+        Resolve<IItemViewModelFactory>(), [] {}, Resolve<IModelUICollection>());
+    std::vector<std::string> order;
+    for (const ItemPtr& card : dialog->rewards()->ToVector()) order.push_back(card->itemRef().id.ToString());
+    EXPECT_THAT(order, testing::ElementsAre("coins", "gems", "loaf"));
+    dialog->Dispose();
+}
+
 TEST_F(Chests, AnOpeningWithoutRewardsCanBeSkippedAndClosed) {
     Open();
     const Async::Task<> shown = Resolve<ShowChestRewardsDialog>()(wooden(), Report({{"silver_chest", 1}}), {});

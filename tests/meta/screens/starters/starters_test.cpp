@@ -2,6 +2,7 @@
 
 #include "engine/render/texture.h"
 #include "meta/screens/starters/registration.h"
+#include "rules/game_analytics_dummy.h"
 #include "support/screens/screens_fixture.h"
 
 namespace Qev::Qaz::UI::Meta {
@@ -47,15 +48,27 @@ public:
     std::vector<std::string> failures;
 };
 
+/// Puts the failures that the starters report among what the host sees.
+struct FailureLog final : Portable::GameAnalyticsDummy {
+    void LogGameFinished(const std::string& roomId, const std::exception_ptr& error) override {
+        events->push_back(roomId + ": " + Base::MessageOf(error));
+    }
+    std::vector<std::string>* events = nullptr;
+};
+
 class Starters : public Testing::ScreensTest {
 protected:
-    void SetUp() override { Open(); }
+    void SetUp() override {
+        analytics->events = &host->failures;
+        Open();
+    }
 
     void Compose(Vyx::DI::IScopeConfiguration& configuration) override {
         using Vyx::DI::RegisterDelegate;
         RegisterMatchStarters(configuration);
         configuration.Register<IGameplayFactoryAsync>([this](auto&) { return host; });
         configuration.Register<IRootExceptionProcessor>([this](auto&) { return host; });
+        configuration.Register<IGameAnalytics>([this](auto&) { return analytics; });
         RegisterDelegate<GetLevelDataForTrackRef>(configuration,
                                                   [](auto&&...) { return Game::Simulation::LevelData(); });
         RegisterDelegate<ShowMissionLoadingScreen>(configuration, [this](auto&&...) {
@@ -72,6 +85,7 @@ protected:
     void Start() { Resolve<IOfflineGameplayStarter>()->Start(Get<MissionRef>("bakery_01")); }
 
     std::shared_ptr<Host> host = std::make_shared<Host>();
+    std::shared_ptr<FailureLog> analytics = std::make_shared<FailureLog>();
     std::vector<GameResultForPlayerPayload> shown;
     std::vector<ItemMap> missionRewards;
     int covers = 0;
@@ -131,6 +145,20 @@ TEST_F(Starters, AFailedMatchRestartsTheGameAndAFailedLoadShowsTheErrorDialog) {
     host->failsToLoad = true;
     Start();
     EXPECT_THAT(host->failures, ElementsAre("restart", "dialog"));
+    EXPECT_FALSE(ui->isGameplayStarted());
+    EXPECT_THAT(shown, IsEmpty());
+}
+
+TEST_F(Starters, AFailedTutorialMatchIsReportedBeforeTheRestartOrTheErrorDialog) {
+    GameplayTutorialStepRef step;
+    step.id = "lesson";
+    const auto start = [&] { Resolve<ITutorialGameplayStarter>()->Start(Get<MissionRef>("bakery_01"), step); };
+    start();
+    host->matches[0]->outcome.TrySetException(Game::Simulation::GameplayException("Broken"));
+    EXPECT_TRUE(host->matches[0]->isDisposed);
+    host->failsToLoad = true;
+    start();
+    EXPECT_THAT(host->failures, ElementsAre("tutorial: Broken", "restart", "tutorial: No scene", "dialog"));
     EXPECT_FALSE(ui->isGameplayStarted());
     EXPECT_THAT(shown, IsEmpty());
 }
