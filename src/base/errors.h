@@ -87,6 +87,8 @@ BASE_DECLARE_EXCEPTION(DivideByZeroException, ArithmeticException, "Attempted to
 BASE_DECLARE_EXCEPTION(InvalidDataException, Exception, "The data is not valid.");
 BASE_DECLARE_EXCEPTION(IOException, Exception, "An input or output error occurred.");
 BASE_DECLARE_EXCEPTION(FileNotFoundException, IOException, "Unable to find the specified file.");
+/// The file is there, but this process may not open it.
+BASE_DECLARE_EXCEPTION(UnauthorizedAccessException, IOException, "Access to the path is denied.");
 BASE_DECLARE_EXCEPTION(TimeoutException, Exception, "The operation has timed out.");
 BASE_DECLARE_EXCEPTION(OperationCanceledException, Exception, "The operation was canceled.");
 

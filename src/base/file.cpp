@@ -127,6 +127,7 @@ void ThrowError(std::string_view action, const std::filesystem::path& path, int 
     std::string message =
         Format("Could not {0} '{1}': {2}", action, path.string(), std::generic_category().message(code));
     if (code == ENOENT) throw FileNotFoundException(std::move(message));
+    if (code == EACCES || code == EPERM) throw UnauthorizedAccessException(std::move(message));
     throw IOException(std::move(message));
 }
 

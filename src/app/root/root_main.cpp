@@ -8,12 +8,14 @@
 #include "app/shell/views.h"
 #include "base/file.h"
 #include "base/reflection/describe.h"
+#include "base/text.h"
 #include "content/records/registration.h"
 #include "delivery/bundles/registration.h"
 #include "engine/assets/resources.h"
 #include "engine/device/application.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
+#include "foundation/json/content/game_codecs.h"
 #include "foundation/logging/engine/logging_engine.h"
 #include "foundation/logging/logger.h"
 #include "foundation/platform/platform.h"
@@ -23,6 +25,7 @@
 #include "graphics/scene/registration.h"
 #include "graphics/shadows/registration.h"
 #include "match/presentation/sound/sound_manager.h"
+#include "meta/flow/support/startup_sources.h"
 #include "rules/registration.h"
 #include "services/sdk/registration.h"
 
@@ -51,8 +54,19 @@ std::shared_ptr<RuntimeGameProperties> RootMain::LoadRuntimeGameProperties() {
     RegisterRootTypes();
     const std::filesystem::path& file = Engine::Application::propertiesFile();
     if (file.empty()) return Engine::Resources::Require<RuntimeGameProperties>(RuntimeGameProperties::DeviceEmbedded);
-    return std::static_pointer_cast<RuntimeGameProperties>(Engine::ParseAsset(
+    auto properties = std::static_pointer_cast<RuntimeGameProperties>(Engine::ParseAsset(
         Base::File::ReadAllText(file, MaxPropertiesBytes), Base::TypeOf<RuntimeGameProperties>(), file));
+    // Read here as well as when the game needs it, where a fault would only keep the shop from opening, again and
+    // again, without naming the file.
+    if (properties->baseUrl.empty()) {
+        try {
+            Meta::EnvironmentState::FromJson(*JSON::MakeRootCodec(), properties->environmentJson);
+        } catch (const std::exception& failure) {
+            throw Base::InvalidDataException(
+                Base::Format("{0}: environmentJson: {1}", file.string(), Base::TrimEnd(failure.what(), ".")));
+        }
+    }
+    return properties;
 }
 
 void RootMain::Boot(const std::shared_ptr<RuntimeGameProperties>& runtimeGameProperties) {

@@ -39,6 +39,8 @@ bool IsThere(const fs::path& file) {
     return fs::exists(fs::symlink_status(file, error));
 }
 
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
 bool IsDigest(std::string_view line) {
     return line.size() == 32 && line.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
@@ -77,7 +79,14 @@ Digests ReadDigests(const fs::path& file) {
                 .why = Base::Format("{0} holds more than the {1} bytes of a digest", name,
                                     OfflineSaveStorage::MaxDigestBytes)};
     }
-    const std::vector<std::string> lines = Base::Split(text, "\n", Base::SplitOptions::RemoveEmptyEntries);
+    // As an editor or another system may leave it: with a byte order mark, other line ends, spaces, capitals.
+    if (text.starts_with(ByteOrderMark)) text.erase(0, ByteOrderMark.size());
+    std::vector<std::string> lines;
+    for (const std::string& line : Base::Split(text, "\n")) {
+        std::string trimmed = Base::Trim(line, " \t\r\v\f");
+        std::ranges::transform(trimmed, trimmed.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+        if (!trimmed.empty()) lines.push_back(std::move(trimmed));
+    }
     // Only the first line speaks of the file as it is. The others may have been lost to a cut or a block.
     if (lines.empty() || !IsDigest(lines.front())) return {.kind = Garbled, .why = name + " holds no digest"};
     Digests digests;
@@ -118,6 +127,17 @@ void WriteDigests(const fs::path& file, std::string_view text) {
 void WriteWithDigest(const fs::path& file, std::string_view text) {
     WriteDigests(file, text);
     SaveFile::WriteAllText(file, text);
+}
+
+/// Whether the save's digest shows the previous version written after the save's content: the two files were
+/// swapped by hand, and the digests stayed. The save's digest lists what was written to its name, newest first. The
+/// previous version's lists what became the previous one, which a write cut short may leave ahead of the save.
+bool IsPreviousNewer(const fs::path& save, const fs::path& previous) {
+    const std::optional<std::string> saved = DigestOfContent(save), before = DigestOfContent(previous);
+    if (!saved || !before || *saved == *before) return false;
+    const std::vector<std::string> known = ReadDigests(save).known;
+    const auto newer = std::ranges::find(known, *before);
+    return newer != known.end() && std::find(newer, known.end(), *saved) != known.end();
 }
 
 /// Moves a file and its digest to the first names beside them that are free, and returns the file's new name.
@@ -204,37 +224,63 @@ std::optional<std::string> OwnerOfNewestSave() {
 
 }  // namespace
 
-std::shared_ptr<GameState> OfflineSaveStorage::Load() { return Read(Source::Save); }
+std::shared_ptr<GameState> OfflineSaveStorage::Load() {
+    _first = IsPreviousNewer(SavePath(), PreviousPath()) ? Source::Previous : Source::Save;
+    if (_first == Source::Previous) {
+        Warn(Base::Format("{0} was written after {1}, by what the save's digest says; it goes on",
+                          PreviousPath().string(), SavePath().string()));
+    }
+    return Read(_first);
+}
 
-std::shared_ptr<GameState> OfflineSaveStorage::LoadPrevious() { return Read(Source::Previous); }
+std::shared_ptr<GameState> OfflineSaveStorage::LoadPrevious() {
+    return Read(_first == Source::Save ? Source::Previous : Source::Save);
+}
+
+fs::path OfflineSaveStorage::PathOf(Source source) { return source == Source::Save ? SavePath() : PreviousPath(); }
 
 std::shared_ptr<GameState> OfflineSaveStorage::Read(Source source) {
-    const fs::path file = source == Source::Save ? SavePath() : PreviousPath();
-    std::string text = SaveFile::ReadAllText(file, SaveFileUtility::TextEncoding::Utf8, MaxSaveBytes);
-    const fs::path other = source == Source::Save ? PreviousPath() : SavePath();
-    Digests digests = ReadDigests(file);
-    // Files copied by hand can leave one file's digest beside the other: that says nothing of this file.
-    if (digests.kind == Digests::Kind::Whole && !Base::Contains(digests.known, Base::Md5Hex(text)) &&
-        DigestOfContent(other) == digests.known.front()) {
-        digests = {.kind = Digests::Kind::Garbled,
-                   .why = Base::Format("{0} holds the digest of {1}", DigestOf(file).filename().string(),
-                                       other.filename().string())};
+    const fs::path file = PathOf(source);
+    std::string text;
+    try {
+        text = SaveFile::ReadAllText(file, SaveFileUtility::TextEncoding::Utf8, MaxSaveBytes);
+    } catch (const Base::UnauthorizedAccessException& failure) {
+        // Whole or not, the file is out of the game's reach until its owner lets it read it.
+        throw ForbiddenSaveException(failure.message());
     }
+    const fs::path other = PathOf(source == Source::Save ? Source::Previous : Source::Save);
+    const std::string digest = Base::Md5Hex(text);
+    const Digests digests = ReadDigests(file);
     std::optional<std::string> doubt;
-    if (!Base::Contains(digests.known, Base::Md5Hex(text))) {
-        if (digests.kind == Digests::Kind::Whole) {
-            throw Base::InvalidDataException(Base::Format("{0} does not match its digest", file.filename().string()));
+    bool isDoubtTold = false;
+    bool isVouched = true;
+    if (Base::Contains(digests.known, digest)) {
+        // Checked by its digest, but against the version before the last that was written: that write was lost, or
+        // an older copy was put in the file's place.
+        if (digests.known.front() != digest) {
+            doubt = Base::Format("{0} holds a version from before the last one written", file.filename().string());
+            isDoubtTold = true;
         }
+    } else if (const std::vector<std::string> others = ReadDigests(other).known; Base::Contains(others, digest)) {
+        // The files, or their digests, changed places. What a digest names was written whole, and is the last one
+        // written when it comes first.
+        doubt = Base::Format("only {0} names {1}", DigestOf(other).filename().string(), file.filename().string());
+        isDoubtTold = others.front() != digest;
+    } else if (digests.kind == Digests::Kind::Whole && DigestOfContent(other) != digests.known.front()) {
+        throw Base::InvalidDataException(Base::Format("{0} does not match its digest", file.filename().string()));
+    } else {
         // A save of a build that wrote no digests has no digest and no previous version.
         const bool isOlderThanDigests =
             source == Source::Save && digests.kind == Digests::Kind::Missing && !IsThere(PreviousPath());
-        if (!isOlderThanDigests) doubt = digests.why;
-    }
-    // Checked by its digest, but against the version before the last that was written: that write was lost, or an
-    // older copy was put in the file's place.
-    const bool isVouched = !doubt;
-    if (isVouched && !digests.known.empty() && digests.known.front() != Base::Md5Hex(text)) {
-        doubt = Base::Format("{0} holds a version from before the last one written", file.filename().string());
+        if (!isOlderThanDigests) {
+            isVouched = false;
+            // Files copied by hand can leave one file's digest beside the other: that says nothing of this file.
+            doubt = digests.kind == Digests::Kind::Whole
+                        ? Base::Format("{0} holds the digest of {1}", DigestOf(file).filename().string(),
+                                       other.filename().string())
+                        : digests.why;
+            isDoubtTold = digests.kind != Digests::Kind::Unreadable;
+        }
     }
     // Before the state is read, as a newer version may name what this one does not know.
     if (const std::optional<std::string> version = VersionNamedBy(*_json, text)) {
@@ -251,9 +297,10 @@ std::shared_ptr<GameState> OfflineSaveStorage::Read(Source source) {
     if (!state) throw Base::InvalidDataException("The save holds no game state");
     _read = source;
     _doubt = std::move(doubt);
-    _isDoubtTold = _doubt && digests.kind != Digests::Kind::Unreadable;
+    _isDoubtTold = isDoubtTold;
     _good = std::move(text);
-    _mayReplaceSave = source == Source::Save;
+    // A save that the previous version was written after is older than what goes on.
+    _mayReplaceSave = source == Source::Save || source == _first;
     // The previous version is the one before a save that its digest vouches for, when that digest names it. One that
     // it does not name, such as a newer save put in its place by hand, is kept.
     const auto isNamed = [&] {
@@ -266,14 +313,16 @@ std::shared_ptr<GameState> OfflineSaveStorage::Read(Source source) {
 
 void OfflineSaveStorage::GoOnWith(const GameState& state) {
     if (_read == Source::None || !_good) throw Base::InvalidOperationException("No saved game has been read");
-    const fs::path file = _read == Source::Save ? SavePath() : PreviousPath();
+    const fs::path file = PathOf(_read);
     if (_doubt) {
         Warn(Base::Format("{0} cannot be checked, as {1}; it goes on and gets a new digest", file.string(), *_doubt));
         WriteDigests(file, *_good);
     }
-    if (_read == Source::Previous) {
-        const fs::path save = SavePath();
-        if (IsThere(save)) Warn(Base::Format("The saved game is kept as {0}", PutAside(save, "unusable").string()));
+    // The newer file could not be played.
+    if (_read != _first) {
+        const fs::path newer = PathOf(_first);
+        if (IsThere(newer))
+            Warn(Base::Format("{0} is kept as {1}", newer.string(), PutAside(newer, "unusable").string()));
         Tell(state.lastRequestTime);
     } else if (_isDoubtTold) {
         Tell(state.lastRequestTime);
@@ -297,8 +346,10 @@ void OfflineSaveStorage::Save(const GameState& state) {
     if (_good) {
         const fs::path previous = PreviousPath();
         ClearForWriting(previous, _mayReplacePrevious);
+        // By its content as well as its digest: the digest may be another file's.
         const std::vector<std::string> known = ReadDigests(previous).known;
-        if (known.empty() || known.front() != Base::Md5Hex(*_good) || !IsThere(previous)) {
+        const std::string good = Base::Md5Hex(*_good);
+        if (DigestOfContent(previous) != good || known.empty() || known.front() != good) {
             WriteWithDigest(previous, *_good);
         }
         _mayReplacePrevious = true;
@@ -316,6 +367,7 @@ std::vector<fs::path> OfflineSaveStorage::SetAside() {
     }
     _good.reset();
     _read = Source::None;
+    _first = Source::Save;
     _doubt.reset();
     _mayReplaceSave = _mayReplacePrevious = true;
     Tell(std::nullopt);

@@ -20,6 +20,8 @@ namespace Qev::Jub::Meta::Protocol {
 
 /// A save that a newer version of the game wrote, which this one can neither play nor write over.
 BASE_DECLARE_EXCEPTION(NewerSaveException, Base::Exception, "The save was written by a newer version of the game.");
+/// A save that the game may not read, as when another user owns it. It tells nothing of what the file holds.
+BASE_DECLARE_EXCEPTION(ForbiddenSaveException, Base::Exception, "The game may not read its save.");
 
 /// Where the offline game survives between runs. Beside the save it keeps the version before it, so that a save that
 /// was damaged on the disk costs the player only what they did last. No file is written over that was neither read
@@ -28,11 +30,14 @@ class IOfflineSaveStorage {
 public:
     virtual ~IOfflineSaveStorage() = default;
 
-    /// Throws `Base::FileNotFoundException` when there is no save, `NewerSaveException` when a newer version of the
-    /// game wrote it, and another error when it is unusable or damaged. A save whose digest is lost, garbled or cannot
-    /// be read is read all the same.
+    /// The save, or the previous version where the digests show that one written after it, as when the two were
+    /// swapped by hand. Throws `Base::FileNotFoundException` when there is no save, `NewerSaveException` when a newer
+    /// version of the game wrote it, `ForbiddenSaveException` when the game may not read it, and another error when it
+    /// is unusable or damaged. A save whose digest is lost,
+    /// garbled or cannot be read is read all the same.
     virtual std::shared_ptr<Qaz::Portable::GameState> Load() = 0;
-    /// The version that the save replaced. Throws like `Load`.
+    /// The other of the two, older than what `Load` reads: usually the version that the save replaced. Throws like
+    /// `Load`.
     virtual std::shared_ptr<Qaz::Portable::GameState> LoadPrevious() = 0;
     /// The game goes on with `state`, from the file read last. A previous version has the save put aside; a file that
     /// its digest could not vouch for gets a new one. The player is told when the game steps back, or may have.
@@ -83,6 +88,7 @@ private:
     enum class Source { None, Save, Previous };
 
     std::shared_ptr<Qaz::Portable::GameState> Read(Source source);
+    std::filesystem::path PathOf(Source source);
     /// Moves a file that may not be written over out of the way.
     void ClearForWriting(const std::filesystem::path& file, bool mayReplace);
     void Tell(std::optional<Base::DateTime> resumedAt) const;
@@ -92,6 +98,8 @@ private:
     /// The text that the save held when it was read or saved last, which becomes the previous version.
     std::optional<std::string> _good;
     Source _read = Source::None;
+    /// The newer of the two, which `Load` reads.
+    Source _first = Source::Save;
     /// Why the digest of the file read last cannot vouch for it, if it cannot.
     std::optional<std::string> _doubt;
     /// Whether the player is to hear of that doubt: a digest that cannot be read tells nothing of the file.

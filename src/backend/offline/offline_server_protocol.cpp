@@ -94,6 +94,9 @@ std::shared_ptr<GameState> OfflineServerProtocol::OpenGame() {
     } catch (const NewerSaveException&) {
         // It stays as it is, for the version that can play it.
         throw;
+    } catch (const ForbiddenSaveException&) {
+        // It stays as it is, for when the game may read it.
+        throw;
     } catch (const std::exception&) {
         // A missing save is the first run, unless a previous save says otherwise.
         failure = std::current_exception();
@@ -108,6 +111,8 @@ std::shared_ptr<GameState> OfflineServerProtocol::OpenGame() {
     try {
         saved = LoadGame(storage.LoadPrevious());
     } catch (const NewerSaveException&) {
+        throw;
+    } catch (const ForbiddenSaveException&) {
         throw;
     } catch (const std::exception&) {
         previousFailure = std::current_exception();

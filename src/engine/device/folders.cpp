@@ -5,12 +5,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace Engine {
 namespace fs = std::filesystem;
@@ -18,6 +20,21 @@ namespace {
 
 std::mutex rootMutex;
 fs::path chosenRoot;
+/// The lock that this process holds on its data folder, if it holds one.
+FolderLock* heldLock = nullptr;
+
+/// Opens and locks a folder, and returns its descriptor. `busy` says that another process holds it.
+int OpenLocked(const fs::path& folder, const std::string& busy) {
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        throw Base::IOException("Cannot open the folder " + folder.string() + ": " + std::strerror(errno));
+    }
+    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) return descriptor;
+    const int error = errno;
+    close(descriptor);
+    if (error == EWOULDBLOCK) throw Base::IOException(busy);
+    throw Base::IOException("Cannot lock the folder " + folder.string() + ": " + std::strerror(error));
+}
 
 /// By the XDG rules a relative path is ignored.
 fs::path UserFolder(const char* variable, const char* underHome) {
@@ -44,7 +61,11 @@ fs::path EnsurePrivateFolder(fs::path folder) {
 
 fs::path Folders::persistentData() {
     const fs::path root = Folders::root();
-    return EnsurePrivateFolder(root.empty() ? UserFolder("XDG_DATA_HOME", ".local/share") : root / "data");
+    const fs::path folder =
+        EnsurePrivateFolder(root.empty() ? UserFolder("XDG_DATA_HOME", ".local/share") : root / "data");
+    const std::lock_guard lock(rootMutex);
+    if (heldLock) heldLock->Follow(folder);
+    return folder;
 }
 
 fs::path Folders::temporaryCache() {
@@ -73,22 +94,37 @@ fs::path Folders::root() {
     return chosenRoot;
 }
 
-FolderLock::FolderLock(const fs::path& folder) {
-    _descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (_descriptor < 0) {
-        throw Base::IOException("Cannot open the folder " + folder.string() + ": " + std::strerror(errno));
-    }
-    if (flock(_descriptor, LOCK_EX | LOCK_NB) == 0) return;
-    const int error = errno;
-    close(_descriptor);
-    if (error == EWOULDBLOCK) {
-        throw Base::IOException("The game is already open on the folder " + folder.string() +
-                                "; close it there, or name another folder with --data-dir.");
-    }
-    throw Base::IOException("Cannot lock the folder " + folder.string() + ": " + std::strerror(error));
+FolderLock::FolderLock(const fs::path& folder)
+    : _folder(folder),
+      _descriptor(OpenLocked(folder, "The game is already open on the folder " + folder.string() +
+                                         "; close it there, or name another folder with --data-dir.")) {
+    const std::lock_guard lock(rootMutex);
+    heldLock = this;
 }
 
-FolderLock::~FolderLock() { close(_descriptor); }
+FolderLock::~FolderLock() {
+    {
+        const std::lock_guard lock(rootMutex);
+        if (heldLock == this) heldLock = nullptr;
+    }
+    close(_descriptor);
+}
+
+void FolderLock::Follow(const fs::path& folder) {
+    if (folder != _folder) return;
+    struct stat held {};
+    struct stat named {};
+    if (fstat(_descriptor, &held) == 0 && stat(folder.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino) {
+        return;
+    }
+    // The folder was moved or removed while the game ran, and one made in its place. Another game may have it.
+    const int replacement = OpenLocked(folder, "Another game has opened the folder " + folder.string() +
+                                                   ", which took the place of the one this game opened");
+    close(std::exchange(_descriptor, replacement));
+    Console::LogWarning("The folder " + folder.string() +
+                        " was replaced while the game ran; the game holds the new one.");
+}
 
 TemporaryFolders::TemporaryFolders() : _previousRoot(Folders::root()) {
     std::string pattern = (fs::temp_directory_path() / "tillhouse-XXXXXX").string();

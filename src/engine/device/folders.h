@@ -19,7 +19,9 @@ public:
 
 /// Keeps other processes from taking the same folder for as long as it lives. The system lets go of it when the process
 /// ends, however it ends, so nothing is left behind that blocks the next start. The lock is held on the folder itself,
-/// so that nothing in it can stand in its way.
+/// so that nothing in it can stand in its way. While it lives, `Folders::persistentData` checks that the folder at that
+/// name is still the one held: one made in the place of a folder moved or removed is locked in turn, and refused when
+/// another game holds it.
 class FolderLock {
 public:
     /// Throws `IOException` when another process holds the folder, and changes nothing in it then.
@@ -28,7 +30,11 @@ public:
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
+    /// Holds the folder now at the name of the one held, if another folder stands there. Throws like the constructor.
+    void Follow(const std::filesystem::path& folder);
+
 private:
+    std::filesystem::path _folder;
     int _descriptor = -1;
 };
 

@@ -135,13 +135,19 @@ protected:
     }
 
     /// Whether the file, as it is now, is what the game wrote and its digest, if it says anything, says so. A digest
-    /// says something when its first line is one.
+    /// says something when its first line that is not blank is one, in capitals or small letters, with any spaces
+    /// around it.
     bool IsWhole(Target file) const {
         if (!fs::is_regular_file(files[file]) || File::ReadAllText(files[file]) != originals[file]) return false;
         const fs::path& digest = files[file + 1];
         if (!fs::is_regular_file(digest)) return true;
-        const std::string text = File::ReadAllText(digest);
-        const std::string first = text.substr(0, text.find('\n'));
+        std::string text = File::ReadAllText(digest);
+        if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+        std::ranges::transform(text, text.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+        std::string first;
+        for (const std::string& line : Base::Split(text, "\n")) {
+            if (first = Base::Trim(line, " \t\r\v\f"); !first.empty()) break;
+        }
         // One that names the content of the other file was put beside this one by mistake.
         const fs::path& other = files[file ^ 2];
         const bool isOthers = fs::is_regular_file(other) && first == Base::Md5Hex(File::ReadAllText(other)) &&

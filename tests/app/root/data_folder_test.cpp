@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include "backend/offline/offline_save_storage.h"
 #include "base/file.h"
 #include "base/md5.h"
@@ -70,6 +72,42 @@ TEST_F(DataFolder, ASaveOfANewerVersionIsExplainedAndStaysAsItIs) {
     EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"), testing::HasSubstr("Update the game"));
     EXPECT_EQ(File::ReadAllText(save), newer);
     EXPECT_FALSE(fs::exists(save.string() + ".unusable-1"));
+}
+
+TEST_F(DataFolder, ASaveThatTheGameMayNotReadIsExplainedAndStaysAsItIs) {
+    const std::string whole = File::ReadAllText(save);
+    // As after a run by another user, whose file it is. The superuser reads whatever the permissions say, so the game
+    // runs as nobody then, in a folder of nobody's own.
+    const bool isSuperuser = geteuid() == 0;
+    fs::permissions(save, isSuperuser ? fs::perms::owner_read | fs::perms::owner_write : fs::perms::none);
+    if (isSuperuser) {
+        const fs::path root = save.parent_path().parent_path();
+        ASSERT_EQ(chown(root.c_str(), 65534, 65534), 0);
+        for (const auto& file : fs::recursive_directory_iterator(root)) {
+            ASSERT_EQ(lchown(file.path().c_str(), 65534, 65534), 0);
+        }
+        ASSERT_EQ(chown(save.c_str(), 0, 0), 0);
+    }
+    std::string title, message;
+    {
+        // Back to the superuser however the start ends.
+        const auto asSuperuser = [](void*) { [[maybe_unused]] const int ignored = seteuid(0) + setegid(0); };
+        const std::unique_ptr<void, decltype(asSuperuser)> restore(isSuperuser ? this : nullptr, asSuperuser);
+        if (isSuperuser) ASSERT_TRUE(setegid(65534) == 0 && seteuid(65534) == 0);
+        Launch();
+        title = WaitForDialogTitle();
+        message = app->TextOf("GenericDialog/Frame/Body/Message");
+        Shot("save_forbidden");
+        Quit();
+    }
+    EXPECT_EQ(title, "Can't open the save");
+    EXPECT_THAT(message, testing::AllOf(testing::StartsWith("The game is not allowed to read its saved game."),
+                                        testing::HasSubstr(save.string() + "': Permission denied.")));
+    EXPECT_EQ(File::ReadAllText(save), whole);
+    EXPECT_FALSE(fs::exists(save.string() + ".unusable-1"));
+    fs::permissions(save, fs::perms::owner_read | fs::perms::owner_write);
+    Open();
+    EXPECT_EQ(wins(), 2);
 }
 
 TEST_F(DataFolder, ASaveNamingRecordsThatTheContentLacksOpensTheShop) {

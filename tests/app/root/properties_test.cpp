@@ -2,6 +2,7 @@
 #include "app/shell/status/runtime_properties.h"
 #include "base/errors.h"
 #include "base/file.h"
+#include "base/text.h"
 #include "engine/assets/resources.h"
 #include "engine/device/application.h"
 #include "engine/device/folders.h"
@@ -38,6 +39,22 @@ TEST_F(PropertiesFile, OneOfUpToAMebibyteIsRead) { EXPECT_EQ(LoadWithBytes(1 << 
 TEST_F(PropertiesFile, ALargerOneIsRefusedWithItsNameAndTheLimit) {
     EXPECT_THAT([&] { LoadWithBytes((1 << 20) + 1); }, testing::ThrowsMessage<Base::InvalidDataException>(
                                                            testing::StrEq(file.string() + " is larger than 1 MiB")));
+}
+
+TEST_F(PropertiesFile, AnEnvironmentThatCannotBeReadIsRefusedWithTheFileAndTheKey) {
+    const std::string properties =
+        Base::Deref(Engine::Resources::Locate(RuntimeGameProperties::DeviceEmbedded, {".yaml"})).ReadAll();
+    const std::string kept =
+        "environmentJson: '{\"maintenance\": false, \"forcedUpdate\": false, \"ignoreZelkIdfa\": true}'";
+    ASSERT_TRUE(Base::Contains(properties, kept));
+    for (const std::string environment : {"'{\"maintenance\": tru'", "'[1, 2]'", "'{\"nothing\": 1}'", "''"}) {
+        Base::File::WriteAllText(file, Base::Replace(properties, kept, "environmentJson: " + environment));
+        Engine::Application::SetPropertiesFile(file);
+        EXPECT_THAT([] { RootMain::LoadRuntimeGameProperties(); },
+                    testing::ThrowsMessage<Base::InvalidDataException>(
+                        testing::StartsWith(file.string() + ": environmentJson: ")))
+            << environment;
+    }
 }
 
 }  // namespace

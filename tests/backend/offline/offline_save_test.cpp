@@ -308,6 +308,9 @@ TEST_F(SaveAndPrevious, FilesAndDigestsSwappedByHandLoseNothing) {
         // Each file whole with its digest, the newer one in the previous one's place.
         {"the save and the previous version swapped",
          [&](const Path& at) { swap(at(""), at(".previous")), swap(at(".digest"), at(".previous.digest")); }, 0, false},
+        // The save's digest tells that the previous version was written after it, and that one goes on.
+        {"the save and the previous version swapped, their digests not",
+         [&](const Path& at) { swap(at(""), at(".previous")); }, 1, false},
         {"the save's digest a copy of the previous one's",
          [&](const Path& at) { File::WriteAllText(at(".digest"), File::ReadAllText(at(".previous.digest"))); }, 1,
          true},
@@ -332,7 +335,7 @@ TEST_F(SaveAndPrevious, FilesAndDigestsSwappedByHandLoseNothing) {
         change.damage([&](const char* suffix) { return Beside(suffix); });
         // A file goes on in each case, so the previous version is the one to keep, unless it is the one that goes on.
         const std::string previous = File::ReadAllText(Beside(".previous"));
-        const bool isPreviousGoingOn = File::ReadAllText(Beside("")) == previous;
+        const bool isPreviousGoingOn = File::ReadAllText(Beside("")) == previous || previous == originals[0].second;
         told.clear();
         Launch();
         EXPECT_EQ(Progress(), change.progress) << change.name;
@@ -346,6 +349,109 @@ TEST_F(SaveAndPrevious, FilesAndDigestsSwappedByHandLoseNothing) {
         }
         EXPECT_EQ(Progress(), change.progress) << change.name;
         EXPECT_TRUE(isPreviousGoingOn || IsKept(previous)) << change.name;
+    }
+}
+
+TEST_F(SaveAndPrevious, ADigestThatNamesTheFileVouchesForItInAnyLayoutAndBesideEitherFile) {
+    const auto rewrite = [&](const char* suffix, const std::function<std::string(std::string)>& change) {
+        return [=, this] { File::WriteAllText(Beside(suffix), change(File::ReadAllText(Beside(suffix)))); };
+    };
+    const auto upper = [](std::string text) {
+        std::ranges::transform(text, text.begin(), [](char c) { return char(std::toupper(c)); });
+        return text;
+    };
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"line ends of two bytes",
+         rewrite(".digest", [](std::string text) { return Base::Replace(text, "\n", "\r\n"); })},
+        {"a byte order mark", rewrite(".digest", [](std::string text) { return "\xEF\xBB\xBF" + text; })},
+        {"capitals", rewrite(".digest", upper)},
+        {"spaces around the lines",
+         rewrite(".digest", [](std::string text) { return " " + Base::Replace(text, "\n", "\t \n") + " \n"; })},
+        {"the digests swapped",
+         [&] {
+             const std::string digest = File::ReadAllText(Beside(".digest"));
+             File::WriteAllText(Beside(".digest"), File::ReadAllText(Beside(".previous.digest")));
+             File::WriteAllText(Beside(".previous.digest"), digest);
+         }},
+    };
+    for (const auto& [name, change] : cases) {
+        Restore();
+        change();
+        told.clear();
+        Launch();
+        EXPECT_EQ(Progress(), 1) << name;
+        EXPECT_TRUE(told.empty()) << name;
+        protocol->PurchaseLives(1).Result();
+        // The save that went on is the previous version now, and would go on were the save damaged.
+        File::WriteAllText(path, "{");
+        Launch();
+        EXPECT_EQ(Progress(), 1) << name;
+        EXPECT_EQ(told, std::vector<std::optional<Base::DateTime>>{saveTime}) << name;
+    }
+}
+
+TEST_F(SaveAndPrevious, ASaveThatTheGameMayNotReadFailsTheStartAndStaysAsItIs) {
+    using Path = std::function<std::filesystem::path(const char*)>;
+    const auto listing = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& file : std::filesystem::directory_iterator(path.parent_path())) {
+            files[file.path().filename().string()] = File::ReadAllText(file.path());
+        }
+        return files;
+    };
+    // As after a run by another user: the files are theirs. The superuser reads whatever the permissions say, so the
+    // game runs as nobody in a child then, with the folder and all else in it its own.
+    const auto isRefused = [&](const std::filesystem::path& file) {
+        if (geteuid() != 0) {
+            std::filesystem::permissions(file, {});
+            try {
+                Launch();
+            } catch (const ForbiddenSaveException&) {
+                return true;
+            }
+            return false;
+        }
+        for (const auto& each : std::filesystem::recursive_directory_iterator(folders.root())) {
+            EXPECT_EQ(lchown(each.path().c_str(), 65534, 65534), 0);
+        }
+        EXPECT_EQ(chown(folders.root().c_str(), 65534, 65534), 0);
+        EXPECT_EQ(chown(file.c_str(), 0, 0), 0);
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        const pid_t child = fork();
+        if (child == 0) {
+            int outcome = 2;
+            if (setgid(65534) == 0 && setuid(65534) == 0) {
+                try {
+                    Launch();
+                } catch (const ForbiddenSaveException&) {
+                    outcome = 0;
+                } catch (...) {
+                    outcome = 1;
+                }
+            }
+            _exit(outcome);
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    const std::pair<const char*, std::function<void(const Path&)>> cases[] = {
+        {"", [](const Path&) {}},
+        {".previous", [](const Path& at) { File::WriteAllText(at(""), "{"); }},
+    };
+    for (const auto& [forbidden, damage] : cases) {
+        Restore();
+        damage([&](const char* suffix) { return Beside(suffix); });
+        const auto before = listing();
+        told.clear();
+        EXPECT_TRUE(isRefused(Beside(forbidden))) << forbidden;
+        EXPECT_EQ(listing(), before) << forbidden;
+        EXPECT_TRUE(told.empty()) << forbidden;
+        // Once the game may read it, it goes on.
+        std::filesystem::permissions(Beside(forbidden),
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        Launch();
+        EXPECT_EQ(Progress(), forbidden[0] ? 0 : 1) << forbidden;
     }
 }
 

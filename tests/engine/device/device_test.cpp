@@ -156,6 +156,65 @@ TEST_F(DeviceFiles, ADataFolderThatIsALinkToNothingIsNamedAsSuch) {
                     "data: it is a link to " + (folders.root() / "gone").string() + ", which is not there")));
 }
 
+/// Whether another process can take the lock on the folder now at `folder`: it holds it until `release` is read.
+class LockTaker {
+public:
+    explicit LockTaker(const fs::path& folder) {
+        if (pipe(_taken) != 0 || pipe(_release) != 0) throw Base::IOException("no pipe");
+        _child = fork();
+        if (_child == 0) {
+            char answer = 'n';
+            try {
+                const FolderLock lock(folder);
+                answer = 'y';
+                [[maybe_unused]] const auto written = write(_taken[1], &answer, 1);
+                [[maybe_unused]] const auto read = ::read(_release[0], &answer, 1);
+            } catch (const Base::IOException&) {
+                [[maybe_unused]] const auto written = write(_taken[1], &answer, 1);
+            }
+            _exit(0);
+        }
+        char answer = 0;
+        _isTaken = read(_taken[0], &answer, 1) == 1 && answer == 'y';
+    }
+    ~LockTaker() {
+        [[maybe_unused]] const auto written = write(_release[1], "r", 1);
+        waitpid(_child, nullptr, 0);
+        for (const int end : {_taken[0], _taken[1], _release[0], _release[1]}) close(end);
+    }
+    bool isTaken() const { return _isTaken; }
+
+private:
+    int _taken[2] = {-1, -1};
+    int _release[2] = {-1, -1};
+    pid_t _child = -1;
+    bool _isTaken = false;
+};
+
+TEST_F(DeviceFiles, AHeldDataFolderMovedOrRemovedIsHeldAgainWhereItIsMadeAnewUnlessAnotherGameHasIt) {
+    const fs::path data = Folders::persistentData();
+    const FolderLock lock(data);
+    EXPECT_FALSE(LockTaker(data).isTaken());
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"moved", [&] { fs::rename(data, data.string() + ".moved"); }},
+        {"removed", [&] { fs::remove_all(data); }},
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        // Made anew and held at once, so that another game started on the folder meets the lock.
+        EXPECT_EQ(Folders::persistentData(), data) << name;
+        EXPECT_FALSE(LockTaker(data).isTaken()) << name;
+    }
+    // A game that took the new folder first keeps it; this one says so wherever it asks for the folder.
+    fs::rename(data, data.string() + ".again");
+    fs::create_directory(data);
+    const LockTaker other(data);
+    ASSERT_TRUE(other.isTaken());
+    EXPECT_THAT([] { Folders::persistentData(); },
+                testing::ThrowsMessage<Base::IOException>(testing::HasSubstr(
+                    "Another game has opened the folder " + data.string() + ", which took the place of")));
+}
+
 TEST_F(DeviceFiles, FoldersFollowTheXdgVariables) {
     setenv("XDG_CACHE_HOME", folders.root().c_str(), 1);
     Folders::SetRoot({});

@@ -19,12 +19,16 @@ struct FatalErrorViewModel::Wording {
     static const Wording generic;
     /// Its body names the cause.
     static const Wording storage;
+    /// Its body names the cause.
+    static const Wording forbiddenSave;
 };
 
 const FatalErrorViewModel::Wording FatalErrorViewModel::Wording::generic{"LID_FATAL_ERROR_HEADER",
                                                                          "LID_FATAL_ERROR_BODY", "LID_OK"};
 const FatalErrorViewModel::Wording FatalErrorViewModel::Wording::storage{"LID_STORAGE_ERROR_HEADER",
                                                                          "LID_STORAGE_ERROR_BODY", "LID_RELOAD"};
+const FatalErrorViewModel::Wording FatalErrorViewModel::Wording::forbiddenSave{"LID_FORBIDDEN_SAVE_HEADER",
+                                                                               "LID_FORBIDDEN_SAVE_BODY", "LID_RELOAD"};
 
 namespace {
 
@@ -106,6 +110,10 @@ FatalErrorViewModel::FatalErrorViewModel(const std::exception_ptr& exception, Do
         _errorDialog->SetBody(
             Base::Format(localization->GetStringSafe(Wording::storage.body), StorageCauseOf(exception)));
     }
+    if (IsCausedBy<Jub::Meta::Protocol::ForbiddenSaveException>(exception)) {
+        _errorDialog->SetBody(
+            Base::Format(localization->GetStringSafe(Wording::forbiddenSave.body), StorageCauseOf(exception)));
+    }
 }
 
 FatalErrorViewModel::FatalErrorViewModel(const std::string& exceptionString, DoSoftRestart doSoftRestart,
@@ -136,6 +144,7 @@ const FatalErrorViewModel::Wording& FatalErrorViewModel::WordingFor(const std::e
     static const Wording newerSave{"LID_NEWER_SAVE_HEADER", "LID_NEWER_SAVE_BODY", "LID_RELOAD"};
     if (IsStorageFailure(exception)) return Wording::storage;
     if (IsCausedBy<Jub::Meta::Protocol::NewerSaveException>(exception)) return newerSave;
+    if (IsCausedBy<Jub::Meta::Protocol::ForbiddenSaveException>(exception)) return Wording::forbiddenSave;
     if (Base::ErrorAs<Jub::Meta::Protocol::JovContentUpdateRequiredException>(exception)) return contentUpdate;
     if (Base::ErrorAs<Jub::Meta::Protocol::JovTokenExpiredException>(exception)) return Wording::generic;
     if (!reachesServers) return Wording::generic;
