@@ -1,5 +1,4 @@
 #include "app/root/root_main.h"
-
 #include "app/root/callback_http_logger.h"
 #include "app/root/controllers.h"
 #include "app/root/root_registrator.h"
@@ -29,6 +28,8 @@
 #include "rules/registration.h"
 #include "services/sdk/registration.h"
 
+#include <functional>
+
 namespace Qev::Qaz {
 namespace {
 
@@ -56,15 +57,26 @@ std::shared_ptr<RuntimeGameProperties> RootMain::LoadRuntimeGameProperties() {
     if (file.empty()) return Engine::Resources::Require<RuntimeGameProperties>(RuntimeGameProperties::DeviceEmbedded);
     auto properties = std::static_pointer_cast<RuntimeGameProperties>(Engine::ParseAsset(
         Base::File::ReadAllText(file, MaxPropertiesBytes), Base::TypeOf<RuntimeGameProperties>(), file));
-    // Read here as well as when the game needs it, where a fault would only keep the shop from opening, again and
+    // Checked here as well as when the game needs them, where a fault would only keep the shop from opening, again and
     // again, without naming the file.
-    if (properties->baseUrl.empty()) {
+    const auto check = [&](const char* key, const std::function<void()>& read) {
         try {
-            Meta::EnvironmentState::FromJson(*JSON::MakeRootCodec(), properties->environmentJson);
+            read();
         } catch (const std::exception& failure) {
             throw Base::InvalidDataException(
-                Base::Format("{0}: environmentJson: {1}", file.string(), Base::TrimEnd(failure.what(), ".")));
+                Base::Format("{0}: {1}: {2}", file.string(), key, Base::TrimEnd(failure.what(), ".")));
         }
+    };
+    if (properties->baseUrl.empty()) {
+        check("environmentJson",
+              [&] { Meta::EnvironmentState::FromJson(*JSON::MakeRootCodec(), properties->environmentJson); });
+    }
+    if (!properties->referenceXml.empty()) {
+        check("referenceXml", [&] {
+            if (!Engine::Resources::LocateText(properties->referenceXml)) {
+                Engine::Resources::ThrowMissing(properties->referenceXml);
+            }
+        });
     }
     return properties;
 }

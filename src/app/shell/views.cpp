@@ -4,6 +4,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/stage.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
 #include "ui/lists/children_list.h"
 #include "ui/toolkit/canvas_scaling.h"
@@ -174,18 +175,37 @@ void HintView::Bind(const std::shared_ptr<HintViewModelBase>& hint, ITypedBinder
     eventReciever->ObserveAnimationEvent(completeEventName).Subscribe([hint] { hint->Hide(); }).AddTo(container);
 }
 
-// The newest hints matter most: an old one is neither squeezed nor left half off the screen.
+// The newest hints matter most: an old one is neither squeezed nor left half off the screen, and a newer one with the
+// same words takes its place.
 void HintView::OnLateUpdate() {
-    if (_isPushedOut || !eventReciever || !bubble) return;
+    if (_isLeaving || !eventReciever || !bubble) return;
+    if (!IsPushedOut() && !IsSaidAgain()) return;
+    _isLeaving = true;
+    bubble->sceneObject().SetActive(false);
+    eventReciever->OnAnimationEvent(completeEventName);
+}
+
+bool HintView::IsPushedOut() const {
     const Engine::Canvas* canvas = sceneObject().GetComponentInParent<Engine::Canvas>();
-    if (!canvas) return;
+    if (!canvas) return false;
     // Where the layout of this frame, with a hint added in it, will draw the bubble.
     Engine::Canvas::ForceUpdateCanvases();
     const Engine::RectTransform& screen = canvas->rootCanvas().transform();
-    if (Engine::RectUtility::RelativeRect(*bubble, screen).yMax() <= screen.rect().yMax()) return;
-    _isPushedOut = true;
-    bubble->sceneObject().SetActive(false);
-    eventReciever->OnAnimationEvent(completeEventName);
+    return Engine::RectUtility::RelativeRect(*bubble, screen).yMax() > screen.rect().yMax();
+}
+
+bool HintView::IsSaidAgain() const {
+    const Engine::Label* words = bubble->GetComponentInChildren<Engine::Label>();
+    const Engine::RectTransform* list = transform().parent();
+    if (!words || !list) return false;
+    for (int index = transform().siblingIndex() + 1; index < list->childCount(); ++index) {
+        const Engine::SceneObject& newer = list->GetChild(index).sceneObject();
+        const auto* view = newer.GetComponent<HintView>();
+        const Engine::Label* same =
+            view && view->bubble ? view->bubble->GetComponentInChildren<Engine::Label>() : nullptr;
+        if (newer.activeInHierarchy() && !view->_isLeaving && same && same->text() == words->text()) return true;
+    }
+    return false;
 }
 
 void MetaTutorialMessageView::Bind(const std::shared_ptr<MetaTutorialMessageViewModel>& message, ITypedBinder& binder,

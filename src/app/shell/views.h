@@ -117,7 +117,8 @@ class StoryDialogAnimatorCallbackBind final
 
 namespace Meta {
 
-/// Hides its hint on an event of its animation, or as soon as newer hints push its bubble past the top of the screen.
+/// Hides its hint on an event of its animation, or as soon as newer hints push its bubble past the top of the screen or
+/// a newer one says the same.
 class HintView final : public Vyx::RxMvvm::View<HintViewModelBase> {
 public:
     Engine::Handle<Qev::UI::AnimationEventReciever> eventReciever;
@@ -132,7 +133,10 @@ protected:
     void OnLateUpdate() override;
 
 private:
-    bool _isPushedOut = false;
+    bool IsPushedOut() const;
+    bool IsSaidAgain() const;
+
+    bool _isLeaving = false;
 };
 
 /// Shows its view model again, in the template that the prefix and the view model's context name.

@@ -129,15 +129,46 @@ void WriteWithDigest(const fs::path& file, std::string_view text) {
     SaveFile::WriteAllText(file, text);
 }
 
-/// Whether the save's digest shows the previous version written after the save's content: the two files were
-/// swapped by hand, and the digests stayed. The save's digest lists what was written to its name, newest first. The
-/// previous version's lists what became the previous one, which a write cut short may leave ahead of the save.
-bool IsPreviousNewer(const fs::path& save, const fs::path& previous) {
-    const std::optional<std::string> saved = DigestOfContent(save), before = DigestOfContent(previous);
-    if (!saved || !before || *saved == *before) return false;
-    const std::vector<std::string> known = ReadDigests(save).known;
-    const auto newer = std::ranges::find(known, *before);
-    return newer != known.end() && std::find(newer, known.end(), *saved) != known.end();
+/// A member of a save's text, if it has one of that type, whether or not the rest can be read.
+template <class T>
+std::optional<T> MemberOf(JSON::IJSON& json, std::string_view text, const std::string& name) {
+    try {
+        const Base::Value decoded = json.Decode(text);
+        const auto* members = decoded.TryGet<JSON::UntypedMap>();
+        const Base::Value* member = members ? members->Find(Base::Value::From(name)) : nullptr;
+        const T* value = member ? member->TryGet<T>() : nullptr;
+        return value ? std::optional(*value) : std::nullopt;
+    } catch (const Base::Exception&) {
+        return std::nullopt;
+    }
+}
+
+/// Whether `first` comes before `second` in a digest file's list of versions, newest first.
+bool IsListedBefore(const std::vector<std::string>& known, const std::string& first, const std::string& second) {
+    const auto at = std::ranges::find(known, first);
+    return at != known.end() && std::find(at, known.end(), second) != known.end();
+}
+
+/// Whether the previous version was written after the save, as when the two files were swapped by hand. The save's
+/// digest lists what was written to its name, newest first: when it names the previous version before the save, the
+/// digests stayed where they were. When they went with their files, the previous version's digest lists the save's
+/// content after its own. That is what a write by a second game could leave too, so then the last requests that the
+/// two name must agree: a clock set back between them only keeps the save first.
+bool IsPreviousNewer(JSON::IJSON& json, const fs::path& save, const fs::path& previous) {
+    std::string saved, before;
+    try {
+        saved = Base::File::ReadAllText(save, OfflineSaveStorage::MaxSaveBytes);
+        before = Base::File::ReadAllText(previous, OfflineSaveStorage::MaxSaveBytes);
+    } catch (const Base::Exception&) {
+        return false;
+    }
+    const std::string savedDigest = Base::Md5Hex(saved), beforeDigest = Base::Md5Hex(before);
+    if (savedDigest == beforeDigest) return false;
+    if (IsListedBefore(ReadDigests(save).known, beforeDigest, savedDigest)) return true;
+    if (!IsListedBefore(ReadDigests(previous).known, beforeDigest, savedDigest)) return false;
+    const std::optional<int64_t> savedAt = MemberOf<int64_t>(json, saved, "lastRequestTime");
+    const std::optional<int64_t> beforeAt = MemberOf<int64_t>(json, before, "lastRequestTime");
+    return savedAt && beforeAt && *beforeAt > *savedAt;
 }
 
 /// Moves a file and its digest to the first names beside them that are free, and returns the file's new name.
@@ -160,19 +191,6 @@ std::vector<int> NumbersOf(std::string_view version) {
         numbers.push_back(*number);
     }
     return numbers;
-}
-
-/// The version of the game that wrote a save, if its text names one, whether or not the rest can be read.
-std::optional<std::string> VersionNamedBy(JSON::IJSON& json, std::string_view text) {
-    try {
-        const Base::Value decoded = json.Decode(text);
-        const auto* members = decoded.TryGet<JSON::UntypedMap>();
-        const Base::Value* version = members ? members->Find(Base::Value::From(std::string("version"))) : nullptr;
-        const std::string* name = version ? version->TryGet<std::string>() : nullptr;
-        return name ? std::optional(*name) : std::nullopt;
-    } catch (const Base::Exception&) {
-        return std::nullopt;
-    }
 }
 
 std::string StoredPlayerId() {
@@ -225,10 +243,10 @@ std::optional<std::string> OwnerOfNewestSave() {
 }  // namespace
 
 std::shared_ptr<GameState> OfflineSaveStorage::Load() {
-    _first = IsPreviousNewer(SavePath(), PreviousPath()) ? Source::Previous : Source::Save;
+    _first = IsPreviousNewer(*_json, SavePath(), PreviousPath()) ? Source::Previous : Source::Save;
     if (_first == Source::Previous) {
-        Warn(Base::Format("{0} was written after {1}, by what the save's digest says; it goes on",
-                          PreviousPath().string(), SavePath().string()));
+        Warn(Base::Format("{0} was written after {1}, by what the digests say; it goes on", PreviousPath().string(),
+                          SavePath().string()));
     }
     return Read(_first);
 }
@@ -283,7 +301,7 @@ std::shared_ptr<GameState> OfflineSaveStorage::Read(Source source) {
         }
     }
     // Before the state is read, as a newer version may name what this one does not know.
-    if (const std::optional<std::string> version = VersionNamedBy(*_json, text)) {
+    if (const std::optional<std::string> version = MemberOf<std::string>(*_json, text, "version")) {
         const std::vector<int> numbers = NumbersOf(*version);
         if (!numbers.empty() && numbers > NumbersOf(Engine::Application::Version)) {
             const std::string what = Base::Format("{0} was saved by version {1} of the game, newer than this one, {2}",

@@ -25,8 +25,12 @@ std::optional<ResourceFile> Locate(std::string_view path, const std::vector<std:
 }
 
 std::optional<std::string> LoadText(std::string_view path) {
-    const std::optional<ResourceFile> file = Locate(path, {"", ".txt", ".json", ".xml", ".html", ".bytes"});
+    const std::optional<ResourceFile> file = LocateText(path);
     return file ? std::optional(file->ReadAll()) : std::nullopt;
+}
+
+std::optional<ResourceFile> LocateText(std::string_view path) {
+    return Locate(path, {"", ".txt", ".json", ".xml", ".html", ".bytes"});
 }
 
 std::vector<std::string> List(std::string_view folder, std::string_view extension) {

@@ -52,6 +52,8 @@ int UnloadUnusedAssets();
 std::optional<ResourceFile> Locate(std::string_view path, const std::vector<std::string>& extensions);
 /// The content of a file. The extension may be left out if it is ".txt", ".json", ".xml", ".html" or ".bytes".
 std::optional<std::string> LoadText(std::string_view path);
+/// The file that `LoadText` would read.
+std::optional<ResourceFile> LocateText(std::string_view path);
 /// The paths of the files with that extension below a folder, at any depth, sorted.
 std::vector<std::string> List(std::string_view folder, std::string_view extension);
 

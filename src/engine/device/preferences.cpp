@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "base/file.h"
+#include "base/text.h"
 #include "engine/device/console.h"
 #include "engine/device/folders.h"
 #include "engine/device/private_file.h"
@@ -82,6 +83,9 @@ private:
         std::string text;
         try {
             text = Base::File::ReadAllText(_file, MaxBytes);
+        } catch (const Base::UnauthorizedAccessException& failure) {
+            _forbidden = failure.message();
+            return false;
         } catch (const Base::Exception&) {
             return false;
         }
@@ -102,11 +106,19 @@ private:
         fs::remove(aside, error);
         fs::copy_file(_file, aside, fs::copy_options::overwrite_existing, error);
         if (error) fs::rename(_file, aside, error);
-        std::cerr << "The preferences are damaged; what could be read is kept. See " << aside << '\n';
+        // One that may not be read tells nothing of what it holds.
+        if (_forbidden) {
+            std::cerr << "The preferences cannot be read (" << Base::TrimEnd(*_forbidden, ".") << "); they are kept as "
+                      << aside << ", and new ones begin\n";
+        } else {
+            std::cerr << "The preferences are damaged; what could be read is kept. See " << aside << '\n';
+        }
         _changed = true;
     }
 
     fs::path _file;
+    /// Why the file may not be read, if it may not.
+    std::optional<std::string> _forbidden;
     Entries _entries;
     bool _changed = false;
 };

@@ -57,5 +57,20 @@ TEST_F(PropertiesFile, AnEnvironmentThatCannotBeReadIsRefusedWithTheFileAndTheKe
     }
 }
 
+TEST_F(PropertiesFile, ContentThatIsNotThereIsRefusedWithTheFileAndTheKey) {
+    const std::string properties =
+        Base::Deref(Engine::Resources::Locate(RuntimeGameProperties::DeviceEmbedded, {".yaml"})).ReadAll();
+    ASSERT_TRUE(Base::Contains(properties, "referenceXml: content\n"));
+    for (const std::string content : {"absent", "../../../../../../etc/passwd", "/etc/passwd"}) {
+        Base::File::WriteAllText(
+            file, Base::Replace(properties, "referenceXml: content\n", "referenceXml: " + content + "\n"));
+        Engine::Application::SetPropertiesFile(file);
+        EXPECT_THAT(
+            [] { RootMain::LoadRuntimeGameProperties(); },
+            testing::ThrowsMessage<Base::InvalidDataException>(testing::StartsWith(file.string() + ": referenceXml: ")))
+            << content;
+    }
+}
+
 }  // namespace
 }  // namespace Qev::Qaz

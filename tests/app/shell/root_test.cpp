@@ -341,20 +341,21 @@ TEST_F(Shell, HintsShownInQuickSuccessionStandApartAndEachGoesAtTheEndOfItsOwnAn
 
 // Hints shown faster than they go keep their size, and never stand past the top of the window: there the oldest goes.
 TEST_F(Shell, CrowdedHintsKeepTheirSizeAndTheOldestGoesBeforeItPassesTheTop) {
-    const auto show = scope->Resolve<ShowTextHint>();
-    constexpr auto Text = "Nobody waits for bread yet, so there is nothing to sell.";
+    const auto show = [&, hint = scope->Resolve<ShowTextHint>()](int number) {
+        hint(Base::Format("Nobody waits for bread yet, so there is nothing to sell. ({0})", number));
+    };
     for (const auto& [width, height] : {std::pair{360, 640}, {1280, 800}, {1920, 1080}}) {
         SCOPED_TRACE(Base::Format("{0}x{1}", width, height));
         app.Resize(width, height);
         Settle();
-        show(Text);
+        show(0);
         app.Advance(500ms);
         ASSERT_EQ(Testing::ShownHints().size(), 1u);
         const float alone = Testing::ShownHints().front()->transform().rect().height;
 
         for (int shown = 1; shown < 6; ++shown) {
             app.Advance(150ms);
-            show(Text);
+            show(shown);
         }
         for (int frame = 0; root->hints()->Count() > 0; ++frame) {
             ASSERT_LT(frame, 600);
@@ -370,6 +371,26 @@ TEST_F(Shell, CrowdedHintsKeepTheirSizeAndTheOldestGoesBeforeItPassesTheTop) {
             }
         }
     }
+}
+
+// A hint said again while it is still on the screen is not stacked twice: the newer one takes the older one's place.
+TEST_F(Shell, AHintSaidAgainReplacesTheSameWordsAboveIt) {
+    const auto show = scope->Resolve<ShowTextHint>();
+    show("Not enough coins.");
+    app.Advance(300ms);
+    show("The oven is still cold.");
+    app.Advance(300ms);
+    show("Not enough coins.");
+    app.Advance(100ms);
+    ASSERT_EQ(root->hints()->Count(), 2);
+    const auto newer = std::dynamic_pointer_cast<TextHintViewModel>(root->hints()->At(1));
+    EXPECT_EQ(Base::Deref(newer).text, "Not enough coins.");
+    EXPECT_EQ(Testing::HintBubbles().size(), 2u);
+    EXPECT_EQ(Testing::NewestHint(), "Not enough coins.");
+    // The newer one plays its whole animation.
+    app.Advance(1800ms);
+    EXPECT_FALSE(newer->IsDisposed());
+    EXPECT_GT(app.OpacityOf(*Testing::ShownHints().back()), .99f);
 }
 
 TEST_F(Shell, ALockScreenTakesEveryTapButThoseOnALiftedElement) {

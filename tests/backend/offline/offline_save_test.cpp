@@ -305,10 +305,10 @@ TEST_F(SaveAndPrevious, FilesAndDigestsSwappedByHandLoseNothing) {
         File::WriteAllText(other, text);
     };
     const FileDamage cases[] = {
-        // Each file whole with its digest, the newer one in the previous one's place.
+        // Each file whole, the newer one in the previous one's place: the digests tell, with the times when they went
+        // with their files, and the newer one goes on.
         {"the save and the previous version swapped",
-         [&](const Path& at) { swap(at(""), at(".previous")), swap(at(".digest"), at(".previous.digest")); }, 0, false},
-        // The save's digest tells that the previous version was written after it, and that one goes on.
+         [&](const Path& at) { swap(at(""), at(".previous")), swap(at(".digest"), at(".previous.digest")); }, 1, false},
         {"the save and the previous version swapped, their digests not",
          [&](const Path& at) { swap(at(""), at(".previous")); }, 1, false},
         {"the save's digest a copy of the previous one's",

@@ -56,6 +56,42 @@ TEST_F(DeviceFiles, ADamagedFileIsSetAsideAndItsWholeEntriesAreKept) {
     EXPECT_TRUE(fs::exists(file.string() + ".damaged"));
 }
 
+TEST_F(DeviceFiles, PreferencesThatMayNotBeReadAreKeptAndNotCalledDamaged) {
+    std::ofstream(file) << "sound\t0\n";
+    // As after a run by another user, whose file it is. The superuser reads whatever the permissions say, so a child
+    // reads them as nobody then, in a folder of nobody's own.
+    const bool isSuperuser = geteuid() == 0;
+    fs::permissions(file, isSuperuser ? fs::perms::owner_read | fs::perms::owner_write : fs::perms::none);
+    if (isSuperuser) {
+        ASSERT_EQ(chown(folders.root().c_str(), 65534, 65534), 0);
+        for (const auto& each : fs::recursive_directory_iterator(folders.root())) {
+            ASSERT_EQ(lchown(each.path().c_str(), 65534, 65534), 0);
+        }
+        ASSERT_EQ(chown(file.c_str(), 0, 0), 0);
+    }
+    const auto read = [&] {
+        testing::internal::CaptureStderr();
+        Preferences::Reload();
+        const bool isDefault = Preferences::GetInt("sound", 1) == 1;
+        const std::string said = testing::internal::GetCapturedStderr();
+        return isDefault &&
+               Base::Contains(said, "The preferences cannot be read (Could not open '" + file.string() +
+                                        "': Permission denied); they are kept as " + file.string() + ".damaged") &&
+               !Base::Contains(said, "damaged;");
+    };
+    if (!isSuperuser) {
+        EXPECT_TRUE(read());
+    } else {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) _exit(setgid(65534) == 0 && setuid(65534) == 0 && read() ? 0 : 1);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(Base::File::ReadAllText(file.string() + ".damaged"), "sound\t0\n");
+}
+
 TEST_F(DeviceFiles, ALinkWhereADamagedFileIsSetAsideIsNotWrittenThrough) {
     const fs::path other = file.parent_path() / "other";
     std::ofstream(other) << "the player's";

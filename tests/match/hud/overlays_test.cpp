@@ -51,6 +51,22 @@ TEST_F(HudTest, ACustomersTimerDrainsThroughThreeColours) {
     }
 }
 
+TEST_F(HudTest, AnOrderForAFinerWareThanTheCommonOneWearsTheRareBubble) {
+    StartEmpty("bakery_02");
+    AwaitCustomer();
+    const Color common = *Color::ParseHtml("#fffdf7"), rare = *Color::ParseHtml("#ead9ff");
+    const auto looks = [&](Color color) {
+        app.Frames(1);
+        return ColorsMatch(app.Find<Engine::Image>("Paper").color(), color) &&
+               ColorsMatch(app.Find<Engine::Image>("TailPaper").color(), color);
+    };
+    auto& wanted = place().buyingData->desiredItemsData[0].requiredQuality;
+    for (const auto& [quality, color] : {std::pair("common", common), {"fine", rare}, {"common", common}}) {
+        wanted = &Get<WareQualityRef>(quality);
+        EXPECT_TRUE(looks(color)) << quality;
+    }
+}
+
 TEST_F(HudTest, ASaleIsCountedUpAndPaidInWhenItsCoinsLand) {
     StartEmpty("bakery_02");
     AwaitCustomer();

@@ -1,9 +1,8 @@
 #include "match/presentation/sound/sample_effect.h"
 
-#include <iostream>
-
 #include "base/errors.h"
 #include "base/format.h"
+#include "engine/device/console.h"
 
 namespace Vyx::SoundManager::Internals {
 
@@ -26,9 +25,10 @@ void SampleEffect::PlayNow(Engine::Vector3 position) {
             _configuration->PlayOn(*source, position);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        std::cerr << Base::Format(
-            "Caught exception when trying to play SampleEffect! \nMessage:\n{0}\nStackTrace:\n{1}\n",
-            Base::MessageOf(error), Base::OriginOf(error));
+        // The game's log takes what the engine's console is told; a fired sound must not fail its caller.
+        Engine::Console::LogError(
+            Base::Format("Caught exception when trying to play SampleEffect! \nMessage:\n{0}\nStackTrace:\n{1}",
+                         Base::MessageOf(error), Base::OriginOf(error)));
     }
 }
 

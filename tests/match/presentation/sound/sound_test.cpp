@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "engine/audio/audio_source.h"
+#include "engine/device/console.h"
 #include "match/presentation/sound/audio_mixers_controller.h"
 #include "match/presentation/sound/configuration.h"
 #include "match/presentation/sound/ducking.h"
@@ -78,6 +79,21 @@ TEST_F(Sounds, ASharedSourceForgetsTheLoopAndFiltersOfItsLastSound) {
     EXPECT_EQ(PlayingCount(), 0);
     EXPECT_THAT([&] { sounds->GetEffect("lost"); },
                 testing::ThrowsMessage<Base::Exception>("Shared Pool Attic does not exist"));
+}
+
+TEST_F(Sounds, AFiredSoundThatCannotPlayIsLoggedAsAnErrorAndTheCallerGoesOn) {
+    Configure({{"beep", Beep + ", concurrencySettings: {useUniquePool: false}"}});
+    std::vector<Engine::ConsoleEntry> logged;
+    const Base::Disposable listening =
+        Engine::Console::OnEntry([&](const Engine::ConsoleEntry& entry) { logged.push_back(entry); });
+    Engine::DestroyImmediate(&SourceOf("_Default").sceneObject());
+    EXPECT_NO_THROW(Fire("beep"));
+    listening.Dispose();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].kind, Engine::ConsoleEntryKind::Error);
+    EXPECT_THAT(logged[0].message,
+                testing::StartsWith("Caught exception when trying to play SampleEffect! \nMessage:\n"));
+    EXPECT_THAT(logged[0].message, testing::HasSubstr("\nStackTrace:\n"));
 }
 
 TEST_F(Sounds, IntervalsChancesAndDelaysDecideWhatPlays) {
