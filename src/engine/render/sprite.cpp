@@ -27,6 +27,8 @@ constexpr int Gutter = 1 << (PageMipLevels - 1);
 constexpr double UnusedSeconds = 30;
 /// How often a later page tries to hand its cells to the pages before it.
 constexpr double EmptyingPeriodSeconds = 1;
+/// The most of the earlier pages that cells may cover once they hold those of the last page too.
+constexpr double MostFilledAfterEmptying = .75;
 
 /// A texture that only the device holds, since nobody changes a picture once it is loaded.
 std::shared_ptr<Texture2D> DeviceTexture(std::shared_ptr<Texture2D> texture) {
@@ -198,7 +200,8 @@ struct AtlasAccess {
     }
 
     /// Moves the sprites of the last page into the pages before it and gives the page back, if they all find room
-    /// there once the sprites unused since then have given up their places. Nothing moves otherwise. Between frames,
+    /// there once the sprites unused since then have given up their places, and leave a quarter of them free. Nothing
+    /// moves otherwise. Between frames,
     /// so that nothing drawn in this one still needs their old places.
     static bool EmptyLastPage(double unusedSince) {
         std::vector<AtlasPage>& pages = Pages();
@@ -207,6 +210,13 @@ struct AtlasAccess {
         const auto stays = [&](const Sprite* sprite) { return !MayGiveUp(*sprite, unusedSince); };
         // Only a picture of a file can be read again into another place.
         if (std::ranges::any_of(last.cells, [&](const auto& cell) { return cell.first->_file.empty(); })) return false;
+        // Pages kept nearly full would open the page again at the next new picture.
+        int64_t used = 0, room = 0;
+        for (const AtlasPage& page : pages) {
+            if (&page != &last) room += int64_t{page.texture->width()} * page.texture->height();
+            for (const auto& [sprite, area] : page.cells) used += stays(sprite) ? int64_t{area.width} * area.height : 0;
+        }
+        if (static_cast<double>(used) > MostFilledAfterEmptying * static_cast<double>(room)) return false;
         std::vector<std::vector<Area>> free;
         for (size_t index = 0; index + 1 < pages.size(); ++index) free.push_back(pages[index].FreeAreas(stays));
         for (const auto& [sprite, area] : last.cells) {

@@ -332,10 +332,12 @@ TEST_F(Rendering, ALaterAtlasPageHandsItsPicturesToTheEarlierPagesOnceTheyHaveRo
     std::filesystem::create_directories(assets.root() / "art");
     app.frameLength = std::chrono::seconds(1);
     const auto colorOf = [](int index) { return Color{static_cast<float>(index % 3) / 2, .5f, 1}; };
-    // Pictures are drawn, one more at each frame, until one opens a page.
+    // What earlier tests left in the atlas, on clocks of their own, gives its room up.
+    app.Advance(std::chrono::hours(1));
+    ASSERT_EQ(Sprite::atlasPageCount(), 0);
+    // Pictures are drawn, one more at each frame, until one opens a second page.
     std::vector<SpriteRenderer*> shown;
-    const int pagesBefore = Sprite::atlasPageCount();
-    while (Sprite::atlasPageCount() <= std::max(pagesBefore, 1)) {
+    while (Sprite::atlasPageCount() < 2) {
         const std::string path = "art/picture_" + std::to_string(shown.size());
         Bitmap(600, 600, colorOf(static_cast<int>(shown.size()))).SavePng(assets.root() / (path + ".png"));
         shown.push_back(&Show(Sprite::Find(path)));
@@ -348,7 +350,11 @@ TEST_F(Rendering, ALaterAtlasPageHandsItsPicturesToTheEarlierPagesOnceTheyHaveRo
     const std::weak_ptr<Texture> lastPage = last->texture();
     ASSERT_NE(lastPage.lock().get(), firstPage.get());
 
-    // While every picture is drawn, there is no room for the last one elsewhere.
+    // While every picture is drawn, there is no room for the last one elsewhere; when one is no longer drawn there is,
+    // but the first page would be left so full that the next new picture opened a page again.
+    app.Advance(std::chrono::seconds(40));
+    EXPECT_EQ(last->texture().get(), lastPage.lock().get());
+    shown[1]->sprite = nullptr;
     app.Advance(std::chrono::seconds(40));
     EXPECT_EQ(last->texture().get(), lastPage.lock().get());
 
