@@ -19,8 +19,12 @@ SliderViewModel::SliderViewModel(int initialValue, int minValue, int maxValue, i
     if (!_formatter) _formatter = [](int number) { return Base::ToText(number); };
     const Rx::Observable<> rangeChanged = Rx::MergeSignals(_cycle, _minValue, _maxValue, _step);
     Rx::MergeSignals(_requested, rangeChanged).Subscribe([this] { _value.Set(Bounded()); }).AddTo(*this);
-    _next = StepCommand(1, rangeChanged);
-    _prev = StepCommand(-1, rangeChanged);
+    // The steps are judged only once something has changed, so a first step may reach the end that a whole step
+    // would pass: from 3 towards 4 by 2 it stops at 4.
+    const Rx::Observable<> changed =
+        Rx::MergeSignals(_value.Changes(), _cycle.Changes(), _minValue.Changes(), _maxValue.Changes(), _step.Changes());
+    _next = StepCommand(1, changed);
+    _prev = StepCommand(-1, changed);
 }
 
 Rx::Observable<std::string> SliderViewModel::valueStr() const {
@@ -36,12 +40,12 @@ int SliderViewModel::Bounded() const {
     return requested;
 }
 
-Rx::Command<> SliderViewModel::StepCommand(int direction, const Rx::Observable<>& rangeChanged) {
+Rx::Command<> SliderViewModel::StepCommand(int direction, const Rx::Observable<>& changed) {
     const auto target = [this, direction] { return _value.value() + direction * _step.value(); };
     const auto canStep = [this, direction, target] {
         return _cycle.value() || (direction > 0 ? target() <= _maxValue.value() : target() >= _minValue.value());
     };
-    const auto command = Rx::Command<>(Rx::MergeSignals(_value, rangeChanged).Select(canStep)).AddTo(*this);
+    const auto command = Rx::Command<>(changed.Select(canStep)).AddTo(*this);
     command.Subscribe([this, target] { SetValue(target()); }).AddTo(*this);
     return command;
 }

@@ -89,7 +89,7 @@ public:
 
 private:
     int Bounded() const;
-    Rx::Command<> StepCommand(int direction, const Rx::Observable<>& rangeChanged);
+    Rx::Command<> StepCommand(int direction, const Rx::Observable<>& changed);
 
     Rx::Property<bool> _cycle;
     Rx::Property<int> _minValue, _maxValue, _step, _requested, _value;

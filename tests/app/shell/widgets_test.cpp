@@ -69,9 +69,14 @@ TEST_F(ShellWidgets, SettingsStoreTheirDefaultsAndEveryChange) {
 
 TEST_F(ShellWidgets, AStepperStopsOrWrapsAtItsEnds) {
     const auto stepper = SliderViewModel::FromValues(3, 0, 4, 2);
-    stepper->next().Execute();
-    EXPECT_EQ(stepper->value().value(), 3);
+    EXPECT_TRUE(stepper->next().Execute()) << "a first step may reach the end that a whole step passes";
+    EXPECT_EQ(stepper->value().value(), 4);
+    EXPECT_FALSE(stepper->next().Execute());
+    EXPECT_EQ(stepper->value().value(), 4);
     stepper->cycle().Set(true);
+    EXPECT_EQ(stepper->value().value(), 0) << "the 5 asked for wraps once the stepper cycles";
+    stepper->prev().Execute();
+    EXPECT_EQ(stepper->value().value(), 4);
     stepper->next().Execute();
     EXPECT_EQ(stepper->value().value(), 0);
 

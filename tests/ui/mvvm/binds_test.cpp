@@ -362,6 +362,24 @@ AnimatorBind: {animParams: [[Int, coins], [Enum, oven], [Trigger, bump]]}
     EXPECT_EQ(animator.currentState().name, "Bumped");
 }
 
+TEST_F(Binds, AnEnumValueWithoutANameRaisesNoneOfItsFlags) {
+    Show(stall, R"(
+name: Door
+ReflectiveView: {}
+Animator: {controller: {Idle: {}}}
+AnimatorBind: {animParams: [[Enum, oven]]}
+)");
+    const auto& animator = app.Find<Engine::Animator>("Door");
+    const auto flags = [&] {
+        return std::vector{animator.GetBool("oven=Cold"), animator.GetBool("oven=Warm"), animator.GetBool("oven=Hot")};
+    };
+    EXPECT_THAT(flags(), ElementsAre(true, false, false));
+    stall->oven.Set(Oven::Warm);
+    EXPECT_THAT(flags(), ElementsAre(false, true, false));
+    stall->oven.Set(static_cast<Oven>(7));
+    EXPECT_THAT(flags(), ElementsAre(false, false, false));
+}
+
 TEST_F(Binds, AClipEventReachesACommand) {
     std::vector<int> paid;
     stall->pay.Subscribe([&](int amount) { paid.push_back(amount); }).AddTo(*stall);
