@@ -13,6 +13,7 @@
 #include <cstring>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace Engine {
 namespace fs = std::filesystem;
@@ -44,6 +45,25 @@ fs::path UserFolder(const char* variable, const char* underHome) {
     return fs::path(home) / underHome / "tillhouse";
 }
 
+/// The data folder's name, which need not be there yet.
+fs::path DataFolderName(const fs::path& root) {
+    return root.empty() ? UserFolder("XDG_DATA_HOME", ".local/share") : root / "data";
+}
+
+/// Whether `inner` is `outer` or lies within it, every link on the way followed.
+bool IsWithin(const fs::path& outer, const fs::path& inner) {
+    std::error_code error;
+    const fs::path whole = fs::weakly_canonical(outer, error);
+    if (error) return false;
+    const fs::path part = fs::weakly_canonical(inner, error);
+    if (error) return false;
+    const auto isEmpty = [](const fs::path& name) { return name.empty(); };
+    std::vector<fs::path> wholeNames(whole.begin(), whole.end()), partNames(part.begin(), part.end());
+    std::erase_if(wholeNames, isEmpty);
+    std::erase_if(partNames, isEmpty);
+    return wholeNames.size() <= partNames.size() && std::equal(wholeNames.begin(), wholeNames.end(), partNames.begin());
+}
+
 fs::path EnsurePrivateFolder(fs::path folder) {
     std::error_code error;
     if (fs::create_directories(folder, error)) fs::permissions(folder, fs::perms::owner_all, error);
@@ -61,8 +81,7 @@ fs::path EnsurePrivateFolder(fs::path folder) {
 
 fs::path Folders::persistentData() {
     const fs::path root = Folders::root();
-    const fs::path folder =
-        EnsurePrivateFolder(root.empty() ? UserFolder("XDG_DATA_HOME", ".local/share") : root / "data");
+    const fs::path folder = EnsurePrivateFolder(DataFolderName(root));
     const std::lock_guard lock(rootMutex);
     if (heldLock) heldLock->Follow(folder);
     return folder;
@@ -70,7 +89,14 @@ fs::path Folders::persistentData() {
 
 fs::path Folders::temporaryCache() {
     const fs::path root = Folders::root();
-    const fs::path folder = root.empty() ? UserFolder("XDG_CACHE_HOME", ".cache") : root / "cache";
+    fs::path folder = root.empty() ? UserFolder("XDG_CACHE_HOME", ".cache") : root / "cache";
+    // What the cache holds may be deleted, so it never holds the saves: a cache named as the data folder, or as one
+    // around it, or linked to it, is a folder within the data folder instead.
+    try {
+        if (const fs::path data = DataFolderName(root); IsWithin(folder, data)) folder = data / "cache";
+    } catch (const Base::IOException&) {
+        // Without a data folder there is nothing to keep out of the cache.
+    }
     // The cache is the game's alone and holds nothing that cannot be had again, so whatever stands in its place that
     // is no folder, nor a link to one, is set aside rather than keep the game from starting.
     std::error_code error;
