@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,20 @@ fs::path EnsurePrivateFolder(fs::path folder) {
     throw Base::IOException("Cannot create " + folder.string() + ": " + error.message());
 }
 
+/// Makes the cache. It is the game's alone and holds nothing that cannot be had again, so whatever stands in its place
+/// that is no folder, nor a link to one, is set aside rather than keep the game from starting.
+fs::path MakeCache(const fs::path& folder) {
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(folder, error)) && !fs::is_directory(folder, error)) {
+        const fs::path aside = folder.string() + ".aside";
+        Console::LogWarning(folder.string() + " is no folder; it is set aside as " + aside.string() + ".");
+        fs::remove_all(aside, error);
+        fs::rename(folder, aside, error);
+        if (error) throw Base::IOException("Cannot set aside " + folder.string() + ": " + error.message());
+    }
+    return EnsurePrivateFolder(folder);
+}
+
 }  // namespace
 
 fs::path Folders::persistentData() {
@@ -89,25 +104,24 @@ fs::path Folders::persistentData() {
 
 fs::path Folders::temporaryCache() {
     const fs::path root = Folders::root();
-    fs::path folder = root.empty() ? UserFolder("XDG_CACHE_HOME", ".cache") : root / "cache";
+    const fs::path folder = root.empty() ? UserFolder("XDG_CACHE_HOME", ".cache") : root / "cache";
+    std::optional<fs::path> inData;
+    try {
+        inData = DataFolderName(root) / "cache";
+    } catch (const Base::IOException&) {
+        // Without a data folder there is nothing to keep out of the cache, and no other place for it.
+        return MakeCache(folder);
+    }
     // What the cache holds may be deleted, so it never holds the saves: a cache named as the data folder, or as one
     // around it, or linked to it, is a folder within the data folder instead.
+    if (IsWithin(folder, inData->parent_path())) return MakeCache(*inData);
     try {
-        if (const fs::path data = DataFolderName(root); IsWithin(folder, data)) folder = data / "cache";
-    } catch (const Base::IOException&) {
-        // Without a data folder there is nothing to keep out of the cache.
+        return MakeCache(folder);
+    } catch (const Base::IOException& failure) {
+        // Nor is a cache that cannot be made, on a disk that is full or read-only, a reason not to play.
+        Console::LogWarning(failure.message() + "; the cache is kept in " + inData->string() + " instead.");
+        return MakeCache(*inData);
     }
-    // The cache is the game's alone and holds nothing that cannot be had again, so whatever stands in its place that
-    // is no folder, nor a link to one, is set aside rather than keep the game from starting.
-    std::error_code error;
-    if (fs::exists(fs::symlink_status(folder, error)) && !fs::is_directory(folder, error)) {
-        const fs::path aside = folder.string() + ".aside";
-        Console::LogWarning(folder.string() + " is no folder; it is set aside as " + aside.string() + ".");
-        fs::remove_all(aside, error);
-        fs::rename(folder, aside, error);
-        if (error) throw Base::IOException("Cannot set aside " + folder.string() + ": " + error.message());
-    }
-    return EnsurePrivateFolder(folder);
 }
 
 void Folders::SetRoot(const fs::path& root) {

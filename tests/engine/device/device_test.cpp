@@ -284,6 +284,20 @@ TEST_F(DeviceFiles, TheCacheNeverHoldsTheDataFolder) {
     Folders::SetRoot(folders.root());
 }
 
+TEST_F(DeviceFiles, ACacheThatCannotBeMadeIsMadeInTheDataFolder) {
+    // As on a disk that is read-only or full: the cache holds nothing that the game cannot do without.
+    const fs::path file = folders.root() / "a file";
+    Base::File::WriteAllText(file, "");
+    setenv("XDG_CACHE_HOME", file.c_str(), 1);
+    setenv("XDG_DATA_HOME", (folders.root() / "data").c_str(), 1);
+    Folders::SetRoot({});
+    EXPECT_EQ(Folders::temporaryCache(), Folders::persistentData() / "cache");
+    EXPECT_TRUE(fs::is_directory(Folders::temporaryCache()));
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CACHE_HOME");
+    Folders::SetRoot(folders.root());
+}
+
 TEST_F(DeviceFiles, FoldersFollowTheXdgVariables) {
     setenv("XDG_CACHE_HOME", folders.root().c_str(), 1);
     Folders::SetRoot({});
