@@ -24,6 +24,11 @@ function(tillhouse_executable name header)
     tillhouse_use_precompiled(${name} ${header})
     if(header STREQUAL test_pch)
         target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+        # Tests run by an emulator of another processor (qemu-user) reach only what it emulates: it refuses seccomp
+        # filters, since they would filter its own calls. A test that needs one is left out of such a build.
+        if(CMAKE_CROSSCOMPILING_EMULATOR)
+            target_compile_definitions(${name} PRIVATE TILLHOUSE_EMULATED)
+        endif()
     endif()
     if(NOT arg_PORTABLE AND NOT CMAKE_CROSSCOMPILING)
         add_dependencies(${name} assets)

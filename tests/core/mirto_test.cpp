@@ -6,7 +6,6 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <locale>
 
 #include "base/reflection/describe.h"
@@ -24,8 +23,8 @@ using Types::Comparator;
 using Types::MirtoString;
 using Types::PrimitivesParse;
 
-/// Runs a test while the process writes numbers with a decimal comma: in C++ always, and in C too where the
-/// machine can compile a German locale.
+/// Runs a test while the process writes numbers with a decimal comma, in C++ and in C. C's comma comes from a German
+/// locale compiled for the test, from the sources that Debian's locales package installs.
 class DecimalCommaLocale : public testing::Test {
     struct Comma : std::numpunct<char> {
         char do_decimal_point() const override { return ','; }
@@ -72,7 +71,7 @@ TEST_F(DecimalCommaLocale, NumberTextsStayInvariant) {
     EXPECT_EQ(Math::Round(0.125, 2), 0.12);
     const auto epoch = DateAndTime::CreateDate(1970, 1, 1, 0, 0, 0);
     EXPECT_EQ(DateAndTime::GetTotalMilliseconds(epoch.AddSeconds(0.25)), 250);
-    if (!isCommaInC) std::cout << "No German locale could be made, so only C++ wrote with a comma.\n";
+    EXPECT_TRUE(isCommaInC) << "No German locale could be made, so only C++ wrote with a comma.";
 }
 
 TEST(PrimitivesParse, TellsBadTextFromOverflow) {

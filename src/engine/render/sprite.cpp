@@ -25,6 +25,8 @@ constexpr int OwnTextureMipLevels = 5;
 constexpr int Gutter = 1 << (PageMipLevels - 1);
 /// How long a small picture of a file keeps its place in the atlas once it is no longer used.
 constexpr double UnusedSeconds = 30;
+/// How often a later page tries to hand its cells to the pages before it.
+constexpr double EmptyingPeriodSeconds = 1;
 
 /// A texture that only the device holds, since nobody changes a picture once it is loaded.
 std::shared_ptr<Texture2D> DeviceTexture(std::shared_ptr<Texture2D> texture) {
@@ -71,6 +73,22 @@ void Cut(std::vector<Area>& free, const Area& used) {
     }
 }
 
+/// Takes a cell out of the free area that leaves the least beside it, lowest first.
+std::optional<Vector2Int> PlaceIn(std::vector<Area>& free, int width, int height) {
+    const Area* best = nullptr;
+    auto waste = [&](const Area& area) { return std::min(area.width - width, area.height - height); };
+    for (const Area& area : free) {
+        if (area.width < width || area.height < height) continue;
+        if (!best || std::tuple(waste(area), area.y, area.x) < std::tuple(waste(*best), best->y, best->x)) {
+            best = &area;
+        }
+    }
+    if (!best) return std::nullopt;
+    const Vector2Int place{best->x, best->y};
+    Cut(free, {place.x, place.y, width, height});
+    return place;
+}
+
 struct AtlasPage {
     explicit AtlasPage(int height)
         : texture(DeviceTexture(std::make_shared<Texture2D>(PageSize, height, TextureFormat::RGBA8, PageMipLevels))),
@@ -79,28 +97,32 @@ struct AtlasPage {
     std::optional<Vector2Int> Place(int width, int height) {
         if (!free) return packer.Place(width, height);
         if (isFreeStale) {
-            free = {{0, 0, texture->width(), texture->height()}};
-            for (const auto& [sprite, area] : cells) Cut(*free, area);
+            free = FreeAreas([](const Sprite*) { return true; });
             isFreeStale = false;
         }
-        // The free area that leaves the least beside the cell, lowest first.
-        const Area* best = nullptr;
-        auto waste = [&](const Area& area) { return std::min(area.width - width, area.height - height); };
-        for (const Area& area : *free) {
-            if (area.width < width || area.height < height) continue;
-            if (!best || std::tuple(waste(area), area.y, area.x) < std::tuple(waste(*best), best->y, best->x)) {
-                best = &area;
-            }
+        return PlaceIn(*free, width, height);
+    }
+
+    /// What is free once only the cells of the sprites that `stay` are left, built as `Place` builds it.
+    template <class Stays>
+    std::vector<Area> FreeAreas(const Stays& stays) const {
+        std::vector<Area> areas{{0, 0, texture->width(), texture->height()}};
+        for (const auto& [sprite, area] : cells) {
+            if (stays(sprite)) Cut(areas, area);
         }
-        if (!best) return std::nullopt;
-        const Vector2Int place{best->x, best->y};
-        Cut(*free, {place.x, place.y, width, height});
-        return place;
+        return areas;
+    }
+
+    /// From now on the free areas place cells, as they do after a removal.
+    void PlaceByFreeAreas() {
+        if (free) return;
+        free.emplace();
+        isFreeStale = true;
     }
 
     void Remove(const Sprite* sprite) {
         if (std::erase_if(cells, [sprite](const auto& cell) { return cell.first == sprite; }) == 0) return;
-        if (!free) free.emplace();
+        PlaceByFreeAreas();
         isFreeStale = true;
     }
 
@@ -175,6 +197,56 @@ struct AtlasAccess {
         return isAnyGiven;
     }
 
+    /// Moves the sprites of the last page into the pages before it and gives the page back, if they all find room
+    /// there once the sprites unused since then have given up their places. Nothing moves otherwise. Between frames,
+    /// so that nothing drawn in this one still needs their old places.
+    static bool EmptyLastPage(double unusedSince) {
+        std::vector<AtlasPage>& pages = Pages();
+        if (pages.size() < 2) return false;
+        AtlasPage& last = pages.back();
+        const auto stays = [&](const Sprite* sprite) { return !MayGiveUp(*sprite, unusedSince); };
+        // Only a picture of a file can be read again into another place.
+        if (std::ranges::any_of(last.cells, [&](const auto& cell) { return cell.first->_file.empty(); })) return false;
+        std::vector<std::vector<Area>> free;
+        for (size_t index = 0; index + 1 < pages.size(); ++index) free.push_back(pages[index].FreeAreas(stays));
+        for (const auto& [sprite, area] : last.cells) {
+            if (!stays(sprite)) continue;
+            const auto fits = [&](std::vector<Area>& areas) {
+                return PlaceIn(areas, area.width, area.height).has_value();
+            };
+            if (!std::ranges::any_of(free, fits)) return false;
+        }
+        // The same placements again, for real: the free areas of each page are built from the cells that stay, in
+        // their order, and the cells go in the same order.
+        GiveBackUnused(unusedSince);
+        std::vector<std::pair<const Sprite*, Area>> moving = std::move(last.cells);
+        for (size_t index = 0; index + 1 < pages.size(); ++index) pages[index].PlaceByFreeAreas();
+        for (const auto& [sprite, area] : moving) {
+            if (!stays(sprite)) {
+                GiveUp(*sprite);
+                continue;
+            }
+            Bitmap picture;
+            try {
+                picture = Bitmap::Load(sprite->_file);
+            } catch (const Base::Exception&) {
+                // Its next use tells why.
+                GiveUp(*sprite);
+                continue;
+            }
+            picture.PremultiplyAlpha();
+            const auto placed = std::ranges::find_if(pages.begin(), pages.end() - 1, [&](AtlasPage& page) {
+                const auto place = page.Place(area.width, area.height);
+                if (place) PutAt(*sprite, page, *place, picture);
+                return place.has_value();
+            });
+            if (placed == pages.end() - 1) GiveUp(*sprite);
+        }
+        pages.pop_back();
+        ++generation;
+        return true;
+    }
+
     /// Gives back each page on which every sprite may give up its place, and gives those places up.
     static void ReleaseUnusedPages(double unusedSince) {
         bool isAnyGiven = false;
@@ -197,18 +269,23 @@ struct AtlasAccess {
 
     /// Puts the picture, premultiplied, into the atlas, and the sprite at its place.
     static void Pack(const Sprite& sprite, Bitmap& picture) {
-        const Bitmap cell = WithGutter(picture);
-        auto spot = TryPlace(cell.width, cell.height);
-        if (!spot && GiveBackUnused(Now() - UnusedSeconds)) spot = TryPlace(cell.width, cell.height);
+        const int width = CellSide(picture.width), height = CellSide(picture.height);
+        auto spot = TryPlace(width, height);
+        if (!spot && GiveBackUnused(Now() - UnusedSeconds)) spot = TryPlace(width, height);
         std::vector<AtlasPage>& pages = Pages();
         if (!spot) {
             pages.emplace_back(pages.empty() ? PageSize : LaterPageHeight);
-            spot = std::pair{&pages.back(), *pages.back().Place(cell.width, cell.height)};
+            spot = std::pair{&pages.back(), *pages.back().Place(width, height)};
         }
-        const auto [page, place] = *spot;
-        page->texture->SetBlock(place.x, place.y, cell.width, cell.height, cell.pixels.data());
-        page->cells.emplace_back(&sprite, Area{place.x, place.y, cell.width, cell.height});
-        sprite._texture = page->texture;
+        PutAt(sprite, *spot->first, spot->second, picture);
+    }
+
+    /// Puts the premultiplied picture with its gutter at the place, which must be free and large enough.
+    static void PutAt(const Sprite& sprite, AtlasPage& page, Vector2Int place, Bitmap& picture) {
+        const Bitmap cell = WithGutter(picture);
+        page.texture->SetBlock(place.x, place.y, cell.width, cell.height, cell.pixels.data());
+        page.cells.emplace_back(&sprite, Area{place.x, place.y, cell.width, cell.height});
+        sprite._texture = page.texture;
         sprite._rect = {static_cast<float>(place.x + Gutter), static_cast<float>(place.y + Gutter),
                         static_cast<float>(picture.width), static_cast<float>(picture.height)};
     }
@@ -257,7 +334,15 @@ std::shared_ptr<Sprite> Sprite::Read(const std::filesystem::path& file, const Sp
 
 uint64_t Sprite::placementGeneration() { return generation; }
 
-void Sprite::ReleaseUnusedPages() { AtlasAccess::ReleaseUnusedPages(Now() - UnusedSeconds); }
+void Sprite::ReleaseUnusedPages() {
+    AtlasAccess::ReleaseUnusedPages(Now() - UnusedSeconds);
+    // Trying costs a little, and what it depends on changes only as the pictures' half minutes pass. A clock that
+    // starts again tries at once.
+    static double nextTry = 0;
+    if (Now() < nextTry && nextTry <= Now() + EmptyingPeriodSeconds) return;
+    nextTry = Now() + EmptyingPeriodSeconds;
+    AtlasAccess::EmptyLastPage(Now() - UnusedSeconds);
+}
 
 int Sprite::atlasPageCount() { return static_cast<int>(Pages().size()); }
 

@@ -45,7 +45,9 @@ public:
     static std::shared_ptr<Sprite> Read(const std::filesystem::path& file, const SpriteSettings& settings = {});
 
     /// Gives back the memory of each atlas page that holds no sprite, or only sprites of files that have not been used
-    /// for half a minute, which give up their places. Each frame that is drawn calls it.
+    /// for half a minute, which give up their places. The last page also goes when the sprites on it are all of files
+    /// and find room on the pages before it, once the sprites unused for half a minute have given up theirs: they are
+    /// read again into those places. Each frame that is drawn calls it, after its drawing.
     static void ReleaseUnusedPages();
     /// The pages of the atlas, which hold the packed sprites.
     static int atlasPageCount();

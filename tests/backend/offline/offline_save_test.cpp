@@ -17,6 +17,7 @@
 #include "rules/saved_state_check.h"
 #include "support/content/content.h"
 #include "support/main/late_writer.h"
+#include "support/main/permissions_hold.h"
 #include "support/offline/offline_fixture.h"
 
 namespace Qev::Jub::Meta::Protocol {
@@ -254,7 +255,9 @@ TEST_F(SaveAndPrevious, ADigestThatCannotBeReadLetsTheFileGoOnAndWhatStandsInIts
         File::Delete(file);
         File::CreateDirectory(file / "inside");
     };
-    std::vector<FileDamage> cases = {
+    const FileDamage cases[] = {
+        {"a save's digest that may not be read",
+         [&](const Path& at) { std::filesystem::permissions(at(".digest"), {}); }, 1, false},
         {"a folder for the save's digest", [&](const Path& at) { folder(at(".digest")); }, 1, false},
         {"a link to itself for the save's digest",
          [&](const Path& at) {
@@ -268,14 +271,11 @@ TEST_F(SaveAndPrevious, ADigestThatCannotBeReadLetsTheFileGoOnAndWhatStandsInIts
              File::WriteAllText(at(""), "{");
          },
          0, true},
+        // Last, as its folder is looked at after.
         {"a folder for the previous version", [&](const Path& at) { folder(at(".previous")); }, 1, false},
     };
-    // The superuser reads whatever the permissions say. First, as the folder of the last case is looked at after.
-    if (geteuid() != 0) {
-        cases.insert(cases.begin(),
-                     {"a save's digest that may not be read",
-                      [&](const Path& at) { std::filesystem::permissions(at(".digest"), {}); }, 1, false});
-    }
+    // The superuser reads whatever the permissions say, unless it gives that right up.
+    const PermissionsHold forTheSuperuserToo;
     for (const FileDamage& change : cases) {
         Restore();
         change.damage([&](const char* suffix) { return Beside(suffix); });

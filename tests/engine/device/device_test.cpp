@@ -6,11 +6,10 @@
 #include "engine/device/folders.h"
 #include "engine/device/preferences.h"
 #include "support/main/late_writer.h"
+#include "support/main/read_only_disk.h"
 
 #include <gmock/gmock.h>
 
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -133,35 +132,28 @@ TEST_F(DeviceFiles, AFailedSaveKeepsTheOldFileAndIsTriedAgain) {
     EXPECT_EQ(Preferences::GetInt("level"), 200);
 }
 
+// The arm64 build runs under qemu-user, which installs no seccomp filter: see Testing::OnAReadOnlyDisk.
+#ifndef TILLHOUSE_EMULATED
 TEST_F(DeviceFiles, ASaveOnAReadOnlyDiskNamesTheDiskAndNoLeftover) {
     Preferences::SetInt("level", 1);
     Preferences::Save();
-    Preferences::SetInt("level", 2);
-    // In a child with a view of the folders of its own, where the data folder is mounted read-only: that stops the
-    // superuser too, whom a permission does not.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const std::string folder = file.parent_path().string();
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-            mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
-            _exit(2);
-        }
-        try {
-            Preferences::Save();
-        } catch (const Base::IOException& error) {
-            const std::string message = error.what();
-            _exit(Base::Contains(message, "Read-only") && !Base::Contains(message, "leftover") ? 0 : 1);
-        }
-        _exit(1);
+    const std::string temporary = file.string() + ".tmp";
+    // A read-only disk refuses to remove a name that is not there as well, so only a leftover that is there is named.
+    const std::pair<bool, std::string> cases[] = {
+        {false, "Cannot write " + file.string() + ": Read-only file system"},
+        {true, "Cannot remove the leftover " + temporary + ": Read-only file system"},
+    };
+    for (const auto& [isLeftOver, message] : cases) {
+        if (isLeftOver) std::ofstream(temporary) << "cut";
+        Preferences::SetInt("level", 2);
+        EXPECT_EQ(Testing::OnAReadOnlyDisk([] {
+                      Preferences::Save();
+                      return std::string("saved");
+                  }),
+                  "threw: " + message);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "folders cannot be mounted here";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+#endif
 
 TEST_F(DeviceFiles, TheIdentifierBelongsToTheInstallation) {
     const std::string identifier = Device::uniqueIdentifier();

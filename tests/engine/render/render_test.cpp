@@ -325,6 +325,50 @@ TEST_F(Rendering, AnAtlasPageGivesBackItsMemoryWhenItsLastPictureGoesOrNoneOfIts
     EXPECT_TRUE(ColorsMatch(ColorAt(0, 0), lastColor));
 }
 
+// As when the player moves on to another shop: the pictures of the last one are no longer drawn, and those of the new
+// one opened a page because the room that the old ones leave is not yet given back.
+TEST_F(Rendering, ALaterAtlasPageHandsItsPicturesToTheEarlierPagesOnceTheyHaveRoomAndGoes) {
+    Testing::TemporaryAssets assets;
+    std::filesystem::create_directories(assets.root() / "art");
+    app.frameLength = std::chrono::seconds(1);
+    const auto colorOf = [](int index) { return Color{static_cast<float>(index % 3) / 2, .5f, 1}; };
+    // Pictures are drawn, one more at each frame, until one opens a page.
+    std::vector<SpriteRenderer*> shown;
+    const int pagesBefore = Sprite::atlasPageCount();
+    while (Sprite::atlasPageCount() <= std::max(pagesBefore, 1)) {
+        const std::string path = "art/picture_" + std::to_string(shown.size());
+        Bitmap(600, 600, colorOf(static_cast<int>(shown.size()))).SavePng(assets.root() / (path + ".png"));
+        shown.push_back(&Show(Sprite::Find(path)));
+        app.Frames(1);
+    }
+    const int pages = Sprite::atlasPageCount();
+    const std::shared_ptr<Sprite> first = shown.front()->sprite, last = shown.back()->sprite;
+    const std::shared_ptr<Texture> firstPage = first->texture();
+    const Rect firstPlace = first->rect();
+    const std::weak_ptr<Texture> lastPage = last->texture();
+    ASSERT_NE(lastPage.lock().get(), firstPage.get());
+
+    // While every picture is drawn, there is no room for the last one elsewhere.
+    app.Advance(std::chrono::seconds(40));
+    EXPECT_EQ(last->texture().get(), lastPage.lock().get());
+
+    // The others are no longer drawn, but for the first, beside it; they may come back for half a minute.
+    for (SpriteRenderer* renderer : shown) renderer->sprite = nullptr;
+    Show(last);
+    Show(first, {30, 30});
+    app.Advance(std::chrono::seconds(25));
+    EXPECT_EQ(last->texture().get(), lastPage.lock().get());
+
+    app.Advance(std::chrono::seconds(7));
+    EXPECT_TRUE(ColorsMatch(ColorAt(0, 0), colorOf(static_cast<int>(shown.size()) - 1)));
+    EXPECT_TRUE(ColorsMatch(ColorAt(30, 30), colorOf(0)));
+    EXPECT_EQ(last->texture().get(), firstPage.get());
+    EXPECT_EQ(first->texture().get(), firstPage.get());
+    EXPECT_EQ(first->rect(), firstPlace);
+    EXPECT_TRUE(lastPage.expired());
+    EXPECT_LT(Sprite::atlasPageCount(), pages);
+}
+
 TEST_F(Rendering, ASlicedSpriteKeepsItsBorderAndAFlippedOneTurnsAboutItsPivot) {
     Bitmap framed(12, 12, Color::red);
     for (int i = 0; i < 16; ++i) framed.At(4 + i % 4, 4 + i / 4) = Color::green;
