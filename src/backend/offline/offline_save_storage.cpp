@@ -152,8 +152,9 @@ bool IsListedBefore(const std::vector<std::string>& known, const std::string& fi
 /// Whether the previous version was written after the save, as when the two files were swapped by hand. The save's
 /// digest lists what was written to its name, newest first: when it names the previous version before the save, the
 /// digests stayed where they were. When they went with their files, the previous version's digest lists the save's
-/// content after its own. That is what a write by a second game could leave too, so then the last requests that the
-/// two name must agree: a clock set back between them only keeps the save first.
+/// content after its own. A digest edited by hand, or a write by a second game, can leave either pattern too, so the
+/// last requests that the two name must agree: otherwise the save goes first, and a clock set back between them only
+/// keeps the save first. Were the previous version taken first wrongly, the save would be written over.
 bool IsPreviousNewer(JSON::IJSON& json, const fs::path& save, const fs::path& previous) {
     std::string saved, before;
     try {
@@ -164,8 +165,10 @@ bool IsPreviousNewer(JSON::IJSON& json, const fs::path& save, const fs::path& pr
     }
     const std::string savedDigest = Base::Md5Hex(saved), beforeDigest = Base::Md5Hex(before);
     if (savedDigest == beforeDigest) return false;
-    if (IsListedBefore(ReadDigests(save).known, beforeDigest, savedDigest)) return true;
-    if (!IsListedBefore(ReadDigests(previous).known, beforeDigest, savedDigest)) return false;
+    if (!IsListedBefore(ReadDigests(save).known, beforeDigest, savedDigest) &&
+        !IsListedBefore(ReadDigests(previous).known, beforeDigest, savedDigest)) {
+        return false;
+    }
     const std::optional<int64_t> savedAt = MemberOf<int64_t>(json, saved, "lastRequestTime");
     const std::optional<int64_t> beforeAt = MemberOf<int64_t>(json, before, "lastRequestTime");
     return savedAt && beforeAt && *beforeAt > *savedAt;
@@ -272,19 +275,21 @@ std::shared_ptr<GameState> OfflineSaveStorage::Read(Source source) {
     std::optional<std::string> doubt;
     bool isDoubtTold = false;
     bool isVouched = true;
+    const std::optional<std::string> otherDigest = DigestOfContent(other);
     if (Base::Contains(digests.known, digest)) {
         // Checked by its digest, but against the version before the last that was written: that write was lost, or
-        // an older copy was put in the file's place.
+        // an older copy was put in the file's place. Unless the last one named is the other file, which is still
+        // there: then nothing was lost.
         if (digests.known.front() != digest) {
             doubt = Base::Format("{0} holds a version from before the last one written", file.filename().string());
-            isDoubtTold = true;
+            isDoubtTold = digests.known.front() != otherDigest;
         }
     } else if (const std::vector<std::string> others = ReadDigests(other).known; Base::Contains(others, digest)) {
         // The files, or their digests, changed places. What a digest names was written whole, and is the last one
         // written when it comes first.
         doubt = Base::Format("only {0} names {1}", DigestOf(other).filename().string(), file.filename().string());
         isDoubtTold = others.front() != digest;
-    } else if (digests.kind == Digests::Kind::Whole && DigestOfContent(other) != digests.known.front()) {
+    } else if (digests.kind == Digests::Kind::Whole && otherDigest != digests.known.front()) {
         throw Base::InvalidDataException(Base::Format("{0} does not match its digest", file.filename().string()));
     } else {
         // A save of a build that wrote no digests has no digest and no previous version.
@@ -319,11 +324,10 @@ std::shared_ptr<GameState> OfflineSaveStorage::Read(Source source) {
     _good = std::move(text);
     // A save that the previous version was written after is older than what goes on.
     _mayReplaceSave = source == Source::Save || source == _first;
-    // The previous version is the one before a save that its digest vouches for, when that digest names it. One that
-    // it does not name, such as a newer save put in its place by hand, is kept.
+    // The previous version is the one before a save that its digest vouches for, when that digest names it after the
+    // save. One that it does not name so, such as a newer save put in its place by hand, is kept.
     const auto isNamed = [&] {
-        const std::optional<std::string> previous = DigestOfContent(other);
-        return !IsThere(other) || (previous && Base::Contains(digests.known, *previous));
+        return !IsThere(other) || (otherDigest && IsListedBefore(digests.known, digest, *otherDigest));
     };
     _mayReplacePrevious = source == Source::Previous || (isVouched && isNamed());
     return state;

@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace Engine {
 namespace fs = std::filesystem;
@@ -44,6 +46,25 @@ fs::path UserFolder(const char* variable, const char* underHome) {
     return fs::path(home) / underHome / "tillhouse";
 }
 
+/// The data folder's name, which need not be there yet.
+fs::path DataFolderName(const fs::path& root) {
+    return root.empty() ? UserFolder("XDG_DATA_HOME", ".local/share") : root / "data";
+}
+
+/// Whether `inner` is `outer` or lies within it, every link on the way followed.
+bool IsWithin(const fs::path& outer, const fs::path& inner) {
+    std::error_code error;
+    const fs::path whole = fs::weakly_canonical(outer, error);
+    if (error) return false;
+    const fs::path part = fs::weakly_canonical(inner, error);
+    if (error) return false;
+    const auto isEmpty = [](const fs::path& name) { return name.empty(); };
+    std::vector<fs::path> wholeNames(whole.begin(), whole.end()), partNames(part.begin(), part.end());
+    std::erase_if(wholeNames, isEmpty);
+    std::erase_if(partNames, isEmpty);
+    return wholeNames.size() <= partNames.size() && std::equal(wholeNames.begin(), wholeNames.end(), partNames.begin());
+}
+
 fs::path EnsurePrivateFolder(fs::path folder) {
     std::error_code error;
     if (fs::create_directories(folder, error)) fs::permissions(folder, fs::perms::owner_all, error);
@@ -57,22 +78,9 @@ fs::path EnsurePrivateFolder(fs::path folder) {
     throw Base::IOException("Cannot create " + folder.string() + ": " + error.message());
 }
 
-}  // namespace
-
-fs::path Folders::persistentData() {
-    const fs::path root = Folders::root();
-    const fs::path folder =
-        EnsurePrivateFolder(root.empty() ? UserFolder("XDG_DATA_HOME", ".local/share") : root / "data");
-    const std::lock_guard lock(rootMutex);
-    if (heldLock) heldLock->Follow(folder);
-    return folder;
-}
-
-fs::path Folders::temporaryCache() {
-    const fs::path root = Folders::root();
-    const fs::path folder = root.empty() ? UserFolder("XDG_CACHE_HOME", ".cache") : root / "cache";
-    // The cache is the game's alone and holds nothing that cannot be had again, so whatever stands in its place that
-    // is no folder, nor a link to one, is set aside rather than keep the game from starting.
+/// Makes the cache. It is the game's alone and holds nothing that cannot be had again, so whatever stands in its place
+/// that is no folder, nor a link to one, is set aside rather than keep the game from starting.
+fs::path MakeCache(const fs::path& folder) {
     std::error_code error;
     if (fs::exists(fs::symlink_status(folder, error)) && !fs::is_directory(folder, error)) {
         const fs::path aside = folder.string() + ".aside";
@@ -82,6 +90,38 @@ fs::path Folders::temporaryCache() {
         if (error) throw Base::IOException("Cannot set aside " + folder.string() + ": " + error.message());
     }
     return EnsurePrivateFolder(folder);
+}
+
+}  // namespace
+
+fs::path Folders::persistentData() {
+    const fs::path root = Folders::root();
+    const fs::path folder = EnsurePrivateFolder(DataFolderName(root));
+    const std::lock_guard lock(rootMutex);
+    if (heldLock) heldLock->Follow(folder);
+    return folder;
+}
+
+fs::path Folders::temporaryCache() {
+    const fs::path root = Folders::root();
+    const fs::path folder = root.empty() ? UserFolder("XDG_CACHE_HOME", ".cache") : root / "cache";
+    std::optional<fs::path> inData;
+    try {
+        inData = DataFolderName(root) / "cache";
+    } catch (const Base::IOException&) {
+        // Without a data folder there is nothing to keep out of the cache, and no other place for it.
+        return MakeCache(folder);
+    }
+    // What the cache holds may be deleted, so it never holds the saves: a cache named as the data folder, or as one
+    // around it, or linked to it, is a folder within the data folder instead.
+    if (IsWithin(folder, inData->parent_path())) return MakeCache(*inData);
+    try {
+        return MakeCache(folder);
+    } catch (const Base::IOException& failure) {
+        // Nor is a cache that cannot be made, on a disk that is full or read-only, a reason not to play.
+        Console::LogWarning(failure.message() + "; the cache is kept in " + inData->string() + " instead.");
+        return MakeCache(*inData);
+    }
 }
 
 void Folders::SetRoot(const fs::path& root) {

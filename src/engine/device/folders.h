@@ -9,7 +9,8 @@ class Folders {
 public:
     /// "$XDG_DATA_HOME/tillhouse".
     static std::filesystem::path persistentData();
-    /// "$XDG_CACHE_HOME/tillhouse".
+    /// "$XDG_CACHE_HOME/tillhouse", unless that is the data folder or holds it, or cannot be made: then "cache" within
+    /// the data folder.
     static std::filesystem::path temporaryCache();
 
     /// Puts both under one folder, as "data" and "cache". An empty path goes back to the user's folders.

@@ -77,9 +77,10 @@ void ClaimForWriting(const std::filesystem::path& file) {
 LogHandlerFile::LogHandlerFile(std::filesystem::path filePath) : _path(std::move(filePath)) {
     const std::filesystem::path kept = _path.string() + ".bak";
     ClaimForWriting(kept);
+    // Moved, not copied: a log of any size then takes no more room on the disk than it took.
     std::error_code ignored;
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(_path, ignored))) {
-        std::filesystem::copy_file(_path, kept, std::filesystem::copy_options::overwrite_existing, ignored);
+        std::filesystem::rename(_path, kept, ignored);
     }
 }
 

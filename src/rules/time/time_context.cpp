@@ -1,6 +1,7 @@
 #include "rules/time/time_context.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/errors.h"
 #include "base/frame_loop.h"
@@ -101,9 +102,11 @@ DateTime DeviceTimeContext::Sync(DateTime) {
     const DateTime device = Base::UtcNow();
     // Real time runs on from an unknown start, and only forward; a reading before the last is of another clock.
     if (_hasRead && real >= _lastRealTime) {
-        const TimeSpan step = (device - _lastDeviceTime) - (real - _lastRealTime);
-        if (step < -Tolerance) _held = _held - step;
-        if (step > Tolerance) _held = _held - std::min(_held, step);
+        // The steps within the tolerance add up, so that a clock put back a little at every frame is held as one put
+        // back at once.
+        _drift = _drift + (device - _lastDeviceTime) - (real - _lastRealTime);
+        if (_drift < -Tolerance) _held = _held - std::exchange(_drift, {});
+        if (_drift > Tolerance) _held = _held - std::min(_held, std::exchange(_drift, {}));
     }
     _hasRead = true;
     _lastRealTime = real;

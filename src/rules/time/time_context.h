@@ -151,6 +151,8 @@ private:
     std::shared_ptr<const ITimeOperations> _timeOperations;
     /// How far the device's clock has stepped back, and not yet forward again, since the first reading.
     Base::TimeSpan _held;
+    /// How far the device's clock has stepped from real time since the last step counted, within the tolerance.
+    Base::TimeSpan _drift;
     /// The real time and the device's time of the last reading.
     Base::TimeSpan _lastRealTime;
     Base::DateTime _lastDeviceTime;

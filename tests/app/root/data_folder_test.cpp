@@ -98,14 +98,22 @@ TEST_F(DataFolder, ASaveThatTheGameMayNotReadIsExplainedAndStaysAsItIs) {
         title = WaitForDialogTitle();
         message = app->TextOf("GenericDialog/Frame/Body/Message");
         Shot("save_forbidden");
+        // The player lets the game read the file, and tries again in the same run.
+        if (isSuperuser) ASSERT_EQ(seteuid(0), 0);
+        EXPECT_EQ(File::ReadAllText(save), whole);
+        EXPECT_FALSE(fs::exists(save.string() + ".unusable-1"));
+        fs::permissions(save, fs::perms::owner_read | fs::perms::owner_write);
+        if (isSuperuser) ASSERT_TRUE(chown(save.c_str(), 65534, 65534) == 0 && seteuid(65534) == 0);
+        app->Tap("GenericDialog/Frame/Body/Buttons");
+        app->WaitFor("LandingScreen");
+        Settle();
+        EXPECT_FALSE(app->IsShown("GenericDialog"));
+        EXPECT_EQ(wins(), 2);
         Quit();
     }
     EXPECT_EQ(title, "Can't open the save");
     EXPECT_THAT(message, testing::AllOf(testing::StartsWith("The game is not allowed to read its saved game."),
                                         testing::HasSubstr(save.string() + "': Permission denied.")));
-    EXPECT_EQ(File::ReadAllText(save), whole);
-    EXPECT_FALSE(fs::exists(save.string() + ".unusable-1"));
-    fs::permissions(save, fs::perms::owner_read | fs::perms::owner_write);
     Open();
     EXPECT_EQ(wins(), 2);
 }

@@ -226,6 +226,34 @@ TEST_F(OfflineProtocol, AClockSetBackWhileTheGameRunsHoldsNoTimerStillAndPaysNot
     EXPECT_EQ(timeContext->utcTime(), before + 1s + 24h + 1h + 1s);
 }
 
+TEST_F(OfflineProtocol, AClockPutBackALittleAtEveryFrameIsHeldAsOnePutBackAtOnce) {
+    timeContext = std::make_shared<DeviceTimeContext>(timeOperations);
+    Launch();
+    rules->missions().HandleMissionStart(Get<MissionRef>("bakery_0"));
+    ExpectInStep(protocol->HandleMissionStart(Get<MissionRef>("bakery_0")));
+    const double livesLeft = rules->persistent().GetTimeLeft(Get<PersistentRef>("lives"));
+    // Steps within the tolerance of one frame, alone and between larger ones.
+    const std::pair<const char*, std::vector<Base::TimeSpan>> cases[] = {
+        {"900 ms at every frame", {-900ms}},
+        {"500 ms, then 1.5 s", {-500ms, -1500ms}},
+        {"a second, then 10 ms forward", {-1000ms, 10ms}},
+    };
+    Base::TimeSpan played;
+    for (const auto& [name, steps] : cases) {
+        const Base::DateTime before = timeContext->utcTime();
+        for (int frame = 0; frame < 200; ++frame) {
+            loop.virtualClock().SetUtcNow(Base::UtcNow() + steps[frame % steps.size()]);
+            loop.Frames();
+            // As the timers on the screen read it.
+            static_cast<void>(timeContext->utcTime());
+        }
+        // Two seconds played; what the clock stepped by within the tolerance counts no more than the tolerance.
+        EXPECT_NEAR((timeContext->utcTime() - before).totalSeconds(), 2, 1) << name;
+        played = played + (timeContext->utcTime() - before);
+    }
+    EXPECT_NEAR(rules->persistent().GetTimeLeft(Get<PersistentRef>("lives")), livesLeft - played.totalSeconds(), 1);
+}
+
 TEST_F(OfflineProtocol, ARefusedCommandFailsItsTaskAndAQueryChangesNothing) {
     const std::string before = FileText();
     loop.Jump(5s);

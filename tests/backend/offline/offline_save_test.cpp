@@ -311,6 +311,14 @@ TEST_F(SaveAndPrevious, FilesAndDigestsSwappedByHandLoseNothing) {
          [&](const Path& at) { swap(at(""), at(".previous")), swap(at(".digest"), at(".previous.digest")); }, 1, false},
         {"the save and the previous version swapped, their digests not",
          [&](const Path& at) { swap(at(""), at(".previous")); }, 1, false},
+        // A digest that names the older file before the newer one says the opposite of the times: the newer one goes
+        // on, and as both files are on the disk, nothing was lost.
+        {"the save's digest naming the previous version first, then the save",
+         [&](const Path& at) {
+             File::WriteAllText(at(".digest"), Base::Md5Hex(File::ReadAllText(at(".previous"))) + "\n" +
+                                                   Base::Md5Hex(File::ReadAllText(at(""))));
+         },
+         1, false},
         {"the save's digest a copy of the previous one's",
          [&](const Path& at) { File::WriteAllText(at(".digest"), File::ReadAllText(at(".previous.digest"))); }, 1,
          true},

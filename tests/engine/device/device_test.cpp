@@ -253,6 +253,51 @@ TEST_F(DeviceFiles, AHeldDataFolderMovedOrRemovedIsHeldAgainWhereItIsMadeAnewUnl
                     "Another game has opened the folder " + data.string() + ", which took the place of")));
 }
 
+TEST_F(DeviceFiles, TheCacheNeverHoldsTheDataFolder) {
+    // What the cache holds may be deleted, as an unfinished download is, so the saves are never within it.
+    const fs::path shared = folders.root() / "shared";
+    const auto useXdg = [](const fs::path& data, const fs::path& cache) {
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        Folders::SetRoot({});
+    };
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"one folder for both", [&] { useXdg(shared, shared); }},
+        {"one folder for both, named twice over", [&] { useXdg(shared, shared / "." / ""); }},
+        {"the cache around the data", [&] { useXdg(shared / "tillhouse", shared); }},
+        {"the cache a link to the data",
+         [&] {
+             Folders::SetRoot(folders.root());
+             fs::create_directories(folders.root() / "data");
+             fs::create_symlink(folders.root() / "data", folders.root() / "cache");
+         }},
+    };
+    for (const auto& [name, prepare] : cases) {
+        prepare();
+        const fs::path data = fs::canonical(Folders::persistentData());
+        const fs::path cache = fs::canonical(Folders::temporaryCache());
+        const auto [inCache, inData] = std::ranges::mismatch(cache, data);
+        EXPECT_NE(inCache, cache.end()) << name << ": " << cache << " holds " << data;
+    }
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CACHE_HOME");
+    Folders::SetRoot(folders.root());
+}
+
+TEST_F(DeviceFiles, ACacheThatCannotBeMadeIsMadeInTheDataFolder) {
+    // As on a disk that is read-only or full: the cache holds nothing that the game cannot do without.
+    const fs::path file = folders.root() / "a file";
+    Base::File::WriteAllText(file, "");
+    setenv("XDG_CACHE_HOME", file.c_str(), 1);
+    setenv("XDG_DATA_HOME", (folders.root() / "data").c_str(), 1);
+    Folders::SetRoot({});
+    EXPECT_EQ(Folders::temporaryCache(), Folders::persistentData() / "cache");
+    EXPECT_TRUE(fs::is_directory(Folders::temporaryCache()));
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CACHE_HOME");
+    Folders::SetRoot(folders.root());
+}
+
 TEST_F(DeviceFiles, FoldersFollowTheXdgVariables) {
     setenv("XDG_CACHE_HOME", folders.root().c_str(), 1);
     Folders::SetRoot({});

@@ -128,6 +128,25 @@ TEST_F(WholeMatch, AbandoningFinishesAtOnceAndKeepsConsumablesOnTheBoard) {
     EXPECT_EQ(payload->stats->consumableBalance.At("charm"), 4);
 }
 
+TEST_F(WholeMatch, AFinishedWorldOnlyKeepsItsClockRunning) {
+    Start();
+    Put(0, "bun");
+    controller().Abandon();
+    Flush();
+    ASSERT_EQ(state().phase, WorldPhase::Finished);
+    const auto withoutClock = [&] {
+        const int32_t now = std::exchange(state().timestampSimMS, 0);
+        std::string dump = DumpWorld(state());
+        state().timestampSimMS = now;
+        return dump;
+    };
+    const std::string before = withoutClock();
+    const int32_t then = state().timestampSimMS;
+    Step(2);
+    EXPECT_GT(state().timestampSimMS, then);
+    EXPECT_EQ(withoutClock(), before);
+}
+
 TEST_F(WholeMatch, AConsumableCollectedAsTheMatchEndsCountsOnce) {
     Start("charm: !ConsumableRef {unitRef: {}, wareRef: {id: box}}\ntake: !TakeCollectibleEffectRef");
     Put(0, "box");

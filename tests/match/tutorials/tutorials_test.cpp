@@ -621,6 +621,26 @@ TEST_F(Tutorials, ATipComesAfterEachIdleSpell) {
     match.Cancel();
 }
 
+TEST_F(Tutorials, NoTipComesWithoutADelayAndAMoveIsNoActivity) {
+    StartEmpty("bakery_02");
+    const Async::CancellationTokenSource match;
+    std::make_shared<ActivityTipsTutorial>(Services(), 0)->Run(match.token());
+    app.Advance(3s);
+    EXPECT_THAT(analytics->steps, IsEmpty());
+    EXPECT_TRUE(ClockRuns());
+
+    Put("wheat", 0);
+    std::make_shared<ActivityTipsTutorial>(Services(), 2)->Run(match.token());
+    app.Advance(1500ms);
+    Match<IGameplayController>()->Merge(0, 5);
+    app.Advance(300ms);
+    ASSERT_EQ(WareIn(5), "wheat");
+    app.Advance(400ms);
+    EXPECT_THAT(analytics->steps, ElementsAre("hint")) << "the same wares elsewhere on the board are no news";
+    EXPECT_FALSE(ClockRuns());
+    match.Cancel();
+}
+
 TEST_F(Tutorials, PausesAreCounted) {
     StartEmpty();
     const auto clock = Match<ITutorialGameplayController>();

@@ -130,6 +130,24 @@ TEST_F(Models, TheSelectionFollowsProgressUnlessAnEarlierRegionIsChosen) {
     EXPECT_EQ(missions.GetNonReplayableMissionWinsCount(missions.GetSelectedRegion()), 2);
 }
 
+TEST_F(Models, ChoosingTheNewestRegionAgainLetsTheSelectionFollowProgress) {
+    NewPlayer({"cove_key: !AccessRef",
+               "cove: !MissionRegionRef {order: 3, requiredAccess: cove_key, missions: [cove_0]}",
+               "cove_0: !MissionRef {regionRef: cove, indexInRegion: 0, order: 7}"});
+    Open();
+    IMissionsModel& missions = meta->missions();
+    Win("bakery_0");
+    Win("bakery_1");
+    missions.SelectRegion(Get<MissionRegionRef>("bakery"));
+    missions.SelectRegion(Get<MissionRegionRef>("harbour"));
+    rules->inventory().Give("cove_key", 1);
+    EXPECT_EQ(missions.GetSelectedRegion().id, "cove");
+
+    missions.SelectRegion(Get<MissionRegionRef>("harbour"));
+    EXPECT_THROW(missions.SelectRegion(Get<MissionRegionRef>("harbour")), RuleException);
+    EXPECT_EQ(missions.GetSelectedRegion().id, "harbour") << "an earlier region stays chosen";
+}
+
 TEST_F(Models, RefillTimesCountOneUnitAStepAndAreZeroWithoutALimit) {
     NewPlayer({"gems: !CurrencyRef {interval: 60, countPerInterval: 1}"});
     Open();

@@ -33,6 +33,7 @@ TEST(FormatStrings, TurnNamesIntoPositions) {
 }
 
 struct NowhereViewModel {};
+struct ViewModelOfNowhere {};
 
 class PurseView final : public View<IStall> {
 public:
@@ -144,6 +145,12 @@ TEST_F(Binder, AMissingTemplateIsNamed) {
     } catch (const Base::InvalidOperationException& error) {
         EXPECT_EQ(error.message(), "Couldn't load template Nowhere from resources");
     }
+}
+
+TEST_F(Binder, ATemplateIsNamedByWhatComesBeforeViewModelUnlessThatIsNothing) {
+    DESCRIBE_CLASS("Testing", ViewModelOfNowhere);
+    EXPECT_EQ(ITypedBinder::TemplateNameFromType(Base::TypeOf<ViewModelOfNowhere>()), "ViewModelOfNowhere");
+    EXPECT_EQ(ITypedBinder::TemplateNameFromType(Base::TypeOf<StallViewModel>()), "Stall");
 }
 
 TEST_F(Binder, AStreamOfViewModelsSwapsTemplatesAndEachOutroPlaysUnbound) {

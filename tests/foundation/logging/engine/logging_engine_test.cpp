@@ -1,6 +1,7 @@
 #include "foundation/logging/engine/logging_engine.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include "base/file.h"
 #include "engine/device/console.h"
@@ -64,6 +65,20 @@ TEST_F(GameLog, LinksAtTheNamesOfTheLogLeadNowhere) {
     std::filesystem::create_symlink(others[1], file + ".bak");
     Run();
     for (const auto& other : others) EXPECT_EQ(ReadAllText(other), "the player's") << other;
+    EXPECT_EQ(ReadAllText(file), "[01/15/2024 12:00:00] WARNING : Jammed (Till)\n");
+}
+
+TEST_F(GameLog, AHugeLogOfTheLastRunIsKeptWithoutTakingMoreOfTheDisk) {
+    // A file of holes: as large as the log of a run that went wrong for days, on a disk that has no room for a copy.
+    constexpr off_t bytes = off_t{64} << 20;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    Base::File::WriteAllText(file, "");
+    std::filesystem::resize_file(file, bytes);
+    Run();
+    struct stat kept {};
+    ASSERT_EQ(stat((file + ".bak").c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_size, bytes);
+    EXPECT_LT(kept.st_blocks * 512, 1 << 20);
     EXPECT_EQ(ReadAllText(file), "[01/15/2024 12:00:00] WARNING : Jammed (Till)\n");
 }
 
