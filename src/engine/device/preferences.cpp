@@ -104,8 +104,11 @@ private:
         std::error_code error;
         // Whatever stood at that name goes first, so that a link there is not written through.
         fs::remove(aside, error);
-        fs::copy_file(_file, aside, fs::copy_options::overwrite_existing, error);
-        if (error) fs::rename(_file, aside, error);
+        // A copy, so that the file stays until new ones are written; but not of one larger than any the game writes,
+        // which could fill the disk.
+        const uintmax_t size = fs::file_size(_file, error);
+        if (!error && size <= MaxBytes) fs::copy_file(_file, aside, fs::copy_options::overwrite_existing, error);
+        if (error || size > MaxBytes) fs::rename(_file, aside, error);
         // One that may not be read tells nothing of what it holds.
         if (_forbidden) {
             std::cerr << "The preferences cannot be read (" << Base::TrimEnd(*_forbidden, ".") << "); they are kept as "

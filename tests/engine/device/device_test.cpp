@@ -102,6 +102,22 @@ TEST_F(DeviceFiles, ALinkWhereADamagedFileIsSetAsideIsNotWrittenThrough) {
     EXPECT_EQ(Base::File::ReadAllText(file.string() + ".damaged"), "cut\t12");
 }
 
+TEST_F(DeviceFiles, PreferencesFarLargerThanTheyCanBeAreSetAsideWithoutTakingMoreOfTheDisk) {
+    // A file of holes, as large as none the game writes, on a disk that may have no room for a copy.
+    constexpr off_t bytes = off_t{64} << 20;
+    std::ofstream(file) << "player\t42\n";
+    fs::resize_file(file, bytes);
+    EXPECT_FALSE(Preferences::HasKey("player"));
+    struct stat kept {};
+    ASSERT_EQ(stat((file.string() + ".damaged").c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_size, bytes);
+    EXPECT_LT(kept.st_blocks * 512, 1 << 20);
+    Preferences::SetInt("player", 8);
+    Preferences::Save();
+    Preferences::Reload();
+    EXPECT_EQ(Preferences::GetInt("player"), 8);
+}
+
 TEST_F(DeviceFiles, APipeInPlaceOfThePreferencesIsSetAsideAtOnceAndTheyAreWrittenAnew) {
     ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
     Testing::LateWriter writer(file);
