@@ -238,13 +238,12 @@ struct AtlasAccess {
             }
             Bitmap picture;
             try {
-                picture = Bitmap::Load(sprite->_file);
+                picture = ReadAgain(*sprite);
             } catch (const Base::Exception&) {
                 // Its next use tells why.
                 GiveUp(*sprite);
                 continue;
             }
-            picture.PremultiplyAlpha();
             const auto placed = std::ranges::find_if(pages.begin(), pages.end() - 1, [&](AtlasPage& page) {
                 const auto place = page.Place(area.width, area.height);
                 if (place) PutAt(*sprite, page, *place, picture);
@@ -275,6 +274,18 @@ struct AtlasAccess {
             if (const auto place = page.Place(width, height)) return std::pair{&page, *place};
         }
         return std::nullopt;
+    }
+
+    /// The sprite's picture read from its file again, premultiplied. Its place and every mesh made of it were measured
+    /// by the first reading, so a file that has changed its size since then is refused.
+    static Bitmap ReadAgain(const Sprite& sprite) {
+        Bitmap picture = Bitmap::Load(sprite._file);
+        if (picture.width != static_cast<int>(sprite._rect.width) ||
+            picture.height != static_cast<int>(sprite._rect.height)) {
+            throw Base::InvalidDataException(sprite._file.string() + " has changed its size since it was first read.");
+        }
+        picture.PremultiplyAlpha();
+        return picture;
     }
 
     /// Puts the picture, premultiplied, into the atlas, and the sprite at its place.
@@ -383,8 +394,7 @@ void Sprite::Use() const {
     MarkUsed();
     if (collecting && (collecting->empty() || collecting->back() != this)) collecting->push_back(this);
     if (_texture) return;
-    Bitmap picture = Bitmap::Load(_file);
-    picture.PremultiplyAlpha();
+    Bitmap picture = AtlasAccess::ReadAgain(*this);
     AtlasAccess::Pack(*this, picture);
 }
 

@@ -275,6 +275,30 @@ TEST_F(Rendering, ThePlaceOfASmallPictureUnusedForHalfAMinuteGoesToTheNextAndItI
     EXPECT_TRUE(ColorsMatch(ColorAt(30, 30), Color::white));
 }
 
+TEST_F(Rendering, APictureWhoseFileChangedItsSizeBeforeItWasReadAgainIsRefusedAndKeepsItsMeasure) {
+    Testing::TemporaryAssets assets;
+    std::filesystem::create_directories(assets.root() / "art");
+    const std::filesystem::path file = assets.root() / "art/grows.png";
+    Bitmap(600, 600, Color::red).SavePng(file);
+    const auto grows = Sprite::Read(file);
+    app.frameLength = std::chrono::seconds(1);
+    auto& shown = Show(grows);
+    app.Frames(1);
+    // Others take its place while it is not drawn, and its file is rewritten larger meanwhile.
+    for (int index = 0; index < 40; ++index) {
+        const std::filesystem::path other = assets.root() / ("art/other_" + std::to_string(index) + ".png");
+        Bitmap(600, 600, Color::blue).SavePng(other);
+        shown.sprite = Sprite::Find("art/other_" + std::to_string(index));
+        app.Advance(std::chrono::seconds(31));
+    }
+    shown.sprite = nullptr;
+    Bitmap(1000, 1000, Color::green).SavePng(file);
+
+    EXPECT_THAT([&] { grows->texture(); }, testing::ThrowsMessage<Base::InvalidDataException>(testing::HasSubstr(
+                                               "grows.png has changed its size since it was first read")));
+    EXPECT_EQ(grows->size(), Vector2(600, 600));
+}
+
 TEST_F(Rendering, AnAtlasPageGivesBackItsMemoryWhenItsLastPictureGoesOrNoneOfItsPicturesIsUsedForHalfAMinute) {
     Testing::TemporaryAssets assets;
     std::filesystem::create_directories(assets.root() / "art");
