@@ -102,15 +102,11 @@ Async::Task<> TellOfAnUnfinishedDay(const WeakScope& scope, Async::CancellationT
 
 /// What the start has to tell comes one dialog at a time, and the stories wait while the sequence is held.
 Async::Task<> TellTheNews(WeakScope scope, Async::CancellationToken lifetime, bool welcomesBack) {
-    const auto root = scope->Resolve<IRootViewModel>();
-    const auto hasNoDialog = [root] { return root->foregroundDialogs()->Count() == 0; };
-    const Base::ScopedDisposable sequence(root->StartDialogSequence());
-    co_await Async::WaitUntil(hasNoDialog, lifetime);
+    const Base::ScopedDisposable sequence(scope->Resolve<IRootViewModel>()->StartDialogSequence());
     co_await TellOfAnUnfinishedDay(scope, lifetime);
     if (!welcomesBack || lifetime.IsCancellationRequested()) co_return;
     scope->Resolve<LocalClientPersistentSettings>()->SetWelcomedBackAt(Base::UtcNow());
-    scope->Resolve<ShowAfkRewards>()(lifetime);
-    co_await Async::WaitUntil(hasNoDialog, lifetime);
+    co_await scope->Resolve<ShowAfkRewards>()(lifetime);
 }
 
 /// The lesson that starts by itself in place of the menu, if there is one.

@@ -233,7 +233,7 @@ TEST_F(BootFromServer, AnOnlineWelcomeBackOffersNoCollectionThatTheServerCannotT
     EXPECT_FALSE(app->IsShown("AfkRewardsDialog"));
 
     // Opened all the same, it shows what has piled up, and no button that the server would refuse.
-    Resolve<UI::Meta::ShowAfkRewards>()({});
+    Resolve<UI::Meta::ShowAfkRewards>()({}).Forget();
     Settle();
     Shot("online_idle_rewards");
     EXPECT_TRUE(app->IsShown("Prize/Items"));
