@@ -65,7 +65,8 @@ volatile std::sig_atomic_t deliveredSignal = 0;
 }  // namespace
 
 void GameTest::Terminate(int signal) {
-    struct sigaction taking {}, previous{};
+    struct sigaction taking {};
+    struct sigaction previous {};
     taking.sa_handler = [](int delivered) { deliveredSignal = delivered; };
     sigemptyset(&taking.sa_mask);
     deliveredSignal = 0;

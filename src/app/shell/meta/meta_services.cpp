@@ -59,8 +59,8 @@ void StoryDialogMetaProvider::Watch(const std::shared_ptr<IMetaUIModel>& uiModel
                    .AddTo(*this);
 }
 
-// A dialog that the program's end or a restart takes away has not been read: it stays queued and unfinished, so that the
-// next start tells it again and pays for it then. The loop then ends cancelled, so that whoever waits for it knows.
+// A dialog that the program's end or a restart takes away has not been read: it stays queued and unfinished, so that
+// the next start tells it again and pays for it then. The loop then ends cancelled, so that whoever waits for it knows.
 Async::Task<> StoryDialogMetaProvider::ShowStoryDialogImpl() {
     while (!_dialogsQueue.empty()) {
         _lifetime.ThrowIfCancellationRequested();
