@@ -202,22 +202,28 @@ TEST_F(Moments, ALessonsClosingDialogCutShortComesAgainAndFinishesTheLessonWhenR
             std::erase(state->tutorial.finishedTutorials, step().id);
             storage.Save(*state);
         }
-        for (int start = 0; start < 2; ++start) {
-            Open();
-            app->WaitFor("LandingScreen");
-            Settle();
-            app->WaitFor("OpenMap");
-            Settle();
-            app->Tap("Highlight");
-            Settle();
+        Open();
+        app->WaitFor("OpenMap");
+        Settle();
+        app->Tap("Highlight");
+        app->WaitFor("SelectRegion");
+        Settle();
+        app->Tap("Hand");
+        app->WaitFor("StoryDialog");
+        End(ending);
 
+        // The lesson goes straight back to its closing dialog, unless the kill took the note that it was due.
+        Open();
+        app->WaitFor("LandingScreen");
+        if (ending == Ending::Kill && app->AdvanceUntil([] { return AppDriver::IsShown("OpenMap"); }, 2s)) {
+            app->Tap("Highlight");
             app->WaitFor("SelectRegion");
             Settle();
             app->Tap("Hand");
-            app->WaitFor("StoryDialog");
-            ASSERT_FALSE(meta().tutorial().HasFinishedMetaStep(step()));
-            if (start == 0) End(ending);
         }
+        app->WaitFor("StoryDialog");
+        EXPECT_FALSE(app->IsShown("OpenMap"));
+        ASSERT_FALSE(meta().tutorial().HasFinishedMetaStep(step()));
         ReadStory();
         EXPECT_TRUE(meta().tutorial().HasFinishedMetaStep(step()));
     }
