@@ -22,6 +22,8 @@
 namespace Qev::Qaz::Portable {
 namespace {
 
+int SlotOf(const std::shared_ptr<QuestSlotState>& slot) { return slot->slotIndex; }
+
 /// Gathers the changes of one check, each named after the part of the state it is in.
 class Mending {
 public:
@@ -57,6 +59,26 @@ public:
         });
         if (repeats > 0)
             notes.push_back(Base::Format("{0} came {1} times more than once, and is kept once", where, repeats));
+    }
+
+    /// The rules and the server name a daily quest by its place in the list, and the screens by its slot, so each slot
+    /// of the configuration holds one quest at its own place.
+    void FitDailySlots(QuestSlots& slots, int count) {
+        std::set<int> seen;
+        std::erase_if(slots, [&](const std::shared_ptr<QuestSlotState>& slot) {
+            if (slot->slotIndex < 0 || slot->slotIndex >= count) {
+                notes.push_back(Base::Format("The daily quest {0} was in slot {1}, of {2} slots, and is dropped",
+                                             slot->questId.ToString(), slot->slotIndex, count));
+                return true;
+            }
+            if (seen.insert(slot->slotIndex).second) return false;
+            notes.push_back(Base::Format("The daily quest {0} was in slot {1} after another, and is dropped",
+                                         slot->questId.ToString(), slot->slotIndex));
+            return true;
+        });
+        if (std::ranges::is_sorted(slots, {}, SlotOf)) return;
+        notes.push_back("The daily quests were out of the order of their slots, and are put in it");
+        std::ranges::stable_sort(slots, {}, SlotOf);
     }
 
     template <class Number>
@@ -186,11 +208,7 @@ void MendCounts(GameState& state, const IReference& reference, Mending& mending)
     mending.Bound(state.totalTimeInGame, Check::MaxAmount, "The time in the game");
     // The rules fill the slots that the configuration counts, and track every quest that the state holds.
     const DailyQuestsConfigRef* daily = configs.empty() ? nullptr : configs.front()->dailyQuestsConfigRef;
-    if (QuestSlots& quests = state.quests.activeQuests; daily && std::ssize(quests) > std::max(daily->count, 0)) {
-        mending.notes.push_back(Base::Format("The daily quests were {0}, for {1} slots, and the rest are dropped",
-                                             quests.size(), daily->count));
-        quests.resize(static_cast<size_t>(std::max(daily->count, 0)));
-    }
+    if (daily) mending.FitDailySlots(state.quests.activeQuests, std::max(daily->count, 0));
     for (const auto& slot : state.quests.activeQuests) {
         mending.Bound(slot->questProgress, Check::MaxAmount, "The progress of " + slot->questId.ToString());
     }
