@@ -220,7 +220,9 @@ void MendCounts(GameState& state, const IReference& reference, Mending& mending)
 /// Gathers the times of one state that lie after now.
 class TimeMending {
 public:
-    TimeMending(Base::DateTime now, Base::DateTime lastRequest) : _now(now), _lastRequest(lastRequest) {}
+    TimeMending(Base::DateTime now, Base::DateTime lastRequest) : _now(now), _lastRequest(lastRequest) {
+        SavedStateCheck::RequireReach(now);
+    }
 
     std::vector<std::string> notes;
 
@@ -230,13 +232,21 @@ public:
         time = _now.WithKind(time.kind());
     }
 
-    /// Keeps what was left when the state was saved.
+    /// Keeps what was left when the state was saved. What is still to come was set by a rule that counted from a now,
+    /// and no rule counts that far.
     void Future(Base::DateTime& time, std::string_view what) {
-        if (time <= _now || _lastRequest <= _now) return;
-        const Base::DateTime moved = _now + std::max(time - _lastRequest, Base::TimeSpan());
-        if (moved >= time) return;
-        notes.push_back(Base::Format("{0} was {1:o}, and is now {2:o}, as the clock went back", what, time, moved));
-        time = moved.WithKind(time.kind());
+        if (time > _now && _lastRequest > _now) {
+            const Base::DateTime moved = _now + std::max(time - _lastRequest, Base::TimeSpan());
+            if (moved < time) {
+                notes.push_back(
+                    Base::Format("{0} was {1:o}, and is now {2:o}, as the clock went back", what, time, moved));
+                time = moved.WithKind(time.kind());
+            }
+        }
+        if (time > _now && time - _now > SavedStateCheck::Reach) {
+            throw UnreachableTimeException(
+                Base::Format("{0} is {1:o}, further ahead of {2:o} than any rule counts", what, time, _now));
+        }
     }
 
     /// A window is entered once its start has come, so one that starts after now was entered by a clock ahead. The
@@ -282,6 +292,11 @@ void BringBackTimesOf(GameState& state, TimeMending& times) {
 }
 
 }  // namespace
+
+void SavedStateCheck::RequireReach(Base::DateTime now) {
+    if (now.ticks() < Reach.ticks() || now.ticks() > Base::DateTime::MaxTicks - Reach.ticks())
+        throw UnreachableTimeException(Base::Format("The time now is {0:o}, too near an end of the calendar", now));
+}
 
 std::vector<std::string> SavedStateCheck::BringTimesBack(GameState& state, Base::DateTime now) {
     // Measured before the last request itself is brought back.
