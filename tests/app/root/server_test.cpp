@@ -441,6 +441,10 @@ public:
         const auto json = JSON::MakeRootCodec();
         auto served = json->Decode<StartSessionResponsePayload>(session);
         change(*served.data);
+        // A backend that has made a change since tells a time no earlier than the change's, as the game brings a later
+        // time back to the backend's.
+        served.serverTime =
+            std::max(served.serverTime, Resolve<Portable::ITimeContext>()->utcTime() + Base::TimeSpan::FromSeconds(1));
         session = json->Encode(served);
     }
 
