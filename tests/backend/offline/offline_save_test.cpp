@@ -474,6 +474,37 @@ TEST_F(SaveAndPrevious, APipeInPlaceOfTheSaveIsSetAsideAtOnceAndTheOneBeforeItGo
     EXPECT_TRUE(std::filesystem::is_fifo(Beside(".unusable-1")));
 }
 
+TEST_F(SaveAndPrevious, APreviousVersionThatCannotBeWrittenAnewStaysAndTheGameStepsBackToItLater) {
+    const std::pair<const char*, std::function<void()>> failures[] = {
+        {"a full disk",
+         [&] {
+             const FileSizeLimit fullDisk(100);
+             EXPECT_THROW(protocol->PurchaseLives(1).Result(), Base::IOException);
+         }},
+        // Unlike permissions, this also stops a test that runs as root.
+        {"a folder in the way",
+         [&] {
+             File::CreateDirectory(Beside(".previous.tmp"));
+             EXPECT_THROW(protocol->PurchaseLives(1).Result(), Base::IOException);
+             std::filesystem::remove(Beside(".previous.tmp"));
+         }},
+    };
+    for (const auto& [name, failWrite] : failures) {
+        Restore();
+        Launch();
+        failWrite();
+        EXPECT_EQ(File::ReadAllText(path), originals[0].second) << name;
+        ASSERT_TRUE(File::Exists(Beside(".previous"))) << name;
+        EXPECT_EQ(OfflineSaveStorage(json).LoadPrevious()->lastRequestTime, previousTime) << name;
+        // The version before the save is what is left once the save is damaged.
+        File::WriteAllText(path, "{");
+        told.clear();
+        Launch();
+        EXPECT_EQ(Progress(), 0) << name;
+        EXPECT_EQ(told, std::vector<std::optional<Base::DateTime>>{previousTime}) << name;
+    }
+}
+
 TEST_F(SaveAndPrevious, ADigestFarLargerThanADigestIsNotRead) {
     File::WriteAllText(Beside(".digest"), [] {
         std::string lines;
