@@ -426,7 +426,7 @@ TEST_F(BootFromServer, ASessionOfThousandsOfRegionsHasTheFirstFewMeasured) {
     EXPECT_TRUE(measured.ContainsKey("r15"));
 }
 
-/// A player against a backend that keeps no decor, missions, customers, dialogs, lives, tip jars or idle rewards.
+/// A player against a backend that keeps no decor, days, customers, dialogs, lives, takings or tip jars.
 class KeptOnTheDevice : public BootFromServer {
 public:
     using GameTest::app;
@@ -528,8 +528,8 @@ TEST_F(KeptOnTheDevice, ADecorUpgradedAgainstABackendStaysAfterTheOkOfAFailureAn
     ASSERT_LT(left, coins);
 
     // The OK of a failure dialog loads the meta game again, over a new session of the same state.
-    server->Script("/heartBeat", {{400}, {200}});
-    Resolve<IServerProtocol>()->ValidateTimeAndConfigsVersion().Ignore();
+    server->Reply("/dailyQuestsReplaceQuest", {400});
+    Resolve<IServerProtocol>()->QuestsReplaceDailyQuest(0).Ignore();
     WaitUntilShown("FatalError");
     Settle();
     app->Tap("Buttons");
@@ -639,7 +639,7 @@ INSTANTIATE_TEST_SUITE_P(
                        state.persistent.At("lives").count = 0;
                    },
                    [](KeptOnTheDevice& game) { game.meta().lives().PurchaseLives(1); }},
-        KeptChange{"the tip jar",
+        KeptChange{"the shop's takings",
                    [](Portable::GameState& state) {
                        state.persistent.Set("bakery_takings", {0, state.lastRequestTime - ADay});
                    },
@@ -649,7 +649,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  CanClaimRegionPersistentRewardCheckFlags::NoError);
                        game.meta().missions().ClaimRegionPersistentReward(region);
                    }},
-        KeptChange{"idle rewards",
+        KeptChange{"the tip jar",
                    [](Portable::GameState& state) {
                        state.lastAfkRewardsConsumeTime = state.lastRequestTime - ADay;
                        state.persistent.Set("idle_coins", {0, state.lastRequestTime - ADay});
@@ -711,7 +711,7 @@ INSTANTIATE_TEST_SUITE_P(
                             served.dialogs = made.dialogs;
                             served.persistent = made.persistent;
                         }},
-        OvertakenChange{"idle rewards", [](KeptOnTheDevice& game) { game.meta().afkRewards().Consume(false); },
+        OvertakenChange{"the tip jar", [](KeptOnTheDevice& game) { game.meta().afkRewards().Consume(false); },
                         [](const Portable::GameState& made, Portable::GameState& served) {
                             served.lastAfkRewardsConsumeTime =
                                 made.lastAfkRewardsConsumeTime + Base::TimeSpan::FromSeconds(1);
