@@ -102,6 +102,15 @@ protected:
         rootScope().Resolve<DoSoftRestart>()();
         WaitUntilReloading();
     }
+    /// From the landing screen to the board of the next mission.
+    void StartDay() {
+        Settle();
+        app->Tap("HomeTab");
+        app->WaitFor("MissionInfo");
+        Settle();
+        app->Tap("StartPlace/Start");
+        WaitUntilShown("Top/Pause");
+    }
 
     std::optional<ServerProtocolType> protocol;
     std::optional<LoopbackServer> server;
@@ -306,12 +315,7 @@ TEST_F(BootFromServer, AnOnlineSessionOpensTheShopThoughTheServerKeepsNoMissions
     protocol = ServerProtocolType::Jov;
     Launch();
     WaitUntilShown("LandingScreen");
-    Settle();
-    app->Tap("HomeTab");
-    app->WaitFor("MissionInfo");
-    Settle();
-    app->Tap("StartPlace/Start");
-    WaitUntilShown("Top/Pause");
+    StartDay();
     Shot("online_match");
     EXPECT_FALSE(app->IsShown("FatalError"));
 }
@@ -331,6 +335,63 @@ TEST_F(BootFromServer, AnOnlineSessionReachesTheMenuAndARefusalShowsOneDialog) {
     WaitUntilReloading();
     WaitUntilShown("LandingScreen");
     EXPECT_EQ(server->RequestsTo("/auth").size(), 2u);
+}
+
+TEST_F(BootFromServer, AHeartbeatRefusedDuringADayIsToldOnceTheDayAndItsResultAreOver) {
+    protocol = ServerProtocolType::Jov;
+    Launch();
+    WaitUntilShown("LandingScreen");
+    // The session is gone, or the server fails at every attempt.
+    for (const int status : {403, 500}) {
+        SCOPED_TRACE(status);
+        StartDay();
+
+        server->Reply("/heartBeat", {status});
+        const Async::Task<> heartBeat = Resolve<IServerProtocol>()->ValidateTimeAndConfigsVersion();
+        ASSERT_TRUE(Testing::AdvanceBetweenRequests(*app, [&] { return heartBeat.IsCompleted(); }));
+        EXPECT_TRUE(heartBeat.IsFaulted());
+        Settle();
+        EXPECT_FALSE(app->IsShown("FatalError"));
+        EXPECT_TRUE(app->IsShown("Top/Pause")) << "the day goes on";
+
+        for (int taps = 0; taps < 20 && app->IsShown("StoryDialog"); ++taps) {
+            app->Tap("StoryDialog");
+            Settle();
+        }
+        for (int jumps = 0; jumps < 600 && !app->IsShown("MissionFailDialog"); ++jumps) {
+            app->Jump(std::chrono::seconds(1));
+            app->Frames();
+        }
+        Settle();
+        ASSERT_TRUE(app->IsShown("MissionFailDialog"));
+        EXPECT_FALSE(app->IsShown("FatalError")) << "the result comes first";
+        app->PressKey(Engine::Key::Escape);
+        WaitUntilShown("FatalError");
+        Settle();
+        Shot("refused_heartbeat_after_the_day");
+        app->Tap("Buttons");
+        WaitUntilReloading();
+        server->Reply("/heartBeat", {200});
+        WaitUntilShown("LandingScreen");
+    }
+}
+
+TEST_F(BootFromServer, ACommandThatCannotReachTheServerDuringPlayIsToldAsNoConnection) {
+    protocol = ServerProtocolType::Jov;
+    Launch();
+    WaitUntilShown("LandingScreen");
+    Settle();
+    server->Reply("/dailyQuestsClaimQuestReward", {.fault = Testing::Fault::Reset});
+    Resolve<IServerProtocol>()->QuestsClaimDailyQuestReward(0).Forget();
+    WaitUntilShown("FatalError");
+    Settle();
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "No connection");
+    EXPECT_EQ(server->RequestsTo("/dailyQuestsClaimQuestReward").size(), 3u);
+    EXPECT_THAT(app->TakeErrors(), testing::Contains(testing::HasSubstr("Connection reset by peer")));
+    server->Reply("/dailyQuestsClaimQuestReward", {200});
+    app->Tap("Buttons");
+    WaitUntilReloading();
+    WaitUntilShown("LandingScreen");
 }
 
 TEST_F(BootFromServer, ACommandStillQueuedWhenTheSessionEndsIsNoError) {
