@@ -3,6 +3,7 @@
 #include "base/frame_loop.h"
 #include "content/records/records.h"
 #include "rules/game_state.h"
+#include "rules/play_rules.h"
 #include "rules/time/time_context.h"
 
 namespace Qev::Jub::Meta::Protocol {
@@ -13,7 +14,8 @@ void DeviceKeepingProtocol::Dispose() {
 
 void DeviceKeepingProtocol::ReplayDeviceProgress(std::shared_ptr<GameState> state,
                                                  std::shared_ptr<const IReference> reference) {
-    _services.progress->ReplayOver(playerId(), std::move(state), std::move(reference));
+    _services.progress->ReplayOver(playerId(), std::move(state), std::move(reference),
+                                   _services.timeContext->utcTime());
 }
 
 // It never waits, so that the change is on the disk when the call returns; a coroutine, so that an error fails the
@@ -62,6 +64,43 @@ Async::Task<> DeviceKeepingProtocol::UpgradeRelationshipLevel(const CustomerRef&
     const auto& customers = Base::Deref(_services.progress->state()).customers.items;
     const int level = customers.ContainsKey(customer.id) ? customers.At(customer.id).relationshipLevel : 0;
     return Keep({.command = "UpgradeRelationshipLevel", .record = customer.id.ToString(), .amount = level});
+}
+
+Async::Task<> DeviceKeepingProtocol::QuestsResetCompletedDailyQuests() {
+    // The backend's own state follows, so that a later claim is weighed against the quests that it has.
+    _services.progress->BackendAllows(_services.timeContext->utcTime(),
+                                      [](IPlayRules& rules) { rules.quests().ResetCompletedDailyQuests(); });
+    return backend().QuestsResetCompletedDailyQuests();
+}
+
+Async::Task<> DeviceKeepingProtocol::QuestsReplaceDailyQuest(int slot) {
+    _services.progress->BackendAllows(_services.timeContext->utcTime(),
+                                      [slot](IPlayRules& rules) { rules.quests().ReplaceQuest(slot); });
+    return backend().QuestsReplaceDailyQuest(slot);
+}
+
+Async::Task<> DeviceKeepingProtocol::QuestsClaimDailyQuestReward(int slot) {
+    if (_services.progress->BackendAllows(_services.timeContext->utcTime(), [slot](IPlayRules& rules) {
+            rules.quests().ClaimRewardForDailyQuest(slot);
+        })) {
+        return backend().QuestsClaimDailyQuestReward(slot);
+    }
+    const auto& quests = Base::Deref(_services.progress->state()).quests.activeQuests;
+    const std::string quest = slot >= 0 && slot < std::ssize(quests) ? quests[slot]->questId.ToString() : "";
+    return Keep({.command = "QuestsClaimDailyQuestReward", .record = quest, .amount = slot});
+}
+
+Async::Task<> DeviceKeepingProtocol::QuestsClaimStoryQuestReward(int slot) {
+    if (_services.progress->BackendAllows(_services.timeContext->utcTime(), [slot](IPlayRules& rules) {
+            rules.quests().ClaimRewardForStoryQuest(slot);
+        })) {
+        return backend().QuestsClaimStoryQuestReward(slot);
+    }
+    // The claim that the meta game has just made moved the quest to the end of the completed ones.
+    const auto& completed = Base::Deref(_services.progress->state()).quests.completedStoryQuests;
+    return Keep({.command = "QuestsClaimStoryQuestReward",
+                 .record = completed.empty() ? "" : completed.back().ToString(),
+                 .amount = slot});
 }
 
 Async::Task<> DeviceKeepingProtocol::PurchaseLives(int count) {
