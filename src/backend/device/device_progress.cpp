@@ -204,8 +204,8 @@ bool DeviceProgress::IsOvertaken(DeviceChange& change, Base::DateTime now,
     if (change.time > now) {
         // Kept by a clock ahead of the server's: played at its own instant, it would leave timers waiting for that
         // clock, as a session's own times would.
-        Warn(Base::Format("The change that the device kept, {0}, is played at the server's time {1}",
-                          Describe(change), now.ToString()));
+        Warn(Base::Format("The change that the device kept, {0}, is played at the server's time {1}", Describe(change),
+                          now.ToString()));
         change.time = now;
     }
     // A change of an earlier quest day counted towards that day's quests, which the server has replaced since.

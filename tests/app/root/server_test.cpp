@@ -698,7 +698,8 @@ TEST_F(KeptOnTheDevice, AChangeThatWouldMakeTheKeptFileTooLargeToReadIsRefusedAn
     // Changes kept over a long time, just short of what the device reads.
     const std::string padding(DeviceProgress::MaxFileBytes - 200, 'x');
     Base::File::WriteAllText(KeptFile(), R"({"changes":[{"command":"RegisterReminderShow","record":")" + padding +
-                                             R"(","time":)" + std::to_string(state().lastRequestTime.ToUnixMilliseconds()) + "}]}");
+                                             R"(","time":)" +
+                                             std::to_string(state().lastRequestTime.ToUnixMilliseconds()) + "}]}");
     Start();
     ASSERT_THAT(KeptChanges(), testing::HasSubstr(padding));
     const DecorRef& decor = AnUpgradableDecor();
