@@ -1,5 +1,7 @@
 #include "backend/device/device_keeping_protocol.h"
 
+#include <algorithm>
+
 #include "base/frame_loop.h"
 #include "content/records/records.h"
 #include "rules/game_state.h"
@@ -80,26 +82,30 @@ Async::Task<> DeviceKeepingProtocol::QuestsReplaceDailyQuest(int slot) {
 }
 
 Async::Task<> DeviceKeepingProtocol::QuestsClaimDailyQuestReward(int slot) {
-    if (_services.progress->BackendAllows(_services.timeContext->utcTime(), [slot](IPlayRules& rules) {
+    // Kept only where the meta game has made the claim, and the backend's state would refuse it.
+    const auto& quests = Base::Deref(_services.progress->state()).quests.activeQuests;
+    const bool isClaimed = slot >= 0 && slot < std::ssize(quests) && quests[slot]->isRewardClaimed;
+    if (!isClaimed || _services.progress->BackendAllows(_services.timeContext->utcTime(), [slot](IPlayRules& rules) {
             rules.quests().ClaimRewardForDailyQuest(slot);
         })) {
         return backend().QuestsClaimDailyQuestReward(slot);
     }
-    const auto& quests = Base::Deref(_services.progress->state()).quests.activeQuests;
-    const std::string quest = slot >= 0 && slot < std::ssize(quests) ? quests[slot]->questId.ToString() : "";
-    return Keep({.command = "QuestsClaimDailyQuestReward", .record = quest, .amount = slot});
+    return Keep({.command = "QuestsClaimDailyQuestReward", .record = quests[slot]->questId.ToString(), .amount = slot});
 }
 
 Async::Task<> DeviceKeepingProtocol::QuestsClaimStoryQuestReward(int slot) {
-    if (_services.progress->BackendAllows(_services.timeContext->utcTime(), [slot](IPlayRules& rules) {
+    // The claim that the meta game has just made moved the quest from its slot to the end of the completed ones.
+    const auto& quests = Base::Deref(_services.progress->state()).quests;
+    const bool isClaimed = !quests.completedStoryQuests.empty() &&
+                           std::ranges::none_of(quests.activeStoryQuests,
+                                                [slot](const auto& active) { return active->slotIndex == slot; });
+    if (!isClaimed || _services.progress->BackendAllows(_services.timeContext->utcTime(), [slot](IPlayRules& rules) {
             rules.quests().ClaimRewardForStoryQuest(slot);
         })) {
         return backend().QuestsClaimStoryQuestReward(slot);
     }
-    // The claim that the meta game has just made moved the quest to the end of the completed ones.
-    const auto& completed = Base::Deref(_services.progress->state()).quests.completedStoryQuests;
     return Keep({.command = "QuestsClaimStoryQuestReward",
-                 .record = completed.empty() ? "" : completed.back().ToString(),
+                 .record = quests.completedStoryQuests.back().ToString(),
                  .amount = slot});
 }
 
