@@ -209,7 +209,7 @@ TEST_F(MainRoad, TheTipJarWelcomesBackOnlyAfterARealAbsenceAndSaysHowLongInWords
     app->Tap("AfkRewardsDialog/Frame/Close");
     Settle();
     ASSERT_FALSE(app->IsShown("AfkRewardsDialog"));
-    Open();
+    OpenAMinuteLater();
     app->WaitFor("LandingScreen");
     Settle();
     EXPECT_TRUE(meta().afkRewards().HasRewardsToConsume()) << "the tips wait in the jar";

@@ -22,6 +22,14 @@ protected:
         } while (app->IsShown("StoryDialog") || app->IsShown("NewRegionUnlocked"));
     }
 
+    /// Starts the game again a minute after now: a launched game's clock otherwise starts at the same moment each time.
+    void OpenAMinuteLater() {
+        const Base::DateTime now = Base::UtcNow();
+        Launch();
+        app->virtualClock().SetUtcNow(now + Base::TimeSpan::FromMinutes(1));
+        WaitForMeta();
+    }
+
     void AwaitBoard() {
         ASSERT_TRUE(app->AdvanceUntil([] { return match() != nullptr; }));
         Settle();
