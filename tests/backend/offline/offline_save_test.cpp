@@ -110,9 +110,48 @@ TEST_F(OfflineSave, ADamagedSaveIsSetAsideIntactAndTheOneBeforeItGoesOnWithAWord
         EXPECT_EQ(told.size(), index + 1) << index;
         protocol->UpgradeDecor(Get<DecorRef>("oven")).Result();
     }
+    // The newest few stay, and none is changed. Older ones go when the game holds all that they do.
     for (size_t index = 0; index < damaged.size(); ++index) {
-        EXPECT_EQ(File::ReadAllText(Beside(Base::Format(".unusable-{0}", index + 1))), damaged[index]);
+        const std::filesystem::path aside = Beside(Base::Format(".unusable-{0}", index + 1));
+        if (index + OfflineSaveStorage::KeptAsideCount >= damaged.size()) EXPECT_TRUE(File::Exists(aside)) << index;
+        if (File::Exists(aside)) EXPECT_EQ(File::ReadAllText(aside), damaged[index]) << index;
     }
+    EXPECT_FALSE(File::Exists(Beside(".unusable-1")));
+}
+
+TEST_F(OfflineSave, OfTheFilesSetAsideTheNewestFewStayAndSoDoesAnyThatHoldsWhatTheGameLacks) {
+    // A save of another game first, whose progress the game that goes on does not hold, then one cut at each start.
+    std::vector<std::string> damaged = {Base::Replace(goodText, "\"creationTime\":", "\"creationTime\":1")};
+    for (size_t length = 100; length < 108; ++length) damaged.push_back(goodText.substr(0, length));
+    for (const std::string& text : damaged) {
+        File::WriteAllText(path, text);
+        Launch();
+        // The player comes back to the game that went on.
+        Launch();
+        protocol->UpgradeDecor(Get<DecorRef>("oven")).Result();
+    }
+    std::map<std::string, std::string> files;
+    for (const auto& file : std::filesystem::directory_iterator(path.parent_path())) {
+        const std::string name = file.path().filename().string();
+        files[Base::Replace(name, path.filename().string(), "save")] =
+            name.ends_with("digest") ? "" : File::ReadAllText(file);
+    }
+    const std::map<std::string, std::string> kept = {
+        {"preferences", files["preferences"]},
+        {"save", File::ReadAllText(path)},
+        {"save.digest", ""},
+        {"save.previous", File::ReadAllText(Beside(".previous"))},
+        {"save.previous.digest", ""},
+        {"save.unusable-1", damaged[0]},
+        {"save.unusable-1.digest", ""},
+        {"save.unusable-7", damaged[6]},
+        {"save.unusable-7.digest", ""},
+        {"save.unusable-8", damaged[7]},
+        {"save.unusable-8.digest", ""},
+        {"save.unusable-9", damaged[8]},
+        {"save.unusable-9.digest", ""},
+    };
+    EXPECT_EQ(files, kept);
 }
 
 TEST_F(OfflineSave, WithoutAGoodSaveBeforeItADamagedSaveIsSetAsideAndANewGameStarts) {
@@ -474,6 +513,37 @@ TEST_F(SaveAndPrevious, APipeInPlaceOfTheSaveIsSetAsideAtOnceAndTheOneBeforeItGo
     EXPECT_TRUE(std::filesystem::is_fifo(Beside(".unusable-1")));
 }
 
+TEST_F(SaveAndPrevious, APreviousVersionThatCannotBeWrittenAnewStaysAndTheGameStepsBackToItLater) {
+    const std::pair<const char*, std::function<void()>> failures[] = {
+        {"a full disk",
+         [&] {
+             const FileSizeLimit fullDisk(100);
+             EXPECT_THROW(protocol->PurchaseLives(1).Result(), Base::IOException);
+         }},
+        // Unlike permissions, this also stops a test that runs as root.
+        {"a folder in the way",
+         [&] {
+             File::CreateDirectory(Beside(".previous.tmp"));
+             EXPECT_THROW(protocol->PurchaseLives(1).Result(), Base::IOException);
+             std::filesystem::remove(Beside(".previous.tmp"));
+         }},
+    };
+    for (const auto& [name, failWrite] : failures) {
+        Restore();
+        Launch();
+        failWrite();
+        EXPECT_EQ(File::ReadAllText(path), originals[0].second) << name;
+        ASSERT_TRUE(File::Exists(Beside(".previous"))) << name;
+        EXPECT_EQ(OfflineSaveStorage(json).LoadPrevious()->lastRequestTime, previousTime) << name;
+        // The version before the save is what is left once the save is damaged.
+        File::WriteAllText(path, "{");
+        told.clear();
+        Launch();
+        EXPECT_EQ(Progress(), 0) << name;
+        EXPECT_EQ(told, std::vector<std::optional<Base::DateTime>>{previousTime}) << name;
+    }
+}
+
 TEST_F(SaveAndPrevious, ADigestFarLargerThanADigestIsNotRead) {
     File::WriteAllText(Beside(".digest"), [] {
         std::string lines;
@@ -518,7 +588,7 @@ TEST_F(OfflineSave, ARecordThatTheContentNoLongerHasIsDroppedWithAWarningAndTheG
     const Case cases[] = {
         {firstQuest, "retired_quest", "A daily quest named retired_quest"},
         // Every quest is tracked, however many slots the configuration has.
-        {"\"activeQuests\":[", "\"activeQuests\":[" + slots + ",", "The daily quests were 13, for 3 slots"},
+        {"\"activeQuests\":[", "\"activeQuests\":[" + slots + ",", "was in slot 0 after another, and is dropped"},
         {"\"activeStoryQuests\":[]", "\"activeStoryQuests\":[" + slots + "]",
          "A story quest came 9 times more than once"},
         {"\"consumables\":{\"cookie\":1}", "\"consumables\":{\"cookie\":1,\"sookie\":4}", "A consumable named sookie"},
@@ -535,6 +605,49 @@ TEST_F(OfflineSave, ARecordThatTheContentNoLongerHasIsDroppedWithAWarningAndTheG
         EXPECT_EQ(rules->decor().GetLevel(Get<DecorRef>("oven")), 1) << change.to;
         EXPECT_EQ(Count("coins"), 70) << change.to;
         EXPECT_EQ(Count("cookie"), 1) << change.to;
+    }
+}
+
+TEST_F(OfflineSave, EachDailySlotHoldsOneQuestAtItsPlaceAndEveryClaimPays) {
+    struct Case {
+        std::vector<int> slots;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {{-5, 1, 2}, "was in slot -5, of 3 slots, and is dropped"},
+        {{0, 1, 1000000}, "was in slot 1000000, of 3 slots, and is dropped"},
+        {{0, 0, 0, 1, 2}, "was in slot 0 after another, and is dropped"},
+        {{2, 0, 1}, "out of the order of their slots"},
+    };
+    const auto good = json->Decode<Qaz::Portable::GameState>(goodText);
+    for (const Case& change : cases) {
+        SCOPED_TRACE(change.warning);
+        Qaz::Portable::GameState saved = json->Decode<Qaz::Portable::GameState>(goodText);
+        saved.quests.activeQuests.clear();
+        for (size_t i = 0; i < change.slots.size(); ++i) {
+            auto slot = std::make_shared<Qaz::Portable::QuestSlotState>(*good.quests.activeQuests[i % 3]);
+            slot->slotIndex = change.slots[i];
+            saved.quests.activeQuests.push_back(slot);
+        }
+        WriteAsTheGameWould(json->Encode(saved));
+        internal::CaptureStderr();
+        Launch();
+        EXPECT_THAT(internal::GetCapturedStderr(), HasSubstr(change.warning));
+
+        const int64_t coins = Count("coins");
+        int64_t paid = 0;
+        const auto& daily = rules->quests().GetCurrentDailyQuests();
+        ASSERT_THAT(daily, SizeIs(3));
+        for (int place = 0; place < 3; ++place) {
+            const std::shared_ptr<Qaz::Portable::QuestSlotState> slot = daily[place];
+            EXPECT_EQ(slot->slotIndex, place);
+            rules->quests().SetQuestProgress(*slot, Qaz::Portable::SavedStateCheck::MaxAmount);
+            EXPECT_EQ(rules->quests().CanClaimRewardForDailyQuest(slot->slotIndex),
+                      Qaz::Portable::CanClaimRewardForDailyQuestCheckFlags::NoError);
+            rules->quests().ClaimRewardForDailyQuest(slot->slotIndex);
+            paid += Get<DailyQuestRef>(slot->questId.ToString().c_str()).rewards.GetValueOrDefault("coins");
+        }
+        EXPECT_EQ(Count("coins"), coins + paid);
     }
 }
 

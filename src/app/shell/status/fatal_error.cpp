@@ -9,6 +9,7 @@
 #include "engine/net/network.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/platform/platform.h"
+#include "rules/saved_state_check.h"
 #include "ui/mvvm/binding_errors.h"
 
 namespace Qev::Qaz::UI {
@@ -68,12 +69,42 @@ void ClosePanel(const Rx::Property<SlotContent>& slot) {
     if (panel) panel->Dispose();
 }
 
+/// A path of many folders keeps the first two names and the last two around an ellipsis: the player is to know which
+/// file it is, and the data folder's own path may be of any length.
+std::string ShortenPaths(std::string_view text) {
+    constexpr size_t KeptNames = 2;
+    constexpr std::string_view Openers = " '\"(", Enders = " '\")", Stops = ":,.;";
+    std::string shortened;
+    size_t at = 0;
+    for (size_t slash = text.find('/'); slash != std::string_view::npos; slash = text.find('/', at)) {
+        if (slash > 0 && Openers.find(text[slash - 1]) == std::string_view::npos) {
+            shortened += text.substr(at, slash + 1 - at);
+            at = slash + 1;
+            continue;
+        }
+        std::string_view path = text.substr(slash, std::min(text.find_first_of(Enders, slash), text.size()) - slash);
+        // A colon or a stop after it ends a part of the sentence, not the path.
+        while (path.size() > 1 && Stops.find(path.back()) != std::string_view::npos) path.remove_suffix(1);
+        shortened += text.substr(at, slash - at);
+        std::vector<std::string> names = Base::Split(path, "/", Base::SplitOptions::RemoveEmptyEntries);
+        if (names.size() > 2 * KeptNames + 1) {
+            names.erase(names.begin() + KeptNames, names.end() - KeptNames);
+            names.insert(names.begin() + KeptNames, "…");
+            shortened += "/" + Base::Join("/", names);
+        } else {
+            shortened += path;
+        }
+        at = slash + path.size();
+    }
+    return shortened + std::string(text.substr(at));
+}
+
 /// The file error's own words, which say what stood in the way.
 std::string StorageCauseOf(const std::exception_ptr& error) {
     const auto* wrapper = Base::ErrorAs<Base::Exception>(error);
     if (!Base::ErrorAs<Base::IOException>(error) && wrapper && wrapper->inner())
         return StorageCauseOf(wrapper->inner());
-    return Base::TrimEnd(Base::MessageOf(error), ".");
+    return ShortenPaths(Base::TrimEnd(Base::MessageOf(error), "."));
 }
 
 }  // namespace
@@ -142,7 +173,9 @@ const FatalErrorViewModel::Wording& FatalErrorViewModel::WordingFor(const std::e
     static const Wording contentUpdate{"LID_CONTENT_UPDATE_HEADER", "LID_CONTENT_UPDATE_BODY", "LID_OK"};
     static const Wording network{"LID_NETWORK_ERROR_TITLE", "LID_NETWORK_ERROR_TEXT", "LID_RELOAD"};
     static const Wording newerSave{"LID_NEWER_SAVE_HEADER", "LID_NEWER_SAVE_BODY", "LID_RELOAD"};
+    static const Wording unreachableTime{"LID_UNREACHABLE_TIME_HEADER", "LID_UNREACHABLE_TIME_BODY", "LID_RELOAD"};
     if (IsStorageFailure(exception)) return Wording::storage;
+    if (IsCausedBy<Portable::UnreachableTimeException>(exception)) return unreachableTime;
     if (IsCausedBy<Jub::Meta::Protocol::NewerSaveException>(exception)) return newerSave;
     if (IsCausedBy<Jub::Meta::Protocol::ForbiddenSaveException>(exception)) return Wording::forbiddenSave;
     if (Base::ErrorAs<Jub::Meta::Protocol::JovContentUpdateRequiredException>(exception)) return contentUpdate;
