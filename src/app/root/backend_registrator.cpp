@@ -143,6 +143,7 @@ std::shared_ptr<Protocol::IServerProtocol> MakeOnlineProtocol(const WeakScope& s
         .platform = platform->GetPlatform(),
         .reportRefusal = [errors](const std::exception_ptr& error) { errors->ProcessException(error, true); },
         .maintenanceHandler = [maintenance, environment] { maintenance(environment); },
+        .afterPlay = [errors](std::function<void()> tell) { errors->AfterPlay(std::move(tell)); },
         .useJovNotifier = false,
         .heartBeatInterval = Base::TimeSpan::FromSeconds(scope->Resolve<int>("timeIntervalHeartBeatSeconds")),
     });

@@ -10,6 +10,7 @@
 #include "app/shell/status/loading.h"
 #include "app/shell/story_dialog_provider.h"
 #include "backend/protocol/server_protocol.h"
+#include "base/scoped_disposable.h"
 #include "content/records/records.h"
 #include "foundation/di/factories.h"
 #include "foundation/pooling/scene_object_pool.h"
@@ -83,11 +84,11 @@ void LogStart(const WeakScope& scope, MetaRunState& run) {
     settings->SetIsFirstLaunch(false);
 }
 
-/// A day that took its life and never ended, because the game was closed, killed or broke down, is told of once.
+/// A day that took its life and never ended, because the game was closed, killed or broke down, is told of until the
+/// player has closed the notice: one that the program's end takes away is told again at the next start.
 Async::Task<> TellOfAnUnfinishedDay(const WeakScope& scope, Async::CancellationToken token) {
     const auto settings = scope->Resolve<LocalClientPersistentSettings>();
     if (settings->UnfinishedDay().empty()) co_return;
-    settings->SetUnfinishedDay("");
     const auto dialog = ConstructWith<GenericDialogViewModel, ILocalization>(scope);
     dialog->SetHeader(LocalizedStringId("LID_DAY_UNFINISHED_HEADER"));
     dialog->SetBody(LocalizedStringId("LID_DAY_UNFINISHED_BODY"));
@@ -95,7 +96,17 @@ Async::Task<> TellOfAnUnfinishedDay(const WeakScope& scope, Async::CancellationT
     dialog->AddButtonText().SetText(LocalizedStringId("LID_OK")).SetAction([close = dialog->close()] {
         close.Execute();
     });
-    co_await ShowAndDispose(scope->Resolve<IRootViewModel>(), dialog, std::move(token));
+    co_await ShowAndDispose(scope->Resolve<IRootViewModel>(), dialog, token);
+    if (!token.IsCancellationRequested()) settings->SetUnfinishedDay("");
+}
+
+/// What the start has to tell comes one dialog at a time, and the stories wait while the sequence is held.
+Async::Task<> TellTheNews(WeakScope scope, Async::CancellationToken lifetime, bool welcomesBack) {
+    const Base::ScopedDisposable sequence(scope->Resolve<IRootViewModel>()->StartDialogSequence());
+    co_await TellOfAnUnfinishedDay(scope, lifetime);
+    if (!welcomesBack || lifetime.IsCancellationRequested()) co_return;
+    scope->Resolve<LocalClientPersistentSettings>()->SetWelcomedBackAt(Base::UtcNow());
+    co_await scope->Resolve<ShowAfkRewards>()(lifetime);
 }
 
 /// The lesson that starts by itself in place of the menu, if there is one.
@@ -110,7 +121,7 @@ const MissionAutostartRef* FindAutoStartTutorial(const IMetaModel& meta) {
 
 Async::Task<> TellOfAnUnfinishedDayThenStartTheLesson(WeakScope scope, Async::CancellationToken lifetime) {
     co_await TellOfAnUnfinishedDay(scope, lifetime);
-    scope->Resolve<TryAutoStartTutorialForNextMission>()();
+    if (!lifetime.IsCancellationRequested()) scope->Resolve<TryAutoStartTutorialForNextMission>()();
 }
 
 Async::Task<> Start(WeakScope scope, std::shared_ptr<MetaRunState> run, Rx::Observer<std::string> progress) {
@@ -136,7 +147,6 @@ Async::Task<> Start(WeakScope scope, std::shared_ptr<MetaRunState> run, Rx::Obse
     progress.OnNext("Showing Main Menu");
     co_await Async::NextFrame(lifetime);
     scope->Resolve<ShowMainMenu>()(Choice::None);
-    TellOfAnUnfinishedDay(scope, lifetime).Forget();
     // A dialog whose one button the backend cannot serve would only lead the player astray; and a start minutes after
     // the last is no absence to welcome back from, whether the tips were collected then or the welcome was closed
     // without them; the home screen's button still offers the tips.
@@ -144,11 +154,10 @@ Async::Task<> Start(WeakScope scope, std::shared_ptr<MetaRunState> run, Rx::Obse
     const auto settings = scope->Resolve<LocalClientPersistentSettings>();
     const Base::DateTime now = Base::UtcNow();
     const Base::TimeSpan sinceWelcome = now - settings->WelcomedBackAt();
-    if (idle.canCollect() && idle.HasRewardsToConsume() && idle.clampedAfkTime() >= WelcomeBackAbsence &&
-        (sinceWelcome >= WelcomeBackAbsence || sinceWelcome < Base::TimeSpan::Zero())) {
-        settings->SetWelcomedBackAt(now);
-        scope->Resolve<ShowAfkRewards>()({});
-    }
+    const bool welcomesBack = idle.canCollect() && idle.HasRewardsToConsume() &&
+                              idle.clampedAfkTime() >= WelcomeBackAbsence &&
+                              (sinceWelcome >= WelcomeBackAbsence || sinceWelcome < Base::TimeSpan::Zero());
+    TellTheNews(scope, lifetime, welcomesBack).Forget();
 }
 
 bool TryAutoStartTutorial(const WeakScope& scope) {

@@ -21,6 +21,7 @@
 #include "rules/game_state.h"
 #include "rules/play_rules.h"
 #include "rules/saved_state_check.h"
+#include "rules/time/time_context.h"
 #include "support/game/game_fixture.h"
 #include "support/loopback/loopback_server.h"
 
@@ -100,6 +101,15 @@ protected:
     void Restart() {
         rootScope().Resolve<DoSoftRestart>()();
         WaitUntilReloading();
+    }
+    /// From the landing screen to the board of the next mission.
+    void StartDay() {
+        Settle();
+        app->Tap("HomeTab");
+        app->WaitFor("MissionInfo");
+        Settle();
+        app->Tap("StartPlace/Start");
+        WaitUntilShown("Top/Pause");
     }
 
     std::optional<ServerProtocolType> protocol;
@@ -227,6 +237,56 @@ TEST_F(BootFromServer, ASessionsStateIsCheckedAsASavedOneIsAndANumberBeyondItsFi
                 testing::HasSubstr("Invalid long number format: 9223372036854775808"));
 }
 
+TEST_F(BootFromServer, ASessionsTimesAfterTheServersAreBroughtBackAndOnesNoRuleCanCountWithAreRefusedInPlainWords) {
+    protocol = ServerProtocolType::Jov;
+    const auto json = JSON::MakeRootCodec();
+    // The state is shared by copies of a reply, so each is decoded anew.
+    const std::string sound = session;
+    const Base::DateTime endOfTheCalendar = Base::DateTime::Parse("9999-12-31T23:59:59.999Z");
+    auto served = json->Decode<StartSessionResponsePayload>(sound);
+    served.data->quests.lastQuestsResetTime = endOfTheCalendar;
+    session = json->Encode(served);
+    testing::internal::CaptureStderr();
+    Launch();
+    WaitUntilShown("LandingScreen");
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::HasSubstr("a clock ahead of the server's: The last quest reset was 9999-12-31T23:59:59.999"));
+    EXPECT_LE(meta().quests().lastDailyQuestsResetTime(), Resolve<Portable::ITimeContext>()->utcTime());
+    EXPECT_FALSE(app->IsShown("FatalError"));
+
+    struct Case {
+        std::function<void(StartSessionResponsePayload&)> change;
+        std::string named;
+    };
+    const Case cases[] = {
+        {[&](auto& state) { state.data->immortalityStamp = endOfTheCalendar; },
+         "The end of unlimited lives is 9999-12-31T23:59:59.999"},
+        {[&](auto& state) { state.data->exchanger.timeNextRequest = endOfTheCalendar; },
+         "The next exchange is 9999-12-31T23:59:59.999"},
+        {[&](auto& state) { state.serverTime = endOfTheCalendar; }, "The time now is 9999-12-31T23:59:59.999"},
+    };
+    for (const Case& unreachable : cases) {
+        SCOPED_TRACE(unreachable.named);
+        served = json->Decode<StartSessionResponsePayload>(sound);
+        unreachable.change(served);
+        server->Reply("/startSession", {200, json->Encode(served)});
+        testing::internal::CaptureStderr();
+        Restart();
+        WaitUntilShown("FatalError");
+        Settle();
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr(unreachable.named));
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "The calendar is off");
+        EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"), testing::HasSubstr("Try again later"));
+        Shot("unreachable_time");
+        // Once the server has put it right, the same button opens the shop.
+        server->Reply("/startSession", {200, sound});
+        app->Tap("Buttons");
+        WaitUntilReloading();
+        WaitUntilShown("LandingScreen");
+        EXPECT_FALSE(app->IsShown("FatalError"));
+    }
+}
+
 TEST_F(BootFromServer, AnOnlineWelcomeBackOffersTheCollectionThatTheDeviceKeeps) {
     protocol = ServerProtocolType::Jov;
     const auto json = JSON::MakeRootCodec();
@@ -255,12 +315,7 @@ TEST_F(BootFromServer, AnOnlineSessionOpensTheShopThoughTheServerKeepsNoMissions
     protocol = ServerProtocolType::Jov;
     Launch();
     WaitUntilShown("LandingScreen");
-    Settle();
-    app->Tap("HomeTab");
-    app->WaitFor("MissionInfo");
-    Settle();
-    app->Tap("StartPlace/Start");
-    WaitUntilShown("Top/Pause");
+    StartDay();
     Shot("online_match");
     EXPECT_FALSE(app->IsShown("FatalError"));
 }
@@ -280,6 +335,63 @@ TEST_F(BootFromServer, AnOnlineSessionReachesTheMenuAndARefusalShowsOneDialog) {
     WaitUntilReloading();
     WaitUntilShown("LandingScreen");
     EXPECT_EQ(server->RequestsTo("/auth").size(), 2u);
+}
+
+TEST_F(BootFromServer, AHeartbeatRefusedDuringADayIsToldOnceTheDayAndItsResultAreOver) {
+    protocol = ServerProtocolType::Jov;
+    Launch();
+    WaitUntilShown("LandingScreen");
+    // The session is gone, or the server fails at every attempt.
+    for (const int status : {403, 500}) {
+        SCOPED_TRACE(status);
+        StartDay();
+
+        server->Reply("/heartBeat", {status});
+        const Async::Task<> heartBeat = Resolve<IServerProtocol>()->ValidateTimeAndConfigsVersion();
+        ASSERT_TRUE(Testing::AdvanceBetweenRequests(*app, [&] { return heartBeat.IsCompleted(); }));
+        EXPECT_TRUE(heartBeat.IsFaulted());
+        Settle();
+        EXPECT_FALSE(app->IsShown("FatalError"));
+        EXPECT_TRUE(app->IsShown("Top/Pause")) << "the day goes on";
+
+        for (int taps = 0; taps < 20 && app->IsShown("StoryDialog"); ++taps) {
+            app->Tap("StoryDialog");
+            Settle();
+        }
+        for (int jumps = 0; jumps < 600 && !app->IsShown("MissionFailDialog"); ++jumps) {
+            app->Jump(std::chrono::seconds(1));
+            app->Frames();
+        }
+        Settle();
+        ASSERT_TRUE(app->IsShown("MissionFailDialog"));
+        EXPECT_FALSE(app->IsShown("FatalError")) << "the result comes first";
+        app->PressKey(Engine::Key::Escape);
+        WaitUntilShown("FatalError");
+        Settle();
+        Shot("refused_heartbeat_after_the_day");
+        app->Tap("Buttons");
+        WaitUntilReloading();
+        server->Reply("/heartBeat", {200});
+        WaitUntilShown("LandingScreen");
+    }
+}
+
+TEST_F(BootFromServer, ACommandThatCannotReachTheServerDuringPlayIsToldAsNoConnection) {
+    protocol = ServerProtocolType::Jov;
+    Launch();
+    WaitUntilShown("LandingScreen");
+    Settle();
+    server->Reply("/dailyQuestsClaimQuestReward", {.fault = Testing::Fault::Reset});
+    Resolve<IServerProtocol>()->QuestsClaimDailyQuestReward(0).Forget();
+    WaitUntilShown("FatalError");
+    Settle();
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "No connection");
+    EXPECT_EQ(server->RequestsTo("/dailyQuestsClaimQuestReward").size(), 3u);
+    EXPECT_THAT(app->TakeErrors(), testing::Contains(testing::HasSubstr("Connection reset by peer")));
+    server->Reply("/dailyQuestsClaimQuestReward", {200});
+    app->Tap("Buttons");
+    WaitUntilReloading();
+    WaitUntilShown("LandingScreen");
 }
 
 TEST_F(BootFromServer, ACommandStillQueuedWhenTheSessionEndsIsNoError) {
@@ -375,9 +487,10 @@ TEST_F(BootFromServer, ASessionOfThousandsOfRegionsHasTheFirstFewMeasured) {
     EXPECT_TRUE(measured.ContainsKey("r15"));
 }
 
-/// A player against a backend that keeps no decor, missions, customers, dialogs, lives, tip jars or idle rewards.
+/// A player against a backend that keeps no decor, days, customers, dialogs, lives, takings or tip jars.
 class KeptOnTheDevice : public BootFromServer {
 public:
+    using GameTest::app;
     using GameTest::meta;
 
     KeptOnTheDevice() {
@@ -390,6 +503,10 @@ public:
         const auto json = JSON::MakeRootCodec();
         auto served = json->Decode<StartSessionResponsePayload>(session);
         change(*served.data);
+        // A backend that has made a change since tells a time no earlier than the change's, as the game brings a later
+        // time back to the backend's.
+        served.serverTime =
+            std::max(served.serverTime, Resolve<Portable::ITimeContext>()->utcTime() + Base::TimeSpan::FromSeconds(1));
         session = json->Encode(served);
     }
 
@@ -443,10 +560,12 @@ public:
                             played.matchRecords.size(), wares);
     }
 
+    static std::filesystem::path KeptFile() {
+        return Engine::Folders::persistentData() / ("deviceProgress_v9_" + Base::Md5Hex("baker"));
+    }
     /// The changes that the device keeps for the player.
-    std::string KeptChanges() const {
-        const auto file = Engine::Folders::persistentData() / ("deviceProgress_v9_" + Base::Md5Hex("baker"));
-        return Base::File::Exists(file) ? Base::File::ReadAllText(file) : std::string();
+    static std::string KeptChanges() {
+        return Base::File::Exists(KeptFile()) ? Base::File::ReadAllText(KeptFile()) : std::string();
     }
 
     /// One that could be upgraded once more after that.
@@ -470,8 +589,8 @@ TEST_F(KeptOnTheDevice, ADecorUpgradedAgainstABackendStaysAfterTheOkOfAFailureAn
     ASSERT_LT(left, coins);
 
     // The OK of a failure dialog loads the meta game again, over a new session of the same state.
-    server->Script("/heartBeat", {{400}, {200}});
-    Resolve<IServerProtocol>()->ValidateTimeAndConfigsVersion().Ignore();
+    server->Reply("/dailyQuestsReplaceQuest", {400});
+    Resolve<IServerProtocol>()->QuestsReplaceDailyQuest(0).Ignore();
     WaitUntilShown("FatalError");
     Settle();
     app->Tap("Buttons");
@@ -484,6 +603,20 @@ TEST_F(KeptOnTheDevice, ADecorUpgradedAgainstABackendStaysAfterTheOkOfAFailureAn
     EXPECT_EQ(meta().decor().GetCurrentLevel(Get<DecorRef>(id)), level);
     EXPECT_EQ(Count("coins"), left);
     EXPECT_THAT(KeptChanges(), testing::HasSubstr("\"UpgradeDecor\""));
+}
+
+TEST_F(KeptOnTheDevice, KeptChangesThatCannotBeReadAreSetAsideAndTheGameGoesOnWithTheSession) {
+    Start();
+    meta().decor().Upgrade(AnUpgradableDecor());
+    const std::string damaged = R"({"changes":[{"command":)";
+    Base::File::WriteAllText(KeptFile(), damaged);
+    testing::internal::CaptureStderr();
+    Start();
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::HasSubstr("The changes that the device kept cannot be read, and are kept as"));
+    EXPECT_EQ(Base::File::ReadAllText(KeptFile().string() + ".unusable-1"), damaged);
+    EXPECT_EQ(Count("coins"), 1000);
+    EXPECT_FALSE(app->IsShown("FatalError"));
 }
 
 /// One kind of change that the backend has no command for.
@@ -526,57 +659,66 @@ std::string TestNameOf(std::string_view name) {
 
 INSTANTIATE_TEST_SUITE_P(
     KeptOnTheDevice, EveryKindOfChange,
-    testing::Values(KeptChange{"a won day", nullptr, [](KeptOnTheDevice& game) { game.WinADay(); }},
-                    KeptChange{"a customer's level",
-                               [](Portable::GameState& state) {
-                                   state.persistent.At("coins").count = 100'000;
-                                   state.customers.items.Set("farmer", {.relationshipPoints = 10'000});
-                               },
-                               [](KeptOnTheDevice& game) {
-                                   auto& customers = game.meta().customers();
-                                   for (const CustomerRef* customer : customers.GetListOfCustomers()) {
-                                       if (customers.CanUpgradeRelationshipLevel(*customer) !=
-                                           UpgradeCustomerErrorCode::None)
-                                           continue;
-                                       return customers.UpgradeRelationshipLevel(*customer);
-                                   }
-                                   FAIL() << "No customer can be upgraded";
-                               }},
-                    KeptChange{"a story dialog", [](Portable::GameState& state) { state.dialogs.finished.clear(); },
-                               [](KeptOnTheDevice& game) {
-                                   auto& dialogs = game.meta().dialogs();
-                                   for (const DialogRef* dialog :
-                                        dialogs.GetNotFinishedDialogs(DialogTypes::Gameplay)) {
-                                       if (dialogs.CanFinish(*dialog) != CanFinishDialogCheckFlags::NoError) continue;
-                                       return dialogs.Finish(*dialog);
-                                   }
-                                   FAIL() << "No dialog can be finished";
-                               }},
-                    KeptChange{"lives",
-                               [](Portable::GameState& state) {
-                                   state.persistent.At("gems").count = 100;
-                                   state.persistent.At("lives").count = 0;
-                               },
-                               [](KeptOnTheDevice& game) { game.meta().lives().PurchaseLives(1); }},
-                    KeptChange{"the tip jar",
-                               [](Portable::GameState& state) {
-                                   state.persistent.Set("bakery_takings", {0, state.lastRequestTime - ADay});
-                               },
-                               [](KeptOnTheDevice& game) {
-                                   const auto& region = game.Get<MissionRegionRef>("bakery");
-                                   ASSERT_EQ(game.meta().missions().CanClaimRegionPersistentReward(region),
-                                             CanClaimRegionPersistentRewardCheckFlags::NoError);
-                                   game.meta().missions().ClaimRegionPersistentReward(region);
-                               }},
-                    KeptChange{"idle rewards",
-                               [](Portable::GameState& state) {
-                                   state.lastAfkRewardsConsumeTime = state.lastRequestTime - ADay;
-                                   state.persistent.Set("idle_coins", {0, state.lastRequestTime - ADay});
-                               },
-                               [](KeptOnTheDevice& game) {
-                                   ASSERT_TRUE(game.meta().afkRewards().canCollect());
-                                   game.meta().afkRewards().Consume(false);
-                               }}),
+    testing::Values(
+        KeptChange{"a won day", nullptr, [](KeptOnTheDevice& game) { game.WinADay(); }},
+        KeptChange{"a won day's rewards doubled by a video",
+                   [](Portable::GameState& state) {
+                       state.persistent.Set("doubled_rewards", {1, state.lastRequestTime});
+                   },
+                   [](KeptOnTheDevice& game) {
+                       game.WinADay();
+                       const auto doubling = game.meta().cva().ShowDoubleLastMatchRewardsCvaAsync();
+                       ASSERT_TRUE(Testing::AdvanceBetweenRequests(*game.app, [&] { return doubling.IsCompleted(); }));
+                       ASSERT_TRUE(doubling.Result().success);
+                   }},
+        KeptChange{"a customer's level",
+                   [](Portable::GameState& state) {
+                       state.persistent.At("coins").count = 100'000;
+                       state.customers.items.Set("farmer", {.relationshipPoints = 10'000});
+                   },
+                   [](KeptOnTheDevice& game) {
+                       auto& customers = game.meta().customers();
+                       for (const CustomerRef* customer : customers.GetListOfCustomers()) {
+                           if (customers.CanUpgradeRelationshipLevel(*customer) != UpgradeCustomerErrorCode::None)
+                               continue;
+                           return customers.UpgradeRelationshipLevel(*customer);
+                       }
+                       FAIL() << "No customer can be upgraded";
+                   }},
+        KeptChange{"a story dialog", [](Portable::GameState& state) { state.dialogs.finished.clear(); },
+                   [](KeptOnTheDevice& game) {
+                       auto& dialogs = game.meta().dialogs();
+                       for (const DialogRef* dialog : dialogs.GetNotFinishedDialogs(DialogTypes::Gameplay)) {
+                           if (dialogs.CanFinish(*dialog) != CanFinishDialogCheckFlags::NoError) continue;
+                           return dialogs.Finish(*dialog);
+                       }
+                       FAIL() << "No dialog can be finished";
+                   }},
+        KeptChange{"lives",
+                   [](Portable::GameState& state) {
+                       state.persistent.At("gems").count = 100;
+                       state.persistent.At("lives").count = 0;
+                   },
+                   [](KeptOnTheDevice& game) { game.meta().lives().PurchaseLives(1); }},
+        KeptChange{"the shop's takings",
+                   [](Portable::GameState& state) {
+                       state.persistent.Set("bakery_takings", {0, state.lastRequestTime - ADay});
+                   },
+                   [](KeptOnTheDevice& game) {
+                       const auto& region = game.Get<MissionRegionRef>("bakery");
+                       ASSERT_EQ(game.meta().missions().CanClaimRegionPersistentReward(region),
+                                 CanClaimRegionPersistentRewardCheckFlags::NoError);
+                       game.meta().missions().ClaimRegionPersistentReward(region);
+                   }},
+        KeptChange{"the tip jar",
+                   [](Portable::GameState& state) {
+                       state.lastAfkRewardsConsumeTime = state.lastRequestTime - ADay;
+                       state.persistent.Set("idle_coins", {0, state.lastRequestTime - ADay});
+                   },
+                   [](KeptOnTheDevice& game) {
+                       ASSERT_TRUE(game.meta().afkRewards().canCollect());
+                       game.meta().afkRewards().Consume(false);
+                   }}),
     [](const testing::TestParamInfo<KeptChange>& info) { return TestNameOf(info.param.name); });
 
 /// A change that the backend has made since, by whatever way, and what the backend's state then holds.
@@ -618,7 +760,19 @@ INSTANTIATE_TEST_SUITE_P(
                             served.decors = made.decors;
                             served.persistent.At("coins") = made.persistent.At("coins");
                         }},
-        OvertakenChange{"idle rewards", [](KeptOnTheDevice& game) { game.meta().afkRewards().Consume(false); },
+        OvertakenChange{"a story dialog",
+                        [](KeptOnTheDevice& game) {
+                            auto& dialogs = game.meta().dialogs();
+                            for (const DialogRef* dialog : dialogs.GetNotFinishedDialogs(DialogTypes::Gameplay)) {
+                                if (dialogs.CanFinish(*dialog) == CanFinishDialogCheckFlags::NoError)
+                                    return dialogs.Finish(*dialog);
+                            }
+                        },
+                        [](const Portable::GameState& made, Portable::GameState& served) {
+                            served.dialogs = made.dialogs;
+                            served.persistent = made.persistent;
+                        }},
+        OvertakenChange{"the tip jar", [](KeptOnTheDevice& game) { game.meta().afkRewards().Consume(false); },
                         [](const Portable::GameState& made, Portable::GameState& served) {
                             served.lastAfkRewardsConsumeTime =
                                 made.lastAfkRewardsConsumeTime + Base::TimeSpan::FromSeconds(1);
