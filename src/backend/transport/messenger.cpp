@@ -122,8 +122,10 @@ void JovMessenger::Dispose() {
 
 Async::Task<> JovMessenger::Work() {
     while (!_queue.empty()) {
+        _isWaiting.Set(_queue.front().command.critical);
         const Async::Task<Base::Value> outcome = Deliver(_queue.front());
         co_await outcome.Settled();
+        _isWaiting.Set(false);
         if (_disposed) break;
         const SendEntry entry = std::move(_queue.front());
         _queue.pop_front();

@@ -77,6 +77,9 @@ public:
     Async::Task<> Flush() override;
     Rx::Observable<std::exception_ptr> criticalFailure() const override;
     void Dispose() override;
+    /// Whether a critical command, which is what the player has done, is out and not yet answered, or waits for its
+    /// next attempt.
+    Rx::ReadOnlyProperty<bool> isWaiting() const { return _isWaiting; }
 
 private:
     struct SendEntry {
@@ -105,6 +108,7 @@ private:
     bool _isWorking = false;
     bool _disposed = false;
     Rx::Subject<std::exception_ptr> _criticalFailure;
+    Rx::Property<bool> _isWaiting{false};
 };
 
 }  // namespace Qev::NewTransport

@@ -376,22 +376,49 @@ TEST_F(BootFromServer, AHeartbeatRefusedDuringADayIsToldOnceTheDayAndItsResultAr
     }
 }
 
-TEST_F(BootFromServer, ACommandThatCannotReachTheServerDuringPlayIsToldAsNoConnection) {
+TEST_F(BootFromServer, ACommandThatCannotReachTheServerDuringPlayShowsTheWaitAndIsToldAsNoConnection) {
     protocol = ServerProtocolType::Jov;
     Launch();
     WaitUntilShown("LandingScreen");
-    Settle();
-    server->Reply("/dailyQuestsClaimQuestReward", {.fault = Testing::Fault::Reset});
-    Resolve<IServerProtocol>()->QuestsClaimDailyQuestReward(0).Forget();
-    WaitUntilShown("FatalError");
-    Settle();
-    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "No connection");
-    EXPECT_EQ(server->RequestsTo("/dailyQuestsClaimQuestReward").size(), 3u);
-    EXPECT_THAT(app->TakeErrors(), testing::Contains(testing::HasSubstr("Connection reset by peer")));
-    server->Reply("/dailyQuestsClaimQuestReward", {200});
-    app->Tap("Buttons");
-    WaitUntilReloading();
-    WaitUntilShown("LandingScreen");
+    const std::string path = "/dailyQuestsClaimQuestReward";
+    const auto now = [] { return Base::FrameLoop::Current().Now(Base::TimeBase::Real); };
+    // Every reply is cut, or none comes: three attempts of ten seconds, five seconds apart.
+    for (const auto& [fault, error, takes] : {std::tuple(Testing::Fault::Reset, "Connection reset by peer", 10),
+                                              std::tuple(Testing::Fault::Stall, "HTTP request timed out", 40)}) {
+        SCOPED_TRACE(error);
+        Settle();
+        const size_t before = server->RequestsTo(path).size();
+        server->Reply(path, {.fault = fault});
+        Resolve<IServerProtocol>()->QuestsClaimDailyQuestReward(0).Forget();
+        // The clock moves on only while no request is under way but those that the server holds.
+        const auto held = [&, fault = fault] {
+            return fault == Testing::Fault::Stall ? static_cast<int>(server->RequestsTo(path).size() - before) : 0;
+        };
+        const Base::TimeSpan start = now();
+        std::optional<Base::TimeSpan> shownAt;
+        while (!app->IsShown("FatalError") && now() - start < std::chrono::minutes(1)) {
+            ASSERT_TRUE(Testing::PumpUntil([&] { return Engine::WebRequest::runningCount() <= held(); }));
+            app->Advance(std::chrono::milliseconds(100));
+            if (!shownAt && app->IsShown("WaitingHint")) {
+                shownAt = now();
+                EXPECT_GE(*shownAt - start, std::chrono::seconds(3));
+                EXPECT_EQ(app->TextOf("WaitingHint/Bubble/Hint"), "Waiting for the server...");
+            }
+            if (shownAt && now() - *shownAt == std::chrono::seconds(1)) Shot("waiting_for_the_server");
+        }
+        EXPECT_TRUE(shownAt);
+        EXPECT_NEAR((now() - start).totalSeconds(), takes, 1);
+        Settle();
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "No connection");
+        EXPECT_FALSE(app->IsShown("WaitingHint"));
+        EXPECT_EQ(server->RequestsTo(path).size(), before + 3);
+        EXPECT_THAT(app->TakeErrors(), testing::Contains(testing::HasSubstr(error)));
+        server->Reply(path, {200});
+        server->Resume();
+        app->Tap("Buttons");
+        WaitUntilReloading();
+        WaitUntilShown("LandingScreen");
+    }
 }
 
 TEST_F(BootFromServer, ACommandStillQueuedWhenTheSessionEndsIsNoError) {
