@@ -235,6 +235,28 @@ TEST_F(MainRoad, ALostDayLeadsToTheDecorOnlyWhenThePlayerCanAffordSome) {
     }
 }
 
+// The second loss in a row points to the decor, but not in a shop whose decor is all bought.
+TEST_F(MainRoad, ALossDoesNotPointToTheDecorOfAShopWhoseDecorIsAllBought) {
+    OpenMenuAfterWins(4);
+    const auto rules = Resolve<Portable::IPlayRules>();
+    for (const DecorRef* decor : meta().decor().GetListOfItems(&meta().missions().GetSelectedRegion())) {
+        rules->gameState().decors.Set(decor->id, meta().decor().GetMaxLevel(*decor));
+    }
+    StartNextMission();
+    for (const int loss : {1, 2}) {
+        SCOPED_TRACE(loss);
+        // The day's lessons come first.
+        while (app->AdvanceUntil([] { return Testing::AppDriver::IsShown("TapHint"); }, 3s)) {
+            app->Tap("TapHint");
+            Settle();
+        }
+        Lose();
+        EXPECT_FALSE(app->IsShown("MissionFailDialog/Frame/Body/Hint"));
+        app->Tap("MissionFailDialog/Frame/Body/Buttons/Restart");
+        AwaitBoard();
+    }
+}
+
 TEST_F(MainRoad, AWinLeadsToTheDecorUnlessItIsTheOneThatFinishesTheRegion) {
     OpenMenu();
     {
