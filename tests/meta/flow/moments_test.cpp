@@ -279,12 +279,7 @@ TEST_F(Moments, AWelcomeBackCutShortIsToldAgain) {
             << "the welcome that was not read comes again";
         Settle();
         Shot("moment-welcome-again");
-        app->Tap("AfkRewardsDialog/Frame/Close");
-        Settle();
-        ASSERT_FALSE(app->IsShown("AfkRewardsDialog"));
-        OpenAMinuteLater();
-        app->WaitFor("LandingScreen");
-        Settle();
+        CloseTheWelcomeAndComeBack();
         app->Advance(2s);
         EXPECT_FALSE(app->IsShown("AfkRewardsDialog")) << "welcomed once it was read";
     }

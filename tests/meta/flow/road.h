@@ -30,6 +30,16 @@ protected:
         WaitForMeta();
     }
 
+    /// Closes the welcome back without its tips, and comes home again a minute later.
+    void CloseTheWelcomeAndComeBack() {
+        app->Tap("AfkRewardsDialog/Frame/Close");
+        Settle();
+        ASSERT_FALSE(app->IsShown("AfkRewardsDialog"));
+        OpenAMinuteLater();
+        app->WaitFor("LandingScreen");
+        Settle();
+    }
+
     void AwaitBoard() {
         ASSERT_TRUE(app->AdvanceUntil([] { return match() != nullptr; }));
         Settle();
