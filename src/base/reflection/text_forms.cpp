@@ -90,12 +90,20 @@ std::optional<int64_t> Type::TryParseEnum(std::string_view text, bool ignoreCase
     int64_t value = 0;
     if (named != _enumEntries.end())
         value = named->value;
-    else if (ReadNumber(first, value) != std::errc())
+    else if (ReadNumber(first, value) != std::errc() || !NamesEnumValue(value))
         return std::nullopt;
     if (separator == std::string_view::npos) return value;
     if (std::count_if(text.begin(), text.end(), [](char c) { return c == ',' || c == '|'; }) > 64) return std::nullopt;
     const std::optional<int64_t> rest = TryParseEnum(text.substr(separator + 1), ignoreCase);
     return rest ? std::optional(value | *rest) : std::nullopt;
+}
+
+bool Type::NamesEnumValue(int64_t value) const {
+    if (!_isFlags)
+        return std::ranges::any_of(_enumEntries, [&](const EnumEntry& entry) { return entry.value == value; });
+    int64_t bits = 0;
+    for (const EnumEntry& entry : _enumEntries) bits |= entry.value;
+    return (value & ~bits) == 0;
 }
 
 int64_t Type::LoadInteger(const void* object) const {

@@ -333,6 +333,27 @@ TEST_F(BootFromServer, AnOnlineSessionReachesTheMenuAndARefusalShowsOneDialog) {
     EXPECT_EQ(server->RequestsTo("/auth").size(), 2u);
 }
 
+TEST_F(BootFromServer, ANameChangeWhoseAnswerNamesNoResultIsToldAsOneThatMayHaveBeenMade) {
+    protocol = ServerProtocolType::Jov;
+    Launch();
+    WaitUntilShown("LandingScreen");
+    Settle();
+    server->Reply("/changeNickname", {200, R"({"result":9})"});
+    app->Tap("TopPanel/Settings");
+    Settle();
+    app->Tap("Rename");
+    Settle();
+    app->Tap("ChangeNamePopup/Field");
+    app->Type("Rosa");
+    app->Tap("ChangeNamePopup/Buttons/Apply");
+    WaitUntilShown("FatalError");
+    Settle();
+    Shot("unreadable_reply");
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "A garbled answer");
+    EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"), testing::HasSubstr("may well have been done"));
+    EXPECT_EQ(server->RequestsTo("/changeNickname").size(), 1u);
+}
+
 TEST_F(BootFromServer, ACommandStillQueuedWhenTheSessionEndsIsNoError) {
     // A player new to the meta game finishes a step at once, and the step is still queued behind the first heartbeat
     // when the game restarts or ends.
