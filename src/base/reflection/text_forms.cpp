@@ -90,7 +90,7 @@ std::optional<int64_t> Type::TryParseEnum(std::string_view text, bool ignoreCase
     int64_t value = 0;
     if (named != _enumEntries.end())
         value = named->value;
-    else if (ReadNumber(first, value) != std::errc() || !NamesEnumValue(value))
+    else if (ReadNumber(first, value) != std::errc())
         return std::nullopt;
     if (separator == std::string_view::npos) return value;
     if (std::count_if(text.begin(), text.end(), [](char c) { return c == ',' || c == '|'; }) > 64) return std::nullopt;

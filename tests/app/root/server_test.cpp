@@ -335,17 +335,21 @@ TEST_F(BootFromServer, AnOnlineSessionReachesTheMenuAndARefusalShowsOneDialog) {
 
 TEST_F(BootFromServer, ANameChangeWhoseAnswerNamesNoResultIsToldAsOneThatMayHaveBeenMade) {
     protocol = ServerProtocolType::Jov;
+    const auto json = JSON::MakeRootCodec();
+    auto served = json->Decode<StartSessionResponsePayload>(session);
+    served.data->player.nicknameChangesRemaining = 1;
+    session = json->Encode(served);
     Launch();
     WaitUntilShown("LandingScreen");
     Settle();
     server->Reply("/changeNickname", {200, R"({"result":9})"});
-    app->Tap("TopPanel/Settings");
+    Resolve<UI::Meta::ShowSettingsMenu>()({});
     Settle();
     app->Tap("Rename");
     Settle();
-    app->Tap("ChangeNamePopup/Field");
+    app->Tap("ChangeNamePopup/Frame/Body/Field");
     app->Type("Rosa");
-    app->Tap("ChangeNamePopup/Buttons/Apply");
+    app->Tap("ChangeNamePopup/Frame/Body/Buttons/Apply");
     WaitUntilShown("FatalError");
     Settle();
     Shot("unreadable_reply");
