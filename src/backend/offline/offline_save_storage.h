@@ -66,6 +66,9 @@ public:
     /// Each beside the save, which gives their names.
     static constexpr const char* DigestExtension = ".digest";
     static constexpr const char* PreviousExtension = ".previous";
+    /// Files put aside beside the save are numbered, and of each name this many of the newest are kept: the others go
+    /// unless one is all that is left of progress that the game which goes on lacks.
+    static constexpr size_t KeptAsideCount = 3;
 
     using TellPlayer = std::function<void(std::optional<Base::DateTime> resumedAt)>;
 
@@ -90,7 +93,8 @@ private:
     std::shared_ptr<Qaz::Portable::GameState> Read(Source source);
     std::filesystem::path PathOf(Source source);
     /// Moves a file that may not be written over out of the way.
-    void ClearForWriting(const std::filesystem::path& file, bool mayReplace);
+    /// Whether it did.
+    bool ClearForWriting(const std::filesystem::path& file, bool mayReplace);
     void Tell(std::optional<Base::DateTime> resumedAt) const;
 
     std::shared_ptr<JSON::IJSON> _json;

@@ -1,5 +1,6 @@
 #include "app/shell/root_errors.h"
 #include "app/shell/root_view_model.h"
+#include "backend/device/device_progress.h"
 #include "backend/offline/offline_save_storage.h"
 #include "backend/protocol/server_protocol.h"
 #include "base/encoding.h"
@@ -101,6 +102,15 @@ protected:
     void Restart() {
         rootScope().Resolve<DoSoftRestart>()();
         WaitUntilReloading();
+    }
+    /// From the landing screen to the board of the next mission.
+    void StartDay() {
+        Settle();
+        app->Tap("HomeTab");
+        app->WaitFor("MissionInfo");
+        Settle();
+        app->Tap("StartPlace/Start");
+        WaitUntilShown("Top/Pause");
     }
 
     std::optional<ServerProtocolType> protocol;
@@ -306,12 +316,7 @@ TEST_F(BootFromServer, AnOnlineSessionOpensTheShopThoughTheServerKeepsNoMissions
     protocol = ServerProtocolType::Jov;
     Launch();
     WaitUntilShown("LandingScreen");
-    Settle();
-    app->Tap("HomeTab");
-    app->WaitFor("MissionInfo");
-    Settle();
-    app->Tap("StartPlace/Start");
-    WaitUntilShown("Top/Pause");
+    StartDay();
     Shot("online_match");
     EXPECT_FALSE(app->IsShown("FatalError"));
 }
@@ -356,6 +361,90 @@ TEST_F(BootFromServer, ANameChangeWhoseAnswerNamesNoResultIsToldAsOneThatMayHave
     EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "A garbled answer");
     EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"), testing::HasSubstr("may well have been done"));
     EXPECT_EQ(server->RequestsTo("/changeNickname").size(), 1u);
+}
+
+TEST_F(BootFromServer, AHeartbeatRefusedDuringADayIsToldOnceTheDayAndItsResultAreOver) {
+    protocol = ServerProtocolType::Jov;
+    Launch();
+    WaitUntilShown("LandingScreen");
+    // The session is gone, or the server fails at every attempt.
+    for (const int status : {403, 500}) {
+        SCOPED_TRACE(status);
+        StartDay();
+
+        server->Reply("/heartBeat", {status});
+        const Async::Task<> heartBeat = Resolve<IServerProtocol>()->ValidateTimeAndConfigsVersion();
+        ASSERT_TRUE(Testing::AdvanceBetweenRequests(*app, [&] { return heartBeat.IsCompleted(); }));
+        EXPECT_TRUE(heartBeat.IsFaulted());
+        Settle();
+        EXPECT_FALSE(app->IsShown("FatalError"));
+        EXPECT_TRUE(app->IsShown("Top/Pause")) << "the day goes on";
+
+        for (int taps = 0; taps < 20 && app->IsShown("StoryDialog"); ++taps) {
+            app->Tap("StoryDialog");
+            Settle();
+        }
+        for (int jumps = 0; jumps < 600 && !app->IsShown("MissionFailDialog"); ++jumps) {
+            app->Jump(std::chrono::seconds(1));
+            app->Frames();
+        }
+        Settle();
+        ASSERT_TRUE(app->IsShown("MissionFailDialog"));
+        EXPECT_FALSE(app->IsShown("FatalError")) << "the result comes first";
+        app->PressKey(Engine::Key::Escape);
+        WaitUntilShown("FatalError");
+        Settle();
+        Shot("refused_heartbeat_after_the_day");
+        app->Tap("Buttons");
+        WaitUntilReloading();
+        server->Reply("/heartBeat", {200});
+        WaitUntilShown("LandingScreen");
+    }
+}
+
+TEST_F(BootFromServer, ACommandThatCannotReachTheServerDuringPlayShowsTheWaitAndIsToldAsNoConnection) {
+    protocol = ServerProtocolType::Jov;
+    Launch();
+    WaitUntilShown("LandingScreen");
+    const std::string path = "/dailyQuestsClaimQuestReward";
+    const auto now = [] { return Base::FrameLoop::Current().Now(Base::TimeBase::Real); };
+    // Every reply is cut, or none comes: three attempts of ten seconds, five seconds apart.
+    for (const auto& [fault, error, takes] : {std::tuple(Testing::Fault::Reset, "Connection reset by peer", 10),
+                                              std::tuple(Testing::Fault::Stall, "HTTP request timed out", 40)}) {
+        SCOPED_TRACE(error);
+        Settle();
+        const size_t before = server->RequestsTo(path).size();
+        server->Reply(path, {.fault = fault});
+        Resolve<IServerProtocol>()->QuestsClaimDailyQuestReward(0).Forget();
+        // The clock moves on only while no request is under way but those that the server holds.
+        const auto held = [&, fault = fault] {
+            return fault == Testing::Fault::Stall ? static_cast<int>(server->RequestsTo(path).size() - before) : 0;
+        };
+        const Base::TimeSpan start = now();
+        std::optional<Base::TimeSpan> shownAt;
+        while (!app->IsShown("FatalError") && now() - start < std::chrono::minutes(1)) {
+            ASSERT_TRUE(Testing::PumpUntil([&] { return Engine::WebRequest::runningCount() <= held(); }));
+            app->Advance(std::chrono::milliseconds(100));
+            if (!shownAt && app->IsShown("WaitingHint")) {
+                shownAt = now();
+                EXPECT_GE(*shownAt - start, std::chrono::seconds(3));
+                EXPECT_EQ(app->TextOf("WaitingHint/Bubble/Hint"), "Waiting for the server...");
+            }
+            if (shownAt && now() - *shownAt == std::chrono::seconds(1)) Shot("waiting_for_the_server");
+        }
+        EXPECT_TRUE(shownAt);
+        EXPECT_NEAR((now() - start).totalSeconds(), takes, 1);
+        Settle();
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "No connection");
+        EXPECT_FALSE(app->IsShown("WaitingHint"));
+        EXPECT_EQ(server->RequestsTo(path).size(), before + 3);
+        EXPECT_THAT(app->TakeErrors(), testing::Contains(testing::HasSubstr(error)));
+        server->Reply(path, {200});
+        server->Resume();
+        app->Tap("Buttons");
+        WaitUntilReloading();
+        WaitUntilShown("LandingScreen");
+    }
 }
 
 TEST_F(BootFromServer, ACommandStillQueuedWhenTheSessionEndsIsNoError) {
@@ -451,7 +540,9 @@ TEST_F(BootFromServer, ASessionOfThousandsOfRegionsHasTheFirstFewMeasured) {
     EXPECT_TRUE(measured.ContainsKey("r15"));
 }
 
-/// A player against a backend that keeps no decor, missions, customers, dialogs, lives, tip jars or idle rewards.
+/// A player against a backend that keeps no decor, days, customers, dialogs, lives, takings or tip jars.
+const Base::TimeSpan ADay = Base::TimeSpan::FromDays(1);
+
 class KeptOnTheDevice : public BootFromServer {
 public:
     using GameTest::app;
@@ -474,7 +565,13 @@ public:
         session = json->Encode(served);
     }
 
+    /// A new session of the backend, whose clock has gone on since the last.
     void Start() {
+        ChangeSession([](Portable::GameState&) {});
+        StartAsServed();
+    }
+    /// A new session, at the time that it names.
+    void StartAsServed() {
         Launch();
         WaitUntilShown("LandingScreen");
         Settle();
@@ -553,8 +650,8 @@ TEST_F(KeptOnTheDevice, ADecorUpgradedAgainstABackendStaysAfterTheOkOfAFailureAn
     ASSERT_LT(left, coins);
 
     // The OK of a failure dialog loads the meta game again, over a new session of the same state.
-    server->Script("/heartBeat", {{400}, {200}});
-    Resolve<IServerProtocol>()->ValidateTimeAndConfigsVersion().Ignore();
+    server->Reply("/dailyQuestsReplaceQuest", {400});
+    Resolve<IServerProtocol>()->QuestsReplaceDailyQuest(0).Ignore();
     WaitUntilShown("FatalError");
     Settle();
     app->Tap("Buttons");
@@ -583,6 +680,133 @@ TEST_F(KeptOnTheDevice, KeptChangesThatCannotBeReadAreSetAsideAndTheGameGoesOnWi
     EXPECT_FALSE(app->IsShown("FatalError"));
 }
 
+TEST_F(KeptOnTheDevice, AChangeKeptByAClockAheadOfTheServersIsPlayedAtTheServersTime) {
+    Start();
+    meta().afkRewards().Consume(false);
+    const Base::DateTime kept = state().lastAfkRewardsConsumeTime;
+    // The server that hands out the next session runs an hour behind the clock that the change was kept by.
+    const auto json = JSON::MakeRootCodec();
+    auto served = json->Decode<StartSessionResponsePayload>(session);
+    served.serverTime = kept - Base::TimeSpan::FromHours(1);
+    session = json->Encode(served);
+
+    StartAsServed();
+    const Base::DateTime now = Resolve<Portable::ITimeContext>()->utcTime();
+    ASSERT_LT(now, kept);
+    EXPECT_LE(state().lastAfkRewardsConsumeTime, now) << "the tip jar would wait for the clock that ran ahead";
+    EXPECT_NE(state().lastAfkRewardsConsumeTime, served.data->lastAfkRewardsConsumeTime) << "and is still emptied";
+    EXPECT_THAT(KeptChanges(), testing::Not(testing::HasSubstr(std::to_string(kept.ToUnixMilliseconds()))));
+}
+
+TEST_F(KeptOnTheDevice, KeptChangesAreDroppedByAServerStateBegunAfterThem) {
+    Start();
+    const DecorRef& decor = AnUpgradableDecor();
+    const std::string id = decor.id.ToString();
+    const int level = meta().decor().GetCurrentLevel(decor);
+    meta().decor().Upgrade(decor);
+    // The server has forgotten the player, and hands out a new game.
+    const Base::DateTime begun = Resolve<Portable::ITimeContext>()->utcTime() + Base::TimeSpan::FromSeconds(1);
+    ChangeSession([&](Portable::GameState& served) {
+        served.creationTime = begun;
+        served.lastSessionStartTime = begun;
+    });
+
+    Start();
+    EXPECT_EQ(meta().decor().GetCurrentLevel(Get<DecorRef>(id)), level);
+    EXPECT_EQ(Count("coins"), 1000);
+    EXPECT_THAT(KeptChanges(), testing::HasSubstr("\"changes\":[]"));
+}
+
+TEST_F(KeptOnTheDevice, AKeptDayCountsTowardsTheQuestsOfItsOwnDayAndNotOfALaterOne) {
+    const auto progressOf = [](const Portable::GameState& played) {
+        std::string progress;
+        for (const auto& slot : played.quests.activeQuests)
+            progress += Base::Format("{0} {1}\n", slot->questId.ToString(), slot->questProgress);
+        return progress;
+    };
+    const auto json = JSON::MakeRootCodec();
+    const std::string served = progressOf(*json->Decode<StartSessionResponsePayload>(session).data);
+    Start();
+    WinADay();
+    const std::string won = progressOf(state());
+    ASSERT_NE(won, served) << "no quest counts a won day";
+
+    Start();
+    EXPECT_EQ(progressOf(state()), won) << "the day counts again on the day it was won";
+
+    // The next day the server has rolled its quests, and serves them as they were before the day.
+    const Base::DateTime nextDay = (Resolve<Portable::ITimeContext>()->utcTime() + ADay).date();
+    auto next = json->Decode<StartSessionResponsePayload>(session);
+    next.serverTime = nextDay + Base::TimeSpan::FromHours(1);
+    next.data->quests.lastQuestsResetTime = nextDay;
+    session = json->Encode(next);
+    StartAsServed();
+    EXPECT_EQ(progressOf(state()), served);
+    EXPECT_EQ(state().matchRecords.size(), next.data->matchRecords.size() + 1) << "the day itself is kept";
+}
+
+TEST_F(KeptOnTheDevice, AChangeThatWouldMakeTheKeptFileTooLargeToReadIsRefusedAndTheFileStaysReadable) {
+    Start();
+    // Changes kept over a long time, just short of what the device reads.
+    const std::string padding(DeviceProgress::MaxFileBytes - 200, 'x');
+    Base::File::WriteAllText(KeptFile(), R"({"changes":[{"command":"RegisterReminderShow","record":")" + padding +
+                                             R"(","time":)" +
+                                             std::to_string(state().lastRequestTime.ToUnixMilliseconds()) + "}]}");
+    Start();
+    ASSERT_THAT(KeptChanges(), testing::HasSubstr(padding));
+    const DecorRef& decor = AnUpgradableDecor();
+    const std::string id = decor.id.ToString();
+    const int level = meta().decor().GetCurrentLevel(decor);
+    meta().decor().Upgrade(decor);
+    Settle();
+    EXPECT_THAT(app->TakeErrors(), testing::ElementsAre(testing::HasSubstr("Upgrade decor")));
+
+    Start();
+    EXPECT_FALSE(Base::File::Exists(KeptFile().string() + ".unusable-1"));
+    EXPECT_THAT(KeptChanges(), testing::HasSubstr(padding));
+    EXPECT_EQ(meta().decor().GetCurrentLevel(Get<DecorRef>(id)), level) << "the refused change is not made again";
+}
+
+TEST_F(KeptOnTheDevice, AQuestThatTheDevicesDaysFinishedIsClaimedOnTheDeviceAndItsRewardStays) {
+    ChangeSession([](Portable::GameState& served) {
+        served.quests.activeQuests.clear();
+        for (const char* quest : {"daily_wins", "daily_serve", "daily_tips"}) {
+            const int slot = Base::Count(served.quests.activeQuests);
+            served.quests.activeQuests.push_back(std::make_shared<QuestSlotState>(QuestSlotState{quest, slot}));
+        }
+        served.quests.activeQuests[0]->questProgress = 2;
+        served.quests.lastQuestsResetTime = served.lastRequestTime.date();
+    });
+    Start();
+    // The server has none of the days, and refuses the claim.
+    server->Reply("/dailyQuestsClaimQuestReward", {400});
+    WinADay();
+    const auto quest = meta().quests().GetDailyQuestModel(state().quests.activeQuests[0]);
+    ASSERT_EQ(quest->CanClaimReward(), 0) << "the won day finishes the quest";
+    const int64_t gems = Count("gems");
+    quest->GrapReward();
+    Settle();
+    EXPECT_FALSE(app->IsShown("FatalError"));
+    const int64_t claimed = Count("gems");
+    ASSERT_GT(claimed, gems);
+
+    Start();
+    EXPECT_TRUE(state().quests.activeQuests[0]->isRewardClaimed);
+    EXPECT_EQ(Count("gems"), claimed);
+
+    // The next day the server has rolled its quests: the reward that it never paid stays.
+    const auto json = JSON::MakeRootCodec();
+    const Base::DateTime nextDay = (Resolve<Portable::ITimeContext>()->utcTime() + ADay).date();
+    auto next = json->Decode<StartSessionResponsePayload>(session);
+    next.serverTime = nextDay + Base::TimeSpan::FromHours(1);
+    next.data->quests.lastQuestsResetTime = nextDay;
+    *next.data->quests.activeQuests[0] = {"daily_merges", 0};
+    session = json->Encode(next);
+    StartAsServed();
+    EXPECT_FALSE(state().quests.activeQuests[0]->isRewardClaimed);
+    EXPECT_EQ(Count("gems"), claimed);
+}
+
 /// One kind of change that the backend has no command for.
 struct KeptChange {
     const char* name;
@@ -609,8 +833,6 @@ TEST_P(EveryKindOfChange, IsAsThePlayerLeftItAfterARestart) {
     Start();
     EXPECT_EQ(Progress(), made) << "played again over the backend's state at every start";
 }
-
-const Base::TimeSpan ADay = Base::TimeSpan::FromDays(1);
 
 /// The letters of a case's name.
 std::string TestNameOf(std::string_view name) {
@@ -664,7 +886,7 @@ INSTANTIATE_TEST_SUITE_P(
                        state.persistent.At("lives").count = 0;
                    },
                    [](KeptOnTheDevice& game) { game.meta().lives().PurchaseLives(1); }},
-        KeptChange{"the tip jar",
+        KeptChange{"the shop's takings",
                    [](Portable::GameState& state) {
                        state.persistent.Set("bakery_takings", {0, state.lastRequestTime - ADay});
                    },
@@ -674,7 +896,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  CanClaimRegionPersistentRewardCheckFlags::NoError);
                        game.meta().missions().ClaimRegionPersistentReward(region);
                    }},
-        KeptChange{"idle rewards",
+        KeptChange{"the tip jar",
                    [](Portable::GameState& state) {
                        state.lastAfkRewardsConsumeTime = state.lastRequestTime - ADay;
                        state.persistent.Set("idle_coins", {0, state.lastRequestTime - ADay});
@@ -736,7 +958,7 @@ INSTANTIATE_TEST_SUITE_P(
                             served.dialogs = made.dialogs;
                             served.persistent = made.persistent;
                         }},
-        OvertakenChange{"idle rewards", [](KeptOnTheDevice& game) { game.meta().afkRewards().Consume(false); },
+        OvertakenChange{"the tip jar", [](KeptOnTheDevice& game) { game.meta().afkRewards().Consume(false); },
                         [](const Portable::GameState& made, Portable::GameState& served) {
                             served.lastAfkRewardsConsumeTime =
                                 made.lastAfkRewardsConsumeTime + Base::TimeSpan::FromSeconds(1);
