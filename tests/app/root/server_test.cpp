@@ -338,6 +338,31 @@ TEST_F(BootFromServer, AnOnlineSessionReachesTheMenuAndARefusalShowsOneDialog) {
     EXPECT_EQ(server->RequestsTo("/auth").size(), 2u);
 }
 
+TEST_F(BootFromServer, ANameChangeWhoseAnswerNamesNoResultIsToldAsOneThatMayHaveBeenMade) {
+    protocol = ServerProtocolType::Jov;
+    const auto json = JSON::MakeRootCodec();
+    auto served = json->Decode<StartSessionResponsePayload>(session);
+    served.data->player.nicknameChangesRemaining = 1;
+    session = json->Encode(served);
+    Launch();
+    WaitUntilShown("LandingScreen");
+    Settle();
+    server->Reply("/changeNickname", {200, R"({"result":9})"});
+    Resolve<UI::Meta::ShowSettingsMenu>()({});
+    Settle();
+    app->Tap("Rename");
+    Settle();
+    app->Tap("ChangeNamePopup/Frame/Body/Field");
+    app->Type("Rosa");
+    app->Tap("ChangeNamePopup/Frame/Body/Buttons/Apply");
+    WaitUntilShown("FatalError");
+    Settle();
+    Shot("unreadable_reply");
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "A garbled answer");
+    EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"), testing::HasSubstr("may well have been done"));
+    EXPECT_EQ(server->RequestsTo("/changeNickname").size(), 1u);
+}
+
 TEST_F(BootFromServer, AHeartbeatRefusedDuringADayIsToldOnceTheDayAndItsResultAreOver) {
     protocol = ServerProtocolType::Jov;
     Launch();
@@ -751,7 +776,7 @@ TEST_F(KeptOnTheDevice, AChangeThatWouldMakeTheKeptFileTooLargeToReadIsRefusedAn
     EXPECT_EQ(meta().decor().GetCurrentLevel(Get<DecorRef>(id)), level) << "the refused change is not made again";
 }
 
-TEST_F(KeptOnTheDevice, AQuestThatTheDevicesDaysFinishedIsClaimedOnTheDeviceAndItsRewardStays) {
+TEST_F(KeptOnTheDevice, AQuestThatTheDevicesDaysFinishedIsClaimedOnTheDeviceAndItsRewardStaysAndIsSpentThere) {
     ChangeSession([](Portable::GameState& served) {
         served.quests.activeQuests.clear();
         for (const char* quest : {"daily_wins", "daily_serve", "daily_tips"}) {
@@ -760,6 +785,7 @@ TEST_F(KeptOnTheDevice, AQuestThatTheDevicesDaysFinishedIsClaimedOnTheDeviceAndI
         }
         served.quests.activeQuests[0]->questProgress = 2;
         served.quests.lastQuestsResetTime = served.lastRequestTime.date();
+        served.persistent.At("gems").count = 0;
     });
     Start();
     // The server has none of the days, and refuses the claim.
@@ -778,6 +804,20 @@ TEST_F(KeptOnTheDevice, AQuestThatTheDevicesDaysFinishedIsClaimedOnTheDeviceAndI
     EXPECT_TRUE(state().quests.activeQuests[0]->isRewardClaimed);
     EXPECT_EQ(Count("gems"), claimed);
 
+    // The gems are the device's alone, and the server refuses to exchange them.
+    server->Reply("/exchange", {400});
+    const ItemMap coins{{"coins", 10}};
+    ASSERT_TRUE(meta().inventory().CanExchange(coins, true));
+    const int64_t before = Count("coins");
+    meta().inventory().Exchange(coins);
+    Settle();
+    EXPECT_FALSE(app->IsShown("FatalError"));
+    const int64_t exchanged = Count("gems");
+    ASSERT_LT(exchanged, claimed);
+    Start();
+    EXPECT_EQ(Count("coins"), before + 10);
+    EXPECT_EQ(Count("gems"), exchanged);
+
     // The next day the server has rolled its quests: the reward that it never paid stays.
     const auto json = JSON::MakeRootCodec();
     const Base::DateTime nextDay = (Resolve<Portable::ITimeContext>()->utcTime() + ADay).date();
@@ -788,7 +828,7 @@ TEST_F(KeptOnTheDevice, AQuestThatTheDevicesDaysFinishedIsClaimedOnTheDeviceAndI
     session = json->Encode(next);
     StartAsServed();
     EXPECT_FALSE(state().quests.activeQuests[0]->isRewardClaimed);
-    EXPECT_EQ(Count("gems"), claimed);
+    EXPECT_EQ(Count("gems"), exchanged);
 }
 
 /// One kind of change that the backend has no command for.
