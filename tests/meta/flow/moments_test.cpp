@@ -239,7 +239,7 @@ TEST_F(Moments, ALessonsClosingDialogCutShortComesAgainAndFinishesTheLessonWhenR
 }
 
 TEST_F(Moments, AnUnfinishedDaysNoticeCutShortIsToldAgain) {
-    for (const Ending ending : {Ending::CloseButton, Ending::Terminate, Ending::Kill}) {
+    for (const Ending ending : Endings) {
         SCOPED_TRACE(NameOf(ending));
         OpenMenu();
         Resolve<LocalClientPersistentSettings>()->SetUnfinishedDay("bakery_01");
@@ -261,7 +261,7 @@ TEST_F(Moments, AnUnfinishedDaysNoticeCutShortIsToldAgain) {
 }
 
 TEST_F(Moments, AWelcomeBackCutShortIsToldAgain) {
-    for (const Ending ending : {Ending::CloseButton, Ending::Terminate, Ending::Kill}) {
+    for (const Ending ending : Endings) {
         SCOPED_TRACE(NameOf(ending));
         OpenMenuWith(AtTheLastBazaarDay, {}, 2);
         StayAway(Base::TimeSpan::FromHours(5));
