@@ -84,8 +84,9 @@ Async::Task<> BootController::Start() {
     hasConsent ? InitializeSdks() : Engine::Application::Quit();
 }
 
-// Before anything is written there: two games on one folder would each save over the other's. A folder that cannot be
-// locked at all is told of, with the way out, until the player closes the game or the lock holds.
+// Before anything is written there: two games on one folder would each save over the other's. A folder that another
+// game holds, or that cannot be locked at all, is told of, with the way out, until the player closes the game or the
+// lock holds.
 Async::Task<> BootController::HoldDataFolder() {
     for (;;) {
         std::exception_ptr failure;

@@ -141,7 +141,8 @@ int Play(const LaunchOptions& options, const StartUp& start) {
     Application::SetPropertiesFile(options.propertiesFile);
     Folders::SetRoot(options.dataFolder);
     // Asking for it makes it, so a folder that cannot be had is reported before a window opens. Two games on one
-    // folder would each save their whole state over the other's.
+    // folder would each save their whole state over the other's: one that another game holds, or that cannot be
+    // locked, is told of by the game in its window, which writes nothing there until the lock holds.
     const FolderLock lock(Folders::persistentData());
 
     // Before the window, whose library takes the signals only when nobody has.
@@ -157,7 +158,7 @@ int Play(const LaunchOptions& options, const StartUp& start) {
     loop.RunGuarded([&] { program.Dispose(); });
     // Waiting tasks may still hold scene objects, so they go before the stage does.
     loop.Shutdown();
-    // Closed while the folder could not be locked, as from the dialog that says so: the game could not be played.
+    // Closed while the folder was not held, as from the dialog that says so: the game could not be played.
     const int exitCode = Application::exitCode();
     return exitCode == 0 && !lock.isHeld() ? FailureExitCode : exitCode;
 }

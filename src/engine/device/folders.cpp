@@ -31,9 +31,8 @@ struct Locking {
     std::string failure;
 };
 
-/// Opens and locks a folder. `busy` says that another process holds it, which throws. Any other failure, as of a
-/// network folder without a lock service, is told in the result: the game cannot know then whether another one holds
-/// it.
+/// Opens and locks a folder. A failure, as when another game holds it (`busy` says so then), or of a network folder
+/// without a lock service, is told in the result: the player can mend either and try again.
 Locking OpenLocked(const fs::path& folder, const std::string& busy) {
     const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) {
@@ -44,9 +43,15 @@ Locking OpenLocked(const fs::path& folder, const std::string& busy) {
     }
     if (error == 0) return {.descriptor = descriptor};
     close(descriptor);
-    if (error == EWOULDBLOCK) throw Base::IOException(busy);
+    if (error == EWOULDBLOCK) return {.failure = busy};
     return {.failure = "Cannot lock the folder " + folder.string() + ": " + std::strerror(error) +
                        "; name a folder on a disk that can lock with --data-dir"};
+}
+
+/// What a game says when another one holds its folder.
+std::string InUse(const fs::path& folder) {
+    return "Another game is open on the folder " + folder.string() +
+           "; close it and try again, or name another folder with --data-dir to play a second game";
 }
 
 /// By the XDG rules a relative path is ignored.
@@ -146,8 +151,7 @@ fs::path Folders::root() {
 }
 
 FolderLock::FolderLock(const fs::path& folder) : _folder(folder) {
-    const Locking locking = OpenLocked(folder, "The game is already open on the folder " + folder.string() +
-                                                   "; close it there, or name another folder with --data-dir.");
+    const Locking locking = OpenLocked(folder, InUse(folder));
     _descriptor = locking.descriptor;
     if (_descriptor < 0) Console::LogWarning(locking.failure);
     const std::lock_guard lock(rootMutex);
@@ -162,8 +166,7 @@ bool FolderLock::isHeld() const {
 void FolderLock::Require() {
     const std::lock_guard lock(rootMutex);
     if (!heldLock || heldLock->_descriptor >= 0) return;
-    const Locking locking = OpenLocked(heldLock->_folder, "Another game has opened the folder " +
-                                                              heldLock->_folder.string() + "; close it there first");
+    const Locking locking = OpenLocked(heldLock->_folder, InUse(heldLock->_folder));
     if (locking.descriptor < 0) throw Base::IOException(locking.failure);
     heldLock->_descriptor = locking.descriptor;
 }

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <regex>
@@ -17,6 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace File = Base::File;
+
+/// The file's number and the time it was last changed, to the nanosecond.
+std::string Stamp(const fs::path& file) {
+    struct stat status {};
+    if (lstat(file.c_str(), &status) != 0) return "gone";
+    return Base::Format("{0} {1}.{2}", status.st_ino, status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
+}
 
 /// A player who has won two days, and has quit.
 class DataFolder : public Testing::GameTest {
@@ -191,38 +199,64 @@ TEST_F(DataFolder, AFailedSaveIsExplainedAndTheGameRecoversWithTheFolder) {
     EXPECT_EQ(wins(), 2);
 }
 
-// The arm64 build runs under qemu-user, which installs no seccomp filter: see Testing::FailingLocks.
-#ifndef TILLHOUSE_EMULATED
-TEST_F(DataFolder, AFolderThatCannotBeLockedIsToldWithTheWayOutAndNothingIsWrittenUntilItIs) {
+TEST_F(DataFolder, AFolderThatIsNotHeldIsToldWithTheWayOutNothingIsWrittenUntilItIsAndTryAgainGoesOn) {
+    // Whatever would show a write: a file made and removed changes the folder's time, one written anew its number.
     const auto listing = [&] {
-        std::vector<std::string> files;
+        std::vector<std::string> files{save.parent_path().string() + " " + Stamp(save.parent_path())};
         for (const auto& file : fs::recursive_directory_iterator(save.parent_path())) {
-            files.push_back(file.path().string() + " " + File::ReadAllText(file.path()));
+            files.push_back(file.path().string() + " " + Stamp(file.path()) + " " + File::ReadAllText(file.path()));
         }
         std::ranges::sort(files);
         return files;
     };
-    // As on a network folder without a lock service.
-    std::optional<Testing::FailingLocks> noLocks(std::in_place, ENOLCK);
-    const Engine::FolderLock lock(save.parent_path());
-    const std::vector<std::string> before = listing();
-    Launch();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        EXPECT_EQ(WaitForDialogTitle(), "Can't save");
-        EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"),
-                    testing::AllOf(testing::HasSubstr("Cannot lock the folder"),
-                                   testing::HasSubstr("No locks available"), testing::HasSubstr("--data-dir")));
-        Shot("folder_not_locked");
-        EXPECT_EQ(listing(), before);
-        if (attempt == 1) noLocks.reset();
-        app->Tap("GenericDialog/Frame/Body/Buttons");
-        Settle();
-    }
-    WaitForMeta();
-    EXPECT_EQ(wins(), 2);
-    EXPECT_THAT(app->TakeErrors(), testing::Each(testing::HasSubstr("Cannot lock the folder")));
-}
+    struct Case {
+        const char* name;
+        /// Keeps the game from holding the folder until it is called.
+        std::function<std::function<void()>()> stand;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"another game has it",
+         [&] {
+             auto other = std::make_shared<Engine::FolderLock>(save.parent_path());
+             return [other]() mutable { other.reset(); };
+         },
+         {"Another game is open on the folder", "--data-dir to play a second game"}},
+    // The arm64 build runs under qemu-user, which installs no seccomp filter: see Testing::FailingLocks.
+#ifndef TILLHOUSE_EMULATED
+        // As on a network folder without a lock service.
+        {"no locks",
+         [] {
+             auto noLocks = std::make_shared<Testing::FailingLocks>(ENOLCK);
+             return [noLocks]() mutable { noLocks.reset(); };
+         },
+         {"Cannot lock the folder", "No locks available", "--data-dir"}},
 #endif
+    };
+    for (const Case& unheld : cases) {
+        std::function<void()> mend = unheld.stand();
+        std::optional<Engine::FolderLock> lock(std::in_place, save.parent_path());
+        ASSERT_FALSE(lock->isHeld()) << unheld.name;
+        const std::vector<std::string> before = listing();
+        Launch();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            EXPECT_EQ(WaitForDialogTitle(), "Can't save") << unheld.name;
+            const std::string message = app->TextOf("GenericDialog/Frame/Body/Message");
+            for (const std::string& word : unheld.words) EXPECT_THAT(message, testing::HasSubstr(word)) << unheld.name;
+            Shot(Base::Replace(unheld.name, " ", "_"));
+            EXPECT_EQ(listing(), before) << unheld.name;
+            if (attempt == 1) mend();
+            app->Tap("GenericDialog/Frame/Body/Buttons");
+            Settle();
+        }
+        WaitForMeta();
+        EXPECT_TRUE(lock->isHeld()) << unheld.name;
+        EXPECT_EQ(wins(), 2) << unheld.name;
+        EXPECT_THAT(app->TakeErrors(), testing::Each(testing::HasSubstr(unheld.words[0]))) << unheld.name;
+        Quit();
+        lock.reset();
+    }
+}
 
 TEST_F(DataFolder, ALongPathInAFailureIsShortenedInItsMiddleAndTheWordsKeepTheirSize) {
     const fs::path root = save.parent_path().parent_path();

@@ -110,14 +110,19 @@ TEST_F(WholeProgram, ARequestToQuitEndsTheProgramWithinASecondWhateverItIsDoing)
     }
 }
 
-TEST_F(WholeProgram, ASecondGameOnTheSameFolderSaysSoEndsAndTouchesNothing) {
+TEST_F(WholeProgram, ASecondGameOnTheSameFolderLeavesItToTheGameToTellEndsInFailureAndTouchesNothing) {
     // Forked as it is, so that the child's game meets the lock this process holds.
     GTEST_FLAG_SET(death_test_style, "fast");
     const TemporaryFolders folders;
     const Arguments arguments{"tillhouse", "--size=200x300", "--data-dir", folders.root().c_str()};
     const auto run = [&] {
         const int exitCode = RunApplication(static_cast<int>(arguments.size()), arguments.data(), [] {
-            Preferences::SetString("note", "saved");
+            try {
+                FolderLock::Require();
+                Preferences::SetString("note", "saved");
+            } catch (const Base::IOException& failure) {
+                std::cerr << "told: " << failure.what() << ';';
+            }
             SceneObject::Create("Witness").AddComponent<Witness>();
             return Base::Disposable();
         });
@@ -134,8 +139,10 @@ TEST_F(WholeProgram, ASecondGameOnTheSameFolderSaysSoEndsAndTouchesNothing) {
     {
         const FolderLock first(Folders::persistentData());
         const std::vector<std::string> before = listing();
+        // Closed while the other game has the folder, the second was never played: that ends in failure.
         EXPECT_EXIT(run(), ExitedWithCode(1),
-                    "tillhouse: The game is already open on the folder " + Folders::persistentData().string());
+                    "told: Another game is open on the folder " + Folders::persistentData().string() +
+                        "; .* --data-dir to play a second game;.*quit at width 200");
         EXPECT_EQ(listing(), before);
     }
 

@@ -16,6 +16,7 @@
 
 #include <fstream>
 #include <functional>
+#include <utility>
 
 namespace Engine {
 namespace {
@@ -217,17 +218,17 @@ public:
         if (pipe(_taken) != 0 || pipe(_release) != 0) throw Base::IOException("no pipe");
         _child = fork();
         if (_child == 0) {
-            char answer = 'n';
-            try {
-                const FolderLock lock(folder);
-                answer = 'y';
-                [[maybe_unused]] const auto written = write(_taken[1], &answer, 1);
+            const FolderLock lock(folder);
+            char answer = lock.isHeld() ? 'y' : 'n';
+            [[maybe_unused]] const auto written = write(_taken[1], &answer, 1);
+            if (lock.isHeld()) {
                 [[maybe_unused]] const auto read = ::read(_release[0], &answer, 1);
-            } catch (const Base::IOException&) {
-                [[maybe_unused]] const auto written = write(_taken[1], &answer, 1);
             }
             _exit(0);
         }
+        // A child that dies without a word then reads as one that could not take it, and does not keep this one
+        // waiting.
+        close(std::exchange(_taken[1], -1));
         char answer = 0;
         _isTaken = read(_taken[0], &answer, 1) == 1 && answer == 'y';
     }
