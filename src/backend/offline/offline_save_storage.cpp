@@ -184,6 +184,10 @@ struct Aside {
     int number = 0;
 };
 
+/// The highest number a file put aside is given. One numbered past it was not put aside by the game, and counting on
+/// from it would overflow: it is passed over, and after it the numbers begin again at 1.
+constexpr int MaxAsideNumber = 999'999'999;
+
 /// The files that were put aside from `file` as `kind`, oldest first: each is numbered one above the one before.
 std::vector<Aside> AsidesOf(const fs::path& file, std::string_view kind) {
     const std::string prefix = Base::Format("{0}.{1}-", file.filename().string(), kind);
@@ -194,7 +198,7 @@ std::vector<Aside> AsidesOf(const fs::path& file, std::string_view kind) {
         const std::string name = entry->path().filename().string();
         const std::optional<int> number =
             name.starts_with(prefix) ? Base::TryParse<int>(name.substr(prefix.size())) : std::nullopt;
-        if (number && *number > 0) asides.push_back({entry->path(), *number});
+        if (number && *number > 0 && *number <= MaxAsideNumber) asides.push_back({entry->path(), *number});
     }
     std::ranges::sort(asides, {}, &Aside::number);
     return asides;
@@ -204,7 +208,8 @@ std::vector<Aside> AsidesOf(const fs::path& file, std::string_view kind) {
 /// new name.
 fs::path PutAside(const fs::path& file, std::string_view kind) {
     const std::vector<Aside> asides = AsidesOf(file, kind);
-    for (int number = asides.empty() ? 1 : asides.back().number + 1;; ++number) {
+    for (int number = asides.empty() ? 1 : asides.back().number % MaxAsideNumber + 1;;
+         number = number % MaxAsideNumber + 1) {
         const fs::path aside = Base::Format("{0}.{1}-{2}", file.string(), kind, number);
         if (IsThere(aside) || IsThere(DigestOf(aside))) continue;
         Base::File::Move(file, aside);

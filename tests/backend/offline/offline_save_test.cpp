@@ -119,6 +119,21 @@ TEST_F(OfflineSave, ADamagedSaveIsSetAsideIntactAndTheOneBeforeItGoesOnWithAWord
     EXPECT_FALSE(File::Exists(Beside(".unusable-1")));
 }
 
+TEST_F(OfflineSave, AFileSetAsideNumberedPastWhatTheGameCountsToIsPassedOver) {
+    // Counting on from either would overflow.
+    for (const char* planted : {".unusable-2147483647", ".unusable-99999999999999999999"}) {
+        File::WriteAllText(Beside(planted), "planted");
+        const std::string damaged = goodText.substr(0, goodText.size() / 2);
+        File::WriteAllText(path, damaged);
+        Launch();
+        EXPECT_EQ(File::ReadAllText(Beside(".unusable-1")), damaged) << planted;
+        EXPECT_EQ(File::ReadAllText(Beside(planted)), "planted") << planted;
+        std::filesystem::remove(Beside(".unusable-1"));
+        std::filesystem::remove(Beside(".unusable-1.digest"));
+        std::filesystem::remove(Beside(planted));
+    }
+}
+
 TEST_F(OfflineSave, OfTheFilesSetAsideTheNewestFewStayAndSoDoesAnyThatHoldsWhatTheGameLacks) {
     // A save of another game first, whose progress the game that goes on does not hold, then one cut at each start.
     std::vector<std::string> damaged = {Base::Replace(goodText, "\"creationTime\":", "\"creationTime\":1")};
