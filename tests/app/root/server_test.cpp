@@ -113,6 +113,19 @@ protected:
         WaitUntilShown("Top/Pause");
     }
 
+    /// Lets the day run out, with the story's dialogs tapped away, until its result is shown.
+    void PlayToTheResult() {
+        for (int taps = 0; taps < 20 && app->IsShown("StoryDialog"); ++taps) {
+            app->Tap("StoryDialog");
+            Settle();
+        }
+        for (int jumps = 0; jumps < 600 && !app->IsShown("MissionFailDialog"); ++jumps) {
+            app->Jump(std::chrono::seconds(1));
+            app->Frames();
+        }
+        Settle();
+    }
+
     std::optional<ServerProtocolType> protocol;
     std::optional<LoopbackServer> server;
     std::string session, content;
@@ -380,15 +393,7 @@ TEST_F(BootFromServer, AHeartbeatRefusedDuringADayIsToldOnceTheDayAndItsResultAr
         EXPECT_FALSE(app->IsShown("FatalError"));
         EXPECT_TRUE(app->IsShown("Top/Pause")) << "the day goes on";
 
-        for (int taps = 0; taps < 20 && app->IsShown("StoryDialog"); ++taps) {
-            app->Tap("StoryDialog");
-            Settle();
-        }
-        for (int jumps = 0; jumps < 600 && !app->IsShown("MissionFailDialog"); ++jumps) {
-            app->Jump(std::chrono::seconds(1));
-            app->Frames();
-        }
-        Settle();
+        PlayToTheResult();
         ASSERT_TRUE(app->IsShown("MissionFailDialog"));
         EXPECT_FALSE(app->IsShown("FatalError")) << "the result comes first";
         app->PressKey(Engine::Key::Escape);
@@ -399,6 +404,42 @@ TEST_F(BootFromServer, AHeartbeatRefusedDuringADayIsToldOnceTheDayAndItsResultAr
         WaitUntilReloading();
         server->Reply("/heartBeat", {200});
         WaitUntilShown("LandingScreen");
+    }
+}
+
+TEST_F(BootFromServer, AHeartbeatCutOrAnsweredForANewSessionDuringADayIsToldOnlyAfterTheResult) {
+    protocol = ServerProtocolType::Jov;
+    Launch();
+    WaitUntilShown("LandingScreen");
+    // Every reply is cut; or the server has restarted and hands out a session of another player.
+    const Testing::LoopbackReply cut{.fault = Testing::Fault::Reset};
+    const Testing::LoopbackReply restarted{200, "", {{"token", "e30.eyJjaWQiOiJtYWxsb3J5In0.c2lnbg"}}};
+    for (const auto& [reply, ribbon] : {std::pair(cut, "No connection"), std::pair(restarted, "A garbled answer")}) {
+        SCOPED_TRACE(ribbon);
+        StartDay();
+        server->Reply("/heartBeat", reply);
+        const Async::Task<> heartBeat = Resolve<IServerProtocol>()->ValidateTimeAndConfigsVersion();
+        ASSERT_TRUE(Testing::AdvanceBetweenRequests(*app, [&] { return heartBeat.IsCompleted(); }));
+        EXPECT_TRUE(heartBeat.IsFaulted());
+        Settle();
+        EXPECT_FALSE(app->IsShown("FatalError"));
+        EXPECT_FALSE(app->IsShown("WaitingHint"));
+        EXPECT_TRUE(app->IsShown("Top/Pause")) << "the day goes on";
+
+        PlayToTheResult();
+        ASSERT_TRUE(app->IsShown("MissionFailDialog"));
+        EXPECT_FALSE(app->IsShown("FatalError")) << "the result comes first";
+        app->PressKey(Engine::Key::Escape);
+        WaitUntilShown("FatalError");
+        Settle();
+        Shot("heartbeat_after_the_day");
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), ribbon);
+        app->TakeErrors();
+        server->Reply("/heartBeat", {200});
+        app->Tap("Buttons");
+        WaitUntilReloading();
+        WaitUntilShown("LandingScreen");
+        EXPECT_EQ(meta().player().id(), "baker");
     }
 }
 
