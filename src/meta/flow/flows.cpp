@@ -15,6 +15,7 @@
 #include "foundation/pooling/scene_object_pool.h"
 #include "foundation/preferences/local_client_persistent_settings.h"
 #include "foundation/resources/resource_manager.h"
+#include "meta/flow/meta_factory_async.h"
 #include "meta/flow/meta_registrator.h"
 #include "meta/flow/support/heartbeat.h"
 #include "meta/flow/support/local_notifications.h"
@@ -108,7 +109,36 @@ const MissionAutostartRef* FindAutoStartTutorial(const IMetaModel& meta) {
     return nullptr;
 }
 
-Async::Task<> TellOfAnUnfinishedDayThenStartTheLesson(WeakScope scope, Async::CancellationToken lifetime) {
+/// First of the news of a start, as the others would tell of a game that these may correct.
+Async::Task<> TellOfTheSavedGamesIn(const WeakScope& scope, Async::CancellationToken lifetime) {
+    if (const auto tell = scope->TryResolve<TellOfTheSavedGames>(); tell && *tell) co_await (*tell)(lifetime);
+}
+
+/// A dialog whose one button the backend cannot serve would only lead the player astray; and a start minutes after the
+/// last is no absence to welcome back from, whether the tips were collected then or the welcome was closed without
+/// them; the home screen's button still offers the tips.
+void WelcomeBack(const WeakScope& scope) {
+    const auto& idle = scope->Resolve<IMetaModel>()->afkRewards();
+    const auto settings = scope->Resolve<LocalClientPersistentSettings>();
+    const Base::DateTime now = Base::UtcNow();
+    const Base::TimeSpan sinceWelcome = now - settings->WelcomedBackAt();
+    if (idle.canCollect() && idle.HasRewardsToConsume() && idle.clampedAfkTime() >= WelcomeBackAbsence &&
+        (sinceWelcome >= WelcomeBackAbsence || sinceWelcome < Base::TimeSpan::Zero())) {
+        settings->SetWelcomedBackAt(now);
+        scope->Resolve<ShowAfkRewards>()({});
+    }
+}
+
+Async::Task<> TellTheNews(WeakScope scope, Async::CancellationToken lifetime) {
+    co_await TellOfTheSavedGamesIn(scope, lifetime);
+    if (lifetime.IsCancellationRequested()) co_return;
+    TellOfAnUnfinishedDay(scope, lifetime).Forget();
+    WelcomeBack(scope);
+}
+
+Async::Task<> TellTheNewsThenStartTheLesson(WeakScope scope, Async::CancellationToken lifetime) {
+    co_await TellOfTheSavedGamesIn(scope, lifetime);
+    if (lifetime.IsCancellationRequested()) co_return;
     co_await TellOfAnUnfinishedDay(scope, lifetime);
     scope->Resolve<TryAutoStartTutorialForNextMission>()();
 }
@@ -125,30 +155,16 @@ Async::Task<> Start(WeakScope scope, std::shared_ptr<MetaRunState> run, Rx::Obse
         ResourceManager::LoadAsset<Pooling::SceneObjectPoolPreset>(path);
     }
     progress.OnNext("Checking for auto starting tutorial");
-    // A lesson that starts by itself skips the menu, so what the unfinished day cost is told before it starts.
-    if (FindAutoStartTutorial(*scope->Resolve<IMetaModel>()) &&
-        !scope->Resolve<LocalClientPersistentSettings>()->UnfinishedDay().empty()) {
-        TellOfAnUnfinishedDayThenStartTheLesson(scope, lifetime).Forget();
+    // A lesson that starts by itself skips the menu, so what the start has to tell is told before it starts.
+    if (FindAutoStartTutorial(*scope->Resolve<IMetaModel>())) {
+        TellTheNewsThenStartTheLesson(scope, lifetime).Forget();
         co_return;
     }
-    if (scope->Resolve<TryAutoStartTutorialForNextMission>()()) co_return;
 
     progress.OnNext("Showing Main Menu");
     co_await Async::NextFrame(lifetime);
     scope->Resolve<ShowMainMenu>()(Choice::None);
-    TellOfAnUnfinishedDay(scope, lifetime).Forget();
-    // A dialog whose one button the backend cannot serve would only lead the player astray; and a start minutes after
-    // the last is no absence to welcome back from, whether the tips were collected then or the welcome was closed
-    // without them; the home screen's button still offers the tips.
-    const auto& idle = scope->Resolve<IMetaModel>()->afkRewards();
-    const auto settings = scope->Resolve<LocalClientPersistentSettings>();
-    const Base::DateTime now = Base::UtcNow();
-    const Base::TimeSpan sinceWelcome = now - settings->WelcomedBackAt();
-    if (idle.canCollect() && idle.HasRewardsToConsume() && idle.clampedAfkTime() >= WelcomeBackAbsence &&
-        (sinceWelcome >= WelcomeBackAbsence || sinceWelcome < Base::TimeSpan::Zero())) {
-        settings->SetWelcomedBackAt(now);
-        scope->Resolve<ShowAfkRewards>()({});
-    }
+    TellTheNews(scope, lifetime).Forget();
 }
 
 bool TryAutoStartTutorial(const WeakScope& scope) {
