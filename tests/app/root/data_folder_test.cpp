@@ -4,6 +4,7 @@
 #include "base/file.h"
 #include "base/md5.h"
 #include "base/text.h"
+#include "app/shell/meta_ui_model.h"
 #include "app/shell/root_view_model.h"
 #include "engine/device/preferences.h"
 #include "foundation/preferences/local_client_persistent_settings.h"
@@ -73,6 +74,25 @@ TEST_F(DataFolder, AStepBackIsToldBeforeTheDaysNewsUntilThePlayerHasReadItHoweve
     Open();
     Settle();
     EXPECT_FALSE(app->IsShown("GenericDialog"));
+}
+
+TEST_F(DataFolder, ASaveThatIsGoneIsToldOfAndNothingThatThePreferencesKeptOfItIsShown) {
+    Open();
+    Resolve<LocalClientPersistentSettings>()->SetUnfinishedDay("bakery_1");
+    Quit();
+    for (const std::string suffix : {"", ".previous"}) fs::remove(save.string() + suffix);
+    const std::string digest = File::ReadAllText(save.string() + ".digest");
+    Open();
+    EXPECT_EQ(WaitForDialogTitle(), "A fresh start");
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Body/Message"),
+              "Your saved game is no longer in the game's data folder, so a new one begins.");
+    Shot("save_gone");
+    app->Tap("GenericDialog/Frame/Body/Buttons");
+    Settle();
+    EXPECT_FALSE(app->IsShown("GenericDialog")) << "no unfinished day";
+    EXPECT_TRUE(Resolve<UI::Meta::IMetaUIModel>()->IsScreenLocked()) << "the first lesson guides the player";
+    EXPECT_EQ(wins(), 0);
+    EXPECT_EQ(File::ReadAllText(save.string() + ".digest"), digest);
 }
 
 // As the README tells a player to move a game: the save file alone, into the folder of a game begun on the new machine.
