@@ -51,25 +51,7 @@ if(CCACHE)
         CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE})
 endif()
 
-# CMake's own precompiled headers put an absolute path on every command line, which would give each checkout a
-# cache of its own. Here the header is compiled like a source file, and its "object" is the precompiled form.
-function(tillhouse_precompiled_header name header)
-    add_library(${name} OBJECT ${header})
-    set_source_files_properties(${header} PROPERTIES LANGUAGE CXX)
-    set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "")
-    target_compile_options(${name} PRIVATE -xc++-header -fpch-instantiate-templates)
-    set(output ${PROJECT_BINARY_DIR}/CMakeFiles/${name}.dir/${header}.o)
-    set_target_properties(${name} PROPERTIES PRECOMPILED ${output})
-    # ccache hashes the headers that went into the file, and this constant in place of the file itself.
-    file(CONFIGURE OUTPUT ${output}.sum CONTENT ${name})
-endfunction()
-
-function(tillhouse_use_precompiled target name)
-    get_target_property(output ${name} PRECOMPILED)
-    get_target_property(sources ${target} SOURCES)
-    target_compile_options(${target} PRIVATE "SHELL:-include-pch ${output}")
-    set_source_files_properties(${sources} PROPERTIES OBJECT_DEPENDS ${output})
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/precompiled.cmake)
 
 tillhouse_precompiled_header(pch cmake/precompiled.h)
 if(TILLHOUSE_TESTS)

@@ -160,7 +160,7 @@ MEASUREMENT(Memory, "memory.") {
 
 /// Each match must give back what the one before it took: the last of twenty leaves the process as large as the first.
 MEASUREMENT(MatchesInARow, "memory.matches.") {
-    const std::vector<double> after = Game().PlayMatchesInARow(20);
+    const std::vector<double> after = Game().PlayMatchesInARow(Bench::Once() ? 2 : 20);
     Bench::Report("memory.matches.after_first_mb", after.front(), "MB");
     Bench::Report("memory.matches.after_twentieth_mb", after.back(), "MB");
     Bench::Report("memory.matches.growth_mb", after.back() - after.front(), "MB");
@@ -172,7 +172,8 @@ MEASUREMENT(MatchesInARow, "memory.matches.") {
 /// leaves the process about as large as its first ten minutes did. Each ten minutes report their median, which a
 /// minute that ends in a dialog or in a change of shop, with their pictures, does not move.
 MEASUREMENT(DrawnSession, "memory.drawn.") {
-    constexpr int Minutes = 60, Stretch = 10;
+    constexpr int Stretch = 10;
+    const int Minutes = Bench::Once() ? Stretch : 60;
     const std::vector<MemorySample> after = Game().PlayDrawnSession(Minutes);
     const auto medianOf = [&](int firstMinute, double MemorySample::*figure) {
         std::vector<double> values;

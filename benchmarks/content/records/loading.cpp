@@ -6,10 +6,20 @@
 
 namespace {
 
-/// Wares, recipes, effects and store items in equal numbers.
+constexpr int RecordsPerText = 8'000;
+
+/// Wares, recipes, effects and store items in equal numbers. The records are authored over several texts, as a large
+/// content is, because one text may hold only so many bytes.
 std::string ContentFileOf(int recordCount) {
+    std::vector<Base::Yaml::Node> documents;
     std::string yaml;
+    const auto parse = [&] {
+        const Base::Yaml::Node text = Base::Yaml::Parse(yaml, "generated");
+        documents.insert(documents.end(), text.items().begin(), text.items().end());
+        yaml.clear();
+    };
     for (int index = 0; index < recordCount / 4; ++index) {
+        if (index > 0 && index % (RecordsPerText / 4) == 0) parse();
         yaml += Base::Format(
             "- ware_{0}: !WareRef {{tier: 2, gameplayIcon: wares/picture_{0}, prefabPath: Match/Ware, sellingPrice: 5 "
             "* grade,"
@@ -18,7 +28,7 @@ std::string ContentFileOf(int recordCount) {
             "  pack_{0}: !OfferPackRef {{price: {{gems: {0}}}, reward: {{coins: 100}}}}\n",
             index);
     }
-    std::vector<Base::Yaml::Node> documents = Base::Yaml::Parse(yaml, "generated").items();
+    parse();
     return std::string(Base::AsText(Content::AuthoredContent(documents).Compile()));
 }
 

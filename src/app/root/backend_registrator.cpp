@@ -6,6 +6,7 @@
 #include "app/shell/root_errors.h"
 #include "app/shell/status/root_services.h"
 #include "app/shell/status/runtime_properties.h"
+#include "backend/device/device_keeping_protocol.h"
 #include "backend/offline/offline_server_protocol.h"
 #include "backend/online/jov_server_protocol.h"
 #include "content/database/reference.h"
@@ -174,7 +175,7 @@ std::shared_ptr<Protocol::IServerProtocol> MakeOnlineProtocol(const WeakScope& s
     const auto platform = scope->Resolve<IPlatformInfo>();
     const auto errors = scope->Resolve<IRootExceptionProcessor>();
     const auto maintenance = scope->Resolve<JovMaintenanceHandler>();
-    return std::make_shared<Protocol::JovServerProtocol>(Protocol::JovServerProtocol::Services{
+    const auto backend = std::make_shared<Protocol::JovServerProtocol>(Protocol::JovServerProtocol::Services{
         .jovAuthenticator = scope->Resolve<JovAuthenticatorFactory>()(environment),
         .jovMessenger = scope->Resolve<JovMessengerFactory>()(environment),
         .advIdentifier = scope->Resolve<Protocol::IAdvertismentIdentifier>(),
@@ -189,6 +190,13 @@ std::shared_ptr<Protocol::IServerProtocol> MakeOnlineProtocol(const WeakScope& s
         .maintenanceHandler = [maintenance, environment] { maintenance(environment); },
         .useJovNotifier = false,
         .heartBeatInterval = Base::TimeSpan::FromSeconds(scope->Resolve<int>("timeIntervalHeartBeatSeconds")),
+    });
+    // What the backend has no command for stays on the device, and is played again over each session's state.
+    return std::make_shared<Protocol::DeviceKeepingProtocol>(Protocol::DeviceKeepingProtocol::Services{
+        .backend = backend,
+        .progress = std::make_shared<Protocol::DeviceProgress>(
+            scope->Resolve<IJSON>(), Protocol::MakeOfflinePlayRulesFactory(scope->Resolve<ITimeOperations>())),
+        .timeContext = scope->Resolve<TimeContextWrapper>(),
     });
 }
 

@@ -135,6 +135,15 @@ public:
                                               const GameResultForPlayerPayload& resultsForPlayer) = 0;
 };
 
+/// A protocol that keeps on the device what its backend does not know, and plays it again over each session's state.
+class IServerProtocolWithDeviceProgress {
+public:
+    virtual ~IServerProtocolWithDeviceProgress() = default;
+    /// Plays the kept changes over the state that the session has brought, which the meta game then goes on with.
+    virtual void ReplayDeviceProgress(std::shared_ptr<GameState> state,
+                                      std::shared_ptr<const Qev::Reference::IReference> reference) = 0;
+};
+
 /// Loads the content database of an A/B variant.
 using AsyncReferenceFactory =
     std::function<Async::Task<std::shared_ptr<const Qev::Reference::IReference>>(ABTestingMap abTesting)>;

@@ -134,6 +134,8 @@ Async::Task<> MetaFactoryAsync::LoadContentAndSession(Load& load) {
         Logger::LogImpl(Diagnostics::LogLevel::Warn, Diagnostics::Caller::Here(),
                         "The game state of the session does not fit the game: " + change);
     }
+    if (auto* device = dynamic_cast<Jub::Meta::Protocol::IServerProtocolWithDeviceProgress*>(load.protocol.get()))
+        device->ReplayDeviceProgress(load.session.data, load.reference);
     // Each region is measured at once, on threads of its own, and each measurement is stored; a deployment has a few.
     constexpr size_t MostRegions = 16;
     if (auto& regions = load.session.regions; regions.size() > MostRegions) {

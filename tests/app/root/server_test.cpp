@@ -1,17 +1,25 @@
 #include "app/shell/root_errors.h"
+#include "app/shell/root_view_model.h"
 #include "backend/offline/offline_save_storage.h"
 #include "backend/protocol/server_protocol.h"
 #include "base/encoding.h"
+#include "base/file.h"
+#include "base/md5.h"
 #include "base/text.h"
+#include "content/records/records.h"
 #include "delivery/packing/bundle_packer.h"
 #include "engine/assets/resources.h"
+#include "engine/device/folders.h"
 #include "engine/net/web_request.h"
 #include "engine/ui/label.h"
 #include "foundation/json/content/game_codecs.h"
 #include "foundation/localization/localization.h"
+#include "match/presentation/scene_handle.h"
+#include "match/simulation/lockstep/gameplay_cheats.h"
 #include "meta/screens/idle/afk_rewards.h"
 #include "meta/screens/settings/settings_menu.h"
 #include "rules/game_state.h"
+#include "rules/play_rules.h"
 #include "rules/saved_state_check.h"
 #include "support/game/game_fixture.h"
 #include "support/loopback/loopback_server.h"
@@ -22,6 +30,7 @@ namespace {
 using namespace Jub::Meta::Protocol;
 using Testing::LoopbackServer;
 using Vyx::Localization::ILocalization;
+using namespace Portable;
 
 /// Its claims are {"cid":"baker"}.
 constexpr auto SessionToken = "e30.eyJjaWQiOiJiYWtlciJ9.c2lnbg";
@@ -218,7 +227,7 @@ TEST_F(BootFromServer, ASessionsStateIsCheckedAsASavedOneIsAndANumberBeyondItsFi
                 testing::HasSubstr("Invalid long number format: 9223372036854775808"));
 }
 
-TEST_F(BootFromServer, AnOnlineWelcomeBackOffersNoCollectionThatTheServerCannotTake) {
+TEST_F(BootFromServer, AnOnlineWelcomeBackOffersTheCollectionThatTheDeviceKeeps) {
     protocol = ServerProtocolType::Jov;
     const auto json = JSON::MakeRootCodec();
     auto served = json->Decode<StartSessionResponsePayload>(session);
@@ -230,18 +239,16 @@ TEST_F(BootFromServer, AnOnlineWelcomeBackOffersNoCollectionThatTheServerCannotT
     WaitUntilShown("LandingScreen");
     Settle();
     EXPECT_TRUE(meta().afkRewards().HasRewardsToConsume());
-    EXPECT_FALSE(app->IsShown("AfkRewardsDialog"));
-
-    // Opened all the same, it shows what has piled up, and no button that the server would refuse.
-    Resolve<UI::Meta::ShowAfkRewards>()({});
-    Settle();
+    ASSERT_TRUE(app->IsShown("AfkRewardsDialog"));
     Shot("online_idle_rewards");
     EXPECT_TRUE(app->IsShown("Prize/Items"));
-    EXPECT_FALSE(app->IsShown("Rewards/Collect"));
-    app->PressKey(Engine::Key::Escape);
+    const int64_t coins = meta().currencies().GetQuantity(meta().reference().Get<CurrencyRef>("coins"));
+    app->Tap("Rewards/Collect");
     Settle();
     EXPECT_FALSE(app->IsShown("AfkRewardsDialog"));
     EXPECT_FALSE(app->IsShown("FatalError"));
+    EXPECT_GT(meta().currencies().GetQuantity(meta().reference().Get<CurrencyRef>("coins")), coins);
+    EXPECT_FALSE(meta().afkRewards().HasRewardsToConsume());
 }
 
 TEST_F(BootFromServer, AnOnlineSessionOpensTheShopThoughTheServerKeepsNoMissions) {
@@ -367,6 +374,257 @@ TEST_F(BootFromServer, ASessionOfThousandsOfRegionsHasTheFirstFewMeasured) {
     EXPECT_EQ(measured.size(), 16u);
     EXPECT_TRUE(measured.ContainsKey("r15"));
 }
+
+/// A player against a backend that keeps no decor, missions, customers, dialogs, lives, tip jars or idle rewards.
+class KeptOnTheDevice : public BootFromServer {
+public:
+    using GameTest::meta;
+
+    KeptOnTheDevice() {
+        protocol = ServerProtocolType::Jov;
+        ChangeSession([](Portable::GameState& state) { state.persistent.At("coins").count = 1000; });
+    }
+
+    /// The backend hands out this state from now on, as if it had been changed there.
+    void ChangeSession(const std::function<void(Portable::GameState&)>& change) {
+        const auto json = JSON::MakeRootCodec();
+        auto served = json->Decode<StartSessionResponsePayload>(session);
+        change(*served.data);
+        session = json->Encode(served);
+    }
+
+    void Start() {
+        Launch();
+        WaitUntilShown("LandingScreen");
+        Settle();
+    }
+
+    /// Runs the day that the shop offers, and wins it by a cheat.
+    void WinADay() {
+        using Game::Views::GamePlayContainerPleaseDeleteMe;
+        app->Tap("HomeTab");
+        app->WaitFor("MissionInfo");
+        Settle();
+        app->Tap("StartPlace/Start");
+        WaitUntilShown("Top/Pause");
+        Settle();
+        do {
+            rootScope().Resolve<UI::IRootViewModel>()->CloseAllDialogs();
+            Settle();
+        } while (app->IsShown("StoryDialog"));
+        GamePlayContainerPleaseDeleteMe::DIScope()->Resolve<Game::Simulation::IGameplayCheats>()->WinRace();
+        app->WaitFor("MissionWinDialog", std::chrono::seconds(60));
+        app->Advance(std::chrono::seconds(2));
+        app->Tap("MissionWinDialog/Frame/Body/Continue");
+        WaitUntilShown("LandingScreen");
+        Settle();
+    }
+
+    const Portable::GameState& state() const { return *Resolve<std::shared_ptr<Portable::GameState>>(); }
+    int64_t Count(const char* resource) const { return state().persistent.At(resource).count; }
+    template <class T>
+    const T& Get(const std::string& id) const {
+        return meta().reference().Get<T>(id);
+    }
+
+    /// All that the kinds of change touch, in a form to compare.
+    std::string Progress() const {
+        const auto json = JSON::MakeRootCodec();
+        const Portable::GameState& played = state();
+        std::string wares;
+        for (const auto& [id, resource] : played.persistent) {
+            // Reading a resource that was never given makes its entry.
+            if (resource.count == 0 && resource.startTime == Base::DateTime::UnixEpoch()) continue;
+            wares += Base::Format("{0} {1} {2}\n", id.ToString(), resource.count, resource.startTime.ToString());
+        }
+        return Base::Format("decor {0}\ncustomers {1}\ndialogs {2}\nregions {3}\nidle {4}\nrecords {5}\n{6}",
+                            json->Encode(played.decors), json->Encode(played.customers), json->Encode(played.dialogs),
+                            json->Encode(played.regions), played.lastAfkRewardsConsumeTime.ToString(),
+                            played.matchRecords.size(), wares);
+    }
+
+    /// The changes that the device keeps for the player.
+    std::string KeptChanges() const {
+        const auto file = Engine::Folders::persistentData() / ("deviceProgress_v9_" + Base::Md5Hex("baker"));
+        return Base::File::Exists(file) ? Base::File::ReadAllText(file) : std::string();
+    }
+
+    /// One that could be upgraded once more after that.
+    const DecorRef& AnUpgradableDecor() const {
+        for (const DecorRef* decor : meta().decor().GetListOfDecors()) {
+            const bool isLast = meta().decor().GetCurrentLevel(*decor) + 1 == meta().decor().GetMaxLevel(*decor);
+            if (meta().decor().CanUpgrade(*decor) == UpgradeDecorErrorCode::None && !isLast) return *decor;
+        }
+        throw Base::InvalidOperationException("No decor can be upgraded");
+    }
+};
+
+TEST_F(KeptOnTheDevice, ADecorUpgradedAgainstABackendStaysAfterTheOkOfAFailureAndAfterARestart) {
+    Start();
+    const DecorRef& decor = AnUpgradableDecor();
+    const std::string id = decor.id.ToString();
+    const int64_t coins = Count("coins");
+    meta().decor().Upgrade(decor);
+    const int level = meta().decor().GetCurrentLevel(decor);
+    const int64_t left = Count("coins");
+    ASSERT_LT(left, coins);
+
+    // The OK of a failure dialog loads the meta game again, over a new session of the same state.
+    server->Script("/heartBeat", {{400}, {200}});
+    Resolve<IServerProtocol>()->ValidateTimeAndConfigsVersion().Ignore();
+    WaitUntilShown("FatalError");
+    Settle();
+    app->Tap("Buttons");
+    WaitUntilReloading();
+    WaitUntilShown("LandingScreen");
+    EXPECT_EQ(meta().decor().GetCurrentLevel(Get<DecorRef>(id)), level);
+    EXPECT_EQ(Count("coins"), left);
+
+    Start();
+    EXPECT_EQ(meta().decor().GetCurrentLevel(Get<DecorRef>(id)), level);
+    EXPECT_EQ(Count("coins"), left);
+    EXPECT_THAT(KeptChanges(), testing::HasSubstr("\"UpgradeDecor\""));
+}
+
+/// One kind of change that the backend has no command for.
+struct KeptChange {
+    const char* name;
+    std::function<void(Portable::GameState&)> serve;
+    std::function<void(KeptOnTheDevice&)> make;
+};
+
+void PrintTo(const KeptChange& change, std::ostream* out) { *out << change.name; }
+
+class EveryKindOfChange : public KeptOnTheDevice, public testing::WithParamInterface<KeptChange> {};
+
+TEST_P(EveryKindOfChange, IsAsThePlayerLeftItAfterARestart) {
+    if (GetParam().serve) ChangeSession(GetParam().serve);
+    Start();
+    const std::string before = Progress();
+    ASSERT_NO_FATAL_FAILURE(GetParam().make(*this));
+    Settle();
+    const std::string made = Progress();
+    ASSERT_NE(made, before);
+    EXPECT_FALSE(app->IsShown("FatalError"));
+
+    Start();
+    EXPECT_EQ(Progress(), made);
+    Start();
+    EXPECT_EQ(Progress(), made) << "played again over the backend's state at every start";
+}
+
+const Base::TimeSpan ADay = Base::TimeSpan::FromDays(1);
+
+/// The letters of a case's name.
+std::string TestNameOf(std::string_view name) {
+    std::string letters;
+    for (const char letter : name) {
+        if (std::isalpha(static_cast<unsigned char>(letter))) letters += letter;
+    }
+    return letters;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeptOnTheDevice, EveryKindOfChange,
+    testing::Values(KeptChange{"a won day", nullptr, [](KeptOnTheDevice& game) { game.WinADay(); }},
+                    KeptChange{"a customer's level",
+                               [](Portable::GameState& state) {
+                                   state.persistent.At("coins").count = 100'000;
+                                   state.customers.items.Set("farmer", {.relationshipPoints = 10'000});
+                               },
+                               [](KeptOnTheDevice& game) {
+                                   auto& customers = game.meta().customers();
+                                   for (const CustomerRef* customer : customers.GetListOfCustomers()) {
+                                       if (customers.CanUpgradeRelationshipLevel(*customer) !=
+                                           UpgradeCustomerErrorCode::None)
+                                           continue;
+                                       return customers.UpgradeRelationshipLevel(*customer);
+                                   }
+                                   FAIL() << "No customer can be upgraded";
+                               }},
+                    KeptChange{"a story dialog", [](Portable::GameState& state) { state.dialogs.finished.clear(); },
+                               [](KeptOnTheDevice& game) {
+                                   auto& dialogs = game.meta().dialogs();
+                                   for (const DialogRef* dialog :
+                                        dialogs.GetNotFinishedDialogs(DialogTypes::Gameplay)) {
+                                       if (dialogs.CanFinish(*dialog) != CanFinishDialogCheckFlags::NoError) continue;
+                                       return dialogs.Finish(*dialog);
+                                   }
+                                   FAIL() << "No dialog can be finished";
+                               }},
+                    KeptChange{"lives",
+                               [](Portable::GameState& state) {
+                                   state.persistent.At("gems").count = 100;
+                                   state.persistent.At("lives").count = 0;
+                               },
+                               [](KeptOnTheDevice& game) { game.meta().lives().PurchaseLives(1); }},
+                    KeptChange{"the tip jar",
+                               [](Portable::GameState& state) {
+                                   state.persistent.Set("bakery_takings", {0, state.lastRequestTime - ADay});
+                               },
+                               [](KeptOnTheDevice& game) {
+                                   const auto& region = game.Get<MissionRegionRef>("bakery");
+                                   ASSERT_EQ(game.meta().missions().CanClaimRegionPersistentReward(region),
+                                             CanClaimRegionPersistentRewardCheckFlags::NoError);
+                                   game.meta().missions().ClaimRegionPersistentReward(region);
+                               }},
+                    KeptChange{"idle rewards",
+                               [](Portable::GameState& state) {
+                                   state.lastAfkRewardsConsumeTime = state.lastRequestTime - ADay;
+                                   state.persistent.Set("idle_coins", {0, state.lastRequestTime - ADay});
+                               },
+                               [](KeptOnTheDevice& game) {
+                                   ASSERT_TRUE(game.meta().afkRewards().canCollect());
+                                   game.meta().afkRewards().Consume(false);
+                               }}),
+    [](const testing::TestParamInfo<KeptChange>& info) { return TestNameOf(info.param.name); });
+
+/// A change that the backend has made since, by whatever way, and what the backend's state then holds.
+struct OvertakenChange {
+    const char* name;
+    std::function<void(KeptOnTheDevice&)> make;
+    std::function<void(const Portable::GameState& made, Portable::GameState& served)> overtake;
+};
+
+void PrintTo(const OvertakenChange& change, std::ostream* out) { *out << change.name; }
+
+class AChangeTheBackendHasMade : public KeptOnTheDevice, public testing::WithParamInterface<OvertakenChange> {};
+
+TEST_P(AChangeTheBackendHasMade, IsDroppedAndNotMadeTwice) {
+    Start();
+    GetParam().make(*this);
+    const Portable::GameState made =
+        *JSON::MakeRootCodec()->Decode<std::shared_ptr<Portable::GameState>>(JSON::MakeRootCodec()->Encode(state()));
+    ChangeSession([&](Portable::GameState& served) {
+        GetParam().overtake(made, served);
+        // And the backend has given coins besides, enough for the change again.
+        served.persistent.At("coins").count += 5000;
+    });
+    ASSERT_THAT(KeptChanges(), testing::Not(testing::HasSubstr("\"changes\":[]")));
+
+    Start();
+    EXPECT_EQ(Count("coins"), made.persistent.At("coins").count + 5000);
+    EXPECT_THAT(KeptChanges(), testing::HasSubstr("\"changes\":[]"));
+    const std::string dropped = Progress();
+    Start();
+    EXPECT_EQ(Progress(), dropped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeptOnTheDevice, AChangeTheBackendHasMade,
+    testing::Values(
+        OvertakenChange{"decor", [](KeptOnTheDevice& game) { game.meta().decor().Upgrade(game.AnUpgradableDecor()); },
+                        [](const Portable::GameState& made, Portable::GameState& served) {
+                            served.decors = made.decors;
+                            served.persistent.At("coins") = made.persistent.At("coins");
+                        }},
+        OvertakenChange{"idle rewards", [](KeptOnTheDevice& game) { game.meta().afkRewards().Consume(false); },
+                        [](const Portable::GameState& made, Portable::GameState& served) {
+                            served.lastAfkRewardsConsumeTime =
+                                made.lastAfkRewardsConsumeTime + Base::TimeSpan::FromSeconds(1);
+                            served.persistent = made.persistent;
+                        }}),
+    [](const testing::TestParamInfo<OvertakenChange>& info) { return TestNameOf(info.param.name); });
 
 }  // namespace
 }  // namespace Qev::Qaz

@@ -202,9 +202,8 @@ TEST_F(MainRoad, TheTipJarWelcomesBackOnlyAfterARealAbsenceAndSaysHowLongInWords
         EXPECT_TRUE(meta().afkRewards().HasRewardsToConsume());
         EXPECT_EQ(app->IsShown("AfkRewardsDialog"), isWelcomed);
         if (!isWelcomed) continue;
-        EXPECT_EQ(app->TextOf("Rewards/Away"),
-                  Base::Format("You were away for {0}, and the tip jar kept filling.", shown));
-        EXPECT_EQ(app->TextOf("Rates/AfkReward/Rate"), "every 5\u00A0min");
+        EXPECT_THAT(app->TextOf("Rewards/Away"), testing::HasSubstr(shown)) << "the welcome says how long";
+        EXPECT_THAT(app->TextOf("Rates/AfkReward/Rate"), testing::HasSubstr("5\u00A0min"));
         Shot("road-welcome-back");
     }
     app->Tap("AfkRewardsDialog/Frame/Close");

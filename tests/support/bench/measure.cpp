@@ -23,6 +23,7 @@ std::vector<Measurement>& Measurements() {
 }
 
 std::string_view filter;
+bool once = false;
 thread_local int64_t allocations = 0;
 
 /// Keeps the result of a run instead of printing it.
@@ -44,7 +45,9 @@ void Report(std::string_view name, double value, std::string_view unit) {
 
 double NanosecondsPerIteration(const std::function<void(benchmark::State&)>& loop) {
     Recorder recorder;
-    benchmark::RegisterBenchmark("loop", loop);
+    benchmark::internal::Benchmark* benchmark = benchmark::RegisterBenchmark("loop", loop);
+    // A single iteration shows that a measurement still runs, without the time that a steady figure needs.
+    if (once) benchmark->Iterations(1);
     benchmark::RunSpecifiedBenchmarks(&recorder, ".");
     benchmark::ClearRegisteredBenchmarks();
     return recorder.nanoseconds;
@@ -55,6 +58,8 @@ int64_t CountAllocations(const std::function<void()>& action) {
     action();
     return allocations - before;
 }
+
+bool Once() { return once; }
 
 bool AddMeasurement(const char* prefix, void (*measure)()) {
     Measurements().push_back({prefix, measure});
@@ -78,6 +83,7 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
     Bench::filter = argc > 1 ? argv[1] : "";
+    Bench::once = std::getenv("TILLHOUSE_BENCH_ONCE") != nullptr;
     int failures = 0;
     for (const auto& [prefix, measure] : Bench::Measurements()) {
         if (!prefix.starts_with(Bench::filter) && !Bench::filter.starts_with(prefix)) continue;

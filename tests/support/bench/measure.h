@@ -17,6 +17,10 @@ double NanosecondsPerIteration(const std::function<void(benchmark::State&)>& loo
 /// How often this thread calls `operator new` during the action.
 int64_t CountAllocations(const std::function<void()>& action);
 
+/// Whether the run only shows that each measurement still runs (`./bench --once`). A measurement that repeats work of
+/// its own, beyond the iterations above, then does the least that still runs every step.
+bool Once();
+
 bool AddMeasurement(const char* prefix, void (*measure)());
 
 }  // namespace Bench

@@ -1,0 +1,96 @@
+#include "backend/device/device_keeping_protocol.h"
+
+#include "base/frame_loop.h"
+#include "content/records/records.h"
+#include "rules/game_state.h"
+#include "rules/time/time_context.h"
+
+namespace Qev::Jub::Meta::Protocol {
+
+void DeviceKeepingProtocol::Dispose() {
+    if (auto* disposable = dynamic_cast<Base::IDisposable*>(_services.backend.get())) disposable->Dispose();
+}
+
+void DeviceKeepingProtocol::ReplayDeviceProgress(std::shared_ptr<GameState> state,
+                                                 std::shared_ptr<const IReference> reference) {
+    _services.progress->ReplayOver(playerId(), std::move(state), std::move(reference));
+}
+
+// It never waits, so that the change is on the disk when the call returns; a coroutine, so that an error fails the
+// task and not the call.
+Async::Task<> DeviceKeepingProtocol::Keep(DeviceChange change) {
+    change.time = _services.timeContext->utcTime();
+    _services.progress->Keep(std::move(change));
+    co_return;
+}
+
+Async::Task<> DeviceKeepingProtocol::CollectAfkRewards(bool cvaWatched) {
+    if (!IsKeptOnDevice("CollectAfkRewards")) return backend().CollectAfkRewards(cvaWatched);
+    return Keep({.command = "CollectAfkRewards", .amount = cvaWatched ? 1 : 0});
+}
+
+Async::Task<> DeviceKeepingProtocol::UpgradeDecor(const DecorRef& decor) {
+    if (!IsKeptOnDevice("UpgradeDecor")) return backend().UpgradeDecor(decor);
+    // The meta game has made the upgrade already: its level is the one that the change reaches.
+    const int level = Base::Deref(_services.progress->state()).decors.GetValueOrDefault(decor.id, 0);
+    return Keep({.command = "UpgradeDecor", .record = decor.id.ToString(), .amount = level});
+}
+
+Async::Task<> DeviceKeepingProtocol::HandleMissionStart(const MissionRef& mission) {
+    if (!IsKeptOnDevice("HandleMissionStart")) return backend().HandleMissionStart(mission);
+    return Keep({.command = "HandleMissionStart", .record = mission.id.ToString()});
+}
+
+Async::Task<> DeviceKeepingProtocol::FinishDialog(const DialogRef& dialog) {
+    if (!IsKeptOnDevice("FinishDialog")) return backend().FinishDialog(dialog);
+    return Keep({.command = "FinishDialog", .record = dialog.id.ToString()});
+}
+
+Async::Task<> DeviceKeepingProtocol::ClaimRegionPersistentReward(const MissionRegionRef& region) {
+    if (!IsKeptOnDevice("ClaimRegionPersistentReward")) return backend().ClaimRegionPersistentReward(region);
+    return Keep({.command = "ClaimRegionPersistentReward", .record = region.id.ToString()});
+}
+
+Async::Task<> DeviceKeepingProtocol::Customers_ChangeRelationshipPoints(const CustomerRef& customer, int delta) {
+    if (!IsKeptOnDevice("Customers_ChangeRelationshipPoints"))
+        return backend().Customers_ChangeRelationshipPoints(customer, delta);
+    return Keep({.command = "Customers_ChangeRelationshipPoints", .record = customer.id.ToString(), .amount = delta});
+}
+
+Async::Task<> DeviceKeepingProtocol::UpgradeRelationshipLevel(const CustomerRef& customer) {
+    if (!IsKeptOnDevice("UpgradeRelationshipLevel")) return backend().UpgradeRelationshipLevel(customer);
+    const auto& customers = Base::Deref(_services.progress->state()).customers.items;
+    const int level = customers.ContainsKey(customer.id) ? customers.At(customer.id).relationshipLevel : 0;
+    return Keep({.command = "UpgradeRelationshipLevel", .record = customer.id.ToString(), .amount = level});
+}
+
+Async::Task<> DeviceKeepingProtocol::PurchaseLives(int count) {
+    if (!IsKeptOnDevice("PurchaseLives")) return backend().PurchaseLives(count);
+    return Keep({.command = "PurchaseLives", .amount = count});
+}
+
+void DeviceKeepingProtocol::RegisterWin() {
+    if (!IsKeptOnDevice("RegisterWin")) return backend().RegisterWin();
+    Keep({.command = "RegisterWin"}).Forget();
+}
+
+void DeviceKeepingProtocol::RegisterFail() {
+    if (!IsKeptOnDevice("RegisterFail")) return backend().RegisterFail();
+    Keep({.command = "RegisterFail"}).Forget();
+}
+
+void DeviceKeepingProtocol::RegisterReminderShow() {
+    if (!IsKeptOnDevice("RegisterReminderShow")) return backend().RegisterReminderShow();
+    Keep({.command = "RegisterReminderShow"}).Forget();
+}
+
+Async::Task<> DeviceKeepingProtocol::ApplyEndGameResults(const MatchContext& matchContext,
+                                                         const GameResultForPlayerPayload& resultsForPlayer) {
+    if (auto* backend = dynamic_cast<IServerProtocolForOffline*>(_services.backend.get()))
+        return backend->ApplyEndGameResults(matchContext, resultsForPlayer);
+    return Keep({.command = "ApplyEndGameResults",
+                 .match = std::make_shared<MatchContext>(matchContext),
+                 .result = std::make_shared<GameResultForPlayerPayload>(resultsForPlayer)});
+}
+
+}  // namespace Qev::Jub::Meta::Protocol

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "backend/device/device_progress.h"
+#include "base/disposable.h"
+
+namespace Qev::Jub::Meta::Protocol {
+
+/// A backend's protocol, with the commands that the backend does not offer kept on the device in their place (see
+/// `DeviceProgress`). Every other command goes to the backend as it is. Disposing it disposes the backend's protocol.
+class DeviceKeepingProtocol final : public IServerProtocol,
+                                    public IServerProtocolForOffline,
+                                    public IServerProtocolWithDeviceProgress,
+                                    public virtual Base::IDisposable {
+public:
+    struct Services {
+        std::shared_ptr<IServerProtocol> backend;
+        std::shared_ptr<DeviceProgress> progress;
+        /// The clock that the meta game's rules read.
+        std::shared_ptr<Qaz::Portable::ITimeContext> timeContext;
+    };
+
+    explicit DeviceKeepingProtocol(Services services) : _services(std::move(services)) {}
+
+    void Dispose() override;
+    void ReplayDeviceProgress(std::shared_ptr<GameState> state, std::shared_ptr<const IReference> reference) override;
+    /// Whether the backend lacks the command, which is then kept on the device.
+    bool IsKeptOnDevice(std::string_view operation) const { return !backend().Offers(operation); }
+
+    std::string playerId() const override { return backend().playerId(); }
+    std::string jovBuildTag() const override { return backend().jovBuildTag(); }
+    std::string referenceVersion() const override { return backend().referenceVersion(); }
+    Async::Task<> Authenticate() override { return backend().Authenticate(); }
+    Async::Task<ABTestingMap> ABTestingResolve() override { return backend().ABTestingResolve(); }
+    Async::Task<StartSessionResponsePayload> StartSession() override { return backend().StartSession(); }
+    Async::Task<> ValidateTimeAndConfigsVersion() override { return backend().ValidateTimeAndConfigsVersion(); }
+    bool HasReported(const std::exception_ptr& error) const override { return backend().HasReported(error); }
+    /// Every operation is carried out: here if not by the backend.
+    bool Offers(std::string_view) const override { return true; }
+    void EnableNotifications() override { backend().EnableNotifications(); }
+    void DisableNotifications() override { backend().DisableNotifications(); }
+    void RestartNotifications() override { backend().RestartNotifications(); }
+    Rx::Observable<Base::Value> ObserveServerNotificationOf(const Base::Type& type) override {
+        return backend().ObserveServerNotificationOf(type);
+    }
+
+    bool IsJoined(const std::string& roomName) override { return backend().IsJoined(roomName); }
+    void JoinRoom(const std::string& roomName) override { backend().JoinRoom(roomName); }
+    void LeaveRoom(const std::string& roomName) override { backend().LeaveRoom(roomName); }
+    void SendMessage(const std::string& roomName, std::shared_ptr<IChatMessageBody> body) override {
+        backend().SendMessage(roomName, std::move(body));
+    }
+    Rx::Observable<ChatRoomMessage> ObserveRoomMessages(const std::string& roomName) override {
+        return backend().ObserveRoomMessages(roomName);
+    }
+    Rx::Observable<> ObserveRoomStateChanged(const std::string& roomName) override {
+        return backend().ObserveRoomStateChanged(roomName);
+    }
+
+    Async::Task<ChangePlayerNamePayload> ChangeNickname(const std::string& newName) override {
+        return backend().ChangeNickname(newName);
+    }
+    Async::Task<> FinishGameplayTutorialStep(const GameplayTutorialStepRef& step) override {
+        return backend().FinishGameplayTutorialStep(step);
+    }
+    Async::Task<> FinishMetaTutorialStep(const TutorialMetaStepRef& step) override {
+        return backend().FinishMetaTutorialStep(step);
+    }
+    Async::Task<> BuyChest(const StoreItemChestRef& chest) override { return backend().BuyChest(chest); }
+    Async::Task<> BuyScPack(const StoreItemSoftCurrencyRef& pack) override { return backend().BuyScPack(pack); }
+    Async::Task<> Exchange(const ItemMap& items) override { return backend().Exchange(items); }
+    Async::Task<GetPlayerProfilePayload> GetPlayerProfile(const std::string& id) override {
+        return backend().GetPlayerProfile(id);
+    }
+    Async::Task<GetPlayerMatchRecordsPayload> GetPlayerMatchRecords(const std::vector<std::string>& ids) override {
+        return backend().GetPlayerMatchRecords(ids);
+    }
+    Async::Task<CheckOneTimeOfferResponsePayload> CheckOneTimeOffer() override { return backend().CheckOneTimeOffer(); }
+    Async::Task<> BuyOffer(const OfferRef& offer) override { return backend().BuyOffer(offer); }
+    Async::Task<> QuestsResetCompletedDailyQuests() override { return backend().QuestsResetCompletedDailyQuests(); }
+    Async::Task<> QuestsReplaceDailyQuest(int slot) override { return backend().QuestsReplaceDailyQuest(slot); }
+    Async::Task<> QuestsClaimDailyQuestReward(int slot) override { return backend().QuestsClaimDailyQuestReward(slot); }
+    Async::Task<> QuestsClaimStoryQuestReward(int slot) override { return backend().QuestsClaimStoryQuestReward(slot); }
+    Async::Task<> GiveFreeChestCva() override { return backend().GiveFreeChestCva(); }
+    Async::Task<> DoubleLastMatchRewardsCva() override { return backend().DoubleLastMatchRewardsCva(); }
+    Async::Task<StartMatchmakingPayload> StartMatchmaking(
+        bool byCode, int code, std::shared_ptr<ChallengeId> challengeId, Base::Map<std::string, int> regionLatencyMap,
+        std::shared_ptr<CheatStartMatchmakingParameters> cheats) override {
+        return backend().StartMatchmaking(byCode, code, std::move(challengeId), std::move(regionLatencyMap),
+                                          std::move(cheats));
+    }
+    Async::Task<StopMatchmakingPayload> StopMatchmaking() override { return backend().StopMatchmaking(); }
+    Async::Task<FindMatchPayload> FindMatch(std::string sessionId) override {
+        return backend().FindMatch(std::move(sessionId));
+    }
+    Async::Task<> SaveBehaviourTree(std::string nodeId) override { return backend().SaveBehaviourTree(nodeId); }
+
+    // The commands that a backend may lack.
+    Async::Task<> CollectAfkRewards(bool cvaWatched) override;
+    Async::Task<> UpgradeDecor(const DecorRef& decor) override;
+    Async::Task<> HandleMissionStart(const MissionRef& mission) override;
+    Async::Task<> FinishDialog(const DialogRef& dialog) override;
+    Async::Task<> ClaimRegionPersistentReward(const MissionRegionRef& region) override;
+    Async::Task<> Customers_ChangeRelationshipPoints(const CustomerRef& customer, int delta) override;
+    Async::Task<> UpgradeRelationshipLevel(const CustomerRef& customer) override;
+    Async::Task<> PurchaseLives(int count) override;
+    void RegisterWin() override;
+    void RegisterFail() override;
+    void RegisterReminderShow() override;
+    /// A backend reports the results of its own matches; those of a day played on the device are kept.
+    Async::Task<> ApplyEndGameResults(const MatchContext& matchContext,
+                                      const GameResultForPlayerPayload& resultsForPlayer) override;
+
+private:
+    IServerProtocol& backend() const { return *_services.backend; }
+    /// Keeps the change, in a task that fails if it cannot be kept.
+    Async::Task<> Keep(DeviceChange change);
+
+    Services _services;
+};
+
+}  // namespace Qev::Jub::Meta::Protocol
