@@ -229,9 +229,11 @@ fs::path SaveOf(const std::string& id) {
 }
 
 /// Whether the digests of a player's save are still there, as after the save and its previous version were deleted.
+/// A digest of one version alone may be of a first save that the end of the game cut short, before there was a game.
 bool HasTracesOf(const std::string& id) {
     const fs::path save = SaveOf(id);
-    return IsThere(DigestOf(save)) || IsThere(DigestOf(save.string() + OfflineSaveStorage::PreviousExtension));
+    return IsThere(DigestOf(save.string() + OfflineSaveStorage::PreviousExtension)) ||
+           ReadDigests(save).known.size() > 1;
 }
 
 /// A player's save in the folder, by what it holds.
@@ -313,7 +315,8 @@ bool IsTold(const std::string& entry) {
 
 void MarkTold(const std::string& entry) {
     if (IsTold(entry)) return;
-    std::vector<std::string> entries = Base::Split(Engine::Preferences::GetString(OfflineSaveStorage::ToldSavesKey), "\n");
+    std::vector<std::string> entries =
+        Base::Split(Engine::Preferences::GetString(OfflineSaveStorage::ToldSavesKey), "\n");
     std::erase(entries, std::string());
     entries.push_back(entry);
     // A few are enough: a folder holds a few saves.
@@ -562,7 +565,8 @@ std::string OfflineSaveStorage::GetPlayerId() {
     const std::vector<FoundSave> saves = FindSaves(_json.get());
     if (!saves.empty()) {
         const FoundSave& chosen = saves.front();
-        if (isNamed) Warn(Base::Format("The player id {0} names no save, so the save of {1} goes on", stored, chosen.id));
+        if (isNamed)
+            Warn(Base::Format("The player id {0} names no save, so the save of {1} goes on", stored, chosen.id));
         StorePlayerId(chosen.id);
         // Among several, the player hears which went on, and of the next best.
         if (saves.size() > 1 && saves[1].isReadable) {

@@ -26,6 +26,7 @@ BASE_DECLARE_EXCEPTION(ForbiddenSaveException, Base::Exception, "The game may no
 /// What a start tells the player of their saved games. It stays due, in the device's preferences, from the moment the
 /// storage knows it until the player has read it, so that a start that ends early tells it again at the next.
 struct SaveNotice {
+    /// Kept by number in the preferences, so a new kind goes last.
     enum class Kind {
         /// The save was damaged, and the version before it goes on.
         Damaged,

@@ -1,11 +1,11 @@
 #include <unistd.h>
 
+#include "app/shell/meta_ui_model.h"
+#include "app/shell/root_view_model.h"
 #include "backend/offline/offline_save_storage.h"
 #include "base/file.h"
 #include "base/md5.h"
 #include "base/text.h"
-#include "app/shell/meta_ui_model.h"
-#include "app/shell/root_view_model.h"
 #include "engine/device/preferences.h"
 #include "foundation/preferences/local_client_persistent_settings.h"
 #include "support/game/game_fixture.h"

@@ -507,8 +507,8 @@ TEST_F(SaveAndPrevious, ANoticeSaysWhatHappenedToTheSaveAndStaysDueUntilItIsRead
         std::optional<Kind> kind;
     };
     const Case cases[] = {
-        {"both digests missing", [](const Path& at) { File::Delete(at(".digest")), File::Delete(at(".previous.digest")); },
-         1, std::nullopt},
+        {"both digests missing",
+         [](const Path& at) { File::Delete(at(".digest")), File::Delete(at(".previous.digest")); }, 1, std::nullopt},
         {"the save's digest missing", [](const Path& at) { File::Delete(at(".digest")); }, 1, std::nullopt},
         {"a save cut short by the end of the game", cutShort, 1, Kind::CutShort},
         {"a damaged save", [](const Path& at) { File::WriteAllText(at(""), "{\"version\":"); }, 0, Kind::Damaged},
@@ -749,12 +749,12 @@ TEST_F(TwoPlayers, WithoutAPlayerNamedTheSaveOfMostProgressGoesOnAndThePlayerHea
     EXPECT_EQ(protocol->playerId(), older);
     EXPECT_EQ(state->regions.GetValueOrDefault("bakery"), 9);
     EXPECT_EQ(notices, (std::vector<SaveNotice>{{.kind = SaveNotice::Kind::Chosen,
-                                                  .playerId = older,
-                                                  .at = olderAt,
-                                                  .wins = 9,
-                                                  .otherId = newer,
-                                                  .otherAt = newerAt,
-                                                  .otherWins = 1}}));
+                                                 .playerId = older,
+                                                 .at = olderAt,
+                                                 .wins = 9,
+                                                 .otherId = newer,
+                                                 .otherAt = newerAt,
+                                                 .otherWins = 1}}));
     EXPECT_EQ(SaveNotice::Due(), notices);
     // Told once: the choice is kept, and the other is known.
     Launch();
@@ -790,7 +790,8 @@ TEST_F(OfflineSave, ASaveOfWhichOnlyTheDigestsAreLeftStartsANewPlayerWithAWordAn
     const std::string id = protocol->playerId();
     for (const std::string suffix : {"", ".previous"}) File::Delete(Beside(suffix));
     std::map<std::string, std::string> digests;
-    for (const std::string suffix : {".digest", ".previous.digest"}) digests[suffix] = File::ReadAllText(Beside(suffix));
+    for (const std::string suffix : {".digest", ".previous.digest"})
+        digests[suffix] = File::ReadAllText(Beside(suffix));
     notices.clear();
     Launch();
     EXPECT_NE(protocol->playerId(), id);
@@ -798,6 +799,15 @@ TEST_F(OfflineSave, ASaveOfWhichOnlyTheDigestsAreLeftStartsANewPlayerWithAWordAn
     EXPECT_EQ(notices, (std::vector<SaveNotice>{{.kind = SaveNotice::Kind::Gone, .playerId = protocol->playerId()}}));
     for (const auto& [suffix, text] : digests) EXPECT_EQ(File::ReadAllText(Beside(suffix)), text) << suffix;
     Launch();
+    EXPECT_EQ(notices.size(), 1u);
+
+    // The digest of a first save that the end of the game cut short is no trace of a game.
+    for (const auto& file : std::filesystem::directory_iterator(path.parent_path())) remove_all(file.path());
+    Engine::Preferences::SetString(OfflineSaveStorage::PlayerIDKey, "cut-short");
+    Engine::Preferences::Save();
+    File::WriteAllText(path.parent_path() / "offlineGameState_v9_cut-short.digest", Base::Md5Hex("{}"));
+    Launch();
+    EXPECT_EQ(protocol->playerId(), "cut-short");
     EXPECT_EQ(notices.size(), 1u);
 }
 
