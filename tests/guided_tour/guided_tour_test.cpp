@@ -189,9 +189,10 @@ TEST_P(GuidedTourInAWindow, LeadsThroughDecorQuestsAndTheMapToTheSecondShop) {
     Obey("ClaimTakings");
     Obey("TakingsReturn", "Continue");
 
+    // The new shop is introduced at once at home, and then the lesson leads to it.
     OpenAfter([](IPlayRules& rules) { WinInTheBakery(rules, 12); });
-    Obey("OpenMap");
     TapThrough("NewRegionUnlocked");
+    Obey("OpenMap");
     Obey("SelectRegion", "Hand");
     TapThrough("StoryDialog");
 

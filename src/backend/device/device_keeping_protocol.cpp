@@ -84,10 +84,14 @@ void DeviceKeepingProtocol::RegisterReminderShow() {
     Keep({.command = "RegisterReminderShow"}).Forget();
 }
 
+Async::Task<> DeviceKeepingProtocol::DoubleLastMatchRewardsCva() {
+    if (dayBackend()) return backend().DoubleLastMatchRewardsCva();
+    return Keep({.command = "DoubleLastMatchRewardsCva"});
+}
+
 Async::Task<> DeviceKeepingProtocol::ApplyEndGameResults(const MatchContext& matchContext,
                                                          const GameResultForPlayerPayload& resultsForPlayer) {
-    if (auto* backend = dynamic_cast<IServerProtocolForOffline*>(_services.backend.get()))
-        return backend->ApplyEndGameResults(matchContext, resultsForPlayer);
+    if (auto* backend = dayBackend()) return backend->ApplyEndGameResults(matchContext, resultsForPlayer);
     return Keep({.command = "ApplyEndGameResults",
                  .match = std::make_shared<MatchContext>(matchContext),
                  .result = std::make_shared<GameResultForPlayerPayload>(resultsForPlayer)});

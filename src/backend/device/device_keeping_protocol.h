@@ -81,7 +81,6 @@ public:
     Async::Task<> QuestsClaimDailyQuestReward(int slot) override { return backend().QuestsClaimDailyQuestReward(slot); }
     Async::Task<> QuestsClaimStoryQuestReward(int slot) override { return backend().QuestsClaimStoryQuestReward(slot); }
     Async::Task<> GiveFreeChestCva() override { return backend().GiveFreeChestCva(); }
-    Async::Task<> DoubleLastMatchRewardsCva() override { return backend().DoubleLastMatchRewardsCva(); }
     Async::Task<StartMatchmakingPayload> StartMatchmaking(
         bool byCode, int code, std::shared_ptr<ChallengeId> challengeId, Base::Map<std::string, int> regionLatencyMap,
         std::shared_ptr<CheatStartMatchmakingParameters> cheats) override {
@@ -106,12 +105,18 @@ public:
     void RegisterWin() override;
     void RegisterFail() override;
     void RegisterReminderShow() override;
+    /// The rewards that it doubles are those of the last day, which a backend that does not take days lacks.
+    Async::Task<> DoubleLastMatchRewardsCva() override;
     /// A backend reports the results of its own matches; those of a day played on the device are kept.
     Async::Task<> ApplyEndGameResults(const MatchContext& matchContext,
                                       const GameResultForPlayerPayload& resultsForPlayer) override;
 
 private:
     IServerProtocol& backend() const { return *_services.backend; }
+    /// Null for a backend that does not take the results of days.
+    IServerProtocolForOffline* dayBackend() const {
+        return dynamic_cast<IServerProtocolForOffline*>(_services.backend.get());
+    }
     /// Keeps the change, in a task that fails if it cannot be kept.
     Async::Task<> Keep(DeviceChange change);
 

@@ -86,6 +86,9 @@ const Base::Map<std::string, Replay>& Replays() {
           [](IPlayRules& rules, const DeviceChange& change) {
               rules.playerMatchmaking().ApplyEndGameResults(Base::Deref(change.match), Base::Deref(change.result));
           }}},
+        // Of the day before it, which is made again first.
+        {"DoubleLastMatchRewardsCva",
+         {&Never, [](IPlayRules& rules, const DeviceChange&) { rules.cva().DoubleLastMatchRewards(); }}},
         {"ClaimRegionPersistentReward",
          {[](IPlayRules& rules, const DeviceChange& change) {
               const auto& region = RecordOf<MissionRegionRef>(rules, change);

@@ -35,7 +35,7 @@ std::shared_ptr<Vyx::DI::IScope> GameplayFactoryAsync::OpenScope(
     const GameplayServices& lent = _services;
     Lend(*scope, lent.rootViewModel, parameters, lent.optimizationParameters, lent.reference, lent.localization,
          lent.soundManager, lent.musicPlayer, lent.unhandledExceptionHook, lent.persistentSettings, lent.gameAnalytics,
-         lent.heartBeatService, lent.gamePlayAds, lent.metaModel, lent.viewModelFactory, lent.showLocalizedTextHint,
+         lent.setCurrentDisplay, lent.gamePlayAds, lent.metaModel, lent.viewModelFactory, lent.showLocalizedTextHint,
          lent.clientPrefs, scenes, lent.showGenericDialog, lent.backButtonHandler, lent.conditionItemVMFactory);
     scope->SetContext<Engine::Handle<Engine::Canvas>>("UICanvas", lent.uiCanvas).ExternallyOwned();
     scope->SetContext<int>("DialogCloseTimeout", lent.dialogCloseTimeout).ExternallyOwned();

@@ -9,11 +9,13 @@
 #include "match/play/contract/gameplay.h"
 #include "match/play/scene_loader.h"
 #include "match/presentation/sound/ui_sounds.h"
-#include "meta/flow/support/heartbeat.h"
 #include "meta/screens/goals/goals.h"
 #include "meta/screens/items/item_cards.h"
 
 namespace Qev::Qaz::Gameplay {
+
+/// Tells the analytics heartbeat where the player is; the meta game's composition supplies it.
+struct SetCurrentDisplay : std::function<void(const std::string& displayName)> {};
 
 /// What the application and the meta game lend to every match.
 struct GameplayServices {
@@ -27,7 +29,7 @@ struct GameplayServices {
     std::shared_ptr<IPersistentSettings> persistentSettings;
     std::shared_ptr<IRootEngineUnhandledExceptionHook> unhandledExceptionHook;
     std::shared_ptr<Portable::IGameAnalytics> gameAnalytics;
-    std::shared_ptr<Meta::HeartBeatService> heartBeatService;
+    SetCurrentDisplay setCurrentDisplay;
     std::shared_ptr<IGamePlayAds> gamePlayAds;
     std::shared_ptr<ICrashReporter> crashReporter;
     UI::Meta::ShowGenericDialogViewModel showGenericDialog;

@@ -3,6 +3,7 @@
 #include "app/shell/root_view_model.h"
 #include "content/records/records.h"
 #include "match/play/end_of_match.h"
+#include "match/play/gameplay_factory.h"
 #include "match/play/match_services.h"
 #include "match/presentation/audio_behaviours.h"
 #include "match/presentation/board/consumables.h"
@@ -15,7 +16,6 @@
 #include "match/simulation/diagnostics/spawn_monitor.h"
 #include "match/simulation/effects/seeds.h"
 #include "match/simulation/lockstep/loops.h"
-#include "meta/flow/support/heartbeat.h"
 
 namespace Qev::Qaz::Gameplay {
 namespace {
@@ -40,7 +40,7 @@ public:
         StartPresentation();
         const auto parameters = _scope->Resolve<GameplayStartupParameters>();
         const MissionRef& mission = Base::Deref(parameters.simulationParameters.missionRef);
-        _scope->Resolve<Meta::HeartBeatService>()->SetCurrentDisplay(mission.id.ToString());
+        if (const auto tellDisplay = _scope->Resolve<SetCurrentDisplay>()) tellDisplay(mission.id.ToString());
         const auto frameTimes = _scope->Resolve<IGameplayFrameTimeAnalyzerHandler>();
         frameTimes->Start(mission.id.ToString(), mission.sceneName);
         _scope->Resolve<AttachDefaultBots>()();

@@ -10,6 +10,7 @@
 #include "app/shell/status/loading.h"
 #include "app/shell/story_dialog_provider.h"
 #include "backend/protocol/server_protocol.h"
+#include "base/scoped_disposable.h"
 #include "content/records/records.h"
 #include "foundation/di/factories.h"
 #include "foundation/pooling/scene_object_pool.h"
@@ -84,11 +85,11 @@ void LogStart(const WeakScope& scope, MetaRunState& run) {
     settings->SetIsFirstLaunch(false);
 }
 
-/// A day that took its life and never ended, because the game was closed, killed or broke down, is told of once.
+/// A day that took its life and never ended, because the game was closed, killed or broke down, is told of until the
+/// player has closed the notice: one that the program's end takes away is told again at the next start.
 Async::Task<> TellOfAnUnfinishedDay(const WeakScope& scope, Async::CancellationToken token) {
     const auto settings = scope->Resolve<LocalClientPersistentSettings>();
     if (settings->UnfinishedDay().empty()) co_return;
-    settings->SetUnfinishedDay("");
     const auto dialog = ConstructWith<GenericDialogViewModel, ILocalization>(scope);
     dialog->SetHeader(LocalizedStringId("LID_DAY_UNFINISHED_HEADER"));
     dialog->SetBody(LocalizedStringId("LID_DAY_UNFINISHED_BODY"));
@@ -96,7 +97,24 @@ Async::Task<> TellOfAnUnfinishedDay(const WeakScope& scope, Async::CancellationT
     dialog->AddButtonText().SetText(LocalizedStringId("LID_OK")).SetAction([close = dialog->close()] {
         close.Execute();
     });
-    co_await ShowAndDispose(scope->Resolve<IRootViewModel>(), dialog, std::move(token));
+    co_await ShowAndDispose(scope->Resolve<IRootViewModel>(), dialog, token);
+    if (!token.IsCancellationRequested()) settings->SetUnfinishedDay("");
+}
+
+/// First of the news of a start, as the others would tell of a game that these may correct.
+Async::Task<> TellOfTheSavedGamesIn(const WeakScope& scope, Async::CancellationToken lifetime) {
+    if (const auto tell = scope->TryResolve<TellOfTheSavedGames>(); tell && *tell) co_await (*tell)(lifetime);
+}
+
+/// What the start has to tell comes one dialog at a time, and the stories wait while the sequence is held.
+Async::Task<> TellTheNews(WeakScope scope, Async::CancellationToken lifetime, bool welcomesBack) {
+    const Base::ScopedDisposable sequence(scope->Resolve<IRootViewModel>()->StartDialogSequence());
+    co_await TellOfTheSavedGamesIn(scope, lifetime);
+    if (lifetime.IsCancellationRequested()) co_return;
+    co_await TellOfAnUnfinishedDay(scope, lifetime);
+    if (!welcomesBack || lifetime.IsCancellationRequested()) co_return;
+    scope->Resolve<LocalClientPersistentSettings>()->SetWelcomedBackAt(Base::UtcNow());
+    co_await scope->Resolve<ShowAfkRewards>()(lifetime);
 }
 
 /// The lesson that starts by itself in place of the menu, if there is one.
@@ -109,38 +127,11 @@ const MissionAutostartRef* FindAutoStartTutorial(const IMetaModel& meta) {
     return nullptr;
 }
 
-/// First of the news of a start, as the others would tell of a game that these may correct.
-Async::Task<> TellOfTheSavedGamesIn(const WeakScope& scope, Async::CancellationToken lifetime) {
-    if (const auto tell = scope->TryResolve<TellOfTheSavedGames>(); tell && *tell) co_await (*tell)(lifetime);
-}
-
-/// A dialog whose one button the backend cannot serve would only lead the player astray; and a start minutes after the
-/// last is no absence to welcome back from, whether the tips were collected then or the welcome was closed without
-/// them; the home screen's button still offers the tips.
-void WelcomeBack(const WeakScope& scope) {
-    const auto& idle = scope->Resolve<IMetaModel>()->afkRewards();
-    const auto settings = scope->Resolve<LocalClientPersistentSettings>();
-    const Base::DateTime now = Base::UtcNow();
-    const Base::TimeSpan sinceWelcome = now - settings->WelcomedBackAt();
-    if (idle.canCollect() && idle.HasRewardsToConsume() && idle.clampedAfkTime() >= WelcomeBackAbsence &&
-        (sinceWelcome >= WelcomeBackAbsence || sinceWelcome < Base::TimeSpan::Zero())) {
-        settings->SetWelcomedBackAt(now);
-        scope->Resolve<ShowAfkRewards>()({});
-    }
-}
-
-Async::Task<> TellTheNews(WeakScope scope, Async::CancellationToken lifetime) {
-    co_await TellOfTheSavedGamesIn(scope, lifetime);
-    if (lifetime.IsCancellationRequested()) co_return;
-    TellOfAnUnfinishedDay(scope, lifetime).Forget();
-    WelcomeBack(scope);
-}
-
 Async::Task<> TellTheNewsThenStartTheLesson(WeakScope scope, Async::CancellationToken lifetime) {
     co_await TellOfTheSavedGamesIn(scope, lifetime);
     if (lifetime.IsCancellationRequested()) co_return;
     co_await TellOfAnUnfinishedDay(scope, lifetime);
-    scope->Resolve<TryAutoStartTutorialForNextMission>()();
+    if (!lifetime.IsCancellationRequested()) scope->Resolve<TryAutoStartTutorialForNextMission>()();
 }
 
 Async::Task<> Start(WeakScope scope, std::shared_ptr<MetaRunState> run, Rx::Observer<std::string> progress) {
@@ -164,7 +155,17 @@ Async::Task<> Start(WeakScope scope, std::shared_ptr<MetaRunState> run, Rx::Obse
     progress.OnNext("Showing Main Menu");
     co_await Async::NextFrame(lifetime);
     scope->Resolve<ShowMainMenu>()(Choice::None);
-    TellTheNews(scope, lifetime).Forget();
+    // A dialog whose one button the backend cannot serve would only lead the player astray; and a start minutes after
+    // the last is no absence to welcome back from, whether the tips were collected then or the welcome was closed
+    // without them; the home screen's button still offers the tips.
+    const auto& idle = scope->Resolve<IMetaModel>()->afkRewards();
+    const auto settings = scope->Resolve<LocalClientPersistentSettings>();
+    const Base::DateTime now = Base::UtcNow();
+    const Base::TimeSpan sinceWelcome = now - settings->WelcomedBackAt();
+    const bool welcomesBack = idle.canCollect() && idle.HasRewardsToConsume() &&
+                              idle.clampedAfkTime() >= WelcomeBackAbsence &&
+                              (sinceWelcome >= WelcomeBackAbsence || sinceWelcome < Base::TimeSpan::Zero());
+    TellTheNews(scope, lifetime, welcomesBack).Forget();
 }
 
 bool TryAutoStartTutorial(const WeakScope& scope) {

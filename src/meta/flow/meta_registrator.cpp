@@ -90,13 +90,24 @@ std::shared_ptr<ILocalClientPrefs> MakeClientPrefs(IScope& scope) {
     return std::make_shared<LocalClientPrefs>(playerId, scope.Resolve<IJSON>());
 }
 
+/// The sound system's own pause, which the meta models reach only through their interface.
+class SoundSystemPause final : public ISoundPause {
+public:
+    void Pause(float fadeSeconds) override {
+        if (const auto sounds = Vyx::SoundManager::SoundManager::Instance()) sounds->PauseSoundSystem(fadeSeconds);
+    }
+    void Resume(float fadeSeconds) override {
+        if (const auto sounds = Vyx::SoundManager::SoundManager::Instance()) sounds->ResumeSoundSystem(fadeSeconds);
+    }
+};
+
 AdsVideoLoaderFactory MakeVideoLoader(IScope& owner, std::shared_ptr<IAdNetworkSdk> adNetwork) {
     return [scope = owner.Weak(), adNetwork](IMetaCallbacks& callbacks) -> std::shared_ptr<IVideoPresenter> {
         if (!adNetwork) return std::make_shared<CvaVideoPresenterMock>();
         const std::string playerId = scope->Resolve<IServerProtocol>()->playerId();
         const std::string key = scope->Resolve<RuntimeGameProperties>()->adNetworkKey;
         return std::make_shared<AdNetworkVideoPresenter>(callbacks, playerId, key, *scope->Resolve<ITestDeviceMarker>(),
-                                                         adNetwork);
+                                                         adNetwork, std::make_shared<SoundSystemPause>());
     };
 }
 
@@ -150,7 +161,9 @@ std::shared_ptr<Gameplay::IGameplayFactoryAsync> MakeGameplayFactory(IScope& sco
         .unhandledExceptionHook =
             std::dynamic_pointer_cast<IRootEngineUnhandledExceptionHook>(scope.Resolve<IRootExceptionProcessor>()),
         .gameAnalytics = scope.Resolve<IGameAnalytics>(),
-        .heartBeatService = scope.Resolve<HeartBeatService>(),
+        .setCurrentDisplay = {[heartBeat = scope.Resolve<HeartBeatService>()](const std::string& displayName) {
+            heartBeat->SetCurrentDisplay(displayName);
+        }},
         .gamePlayAds = scope.Resolve<IGamePlayAds>(),
         .crashReporter = scope.Resolve<ICrashReporter>(),
         .showGenericDialog = scope.Resolve<ShowGenericDialogViewModel>(),

@@ -2,7 +2,6 @@
 
 #include "base/async/streams.h"
 #include "foundation/preferences/local_client_prefs.h"
-#include "match/presentation/sound/sound_manager.h"
 #include "services/sdk/build_info.h"
 
 namespace Qev::Jub::Meta::Model {
@@ -20,13 +19,6 @@ Async::Task<SingleVideoResult> Watch(const Rx::Observable<SingleVideoStatus>& en
     return Async::FirstValue(endings.Select(timed), token);
 }
 
-void MuteSoundDuring(const Async::Task<>& video) {
-    const auto sounds = Vyx::SoundManager::SoundManager::Instance();
-    if (!sounds) return;
-    sounds->PauseSoundSystem(SoundFadeSeconds);
-    video.OnCompleted([sounds] { sounds->ResumeSoundSystem(SoundFadeSeconds); });
-}
-
 }  // namespace
 
 void TestDeviceMarker::Enable() { _prefs->SetBool(TestDeviceKey, true); }
@@ -35,13 +27,20 @@ bool TestDeviceMarker::IsEnable() const { return _prefs->GetBool(TestDeviceKey);
 
 AdNetworkVideoPresenter::AdNetworkVideoPresenter(IMetaCallbacks& callbacks, const std::string& userId,
                                                  const std::string& apiKey, ITestDeviceMarker& testDeviceMarker,
-                                                 std::shared_ptr<IAdNetworkSdk> sdk)
-    : _sdk(std::move(sdk)) {
+                                                 std::shared_ptr<IAdNetworkSdk> sdk,
+                                                 std::shared_ptr<ISoundPause> soundPause)
+    : _sdk(std::move(sdk)), _soundPause(std::move(soundPause)) {
     testDeviceMarker.Prepare();
     Qaz::AdNetworkUtils::SetAdvertiserTrackingEnabled(true);
     _sdk->SetUserId(userId);
     _sdk->Init(apiKey);
     _sdk->onAvailabilityChanged.Subscribe([&callbacks] { callbacks.NotifyChanged(); }).AddTo(*this);
+}
+
+void AdNetworkVideoPresenter::MuteSoundDuring(const Async::Task<>& video) const {
+    if (!_soundPause) return;
+    _soundPause->Pause(SoundFadeSeconds);
+    video.OnCompleted([soundPause = _soundPause] { soundPause->Resume(SoundFadeSeconds); });
 }
 
 Async::Task<SingleVideoResult> AdNetworkVideoPresenter::Show(std::string placement) {

@@ -36,6 +36,15 @@ public:
     const Rx::Subject<bool> onFinished;
 };
 
+/// Quiets the game's sound while an advert plays. The composition root supplies the sound system's.
+class ISoundPause {
+public:
+    virtual ~ISoundPause() = default;
+
+    virtual void Pause(float fadeSeconds) = 0;
+    virtual void Resume(float fadeSeconds) = 0;
+};
+
 /// Remembers whether this device gets test adverts.
 class ITestDeviceMarker {
 public:
@@ -63,15 +72,20 @@ private:
 /// Shows videos through the ad network, with the game's sound paused. A video that is closed counts as watched.
 class AdNetworkVideoPresenter final : public Qaz::WithCompositeDisposable, public IVideoPresenter {
 public:
+    /// Without a `soundPause` the sound plays on.
     AdNetworkVideoPresenter(IMetaCallbacks& callbacks, const std::string& userId, const std::string& apiKey,
-                            ITestDeviceMarker& testDeviceMarker, std::shared_ptr<IAdNetworkSdk> sdk);
+                            ITestDeviceMarker& testDeviceMarker, std::shared_ptr<IAdNetworkSdk> sdk,
+                            std::shared_ptr<ISoundPause> soundPause = nullptr);
 
     bool IsAvailable() const override { return _sdk->IsRewardedVideoAvailable(); }
     bool IsCapped(const std::string& placement) const override { return _sdk->IsPlacementCapped(placement); }
     Async::Task<SingleVideoResult> Show(std::string placement) override;
 
 private:
+    void MuteSoundDuring(const Async::Task<>& video) const;
+
     std::shared_ptr<IAdNetworkSdk> _sdk;
+    std::shared_ptr<ISoundPause> _soundPause;
     Async::CancellationToken _lifetime = Async::TokenOf(*this);
 };
 

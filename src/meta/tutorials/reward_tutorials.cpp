@@ -39,6 +39,13 @@ std::vector<StepPtr> RegionRewardSteps(const MissionRegionRef& region, const Cla
     });
 }
 
+// The lesson is over once the player has closed its closing dialog. The dialogs' task ends cancelled when the program's
+// end or a restart took it away, and then the lesson is not finished: it comes again at the next start.
+Async::Task<> FinishAfterClosingDialog(Guide guide, const DialogRef* dialog, const TutorialMetaStepRef* step) {
+    co_await guide.story().ShowStoryDialog(*dialog);
+    guide.Finish(*step);
+}
+
 std::vector<StepPtr> SwitchRegionSteps(const MissionRegionRef& region, const SwitchRegionTutorialRef& messages,
                                        const TutorialMetaStepRef& stepRef, const Guide& guide) {
     const auto sawRegions = std::make_shared<bool>(false);
@@ -51,8 +58,7 @@ std::vector<StepPtr> SwitchRegionSteps(const MissionRegionRef& region, const Swi
         return guide.Show(select);
     };
     const auto finish = [guide, &messages, &stepRef] {
-        guide.story().ShowStoryDialog(Base::Deref(messages.endTutorialDialogueRef)).Forget();
-        guide.Finish(stepRef);
+        FinishAfterClosingDialog(guide, &Base::Deref(messages.endTutorialDialogueRef), &stepRef).Forget();
         return Base::Disposable();
     };
     return MakeSteps({

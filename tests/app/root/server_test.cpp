@@ -378,6 +378,7 @@ TEST_F(BootFromServer, ASessionOfThousandsOfRegionsHasTheFirstFewMeasured) {
 /// A player against a backend that keeps no decor, missions, customers, dialogs, lives, tip jars or idle rewards.
 class KeptOnTheDevice : public BootFromServer {
 public:
+    using GameTest::app;
     using GameTest::meta;
 
     KeptOnTheDevice() {
@@ -443,10 +444,12 @@ public:
                             played.matchRecords.size(), wares);
     }
 
+    static std::filesystem::path KeptFile() {
+        return Engine::Folders::persistentData() / ("deviceProgress_v9_" + Base::Md5Hex("baker"));
+    }
     /// The changes that the device keeps for the player.
-    std::string KeptChanges() const {
-        const auto file = Engine::Folders::persistentData() / ("deviceProgress_v9_" + Base::Md5Hex("baker"));
-        return Base::File::Exists(file) ? Base::File::ReadAllText(file) : std::string();
+    static std::string KeptChanges() {
+        return Base::File::Exists(KeptFile()) ? Base::File::ReadAllText(KeptFile()) : std::string();
     }
 
     /// One that could be upgraded once more after that.
@@ -484,6 +487,20 @@ TEST_F(KeptOnTheDevice, ADecorUpgradedAgainstABackendStaysAfterTheOkOfAFailureAn
     EXPECT_EQ(meta().decor().GetCurrentLevel(Get<DecorRef>(id)), level);
     EXPECT_EQ(Count("coins"), left);
     EXPECT_THAT(KeptChanges(), testing::HasSubstr("\"UpgradeDecor\""));
+}
+
+TEST_F(KeptOnTheDevice, KeptChangesThatCannotBeReadAreSetAsideAndTheGameGoesOnWithTheSession) {
+    Start();
+    meta().decor().Upgrade(AnUpgradableDecor());
+    const std::string damaged = R"({"changes":[{"command":)";
+    Base::File::WriteAllText(KeptFile(), damaged);
+    testing::internal::CaptureStderr();
+    Start();
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::HasSubstr("The changes that the device kept cannot be read, and are kept as"));
+    EXPECT_EQ(Base::File::ReadAllText(KeptFile().string() + ".unusable-1"), damaged);
+    EXPECT_EQ(Count("coins"), 1000);
+    EXPECT_FALSE(app->IsShown("FatalError"));
 }
 
 /// One kind of change that the backend has no command for.
@@ -526,57 +543,66 @@ std::string TestNameOf(std::string_view name) {
 
 INSTANTIATE_TEST_SUITE_P(
     KeptOnTheDevice, EveryKindOfChange,
-    testing::Values(KeptChange{"a won day", nullptr, [](KeptOnTheDevice& game) { game.WinADay(); }},
-                    KeptChange{"a customer's level",
-                               [](Portable::GameState& state) {
-                                   state.persistent.At("coins").count = 100'000;
-                                   state.customers.items.Set("farmer", {.relationshipPoints = 10'000});
-                               },
-                               [](KeptOnTheDevice& game) {
-                                   auto& customers = game.meta().customers();
-                                   for (const CustomerRef* customer : customers.GetListOfCustomers()) {
-                                       if (customers.CanUpgradeRelationshipLevel(*customer) !=
-                                           UpgradeCustomerErrorCode::None)
-                                           continue;
-                                       return customers.UpgradeRelationshipLevel(*customer);
-                                   }
-                                   FAIL() << "No customer can be upgraded";
-                               }},
-                    KeptChange{"a story dialog", [](Portable::GameState& state) { state.dialogs.finished.clear(); },
-                               [](KeptOnTheDevice& game) {
-                                   auto& dialogs = game.meta().dialogs();
-                                   for (const DialogRef* dialog :
-                                        dialogs.GetNotFinishedDialogs(DialogTypes::Gameplay)) {
-                                       if (dialogs.CanFinish(*dialog) != CanFinishDialogCheckFlags::NoError) continue;
-                                       return dialogs.Finish(*dialog);
-                                   }
-                                   FAIL() << "No dialog can be finished";
-                               }},
-                    KeptChange{"lives",
-                               [](Portable::GameState& state) {
-                                   state.persistent.At("gems").count = 100;
-                                   state.persistent.At("lives").count = 0;
-                               },
-                               [](KeptOnTheDevice& game) { game.meta().lives().PurchaseLives(1); }},
-                    KeptChange{"the tip jar",
-                               [](Portable::GameState& state) {
-                                   state.persistent.Set("bakery_takings", {0, state.lastRequestTime - ADay});
-                               },
-                               [](KeptOnTheDevice& game) {
-                                   const auto& region = game.Get<MissionRegionRef>("bakery");
-                                   ASSERT_EQ(game.meta().missions().CanClaimRegionPersistentReward(region),
-                                             CanClaimRegionPersistentRewardCheckFlags::NoError);
-                                   game.meta().missions().ClaimRegionPersistentReward(region);
-                               }},
-                    KeptChange{"idle rewards",
-                               [](Portable::GameState& state) {
-                                   state.lastAfkRewardsConsumeTime = state.lastRequestTime - ADay;
-                                   state.persistent.Set("idle_coins", {0, state.lastRequestTime - ADay});
-                               },
-                               [](KeptOnTheDevice& game) {
-                                   ASSERT_TRUE(game.meta().afkRewards().canCollect());
-                                   game.meta().afkRewards().Consume(false);
-                               }}),
+    testing::Values(
+        KeptChange{"a won day", nullptr, [](KeptOnTheDevice& game) { game.WinADay(); }},
+        KeptChange{"a won day's rewards doubled by a video",
+                   [](Portable::GameState& state) {
+                       state.persistent.Set("doubled_rewards", {1, state.lastRequestTime});
+                   },
+                   [](KeptOnTheDevice& game) {
+                       game.WinADay();
+                       const auto doubling = game.meta().cva().ShowDoubleLastMatchRewardsCvaAsync();
+                       ASSERT_TRUE(Testing::AdvanceBetweenRequests(*game.app, [&] { return doubling.IsCompleted(); }));
+                       ASSERT_TRUE(doubling.Result().success);
+                   }},
+        KeptChange{"a customer's level",
+                   [](Portable::GameState& state) {
+                       state.persistent.At("coins").count = 100'000;
+                       state.customers.items.Set("farmer", {.relationshipPoints = 10'000});
+                   },
+                   [](KeptOnTheDevice& game) {
+                       auto& customers = game.meta().customers();
+                       for (const CustomerRef* customer : customers.GetListOfCustomers()) {
+                           if (customers.CanUpgradeRelationshipLevel(*customer) != UpgradeCustomerErrorCode::None)
+                               continue;
+                           return customers.UpgradeRelationshipLevel(*customer);
+                       }
+                       FAIL() << "No customer can be upgraded";
+                   }},
+        KeptChange{"a story dialog", [](Portable::GameState& state) { state.dialogs.finished.clear(); },
+                   [](KeptOnTheDevice& game) {
+                       auto& dialogs = game.meta().dialogs();
+                       for (const DialogRef* dialog : dialogs.GetNotFinishedDialogs(DialogTypes::Gameplay)) {
+                           if (dialogs.CanFinish(*dialog) != CanFinishDialogCheckFlags::NoError) continue;
+                           return dialogs.Finish(*dialog);
+                       }
+                       FAIL() << "No dialog can be finished";
+                   }},
+        KeptChange{"lives",
+                   [](Portable::GameState& state) {
+                       state.persistent.At("gems").count = 100;
+                       state.persistent.At("lives").count = 0;
+                   },
+                   [](KeptOnTheDevice& game) { game.meta().lives().PurchaseLives(1); }},
+        KeptChange{"the tip jar",
+                   [](Portable::GameState& state) {
+                       state.persistent.Set("bakery_takings", {0, state.lastRequestTime - ADay});
+                   },
+                   [](KeptOnTheDevice& game) {
+                       const auto& region = game.Get<MissionRegionRef>("bakery");
+                       ASSERT_EQ(game.meta().missions().CanClaimRegionPersistentReward(region),
+                                 CanClaimRegionPersistentRewardCheckFlags::NoError);
+                       game.meta().missions().ClaimRegionPersistentReward(region);
+                   }},
+        KeptChange{"idle rewards",
+                   [](Portable::GameState& state) {
+                       state.lastAfkRewardsConsumeTime = state.lastRequestTime - ADay;
+                       state.persistent.Set("idle_coins", {0, state.lastRequestTime - ADay});
+                   },
+                   [](KeptOnTheDevice& game) {
+                       ASSERT_TRUE(game.meta().afkRewards().canCollect());
+                       game.meta().afkRewards().Consume(false);
+                   }}),
     [](const testing::TestParamInfo<KeptChange>& info) { return TestNameOf(info.param.name); });
 
 /// A change that the backend has made since, by whatever way, and what the backend's state then holds.
@@ -617,6 +643,18 @@ INSTANTIATE_TEST_SUITE_P(
                         [](const Portable::GameState& made, Portable::GameState& served) {
                             served.decors = made.decors;
                             served.persistent.At("coins") = made.persistent.At("coins");
+                        }},
+        OvertakenChange{"a story dialog",
+                        [](KeptOnTheDevice& game) {
+                            auto& dialogs = game.meta().dialogs();
+                            for (const DialogRef* dialog : dialogs.GetNotFinishedDialogs(DialogTypes::Gameplay)) {
+                                if (dialogs.CanFinish(*dialog) == CanFinishDialogCheckFlags::NoError)
+                                    return dialogs.Finish(*dialog);
+                            }
+                        },
+                        [](const Portable::GameState& made, Portable::GameState& served) {
+                            served.dialogs = made.dialogs;
+                            served.persistent = made.persistent;
                         }},
         OvertakenChange{"idle rewards", [](KeptOnTheDevice& game) { game.meta().afkRewards().Consume(false); },
                         [](const Portable::GameState& made, Portable::GameState& served) {

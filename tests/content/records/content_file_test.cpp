@@ -2,10 +2,13 @@
 
 #include <gmock/gmock.h>
 
+#include <set>
 #include <sstream>
 #include <thread>
 
 #include "base/encoding.h"
+#include "base/md5.h"
+#include "base/reflection/describe.h"
 #include "base/text.h"
 #include "content/database/format/static_caches.h"
 #include "content/database/lz4/container.h"
@@ -21,6 +24,8 @@ using Base::TypeKind;
 using Base::Value;
 using Qev::Reference::AppendNumber;
 using Qev::Reference::Bytes;
+using Qev::Reference::ContentLayout;
+using Qev::Reference::GeneratedCodeVersion;
 using Qev::Reference::IClassFormatter;
 using Qev::Reference::Records;
 using Qev::Reference::StaticCaches;
@@ -34,7 +39,8 @@ Bytes Write(const Database& content) {
     return {stream.view().begin(), stream.view().end()};
 }
 
-Bytes Patched(Bytes bytes, size_t offset, int32_t number) {
+template <class N = int32_t>
+Bytes Patched(Bytes bytes, size_t offset, N number) {
     std::memcpy(&bytes.at(offset), &number, sizeof number);
     return bytes;
 }
@@ -76,12 +82,17 @@ private:
     int _counter = 0;
 };
 
-class ContentFile : public testing::Test {
-protected:
-    ContentFile() {
+/// The schema, set up before anything else of a test.
+struct Schema {
+    Schema() {
         RegisterContentRecordsTypes();
         Qev::Reference::ReferenceInitializer::Init();
     }
+};
+
+class ContentFile : public testing::Test {
+protected:
+    Schema schema;
 
     template <class T>
     static const IClassFormatter& FormatterOf() {
@@ -106,16 +117,27 @@ protected:
         return records;
     }
 
-    /// One plain record with the id "x".
-    const Bytes smallest = {0x13, 0xEA, 0x43, 0x3B, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 12, 0, 0, 0, 106, 0, 0, 0,  12,
-                            0,    0,    0,    0,    0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0,  0, 0, 1, 0,   0, 0, 'x'};
+    static int32_t TypeIndexOf(const Base::Type& recordClass) {
+        const auto& classes = StaticCaches::layout().classes();
+        return static_cast<int32_t>(std::find(classes.begin(), classes.end(), &recordClass) - classes.begin());
+    }
+
+    /// One plain record with the id "x", in the layout of this program.
+    const Bytes smallest = [] {
+        Bytes bytes;
+        AppendNumber(bytes, GeneratedCodeVersion::version());
+        for (const int32_t number : {1, 0, 12, FormatterOf<EntityRef>().typeIndex(), 12, 0, 1, 0, 5, 1})
+            AppendNumber(bytes, number);
+        bytes.push_back('x');
+        return bytes;
+    }();
 };
 
 TEST_F(ContentFile, TheSmallestFileHasItsKnownDigestAndRewritesIdentically) {
     Bytes withTail = smallest;
     withTail.push_back(9);
     const auto content = Database::CreateFromBytes(withTail, true);
-    EXPECT_EQ(content->id(), "5afaeb06e5578e0ef066d3577f97ad9b");
+    EXPECT_EQ(content->id(), Base::Md5Hex(Base::AsText(smallest)));
     EXPECT_EQ(content->Get("x").className(), "EntityRef");
     EXPECT_EQ(Write(*content), smallest);
     EXPECT_EQ(Database::CreateFromBytes(Patched(smallest, 24, 999), true)->Count(), 1)
@@ -127,7 +149,7 @@ TEST_F(ContentFile, EveryClassSurvivesWithEveryField) {
     const Database written(OneFilledOfEachClass(), "");
     const Bytes bytes = Write(written);
     const auto read = Database::CreateFromBytes(bytes, false);
-    ASSERT_EQ(read->Count(), 273);
+    ASSERT_EQ(read->Count(), Base::Count(StaticCaches::classFormattersByType()));
     for (const EntityRef* record : written.GetEntities()) {
         const EntityRef& copy = read->Get(record->id);
         ASSERT_EQ(copy.className(), record->className());
@@ -137,20 +159,49 @@ TEST_F(ContentFile, EveryClassSurvivesWithEveryField) {
                 << field;
     }
     EXPECT_EQ(Write(*read), bytes);
-    // If this changes, a class or a field has: files of the old layout need another version stamp to be refused.
-    EXPECT_EQ(read->id(), "d105676907e5124a7928fe6812195108");
 }
 
-TEST_F(ContentFile, TypeIndexesAndWireOrderFollowTheBytesOfTheNames) {
-    EXPECT_EQ(StaticCaches::classFormattersByTypeId().size(), 277u);
-    EXPECT_EQ(FormatterOf<ContainsUnitTagsSearchFilter>().typeIndex(), 50);
-    EXPECT_EQ(FormatterOf<WinsInRowSegmentationRef>().typeIndex(), 276);
+TEST_F(ContentFile, EveryDescribedRecordClassHasTheTypeIndexOfItsNameInByteOrder) {
+    const std::vector<const Type*>& classes = StaticCaches::layout().classes();
+    const auto& formatters = StaticCaches::classFormattersByTypeId();
+    ASSERT_EQ(formatters.size(), classes.size());
+    for (size_t index = 0; index < classes.size(); ++index) {
+        const Type& recordClass = *classes[index];
+        if (index > 0) EXPECT_LT(classes[index - 1]->name(), recordClass.name());
+        EXPECT_EQ(formatters[index] == nullptr, ContentLayout::IsAbstract(recordClass)) << recordClass.name();
+        if (!formatters[index]) continue;
+        EXPECT_EQ(&formatters[index]->recordClass(), &recordClass);
+        EXPECT_EQ(formatters[index]->typeIndex(), static_cast<int32_t>(index));
+        EXPECT_EQ(&Base::RuntimeTypeOf(*formatters[index]->CreateInstance()), &recordClass);
+    }
+    for (const Type* type : Type::All()) {
+        if (type->fullName().starts_with("Vyx.Portable.Reference.") &&
+            Base::TypeOf<EntityRef>().IsAssignableFrom(*type))
+            EXPECT_THAT(classes, testing::Contains(type)) << type->fullName();
+    }
+
+    // Uppercase letters come before lowercase ones.
+    EXPECT_EQ(TypeIndexOf(Base::TypeOf<ContainsUnitTagsSearchFilter>()) + 1,
+              TypeIndexOf(Base::TypeOf<ContainsUnitsSearchFilter>()));
+    EXPECT_LT(TypeIndexOf(Base::TypeOf<WareHarmFullRef>()), TypeIndexOf(Base::TypeOf<WareHarmfullCommonRef>()));
+    EXPECT_EQ(formatters.at(size_t(TypeIndexOf(Base::TypeOf<SearchEffectBaseRef>()))), nullptr);
+}
+
+TEST_F(ContentFile, WireOrderIsTheIdThenEveryFieldByTheBytesOfItsName) {
+    for (const IClassFormatter* formatter : StaticCaches::classFormattersByType().Values()) {
+        std::vector<std::string> names;
+        for (const Base::Member* member : formatter->recordClass().Members()) {
+            if (member->isField() && member->name() != "id") names.push_back(member->name());
+        }
+        std::sort(names.begin(), names.end());
+        names.insert(names.begin(), "id");
+        EXPECT_EQ(formatter->fieldnameToInt().Keys(), names) << formatter->recordClass().name();
+    }
     EXPECT_THAT(FormatterOf<CompositeCustomerRuleRef>().fieldnameToInt().Keys(),
                 ElementsAre("id", "OrderCompleteOverrideRule", "TimerExpiredOverrideRule", "timerPresenter",
                             "timezoneThresholds"));
     EXPECT_THAT(FormatterOf<AddCoinsEffectRef>().fieldnameToInt().Keys(),
                 ElementsAre("id", "amount", "executionWorldPhase", "flags", "mechanic", "tag", "tags", "vfxName"));
-    EXPECT_EQ(FormatterOf<MissionRef>().fieldnameToInt().At("initialWareTiers"), 16);
 }
 
 TEST_F(ContentFile, FieldsAreReadAndComparedByIndex) {
@@ -247,9 +298,10 @@ TEST_F(ContentFile, CyclesAndSubclassesEndAtTheFinalObjects) {
 
 TEST_F(ContentFile, DamagedFilesAreRefused) {
     const auto load = [](const Bytes& bytes) { return Database::CreateFromBytes(bytes, true); };
-    EXPECT_THAT([&] { load(Patched(smallest, 0, 994306578)); },
-                testing::ThrowsMessage<Base::Exception>(
-                    "Binary serialied data version mismatch received 994306578, expected 994306579"));
+    const int64_t stamp = GeneratedCodeVersion::version();
+    EXPECT_THAT([&] { load(Patched(smallest, 0, stamp - 1)); },
+                testing::ThrowsMessage<Base::Exception>(Base::Format(
+                    "Binary serialied data version mismatch received {0}, expected {1}", stamp - 1, stamp)));
 
     const Bytes valid = Write(*LoadContent("a: !WareRef {tags: [x, y], category: {wares: [a]}}"));
     for (size_t size = 0; size < valid.size(); ++size)
@@ -257,11 +309,13 @@ TEST_F(ContentFile, DamagedFilesAreRefused) {
 
     // The counts, sizes, offsets and indexes of the smallest file.
     for (const size_t offset : {8, 12, 16, 20, 28, 32, 36, 40, 44}) {
-        for (const int32_t number : {-2, 277, INT32_MAX})
+        for (const int32_t number : {-2, Base::Count(StaticCaches::classFormattersByTypeId()), INT32_MAX})
             EXPECT_THROW(load(Patched(smallest, offset, number)), Base::Exception) << offset;
     }
-    for (const int32_t abstractClass : {71, 72, 73, 205})
-        EXPECT_THROW(load(Patched(smallest, 20, abstractClass)), Base::InvalidDataException);
+    for (const Type* recordClass : StaticCaches::layout().classes()) {
+        if (ContentLayout::IsAbstract(*recordClass))
+            EXPECT_THROW(load(Patched(smallest, 20, TypeIndexOf(*recordClass))), Base::InvalidDataException);
+    }
 
     // Two records: the object table is at 12, the first record at 24 and its first field after the id at 36.
     const Bytes pair = Write(*LoadContent("a: !CustomerAbilityRef\nb: !BaseSearchFilter"));
@@ -364,6 +418,149 @@ TEST_F(ContentFile, AllThreadsGetTheSameListOfAnAbstractClass) {
     EXPECT_THAT(lists, testing::Each(&content.GetAll<DailyQuestRef>()));
     EXPECT_THAT(Ids(content.GetAll<DailyQuestRef>()),
                 ElementsAre("DailyQuestGameplayCompositeRef", "DailyQuestGameplaySimpleRef", "DailyQuestMetaRef"));
+}
+
+namespace Probes {
+
+/// One record class in versions that are each a change of layout from the first. All are named ProbeRef.
+template <class Amount, int version>
+struct Probe : EntityRef {
+    Amount amount = 0;
+    int32_t more = 0;
+    int32_t count = 0;
+};
+using Plain = Probe<int32_t, 0>;
+using Wider = Probe<int32_t, 1>;
+using Retyped = Probe<int64_t, 2>;
+using Renamed = Probe<int32_t, 3>;
+using Abstract = Probe<int32_t, 4>;
+
+template <class P>
+Base::ClassDescription<P> Described(std::string_view scope) {
+    return Base::ClassDescription<P>::Class(scope, "ProbeRef");
+}
+
+/// A new kind of mission goal.
+struct ScratchGoalRef : MissionConditionCountableRef {
+    int32_t tier = 0;
+};
+
+void Describe() {
+    Described<Plain>("Probes.Plain").Field("amount", &Plain::amount);
+    Described<Wider>("Probes.Wider").Field("amount", &Wider::amount).Field("more", &Wider::more);
+    Described<Retyped>("Probes.Retyped").Field("amount", &Retyped::amount);
+    Described<Renamed>("Probes.Renamed").Field("count", &Renamed::count);
+    Described<Abstract>("Probes.Abstract").Field("amount", &Abstract::amount).Facet(Qev::Reference::AbstractRecord());
+    DESCRIBE_CLASS("Probes", ScratchGoalRef).FIELDS(tier);
+}
+
+}  // namespace Probes
+
+/// The layout of this program, with classes added and taken away.
+ContentLayout Changed(std::vector<const Type*> added, const Type* removed = nullptr) {
+    std::vector<const Type*> classes = StaticCaches::layout().classes();
+    std::erase(classes, removed);
+    classes.insert(classes.end(), added.begin(), added.end());
+    return ContentLayout(classes);
+}
+
+TEST_F(ContentFile, TheLayoutTextNamesEachClassAndEachWireFieldWithItsType) {
+    Probes::Describe();
+    // The stamp of the files that shipped follows from this text: keep its form.
+    EXPECT_EQ(ContentLayout({&Base::TypeOf<Probes::Abstract>(), &Base::TypeOf<EntityRef>()}).text(),
+              "EntityRef id:id\nProbeRef abstract\n");
+    EXPECT_EQ(ContentLayout({&Base::TypeOf<EntityRef>(), &Base::TypeOf<Probes::Wider>()}).text(),
+              "EntityRef id:id\nProbeRef id:id amount:int32 more:int32\n");
+    EXPECT_THAT(StaticCaches::layout().text(),
+                testing::HasSubstr("\nMissionConditionCreateWaresOfTireRef id:id amount:int32 destTier:int32 "
+                                   "gameplayMessage:text icon:text message:text messageFailed:text\n"));
+    EXPECT_THAT(StaticCaches::layout().text(), testing::HasSubstr(" category:WareCategoryRef "));
+    EXPECT_THAT(StaticCaches::layout().text(), testing::HasSubstr(" tags:List<text> "));
+    EXPECT_THAT(
+        [] {
+            ContentLayout({&Base::TypeOf<Probes::Plain>(), &Base::TypeOf<Probes::Wider>()});
+        },
+        testing::ThrowsMessage<Base::ArgumentException>("Two record classes are named ProbeRef."));
+}
+
+TEST_F(ContentFile, EveryChangeOfTheLayoutChangesTheStamp) {
+    Probes::Describe();
+    const std::vector<ContentLayout> layouts = {
+        Changed({}),
+        Changed({&Base::TypeOf<Probes::Plain>()}),
+        Changed({&Base::TypeOf<Probes::Wider>()}),
+        Changed({&Base::TypeOf<Probes::Retyped>()}),
+        Changed({&Base::TypeOf<Probes::Renamed>()}),
+        Changed({&Base::TypeOf<Probes::Abstract>()}),
+        Changed({&Base::TypeOf<Probes::ScratchGoalRef>()}),
+        Changed({}, &Base::TypeOf<MissionConditionTimerRef>()),
+    };
+    EXPECT_EQ(layouts[0].digest(), StaticCaches::layout().digest()) << "the same classes give the same layout";
+    std::set<int64_t> stamps;
+    for (const ContentLayout& layout : layouts) {
+        const int64_t stamp = layout.Stamp({});
+        EXPECT_GE(stamp, int64_t(1) << 62) << "above every stamp that shipped";
+        stamps.insert(stamp);
+    }
+    EXPECT_EQ(stamps.size(), layouts.size());
+
+    const Qev::Reference::ShippedLayout shipped[] = {{layouts[1].digest(), 994306579}};
+    EXPECT_EQ(layouts[1].Stamp(shipped), 994306579);
+    EXPECT_EQ(layouts[2].Stamp(shipped), layouts[2].Stamp({}));
+}
+
+/// Puts the program's layout back when it goes.
+class ScopedLayout {
+public:
+    explicit ScopedLayout(ContentLayout layout) {
+        const int64_t stamp = layout.Stamp({});
+        StaticCaches::SetLayout(std::move(layout));
+        GeneratedCodeVersion::SetVersion(stamp);
+    }
+    ~ScopedLayout() {
+        StaticCaches::SetLayout(_layout);
+        GeneratedCodeVersion::SetVersion(_stamp);
+    }
+
+private:
+    ContentLayout _layout = StaticCaches::layout();
+    int64_t _stamp = GeneratedCodeVersion::version();
+};
+
+TEST_F(ContentFile, AFileOfTheLayoutBeforeANewClassIsRefusedAndTheNewClassTravels) {
+    Probes::Describe();
+    const Bytes before = Write(*LoadContent("bun: !WareRef {tier: 2}"));
+    const int64_t oldStamp = GeneratedCodeVersion::version();
+    const ScopedLayout changed(Changed({&Base::TypeOf<Probes::ScratchGoalRef>()}));
+
+    EXPECT_THAT([&] { Database::CreateFromBytes(before, true); },
+                testing::ThrowsMessage<Base::Exception>(
+                    Base::Format("Binary serialied data version mismatch received {0}, expected {1}", oldStamp,
+                                 GeneratedCodeVersion::version())));
+    Records records;
+    auto& goal =
+        static_cast<Probes::ScratchGoalRef&>(*records.emplace_back(std::make_unique<Probes::ScratchGoalRef>()));
+    goal.id = "goal";
+    goal.amount = 3;
+    goal.tier = 5;
+    const auto read = Database::CreateFromBytes(Write(Database(std::move(records), "")), true);
+    EXPECT_EQ(read->Get<Probes::ScratchGoalRef>("goal").tier, 5);
+    EXPECT_EQ(read->Get<MissionConditionCountableRef>("goal").amount, 3);
+}
+
+TEST_F(ContentFile, AStoredFileLoadsWhileItsLayoutStandsAndIsRefusedOnceItChanged) {
+    // One plain record with the id "x", as files were written when this layout shipped.
+    const Bytes stored = {0x13, 0xEA, 0x43, 0x3B, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 12, 0, 0, 0, 106, 0, 0, 0,  12,
+                          0,    0,    0,    0,    0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0,  0, 0, 1, 0,   0, 0, 'x'};
+    const int64_t stamp = GeneratedCodeVersion::version();
+    if (stamp == 994306579) {
+        EXPECT_EQ(Database::CreateFromBytes(stored, true)->id(), "5afaeb06e5578e0ef066d3577f97ad9b");
+        EXPECT_EQ(stored, smallest);
+    } else {
+        EXPECT_THAT([&] { Database::CreateFromBytes(stored, true); },
+                    testing::ThrowsMessage<Base::Exception>(Base::Format(
+                        "Binary serialied data version mismatch received 994306579, expected {0}", stamp)));
+    }
 }
 
 template <class E>

@@ -100,6 +100,26 @@ TEST_F(HudTest, ASaleIsCountedUpAndPaidInWhenItsCoinsLand) {
     watching.Dispose();
 }
 
+// The takings goal is ticked when its figure reaches the target: not while the coins that reach it still fly.
+TEST_F(HudTest, TheTakingsGoalIsTickedWithTheFigureThatReachesIt) {
+    StartEmpty("bakery_02");
+    state().players[0].coins = 265;
+    app.Advance(500ms);
+    AwaitCustomer();
+    const std::string goal = "HUDMissionConditionCountable";
+    ASSERT_EQ(app.TextOf(goal), "265/270");
+    ASSERT_FALSE(app.IsShown(goal + "/Done"));
+    Serve();
+    ASSERT_GT(HeldCoins(), 0);
+    ASSERT_TRUE(app.AdvanceUntil([&] {
+        const bool isTicked = app.IsShown(goal + "/Done");
+        EXPECT_EQ(isTicked, app.IsShown(goal + "/Reached"));
+        if (HeldCoins() > 0) EXPECT_FALSE(isTicked) << app.TextOf(goal) << " while coins fly";
+        if (isTicked) EXPECT_GE(std::stoi(app.TextOf(goal)), 270) << app.TextOf(goal) << " beside the tick";
+        return isTicked;
+    }));
+}
+
 TEST_F(HudTest, TheShownCoinsComeOnceBothTheWorldAndTheHubHaveSpoken) {
     StartEmpty("bakery_02");
     state().players[0].coins = 40;

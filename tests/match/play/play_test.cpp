@@ -99,6 +99,7 @@ TEST_F(MatchPlay, AMissionIsWonByHandAndAnotherFollowsWithNothingLeftOver) {
     const Parameters parameters = ParametersOf("bakery_01");
     Start(parameters);
     EXPECT_EQ(gameplay->Play(), *played);
+    EXPECT_THAT(displays, testing::ElementsAre("bakery_01")) << "the heartbeat reports the mission";
 
     Hands hands(app, Slot, Customer, world());
     Bot bot(hands, *parameters.simulationParameters.configRef, {.paceMS = 600});

@@ -14,12 +14,12 @@ protected:
     /// Null unless a match is loaded.
     static std::shared_ptr<Vyx::DI::IScope> match() { return Game::Views::GamePlayContainerPleaseDeleteMe::DIScope(); }
 
-    /// Skips the stories that the menu tells.
+    /// Skips the stories that the menu tells, and the fanfares of new shops.
     void ClearDialogs() {
         do {
             rootScope().Resolve<UI::IRootViewModel>()->CloseAllDialogs();
             Settle();
-        } while (app->IsShown("StoryDialog"));
+        } while (app->IsShown("StoryDialog") || app->IsShown("NewRegionUnlocked"));
     }
 
     void AwaitBoard() {

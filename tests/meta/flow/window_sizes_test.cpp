@@ -1,10 +1,12 @@
 #include "backend/offline/offline_save_storage.h"
 #include "content/database/reference.h"
 #include "content/records/records.h"
+#include "engine/input/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
 #include "foundation/json/json.h"
+#include "match/simulation/lockstep/gameplay_cheats.h"
 #include "meta/flow/road.h"
 #include "meta/tutorials/tutorial_model.h"
 #include "rules/play_rules.h"
@@ -90,6 +92,39 @@ SmallestText SmallestTextUnder(const Engine::SceneObject& root, std::pair<int, i
     return smallest;
 }
 
+/// Whether the tooltip or bubble lies inside the safe area and keeps off every button of the screen: all but its
+/// origin's, and those of a list whose items stand too close for one's tooltip to keep off the others.
+testing::AssertionResult IsInSafeAreaOffTheButtons(std::string_view tooltip, const Engine::SceneObject& origin,
+                                                   std::string_view screen, const Rect& safe,
+                                                   const Engine::SceneObject* list = nullptr) {
+    constexpr float Slack = .5f;
+    const Rect drawn = AppDriver::ScreenRectOf(AppDriver::Find(tooltip));
+    if (drawn.xMin() < safe.xMin() - Slack || drawn.yMin() < safe.yMin() - Slack ||
+        drawn.xMax() > safe.xMax() + Slack || drawn.yMax() > safe.yMax() + Slack) {
+        return testing::AssertionFailure() << tooltip << " lies at " << drawn.xMin() << ", " << drawn.yMin() << " to "
+                                           << drawn.xMax() << ", " << drawn.yMax() << " outside the safe area";
+    }
+    for (const Engine::Button* button : AppDriver::Find(screen).GetComponentsInChildren<Engine::Button>()) {
+        const Engine::SceneObject& object = button->sceneObject();
+        if (object.transform().IsChildOf(origin.transform()) || AppDriver::OpacityOf(object) < .5f ||
+            (list && object.transform().IsChildOf(list->transform()))) {
+            continue;
+        }
+        const Rect common = Rect::Intersection(drawn, AppDriver::ScreenRectOf(object));
+        if (common.width > 1 && common.height > 1) {
+            return testing::AssertionFailure() << tooltip << " covers the button " << object.name();
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+/// A screen whose cut-outs and rounded corners take a little of each edge.
+Rect SafeAreaOf(std::pair<int, int> window) {
+    const float x = static_cast<float>(window.first) * .03f;
+    const float y = static_cast<float>(window.second) * .03f;
+    return {x, y, static_cast<float>(window.first) - 2 * x, static_cast<float>(window.second) - 2 * y};
+}
+
 /// What a player must see of a dialog whole: its frame, what stands out of the frame (its ribbon, its close button),
 /// and every button that does not scroll.
 std::vector<const Engine::SceneObject*> PartsOf(const std::string& dialog) {
@@ -166,6 +201,40 @@ protected:
                         drawn.yMin() >= inside.yMin() && drawn.yMax() <= inside.yMax())
                 << window.first << "x" << window.second;
         }
+    }
+
+    /// Sets the window's size and its safe area.
+    Rect ResizeWithCutOuts(std::pair<int, int> window) {
+        app->Resize(window.first, window.second);
+        const Rect safe = SafeAreaOf(window);
+        Engine::Screen::SetSafeArea(safe);
+        Settle();
+        return safe;
+    }
+
+    /// A tooltip, what shows it and what it explains.
+    struct Tooltip {
+        std::string_view name;
+        const Engine::SceneObject& tapped;
+        const Engine::SceneObject& origin;
+        /// Where its buttons are.
+        std::string_view screen;
+        /// The list of which its origin is an item, if one tooltip may cover another item.
+        const Engine::SceneObject* list = nullptr;
+        /// Where a tap hides it; by default it is tapped itself, which lies over no button.
+        std::string_view away = {};
+    };
+
+    /// Shows the tooltip by a tap, checks where it stands, and hides it by another.
+    void ExpectInSafeAreaOffTheButtons(const Tooltip& tooltip, std::pair<int, int> window, const Rect& safe) {
+        app->Tap(tooltip.tapped);
+        Settle();
+        EXPECT_TRUE(IsInSafeAreaOffTheButtons(tooltip.name, tooltip.origin, tooltip.screen, safe, tooltip.list))
+            << tooltip.origin.name() << " at " << window.first << "x" << window.second;
+        Shot(Base::Format("{0}-{1}x{2}", tooltip.name, window.first, window.second));
+        app->Tap(app->Find(tooltip.away.empty() ? tooltip.name : tooltip.away));
+        Settle();
+        ASSERT_FALSE(app->IsShown(tooltip.name));
     }
 
     /// The day's lessons come first.
@@ -260,6 +329,63 @@ TEST_F(WindowSizes, EveryScreenOfADayFitsAndReadsInEveryWindow) {
 
     match()->Resolve<Game::Simulation::IGameplayCheats>()->WinRace();
     ExpectDialogInEveryWindow("win", "MissionWinDialog");
+}
+
+// In every window, here with cut-outs at its edges: the tooltips of the top bar, of a day's goal and of each booster,
+// and the bubble that says why a booster was not used.
+TEST_F(WindowSizes, EveryTooltipAndBubbleStaysInTheSafeAreaAndOffTheButtonsInEveryWindow) {
+    OpenMenuAfterWins(4);
+    ClearDialogs();
+    for (const auto& window : Windows) {
+        const Rect safe = ResizeWithCutOuts(window);
+        for (const auto& [counter, tooltip] :
+             {std::pair{"TopPanel/Money", "TopBarCurrencyTooltip"}, std::pair{"TopPanel/Lives", "LivesTooltip"}}) {
+            const Engine::SceneObject& shown = app->Find(counter);
+            ExpectInSafeAreaOffTheButtons({tooltip, shown, shown, "LandingScreen"}, window, safe);
+        }
+    }
+    app->Tap("HomeTab");
+    app->WaitFor("MissionInfo");
+    Settle();
+    for (const auto& window : Windows) {
+        const Rect safe = ResizeWithCutOuts(window);
+        // The goals stand close together: one's tooltip may cover another.
+        const Engine::SceneObject& rows = app->Find("MissionInfo/Frame/Body/Goals/Rows");
+        for (const Engine::SceneObject* goal : ChildrenOf("MissionInfo/Frame/Body/Goals/Rows")) {
+            ExpectInSafeAreaOffTheButtons(
+                {"MissionConditionTooltip", *goal, *goal, "MissionInfo", &rows, "MissionInfo/Frame/Body/Goals/Heading"},
+                window, safe);
+        }
+    }
+
+    const auto rules = Resolve<Portable::IPlayRules>();
+    for (const char* booster : {"broom", "potion"}) {
+        rules->gameState().consumables.Set(rules->reference().Get<Gameplay::ConsumableRef>(booster).id, 3);
+    }
+    app->Tap("StartPlace/Start");
+    AwaitBoard();
+    SkipLessons();
+    // The day must not end while the windows change.
+    match()->Resolve<Game::Simulation::IGameplayCheats>()->ToggleTimerPause();
+    for (const auto& window : Windows) {
+        const Rect safe = ResizeWithCutOuts(window);
+        const std::vector<const Engine::SceneObject*> boosters = ChildrenOf("Shelf/Buttons");
+        ASSERT_EQ(boosters.size(), 2u);
+        for (const Engine::SceneObject* booster : boosters) {
+            const Engine::SceneObject& about = Base::Deref(booster->transform().Find("About")).sceneObject();
+            ExpectInSafeAreaOffTheButtons({"ConsumableTooltip", about, *booster, "HUD"}, window, safe);
+        }
+        // A broom with nothing to sweep is not used, and says so.
+        app->Drag(Base::Deref(boosters.front()->transform().Find("Face")).sceneObject(), *ChildrenOf("Slots").front());
+        Settle();
+        ASSERT_TRUE(app->IsShown("ConsumableTooltip/Body/Refused"));
+        EXPECT_TRUE(IsInSafeAreaOffTheButtons("ConsumableTooltip", *boosters.front(), "HUD", safe))
+            << "refused at " << window.first << "x" << window.second;
+        Shot(Base::Format("refused-{0}x{1}", window.first, window.second));
+        app->Tap("ConsumableTooltip");
+        Settle();
+        ASSERT_FALSE(app->IsShown("ConsumableTooltip"));
+    }
 }
 
 TEST_F(WindowSizes, EveryPageFitsAndReadsInEveryWindow) {

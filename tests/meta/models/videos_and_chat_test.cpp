@@ -60,22 +60,31 @@ TEST_F(Videos, ASkippedVideoPaysOnlyAfterTheMinimumTime) {
 }
 
 TEST_F(Videos, TheAdNetworkDecidesTheStatusAndAClosedVideoCounts) {
+    struct Sound final : ISoundPause {
+        void Pause(float) override { heard += "paused "; }
+        void Resume(float) override { heard += "resumed "; }
+        std::string heard;
+    };
+    const auto sound = std::make_shared<Sound>();
     const auto sdk = std::make_shared<AdNetwork>();
     TestDeviceMarker marker(std::make_shared<Qaz::LocalClientPrefs>("player", json));
     videos = [&, sdk](IMetaCallbacks& callbacks) {
-        return std::make_shared<AdNetworkVideoPresenter>(callbacks, "player", "key", marker, sdk);
+        return std::make_shared<AdNetworkVideoPresenter>(callbacks, "player", "key", marker, sdk, sound);
     };
     OpenAfterAMatch();
     ICvaMetaModel& cva = meta->cva();
     sdk->isCapped = true;
     EXPECT_EQ(cva.GetDoubleLastMatchRewardsCvaStatus(), CvaStatus::DailyLimitReached);
     EXPECT_FALSE(cva.ShowDoubleLastMatchRewardsCvaAsync().Result().success);
+    EXPECT_EQ(sound->heard, "") << "no video was shown";
     sdk->isCapped = false;
 
     for (const bool isClosed : {false, true}) {
         const auto video = cva.ShowDoubleLastMatchRewardsCvaAsync();
+        EXPECT_EQ(sound->heard, "paused ");
         (isClosed ? sdk->onClosed : sdk->onShowFailed).OnNext();
         EXPECT_EQ(video.Result().success, isClosed);
+        EXPECT_EQ(std::exchange(sound->heard, ""), "paused resumed ") << "the sound returns however the video ends";
     }
     changes = 0;
     sdk->onAvailabilityChanged.OnNext();

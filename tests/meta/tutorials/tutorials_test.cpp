@@ -187,8 +187,13 @@ TEST_F(MetaTutorials, TheyRunOneAtATimeAndReportTheirEndOnce) {
     Select(Home);
     app.Advance(1s);
     EXPECT_EQ(Message(), "");
-    EXPECT_TRUE(HasFinished("step_switch_region"));
     EXPECT_TRUE(ui->IsLandingOverlapped()) << "the closing story is being told";
+    EXPECT_FALSE(HasFinished("step_switch_region")) << "until it has been read";
+    for (int taps = 0; taps < 10 && app.IsShown("StoryDialog"); ++taps) {
+        app.Tap("StoryDialog");
+        app.Advance(1s);
+    }
+    EXPECT_TRUE(HasFinished("step_switch_region"));
     EXPECT_THAT(TakeEvents(), ElementsAre("meta/tap_deco", "meta/tap_upgrade_deco", "quests/tap_quests",
                                           "quests/tap_claim", "regions/tap_regions", "regions/claim_afk_reward",
                                           "regions/tap_continue", "regions2/region2_start", "regions2/tap_regions2",

@@ -6,8 +6,11 @@
 #include "content/database/reference.h"
 #include "content/records/records.h"
 #include "engine/device/application.h"
+#include "engine/device/preferences.h"
 #include "foundation/json/json.h"
 #include "rules/game_state.h"
+
+#include <csignal>
 
 namespace Testing {
 
@@ -53,6 +56,38 @@ void GameTest::Quit() {
     Engine::Application::NotifyQuit();
     std::exchange(_game, {}).Dispose();
     app.reset();
+}
+
+namespace {
+
+volatile std::sig_atomic_t deliveredSignal = 0;
+
+}  // namespace
+
+void GameTest::Terminate(int signal) {
+    struct sigaction taking {};
+    struct sigaction previous {};
+    taking.sa_handler = [](int delivered) { deliveredSignal = delivered; };
+    sigemptyset(&taking.sa_mask);
+    deliveredSignal = 0;
+    sigaction(signal, &taking, &previous);
+    std::raise(signal);
+    sigaction(signal, &previous, nullptr);
+    if (deliveredSignal != signal) throw Base::InvalidOperationException("The signal did not arrive.");
+    Engine::Application::Quit();
+    Quit();
+}
+
+void GameTest::Kill() {
+    const std::filesystem::path disk = _folders.root();
+    const std::filesystem::path atTheKill = disk.parent_path() / (disk.filename().string() + ".killed");
+    std::filesystem::remove_all(atTheKill);
+    std::filesystem::copy(disk, atTheKill, std::filesystem::copy_options::recursive);
+    // Whatever the end would write is lost with the process.
+    Quit();
+    std::filesystem::remove_all(disk);
+    std::filesystem::rename(atTheKill, disk);
+    Engine::Preferences::Reload();
 }
 
 void GameTest::OpenMenuAfterWins(int wins) {

@@ -25,7 +25,13 @@ protected:
     void Open();
     /// Opens the landing screen of a player who is past every tutorial.
     void OpenMenu();
+    /// Ends the program as the main loop does once it is asked to quit: the application hears of it, and the game is
+    /// disposed. Its files stay for the next `Launch`.
     void Quit();
+    /// Delivers a signal, as a shell's `kill` would, and ends the program as the main loop does on one.
+    void Terminate(int signal);
+    /// Ends the program as SIGKILL does: the next `Launch` finds only what had reached the disk by now.
+    void Kill();
     /// Opens the landing screen after so many wins in the first region. Until the second, a guide locks the screen.
     void OpenMenuAfterWins(int wins);
 

@@ -126,7 +126,7 @@ void PlayTest::SetUp() {
         .persistentSettings = std::make_shared<PersistentSettings>(),
         .unhandledExceptionHook = _errorHook,
         .gameAnalytics = matchAnalytics ? matchAnalytics : analytics,
-        .heartBeatService = std::make_shared<Meta::HeartBeatService>(analytics, 60, 0, Rx::Never<std::string>()),
+        .setCurrentDisplay = {[this](const std::string& display) { displays.push_back(display); }},
         .gamePlayAds = std::make_shared<Play::GamePlayReviveAdsMock>(),
         .crashReporter = std::make_shared<CrashReporterWrapper_Mock>(),
         .showGenericDialog = Resolve<UI::Meta::ShowGenericDialogViewModel>(),

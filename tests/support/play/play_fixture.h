@@ -67,6 +67,8 @@ protected:
     std::shared_ptr<Qev::Qaz::Portable::IGameAnalytics> matchAnalytics;
     /// The ids of the sounds that the match has played, and "stop music".
     std::shared_ptr<std::vector<std::string>> heard = std::make_shared<std::vector<std::string>>();
+    /// Where the match has told the analytics heartbeat that the player is.
+    std::vector<std::string> displays;
     std::shared_ptr<Qev::Qaz::UI::BackButtonHandler> backKey;
 
 private:

@@ -32,17 +32,20 @@ std::shared_ptr<StoryDialogMetaProvider> StoryDialogMetaProvider::Create(
     std::shared_ptr<IMetaModel> meta, const std::shared_ptr<IMetaUIModel>& uiModel,
     std::shared_ptr<IRootViewModel> root, StoryDialogViewModelFactoryDelegate makeDialog) {
     auto conditions = MakeMetaStoryConditions(meta, uiModel, root);
-    const std::shared_ptr<StoryDialogMetaProvider> provider(
-        new StoryDialogMetaProvider(std::move(meta), std::move(root), std::move(makeDialog), std::move(conditions)));
+    const std::shared_ptr<StoryDialogMetaProvider> provider(new StoryDialogMetaProvider(
+        std::move(meta), uiModel, std::move(root), std::move(makeDialog), std::move(conditions)));
     if (!provider->_dialogRefs.empty()) provider->Watch(uiModel);
     return provider;
 }
 
-StoryDialogMetaProvider::StoryDialogMetaProvider(std::shared_ptr<IMetaModel> meta, std::shared_ptr<IRootViewModel> root,
+StoryDialogMetaProvider::StoryDialogMetaProvider(std::shared_ptr<IMetaModel> meta,
+                                                 std::shared_ptr<IMetaUIModel> uiModel,
+                                                 std::shared_ptr<IRootViewModel> root,
                                                  StoryDialogViewModelFactoryDelegate makeDialog,
                                                  std::shared_ptr<IStoryDialogConditions> conditionsMap)
     : StoryDialogProviderBase(std::move(conditionsMap)),
       _meta(std::move(meta)),
+      _uiModel(std::move(uiModel)),
       _root(std::move(root)),
       _makeDialog(std::move(makeDialog)) {
     _dialogRefs = _meta->dialogs().GetNotFinishedDialogs(DialogTypes::Meta);
@@ -56,17 +59,27 @@ void StoryDialogMetaProvider::Watch(const std::shared_ptr<IMetaUIModel>& uiModel
                    .AddTo(*this);
 }
 
+// A dialog that the program's end or a restart takes away has not been read: it stays queued and unfinished, so that
+// the next start tells it again and pays for it then. The loop then ends cancelled, so that whoever waits for it knows.
 Async::Task<> StoryDialogMetaProvider::ShowStoryDialogImpl() {
-    while (!_dialogsQueue.empty() && !_lifetime.IsCancellationRequested()) {
+    while (!_dialogsQueue.empty()) {
+        _lifetime.ThrowIfCancellationRequested();
         const DialogRef& dialog = *_dialogsQueue.front();
         if (dialog.delayMils > 0) {
-            co_await Async::DelayRealTime(Base::TimeSpan::FromMilliseconds(dialog.delayMils), _lifetime).Settled();
-            if (_lifetime.IsCancellationRequested()) co_return;
+            co_await Async::DelayRealTime(Base::TimeSpan::FromMilliseconds(dialog.delayMils), _lifetime);
         }
+        // One dialog at a time: a story that fell due as another dialog was about to open waits for it to close.
+        co_await Async::WaitUntil([this] { return IsScreenFree(); }, _lifetime);
         co_await ShowAndDispose(_root, _makeDialog(dialog), _lifetime);
+        _lifetime.ThrowIfCancellationRequested();
         OnShown(dialog);
         _dialogsQueue.pop_front();
     }
+}
+
+bool StoryDialogMetaProvider::IsScreenFree() const {
+    return !_uiModel->isGameplayStarted() && !_root->isDialogSequence().value() &&
+           _root->foregroundDialogs()->Count() == 0 && _root->backgroundDialogs()->Count() == 0;
 }
 
 void StoryDialogMetaProvider::OnShown(const DialogRef& dialog) {

@@ -24,15 +24,18 @@ public:
                                                            StoryDialogViewModelFactoryDelegate makeDialog);
 
 private:
-    StoryDialogMetaProvider(std::shared_ptr<Jub::Meta::Model::IMetaModel> meta, std::shared_ptr<IRootViewModel> root,
-                            StoryDialogViewModelFactoryDelegate makeDialog,
+    StoryDialogMetaProvider(std::shared_ptr<Jub::Meta::Model::IMetaModel> meta, std::shared_ptr<IMetaUIModel> uiModel,
+                            std::shared_ptr<IRootViewModel> root, StoryDialogViewModelFactoryDelegate makeDialog,
                             std::shared_ptr<IStoryDialogConditions> conditionsMap);
 
     void Watch(const std::shared_ptr<IMetaUIModel>& uiModel);
     Async::Task<> ShowStoryDialogImpl() override;
+    /// No match, and no other dialog, is on the screen.
+    bool IsScreenFree() const;
     void OnShown(const DialogRef& dialog);
 
     std::shared_ptr<Jub::Meta::Model::IMetaModel> _meta;
+    std::shared_ptr<IMetaUIModel> _uiModel;
     std::shared_ptr<IRootViewModel> _root;
     StoryDialogViewModelFactoryDelegate _makeDialog;
     Async::CancellationToken _lifetime = Async::TokenOf(*this);

@@ -1,20 +1,9 @@
+#include "content/database/format/content_layout.h"
 #include "content/database/format/formatter.h"
 #include "content/database/format/static_caches.h"
 
-#include <algorithm>
-
 namespace Qev::Reference {
 namespace {
-
-std::vector<const Base::Member*> WireOrder(const Base::Type& recordClass) {
-    std::vector<const Base::Member*> fields = recordClass.Members();
-    std::erase_if(fields, [](const Base::Member* member) { return !member->isField(); });
-    const auto rank = [](const Base::Member* field) {
-        return std::pair<bool, std::string_view>(field->name() != "id", field->name());
-    };
-    std::stable_sort(fields.begin(), fields.end(), [&](auto* a, auto* b) { return rank(a) < rank(b); });
-    return fields;
-}
 
 /// Walks a class's described fields, each of which it has resolved to an offset and a formatter beforehand.
 class ClassFormatter final : public IClassFormatter {
@@ -24,7 +13,7 @@ public:
         const EntityRef& record = sample.Get<EntityRef>();
         _info = &typeid(record);
         const auto* start = reinterpret_cast<const std::byte*>(&record);
-        for (const Base::Member* field : WireOrder(recordClass)) {
+        for (const Base::Member* field : WireFields(recordClass)) {
             const auto* address = static_cast<const std::byte*>(field->Address(sample));
             _fieldnameToInt.Add(field->name(), Base::Count(_fields));
             _fields.push_back({address - start, &StaticCaches::GetFormatter(field->type())});

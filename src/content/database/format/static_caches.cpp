@@ -12,6 +12,7 @@ struct Tables {
     std::vector<std::unique_ptr<IClassFormatter>> byTypeId;
     Base::Map<const Base::Type*, const IClassFormatter*> byType;
     Base::Map<std::string, const Base::Type*> nameToType;
+    ContentLayout layout{{}};
     std::optional<int64_t> version;
     void (*initializer)() = nullptr;
     std::atomic<bool> isInitialized = false;
@@ -34,16 +35,20 @@ const Formatter& StaticCaches::GetFormatter(const Base::Type& type) {
     return *tables.formatters.Add(&type, std::move(formatter));
 }
 
-void StaticCaches::SetRecordClasses(std::span<const Base::Type* const> classes) {
+void StaticCaches::SetLayout(ContentLayout layout) {
     Tables& tables = TheTables();
     tables.byTypeId.clear();
-    for (const Base::Type* type : classes) {
-        tables.byTypeId.push_back(type ? MakeClassFormatter(*type, Base::Count(tables.byTypeId)) : nullptr);
-        if (!type) continue;
+    for (const Base::Type* type : layout.classes()) {
+        const bool isConcrete = !ContentLayout::IsAbstract(*type);
+        tables.byTypeId.push_back(isConcrete ? MakeClassFormatter(*type, Base::Count(tables.byTypeId)) : nullptr);
+        if (!isConcrete) continue;
         tables.byType.Set(type, tables.byTypeId.back().get());
         tables.nameToType.Set(type->name(), type);
     }
+    tables.layout = std::move(layout);
 }
+
+const ContentLayout& StaticCaches::layout() { return TheTables().layout; }
 
 const std::vector<std::unique_ptr<IClassFormatter>>& StaticCaches::classFormattersByTypeId() {
     return TheTables().byTypeId;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/database/format/content_layout.h"
 #include "content/database/format/formatter.h"
 
 namespace Qev::Reference {
@@ -14,8 +15,9 @@ public:
         return GetFormatter(Base::TypeOf<T>());
     }
 
-    /// Takes the record classes by type index; an abstract class is null.
-    static void SetRecordClasses(std::span<const Base::Type* const> classes);
+    /// Makes a formatter for each concrete class of the layout, under its type index.
+    static void SetLayout(ContentLayout layout);
+    static const ContentLayout& layout();
 
     /// Null at the index of an abstract class.
     static const std::vector<std::unique_ptr<IClassFormatter>>& classFormattersByTypeId();

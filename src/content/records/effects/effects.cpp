@@ -59,7 +59,7 @@ void DescribeSearchFilters() {
 void DescribeSearchEffects() {
     DESCRIBE_RECORD(SearchPriorityRef);
     DESCRIBE_RECORD(SearchPriorityByWarePriceRef).FIELDS(inverted);
-    DESCRIBE_RECORD(SearchEffectBaseRef)
+    DESCRIBE_ABSTRACT_RECORD(SearchEffectBaseRef)
         .FIELDS(childEffect, fallbackEffect, searchRelationship, searchFilters, searchPriority, canStack,
                 maxTargetCount);
     DESCRIBE_RECORD(SearchWaresEffectRef);

@@ -87,7 +87,7 @@ void DescribeStore() {
 }
 
 void DescribeQuestTasks() {
-    DESCRIBE_RECORD(DailyQuestTaskGameplayRef);
+    DESCRIBE_ABSTRACT_RECORD(DailyQuestTaskGameplayRef);
     DESCRIBE_RECORD(GameplayTaskCollectCoinsInOneMissionRef);
     DESCRIBE_RECORD(GameplayTaskCollectCoinsRef);
     DESCRIBE_RECORD(GameplayTaskCollectConcreteCollectiblesRef).FIELDS(collectibles);
@@ -105,7 +105,7 @@ void DescribeQuestTasks() {
     DESCRIBE_RECORD(GameplayTaskTakePlaceRef).FIELDS(mode, requiredPlaces);
     DESCRIBE_RECORD(GameplayTaskThroneHealthRef);
     DESCRIBE_RECORD(GameplayTaskUseConsumableRef).FIELDS(consumable);
-    DESCRIBE_RECORD(DailyQuestTaskMetaRef);
+    DESCRIBE_ABSTRACT_RECORD(DailyQuestTaskMetaRef);
     DESCRIBE_RECORD(MetaTaskCustomerUpgradeRef).FIELDS(customer);
     DESCRIBE_RECORD(MetaTaskDecorUpgradeRef).FIELDS(decor);
     DESCRIBE_RECORD(MetaTaskSpendCurrencyRef).FIELDS(currency, count);
@@ -114,7 +114,7 @@ void DescribeQuestTasks() {
 }
 
 void DescribeQuests() {
-    DESCRIBE_RECORD(DailyQuestRef)
+    DESCRIBE_ABSTRACT_RECORD(DailyQuestRef)
         .FIELDS(lidName, lidDescription, tag, iconPath, tipsIcons, missionMin, missionMax, weight, count)
         .FILLED_FIELDS(rewards);
     DESCRIBE_RECORD(DailyQuestGameplaySimpleRef).FIELDS(gameplayTask);

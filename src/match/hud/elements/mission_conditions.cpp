@@ -128,6 +128,12 @@ ConditionViewModelPtr HUDMissionConditionViewModelFactory::TryCreate(const Missi
         };
         entry->SetProgressDelayedSource(Rx::MergeSignals(_world, _hud->changed()).Select(landed));
         entry->SetPlayVfx(ObserveRises(entry->progressDelayed()));
+        // The goal is shown reached with the figure that reaches it: once the coins that make it up have landed.
+        const auto reached = [read, progress = entry->progressDelayed(), target] {
+            const Standing coins = read();
+            return coins.isCompleted && (coins.isForcedCompleted || progress.value() >= target);
+        };
+        entry->SetIsConditionDone(Rx::MergeSignals(_world, entry->progressDelayed()).Select(reached));
     }
     return entry;
 }

@@ -48,6 +48,12 @@ protected:
             _displayed = Advance(static_cast<float>(goal->progressDelayed().value()), maximum);
             Show(_statusLabel, Base::Format("{0}/{1}", Base::RoundToInt(BarValue(_displayed, maximum)), maximum));
             Show(_animatedValueSlider, BarValue(_displayed, maximum), maximum);
+            // The tick waits for the label to count up to the figure that reaches the goal.
+            const bool isReached =
+                goal->isConditionDone().value() && _displayed >= static_cast<float>(goal->progressDelayed().value());
+            for (const auto& mark : _reached) {
+                if (mark && mark->activeSelf() != isReached) mark->SetActive(isReached);
+            }
         });
     }
 
@@ -59,6 +65,8 @@ protected:
     Labels _statusLabel;
     Sliders _valueSlider;
     Sliders _animatedValueSlider;
+    /// Shown while the goal is reached and the label says so.
+    std::vector<Handle<Engine::SceneObject>> _reached;
     float _displayed = 0;
 };
 
@@ -67,7 +75,7 @@ class HUDMissionConditionCountableView final : public CountingConditionView {
 public:
     static void Describe() {
         DESCRIBE_CLASS(HudScope, HUDMissionConditionCountableView)
-            .FIELDS(_statusLabel, _valueSlider, _animatedValueSlider, _fillTime);
+            .FIELDS(_statusLabel, _valueSlider, _animatedValueSlider, _reached, _fillTime);
     }
 
     void Bind(const std::shared_ptr<HUDMissionConditionCountableViewModel>& goal, ITypedBinder&,
@@ -100,7 +108,7 @@ class HUDMissionConditionCountableInvercedView final : public CountingConditionV
 public:
     static void Describe() {
         DESCRIBE_CLASS(HudScope, HUDMissionConditionCountableInvercedView)
-            .FIELDS(_statusLabel, _valueSlider, _animatedValueSlider, _speedFactor);
+            .FIELDS(_statusLabel, _valueSlider, _animatedValueSlider, _reached, _speedFactor);
     }
 
     void Bind(const std::shared_ptr<HUDMissionConditionCountableViewModel>& goal, ITypedBinder&,

@@ -58,7 +58,7 @@ AfkRewardsDialogViewModel::AfkRewardsDialogViewModel(const AfkRewardsViewModelFa
 }
 
 AfkRewardHomeButton::AfkRewardHomeButton(MetaPtr meta, const ShowAfkRewards& showDialog) : _meta(std::move(meta)) {
-    _showAfkRewards.Subscribe([showDialog] { showDialog({}); }).AddTo(*this);
+    _showAfkRewards.Subscribe([showDialog] { showDialog({}).Forget(); }).AddTo(*this);
 }
 
 Rx::Observable<bool> AfkRewardHomeButton::visibleBadge() const {

@@ -72,7 +72,8 @@ private:
     std::shared_ptr<IAfkRewardsViewModel> _content;
 };
 
-struct ShowAfkRewards : std::function<void(Async::CancellationToken)> {
+/// Ends when the dialog has left the screen.
+struct ShowAfkRewards : std::function<Async::Task<>(Async::CancellationToken)> {
     using function::function;
 };
 

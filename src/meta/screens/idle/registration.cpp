@@ -24,7 +24,7 @@ void RegisterIdleScreens(IScopeConfiguration& meta) {
     RegisterFactory<AfkRewardsViewModelFactory, AfkRewardsViewModel, IMetaModel, ILocalization,
                     AfkRewardViewModelFactory, IItemViewModelFactory>(meta);
     RegisterDelegate<ShowAfkRewards>(meta, [](const WeakScope& scope, Async::CancellationToken token) {
-        OpenDialog<AfkRewardsDialogViewModel, AfkRewardsViewModelFactory>(scope, token).Forget();
+        return OpenDialog<AfkRewardsDialogViewModel, AfkRewardsViewModelFactory>(scope, std::move(token));
     });
 }
 

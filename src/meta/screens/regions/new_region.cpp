@@ -59,24 +59,39 @@ NewRegionUnlockedHandler::NewRegionUnlockedHandler(MetaPtr meta, const UIModelPt
     const auto isIdle = [](bool isPlaying, bool isEnabled, int background, int foreground, bool isInSequence) {
         return !isPlaying && isEnabled && !isInSequence && background == 0 && foreground == 0;
     };
+    // A layer's count is otherwise reported only when it changes, and a region won just before the game closed would
+    // wait for a dialog to open and close in each layer before it is celebrated.
     Rx::CombineLatest(isIdle, uiModel->changed().Select([uiModel] { return uiModel->isGameplayStarted(); }), _enabled,
-                      root->backgroundDialogs()->ObserveCountChanged(),
-                      root->foregroundDialogs()->ObserveCountChanged(), root->isDialogSequence())
+                      root->backgroundDialogs()->ObserveCountChanged(true),
+                      root->foregroundDialogs()->ObserveCountChanged(true), root->isDialogSequence())
         .DistinctUntilChanged()
-        .SwitchMap([changed = _meta->changed()](bool idle) { return idle ? changed : Rx::Never(); })
+        .SwitchMap([changed = Rx::MergeSignals(_meta->changed(), _celebrated)](bool idle) {
+            return idle ? changed : Rx::Never();
+        })
         .Where([storyDialogProvider] { return !storyDialogProvider->IsDialogsToShowExists(); })
         .Subscribe([this] { CelebrateNextRegion(); })
         .AddTo(*this);
 }
 
 void NewRegionUnlockedHandler::CelebrateNextRegion() {
+    if (_isCelebrating) return;
     for (const MissionRegionRef* region : _meta->missions().GetAllRegions() | std::views::drop(1)) {
         if (!_meta->missions().IsUnlocked(*region) || _prefs->GetInt(LastShownRegionKey, 0) >= region->order) continue;
-
-        _prefs->SetInt(LastShownRegionKey, region->order);
-        _showFanfare(*region);
+        Celebrate(*region).Forget();
         return;
     }
+}
+
+// The program's end or a restart takes the fanfare away unseen, and then the next visit home shows it again.
+Async::Task<> NewRegionUnlockedHandler::Celebrate(const MissionRegionRef& region) {
+    _isCelebrating = true;
+    const Async::Task<> shown = _showFanfare(region, _lifetime);
+    co_await shown.Settled();
+    if (_lifetime.IsCancellationRequested()) co_return;
+    _isCelebrating = false;
+    _prefs->SetInt(LastShownRegionKey, region.order);
+    _celebrated.OnNext();
+    shown.Result();
 }
 
 }  // namespace Qev::Qaz::UI::Meta

@@ -40,7 +40,8 @@ private:
     Rx::Property<float> _waitSeconds;
 };
 
-struct ShowNewRegionUnlocked : std::function<void(const MissionRegionRef&)> {
+/// Ends when the fanfare has left the screen; at once, and without an error, when the token is cancelled.
+struct ShowNewRegionUnlocked : std::function<Async::Task<>(const MissionRegionRef&, Async::CancellationToken)> {
     using function::function;
 };
 
@@ -53,7 +54,8 @@ public:
     virtual void SetEnabled(bool enabled) = 0;
 };
 
-/// Waits for a moment with no match, dialog or story, and remembers the last celebrated region in the preferences.
+/// Waits for a moment with no match, dialog or story, and remembers the last celebrated region in the preferences once
+/// the player has closed its fanfare.
 class NewRegionUnlockedHandler final : public WithCompositeDisposable, public INewRegionUnlockedHandler {
 public:
     NewRegionUnlockedHandler(MetaPtr meta, const UIModelPtr& uiModel, const std::shared_ptr<IRootViewModel>& root,
@@ -65,11 +67,16 @@ public:
 
 private:
     void CelebrateNextRegion();
+    Async::Task<> Celebrate(const MissionRegionRef& region);
 
     MetaPtr _meta;
     ShowNewRegionUnlocked _showFanfare;
     std::shared_ptr<ILocalClientPrefs> _prefs;
     Rx::Property<bool> _enabled{false};
+    /// After a fanfare, the next region may be celebrated at once.
+    Rx::Subject<> _celebrated;
+    bool _isCelebrating = false;
+    Async::CancellationToken _lifetime = Async::TokenOf(*this);
 };
 
 }  // namespace Qev::Qaz::UI::Meta

@@ -14,9 +14,9 @@ namespace {
 
 using namespace Vyx::DI;
 
-void Celebrate(const WeakScope& scope, const MissionRegionRef& region) {
+Async::Task<> Celebrate(const WeakScope& scope, const MissionRegionRef& region, Async::CancellationToken token) {
     const float tapDelay = Base::Deref(scope->Resolve<IMetaModel>()->configRef().gameplayConfig).tapToContinueDelay;
-    OpenDialog<NewRegionUnlockedViewModel, IItemViewModelFactory>(scope, {}, region, tapDelay).Forget();
+    return OpenDialog<NewRegionUnlockedViewModel, IItemViewModelFactory>(scope, std::move(token), region, tapDelay);
 }
 
 /// Each return to the Home tab asks for the last mission won.

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "base/errors.h"
+#include "engine/input/screen.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 
 namespace Vyx::RxMvvm {
@@ -42,27 +44,126 @@ Rect SpaceBeside(Side side, const Rect& layer, const Rect& origin) {
     return Rect::FromMinMax(min, max);
 }
 
+/// The part of the layer that lies in the screen's safe area.
+Rect SafePartOf(const RectTransform& layer) {
+    const Rect whole = CalculateRelativeRect(layer, layer);
+    const Rect safe = Engine::Screen::safeArea();
+    const Engine::Camera* camera = Engine::RectUtility::CameraOf(layer);
+    const auto lower = Engine::RectUtility::ScreenToLocalPoint(layer, safe.min(), camera);
+    const auto upper = Engine::RectUtility::ScreenToLocalPoint(layer, safe.max(), camera);
+    if (!lower || !upper) return whole;
+    const Vector2 corner = layer.rect().min();
+    return Rect::Intersection(
+        whole, Rect::FromMinMax(Vector2::Min(*lower, *upper) - corner, Vector2::Max(*lower, *upper) - corner));
+}
+
+/// Whether the object is drawn at all: it is active and no canvas group above it has faded it out.
+bool IsSeen(const Engine::Component& component) {
+    if (!component.isActiveAndEnabled()) return false;
+    float opacity = 1;
+    for (const Engine::CanvasGroup* group : component.GetComponentsInParent<Engine::CanvasGroup>()) {
+        if (group->enabled()) opacity *= group->alpha();
+    }
+    return opacity > .01f;
+}
+
+/// A button that a tooltip keeps off, in the layer.
+struct Obstacle {
+    Rect place;
+    /// One of a list that the origin is an item of, which a tooltip may cover where nothing else is left.
+    bool isNeighbour = false;
+    bool operator==(const Obstacle&) const = default;
+};
+
+/// The buttons drawn on the origin's canvas, other than the origin's own, as far as they are seen.
+std::vector<Obstacle> ButtonsBeside(const RectTransform& origin, const RectTransform& layer) {
+    const auto* canvas = origin.GetComponentInParent<Engine::Canvas>();
+    if (!canvas) return {};
+    const Engine::Transform* list = origin.parent();
+    std::vector<Obstacle> buttons;
+    for (const Engine::Button* button : canvas->rootCanvas().GetComponentsInChildren<Engine::Button>()) {
+        const RectTransform& place = button->transform();
+        if (place.IsChildOf(origin) || origin.IsChildOf(place) || !IsSeen(*button)) continue;
+        Rect seen = CalculateRelativeRect(place, layer);
+        for (const Engine::RectMask* mask : button->GetComponentsInParent<Engine::RectMask>()) {
+            if (mask->enabled()) seen = Rect::Intersection(seen, CalculateRelativeRect(mask->transform(), layer));
+        }
+        if (seen.width > 0 && seen.height > 0) buttons.push_back({seen, list && place.IsChildOf(*list)});
+    }
+    return buttons;
+}
+
+/// How strictly a tooltip keeps off the buttons: the first of these that leaves it a place is taken.
+enum class Keeping { OffAll, OffAllButNeighbours, OffNone };
+
+bool IsClearOf(const Rect& tooltip, const std::vector<Obstacle>& buttons, Keeping keeping) {
+    constexpr float touch = 1;
+    return std::ranges::none_of(buttons, [&](const Obstacle& button) {
+        if (keeping == Keeping::OffNone || (button.isNeighbour && keeping == Keeping::OffAllButNeighbours)) {
+            return false;
+        }
+        const Rect common = Rect::Intersection(tooltip, button.place);
+        return common.width > touch && common.height > touch;
+    });
+}
+
 /// One tooltip's placement, which is worked out again whenever what it depends on has changed.
 struct Placement {
     struct Measurement {
         Rect layer;
         Rect origin;
         Vector2 tooltipSize;
+        std::vector<Obstacle> buttons;
         bool operator==(const Measurement&) const = default;
     };
 
     void operator()() {
         if (!layer || !tooltip || !origin) return;
-        const Measurement now{CalculateRelativeRect(*layer, *layer), CalculateRelativeRect(*origin, *layer),
-                              CalculateRelativeRect(*tooltip, *layer).size()};
-        if (std::exchange(last, now) == now) return;
+        Measurement now{SafePartOf(*layer), CalculateRelativeRect(*origin, *layer),
+                        CalculateRelativeRect(*tooltip, *layer).size(), ButtonsBeside(*origin, *layer)};
+        if (last == now) return;
+        last = std::move(now);
         auto* decoration = tooltip->GetComponent<TooltipLayout>();
-        for (const Side side : sides) {
-            const Vector2 offset = decoration ? decoration->CalculateRelativePositionOffset(side) : Vector2();
-            const auto corner = TryLayoutTooltip(side, now.layer, now.origin, now.tooltipSize, offset);
-            if (corner) return MoveTo(*corner, side, decoration);
+        for (const Keeping keeping : {Keeping::OffAll, Keeping::OffAllButNeighbours, Keeping::OffNone}) {
+            for (const Side side : sides) {
+                const auto corner = Try(side, *last, decoration, keeping);
+                if (corner) return MoveTo(*corner, side, decoration);
+            }
         }
         if (onFailed) onFailed();
+    }
+
+    /// Where the tooltip goes on that side, if it fits there. Kept off the buttons, it takes the place nearest to the
+    /// first choice from which it still points at the origin.
+    static std::optional<Vector2> Try(Side side, const Measurement& now, const TooltipLayout* decoration,
+                                      Keeping keeping) {
+        const Vector2 offset = decoration ? decoration->CalculateRelativePositionOffset(side) : Vector2();
+        const auto first = TryLayoutTooltip(side, now.layer, now.origin, now.tooltipSize, offset);
+        const auto isClear = [&](Vector2 corner) {
+            return IsClearOf({corner.x, corner.y, now.tooltipSize.x, now.tooltipSize.y}, now.buttons, keeping);
+        };
+        if (!first || isClear(*first)) return first;
+        // Along the edge that faces the origin: x above or below it, y beside it.
+        const int along = DirectionOf(side).y != 0 ? 0 : 1;
+        const Vector2 reach = decoration ? decoration->ReachAlongEdge(side) : Vector2();
+        const Rect space = SpaceBeside(side, now.layer, now.origin);
+        const float size = now.tooltipSize[along];
+        const float target = now.origin.center()[along];
+        const float lowest = std::max(space.min()[along], target - size + reach.y);
+        const float highest = std::min(space.max()[along] - size, target - reach.x);
+        std::optional<Vector2> best;
+        for (const Obstacle& button : now.buttons) {
+            for (const float start : {button.place.min()[along] - size, button.place.max()[along]}) {
+                if (start < lowest || start > highest) continue;
+                Vector2 corner = *first;
+                corner[along] = start;
+                if (!isClear(corner)) continue;
+                if (!best || std::abs(start - (*first)[along]) < std::abs((*best)[along] - (*first)[along])) {
+                    best = corner;
+                }
+            }
+        }
+        return best;
     }
 
     // The decoration may change the tooltip's size, which moves its corner again.
@@ -132,6 +233,10 @@ RectTransform& ArrowTooltipLayout::ArrowFor(Side side) const {
 
 Vector2 ArrowTooltipLayout::CalculateRelativePositionOffset(Side side) const {
     return DirectionOf(side) * ArrowFor(side).rect().size();
+}
+
+Vector2 ArrowTooltipLayout::ReachAlongEdge(Side side) const {
+    return DirectionOf(side).y != 0 ? Vector2{paddingLeft, paddingRight} : Vector2{paddingBottom, paddingTop};
 }
 
 void ArrowTooltipLayout::Layout(Side side, const Rect& relativeOriginRect) {

@@ -32,6 +32,8 @@ class TooltipLayout : public Engine::Component {
 public:
     /// How far the tooltip keeps away from the origin.
     virtual Engine::Vector2 CalculateRelativePositionOffset(TooltipRelativeSide side) const = 0;
+    /// How far from its lower and its upper end the tooltip's edge on that side can point at the origin.
+    virtual Engine::Vector2 ReachAlongEdge(TooltipRelativeSide) const { return {}; }
     virtual void Layout(TooltipRelativeSide side, const Engine::Rect& relativeOriginRect) = 0;
 };
 
@@ -47,13 +49,18 @@ public:
     Engine::Handle<Engine::RectTransform> content;
 
     Engine::Vector2 CalculateRelativePositionOffset(TooltipRelativeSide side) const override;
+    Engine::Vector2 ReachAlongEdge(TooltipRelativeSide side) const override;
     void Layout(TooltipRelativeSide side, const Engine::Rect& relativeOriginRect) override;
 
 private:
     Engine::RectTransform& ArrowFor(TooltipRelativeSide side) const;
 };
 
-/// Keeps a tooltip on the first of the sides where it fits into the layer, now and after each frame's late update.
+/// Keeps a tooltip on the first of the sides where it fits into the part of the layer that lies in the screen's safe
+/// area, clear of the buttons that are drawn on the origin's canvas, now and after each frame's late update. Beside a
+/// button the tooltip slides along the origin as far as it can still point at it. Where no side leaves the buttons
+/// clear, it may cover those of the list that the origin is an item of, and where that leaves no place either, it
+/// takes the first side where it fits.
 Base::Disposable LayoutTooltipAtOrigin(Engine::RectTransform& layer, Engine::RectTransform& tooltip,
                                        Engine::RectTransform& origin, ITypedBinder::Sides supportedDirections,
                                        std::function<void()> onLayoutFailed);

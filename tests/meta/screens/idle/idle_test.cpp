@@ -38,7 +38,7 @@ TEST_F(IdleRewards, AreOfferedByTheHomeButtonAndPaidOnce) {
 
 TEST_F(IdleRewards, NothingCanBeCollectedWhileThereIsNothing) {
     Open();
-    Resolve<ShowAfkRewards>()({});
+    Resolve<ShowAfkRewards>()({}).Forget();
     Settle();
     app.Tap("Collect");
     Settle();

@@ -1,10 +1,10 @@
-#include "services/sandbox/coin_flight.h"
+#include "match/hud/sandbox/coin_flight.h"
 
 #include "base/errors.h"
 #include "content/records/records.h"
 #include "engine/scene/transform.h"
 #include "match/hud/elements/event_flights.h"
-#include "services/sandbox/placeholders.h"
+#include "match/hud/sandbox/placeholders.h"
 #include "support/driver/app_driver.h"
 
 namespace Qev::Qaz::Sandbox {

@@ -1,5 +1,5 @@
 #include "engine/app/main_loop.h"
-#include "services/sandbox/coin_flight.h"
+#include "match/hud/sandbox/coin_flight.h"
 
 int main(int argc, char** argv) {
     return Engine::RunApplication(argc, argv, [] {

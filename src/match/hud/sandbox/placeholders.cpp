@@ -1,4 +1,4 @@
-#include "services/sandbox/placeholders.h"
+#include "match/hud/sandbox/placeholders.h"
 
 #include "base/errors.h"
 #include "engine/scene/transform.h"

@@ -1,4 +1,4 @@
-#include "services/sandbox/coin_flight.h"
+#include "match/hud/sandbox/coin_flight.h"
 
 #include "base/random.h"
 #include "base/reflection/describe.h"
@@ -8,7 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "match/hud/elements/event_flights.h"
 #include "match/hud/registration.h"
-#include "services/sandbox/placeholders.h"
+#include "match/hud/sandbox/placeholders.h"
 #include "ui/mvvm/typed_binder.h"
 
 namespace Qev::Qaz::Sandbox {

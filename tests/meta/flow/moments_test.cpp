@@ -1,0 +1,282 @@
+#include "backend/offline/offline_save_storage.h"
+#include "content/records/records.h"
+#include "engine/device/application.h"
+#include "foundation/json/json.h"
+#include "foundation/preferences/local_client_persistent_settings.h"
+#include "foundation/preferences/local_client_prefs.h"
+#include "meta/flow/road.h"
+#include "rules/play_rules.h"
+
+#include <csignal>
+
+namespace Qev::Qaz::Meta {
+namespace {
+
+using namespace std::chrono_literals;
+using Jub::Meta::Protocol::OfflineSaveStorage;
+using Testing::AppDriver;
+using namespace Vyx::Portable::Reference;
+
+/// The ways in which the program ends without the player having closed what it shows.
+enum class Ending { CloseButton, Terminate, Interrupt, Kill };
+
+constexpr Ending Endings[] = {Ending::CloseButton, Ending::Terminate, Ending::Interrupt, Ending::Kill};
+
+const char* NameOf(Ending ending) {
+    switch (ending) {
+        case Ending::CloseButton: return "the window's close button";
+        case Ending::Terminate: return "SIGTERM";
+        case Ending::Interrupt: return "SIGINT";
+        case Ending::Kill: return "SIGKILL";
+    }
+    return "";
+}
+
+/// The moments that the game shows once, and what becomes of them when the program ends before the player has seen
+/// them to their end.
+class Moments : public RoadTest {
+protected:
+    void End(Ending ending) {
+        switch (ending) {
+            case Ending::CloseButton:
+                app->PressCloseButton();
+                ASSERT_TRUE(Engine::Application::isQuitRequested()) << "the menu's close button does not ask";
+                return Quit();
+            case Ending::Terminate: return Terminate(SIGTERM);
+            case Ending::Interrupt: return Terminate(SIGINT);
+            case Ending::Kill: return Kill();
+        }
+    }
+
+    /// A player past every lesson, with every story told but those named, and the first shops finished.
+    void OpenMenuWith(const std::vector<std::pair<const char*, int>>& winsByRegion,
+                      const std::vector<std::string>& untold, int celebratedRegion = 0) {
+        OpenMenu();
+        const auto rules = Resolve<Portable::IPlayRules>();
+        for (const auto& [id, wins] : winsByRegion) {
+            const auto& region = meta().reference().Get<MissionRegionRef>(id);
+            for (int won = rules->missions().GetWinsCountInRegion(region); won < wins; ++won) {
+                rules->missions().GiveMissionRewards(rules->missions().GetNextMission(region));
+                rules->gameState().regions.Set(region.id, won + 1);
+            }
+        }
+        auto& finished = rules->gameState().dialogs.finished;
+        finished.clear();
+        for (const DialogRef* story : meta().reference().GetAll<DialogRef>()) {
+            if (!std::ranges::count(untold, story->id.ToString())) finished.push_back(story->id);
+        }
+        OfflineSaveStorage(Resolve<JSON::IJSON>()).Save(rules->gameState());
+        Resolve<ILocalClientPrefs>()->SetInt("last_shown_region", celebratedRegion);
+        Open();
+        app->WaitFor("LandingScreen");
+    }
+
+    int64_t Saved(const char* currency) const {
+        return OfflineSaveStorage(Resolve<JSON::IJSON>()).Load()->persistent.At(currency).count;
+    }
+
+    /// Taps a story to its end.
+    void ReadStory() {
+        for (int taps = 0; taps < 10 && app->IsShown("StoryDialog"); ++taps) {
+            app->Tap("StoryDialog");
+            app->Advance(1s);
+        }
+        ASSERT_FALSE(app->IsShown("StoryDialog"));
+    }
+
+    static int OpenDialogs(const std::shared_ptr<UI::IRootViewModel>& root) {
+        return root->foregroundDialogs()->Count() + root->backgroundDialogs()->Count();
+    }
+};
+
+const std::vector<std::pair<const char*, int>> AtTheLastBazaarDay = {{"bakery", 12}, {"harbour", 12}, {"bazaar", 12}};
+
+TEST_F(Moments, AStoryCutShortIsToldAgainAtTheNextStartAndPaysOnceWhenRead) {
+    for (const Ending ending : Endings) {
+        SCOPED_TRACE(NameOf(ending));
+        OpenMenuWith(AtTheLastBazaarDay, {"story_finale"}, 2);
+        const int64_t gems = Saved("gems");
+        app->WaitFor("StoryDialog");
+        Settle();
+        EXPECT_EQ(app->TextOf("StoryDialog/Stage/Frame/Line"),
+                  "By royal decree, Tillhouse is the finest shop in three lands.");
+        End(ending);
+
+        Open();
+        app->WaitFor("StoryDialog");
+        EXPECT_EQ(Saved("gems"), gems) << "not paid for what was not read";
+        ReadStory();
+        EXPECT_EQ(Saved("gems"), gems + 50);
+
+        Open();
+        app->WaitFor("LandingScreen");
+        Settle();
+        app->Advance(2s);
+        EXPECT_FALSE(app->IsShown("StoryDialog"));
+        EXPECT_EQ(Saved("gems"), gems + 50);
+    }
+}
+
+TEST_F(Moments, AStoryDueWhenTheProgramEndsIsToldAtTheNextStart) {
+    for (const Ending ending : Endings) {
+        SCOPED_TRACE(NameOf(ending));
+        OpenMenuWith(AtTheLastBazaarDay, {"story_finale"}, 2);
+        ASSERT_FALSE(app->IsShown("StoryDialog")) << "it waits a moment before it opens";
+        End(ending);
+        Open();
+        app->WaitFor("StoryDialog");
+        ReadStory();
+    }
+}
+
+TEST_F(Moments, ANewShopsFanfareCutShortComesAgainAtTheNextVisitHome) {
+    for (const Ending ending : Endings) {
+        SCOPED_TRACE(NameOf(ending));
+        OpenMenuWith({{"bakery", 12}, {"harbour", 0}}, {});
+        app->WaitFor("NewRegionUnlocked");
+        End(ending);
+
+        Open();
+        app->WaitFor("NewRegionUnlocked");
+        EXPECT_EQ(app->TextOf("NewRegionUnlocked/Frame/Body/Region"), "Saltlantern Harbour");
+        app->Tap("NewRegionUnlocked/Skip");
+        app->WaitFor("NewRegionUnlocked/Continue", 5s);
+        app->Advance(1500ms);
+        app->Tap("NewRegionUnlocked/Continue");
+        Settle();
+        ASSERT_FALSE(app->IsShown("NewRegionUnlocked"));
+
+        Open();
+        app->WaitFor("LandingScreen");
+        app->Advance(3s);
+        EXPECT_FALSE(app->IsShown("NewRegionUnlocked")) << "celebrated once";
+    }
+}
+
+// A game closed on the win's Continue screen, right after the day that opens the harbour, leaves its introduction
+// pending: the next start shows it at home, before the first day there.
+TEST_F(Moments, ANewShopWonJustBeforeTheGameClosedIsIntroducedAtTheNextVisitHome) {
+    OpenMenuWith({{"bakery", 11}}, {});
+    ClearDialogs();
+    app->Tap("HomeTab");
+    app->WaitFor("MissionInfo");
+    Settle();
+    app->Tap("StartPlace/Start");
+    AwaitBoard();
+    while (app->AdvanceUntil([] { return AppDriver::IsShown("TapHint"); }, 3s)) {
+        app->Tap("TapHint");
+        Settle();
+    }
+    match()->Resolve<Game::Simulation::IGameplayCheats>()->WinRace();
+    app->WaitFor("MissionWinDialog/Frame/Body/Continue", 60s);
+    ASSERT_TRUE(meta().missions().IsUnlocked(meta().reference().Get<MissionRegionRef>("harbour")));
+    End(Ending::CloseButton);
+
+    Open();
+    app->WaitFor("LandingScreen");
+    ASSERT_TRUE(app->AdvanceUntil(
+        [&] {
+            if (app->IsShown("StoryDialog")) app->Tap("StoryDialog");
+            return app->IsShown("NewRegionUnlocked");
+        },
+        20s));
+    EXPECT_EQ(app->TextOf("NewRegionUnlocked/Frame/Body/Region"), "Saltlantern Harbour");
+}
+
+TEST_F(Moments, ALessonsClosingDialogCutShortComesAgainAndFinishesTheLessonWhenRead) {
+    const auto& step = [this]() -> const TutorialMetaStepRef& {
+        return Base::Deref(meta().tutorial().configRef().switchRegionStep);
+    };
+    for (const Ending ending : Endings) {
+        SCOPED_TRACE(NameOf(ending));
+        OpenMenuWith({{"bakery", 12}, {"harbour", 0}}, {}, 1);
+        {
+            OfflineSaveStorage storage(Resolve<JSON::IJSON>());
+            const auto state = storage.Load();
+            std::erase(state->tutorial.finishedTutorials, step().id);
+            storage.Save(*state);
+        }
+        for (int start = 0; start < 2; ++start) {
+            Open();
+            app->WaitFor("LandingScreen");
+            Settle();
+            app->WaitFor("OpenMap");
+            Settle();
+            app->Tap("Highlight");
+            Settle();
+
+            app->WaitFor("SelectRegion");
+            Settle();
+            app->Tap("Hand");
+            app->WaitFor("StoryDialog");
+            ASSERT_FALSE(meta().tutorial().HasFinishedMetaStep(step()));
+            if (start == 0) End(ending);
+        }
+        ReadStory();
+        EXPECT_TRUE(meta().tutorial().HasFinishedMetaStep(step()));
+    }
+}
+
+TEST_F(Moments, AnUnfinishedDaysNoticeCutShortIsToldAgain) {
+    for (const Ending ending : {Ending::CloseButton, Ending::Terminate, Ending::Kill}) {
+        SCOPED_TRACE(NameOf(ending));
+        OpenMenu();
+        Resolve<LocalClientPersistentSettings>()->SetUnfinishedDay("bakery_01");
+        Open();
+        app->WaitFor("GenericDialog");
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), "An unfinished day");
+        End(ending);
+
+        Open();
+        app->WaitFor("GenericDialog");
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), "An unfinished day");
+        app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonText");
+        Settle();
+        Open();
+        app->WaitFor("LandingScreen");
+        Settle();
+        EXPECT_FALSE(app->IsShown("GenericDialog")) << "told once it was read";
+    }
+}
+
+// The welcome, the unfinished day and a story all fall due at one start: they come one after the other.
+TEST_F(Moments, TheStartsDialogsComeOneAtATime) {
+    OpenMenuWith(AtTheLastBazaarDay, {"story_finale"}, 2);
+    Quit();
+    {
+        Launch();
+        WaitForMeta();
+        const auto settings = Resolve<LocalClientPersistentSettings>();
+        const Base::DateTime left = Base::UtcNow() - Base::TimeSpan::FromHours(5);
+        OfflineSaveStorage storage(Resolve<JSON::IJSON>());
+        const auto state = storage.Load();
+        state->lastAfkRewardsConsumeTime = left;
+        state->persistent.Set("idle_coins", {0, left});
+        storage.Save(*state);
+        settings->SetWelcomedBackAt(left);
+        settings->SetUnfinishedDay("bazaar_12");
+    }
+    Open();
+    const auto root = rootScope().Resolve<UI::IRootViewModel>();
+    std::vector<std::string> seen;
+    const auto note = [&](const char* dialog) {
+        if (app->IsShown(dialog) && (seen.empty() || seen.back() != dialog)) seen.push_back(dialog);
+    };
+    int most = 0;
+    for (int frame = 0; frame < 1200 && seen.size() < 3; ++frame) {
+        app->Frames();
+        most = std::max(most, OpenDialogs(root));
+        for (const char* dialog : {"GenericDialog", "AfkRewardsDialog", "StoryDialog"}) note(dialog);
+        if (frame % 60 != 59) continue;
+        // The player reads each for a second, and closes it.
+        if (app->IsShown("GenericDialog")) app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonText");
+        if (app->IsShown("AfkRewardsDialog")) app->Tap("AfkRewardsDialog/Frame/Close");
+    }
+    EXPECT_EQ(most, 1);
+    EXPECT_THAT(seen, testing::ElementsAre("GenericDialog", "AfkRewardsDialog", "StoryDialog"));
+    ReadStory();
+    EXPECT_EQ(OpenDialogs(root), 0);
+}
+
+}  // namespace
+}  // namespace Qev::Qaz::Meta
