@@ -2,6 +2,11 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
+#include <compare>
+#include <cstdlib>
+#include <functional>
+
 #include "base/errors.h"
 
 namespace Base {
@@ -113,6 +118,12 @@ bool IsStackedMark(char32_t codePoint) {
     return category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_ME;
 }
 
+bool IsWordCharacter(char32_t codePoint) {
+    const auto category = CategoryOf(codePoint);
+    return IsLetter(codePoint) || category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_ND ||
+           category == UTF8PROC_CATEGORY_PC;
+}
+
 bool IsBlank(std::string_view text) { return TrimStart(text).empty(); }
 
 std::string Trim(std::string_view text) { return TrimEnd(TrimStart(text)); }
@@ -151,6 +162,48 @@ std::string ToLower(std::string_view text) { return MapCase(text, utf8proc_tolow
 std::string ToUpper(std::string_view text) {
     // The sharp s stays: its capital form is missing from most fonts.
     return MapCase(text, [](int32_t codePoint) { return codePoint == 0xDF ? codePoint : utf8proc_toupper(codePoint); });
+}
+
+namespace {
+
+/// The code points of `text` mapped by utf8proc with `options`; text that is not UTF-8 is taken as it is.
+std::u32string Mapped(std::string_view text, int options) {
+    utf8proc_uint8_t* mapped = nullptr;
+    const utf8proc_ssize_t length =
+        utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()), static_cast<utf8proc_ssize_t>(text.size()),
+                     &mapped, static_cast<utf8proc_option_t>(options));
+    if (length < 0) return ToCodePoints(text);
+    std::u32string codePoints = ToCodePoints(std::string_view(reinterpret_cast<const char*>(mapped), length));
+    std::free(mapped);
+    return codePoints;
+}
+
+/// Spaces, punctuation and symbols, then digits, then letters and everything else, each group by code point.
+std::pair<int, char32_t> LetterWeight(char32_t codePoint) {
+    const utf8proc_category_t category = CategoryOf(codePoint);
+    if (category >= UTF8PROC_CATEGORY_PC && category <= UTF8PROC_CATEGORY_ZP) return {0, codePoint};
+    if (category == UTF8PROC_CATEGORY_ND) return {1, codePoint};
+    return {2, codePoint};
+}
+
+std::pair<int, char32_t> CaseWeight(char32_t codePoint) { return {IsUpper(codePoint) ? 1 : 0, codePoint}; }
+
+template <class Weight>
+int CompareBy(const std::u32string& left, const std::u32string& right, Weight weight) {
+    const auto order =
+        std::lexicographical_compare_three_way(left.begin(), left.end(), right.begin(), right.end(),
+                                               [&](char32_t a, char32_t b) { return weight(a) <=> weight(b); });
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int CompareInvariant(std::string_view left, std::string_view right) {
+    constexpr int Letters = UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT | UTF8PROC_CASEFOLD | UTF8PROC_STRIPMARK;
+    if (const int order = CompareBy(Mapped(left, Letters), Mapped(right, Letters), LetterWeight)) return order;
+    constexpr int Accents = UTF8PROC_DECOMPOSE | UTF8PROC_CASEFOLD;
+    if (const int order = CompareBy(Mapped(left, Accents), Mapped(right, Accents), std::identity())) return order;
+    return CompareBy(Mapped(left, UTF8PROC_DECOMPOSE), Mapped(right, UTF8PROC_DECOMPOSE), CaseWeight);
 }
 
 bool EqualsIgnoreCase(std::string_view left, std::string_view right) { return ToUpper(left) == ToUpper(right); }

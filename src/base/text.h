@@ -28,6 +28,9 @@ bool IsLetter(char32_t codePoint);
 bool IsUpper(char32_t codePoint);
 /// A mark that is drawn on the character before it, taking no room of its own.
 bool IsStackedMark(char32_t codePoint);
+/// What a regular expression's word takes: letters, combining marks that take no space of their own, decimal digits
+/// and connector punctuation such as "_".
+bool IsWordCharacter(char32_t codePoint);
 inline bool IsLetterOrDigit(char32_t codePoint) { return IsLetter(codePoint) || IsDigit(codePoint); }
 
 /// True for an empty text and for one of white space only.
@@ -46,6 +49,10 @@ std::string TrimEnd(std::string_view text, std::string_view characters);
 std::string ToLower(std::string_view text);
 std::string ToUpper(std::string_view text);
 bool EqualsIgnoreCase(std::string_view left, std::string_view right);
+/// Orders texts as a reader does, in no particular language: by letters first, whatever their case and accents (with
+/// spaces and punctuation before digits, and digits before letters), then by accents, then lower case before upper.
+/// Texts that differ only in how their characters are composed are equal. Negative, zero or positive.
+int CompareInvariant(std::string_view left, std::string_view right);
 bool ContainsIgnoreCase(std::string_view text, std::string_view part);
 inline bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 

@@ -22,6 +22,8 @@
 namespace Qev::Qaz::Portable {
 namespace {
 
+int SlotOf(const std::shared_ptr<QuestSlotState>& slot) { return slot->slotIndex; }
+
 /// Gathers the changes of one check, each named after the part of the state it is in.
 class Mending {
 public:
@@ -57,6 +59,26 @@ public:
         });
         if (repeats > 0)
             notes.push_back(Base::Format("{0} came {1} times more than once, and is kept once", where, repeats));
+    }
+
+    /// The rules and the server name a daily quest by its place in the list, and the screens by its slot, so each slot
+    /// of the configuration holds one quest at its own place.
+    void FitDailySlots(QuestSlots& slots, int count) {
+        std::set<int> seen;
+        std::erase_if(slots, [&](const std::shared_ptr<QuestSlotState>& slot) {
+            if (slot->slotIndex < 0 || slot->slotIndex >= count) {
+                notes.push_back(Base::Format("The daily quest {0} was in slot {1}, of {2} slots, and is dropped",
+                                             slot->questId.ToString(), slot->slotIndex, count));
+                return true;
+            }
+            if (seen.insert(slot->slotIndex).second) return false;
+            notes.push_back(Base::Format("The daily quest {0} was in slot {1} after another, and is dropped",
+                                         slot->questId.ToString(), slot->slotIndex));
+            return true;
+        });
+        if (std::ranges::is_sorted(slots, {}, SlotOf)) return;
+        notes.push_back("The daily quests were out of the order of their slots, and are put in it");
+        std::ranges::stable_sort(slots, {}, SlotOf);
     }
 
     template <class Number>
@@ -186,11 +208,7 @@ void MendCounts(GameState& state, const IReference& reference, Mending& mending)
     mending.Bound(state.totalTimeInGame, Check::MaxAmount, "The time in the game");
     // The rules fill the slots that the configuration counts, and track every quest that the state holds.
     const DailyQuestsConfigRef* daily = configs.empty() ? nullptr : configs.front()->dailyQuestsConfigRef;
-    if (QuestSlots& quests = state.quests.activeQuests; daily && std::ssize(quests) > std::max(daily->count, 0)) {
-        mending.notes.push_back(Base::Format("The daily quests were {0}, for {1} slots, and the rest are dropped",
-                                             quests.size(), daily->count));
-        quests.resize(static_cast<size_t>(std::max(daily->count, 0)));
-    }
+    if (daily) mending.FitDailySlots(state.quests.activeQuests, std::max(daily->count, 0));
     for (const auto& slot : state.quests.activeQuests) {
         mending.Bound(slot->questProgress, Check::MaxAmount, "The progress of " + slot->questId.ToString());
     }
@@ -202,7 +220,9 @@ void MendCounts(GameState& state, const IReference& reference, Mending& mending)
 /// Gathers the times of one state that lie after now.
 class TimeMending {
 public:
-    TimeMending(Base::DateTime now, Base::DateTime lastRequest) : _now(now), _lastRequest(lastRequest) {}
+    TimeMending(Base::DateTime now, Base::DateTime lastRequest) : _now(now), _lastRequest(lastRequest) {
+        SavedStateCheck::RequireReach(now);
+    }
 
     std::vector<std::string> notes;
 
@@ -212,13 +232,21 @@ public:
         time = _now.WithKind(time.kind());
     }
 
-    /// Keeps what was left when the state was saved.
+    /// Keeps what was left when the state was saved. What is still to come was set by a rule that counted from a now,
+    /// and no rule counts that far.
     void Future(Base::DateTime& time, std::string_view what) {
-        if (time <= _now || _lastRequest <= _now) return;
-        const Base::DateTime moved = _now + std::max(time - _lastRequest, Base::TimeSpan());
-        if (moved >= time) return;
-        notes.push_back(Base::Format("{0} was {1:o}, and is now {2:o}, as the clock went back", what, time, moved));
-        time = moved.WithKind(time.kind());
+        if (time > _now && _lastRequest > _now) {
+            const Base::DateTime moved = _now + std::max(time - _lastRequest, Base::TimeSpan());
+            if (moved < time) {
+                notes.push_back(
+                    Base::Format("{0} was {1:o}, and is now {2:o}, as the clock went back", what, time, moved));
+                time = moved.WithKind(time.kind());
+            }
+        }
+        if (time > _now && time - _now > SavedStateCheck::Reach) {
+            throw UnreachableTimeException(
+                Base::Format("{0} is {1:o}, further ahead of {2:o} than any rule counts", what, time, _now));
+        }
     }
 
     /// A window is entered once its start has come, so one that starts after now was entered by a clock ahead. The
@@ -264,6 +292,11 @@ void BringBackTimesOf(GameState& state, TimeMending& times) {
 }
 
 }  // namespace
+
+void SavedStateCheck::RequireReach(Base::DateTime now) {
+    if (now.ticks() < Reach.ticks() || now.ticks() > Base::DateTime::MaxTicks - Reach.ticks())
+        throw UnreachableTimeException(Base::Format("The time now is {0:o}, too near an end of the calendar", now));
+}
 
 std::vector<std::string> SavedStateCheck::BringTimesBack(GameState& state, Base::DateTime now) {
     // Measured before the last request itself is brought back.

@@ -3,10 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
 #include "base/time.h"
 #include "rules/rules_fwd.h"
 
 namespace Qev::Qaz::Portable {
+
+/// A state holds a time that no rule can count from, such as a clock at the end of the calendar: the game cannot be
+/// played with it. The message names the time.
+BASE_DECLARE_EXCEPTION(UnreachableTimeException, Base::InvalidDataException,
+                       "A time of the game lies beyond what the game can count.");
 
 /// Makes a state read from a file, or sent by a server, fit the content it is played with. A file may come from an
 /// older content, or may have been changed on the disk, a server may be wrong, and the rules trust every id and count
@@ -24,10 +30,19 @@ public:
     /// The same for a nickname alone, as another player's profile holds it.
     static std::vector<std::string> MendNickname(std::string& nickname);
 
+    /// No rule counts this far ahead of now, nor back from it; the calendar must leave the rules this much room.
+    static constexpr Base::TimeSpan Reach{100 * 365 * Base::TimeSpan::TicksPerDay};
+
+    /// Throws `UnreachableTimeException` when the clock stands so near an end of the calendar that the rules have no
+    /// room to count in. That is the clock's fault, and no state's.
+    static void RequireReach(Base::DateTime now);
+
     /// Brings each time that the state records of the past, and lies after `now`, back to `now`: the clock it was
     /// written by ran ahead, and the timers that count from it would wait for that clock. What was still to come when
     /// the state was saved, such as the end of unlimited lives, keeps what was left of it then. So nothing is paid
     /// for time that has not passed. Returns one line for the log for each change.
+    ///
+    /// Throws `UnreachableTimeException` for a `now`, or a time still to come, that lies out of the rules' reach.
     static std::vector<std::string> BringTimesBack(GameState& state, Base::DateTime now);
 };
 

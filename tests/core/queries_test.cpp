@@ -50,6 +50,33 @@ TEST(Query, OutlivesItsMakerSeesLaterChangesAndSortsStably) {
     EXPECT_THAT(query.ToList(), ElementsAre("pie!", "bun!", "tart!", "loaf!"));
 }
 
+Queries::IQueryEnumerable<int> EvenOnesOfALocalList() {
+    std::vector<int> numbers{1, 2, 3, 4, 6};
+    return QueryWrapper::Wrap(numbers).Where([](int number) { return number % 2 == 0; });
+}
+
+// The walk comes after the function that made the query has returned, and its list with it.
+TEST(Query, KeepsAListGivenByNameAliveAfterItsScopeHasEnded) {
+    const auto evens = EvenOnesOfALocalList();
+    const auto names = [] {
+        std::vector<std::string> local{"tart", "bun"};
+        return QueryWrapper::Wrap(local);
+    }();
+    EXPECT_EQ(evens.Count(), 3);
+    EXPECT_EQ(names.Count(), 2);
+    EXPECT_THAT(names.ToList(), ElementsAre("tart", "bun"));
+}
+
+TEST(Query, OrdersTextKeysAsAReaderDoesAndEqualOnesAsTheyCame) {
+    const std::string composed = "\u00E9clair", decomposed = "e\u0301clair";
+    const auto words =
+        Of<std::string>({"banana", "Apple", composed, "apple", "_tag", "2", "10", "Zebra", "eclair", decomposed});
+    EXPECT_THAT(words.OrderBy(itself).ToList(),
+                ElementsAre("_tag", "10", "2", "apple", "Apple", "banana", "eclair", composed, decomposed, "Zebra"));
+    EXPECT_THAT(Generic::Collections::Sort(std::vector<std::string>{"b", "B", "a"}).ToList(),
+                ElementsAre("a", "b", "B"));
+}
+
 TEST(Query, FailsWithTheStatedMessages) {
     const auto none = QueryWrapper::Empty<int>();
     EXPECT_THAT([&] { none.Last(); }, Refuses("Sequence contains no elements"));
@@ -68,8 +95,8 @@ TEST(Query, FailsWithTheStatedMessages) {
 }
 
 TEST(Query, ChangingTheSourceDuringAWalkThrows) {
-    std::vector list{1, 2};
-    EXPECT_THROW(QueryWrapper::Wrap(list).ForEach([&](int item) { list.push_back(item); }),
+    const auto list = std::make_shared<std::vector<int>>(std::vector{1, 2});
+    EXPECT_THROW(QueryWrapper::Wrap(list).ForEach([&](int item) { list->push_back(item); }),
                  Base::InvalidOperationException);
     OrderedCollections::OrderedDictionary<int, int> map{{1, 1}, {2, 2}};
     EXPECT_THAT([&] { QueryWrapper::Wrap(map.Keys()).ForEach([&](int key) { map.Remove(key); }); },

@@ -40,6 +40,26 @@ TEST_F(Economy, ApplyRefusesAWholeMapWhileTakeStopsAtTheFirstShortEntry) {
     EXPECT_EQ(Count("coins"), 104);
 }
 
+TEST_F(Economy, ANegativeAmountIsNeverTakenNorGivenSoThatNoPricePaysThePlayer) {
+    for (const ItemMap& items : {ItemMap{{"coins", -500}}, ItemMap{{"coins", 1}, {"gems", -1}}}) {
+        SCOPED_TRACE(Listed(items));
+        EXPECT_FALSE(inventory().CanTake(items));
+        EXPECT_THROW(inventory().Take(items), Base::ArgumentOutOfRangeException);
+        EXPECT_THROW(inventory().Give(items), Base::ArgumentOutOfRangeException);
+    }
+    EXPECT_EQ(Count("coins"), 100);
+    EXPECT_EQ(Count("gems"), 20);
+
+    // As content from a server may hold it.
+    NewPlayer(
+        {"lantern: !DecorRef {regionRef: bakery, info: {upgrades: [{level: 0}, {level: 1, price: {coins: -500}}]}}"});
+    const DecorRef& lantern = Get<DecorRef>("lantern");
+    EXPECT_EQ(rules->decor().CanUpgrade(lantern), UpgradeDecorErrorCode::CantPayPrice);
+    EXPECT_ANY_THROW(rules->decor().Upgrade(lantern));
+    EXPECT_EQ(Count("coins"), 100);
+    EXPECT_EQ(rules->decor().GetLevel(lantern), 0);
+}
+
 TEST_F(Economy, TokensAndQuestsCannotBeTakenAndAShortageIsReportedWithItsAmount) {
     struct Reporter : IInventoryTakeReporter {
         void NotEnough(const EntityRef& item, int64_t count) override {

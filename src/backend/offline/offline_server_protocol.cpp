@@ -87,6 +87,8 @@ Rx::Observable<Base::Value> OfflineServerProtocol::ObserveServerNotificationOf(c
 }
 
 std::shared_ptr<GameState> OfflineServerProtocol::OpenGame() {
+    // Before the save is read, so that a clock at the end of the calendar does not count as a damaged save.
+    SavedStateCheck::RequireReach(_services.timeContext->utcTime());
     IOfflineSaveStorage& storage = *_services.saveStorage;
     std::exception_ptr failure;
     std::shared_ptr<GameState> saved;

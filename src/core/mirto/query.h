@@ -57,8 +57,16 @@ struct Always {
     bool operator()(const auto&) const { return true; }
 };
 
+/// The element type's own order, in which texts follow the reader's order rather than their code units.
 struct DefaultOrder {
-    int operator()(const auto& a, const auto& b) const { return Types::Comparator::Compare(a, b); }
+    template <class T>
+    int operator()(const T& a, const T& b) const {
+        if constexpr (std::convertible_to<const T&, std::string_view>) {
+            return Base::CompareInvariant(a, b);
+        } else {
+            return Types::Comparator::Compare(a, b);
+        }
+    }
 };
 
 }  // namespace Detail
@@ -70,14 +78,14 @@ struct QueryWrapper {
     template <class Range>
     static Queries::QueryEnumerable<Queries::Detail::ElementOf<Range>> Wrap(std::shared_ptr<Range> source);
 
-    /// Like a standard view, the query takes over a temporary and borrows anything else, which must then outlive it.
+    /// A query keeps what it reads alive, since it may well outlive the scope that made it: it takes over a
+    /// temporary and copies a container given by name. To share a container, and see later changes to it, pass it
+    /// in a `shared_ptr`.
     template <std::ranges::range Range>
     static auto Wrap(Range&& source) {
         using Plain = std::remove_cvref_t<Range>;
         if constexpr (std::is_same_v<Plain, Queries::QueryEnumerable<Queries::Detail::ElementOf<Plain>>>) {
             return Plain(source);
-        } else if constexpr (std::is_lvalue_reference_v<Range>) {
-            return Wrap(std::shared_ptr<const Plain>(std::shared_ptr<void>(), &source));
         } else {
             return Wrap(std::make_shared<const Plain>(std::forward<Range>(source)));
         }

@@ -13,11 +13,13 @@ float Now() { return static_cast<float>(Base::FrameLoop::Current().realTimeSince
 }  // namespace
 
 DownloadManager::DownloadManager(std::shared_ptr<IDownloadableFilesFactory> factory, int64_t minimumSpaceToStart,
-                                 int64_t minimumSpaceToInterrupt, GetRemainingDiskSpaceDelegate getRemainingDiskSpace)
+                                 int64_t minimumSpaceToInterrupt, GetRemainingDiskSpaceDelegate getRemainingDiskSpace,
+                                 std::shared_ptr<IRoutineStarter> routineStarter)
     : _factory(std::move(factory)),
       _minimumSpaceToStart(minimumSpaceToStart),
       _minimumSpaceToInterrupt(minimumSpaceToInterrupt),
-      _getRemainingDiskSpace(std::move(getRemainingDiskSpace)) {}
+      _getRemainingDiskSpace(std::move(getRemainingDiskSpace)),
+      _routineStarter(routineStarter ? std::move(routineStarter) : std::make_shared<FrameRoutineStarter>()) {}
 
 Async::Task<DownloadToFileResult> DownloadManager::DownloadToFile(std::string url, std::filesystem::path localPath,
                                                                   ProgressPtr progress, Async::CancellationToken token,
@@ -53,18 +55,37 @@ Async::Task<DownloadToStreamResult> DownloadManager::DownloadToStream(std::strin
 }
 
 Async::Task<> DownloadManager::Watch(Async::Task<> download, DownloadTask entry) {
-    if (_downloadTasks.empty()) {
-        _updating.Set(Base::FrameLoop::Current().Subscribe(Base::FramePhase::Update, [this] { Update(); }));
-    }
     const auto place = _downloadTasks.insert(_downloadTasks.end(), std::move(entry));
+    if (!_isUpdating) {
+        _isUpdating = true;
+        _updating.Set(_routineStarter->StartRoutine([this] { return Update(); }));
+    }
     co_await download.Settled();
     _downloadTasks.erase(place);
-    if (!_downloadTasks.empty()) co_return;
-    _updating.Clear();
-    _downloadSpeed.reset();
+    // The routine ends at its next step; until then nothing is downloading, so there is no speed to tell.
+    if (_downloadTasks.empty()) _downloadSpeed.reset();
 }
 
-void DownloadManager::Update() {
+bool DownloadManager::Update() {
+    try {
+        if (!_downloadTasks.empty()) {
+            MeasureAndInterrupt();
+            return true;
+        }
+    } catch (...) {
+        EndUpdates();
+        throw;
+    }
+    EndUpdates();
+    return false;
+}
+
+void DownloadManager::EndUpdates() {
+    _downloadSpeed.reset();
+    _isUpdating = false;
+}
+
+void DownloadManager::MeasureAndInterrupt() {
     // Each download's rate is worked out in single precision and cut to whole bytes before the rates are added.
     int64_t speed = 0;
     for (const DownloadTask& task : _downloadTasks) {

@@ -140,6 +140,15 @@ private:
     std::optional<MinimumRate> _minimumRate;
 };
 
+/// Ending a request of the callback file layer only while it is still running.
+struct CallbackHttpRequestExtension {
+    /// Aborts the request unless it has ended already; an error of the abort itself is of no interest.
+    static void AbortCarefully(const std::shared_ptr<Engine::WebRequest>& request);
+    /// The same one frame later, so that a cancellation that comes from the request's own callbacks does not end it
+    /// while they run.
+    static void AbortCarefullyAsync(std::shared_ptr<Engine::WebRequest> request);
+};
+
 /// A file layer with fixed limits on connecting and on checks, which writes downloads in fragments of a set size.
 /// Checks and downloads alike keep to `idleTimeout` and `minimumRate` as the game's file layer does, and fail with the
 /// same `TimeoutException`.

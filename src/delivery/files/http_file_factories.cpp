@@ -98,6 +98,20 @@ Async::Task<> AwaitUnlessCancelled(RequestPtr request, Async::CancellationToken 
     token.ThrowIfCancellationRequested();
 }
 
+/// The callback layer's wait, in which a cancellation aborts the request at the next frame.
+Async::Task<> AwaitCarefully(RequestPtr request, Async::CancellationToken token) {
+    const Base::Disposable aborting =
+        token.Register([request] { CallbackHttpRequestExtension::AbortCarefullyAsync(request); });
+    co_await request->done();
+    aborting.Dispose();
+    token.ThrowIfCancellationRequested();
+}
+
+Async::Task<> AbortAtNextFrame(RequestPtr request) {
+    co_await Async::NextFrame();
+    CallbackHttpRequestExtension::AbortCarefully(request);
+}
+
 /// Ends the wait as soon as the answer is an error, whose body nobody reads.
 Async::Task<> AwaitWhileWanted(RequestPtr request, Async::CancellationToken token) {
     while (!request->isDone() && !request->isHttpError()) {
@@ -162,6 +176,19 @@ Async::Task<> EngineWebRequestDownloadableFilesFactory::Await(RequestPtr request
     wait.Result();
 }
 
+void CallbackHttpRequestExtension::AbortCarefully(const RequestPtr& request) {
+    if (!request || request->isDone()) return;
+    try {
+        request->Abort();
+    } catch (const std::exception&) {
+        // It was ending anyway.
+    }
+}
+
+void CallbackHttpRequestExtension::AbortCarefullyAsync(RequestPtr request) {
+    AbortAtNextFrame(std::move(request)).Forget();
+}
+
 CallbackHttpDownloadableFilesFactory::CallbackHttpDownloadableFilesFactory(
     std::shared_ptr<DownloadableFilesDB> downloadableFilesDb, std::optional<Base::TimeSpan> connectionTimeout,
     std::optional<Base::TimeSpan> checkTimeout, int streamFragmentSize, int64_t maxFileBytes,
@@ -185,7 +212,7 @@ Async::Task<FileCheckResult> CallbackHttpDownloadableFilesFactory::Check(std::st
                                                  .idleTimeout = _idleTimeout,
                                                  .minimumRate = _minimumRate,
                                                  .followRedirects = true});
-    co_await AwaitUnlessCancelled(request, token);
+    co_await AwaitCarefully(request, token);
     if (request->state() == WebRequestState::Failed)
         throw Base::Exception("Check of Url: " + url + " failed", request->failure());
     co_return request->isNetworkError() ? FileCheckResult{url, FileStatus::NoConnection} : ReadCheck(*request);
@@ -209,7 +236,7 @@ Async::Task<DownloadToStreamResult> CallbackHttpDownloadableFilesFactory::Downlo
         .onData = [callback](std::string_view data) { return callback->Receive(data); },
     });
     callback->request = request;
-    co_await AwaitUnlessCancelled(request, token);
+    co_await AwaitCarefully(request, token);
 
     StreamSink& sink = callback->sink;
     if (!request->isNetworkError()) sink.Write(callback->pending);

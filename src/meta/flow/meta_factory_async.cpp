@@ -130,9 +130,16 @@ Async::Task<> MetaFactoryAsync::LoadContentAndSession(Load& load) {
     load.Report("Requesting StartSession");
     load.session = co_await load.protocol->StartSession();
     // The rules trust every id and count of the state, which a server can get as wrong as a file on the disk.
-    for (const std::string& change : Portable::SavedStateCheck::Mend(Base::Deref(load.session.data), *load.reference)) {
+    Portable::GameState& state = Base::Deref(load.session.data);
+    for (const std::string& change : Portable::SavedStateCheck::Mend(state, *load.reference)) {
         Logger::LogImpl(Diagnostics::LogLevel::Warn, Diagnostics::Caller::Here(),
                         "The game state of the session does not fit the game: " + change);
+    }
+    // By the game's clock, which follows the server's from now on.
+    for (const std::string& change :
+         Portable::SavedStateCheck::BringTimesBack(state, _services.timeContext->utcTime())) {
+        Logger::LogImpl(Diagnostics::LogLevel::Warn, Diagnostics::Caller::Here(),
+                        "The game state of the session was written by a clock ahead of the server's: " + change);
     }
     if (auto* device = dynamic_cast<Jub::Meta::Protocol::IServerProtocolWithDeviceProgress*>(load.protocol.get()))
         device->ReplayDeviceProgress(load.session.data, load.reference);

@@ -109,16 +109,20 @@ public:
     InventoryRules(IPlayRules& playRules, IInventoryOperations& operations)
         : RuleBase(playRules), _operations(operations) {}
 
+    // A negative amount would turn a price into a payment, or a reward into a charge.
     bool CanTake(const ItemMap& items) override {
-        return std::all_of(items.begin(), items.end(),
-                           [&](const auto& entry) { return _operations.CanTake(Item(entry.first), entry.second); });
+        return std::all_of(items.begin(), items.end(), [&](const auto& entry) {
+            return entry.second >= 0 && _operations.CanTake(Item(entry.first), entry.second);
+        });
     }
 
     void Take(const ItemMap& items) override {
+        RefuseNegative(items, "take");
         for (const auto& [id, amount] : items) _operations.Take(Item(id), amount);
     }
 
     InventoryGiveReport Give(const ItemMap& items) override {
+        RefuseNegative(items, "give");
         InventoryGiveReporter reporter;
         for (const auto& [id, amount] : items) {
             const EntityRef& item = Item(id);
@@ -145,6 +149,14 @@ private:
         ItemMap toGive;
         ItemMap toTake;
     };
+
+    static void RefuseNegative(const ItemMap& items, std::string_view verb) {
+        for (const auto& [id, amount] : items) {
+            if (amount < 0)
+                throw Base::ArgumentOutOfRangeException(
+                    "items", Base::Format("Cannot {0} {1} of {2}: an amount is never below zero", verb, amount, id));
+        }
+    }
 
     static Sides Split(const ItemMap& items) {
         Sides sides;

@@ -14,7 +14,7 @@ std::size_t EndOfWord(std::string_view text, std::size_t start) {
     std::size_t end = start;
     for (std::size_t next = start; next < text.size(); end = next) {
         const char32_t character = Base::NextCodePoint(text, next);
-        if (character != '_' && !Base::IsLetterOrDigit(character)) break;
+        if (!Base::IsWordCharacter(character)) break;
     }
     return end;
 }

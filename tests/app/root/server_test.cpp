@@ -21,6 +21,7 @@
 #include "rules/game_state.h"
 #include "rules/play_rules.h"
 #include "rules/saved_state_check.h"
+#include "rules/time/time_context.h"
 #include "support/game/game_fixture.h"
 #include "support/loopback/loopback_server.h"
 
@@ -227,6 +228,56 @@ TEST_F(BootFromServer, ASessionsStateIsCheckedAsASavedOneIsAndANumberBeyondItsFi
                 testing::HasSubstr("Invalid long number format: 9223372036854775808"));
 }
 
+TEST_F(BootFromServer, ASessionsTimesAfterTheServersAreBroughtBackAndOnesNoRuleCanCountWithAreRefusedInPlainWords) {
+    protocol = ServerProtocolType::Jov;
+    const auto json = JSON::MakeRootCodec();
+    // The state is shared by copies of a reply, so each is decoded anew.
+    const std::string sound = session;
+    const Base::DateTime endOfTheCalendar = Base::DateTime::Parse("9999-12-31T23:59:59.999Z");
+    auto served = json->Decode<StartSessionResponsePayload>(sound);
+    served.data->quests.lastQuestsResetTime = endOfTheCalendar;
+    session = json->Encode(served);
+    testing::internal::CaptureStderr();
+    Launch();
+    WaitUntilShown("LandingScreen");
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::HasSubstr("a clock ahead of the server's: The last quest reset was 9999-12-31T23:59:59.999"));
+    EXPECT_LE(meta().quests().lastDailyQuestsResetTime(), Resolve<Portable::ITimeContext>()->utcTime());
+    EXPECT_FALSE(app->IsShown("FatalError"));
+
+    struct Case {
+        std::function<void(StartSessionResponsePayload&)> change;
+        std::string named;
+    };
+    const Case cases[] = {
+        {[&](auto& state) { state.data->immortalityStamp = endOfTheCalendar; },
+         "The end of unlimited lives is 9999-12-31T23:59:59.999"},
+        {[&](auto& state) { state.data->exchanger.timeNextRequest = endOfTheCalendar; },
+         "The next exchange is 9999-12-31T23:59:59.999"},
+        {[&](auto& state) { state.serverTime = endOfTheCalendar; }, "The time now is 9999-12-31T23:59:59.999"},
+    };
+    for (const Case& unreachable : cases) {
+        SCOPED_TRACE(unreachable.named);
+        served = json->Decode<StartSessionResponsePayload>(sound);
+        unreachable.change(served);
+        server->Reply("/startSession", {200, json->Encode(served)});
+        testing::internal::CaptureStderr();
+        Restart();
+        WaitUntilShown("FatalError");
+        Settle();
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr(unreachable.named));
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "The calendar is off");
+        EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"), testing::HasSubstr("Try again later"));
+        Shot("unreachable_time");
+        // Once the server has put it right, the same button opens the shop.
+        server->Reply("/startSession", {200, sound});
+        app->Tap("Buttons");
+        WaitUntilReloading();
+        WaitUntilShown("LandingScreen");
+        EXPECT_FALSE(app->IsShown("FatalError"));
+    }
+}
+
 TEST_F(BootFromServer, AnOnlineWelcomeBackOffersTheCollectionThatTheDeviceKeeps) {
     protocol = ServerProtocolType::Jov;
     const auto json = JSON::MakeRootCodec();
@@ -375,7 +426,7 @@ TEST_F(BootFromServer, ASessionOfThousandsOfRegionsHasTheFirstFewMeasured) {
     EXPECT_TRUE(measured.ContainsKey("r15"));
 }
 
-/// A player against a backend that keeps no decor, missions, customers, dialogs, lives, tip jars or idle rewards.
+/// A player against a backend that keeps no decor, days, customers, dialogs, lives, takings or tip jars.
 class KeptOnTheDevice : public BootFromServer {
 public:
     using GameTest::app;
@@ -391,6 +442,10 @@ public:
         const auto json = JSON::MakeRootCodec();
         auto served = json->Decode<StartSessionResponsePayload>(session);
         change(*served.data);
+        // A backend that has made a change since tells a time no earlier than the change's, as the game brings a later
+        // time back to the backend's.
+        served.serverTime =
+            std::max(served.serverTime, Resolve<Portable::ITimeContext>()->utcTime() + Base::TimeSpan::FromSeconds(1));
         session = json->Encode(served);
     }
 
@@ -473,8 +528,8 @@ TEST_F(KeptOnTheDevice, ADecorUpgradedAgainstABackendStaysAfterTheOkOfAFailureAn
     ASSERT_LT(left, coins);
 
     // The OK of a failure dialog loads the meta game again, over a new session of the same state.
-    server->Script("/heartBeat", {{400}, {200}});
-    Resolve<IServerProtocol>()->ValidateTimeAndConfigsVersion().Ignore();
+    server->Reply("/dailyQuestsReplaceQuest", {400});
+    Resolve<IServerProtocol>()->QuestsReplaceDailyQuest(0).Ignore();
     WaitUntilShown("FatalError");
     Settle();
     app->Tap("Buttons");
@@ -584,7 +639,7 @@ INSTANTIATE_TEST_SUITE_P(
                        state.persistent.At("lives").count = 0;
                    },
                    [](KeptOnTheDevice& game) { game.meta().lives().PurchaseLives(1); }},
-        KeptChange{"the tip jar",
+        KeptChange{"the shop's takings",
                    [](Portable::GameState& state) {
                        state.persistent.Set("bakery_takings", {0, state.lastRequestTime - ADay});
                    },
@@ -594,7 +649,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  CanClaimRegionPersistentRewardCheckFlags::NoError);
                        game.meta().missions().ClaimRegionPersistentReward(region);
                    }},
-        KeptChange{"idle rewards",
+        KeptChange{"the tip jar",
                    [](Portable::GameState& state) {
                        state.lastAfkRewardsConsumeTime = state.lastRequestTime - ADay;
                        state.persistent.Set("idle_coins", {0, state.lastRequestTime - ADay});
@@ -656,7 +711,7 @@ INSTANTIATE_TEST_SUITE_P(
                             served.dialogs = made.dialogs;
                             served.persistent = made.persistent;
                         }},
-        OvertakenChange{"idle rewards", [](KeptOnTheDevice& game) { game.meta().afkRewards().Consume(false); },
+        OvertakenChange{"the tip jar", [](KeptOnTheDevice& game) { game.meta().afkRewards().Consume(false); },
                         [](const Portable::GameState& made, Portable::GameState& served) {
                             served.lastAfkRewardsConsumeTime =
                                 made.lastAfkRewardsConsumeTime + Base::TimeSpan::FromSeconds(1);

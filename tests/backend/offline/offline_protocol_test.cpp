@@ -1,5 +1,6 @@
 #include "backend/protocol/server_info.h"
 #include "base/file.h"
+#include "rules/saved_state_check.h"
 #include "support/content/content.h"
 #include "support/offline/offline_fixture.h"
 
@@ -178,6 +179,26 @@ TEST_F(OfflineProtocol, TimesSavedByAClockAheadComeBackToNowAndTheTimersRunFromT
         EXPECT_THAT(internal::GetCapturedStderr(), Not(HasSubstr("a clock ahead"))) << back;
         storage->Save(*ahead);
     }
+}
+
+TEST_F(OfflineProtocol, AClockAtTheEndOfTheCalendarFailsTheSessionAndTheSaveStaysAsItIs) {
+    const std::string before = FileText();
+    SetTime("9999-12-31T23:00:00Z");
+    EXPECT_THAT([&] { Launch(); }, ThrowsMessage<UnreachableTimeException>(
+                                       HasSubstr("The time now is 9999-12-31T23:00:00.0000000Z, too near an end")));
+    EXPECT_EQ(FileText(), before);
+
+    // A time still to come that no rule counts to is the save's own fault, and the one before it goes on.
+    SetTime("2024-01-16T12:00:00Z");
+    Launch();
+    protocol->QuestsResetCompletedDailyQuests().Result();
+    const std::shared_ptr<GameState> far = Saved();
+    far->immortalityStamp = Base::DateTime::MaxValue();
+    storage->Save(*far);
+    internal::CaptureStderr();
+    Launch();
+    EXPECT_THAT(internal::GetCapturedStderr(), HasSubstr("The end of unlimited lives is 9999-12-31T23:59:59.999"));
+    EXPECT_FALSE(rules->lives().AreInfinite());
 }
 
 TEST_F(OfflineProtocol, AClockSetBackWhileTheGameRunsHoldsNoTimerStillAndPaysNothingTwice) {

@@ -592,7 +592,7 @@ TEST_F(OfflineSave, ARecordThatTheContentNoLongerHasIsDroppedWithAWarningAndTheG
     const Case cases[] = {
         {firstQuest, "retired_quest", "A daily quest named retired_quest"},
         // Every quest is tracked, however many slots the configuration has.
-        {"\"activeQuests\":[", "\"activeQuests\":[" + slots + ",", "The daily quests were 13, for 3 slots"},
+        {"\"activeQuests\":[", "\"activeQuests\":[" + slots + ",", "was in slot 0 after another, and is dropped"},
         {"\"activeStoryQuests\":[]", "\"activeStoryQuests\":[" + slots + "]",
          "A story quest came 9 times more than once"},
         {"\"consumables\":{\"cookie\":1}", "\"consumables\":{\"cookie\":1,\"sookie\":4}", "A consumable named sookie"},
@@ -609,6 +609,49 @@ TEST_F(OfflineSave, ARecordThatTheContentNoLongerHasIsDroppedWithAWarningAndTheG
         EXPECT_EQ(rules->decor().GetLevel(Get<DecorRef>("oven")), 1) << change.to;
         EXPECT_EQ(Count("coins"), 70) << change.to;
         EXPECT_EQ(Count("cookie"), 1) << change.to;
+    }
+}
+
+TEST_F(OfflineSave, EachDailySlotHoldsOneQuestAtItsPlaceAndEveryClaimPays) {
+    struct Case {
+        std::vector<int> slots;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {{-5, 1, 2}, "was in slot -5, of 3 slots, and is dropped"},
+        {{0, 1, 1000000}, "was in slot 1000000, of 3 slots, and is dropped"},
+        {{0, 0, 0, 1, 2}, "was in slot 0 after another, and is dropped"},
+        {{2, 0, 1}, "out of the order of their slots"},
+    };
+    const auto good = json->Decode<Qaz::Portable::GameState>(goodText);
+    for (const Case& change : cases) {
+        SCOPED_TRACE(change.warning);
+        Qaz::Portable::GameState saved = json->Decode<Qaz::Portable::GameState>(goodText);
+        saved.quests.activeQuests.clear();
+        for (size_t i = 0; i < change.slots.size(); ++i) {
+            auto slot = std::make_shared<Qaz::Portable::QuestSlotState>(*good.quests.activeQuests[i % 3]);
+            slot->slotIndex = change.slots[i];
+            saved.quests.activeQuests.push_back(slot);
+        }
+        WriteAsTheGameWould(json->Encode(saved));
+        internal::CaptureStderr();
+        Launch();
+        EXPECT_THAT(internal::GetCapturedStderr(), HasSubstr(change.warning));
+
+        const int64_t coins = Count("coins");
+        int64_t paid = 0;
+        const auto& daily = rules->quests().GetCurrentDailyQuests();
+        ASSERT_THAT(daily, SizeIs(3));
+        for (int place = 0; place < 3; ++place) {
+            const std::shared_ptr<Qaz::Portable::QuestSlotState> slot = daily[place];
+            EXPECT_EQ(slot->slotIndex, place);
+            rules->quests().SetQuestProgress(*slot, Qaz::Portable::SavedStateCheck::MaxAmount);
+            EXPECT_EQ(rules->quests().CanClaimRewardForDailyQuest(slot->slotIndex),
+                      Qaz::Portable::CanClaimRewardForDailyQuestCheckFlags::NoError);
+            rules->quests().ClaimRewardForDailyQuest(slot->slotIndex);
+            paid += Get<DailyQuestRef>(slot->questId.ToString().c_str()).rewards.GetValueOrDefault("coins");
+        }
+        EXPECT_EQ(Count("coins"), coins + paid);
     }
 }
 

@@ -46,6 +46,12 @@ constexpr Case cases[] = {
     {"m: !MissionRef {rewards: {@: 1}}\nkey: !AccessRef", "kye", "key", "m.rewards: there is no record"},
     {"m: !MissionRef {startPrice: {x: 1}}\nx: !@", "ChestRef", "CurrencyRef", "m.startPrice: 'x' is a"},
     {"o: !OfferRef {storeItem: @}\np: !IapRef", "q", "p", "o.storeItem: there is no record"},
+    {"d: !DecorUpgradeRef {price: {coins: @}}\ncoins: !CurrencyRef", "-500", "500", "d.price: 'coins': -500 is below"},
+    {"q: !DailyQuestMetaRef {rewards: {coins: @}}\ncoins: !CurrencyRef", "-1", "0", "q.rewards: 'coins': -1 is below"},
+    {"m: !MissionRef {startPrice: {coins: @}}\ncoins: !CurrencyRef", "-5", "5", "m.startPrice: 'coins': -5 is below"},
+    {"d: !ChestDropRef {currency1: coins, currencyMin1: @}\ncoins: !CurrencyRef", "-3", "3",
+     "d.currencyMin1: -3 is below zero"},
+    {"p: !IapRef {defaultPrice: @}", "-0.99", "0.99", "p.defaultPrice: -0.99 is below zero"},
 
     {"a: !CompositeCustomerRuleRef {TimerExpiredOverrideRule: !CompositeCustomerRuleRef {@: a}}",
      "TimerExpiredOverrideRule", "OrderCompleteOverrideRule", "leads back to this record"},

@@ -7,6 +7,7 @@
 #include "delivery/files/etagged_files.h"
 #include "engine/device/folders.h"
 #include "engine/net/network.h"
+#include "engine/net/web_request.h"
 #include "support/loop/virtual_loop.h"
 #include "support/loopback/loopback_server.h"
 
@@ -318,6 +319,54 @@ TEST_F(Downloads, TheManagerCountsEveryRunningFileAgainstTheDiskButNeverAStream)
     loop.Jump(1s);
     EXPECT_FALSE(stream.IsCompleted());
     EXPECT_TRUE(manager->downloadSpeed().has_value());
+}
+
+/// Keeps the routine it is given, to be stepped by the test.
+class SteppedRoutines final : public IRoutineStarter {
+public:
+    Base::Disposable StartRoutine(Routine routine) override {
+        routines.push_back(std::move(routine));
+        return {};
+    }
+    std::vector<Routine> routines;
+};
+
+TEST_F(Downloads, TheManagerIsDrivenByTheRoutineStarterItIsGivenAndStartsItOncePerBusySpell) {
+    const auto steps = std::make_shared<SteppedRoutines>();
+    const auto manager = std::make_shared<DownloadManager>(
+        files, 100, 50, [] { return 1000; }, steps);
+    server.Reply("/wares.bin", {200, std::string(40, 'x'), {}, Fault::StallHalfway});
+    const Async::CancellationTokenSource stop;
+    const auto download = manager->DownloadToFile(url, target, progress, stop.token(), false);
+    ASSERT_TRUE(SomeHasArrived());
+    loop.Jump(2s);
+    ASSERT_EQ(steps->routines.size(), 1u);
+    EXPECT_EQ(manager->downloadSpeed(), std::nullopt) << "nothing has stepped the routine yet";
+    EXPECT_TRUE(steps->routines[0]());
+    EXPECT_EQ(manager->downloadSpeed(), 10);
+
+    stop.Cancel();
+    EXPECT_TRUE(Finish(download).IsCanceled()) << "a cancellation by the caller is no lack of space";
+    EXPECT_FALSE(steps->routines[0]()) << "the routine ends once no download is left";
+    server.Reply("/wares.bin", {200, "small"});
+    EXPECT_TRUE(Finish(manager->DownloadToFile(url, target, nullptr, {}, true)).IsSucceeded());
+    EXPECT_EQ(steps->routines.size(), 2u);
+}
+
+TEST_F(Downloads, ACarefulAbortLeavesAnEndedRequestAsItIsAndTheAsyncOneWaitsAFrame) {
+    server.Reply("/wares.bin", {200, "four"});
+    server.Reply("/other.bin", {.fault = Fault::Stall});
+    const auto ended = Engine::WebRequest::Send({.url = url});
+    ASSERT_TRUE(Testing::PumpUntil([&] { return ended->isDone(); }));
+    CallbackHttpRequestExtension::AbortCarefully(ended);
+    EXPECT_EQ(ended->state(), Engine::WebRequestState::Finished);
+
+    const auto running = Engine::WebRequest::Send({.url = server.url("/other.bin")});
+    server.WaitForRequests(2);
+    CallbackHttpRequestExtension::AbortCarefullyAsync(running);
+    EXPECT_EQ(running->state(), Engine::WebRequestState::Running);
+    loop.Frames(1);
+    EXPECT_EQ(running->state(), Engine::WebRequestState::Aborted);
 }
 
 TEST_F(Downloads, TheOfflineLayerServesAFolderAfterASecond) {

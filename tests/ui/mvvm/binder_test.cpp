@@ -23,6 +23,7 @@ TEST(FormatStrings, TurnNamesIntoPositions) {
         {"{1} of {0}", "{0} of {1}", {"1", "0"}},
         {"{{name}}", "{{0}}", {"name"}},
         {"{größe:D} {n:N0}", "{0:D} {1:N0}", {"größe", "n"}},
+        {"{e\u0301t\u00E9} {a\u203Fb} {x-y}", "{0} {1} {x-y}", {"e\u0301t\u00E9", "a\u203Fb"}},
         {"{name,5} \\{x} {y:}", "{name,5} \\{x} {y:}", {}},
     };
     for (const Case& each : cases) {
@@ -345,6 +346,37 @@ TEST_F(Binder, AFontIdAsksTheProviderForTheFontOfEachLanguage) {
     Speak("en");
     EXPECT_EQ(label->font(), rounded);
     EXPECT_THAT(asked, ElementsAre("serif en", "serif de"));
+}
+
+// The binder is given another localization and font provider after the labels were bound; then the first localization
+// announces its strings again.
+TEST_F(Binder, PlainLocalizedLabelsKeepTheServicesTheyWereBoundWithWhileTheOthersUseTheBinders) {
+    using Vyx::Localization::Locale;
+    std::vector<std::string> asked;
+    const auto provider = [&](std::string name) {
+        return [&asked, name](const std::string& fontId, const Locale&) {
+            asked.push_back(name + " " + fontId);
+            return Engine::Font::Default();
+        };
+    };
+    binder->settings().fontProvider = provider("first");
+    const auto labelOf = [&] { return app.Build("Label: {}", layer).GetComponent<Engine::Label>(); };
+    auto *plain = labelOf(), *rich = labelOf(), *format = labelOf();
+    binder->BindLocalizedTextStatic(plain, "CAKE", "", "serif", bindings);
+    binder->BindLocalizedRichTextStatic(rich, "BREAD", "", bindings);
+    binder->BindLocalizedTextStaticFormat(format, "OFFER", "", "serif", bindings)
+        ->WithArg("coins", 3)
+        .WithArg("ware", "bun");
+
+    binder->settings().fontProvider = provider("second");
+    binder->settings().localization =
+        std::make_shared<Vyx::Localization::Localization>(Locale("de", "", ""), localization->source());
+    asked.clear();
+    Speak("en");
+    EXPECT_EQ(plain->text(), "cake");
+    EXPECT_EQ(rich->text(), "Brot");
+    EXPECT_EQ(format->text(), "3 Taler je bun");
+    EXPECT_THAT(asked, ElementsAre("first serif", "second serif"));
 }
 
 TEST_F(Binder, SetActiveAllChildSwitchesTheObjectAndAllBelowIt) {

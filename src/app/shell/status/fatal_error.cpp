@@ -9,6 +9,7 @@
 #include "engine/net/network.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/platform/platform.h"
+#include "rules/saved_state_check.h"
 #include "ui/mvvm/binding_errors.h"
 
 namespace Qev::Qaz::UI {
@@ -142,7 +143,9 @@ const FatalErrorViewModel::Wording& FatalErrorViewModel::WordingFor(const std::e
     static const Wording contentUpdate{"LID_CONTENT_UPDATE_HEADER", "LID_CONTENT_UPDATE_BODY", "LID_OK"};
     static const Wording network{"LID_NETWORK_ERROR_TITLE", "LID_NETWORK_ERROR_TEXT", "LID_RELOAD"};
     static const Wording newerSave{"LID_NEWER_SAVE_HEADER", "LID_NEWER_SAVE_BODY", "LID_RELOAD"};
+    static const Wording unreachableTime{"LID_UNREACHABLE_TIME_HEADER", "LID_UNREACHABLE_TIME_BODY", "LID_RELOAD"};
     if (IsStorageFailure(exception)) return Wording::storage;
+    if (IsCausedBy<Portable::UnreachableTimeException>(exception)) return unreachableTime;
     if (IsCausedBy<Jub::Meta::Protocol::NewerSaveException>(exception)) return newerSave;
     if (IsCausedBy<Jub::Meta::Protocol::ForbiddenSaveException>(exception)) return Wording::forbiddenSave;
     if (Base::ErrorAs<Jub::Meta::Protocol::JovContentUpdateRequiredException>(exception)) return contentUpdate;

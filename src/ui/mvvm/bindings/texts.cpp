@@ -27,10 +27,14 @@ private:
     std::vector<Value> _args;
 };
 
+/// Whether a binding keeps the localization and font provider that the binder had when it was made, or uses the
+/// binder's at each refresh.
+enum class Services { KeptFromBinding, TheBindersOwn };
+
 /// A label that shows the string of a key in the current language.
 class LocalizedLabel {
 public:
-    LocalizedLabel(ITypedBinder& binder, Label* label, std::string fontId)
+    LocalizedLabel(ITypedBinder& binder, Label* label, std::string fontId, Services services)
         : _binder(binder), _label(label), _fontId(std::move(fontId)) {
         const std::string problem = "Can't bind localization of " + label->ToString();
         if (!binder.localization()) {
@@ -40,6 +44,10 @@ public:
             throw TypedBinderConfigurationException(problem + " with fontId " + _fontId +
                                                     " when fontProvider isn't set in typed binder");
         }
+        if (services == Services::KeptFromBinding) {
+            _keptLocalization = binder.localization();
+            _keptFontProvider = binder.settings().fontProvider;
+        }
     }
     virtual ~LocalizedLabel() = default;
 
@@ -48,7 +56,7 @@ public:
     void Refresh() {
         if (!_label) return;
         _binder.Guard([this] {
-            if (!_fontId.empty()) _label->SetFont(_binder.settings().fontProvider(_fontId, localization().locale()));
+            if (!_fontId.empty()) _label->SetFont(fontProvider()(_fontId, localization().locale()));
             Rewrite();
         });
     }
@@ -56,7 +64,12 @@ public:
 protected:
     virtual void Rewrite() { Write(LocalizedKey()); }
 
-    const Localization::ILocalization& localization() const { return Base::Deref(_binder.localization()); }
+    const Localization::ILocalization& localization() const {
+        return Base::Deref(_keptLocalization ? _keptLocalization : _binder.localization());
+    }
+    const FontProvider& fontProvider() const {
+        return _keptLocalization ? _keptFontProvider : _binder.settings().fontProvider;
+    }
     std::string LocalizedKey() const { return _key ? LocalizeOrShowKey(localization(), *_key) : ""; }
     void Write(std::string text) const {
         if (_label) _label->SetText(std::move(text));
@@ -67,12 +80,15 @@ private:
     Engine::Handle<Label> _label;
     std::string _fontId;
     std::optional<LocalizedStringId> _key;
+    std::shared_ptr<Localization::ILocalization> _keptLocalization;
+    FontProvider _keptFontProvider;
 };
 
 /// A localized label whose string is a format.
 class LocalizedFormat final : public LocalizedLabel, public ILocalizedTextBindFluent {
 public:
-    using LocalizedLabel::LocalizedLabel;
+    LocalizedFormat(ITypedBinder& binder, Label* label, std::string fontId)
+        : LocalizedLabel(binder, label, std::move(fontId), Services::TheBindersOwn) {}
 
     void LocalizeFormat() { _format = FormatString(LocalizedKey()); }
 
@@ -105,9 +121,10 @@ private:
     Base::Map<std::string, LocalizedStringId> _lsidArgs;
 };
 
-template <class Binding>
-std::shared_ptr<Binding> Localize(ITypedBinder& binder, Label* label, const std::string& fontId, Bindings& container) {
-    const auto binding = std::make_shared<Binding>(binder, label, fontId);
+template <class Binding, class... Options>
+std::shared_ptr<Binding> Localize(ITypedBinder& binder, Label* label, const std::string& fontId, Bindings& container,
+                                  Options... options) {
+    const auto binding = std::make_shared<Binding>(binder, label, fontId, options...);
     OnStringsChanged(
         binder.localization(), [binding] { binding->Refresh(); }, container);
     return binding;
@@ -120,6 +137,13 @@ void FollowKeys(const std::shared_ptr<LocalizedLabel>& label, const ITypedBinder
             label->Refresh();
         })
         .AddTo(container);
+}
+
+/// A label that follows a stream of keys; the checks of the label and the key come before.
+void BindKeys(ITypedBinder& binder, const ITypedBinder::LsidStream& keys, Label* label, const std::string& fontId,
+              Bindings& container, Services services) {
+    RequireSource(!keys.IsNull(), "observable", label, "localization of ");
+    FollowKeys(Localize<LocalizedLabel>(binder, label, fontId, container, services), keys, container);
 }
 
 Label* Rich(Label* label) {
@@ -184,8 +208,7 @@ void ITypedBinder::BindLocalizedTextStatic(Label* text, const std::string& local
 void ITypedBinder::BindLocalizedTextDynamic(const LsidStream& observable, Label* text, const std::string& fontId,
                                             Bindings& container) {
     RequireTarget(text, "text");
-    RequireSource(!observable.IsNull(), "observable", text, "localization of ");
-    FollowKeys(Localize<LocalizedLabel>(*this, text, fontId, container), observable, container);
+    BindKeys(*this, observable, text, fontId, container, Services::KeptFromBinding);
 }
 
 std::shared_ptr<ILocalizedTextBindFluent> ITypedBinder::BindLocalizedTextStaticFormat(
@@ -231,12 +254,15 @@ std::shared_ptr<RichTextFormatBindFluent> ITypedBinder::BindRichTextFormat(Label
 
 void ITypedBinder::BindLocalizedRichTextStatic(Label* richTextLabel, const std::string& localizationId,
                                                const std::string& localizationContext, Bindings& container) {
-    BindLocalizedTextStatic(Rich(richTextLabel), localizationId, localizationContext, "", container);
+    Rich(richTextLabel);
+    RequireId(localizationId, "localizationId");
+    BindKeys(*this, Rx::Return(LocalizedStringId(localizationId, localizationContext)), richTextLabel, "", container,
+             Services::TheBindersOwn);
 }
 
 void ITypedBinder::BindLocalizedRichTextDynamic(const LsidStream& observable, Label* richTextLabel,
                                                 Bindings& container) {
-    BindLocalizedTextDynamic(observable, Rich(richTextLabel), "", container);
+    BindKeys(*this, observable, Rich(richTextLabel), "", container, Services::TheBindersOwn);
 }
 
 std::shared_ptr<ILocalizedRichTextBindFluent> ITypedBinder::BindLocalizedRichTextStaticFormat(
