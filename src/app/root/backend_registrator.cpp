@@ -3,7 +3,9 @@
 #include "app/root/backend_delegates.h"
 #include "app/root/root_registrator.h"
 #include "app/shell/generic_dialog.h"
+#include "app/shell/overlays.h"
 #include "app/shell/root_errors.h"
+#include "app/shell/root_view_model.h"
 #include "app/shell/status/root_services.h"
 #include "app/shell/status/runtime_properties.h"
 #include "backend/device/device_keeping_protocol.h"
@@ -188,6 +190,7 @@ std::shared_ptr<Protocol::IServerProtocol> MakeOnlineProtocol(const WeakScope& s
         .platform = platform->GetPlatform(),
         .reportRefusal = [errors](const std::exception_ptr& error) { errors->ProcessException(error, true); },
         .maintenanceHandler = [maintenance, environment] { maintenance(environment); },
+        .afterPlay = [errors](std::function<void()> tell) { errors->AfterPlay(std::move(tell)); },
         .useJovNotifier = false,
         .heartBeatInterval = Base::TimeSpan::FromSeconds(scope->Resolve<int>("timeIntervalHeartBeatSeconds")),
     });
@@ -198,6 +201,29 @@ std::shared_ptr<Protocol::IServerProtocol> MakeOnlineProtocol(const WeakScope& s
             scope->Resolve<IJSON>(), Protocol::MakeOfflinePlayRulesFactory(scope->Resolve<ITimeOperations>())),
         .timeContext = scope->Resolve<TimeContextWrapper>(),
     });
+}
+
+/// A command of the player's that the server is slow to answer shows, after a few seconds, that the game waits for it.
+void ShowTheWait(const WeakScope& scope, const JovMessenger& messenger) {
+    static const Base::TimeSpan Patience = Base::TimeSpan::FromSeconds(3);
+    struct Wait {
+        Base::SerialDisposable timer;
+        std::shared_ptr<UI::Meta::WaitingHintViewModel> hint;
+    };
+    const auto root = scope->Resolve<UI::IRootViewModel>();
+    const auto localization = scope->Resolve<UI::Meta::ILocalization>();
+    const auto wait = std::make_shared<Wait>();
+    const auto show = [root, localization, wait] {
+        wait->hint = std::make_shared<UI::Meta::WaitingHintViewModel>(
+            localization->GetStringSafe(UI::Meta::LocalizedStringId("LID_WAITING_FOR_SERVER")));
+        root->ShowHint(wait->hint).OnCompleted([hint = wait->hint] { hint->Dispose(); });
+    };
+    // The subscription lasts as long as the messenger.
+    static_cast<void>(messenger.isWaiting().Subscribe([wait, show](bool isWaiting) {
+        if (isWaiting) return wait->timer.Set(Base::FrameLoop::Current().After(Patience, show, Base::TimeBase::Real));
+        wait->timer.Set({});
+        if (const auto hint = std::exchange(wait->hint, nullptr)) hint->Hide();
+    }));
 }
 
 /// The server's backend. Messenger and authenticator share the one agent and the one token container.
@@ -225,10 +251,12 @@ void RegisterOnlineProtocol(IScopeConfiguration& root) {
     root.Register<Protocol::ISocialId>(Construct<Protocol::MockSocialId>).ReuseScope();
     root.Register<Protocol::IChatProtocol>(Construct<Protocol::ChatProtocolMock>).ReuseScope();
     RegisterDelegate<JovMessengerFactory>(root, [](const WeakScope& scope, const EnvironmentState& environment) {
-        return std::make_shared<JovMessenger>(ConnectionTo(scope, environment),
-                                              scope->Resolve<int>("newTransport-requestAttempts"),
-                                              scope->Resolve<Base::TimeSpan>("newTransport-pauseBeforeRetry"),
-                                              scope->Resolve<Base::TimeSpan>("newTransport-requestTimeout"));
+        const auto messenger = std::make_shared<JovMessenger>(
+            ConnectionTo(scope, environment), scope->Resolve<int>("newTransport-requestAttempts"),
+            scope->Resolve<Base::TimeSpan>("newTransport-pauseBeforeRetry"),
+            scope->Resolve<Base::TimeSpan>("newTransport-requestTimeout"));
+        ShowTheWait(scope, *messenger);
+        return messenger;
     });
     root.Register<IHttpAgent>(Construct<HttpClientAgent>).ReuseScope();
     RegisterDelegate<JovAuthenticatorFactory>(root, [](const WeakScope& scope, const EnvironmentState& environment) {

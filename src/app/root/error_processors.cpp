@@ -74,14 +74,17 @@ void RootExceptionProcessor::OnUnhandled(const std::exception_ptr& exception) {
     const std::string message = Base::TypeNameOf(exception) + ": " + Base::MessageOf(exception);
     // A copy, because a hook may replace itself.
     const Hook hook = _hook;
-    hook ? hook(message, stackTrace) : DefaultUnhandledExceptionHandler(message, stackTrace);
+    hook ? hook(message, stackTrace) : DefaultUnhandledExceptionHandler(exception, message, stackTrace);
 }
 
-void RootExceptionProcessor::DefaultUnhandledExceptionHandler(const std::string& message,
+void RootExceptionProcessor::DefaultUnhandledExceptionHandler(const std::exception_ptr& exception,
+                                                              const std::string& message,
                                                               const std::string& stackTrace) {
     if (_alreadyShowingError) return;
     const std::string text = message + "\n" + (stackTrace.empty() ? "no stack trace" : stackTrace);
-    _rootViewModel->SetExceptions(std::make_shared<UI::FatalErrorViewModel>(text, OwnSoftRestart(), _localization));
+    // The dialog names the cause as it would at the start: a command that cannot reach the server says so.
+    _rootViewModel->SetExceptions(
+        std::make_shared<UI::FatalErrorViewModel>(exception, OwnSoftRestart(), _localization, _reachesServers));
     if (SkipConstants::isEnabledExceptionStore()) SkipConstants::WriteText("exception.txt", text);
 }
 
@@ -101,6 +104,23 @@ void RootExceptionProcessor::Report(const std::exception_ptr& exception) const {
     if (Base::OriginOf(exception).empty()) return;
     if (!Base::ErrorAs<Base::TimeoutException>(exception)) _crashReporter->LogException(exception);
     _analytics->LogException(exception);
+}
+
+Base::Disposable RootExceptionProcessor::MarkDayInPlay() {
+    ++_daysInPlay;
+    return Base::Disposable::Create([weak = std::weak_ptr(SharedFrom(this))] {
+        if (const auto self = weak.lock()) self->EndDayInPlay();
+    });
+}
+
+void RootExceptionProcessor::EndDayInPlay() {
+    if (--_daysInPlay > 0 || !_afterPlay) return;
+    std::exchange(_afterPlay, nullptr)();
+}
+
+void RootExceptionProcessor::AfterPlay(std::function<void()> tell) {
+    if (_daysInPlay == 0) return tell();
+    if (!_afterPlay) _afterPlay = std::move(tell);
 }
 
 DoSoftRestart RootExceptionProcessor::OwnSoftRestart() {

@@ -28,11 +28,17 @@ public:
     void ProcessException(std::exception_ptr exception, bool showWindow) override;
     void SetIgnoreExceptionsPattern(std::string pattern) override { _regexpIgnoreExceptions = std::move(pattern); }
     void SetUnhandledExceptionsHook(Hook hook) override { _hook = std::move(hook); }
+    /// Only the first failure that waits for the end of the day is told: its dialog restarts the game, which ends
+    /// whatever the others would have told of.
+    Base::Disposable MarkDayInPlay() override;
+    void AfterPlay(std::function<void()> tell) override;
 
 private:
     void ListenToTheFrameLoop();
     void OnUnhandled(const std::exception_ptr& exception);
-    void DefaultUnhandledExceptionHandler(const std::string& message, const std::string& stackTrace);
+    void DefaultUnhandledExceptionHandler(const std::exception_ptr& exception, const std::string& message,
+                                          const std::string& stackTrace);
+    void EndDayInPlay();
     void Report(const std::exception_ptr& exception) const;
     DoSoftRestart OwnSoftRestart();
 
@@ -46,6 +52,8 @@ private:
     Base::FrameLoop::ExceptionHook _previousLoopHook;
     bool _reachesServers;
     bool _alreadyShowingError = false;
+    int _daysInPlay = 0;
+    std::function<void()> _afterPlay;
 };
 
 /// Shows the maintenance or the forced-update dialog, in place of any error dialog.

@@ -28,6 +28,14 @@ public:
     const std::string text;
 };
 
+/// Says that the game waits for the server, until it is hidden. It lets every tap through.
+class WaitingHintViewModel final : public HintViewModelBase {
+public:
+    explicit WaitingHintViewModel(std::string text) : text(std::move(text)) {}
+
+    const std::string text;
+};
+
 /// Blocks all input while a purchase runs.
 class BlockScreenPurchasingViewModel final : public WithCompositeDisposable {
 public:

@@ -35,6 +35,7 @@ void DescribeRoot() {
         .PROPERTIES(cameraPostEffect, cameraCommon);
     DESCRIBE_CLASS(meta, HintViewModelBase).PROPERTIES(content);
     DESCRIBE_CLASS(meta, TextHintViewModel).PROPERTIES(text);
+    DESCRIBE_CLASS(meta, WaitingHintViewModel).PROPERTIES(text);
     DESCRIBE_CLASS(meta, BlockScreenPurchasingViewModel).PROPERTIES(visibleText);
     DESCRIBE_CLASS(meta, LoadingMissionViewModel);
     // The meta behaviour tree reaches the navigator by these names, as in "MetaNavigator.LockScreenOverLanding".

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "base/disposable.h"
 #include "base/errors.h"
 
 namespace Qev::Qaz {
@@ -23,6 +24,11 @@ public:
     virtual void ProcessException(std::exception_ptr exception, bool showWindow) = 0;
     /// A logged exception whose stack text contains this is left alone.
     virtual void SetIgnoreExceptionsPattern(std::string pattern) = 0;
+    /// A day is in play until the handle is disposed; handles may overlap.
+    virtual Base::Disposable MarkDayInPlay() { return {}; }
+    /// Runs `tell`, which tells of a failure of what the player did not wait for, now or, while a day is in play, once
+    /// it has ended.
+    virtual void AfterPlay(std::function<void()> tell) { tell(); }
 };
 
 /// The backend is closed for maintenance, or wants a newer version of the game.

@@ -88,13 +88,22 @@ Async::Task<std::optional<Base::Value>> JovServerProtocol::TrySend(JovMessage me
     } catch (const Base::OperationCanceledException&) {
         co_return std::nullopt;
     } catch (const JovResponseException& refusal) {
-        Report(refusal, std::current_exception());
+        Report(refusal, std::current_exception(), critical);
         throw;
     }
 }
 
-void JovServerProtocol::Report(const JovResponseException& refusal, const std::exception_ptr& error) const {
+void JovServerProtocol::Report(const JovResponseException& refusal, const std::exception_ptr& error, bool critical) {
     const int status = refusal.response.statusCode;
+    if (critical || !_services.afterPlay) return Tell(status, error);
+    // What the player did not ask for waits for the day to end; by then the session may have ended anyway.
+    _services.afterPlay([weak = std::weak_ptr(SharedFrom(this)), status, error] {
+        const auto self = weak.lock();
+        if (self && !self->IsDisposed()) self->Tell(status, error);
+    });
+}
+
+void JovServerProtocol::Tell(int status, const std::exception_ptr& error) const {
     if (status == ServiceUnavailable) return _services.maintenanceHandler();
     _services.reportRefusal(status == Conflict ? std::make_exception_ptr(JovContentUpdateRequiredException()) : error);
 }

@@ -42,6 +42,9 @@ public:
         /// Shows the player the error of a refused command.
         std::function<void(std::exception_ptr)> reportRefusal;
         std::function<void()> maintenanceHandler;
+        /// Runs what tells of a refusal of a command that is not critical, such as a heartbeat, once it cuts no day
+        /// in play short. Without it, that is told at once.
+        std::function<void(std::function<void()>)> afterPlay;
         /// Whether a login connects the push channel.
         bool useJovNotifier = false;
         Base::TimeSpan heartBeatInterval = Base::TimeSpan::FromSeconds(270);
@@ -171,7 +174,8 @@ private:
     /// Nothing when the send was cancelled; null for an empty reply.
     Async::Task<std::optional<Base::Value>> TrySend(JovMessage message, const Base::Type& replyType, bool critical);
 
-    void Report(const NewTransport::JovResponseException& refusal, const std::exception_ptr& error) const;
+    void Report(const NewTransport::JovResponseException& refusal, const std::exception_ptr& error, bool critical);
+    void Tell(int status, const std::exception_ptr& error) const;
     void SendHeartBeatIfQuiet();
     Async::Task<> LogIn();
     Async::Task<> LogInAs(std::string loginId, std::string loginType);

@@ -55,11 +55,20 @@ Engine::WebRequestOptions OptionsFor(const HttpRequest& request, std::optional<B
 /// The client's own limit, unless the caller waits longer.
 Base::TimeSpan ClientLimitFor(Timeout timeout) { return timeout > ClientTimeLimit ? *timeout : ClientTimeLimit; }
 
+/// What a time-out does to the exchange. One that is left running can still give its answer, read as text.
 enum class OnTimeout { Abort, LeaveRunning };
 
-/// Gives the request once it is done, with or without an answer.
+HttpResponse ReadTextAnswer(const Engine::WebRequest& request, std::string_view separator);
+
+Async::Task<HttpResponse> LateAnswer(RequestPtr request, std::string separator) {
+    co_await request->done();
+    co_return ReadTextAnswer(*request, separator);
+}
+
+/// Gives the request once it is done, with or without an answer. The values of a repeated header of a late answer are
+/// joined by `separator`.
 Async::Task<RequestPtr> Exchange(Engine::WebRequestOptions options, Async::CancellationToken cancellation,
-                                 Timeout timeout, OnTimeout onTimeout) {
+                                 Timeout timeout, OnTimeout onTimeout, std::string separator = ",") {
     cancellation.ThrowIfCancellationRequested();
     const RequestPtr request = Engine::WebRequest::Send(std::move(options));
     const Async::CompletionSource<> wait;
@@ -75,7 +84,11 @@ Async::Task<RequestPtr> Exchange(Engine::WebRequestOptions options, Async::Cance
     if (wait.task().IsCanceled() || onTimeout == OnTimeout::Abort) request->Abort();
     wait.task().Result();
     if (request->fault() == Engine::WebRequestFault::TooSlow) std::rethrow_exception(request->failure());
-    if (hasTimedOut) throw Base::TimeoutException("HTTP request timed out, url: " + request->url());
+    if (hasTimedOut) {
+        const std::string message = "HTTP request timed out, url: " + request->url();
+        if (!request->isDone()) throw LateAnswerTimeoutException(message, LateAnswer(request, std::move(separator)));
+        throw Base::TimeoutException(message);
+    }
     co_return request;
 }
 
@@ -138,8 +151,8 @@ Async::Task<HttpResponse> HttpClientAgent::Send(HttpRequest request, Async::Canc
     GiveTextBody(request);
 
     const Base::Disposable link = cancellation.Register([own] { own.Cancel(); });
-    const auto exchange =
-        Exchange(OptionsFor(request, ClientLimitFor(timeout), timeout), own.token(), timeout, OnTimeout::LeaveRunning);
+    const auto exchange = Exchange(OptionsFor(request, ClientLimitFor(timeout), timeout), own.token(), timeout,
+                                   OnTimeout::LeaveRunning, ";");
     co_await exchange.Settled();
     link.Dispose();
     co_return ReadTextAnswer(*exchange.Result(), ";");

@@ -33,6 +33,17 @@ struct HttpResponse {
     std::string ToString() const;
 };
 
+/// A send that timed out while its exchange goes on, so that the server may still act on the request and answer it.
+class LateAnswerTimeoutException : public Base::TimeoutException {
+public:
+    LateAnswerTimeoutException(std::string message, Async::Task<HttpResponse> lateAnswer,
+                               Location where = Location::current())
+        : TimeoutException(std::move(message), nullptr, where), lateAnswer(std::move(lateAnswer)) {}
+
+    /// Ends as the exchange does: with its answer, whatever its status, or with the failure of the exchange.
+    Async::Task<HttpResponse> lateAnswer;
+};
+
 /// Sends one request. Any status is an answer, and redirects are not followed; no answer, a time-out and a
 /// cancellation are errors. No agent retries.
 class IHttpAgent {
@@ -43,7 +54,8 @@ public:
 };
 
 /// The agent of the game. Of all its instances only one send can be waiting: a new one cancels the one before.
-/// A request that has timed out is not recalled, so the server may still act on it.
+/// A request that has timed out is not recalled, so the server may still act on it: its time-out is a
+/// `LateAnswerTimeoutException`.
 class HttpClientAgent final : public IHttpAgent, public virtual Base::IDisposable {
 public:
     Async::Task<HttpResponse> Send(HttpRequest request, Async::CancellationToken cancellation,

@@ -13,6 +13,36 @@ bool IsFatal(const std::exception_ptr& error) {
     return refusal && !refusal->isServerFailure();
 }
 
+bool IsCancellation(const std::exception_ptr& error) { return Base::ErrorAs<Base::OperationCanceledException>(error); }
+
+/// The exchanges of a command's attempts that outlived their time-out. The server may still answer any of them, and
+/// a success among those answers is the command's own, whatever the attempts after it were told.
+class LateAnswers {
+public:
+    explicit LateAnswers(const Async::CancellationToken& token) : _cancelled(Async::WaitForCancellation(token)) {}
+
+    void Add(Async::Task<HttpResponse> answer) { _pending.push_back(std::move(answer)); }
+    /// The first success that comes before `other` ends, or before none is left to wait for when there is no `other`.
+    Async::Task<std::optional<HttpResponse>> FirstSuccess(std::optional<Async::Task<>> other = std::nullopt) {
+        while (!_pending.empty() || other) {
+            std::vector<Async::Task<>> waits{_cancelled};
+            if (other) waits.push_back(*other);
+            const size_t before = waits.size();
+            waits.insert(waits.end(), _pending.begin(), _pending.end());
+            const auto first = static_cast<size_t>(co_await Async::WhenAny(waits));
+            if (first < before) break;
+            const Async::Task<HttpResponse> answer = _pending[first - before];
+            _pending.erase(_pending.begin() + static_cast<std::ptrdiff_t>(first - before));
+            if (answer.IsSucceeded() && answer.Result().statusCode == 200) co_return answer.Result();
+        }
+        co_return std::nullopt;
+    }
+
+private:
+    Async::Task<> _cancelled;
+    std::vector<Async::Task<HttpResponse>> _pending;
+};
+
 }  // namespace
 
 JovResponseException::JovResponseException(const std::string& verdict, HttpRequest refused, HttpResponse answer,
@@ -92,8 +122,10 @@ void JovMessenger::Dispose() {
 
 Async::Task<> JovMessenger::Work() {
     while (!_queue.empty()) {
+        _isWaiting.Set(_queue.front().command.critical);
         const Async::Task<Base::Value> outcome = Deliver(_queue.front());
         co_await outcome.Settled();
+        _isWaiting.Set(false);
         if (_disposed) break;
         const SendEntry entry = std::move(_queue.front());
         _queue.pop_front();
@@ -110,37 +142,60 @@ Async::Task<Base::Value> JovMessenger::Deliver(SendEntry entry) {
     const std::string token = _connection.tokenContainer->token().value().value_or("");
     const HttpRequest request =
         _connection.MakeRequest(command.command, token, command.customHeaders, command.parameters);
+    const Timeout timeout = command.timeout ? command.timeout : _defaultTimeout;
 
+    LateAnswers late(command.token);
+    std::exception_ptr failure;
     for (int retriesLeft = _howManyTries - 1;; --retriesLeft) {
-        const Async::Task<Base::Value> attempt = Attempt(request, command, retriesLeft);
-        co_await attempt.Settled();
-        if (!attempt.IsFaulted() || retriesLeft == 0 || IsFatal(attempt.error())) co_return attempt.Result();
-        if (_delayBetweenRetries) co_await Async::DelayRealTime(*_delayBetweenRetries, command.token);
+        ThrowIfDisposed();
+        const Async::Task<HttpResponse> sent = _connection.httpAgent->Send(request, command.token, timeout);
+        const std::optional<HttpResponse> granted = co_await late.FirstSuccess(sent);
+        // By now the token may be that of the next session, which a late answer must not touch.
+        ThrowIfDisposed();
+        if (granted) co_return Read(request, command, *granted, retriesLeft);
+        try {
+            co_return Read(request, command, sent.Result(), retriesLeft);
+        } catch (const LateAnswerTimeoutException& timedOut) {
+            late.Add(timedOut.lateAnswer);
+            failure = std::current_exception();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (IsCancellation(failure)) std::rethrow_exception(failure);
+        if (retriesLeft == 0 || IsFatal(failure)) break;
+        if (!_delayBetweenRetries) continue;
+        const Async::Task<> pause = Async::DelayRealTime(*_delayBetweenRetries, command.token);
+        const std::optional<HttpResponse> grantedMeanwhile = co_await late.FirstSuccess(pause);
+        ThrowIfDisposed();
+        if (grantedMeanwhile) co_return Read(request, command, *grantedMeanwhile, retriesLeft);
+        pause.Result();
     }
+    // The server may refuse a repeat because it has done what an earlier attempt asked, and is yet to say so. A
+    // command that is still unanswered after its last attempt fails at once, as the network's failure.
+    if (!IsFatal(failure)) std::rethrow_exception(failure);
+    const std::optional<HttpResponse> granted = co_await late.FirstSuccess();
+    ThrowIfDisposed();
+    command.token.ThrowIfCancellationRequested();
+    if (granted) co_return Read(request, command, *granted, 0);
+    std::rethrow_exception(failure);
 }
 
-Async::Task<Base::Value> JovMessenger::Attempt(HttpRequest request, JovCommand command, int retriesLeft) {
-    ThrowIfDisposed();
-    const Timeout timeout = command.timeout ? command.timeout : _defaultTimeout;
-    const HttpResponse response = co_await _connection.httpAgent->Send(request, command.token, timeout);
-    // By now the token may be that of the next session, which a late answer must not touch.
-    ThrowIfDisposed();
-
-    const auto token = _connection.tokenContainer->token();
+Base::Value JovMessenger::Read(const HttpRequest& request, const JovCommand& command, const HttpResponse& response,
+                               int retriesLeft) const {
     if (response.statusCode == 200) {
         Renew(request, response);
-        if (response.body.empty()) co_return Base::Value();
+        if (response.body.empty()) return Base::Value();
         // The server may have acted on the command, so it is not sent again.
         try {
-            co_return _connection.json->Decode(command.replyType ? *command.replyType : Base::TypeOf<Base::Value>(),
-                                               response.body);
+            return _connection.json->Decode(command.replyType ? *command.replyType : Base::TypeOf<Base::Value>(),
+                                            response.body);
         } catch (const std::exception&) {
             throw JovResponseException("Refused an answer that is no reply to " + command.command, request, response,
                                        std::current_exception());
         }
     }
     if (response.statusCode == 403) {
-        token.Set(std::nullopt);
+        _connection.tokenContainer->token().Set(std::nullopt);
         throw JovResponseException("Not authenticated", request, response);
     }
     const bool mayPass = response.statusCode / 100 == 5;

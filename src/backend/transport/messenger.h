@@ -63,9 +63,11 @@ public:
     virtual Rx::Observable<std::exception_ptr> criticalFailure() const = 0;
 };
 
-/// Retries what may pass, and keeps the token up to date. After a refusal, or any failure of a critical command, the
-/// commands that were already queued fail unsent. A renewed token must be the session's own: one for another player,
-/// or one that names none, is refused, and the session's token is dropped. Keep it in a shared pointer.
+/// Retries what may pass, and keeps the token up to date. An attempt that timed out may still be answered while the
+/// next is out, or after it was refused: a success that comes so late is taken as the command's reply. After a refusal,
+/// or any failure of a critical command, the commands that were already queued fail unsent. A renewed token must be the
+/// session's own: one for another player, or one that names none, is refused, and the session's token is dropped. Keep
+/// it in a shared pointer.
 class JovMessenger final : public IJovMessenger, public std::enable_shared_from_this<JovMessenger> {
 public:
     JovMessenger(JovConnection connection, std::optional<int> howManyTries, Timeout delayBetweenRetries,
@@ -75,6 +77,9 @@ public:
     Async::Task<> Flush() override;
     Rx::Observable<std::exception_ptr> criticalFailure() const override;
     void Dispose() override;
+    /// Whether a critical command, which is what the player has done, is out and not yet answered, or waits for its
+    /// next attempt.
+    Rx::ReadOnlyProperty<bool> isWaiting() const { return _isWaiting; }
 
 private:
     struct SendEntry {
@@ -87,7 +92,9 @@ private:
     void ThrowIfDisposed() const { NewTransport::ThrowIfDisposed(_disposed, "JovMessenger"); }
     Async::Task<> Work();
     Async::Task<Base::Value> Deliver(SendEntry entry);
-    Async::Task<Base::Value> Attempt(HttpRequest request, JovCommand command, int retriesLeft);
+    /// The reply that an answer gives, or the refusal that it is.
+    Base::Value Read(const HttpRequest& request, const JovCommand& command, const HttpResponse& response,
+                     int retriesLeft) const;
     void Renew(const HttpRequest& request, const HttpResponse& response) const;
     void Conclude(const SendEntry& entry, const Async::Task<Base::Value>& outcome);
 
@@ -101,6 +108,7 @@ private:
     bool _isWorking = false;
     bool _disposed = false;
     Rx::Subject<std::exception_ptr> _criticalFailure;
+    Rx::Property<bool> _isWaiting{false};
 };
 
 }  // namespace Qev::NewTransport

@@ -37,6 +37,14 @@ std::string Described(const WebRequestOptions& options) {
     return options.method + " " + options.url.substr(0, options.url.find('?'));
 }
 
+/// Whether sending the request twice does no more than sending it once.
+bool IsIdempotent(std::string_view method) {
+    for (const std::string_view idempotent : {"GET", "HEAD", "OPTIONS", "TRACE", "PUT", "DELETE"}) {
+        if (method == idempotent) return true;
+    }
+    return false;
+}
+
 bool IsLoopback(const Url& url) { return url.host == "localhost" || url.host == "127.0.0.1" || url.host == "[::1]"; }
 
 Url CheckedUrl(const WebRequestOptions& options) {
@@ -99,6 +107,7 @@ public:
         : _followsRedirects(options.followRedirects),
           _readsBody(options.method != "HEAD"),
           _maxBodyBytes(options.maxResponseBytes),
+          _sendsOnce(!IsIdempotent(options.method)),
           _url(options.url) {
         Set(CURLOPT_URL, options.url.c_str());
         Set(CURLOPT_PRIVATE, this);
@@ -107,6 +116,8 @@ public:
         Set(CURLOPT_HEADERDATA, this);
         Set(CURLOPT_WRITEFUNCTION, &OnBodyData);
         Set(CURLOPT_WRITEDATA, this);
+        Set(CURLOPT_PREREQFUNCTION, &OnSending);
+        Set(CURLOPT_PREREQDATA, this);
         SetConnection(options, url);
         SetMessage(options);
         curl_multi_add_handle(_multi, _easy);
@@ -255,6 +266,20 @@ private:
         return false;
     }
 
+    /// libcurl sends a request again over a new connection when a reused one breaks before any answer, though the
+    /// server may have acted on it by then. That is left to the caller for a request that must not be repeated.
+    bool MaySend() {
+        if (++_sends == 1 || !_sendsOnce) return true;
+        return Refuse(Base::Format("The connection to {0} broke before an answer came, and the request is not sent "
+                                   "again, as the server may have acted on it.",
+                                   _url),
+                      WebRequestFault::Unreachable);
+    }
+
+    static int OnSending(void* self, char*, char*, int, int) {
+        return static_cast<Transfer*>(self)->MaySend() ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
+    }
+
     // A count other than the one given stops the transfer.
     static size_t OnHeaderLine(char* data, size_t, size_t length, void* self) {
         return static_cast<Transfer*>(self)->ReadHeaderLine({data, length}) ? length : 0;
@@ -271,6 +296,8 @@ private:
     bool _readsBody;
     bool _isRedirected = false;
     int64_t _maxBodyBytes;
+    bool _sendsOnce;
+    int _sends = 0;
     std::string _url;
     int64_t _headerBytes = 0;
     int64_t _bodyBytes = 0;

@@ -66,7 +66,8 @@ enum class WebRequestFault {
 };
 
 /// One HTTP exchange. It lives on the main thread, moves on with each frame, and runs to its end even when nobody holds
-/// it. Connections are reused between requests.
+/// it. Connections are reused between requests; a request that is not idempotent, such as a POST, is sent only once,
+/// and fails as `Unreachable` where a reused connection broke before its answer.
 class WebRequest {
 public:
     /// Throws `FormatException` for a bad URL, method or header. Every later failure is a state.

@@ -102,6 +102,15 @@ protected:
         rootScope().Resolve<DoSoftRestart>()();
         WaitUntilReloading();
     }
+    /// From the landing screen to the board of the next mission.
+    void StartDay() {
+        Settle();
+        app->Tap("HomeTab");
+        app->WaitFor("MissionInfo");
+        Settle();
+        app->Tap("StartPlace/Start");
+        WaitUntilShown("Top/Pause");
+    }
 
     std::optional<ServerProtocolType> protocol;
     std::optional<LoopbackServer> server;
@@ -306,12 +315,7 @@ TEST_F(BootFromServer, AnOnlineSessionOpensTheShopThoughTheServerKeepsNoMissions
     protocol = ServerProtocolType::Jov;
     Launch();
     WaitUntilShown("LandingScreen");
-    Settle();
-    app->Tap("HomeTab");
-    app->WaitFor("MissionInfo");
-    Settle();
-    app->Tap("StartPlace/Start");
-    WaitUntilShown("Top/Pause");
+    StartDay();
     Shot("online_match");
     EXPECT_FALSE(app->IsShown("FatalError"));
 }
@@ -331,6 +335,90 @@ TEST_F(BootFromServer, AnOnlineSessionReachesTheMenuAndARefusalShowsOneDialog) {
     WaitUntilReloading();
     WaitUntilShown("LandingScreen");
     EXPECT_EQ(server->RequestsTo("/auth").size(), 2u);
+}
+
+TEST_F(BootFromServer, AHeartbeatRefusedDuringADayIsToldOnceTheDayAndItsResultAreOver) {
+    protocol = ServerProtocolType::Jov;
+    Launch();
+    WaitUntilShown("LandingScreen");
+    // The session is gone, or the server fails at every attempt.
+    for (const int status : {403, 500}) {
+        SCOPED_TRACE(status);
+        StartDay();
+
+        server->Reply("/heartBeat", {status});
+        const Async::Task<> heartBeat = Resolve<IServerProtocol>()->ValidateTimeAndConfigsVersion();
+        ASSERT_TRUE(Testing::AdvanceBetweenRequests(*app, [&] { return heartBeat.IsCompleted(); }));
+        EXPECT_TRUE(heartBeat.IsFaulted());
+        Settle();
+        EXPECT_FALSE(app->IsShown("FatalError"));
+        EXPECT_TRUE(app->IsShown("Top/Pause")) << "the day goes on";
+
+        for (int taps = 0; taps < 20 && app->IsShown("StoryDialog"); ++taps) {
+            app->Tap("StoryDialog");
+            Settle();
+        }
+        for (int jumps = 0; jumps < 600 && !app->IsShown("MissionFailDialog"); ++jumps) {
+            app->Jump(std::chrono::seconds(1));
+            app->Frames();
+        }
+        Settle();
+        ASSERT_TRUE(app->IsShown("MissionFailDialog"));
+        EXPECT_FALSE(app->IsShown("FatalError")) << "the result comes first";
+        app->PressKey(Engine::Key::Escape);
+        WaitUntilShown("FatalError");
+        Settle();
+        Shot("refused_heartbeat_after_the_day");
+        app->Tap("Buttons");
+        WaitUntilReloading();
+        server->Reply("/heartBeat", {200});
+        WaitUntilShown("LandingScreen");
+    }
+}
+
+TEST_F(BootFromServer, ACommandThatCannotReachTheServerDuringPlayShowsTheWaitAndIsToldAsNoConnection) {
+    protocol = ServerProtocolType::Jov;
+    Launch();
+    WaitUntilShown("LandingScreen");
+    const std::string path = "/dailyQuestsClaimQuestReward";
+    const auto now = [] { return Base::FrameLoop::Current().Now(Base::TimeBase::Real); };
+    // Every reply is cut, or none comes: three attempts of ten seconds, five seconds apart.
+    for (const auto& [fault, error, takes] : {std::tuple(Testing::Fault::Reset, "Connection reset by peer", 10),
+                                              std::tuple(Testing::Fault::Stall, "HTTP request timed out", 40)}) {
+        SCOPED_TRACE(error);
+        Settle();
+        const size_t before = server->RequestsTo(path).size();
+        server->Reply(path, {.fault = fault});
+        Resolve<IServerProtocol>()->QuestsClaimDailyQuestReward(0).Forget();
+        // The clock moves on only while no request is under way but those that the server holds.
+        const auto held = [&, fault = fault] {
+            return fault == Testing::Fault::Stall ? static_cast<int>(server->RequestsTo(path).size() - before) : 0;
+        };
+        const Base::TimeSpan start = now();
+        std::optional<Base::TimeSpan> shownAt;
+        while (!app->IsShown("FatalError") && now() - start < std::chrono::minutes(1)) {
+            ASSERT_TRUE(Testing::PumpUntil([&] { return Engine::WebRequest::runningCount() <= held(); }));
+            app->Advance(std::chrono::milliseconds(100));
+            if (!shownAt && app->IsShown("WaitingHint")) {
+                shownAt = now();
+                EXPECT_GE(*shownAt - start, std::chrono::seconds(3));
+                EXPECT_EQ(app->TextOf("WaitingHint/Bubble/Hint"), "Waiting for the server...");
+            }
+            if (shownAt && now() - *shownAt == std::chrono::seconds(1)) Shot("waiting_for_the_server");
+        }
+        EXPECT_TRUE(shownAt);
+        EXPECT_NEAR((now() - start).totalSeconds(), takes, 1);
+        Settle();
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "No connection");
+        EXPECT_FALSE(app->IsShown("WaitingHint"));
+        EXPECT_EQ(server->RequestsTo(path).size(), before + 3);
+        EXPECT_THAT(app->TakeErrors(), testing::Contains(testing::HasSubstr(error)));
+        server->Reply(path, {200});
+        server->Resume();
+        app->Tap("Buttons");
+        WaitUntilReloading();
+        WaitUntilShown("LandingScreen");
+    }
 }
 
 TEST_F(BootFromServer, ACommandStillQueuedWhenTheSessionEndsIsNoError) {

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/net/network.h"
+#include "engine/net/web_request.h"
 #include "foundation/json/content/game_codecs.h"
 #include "support/loop/virtual_loop.h"
 #include "support/loopback/loopback_server.h"
@@ -113,6 +115,45 @@ TEST_F(Messenger, ATimeOutIsTriedAgainAndStopsTheQueueOnlyForACriticalCommand) {
         EXPECT_EQ(behind.IsFaulted(), critical);
     }
     server.Resume();
+}
+
+TEST_F(Messenger, ACommandWhoseRepliesAreAllCutIsSentOnlyAsOftenAsTheMessengerTries) {
+    // A connection that an answer has left open is used again, and cutting the next reply there must not have the
+    // command sent once more beneath the messenger.
+    Await(Send("buy"));
+    server.Reply("/claim", {.fault = Fault::Reset});
+    const auto claim = Send("claim");
+    ASSERT_TRUE(AdvanceBetweenRequests(loop, [&] { return claim.IsCompleted(); }));
+    EXPECT_THROW(claim.Result(), Engine::NetworkException);
+    const std::vector<LoopbackRequest> sent = server.RequestsTo("/claim");
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].connection, server.RequestsTo("/buy")[0].connection);
+}
+
+TEST_F(Messenger, ASuccessThatComesAfterTheTimeOutIsTheCommandsReplyThoughTheRepeatIsRefused) {
+    // The first answer comes late: in the pause before the repeat, or after the repeat was refused as done already.
+    for (const bool isRepeated : {false, true}) {
+        SCOPED_TRACE(isRepeated);
+        const size_t before = server.RequestsTo("/claim").size();
+        server.Script("/claim", {{200, R"({"gems":5})", {}, Fault::Stall}, {400, "already claimed"}});
+        const auto claim = Send("claim", {.replyType = &Base::TypeOf<Order>()});
+        server.WaitForRequests(server.requests().size() + 1);
+        loop.Advance(11s);
+        if (isRepeated) {
+            loop.Advance(5s);
+            ASSERT_TRUE(PumpUntil([&] {
+                return server.RequestsTo("/claim").size() == before + 2 && Engine::WebRequest::runningCount() == 1;
+            }));
+            loop.Frames(3);
+            EXPECT_FALSE(claim.IsCompleted());
+        }
+        server.Resume();
+        Await(claim.Settled());
+        EXPECT_EQ(claim.Result().As<Order>(), (Order{{"gems", 5}}));
+        const std::vector<LoopbackRequest> sent = server.RequestsTo("/claim");
+        ASSERT_EQ(sent.size(), before + (isRepeated ? 2 : 1));
+        EXPECT_EQ(sent.back().Header("passthrough"), sent[before].Header("passthrough"));
+    }
 }
 
 TEST_F(Messenger, AnAnswerThatIsNoReplyIsRefusedWithoutSendingTheCommandAgain) {

@@ -22,7 +22,10 @@ Async::Task<> Validate(std::shared_ptr<IServerProtocol> server, std::shared_ptr<
     } catch (const Base::ObjectDisposedException&) {
         // So it has when the check was still queued.
     } catch (...) {
-        errors->ProcessException(std::current_exception(), true);
+        // The player waits for no revalidation, so its failure cuts no day short; the protocol tells of a refusal.
+        const std::exception_ptr error = std::current_exception();
+        if (server->HasReported(error)) co_return;
+        errors->AfterPlay([errors, error] { errors->ProcessException(error, true); });
     }
 }
 

@@ -73,6 +73,11 @@ Async::Task<GameplayResult> GameplayStarter::Play(GameplayStartupParameters para
     co_return played->Result();
 }
 
+Base::Disposable GameplayStarter::MarkDayInPlay() const {
+    return Base::Disposable::Combine(
+        {_services.uiModel->SetGameplayStarted(), _services.exceptionProcessor->MarkDayInPlay()});
+}
+
 void GameplayStarter::Report(const std::exception_ptr& failure) const {
     if (_lifetime.IsCancellationRequested() || Base::ErrorAs<Base::OperationCanceledException>(failure)) return;
     const bool isMatchFailure = Base::ErrorAs<Game::Simulation::GameplayException>(failure) != nullptr;
@@ -80,7 +85,7 @@ void GameplayStarter::Report(const std::exception_ptr& failure) const {
 }
 
 Async::Task<> OfflineGameplayStarter::Run(const MissionRef& mission) {
-    const Base::Disposable startedMark = _services.uiModel->SetGameplayStarted();
+    const Base::Disposable startedMark = MarkDayInPlay();
     try {
         Result last = co_await PlayOnce(mission);
         while (RecordOf(last.gameResult, 0).restartRequired) last = co_await PlayOnce(mission);
@@ -128,7 +133,7 @@ GameResultForPlayerPayload OfflineGameplayStarter::Rate(const GameResultForPlaye
 }
 
 Async::Task<> TutorialGameplayStarter::Run(const MissionRef& chosenMission, const GameplayTutorialStepRef& step) {
-    const Base::Disposable startedMark = _services.uiModel->SetGameplayStarted();
+    const Base::Disposable startedMark = MarkDayInPlay();
     const Async::Task<> flow = PlayStep(chosenMission, step);
     co_await flow.Settled();
     startedMark.Dispose();

@@ -78,6 +78,8 @@ protected:
 
     /// Loads a match, runs `onLoaded`, plays the match and disposes it.
     Async::Task<GameplayResult> Play(GameplayStartupParameters parameters, std::function<void()> onLoaded);
+    /// From the start of the match to the end of what follows its result.
+    Base::Disposable MarkDayInPlay() const;
     /// A failed match restarts the game at once; any other failure first shows the error dialog.
     void Report(const std::exception_ptr& failure) const;
 
