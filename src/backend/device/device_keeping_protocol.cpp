@@ -1,8 +1,11 @@
 #include "backend/device/device_keeping_protocol.h"
 
+#include <algorithm>
+
 #include "base/frame_loop.h"
 #include "content/records/records.h"
 #include "rules/game_state.h"
+#include "rules/play_rules.h"
 #include "rules/time/time_context.h"
 
 namespace Qev::Jub::Meta::Protocol {
@@ -13,7 +16,8 @@ void DeviceKeepingProtocol::Dispose() {
 
 void DeviceKeepingProtocol::ReplayDeviceProgress(std::shared_ptr<GameState> state,
                                                  std::shared_ptr<const IReference> reference) {
-    _services.progress->ReplayOver(playerId(), std::move(state), std::move(reference));
+    _services.progress->ReplayOver(playerId(), std::move(state), std::move(reference),
+                                   _services.timeContext->utcTime());
 }
 
 // It never waits, so that the change is on the disk when the call returns; a coroutine, so that an error fails the
@@ -62,6 +66,47 @@ Async::Task<> DeviceKeepingProtocol::UpgradeRelationshipLevel(const CustomerRef&
     const auto& customers = Base::Deref(_services.progress->state()).customers.items;
     const int level = customers.ContainsKey(customer.id) ? customers.At(customer.id).relationshipLevel : 0;
     return Keep({.command = "UpgradeRelationshipLevel", .record = customer.id.ToString(), .amount = level});
+}
+
+Async::Task<> DeviceKeepingProtocol::QuestsResetCompletedDailyQuests() {
+    // The backend's own state follows, so that a later claim is weighed against the quests that it has.
+    _services.progress->BackendAllows(_services.timeContext->utcTime(),
+                                      [](IPlayRules& rules) { rules.quests().ResetCompletedDailyQuests(); });
+    return backend().QuestsResetCompletedDailyQuests();
+}
+
+Async::Task<> DeviceKeepingProtocol::QuestsReplaceDailyQuest(int slot) {
+    _services.progress->BackendAllows(_services.timeContext->utcTime(),
+                                      [slot](IPlayRules& rules) { rules.quests().ReplaceQuest(slot); });
+    return backend().QuestsReplaceDailyQuest(slot);
+}
+
+Async::Task<> DeviceKeepingProtocol::QuestsClaimDailyQuestReward(int slot) {
+    // Kept only where the meta game has made the claim, and the backend's state would refuse it.
+    const auto& quests = Base::Deref(_services.progress->state()).quests.activeQuests;
+    const bool isClaimed = slot >= 0 && slot < std::ssize(quests) && quests[slot]->isRewardClaimed;
+    if (!isClaimed || _services.progress->BackendAllows(_services.timeContext->utcTime(), [slot](IPlayRules& rules) {
+            rules.quests().ClaimRewardForDailyQuest(slot);
+        })) {
+        return backend().QuestsClaimDailyQuestReward(slot);
+    }
+    return Keep({.command = "QuestsClaimDailyQuestReward", .record = quests[slot]->questId.ToString(), .amount = slot});
+}
+
+Async::Task<> DeviceKeepingProtocol::QuestsClaimStoryQuestReward(int slot) {
+    // The claim that the meta game has just made moved the quest from its slot to the end of the completed ones.
+    const auto& quests = Base::Deref(_services.progress->state()).quests;
+    const bool isClaimed = !quests.completedStoryQuests.empty() &&
+                           std::ranges::none_of(quests.activeStoryQuests,
+                                                [slot](const auto& active) { return active->slotIndex == slot; });
+    if (!isClaimed || _services.progress->BackendAllows(_services.timeContext->utcTime(), [slot](IPlayRules& rules) {
+            rules.quests().ClaimRewardForStoryQuest(slot);
+        })) {
+        return backend().QuestsClaimStoryQuestReward(slot);
+    }
+    return Keep({.command = "QuestsClaimStoryQuestReward",
+                 .record = quests.completedStoryQuests.back().ToString(),
+                 .amount = slot});
 }
 
 Async::Task<> DeviceKeepingProtocol::PurchaseLives(int count) {

@@ -76,10 +76,8 @@ public:
     }
     Async::Task<CheckOneTimeOfferResponsePayload> CheckOneTimeOffer() override { return backend().CheckOneTimeOffer(); }
     Async::Task<> BuyOffer(const OfferRef& offer) override { return backend().BuyOffer(offer); }
-    Async::Task<> QuestsResetCompletedDailyQuests() override { return backend().QuestsResetCompletedDailyQuests(); }
-    Async::Task<> QuestsReplaceDailyQuest(int slot) override { return backend().QuestsReplaceDailyQuest(slot); }
-    Async::Task<> QuestsClaimDailyQuestReward(int slot) override { return backend().QuestsClaimDailyQuestReward(slot); }
-    Async::Task<> QuestsClaimStoryQuestReward(int slot) override { return backend().QuestsClaimStoryQuestReward(slot); }
+    Async::Task<> QuestsResetCompletedDailyQuests() override;
+    Async::Task<> QuestsReplaceDailyQuest(int slot) override;
     Async::Task<> GiveFreeChestCva() override { return backend().GiveFreeChestCva(); }
     Async::Task<StartMatchmakingPayload> StartMatchmaking(
         bool byCode, int code, std::shared_ptr<ChallengeId> challengeId, Base::Map<std::string, int> regionLatencyMap,
@@ -102,6 +100,9 @@ public:
     Async::Task<> Customers_ChangeRelationshipPoints(const CustomerRef& customer, int delta) override;
     Async::Task<> UpgradeRelationshipLevel(const CustomerRef& customer) override;
     Async::Task<> PurchaseLives(int count) override;
+    /// A quest counts days, which the backend lacks: a claim that its state refuses is kept here.
+    Async::Task<> QuestsClaimDailyQuestReward(int slot) override;
+    Async::Task<> QuestsClaimStoryQuestReward(int slot) override;
     void RegisterWin() override;
     void RegisterFail() override;
     void RegisterReminderShow() override;

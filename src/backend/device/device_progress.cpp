@@ -18,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Qaz::Portable::GameState;
+using Qaz::Portable::QuestSlotState;
 using SaveFileUtility::SaveFile;
 
 struct Logger : Diagnostics::StaticLogger<Logger> {
@@ -41,6 +42,14 @@ const T& RecordOf(IPlayRules& rules, const DeviceChange& change) {
 }
 
 bool Never(IPlayRules&, const DeviceChange&) { return false; }
+
+/// The daily quest slot that the change names, while it holds the change's quest.
+const QuestSlotState* DailySlotOf(IPlayRules& rules, const DeviceChange& change) {
+    for (const auto& slot : rules.gameState().quests.activeQuests) {
+        if (slot->slotIndex == change.amount && slot->questId.ToString() == change.record) return slot.get();
+    }
+    return nullptr;
+}
 
 /// A change whose time has passed for the backend too: it has been made there since, by whatever way.
 bool IsNotAfter(Base::DateTime time, const DeviceChange& change) { return change.time <= time; }
@@ -102,6 +111,32 @@ const Base::Map<std::string, Replay>& Replays() {
               return IsNotAfter(rules.gameState().lastAfkRewardsConsumeTime, change);
           },
           [](IPlayRules& rules, const DeviceChange& change) { rules.afkRewards().Consume(change.amount != 0); }}},
+        // A claim of progress that only the device has, which the backend refuses.
+        {"QuestsClaimDailyQuestReward",
+         {[](IPlayRules& rules, const DeviceChange& change) {
+              const QuestSlotState* slot = DailySlotOf(rules, change);
+              return slot && slot->isRewardClaimed;
+          },
+          [](IPlayRules& rules, const DeviceChange& change) {
+              if (DailySlotOf(rules, change))
+                  return rules.quests().ClaimRewardForDailyQuest(static_cast<int>(change.amount));
+              // The backend has rolled its quests since the claim, and never paid for it.
+              if (rules.gameState().quests.lastQuestsResetTime <= change.time)
+                  throw Base::InvalidOperationException("The quest has left its slot");
+              rules.inventory().Give(RecordOf<DailyQuestRef>(rules, change).rewards);
+          }}},
+        {"QuestsClaimStoryQuestReward",
+         {[](IPlayRules& rules, const DeviceChange& change) {
+              return rules.quests().IsStoryQuestCompleted(RecordOf<DailyQuestRef>(rules, change));
+          },
+          [](IPlayRules& rules, const DeviceChange& change) {
+              // Numbered anew where the days that gave it are made again.
+              for (const auto& slot : rules.gameState().quests.activeStoryQuests) {
+                  if (slot->questId.ToString() == change.record)
+                      return rules.quests().ClaimRewardForStoryQuest(slot->slotIndex);
+              }
+              throw Base::InvalidOperationException("The story quest is not given");
+          }}},
         {"PurchaseLives",
          {&Never, [](IPlayRules& rules,
                      const DeviceChange& change) { rules.lives().PurchaseLives(static_cast<int>(change.amount)); }}},
@@ -137,28 +172,75 @@ fs::path DeviceProgress::FilePath() const {
 }
 
 void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<GameState> state,
-                                std::shared_ptr<const IReference> reference) {
+                                std::shared_ptr<const IReference> reference, Base::DateTime now) {
     _playerId = playerId;
-    _state = state;
+    _state = std::move(state);
+    _reference = reference;
+    _served = _json->Decode<std::shared_ptr<GameState>>(_json->Encode(*_state));
     _changes = Read();
-    const size_t read = _changes.size();
-    std::erase_if(_changes, [&](const DeviceChange& change) {
-        const std::shared_ptr<IPlayRules> rules = _playRulesFactory(state, change.time, reference);
-        try {
-            const Replay& replay = Replays().At(change.command);
-            if (replay.isThere(*rules, change)) {
-                Warn("The server's state has the change that the device kept already: " + Describe(change));
-                return true;
-            }
-            replay.apply(*rules, change);
-            return false;
-        } catch (const Base::Exception& refusal) {
-            Warn(Base::Format("The server's state no longer allows the change that the device kept, {0}: {1}",
-                              Describe(change), refusal.message()));
+    bool isChanged = false;
+    std::erase_if(_changes, [&](DeviceChange& change) {
+        const Base::DateTime time = change.time;
+        const bool isOvertaken = IsOvertaken(change, now, reference);
+        isChanged = isChanged || isOvertaken || change.time != time;
+        return isOvertaken;
+    });
+    if (!isChanged) return;
+    try {
+        Write();
+    } catch (const Base::Exception& failure) {
+        // What is dropped now is dropped again at the next start.
+        Warn("The changes that the device keeps cannot be written again: " + failure.message());
+    }
+}
+
+bool DeviceProgress::IsOvertaken(DeviceChange& change, Base::DateTime now,
+                                 const std::shared_ptr<const IReference>& reference) {
+    GameState& state = *_state;
+    if (change.time < state.creationTime) {
+        Warn("The server's state was begun after the change that the device kept: " + Describe(change));
+        return true;
+    }
+    if (change.time > now) {
+        // Kept by a clock ahead of the server's: played at its own instant, it would leave timers waiting for that
+        // clock, as a session's own times would.
+        Warn(Base::Format("The change that the device kept, {0}, is played at the server's time {1}", Describe(change),
+                          now.ToString()));
+        change.time = now;
+    }
+    // A change of an earlier quest day counted towards that day's quests, which the server has replaced since.
+    std::vector<int64_t> dailyProgress;
+    if (change.time < state.quests.lastQuestsResetTime) {
+        for (const auto& slot : state.quests.activeQuests) dailyProgress.push_back(slot->questProgress);
+    }
+    const std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, change.time, reference);
+    try {
+        const Replay& replay = Replays().At(change.command);
+        if (replay.isThere(*rules, change)) {
+            Warn("The server's state has the change that the device kept already: " + Describe(change));
             return true;
         }
-    });
-    if (_changes.size() != read) Write();
+        replay.apply(*rules, change);
+    } catch (const Base::Exception& refusal) {
+        Warn(Base::Format("The server's state no longer allows the change that the device kept, {0}: {1}",
+                          Describe(change), refusal.message()));
+        return true;
+    }
+    for (size_t slot = 0; slot < dailyProgress.size() && slot < state.quests.activeQuests.size(); ++slot)
+        state.quests.activeQuests[slot]->questProgress = dailyProgress[slot];
+    return false;
+}
+
+bool DeviceProgress::BackendAllows(Base::DateTime now, const std::function<void(IPlayRules&)>& change) {
+    if (!_served) throw Base::InvalidOperationException("No session has been started");
+    auto tried = _json->Decode<std::shared_ptr<GameState>>(_json->Encode(*_served));
+    try {
+        change(*_playRulesFactory(tried, now, _reference));
+    } catch (const Base::Exception&) {
+        return false;
+    }
+    _served = std::move(tried);
+    return true;
 }
 
 void DeviceProgress::Keep(DeviceChange change) {
@@ -192,6 +274,15 @@ std::vector<DeviceChange> DeviceProgress::Read() {
     }
 }
 
-void DeviceProgress::Write() const { SaveFile::WriteAllText(FilePath(), _json->Encode(DeviceProgressFile{_changes})); }
+void DeviceProgress::Write() const {
+    const std::string text = _json->Encode(DeviceProgressFile{_changes});
+    // A file that could not be read again would be set aside at the next start, with everything in it.
+    if (text.size() > MaxFileBytes) {
+        throw Base::InvalidOperationException(
+            Base::Format("The changes that the device keeps would take {0} bytes, past the {1} that it reads",
+                         text.size(), MaxFileBytes));
+    }
+    SaveFile::WriteAllText(FilePath(), text);
+}
 
 }  // namespace Qev::Jub::Meta::Protocol

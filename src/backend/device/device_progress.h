@@ -42,13 +42,19 @@ public:
 
     DeviceProgress(std::shared_ptr<JSON::IJSON> json, PlayRulesFactory playRulesFactory);
 
-    /// Reads the player's kept changes, and plays those over `state` that it still lacks. What it changes is also
-    /// what later changes are kept against.
+    /// Reads the player's kept changes, and plays those over `state` that it still lacks, each at its own instant but
+    /// none after `now`. What it changes is also what later changes are kept against.
     void ReplayOver(const std::string& playerId, std::shared_ptr<GameState> state,
-                    std::shared_ptr<const IReference> reference);
+                    std::shared_ptr<const IReference> reference, Base::DateTime now);
     /// Adds a change that the meta game has just made to the state handed to `ReplayOver`, and writes the file
-    /// before it returns.
+    /// before it returns. Throws, keeping nothing, where the file cannot be written, or would grow past what can be
+    /// read again.
     void Keep(DeviceChange change);
+
+    /// Makes `change` over the backend's own state, as its session handed it out and as the commands sent since have
+    /// changed it, and tells whether that state allows it. Where it does not, that state stays as it was: the
+    /// backend would refuse the command, which must then be kept here.
+    bool BackendAllows(Base::DateTime now, const std::function<void(IPlayRules&)>& change);
 
     /// The state that the meta game plays on. Null before `ReplayOver`.
     const GameState* state() const { return _state.get(); }
@@ -57,11 +63,16 @@ public:
 private:
     std::vector<DeviceChange> Read();
     void Write() const;
+    /// Whether the change is one that the backend's state shows already, or has moved past.
+    bool IsOvertaken(DeviceChange& change, Base::DateTime now, const std::shared_ptr<const IReference>& reference);
 
     std::shared_ptr<JSON::IJSON> _json;
     PlayRulesFactory _playRulesFactory;
     std::string _playerId;
     std::shared_ptr<GameState> _state;
+    /// The session's state before the kept changes.
+    std::shared_ptr<GameState> _served;
+    std::shared_ptr<const IReference> _reference;
     std::vector<DeviceChange> _changes;
 };
 

@@ -114,18 +114,21 @@ void ClearTheWay(const fs::path& file) {
     Base::File::Move(file, aside);
 }
 
-void WriteDigests(const fs::path& file, std::string_view text) {
+/// `follows` is the version that the file's new one replaces, when the file's own digests may not name it.
+void WriteDigests(const fs::path& file, std::string_view text, const std::optional<std::string>& follows = {}) {
     // The file may hold any version that its digests name, once a write was cut short between the two files.
     std::vector<std::string> digests = {Base::Md5Hex(text)};
-    for (const std::string& known : ReadDigests(file).known) {
+    std::vector<std::string> earlier = ReadDigests(file).known;
+    if (follows) earlier.insert(earlier.begin(), Base::Md5Hex(*follows));
+    for (const std::string& known : earlier) {
         if (digests.size() < 3 && !Base::Contains(digests, known)) digests.push_back(known);
     }
     ClearTheWay(DigestOf(file));
     SaveFile::WriteAllText(DigestOf(file), Base::Join("\n", digests));
 }
 
-void WriteWithDigest(const fs::path& file, std::string_view text) {
-    WriteDigests(file, text);
+void WriteWithDigest(const fs::path& file, std::string_view text, const std::optional<std::string>& follows = {}) {
+    WriteDigests(file, text, follows);
     SaveFile::WriteAllText(file, text);
 }
 
@@ -174,14 +177,89 @@ bool IsPreviousNewer(JSON::IJSON& json, const fs::path& save, const fs::path& pr
     return savedAt && beforeAt && *beforeAt > *savedAt;
 }
 
-/// Moves a file and its digest to the first names beside them that are free, and returns the file's new name.
+constexpr std::string_view SetAsideKinds[] = {"kept", "unusable"};
+
+struct Aside {
+    fs::path file;
+    int number = 0;
+};
+
+/// The files that were put aside from `file` as `kind`, oldest first: each is numbered one above the one before.
+std::vector<Aside> AsidesOf(const fs::path& file, std::string_view kind) {
+    const std::string prefix = Base::Format("{0}.{1}-", file.filename().string(), kind);
+    std::vector<Aside> asides;
+    std::error_code error;
+    for (auto entry = fs::directory_iterator(file.parent_path(), error); !error && entry != fs::directory_iterator();
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        const std::optional<int> number =
+            name.starts_with(prefix) ? Base::TryParse<int>(name.substr(prefix.size())) : std::nullopt;
+        if (number && *number > 0) asides.push_back({entry->path(), *number});
+    }
+    std::ranges::sort(asides, {}, &Aside::number);
+    return asides;
+}
+
+/// Moves a file and its digest to the names beside them numbered after the newest put aside so, and returns the file's
+/// new name.
 fs::path PutAside(const fs::path& file, std::string_view kind) {
-    for (int number = 1;; ++number) {
+    const std::vector<Aside> asides = AsidesOf(file, kind);
+    for (int number = asides.empty() ? 1 : asides.back().number + 1;; ++number) {
         const fs::path aside = Base::Format("{0}.{1}-{2}", file.string(), kind, number);
         if (IsThere(aside) || IsThere(DigestOf(aside))) continue;
         Base::File::Move(file, aside);
         if (IsThere(DigestOf(file))) Base::File::Move(DigestOf(file), DigestOf(aside));
         return aside;
+    }
+}
+
+/// Whether the game that goes on holds all that a file put aside holds: it is an earlier version of the same game, or
+/// so damaged that it names no time. One of another game, or of a later time, is all that is left of that progress.
+bool IsOvertaken(JSON::IJSON& json, const std::string& text, const GameState* goingOn) {
+    const std::optional<int64_t> created = MemberOf<int64_t>(json, text, "creationTime");
+    const std::optional<int64_t> requested = MemberOf<int64_t>(json, text, "lastRequestTime");
+    if (!created || !requested) return true;
+    return goingOn && *created == goingOn->creationTime.ToUnixMilliseconds() &&
+           *requested <= goingOn->lastRequestTime.ToUnixMilliseconds();
+}
+
+/// Removes all but the newest few files put aside from the save and its previous version, unless a file is the only
+/// copy of what the game that goes on lacks. Each fault met would otherwise leave one more, and fill the disk.
+void RemoveOldAsides(JSON::IJSON& json, const fs::path& save, const GameState* goingOn) {
+    const fs::path previous = save.string() + OfflineSaveStorage::PreviousExtension;
+    std::vector<fs::path> old;
+    std::vector<std::string> kept;
+    const auto keep = [&](const fs::path& file) {
+        if (std::optional<std::string> text = DigestOfContent(file)) kept.push_back(std::move(*text));
+    };
+    keep(save);
+    keep(previous);
+    for (const fs::path& file : {save, previous}) {
+        for (const std::string_view kind : SetAsideKinds) {
+            const std::vector<Aside> asides = AsidesOf(file, kind);
+            const size_t oldCount = asides.size() - std::min(asides.size(), OfflineSaveStorage::KeptAsideCount);
+            for (size_t index = 0; index < asides.size(); ++index) {
+                if (index < oldCount)
+                    old.push_back(asides[index].file);
+                else
+                    keep(asides[index].file);
+            }
+        }
+    }
+    for (const fs::path& file : old) {
+        std::error_code error;
+        // What stood in the save's place and is no file may hold anything.
+        if (!fs::is_regular_file(fs::symlink_status(file, error))) continue;
+        std::string text;
+        try {
+            text = Base::File::ReadAllText(file, OfflineSaveStorage::MaxSaveBytes);
+        } catch (const Base::Exception&) {
+            continue;
+        }
+        const bool isCopy = Base::Contains(kept, Base::Md5Hex(text));
+        if (!isCopy && !IsOvertaken(json, text, goingOn)) continue;
+        if (fs::remove(file, error) && !error) fs::remove(DigestOf(file), error);
+        if (error) Warn(Base::Format("Cannot remove {0}: {1}", file.string(), error.message()));
     }
 }
 
@@ -488,24 +566,27 @@ void OfflineSaveStorage::GoOnWith(const GameState& state) {
     }
     _doubt.reset();
     _doubtTold.reset();
+    RemoveOldAsides(*_json, SavePath(), &state);
 }
 
-void OfflineSaveStorage::ClearForWriting(const fs::path& file, bool mayReplace) {
+bool OfflineSaveStorage::ClearForWriting(const fs::path& file, bool mayReplace) {
     std::error_code error;
     const fs::file_status status = fs::symlink_status(file, error);
-    if (!fs::exists(status)) return;
+    if (!fs::exists(status)) return false;
     const bool isFile = fs::is_regular_file(status) || fs::is_symlink(status);
-    if (mayReplace && isFile) return;
+    if (mayReplace && isFile) return false;
     const fs::path aside = PutAside(file, isFile ? "kept" : "unusable");
     Warn(Base::Format("{0}, {1}, is kept as {2}", file.string(), isFile ? "which was not read" : "which is no file",
                       aside.string()));
+    return true;
 }
 
 void OfflineSaveStorage::Save(const GameState& state) {
     const std::string text = _json->Encode(state, nullptr);
+    bool isAnySetAside = false;
     if (_good) {
         const fs::path previous = PreviousPath();
-        ClearForWriting(previous, _mayReplacePrevious);
+        isAnySetAside = ClearForWriting(previous, _mayReplacePrevious);
         // By its content as well as its digest: the digest may be another file's.
         const std::vector<std::string> known = ReadDigests(previous).known;
         const std::string good = Base::Md5Hex(*_good);
@@ -514,10 +595,12 @@ void OfflineSaveStorage::Save(const GameState& state) {
         }
         _mayReplacePrevious = true;
     }
-    ClearForWriting(SavePath(), _mayReplaceSave);
-    WriteWithDigest(SavePath(), text);
+    isAnySetAside |= ClearForWriting(SavePath(), _mayReplaceSave);
+    // The save follows the version now in the previous one also where the save's digest was put aside with the save.
+    WriteWithDigest(SavePath(), text, _good);
     _mayReplaceSave = true;
     _good = text;
+    if (isAnySetAside) RemoveOldAsides(*_json, SavePath(), &state);
 }
 
 std::vector<fs::path> OfflineSaveStorage::SetAside() {
@@ -531,6 +614,7 @@ std::vector<fs::path> OfflineSaveStorage::SetAside() {
     _doubt.reset();
     _doubtTold.reset();
     _mayReplaceSave = _mayReplacePrevious = true;
+    RemoveOldAsides(*_json, SavePath(), nullptr);
     Tell({.kind = SaveNotice::Kind::SetAside});
     return kept;
 }

@@ -120,6 +120,9 @@ public:
     /// Each beside the save, which gives their names.
     static constexpr const char* DigestExtension = ".digest";
     static constexpr const char* PreviousExtension = ".previous";
+    /// Files put aside beside the save are numbered, and of each name this many of the newest are kept: the others go
+    /// unless one is all that is left of progress that the game which goes on lacks.
+    static constexpr size_t KeptAsideCount = 3;
 
     /// Hears of each notice as it becomes due.
     using TellPlayer = std::function<void(const SaveNotice& notice)>;
@@ -148,7 +151,8 @@ private:
     std::shared_ptr<Qaz::Portable::GameState> Read(Source source);
     std::filesystem::path PathOf(Source source);
     /// Moves a file that may not be written over out of the way.
-    void ClearForWriting(const std::filesystem::path& file, bool mayReplace);
+    /// Whether it did.
+    bool ClearForWriting(const std::filesystem::path& file, bool mayReplace);
     void Tell(SaveNotice notice, const Qaz::Portable::GameState* state = nullptr);
 
     std::shared_ptr<JSON::IJSON> _json;

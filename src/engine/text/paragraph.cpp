@@ -19,6 +19,7 @@ void Paragraph::Shape(std::string_view text, const TextStyle& style) {
     _font = style.font ? style.font.get() : Font::Default().get();
     _lineSpacing = style.lineSpacing;
     _characterSpacing = style.characterSpacing / style.fontSize;
+    _breaksAfterSlash = style.shortenLongWords;
     ReadRichText(text, style, _characters);
     glyphs.clear();
     const auto faceOf = [&](const StyledCharacter& character) {
@@ -49,7 +50,10 @@ void Paragraph::ShapeRun(std::span<const StyledCharacter> run, FontFace& face) {
 bool Paragraph::CanBreakAfter(size_t glyph) const {
     const char32_t code = glyphs[glyph].character.code;
     const bool isHyphen = code == '-' && glyph > 0 && !glyphs[glyph - 1].isBlank();
-    return (glyphs[glyph].isBlank() && !GroupsDigits(glyph)) || isHyphen || IsIdeograph(code);
+    // As between the folders of a path, but not inside a number such as "3/4".
+    const bool isSlash = _breaksAfterSlash && code == '/' && glyph + 1 < glyphs.size() &&
+                         !glyphs[glyph + 1].isBlank() && !IsDigit(glyphs[glyph + 1].character.code);
+    return (glyphs[glyph].isBlank() && !GroupsDigits(glyph)) || isHyphen || isSlash || IsIdeograph(code);
 }
 
 // A count is written in groups of three digits, as in "12 345", and is read as one word.
@@ -72,6 +76,42 @@ void Paragraph::AddLine(size_t begin, size_t end) {
     const float baseline =
         lines.empty() ? ascent : lines.back().baseline + (lines.back().descent + ascent) * _lineSpacing;
     lines.push_back({begin, end, WidthOf(begin, end), ascent, _font->face().descent() * scale, baseline});
+}
+
+void Paragraph::ShortenLongWords(float maxWidth) {
+    for (size_t begin = 0; begin < glyphs.size();) {
+        size_t end = begin;
+        while (end < glyphs.size() && glyphs[end].character.code != '\n' && !CanBreakAfter(end)) ++end;
+        end = std::min(end + 1, glyphs.size());
+        begin = WidthOf(begin, end) > maxWidth + Tolerance ? Shorten(begin, end, maxWidth) : end;
+    }
+}
+
+size_t Paragraph::Shorten(size_t begin, size_t end, float maxWidth) {
+    size_t tail = end;
+    while (tail > begin && glyphs[tail - 1].isBlank()) --tail;
+    Glyph ellipsis = EllipsisLike(glyphs[begin].character);
+    // Both ends of the word stay, about as wide as each other.
+    const float room = maxWidth - ellipsis.advance;
+    size_t head = begin;
+    float kept = 0, headWidth = 0;
+    while (head < tail) {
+        const bool fromHead = headWidth * 2 <= kept;
+        const float advance = glyphs[fromHead ? head : tail - 1].advance;
+        if (kept + advance > room + Tolerance) break;
+        kept += advance;
+        if (fromHead) {
+            headWidth += advance;
+            ++head;
+        } else {
+            --tail;
+        }
+    }
+    ellipsis.character.textOffset = glyphs[head].character.textOffset;
+    glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(head),
+                 glyphs.begin() + static_cast<std::ptrdiff_t>(tail));
+    glyphs.insert(glyphs.begin() + static_cast<std::ptrdiff_t>(head), ellipsis);
+    return end - (tail - head) + 1;
 }
 
 bool Paragraph::BreakLines(float maxWidth) {
@@ -121,13 +161,18 @@ void Paragraph::Cut(Vector2 maxSize, bool withEllipsis) {
     }
 }
 
-void Paragraph::AppendEllipsis(Line& line, float maxWidth) {
-    if (line.begin == line.end) return;
-    StyledCharacter dots = glyphs[line.end - 1].character;
+Paragraph::Glyph Paragraph::EllipsisLike(const StyledCharacter& character) {
+    StyledCharacter dots = character;
     dots.code = U'…';
     ShapeRun({&dots, 1}, _font->FaceFor(dots.code, dots.bold));
-    Glyph ellipsis = glyphs.back();
+    const Glyph ellipsis = glyphs.back();
     glyphs.pop_back();
+    return ellipsis;
+}
+
+void Paragraph::AppendEllipsis(Line& line, float maxWidth) {
+    if (line.begin == line.end) return;
+    Glyph ellipsis = EllipsisLike(glyphs[line.end - 1].character);
     // It takes the place of a glyph that was cut, so at least one must go.
     const bool hasSpareGlyph = &line == &lines.back() ? line.end < glyphs.size() : line.end < (&line + 1)->begin;
     if (!hasSpareGlyph) --line.end;

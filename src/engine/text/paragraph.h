@@ -32,6 +32,8 @@ public:
     std::vector<Line> lines;
 
     void Shape(std::string_view text, const TextStyle& style);
+    /// Gives each word that is wider than `maxWidth` an ellipsis in place of its middle.
+    void ShortenLongWords(float maxWidth);
     /// False when a word had to be split.
     bool BreakLines(float maxWidth);
     /// Drops the lines and glyphs that lie outside; the first line always stays.
@@ -45,10 +47,15 @@ private:
     float WidthOf(size_t begin, size_t end) const;
     void AddLine(size_t begin, size_t end);
     void AppendEllipsis(Line& line, float maxWidth);
+    /// An ellipsis in the style of `character`, in its place in the text.
+    Glyph EllipsisLike(const StyledCharacter& character);
+    /// Returns the end of the word once it is shortened.
+    size_t Shorten(size_t begin, size_t end, float maxWidth);
 
     const Font* _font = nullptr;
     float _lineSpacing = 1;
     float _characterSpacing = 0;
+    bool _breaksAfterSlash = false;
     std::vector<StyledCharacter> _characters;
     std::vector<char32_t> _runCodes;
     std::vector<ShapedGlyph> _runGlyphs;

@@ -30,9 +30,11 @@ struct Ink {
     Color color;
 };
 
-Paragraph& ShapedParagraph(std::string_view text, const TextStyle& style) {
+/// `maxWidth` is where the lines are to break at the full size.
+Paragraph& ShapedParagraph(std::string_view text, const TextStyle& style, float maxWidth) {
     static Paragraph paragraph;
     paragraph.Shape(text, style);
+    if (style.shortenLongWords && style.wrap) paragraph.ShortenLongWords(maxWidth / style.fontSize);
     return paragraph;
 }
 
@@ -133,7 +135,7 @@ void TextLayout::Build(std::string_view text, const TextStyle& style, const Rect
     glyphs.clear();
     lines.clear();
     const bool hasSize = style.fontSize > 0;
-    Paragraph& paragraph = ShapedParagraph(hasSize ? text : "", style);
+    Paragraph& paragraph = ShapedParagraph(hasSize ? text : "", style, rect.width);
     fontSize = ChooseFontSize(paragraph, style, rect.size());
     if (style.overflow != TextOverflow::Overflow)
         paragraph.Cut(rect.size() / fontSize, style.overflow == TextOverflow::Ellipsis);
@@ -144,7 +146,7 @@ void TextLayout::Build(std::string_view text, const TextStyle& style, const Rect
 
 Vector2 TextLayout::Measure(std::string_view text, const TextStyle& style, float maxWidth) {
     if (!(style.fontSize > 0)) return {};
-    Paragraph& paragraph = ShapedParagraph(text, style);
+    Paragraph& paragraph = ShapedParagraph(text, style, maxWidth);
     paragraph.BreakLines(style.wrap ? maxWidth / style.fontSize : Unlimited);
     return paragraph.size() * style.fontSize;
 }

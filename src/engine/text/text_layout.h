@@ -42,6 +42,9 @@ struct TextStyle {
     TextOverflow overflow = TextOverflow::Overflow;
     /// Lowers the size, down to `minFontSize`, until the text fits without breaking a word.
     bool shrinkToFit = false;
+    /// A line may also break after a slash, and a word that is still too long for a line at the full size loses its
+    /// middle to an ellipsis, so that a long path neither shrinks the text nor is broken at random.
+    bool shortenLongWords = false;
     float minFontSize = 12;
     /// A factor on the font's own line height.
     float lineSpacing = 1;

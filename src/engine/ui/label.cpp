@@ -86,6 +86,7 @@ TextStyle Label::Style() const {
         .wrap = _wrap && rect.width > 0,
         .overflow = _overflow,
         .shrinkToFit = _shrinkToFit && rect.width > 0 && rect.height > 0,
+        .shortenLongWords = _shortenLongWords,
         .minFontSize = std::min(_minFontSize, _fontSize),
         .lineSpacing = _lineSpacing,
         .characterSpacing = _characterSpacing,

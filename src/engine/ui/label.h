@@ -62,6 +62,7 @@ private:
     bool _richText;
     bool _wrap = true;
     bool _shrinkToFit = true;
+    bool _shortenLongWords = false;
     float _minFontSize = 16;
     TextOverflow _overflow = TextOverflow::Overflow;
     float _lineSpacing = 1;

@@ -46,8 +46,8 @@ struct UiTypes {
                                            alphaHitThreshold);
         DESCRIBE_CLASS(ns, RawImage).SETTINGS(texture, uvRect);
         DESCRIBE_CLASS(ns, Label).SETTINGS(text, font, fontSize, bold, alignment, richText, wrap, shrinkToFit,
-                                           minFontSize, overflow, lineSpacing, characterSpacing, outlineWidth,
-                                           outlineColor, shadowOffset, shadowColor);
+                                           shortenLongWords, minFontSize, overflow, lineSpacing, characterSpacing,
+                                           outlineWidth, outlineColor, shadowOffset, shadowColor);
         DESCRIBE_CLASS(ns, RichLabel);
     }
 

@@ -7,6 +7,7 @@
 #include "base/md5.h"
 #include "base/text.h"
 #include "engine/device/preferences.h"
+#include "engine/ui/label.h"
 #include "foundation/preferences/local_client_persistent_settings.h"
 #include "support/game/game_fixture.h"
 
@@ -252,6 +253,46 @@ TEST_F(DataFolder, AFailedSaveIsExplainedAndTheGameRecoversWithTheFolder) {
     app->WaitFor("Loading");
     app->WaitFor("LandingScreen");
     EXPECT_EQ(wins(), 2);
+}
+
+TEST_F(DataFolder, ALongPathInAFailureIsShortenedInItsMiddleAndTheWordsKeepTheirSize) {
+    const fs::path root = save.parent_path().parent_path();
+    // As a player names them, with --data-dir: many folders, or one with a long name without a break.
+    const std::pair<fs::path, std::string> cases[] = {
+        {fs::path("games") / "shop" / "second" / "kept", root.string() + "/…/data/"},
+        {std::string(200, 'x'), root.string() + "/" + std::string(200, 'x') + "/data/"},
+    };
+    fs::path data = save.parent_path();
+    for (const auto& [folder, shown] : cases) {
+        folderName = folder;
+        fs::create_directories(root / folderName);
+        fs::rename(data, root / folderName / "data");
+        data = root / folderName / "data";
+        const fs::path obstacle = data / (save.filename().string() + ".tmp");
+        Open();
+        Settle();
+        // The failed save of the case before is told of.
+        if (app->IsShown("GenericDialog")) app->Tap("GenericDialog/Frame/Body/Buttons");
+        create_directory(obstacle);
+        Settle();
+        app->Tap("HomeTab");
+        Settle();
+        if (!app->IsShown("GenericDialog")) app->Tap("StartPlace/Start");
+        EXPECT_EQ(WaitForDialogTitle(), "Can't save");
+        Shot("save_failed_long_path_" + std::to_string(folder.string().size()));
+        auto& message = app->Find<Engine::RichLabel>("GenericDialog/Frame/Body/Message");
+        EXPECT_THAT(message.text(), testing::HasSubstr(shown + obstacle.filename().string() + "': Is a directory."));
+        const Engine::TextLayout& layout = message.textLayout();
+        EXPECT_EQ(layout.fontSize, message.fontSize()) << folder;
+        for (const Engine::TextLine& line : layout.lines) EXPECT_LE(line.width, message.transform().rect().width);
+        // The file is named to its end.
+        std::vector<int> drawn;
+        for (const Engine::TextGlyph& glyph : layout.glyphs) drawn.push_back(glyph.textOffset);
+        const std::string end = obstacle.filename().string() + "'";
+        EXPECT_TRUE(Base::Contains(drawn, static_cast<int>(message.text().find(end) + end.size() - 1))) << folder;
+        EXPECT_THAT(app->TakeErrors(), testing::Each(testing::HasSubstr(obstacle.string())));
+        remove(obstacle);
+    }
 }
 
 }  // namespace

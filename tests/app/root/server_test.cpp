@@ -1,5 +1,6 @@
 #include "app/shell/root_errors.h"
 #include "app/shell/root_view_model.h"
+#include "backend/device/device_progress.h"
 #include "backend/offline/offline_save_storage.h"
 #include "backend/protocol/server_protocol.h"
 #include "base/encoding.h"
@@ -515,6 +516,8 @@ TEST_F(BootFromServer, ASessionOfThousandsOfRegionsHasTheFirstFewMeasured) {
 }
 
 /// A player against a backend that keeps no decor, days, customers, dialogs, lives, takings or tip jars.
+const Base::TimeSpan ADay = Base::TimeSpan::FromDays(1);
+
 class KeptOnTheDevice : public BootFromServer {
 public:
     using GameTest::app;
@@ -537,7 +540,13 @@ public:
         session = json->Encode(served);
     }
 
+    /// A new session of the backend, whose clock has gone on since the last.
     void Start() {
+        ChangeSession([](Portable::GameState&) {});
+        StartAsServed();
+    }
+    /// A new session, at the time that it names.
+    void StartAsServed() {
         Launch();
         WaitUntilShown("LandingScreen");
         Settle();
@@ -646,6 +655,133 @@ TEST_F(KeptOnTheDevice, KeptChangesThatCannotBeReadAreSetAsideAndTheGameGoesOnWi
     EXPECT_FALSE(app->IsShown("FatalError"));
 }
 
+TEST_F(KeptOnTheDevice, AChangeKeptByAClockAheadOfTheServersIsPlayedAtTheServersTime) {
+    Start();
+    meta().afkRewards().Consume(false);
+    const Base::DateTime kept = state().lastAfkRewardsConsumeTime;
+    // The server that hands out the next session runs an hour behind the clock that the change was kept by.
+    const auto json = JSON::MakeRootCodec();
+    auto served = json->Decode<StartSessionResponsePayload>(session);
+    served.serverTime = kept - Base::TimeSpan::FromHours(1);
+    session = json->Encode(served);
+
+    StartAsServed();
+    const Base::DateTime now = Resolve<Portable::ITimeContext>()->utcTime();
+    ASSERT_LT(now, kept);
+    EXPECT_LE(state().lastAfkRewardsConsumeTime, now) << "the tip jar would wait for the clock that ran ahead";
+    EXPECT_NE(state().lastAfkRewardsConsumeTime, served.data->lastAfkRewardsConsumeTime) << "and is still emptied";
+    EXPECT_THAT(KeptChanges(), testing::Not(testing::HasSubstr(std::to_string(kept.ToUnixMilliseconds()))));
+}
+
+TEST_F(KeptOnTheDevice, KeptChangesAreDroppedByAServerStateBegunAfterThem) {
+    Start();
+    const DecorRef& decor = AnUpgradableDecor();
+    const std::string id = decor.id.ToString();
+    const int level = meta().decor().GetCurrentLevel(decor);
+    meta().decor().Upgrade(decor);
+    // The server has forgotten the player, and hands out a new game.
+    const Base::DateTime begun = Resolve<Portable::ITimeContext>()->utcTime() + Base::TimeSpan::FromSeconds(1);
+    ChangeSession([&](Portable::GameState& served) {
+        served.creationTime = begun;
+        served.lastSessionStartTime = begun;
+    });
+
+    Start();
+    EXPECT_EQ(meta().decor().GetCurrentLevel(Get<DecorRef>(id)), level);
+    EXPECT_EQ(Count("coins"), 1000);
+    EXPECT_THAT(KeptChanges(), testing::HasSubstr("\"changes\":[]"));
+}
+
+TEST_F(KeptOnTheDevice, AKeptDayCountsTowardsTheQuestsOfItsOwnDayAndNotOfALaterOne) {
+    const auto progressOf = [](const Portable::GameState& played) {
+        std::string progress;
+        for (const auto& slot : played.quests.activeQuests)
+            progress += Base::Format("{0} {1}\n", slot->questId.ToString(), slot->questProgress);
+        return progress;
+    };
+    const auto json = JSON::MakeRootCodec();
+    const std::string served = progressOf(*json->Decode<StartSessionResponsePayload>(session).data);
+    Start();
+    WinADay();
+    const std::string won = progressOf(state());
+    ASSERT_NE(won, served) << "no quest counts a won day";
+
+    Start();
+    EXPECT_EQ(progressOf(state()), won) << "the day counts again on the day it was won";
+
+    // The next day the server has rolled its quests, and serves them as they were before the day.
+    const Base::DateTime nextDay = (Resolve<Portable::ITimeContext>()->utcTime() + ADay).date();
+    auto next = json->Decode<StartSessionResponsePayload>(session);
+    next.serverTime = nextDay + Base::TimeSpan::FromHours(1);
+    next.data->quests.lastQuestsResetTime = nextDay;
+    session = json->Encode(next);
+    StartAsServed();
+    EXPECT_EQ(progressOf(state()), served);
+    EXPECT_EQ(state().matchRecords.size(), next.data->matchRecords.size() + 1) << "the day itself is kept";
+}
+
+TEST_F(KeptOnTheDevice, AChangeThatWouldMakeTheKeptFileTooLargeToReadIsRefusedAndTheFileStaysReadable) {
+    Start();
+    // Changes kept over a long time, just short of what the device reads.
+    const std::string padding(DeviceProgress::MaxFileBytes - 200, 'x');
+    Base::File::WriteAllText(KeptFile(), R"({"changes":[{"command":"RegisterReminderShow","record":")" + padding +
+                                             R"(","time":)" +
+                                             std::to_string(state().lastRequestTime.ToUnixMilliseconds()) + "}]}");
+    Start();
+    ASSERT_THAT(KeptChanges(), testing::HasSubstr(padding));
+    const DecorRef& decor = AnUpgradableDecor();
+    const std::string id = decor.id.ToString();
+    const int level = meta().decor().GetCurrentLevel(decor);
+    meta().decor().Upgrade(decor);
+    Settle();
+    EXPECT_THAT(app->TakeErrors(), testing::ElementsAre(testing::HasSubstr("Upgrade decor")));
+
+    Start();
+    EXPECT_FALSE(Base::File::Exists(KeptFile().string() + ".unusable-1"));
+    EXPECT_THAT(KeptChanges(), testing::HasSubstr(padding));
+    EXPECT_EQ(meta().decor().GetCurrentLevel(Get<DecorRef>(id)), level) << "the refused change is not made again";
+}
+
+TEST_F(KeptOnTheDevice, AQuestThatTheDevicesDaysFinishedIsClaimedOnTheDeviceAndItsRewardStays) {
+    ChangeSession([](Portable::GameState& served) {
+        served.quests.activeQuests.clear();
+        for (const char* quest : {"daily_wins", "daily_serve", "daily_tips"}) {
+            const int slot = Base::Count(served.quests.activeQuests);
+            served.quests.activeQuests.push_back(std::make_shared<QuestSlotState>(QuestSlotState{quest, slot}));
+        }
+        served.quests.activeQuests[0]->questProgress = 2;
+        served.quests.lastQuestsResetTime = served.lastRequestTime.date();
+    });
+    Start();
+    // The server has none of the days, and refuses the claim.
+    server->Reply("/dailyQuestsClaimQuestReward", {400});
+    WinADay();
+    const auto quest = meta().quests().GetDailyQuestModel(state().quests.activeQuests[0]);
+    ASSERT_EQ(quest->CanClaimReward(), 0) << "the won day finishes the quest";
+    const int64_t gems = Count("gems");
+    quest->GrapReward();
+    Settle();
+    EXPECT_FALSE(app->IsShown("FatalError"));
+    const int64_t claimed = Count("gems");
+    ASSERT_GT(claimed, gems);
+
+    Start();
+    EXPECT_TRUE(state().quests.activeQuests[0]->isRewardClaimed);
+    EXPECT_EQ(Count("gems"), claimed);
+
+    // The next day the server has rolled its quests: the reward that it never paid stays.
+    const auto json = JSON::MakeRootCodec();
+    const Base::DateTime nextDay = (Resolve<Portable::ITimeContext>()->utcTime() + ADay).date();
+    auto next = json->Decode<StartSessionResponsePayload>(session);
+    next.serverTime = nextDay + Base::TimeSpan::FromHours(1);
+    next.data->quests.lastQuestsResetTime = nextDay;
+    *next.data->quests.activeQuests[0] = {"daily_merges", 0};
+    session = json->Encode(next);
+    StartAsServed();
+    EXPECT_FALSE(state().quests.activeQuests[0]->isRewardClaimed);
+    EXPECT_EQ(Count("gems"), claimed);
+}
+
 /// One kind of change that the backend has no command for.
 struct KeptChange {
     const char* name;
@@ -672,8 +808,6 @@ TEST_P(EveryKindOfChange, IsAsThePlayerLeftItAfterARestart) {
     Start();
     EXPECT_EQ(Progress(), made) << "played again over the backend's state at every start";
 }
-
-const Base::TimeSpan ADay = Base::TimeSpan::FromDays(1);
 
 /// The letters of a case's name.
 std::string TestNameOf(std::string_view name) {

@@ -110,9 +110,48 @@ TEST_F(OfflineSave, ADamagedSaveIsSetAsideIntactAndTheOneBeforeItGoesOnWithAWord
         EXPECT_EQ(told.size(), index + 1) << index;
         protocol->UpgradeDecor(Get<DecorRef>("oven")).Result();
     }
+    // The newest few stay, and none is changed. Older ones go when the game holds all that they do.
     for (size_t index = 0; index < damaged.size(); ++index) {
-        EXPECT_EQ(File::ReadAllText(Beside(Base::Format(".unusable-{0}", index + 1))), damaged[index]);
+        const std::filesystem::path aside = Beside(Base::Format(".unusable-{0}", index + 1));
+        if (index + OfflineSaveStorage::KeptAsideCount >= damaged.size()) EXPECT_TRUE(File::Exists(aside)) << index;
+        if (File::Exists(aside)) EXPECT_EQ(File::ReadAllText(aside), damaged[index]) << index;
     }
+    EXPECT_FALSE(File::Exists(Beside(".unusable-1")));
+}
+
+TEST_F(OfflineSave, OfTheFilesSetAsideTheNewestFewStayAndSoDoesAnyThatHoldsWhatTheGameLacks) {
+    // A save of another game first, whose progress the game that goes on does not hold, then one cut at each start.
+    std::vector<std::string> damaged = {Base::Replace(goodText, "\"creationTime\":", "\"creationTime\":1")};
+    for (size_t length = 100; length < 108; ++length) damaged.push_back(goodText.substr(0, length));
+    for (const std::string& text : damaged) {
+        File::WriteAllText(path, text);
+        Launch();
+        // The player comes back to the game that went on.
+        Launch();
+        protocol->UpgradeDecor(Get<DecorRef>("oven")).Result();
+    }
+    std::map<std::string, std::string> files;
+    for (const auto& file : std::filesystem::directory_iterator(path.parent_path())) {
+        const std::string name = file.path().filename().string();
+        files[Base::Replace(name, path.filename().string(), "save")] =
+            name.ends_with("digest") ? "" : File::ReadAllText(file);
+    }
+    const std::map<std::string, std::string> kept = {
+        {"preferences", files["preferences"]},
+        {"save", File::ReadAllText(path)},
+        {"save.digest", ""},
+        {"save.previous", File::ReadAllText(Beside(".previous"))},
+        {"save.previous.digest", ""},
+        {"save.unusable-1", damaged[0]},
+        {"save.unusable-1.digest", ""},
+        {"save.unusable-7", damaged[6]},
+        {"save.unusable-7.digest", ""},
+        {"save.unusable-8", damaged[7]},
+        {"save.unusable-8.digest", ""},
+        {"save.unusable-9", damaged[8]},
+        {"save.unusable-9.digest", ""},
+    };
+    EXPECT_EQ(files, kept);
 }
 
 TEST_F(OfflineSave, WithoutAGoodSaveBeforeItADamagedSaveIsSetAsideAndANewGameStarts) {
@@ -545,6 +584,37 @@ TEST_F(SaveAndPrevious, ANoticeSaysWhatHappenedToTheSaveAndStaysDueUntilItIsRead
         for (const SaveNotice& notice : expected) SaveNotice::Read(notice);
         Engine::Preferences::Reload();
         EXPECT_TRUE(SaveNotice::Due().empty()) << change.name;
+    }
+}
+
+TEST_F(SaveAndPrevious, APreviousVersionThatCannotBeWrittenAnewStaysAndTheGameStepsBackToItLater) {
+    const std::pair<const char*, std::function<void()>> failures[] = {
+        {"a full disk",
+         [&] {
+             const FileSizeLimit fullDisk(100);
+             EXPECT_THROW(protocol->PurchaseLives(1).Result(), Base::IOException);
+         }},
+        // Unlike permissions, this also stops a test that runs as root.
+        {"a folder in the way",
+         [&] {
+             File::CreateDirectory(Beside(".previous.tmp"));
+             EXPECT_THROW(protocol->PurchaseLives(1).Result(), Base::IOException);
+             std::filesystem::remove(Beside(".previous.tmp"));
+         }},
+    };
+    for (const auto& [name, failWrite] : failures) {
+        Restore();
+        Launch();
+        failWrite();
+        EXPECT_EQ(File::ReadAllText(path), originals[0].second) << name;
+        ASSERT_TRUE(File::Exists(Beside(".previous"))) << name;
+        EXPECT_EQ(OfflineSaveStorage(json).LoadPrevious()->lastRequestTime, previousTime) << name;
+        // The version before the save is what is left once the save is damaged.
+        File::WriteAllText(path, "{");
+        told.clear();
+        Launch();
+        EXPECT_EQ(Progress(), 0) << name;
+        EXPECT_EQ(told, std::vector<std::optional<Base::DateTime>>{previousTime}) << name;
     }
 }
 

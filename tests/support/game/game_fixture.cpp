@@ -19,7 +19,7 @@ using namespace Qev::Jub::Meta::Model;
 
 void GameTest::Launch() {
     Quit();
-    app.emplace(windowWidth, windowHeight, _folders.root());
+    app.emplace(windowWidth, windowHeight, _folders.root() / folderName);
     const auto properties = std::make_shared<RuntimeGameProperties>(*RootMain::LoadRuntimeGameProperties());
     Configure(*properties);
     _game = StartGame(properties);

@@ -55,6 +55,8 @@ protected:
     std::optional<AppDriver> app;
     /// The size of the window at each launch.
     int windowWidth = 540, windowHeight = 960;
+    /// Where in the temporary folder the files are kept at each launch, as a player names a folder with --data-dir.
+    std::filesystem::path folderName;
 
 private:
     void FinishIntroductions();

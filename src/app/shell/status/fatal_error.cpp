@@ -69,12 +69,42 @@ void ClosePanel(const Rx::Property<SlotContent>& slot) {
     if (panel) panel->Dispose();
 }
 
+/// A path of many folders keeps the first two names and the last two around an ellipsis: the player is to know which
+/// file it is, and the data folder's own path may be of any length.
+std::string ShortenPaths(std::string_view text) {
+    constexpr size_t KeptNames = 2;
+    constexpr std::string_view Openers = " '\"(", Enders = " '\")", Stops = ":,.;";
+    std::string shortened;
+    size_t at = 0;
+    for (size_t slash = text.find('/'); slash != std::string_view::npos; slash = text.find('/', at)) {
+        if (slash > 0 && Openers.find(text[slash - 1]) == std::string_view::npos) {
+            shortened += text.substr(at, slash + 1 - at);
+            at = slash + 1;
+            continue;
+        }
+        std::string_view path = text.substr(slash, std::min(text.find_first_of(Enders, slash), text.size()) - slash);
+        // A colon or a stop after it ends a part of the sentence, not the path.
+        while (path.size() > 1 && Stops.find(path.back()) != std::string_view::npos) path.remove_suffix(1);
+        shortened += text.substr(at, slash - at);
+        std::vector<std::string> names = Base::Split(path, "/", Base::SplitOptions::RemoveEmptyEntries);
+        if (names.size() > 2 * KeptNames + 1) {
+            names.erase(names.begin() + KeptNames, names.end() - KeptNames);
+            names.insert(names.begin() + KeptNames, "…");
+            shortened += "/" + Base::Join("/", names);
+        } else {
+            shortened += path;
+        }
+        at = slash + path.size();
+    }
+    return shortened + std::string(text.substr(at));
+}
+
 /// The file error's own words, which say what stood in the way.
 std::string StorageCauseOf(const std::exception_ptr& error) {
     const auto* wrapper = Base::ErrorAs<Base::Exception>(error);
     if (!Base::ErrorAs<Base::IOException>(error) && wrapper && wrapper->inner())
         return StorageCauseOf(wrapper->inner());
-    return Base::TrimEnd(Base::MessageOf(error), ".");
+    return ShortenPaths(Base::TrimEnd(Base::MessageOf(error), "."));
 }
 
 }  // namespace
