@@ -4,6 +4,7 @@
 
 #include "app/shell/meta_ui_model.h"
 #include "app/shell/story_dialog_provider.h"
+#include "foundation/preferences/local_client_prefs.h"
 #include "meta/models/meta_model.h"
 #include "meta/tutorials/steps.h"
 #include "rules/game_analytics.h"
@@ -37,9 +38,11 @@ class Guide {
 public:
     Guide(std::shared_ptr<IMetaModel> meta, std::shared_ptr<Qaz::UI::Meta::IMetaUIModel> ui,
           std::shared_ptr<Qaz::UI::Meta::IMetaUICallbacks> callbacks, std::shared_ptr<IGameAnalytics> analytics,
-          std::shared_ptr<Qaz::UI::IStoryDialogProvider> story);
+          std::shared_ptr<Qaz::UI::IStoryDialogProvider> story, std::shared_ptr<Qaz::ILocalClientPrefs> prefs);
 
     IMetaModel& meta() const { return *_meta; }
+    /// The player's, on this device: what a lesson must remember across starts that the saved state does not hold.
+    Qaz::ILocalClientPrefs& prefs() const { return *_prefs; }
     Qaz::UI::Meta::IMetaUIModel& ui() const { return *_ui; }
     Qaz::UI::IStoryDialogProvider& story() const { return *_story; }
 
@@ -72,6 +75,7 @@ private:
     std::shared_ptr<Qaz::UI::Meta::IMetaUICallbacks> _callbacks;
     std::shared_ptr<IGameAnalytics> _analytics;
     std::shared_ptr<Qaz::UI::IStoryDialogProvider> _story;
+    std::shared_ptr<Qaz::ILocalClientPrefs> _prefs;
 };
 
 /// A tutorial that the landing screen runs, and whose content is one record.

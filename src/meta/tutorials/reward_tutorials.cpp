@@ -39,16 +39,23 @@ std::vector<StepPtr> RegionRewardSteps(const MissionRegionRef& region, const Cla
     });
 }
 
+/// Set while the closing dialog is due, so that a start after one that ended as it showed goes straight back to it.
+std::string ClosingDialogDueKey(const TutorialMetaStepRef& step) { return "closing_dialog_due_" + step.id.ToString(); }
+
 // The lesson is over once the player has closed its closing dialog. The dialogs' task ends cancelled when the program's
-// end or a restart took it away, and then the lesson is not finished: it comes again at the next start.
+// end or a restart took it away, and then the lesson is not finished: the next start tells it again.
 Async::Task<> FinishAfterClosingDialog(Guide guide, const DialogRef* dialog, const TutorialMetaStepRef* step) {
+    guide.prefs().SetBool(ClosingDialogDueKey(*step), true);
     co_await guide.story().ShowStoryDialog(*dialog);
     guide.Finish(*step);
+    guide.prefs().SetBool(ClosingDialogDueKey(*step), false);
 }
 
 std::vector<StepPtr> SwitchRegionSteps(const MissionRegionRef& region, const SwitchRegionTutorialRef& messages,
                                        const TutorialMetaStepRef& stepRef, const Guide& guide) {
-    const auto sawRegions = std::make_shared<bool>(false);
+    // Where the game ended as the closing dialog was due, the lesson goes straight back to it.
+    const bool isDue = guide.prefs().GetBool(ClosingDialogDueKey(stepRef));
+    const auto sawRegions = std::make_shared<bool>(isDue);
     const Prompt select{.highlights = {Elements::RegionsListDialog(), Elements::RegionHand(region)},
                         .message = messages.selectRegionMessagePrefab,
                         .whenLeft = TutorialEvent{"regions2", "tap_next_region"}};
@@ -63,7 +70,7 @@ std::vector<StepPtr> SwitchRegionSteps(const MissionRegionRef& region, const Swi
     };
     return MakeSteps({
         OnlyWhile([sawRegions] { return !*sawRegions; }, guide.AskForTab(Regions, messages.openScreenMessagePrefab)),
-        {.active = [guide] { return guide.IsOn(Regions); }, .run = showRegions},
+        {.active = [guide, isDue] { return !isDue && guide.IsOn(Regions); }, .run = showRegions},
         {.run = finish},
     });
 }

@@ -129,6 +129,27 @@ TEST_F(HudMenus, StoryConditionsFollowTheCounter) {
     EXPECT_FALSE(holds(sale));
 }
 
+// A story that falls due as the player pauses waits for the menu to close, rather than opening over it.
+TEST_F(HudMenus, AStoryDueAsTheMenuOpensWaitsForItToClose) {
+    const int64_t coins = Saved("coins");
+    StartEmpty("bakery_08");
+    AwaitCustomer();
+    state().players[0].statistics->soldItems.Set("wheat", 1);
+    Serve();
+    app.PressKey(Engine::Key::P);
+    app.Advance(2s);
+    EXPECT_TRUE(app.IsShown("GameplaySettings"));
+    EXPECT_FALSE(app.IsShown("StoryDialog"));
+    EXPECT_EQ(root->foregroundDialogs()->Count(), 1);
+
+    app.Tap("Resume");
+    ReadStory();
+    app.Advance(1s);
+    EXPECT_EQ(root->foregroundDialogs()->Count(), 0);
+    EXPECT_TRUE(IsTimeRunning());
+    EXPECT_EQ(Saved("coins"), coins + 25);
+}
+
 TEST_F(HudMenus, EachWayToPauseOpensOneMenuThatStopsTimeAndCloses) {
     Start("bakery_02");
     const std::function<void()> ways[] = {[&] { app.Tap("Pause"); }, [&] { app.PressKey(Engine::Key::P); },

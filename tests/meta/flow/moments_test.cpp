@@ -104,6 +104,8 @@ TEST_F(Moments, AStoryCutShortIsToldAgainAtTheNextStartAndPaysOnceWhenRead) {
 
         Open();
         app->WaitFor("StoryDialog");
+        Settle();
+        Shot("moment-story-again");
         EXPECT_EQ(Saved("gems"), gems) << "not paid for what was not read";
         ReadStory();
         EXPECT_EQ(Saved("gems"), gems + 50);
@@ -139,6 +141,8 @@ TEST_F(Moments, ANewShopsFanfareCutShortComesAgainAtTheNextVisitHome) {
         Open();
         app->WaitFor("NewRegionUnlocked");
         EXPECT_EQ(app->TextOf("NewRegionUnlocked/Frame/Body/Region"), "Saltlantern Harbour");
+        app->Advance(3s);
+        Shot("moment-fanfare-again");
         app->Tap("NewRegionUnlocked/Skip");
         app->WaitFor("NewRegionUnlocked/Continue", 5s);
         app->Advance(1500ms);
@@ -181,6 +185,8 @@ TEST_F(Moments, ANewShopWonJustBeforeTheGameClosedIsIntroducedAtTheNextVisitHome
         },
         20s));
     EXPECT_EQ(app->TextOf("NewRegionUnlocked/Frame/Body/Region"), "Saltlantern Harbour");
+    app->Advance(3s);
+    Shot("moment-new-shop-at-home");
 }
 
 TEST_F(Moments, ALessonsClosingDialogCutShortComesAgainAndFinishesTheLessonWhenRead) {
@@ -196,22 +202,28 @@ TEST_F(Moments, ALessonsClosingDialogCutShortComesAgainAndFinishesTheLessonWhenR
             std::erase(state->tutorial.finishedTutorials, step().id);
             storage.Save(*state);
         }
-        for (int start = 0; start < 2; ++start) {
-            Open();
-            app->WaitFor("LandingScreen");
-            Settle();
-            app->WaitFor("OpenMap");
-            Settle();
-            app->Tap("Highlight");
-            Settle();
+        Open();
+        app->WaitFor("OpenMap");
+        Settle();
+        app->Tap("Highlight");
+        app->WaitFor("SelectRegion");
+        Settle();
+        app->Tap("Hand");
+        app->WaitFor("StoryDialog");
+        End(ending);
 
+        // The lesson goes straight back to its closing dialog, unless the kill took the note that it was due.
+        Open();
+        app->WaitFor("LandingScreen");
+        if (ending == Ending::Kill && app->AdvanceUntil([] { return AppDriver::IsShown("OpenMap"); }, 2s)) {
+            app->Tap("Highlight");
             app->WaitFor("SelectRegion");
             Settle();
             app->Tap("Hand");
-            app->WaitFor("StoryDialog");
-            ASSERT_FALSE(meta().tutorial().HasFinishedMetaStep(step()));
-            if (start == 0) End(ending);
         }
+        app->WaitFor("StoryDialog");
+        EXPECT_FALSE(app->IsShown("OpenMap"));
+        ASSERT_FALSE(meta().tutorial().HasFinishedMetaStep(step()));
         ReadStory();
         EXPECT_TRUE(meta().tutorial().HasFinishedMetaStep(step()));
     }
@@ -268,6 +280,7 @@ TEST_F(Moments, TheStartsDialogsComeOneAtATime) {
         most = std::max(most, OpenDialogs(root));
         for (const char* dialog : {"GenericDialog", "AfkRewardsDialog", "StoryDialog"}) note(dialog);
         if (frame % 60 != 59) continue;
+        Shot(Base::Format("moment-start-{0}", seen.size()));
         // The player reads each for a second, and closes it.
         if (app->IsShown("GenericDialog")) app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonText");
         if (app->IsShown("AfkRewardsDialog")) app->Tap("AfkRewardsDialog/Frame/Close");

@@ -141,6 +141,10 @@ Async::Task<> StoryDialogGameplayProvider::ShowStoryDialogImpl() {
             co_await Async::DelayRealTime(Base::TimeSpan::FromMilliseconds(dialog.delayMils), _lifetime).Settled();
             if (_lifetime.IsCancellationRequested()) co_return;
         }
+        // One dialog at a time: a story that fell due as the pause menu opened waits for it to close.
+        co_await Async::WaitUntil([this] { return _rootViewModel->foregroundDialogs()->Count() == 0; }, _lifetime)
+            .Settled();
+        if (_lifetime.IsCancellationRequested()) co_return;
         {
             const Base::ScopedDisposable pause(PauseGame());
             co_await ShowAndDispose(_rootViewModel, _storyDialogViewModelFactory(dialog), _lifetime);
