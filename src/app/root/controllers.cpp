@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
+#include "app/shell/status/fatal_error.h"
 #include "app/shell/status/loading.h"
 #include "engine/device/application.h"
 #include "engine/device/console.h"
+#include "engine/device/folders.h"
 #include "engine/input/input.h"
 #include "meta/flow/meta_factory_async.h"
 #include "services/sdk/build_info.h"
@@ -76,9 +78,30 @@ Async::Task<> BootController::Boot() {
 
 Async::Task<> BootController::Start() {
     _services.binder->Bind(_services.rootViewModel, _services.rootView, _rootBindings);
+    co_await HoldDataFolder();
     if (!co_await _services.zelk->ShowCoppa()) Engine::Application::Quit();
     const bool hasConsent = co_await AskForConsent();
     hasConsent ? InitializeSdks() : Engine::Application::Quit();
+}
+
+// Before anything is written there: two games on one folder would each save over the other's. A folder that cannot be
+// locked at all is told of, with the way out, until the player closes the game or the lock holds.
+Async::Task<> BootController::HoldDataFolder() {
+    for (;;) {
+        std::exception_ptr failure;
+        try {
+            Engine::FolderLock::Require();
+        } catch (const Base::IOException&) {
+            failure = std::current_exception();
+        }
+        if (!failure) co_return;
+        Engine::Console::LogException(failure);
+        const Async::CompletionSource<> retried;
+        _services.rootViewModel->SetExceptions(std::make_shared<UI::FatalErrorViewModel>(
+            failure, [retried] { retried.TrySetResult(); }, _services.localization, false));
+        co_await retried.task();
+        _services.rootViewModel->SetExceptions(nullptr);
+    }
 }
 
 // The consent dialog offers no refusal: the back key is the way out.

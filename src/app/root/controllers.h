@@ -10,6 +10,9 @@ class IAssetDownloadProgressProvider;
 namespace Vyx::DI {
 class IScope;
 }
+namespace Vyx::Localization {
+class ILocalization;
+}
 namespace Vyx::RxMvvm {
 class ITypedBinder;
 }
@@ -79,6 +82,7 @@ public:
         std::shared_ptr<UI::IRootViewModel> rootViewModel;
         Engine::Handle<Engine::SceneObject> rootView;
         std::shared_ptr<IRootController> rootController;
+        std::shared_ptr<Vyx::Localization::ILocalization> localization;
     };
 
     explicit BootController(Services services) : _services(std::move(services)) {}
@@ -89,6 +93,7 @@ public:
 
 private:
     Async::Task<> Start();
+    Async::Task<> HoldDataFolder();
     Async::Task<bool> AskForConsent();
     void InitializeSdks() const;
 

@@ -107,19 +107,27 @@ void RootExceptionProcessor::Report(const std::exception_ptr& exception) const {
 }
 
 Base::Disposable RootExceptionProcessor::MarkDayInPlay() {
-    ++_daysInPlay;
-    return Base::Disposable::Create([weak = std::weak_ptr(SharedFrom(this))] {
-        if (const auto self = weak.lock()) self->EndDayInPlay();
+    const auto mark = std::make_shared<bool>(true);
+    _daysInPlay.push_back(mark);
+    return Base::Disposable::Create([weak = std::weak_ptr(SharedFrom(this)), mark] {
+        if (const auto self = weak.lock()) self->EndDayInPlay(mark);
     });
 }
 
-void RootExceptionProcessor::EndDayInPlay() {
-    if (--_daysInPlay > 0 || !_afterPlay) return;
+bool RootExceptionProcessor::IsDayInPlay() {
+    // A mark whose handle went with the flow that held it, undisposed, ends its day too.
+    std::erase_if(_daysInPlay, [](const std::weak_ptr<bool>& mark) { return mark.expired(); });
+    return !_daysInPlay.empty();
+}
+
+void RootExceptionProcessor::EndDayInPlay(const std::shared_ptr<bool>& mark) {
+    std::erase_if(_daysInPlay, [&](const std::weak_ptr<bool>& held) { return held.lock() == mark; });
+    if (IsDayInPlay() || !_afterPlay) return;
     std::exchange(_afterPlay, nullptr)();
 }
 
 void RootExceptionProcessor::AfterPlay(std::function<void()> tell) {
-    if (_daysInPlay == 0) return tell();
+    if (!IsDayInPlay()) return tell();
     if (!_afterPlay) _afterPlay = std::move(tell);
 }
 
@@ -128,6 +136,8 @@ DoSoftRestart RootExceptionProcessor::OwnSoftRestart() {
         const auto self = weak.lock();
         if (!self) return;
         self->_alreadyShowingError = false;
+        // What waited for the end of a day spoke of the session that ends now.
+        self->_afterPlay = nullptr;
         self->_doSoftRestart();
     };
 }

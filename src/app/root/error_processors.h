@@ -38,7 +38,8 @@ private:
     void OnUnhandled(const std::exception_ptr& exception);
     void DefaultUnhandledExceptionHandler(const std::exception_ptr& exception, const std::string& message,
                                           const std::string& stackTrace);
-    void EndDayInPlay();
+    bool IsDayInPlay();
+    void EndDayInPlay(const std::shared_ptr<bool>& mark);
     void Report(const std::exception_ptr& exception) const;
     DoSoftRestart OwnSoftRestart();
 
@@ -52,7 +53,7 @@ private:
     Base::FrameLoop::ExceptionHook _previousLoopHook;
     bool _reachesServers;
     bool _alreadyShowingError = false;
-    int _daysInPlay = 0;
+    std::vector<std::weak_ptr<bool>> _daysInPlay;
     std::function<void()> _afterPlay;
 };
 

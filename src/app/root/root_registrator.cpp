@@ -50,6 +50,7 @@ std::shared_ptr<BootController> MakeBootController(IScope& scope) {
         .rootViewModel = scope.Resolve<IRootViewModel>(),
         .rootView = scope.Resolve<Engine::Handle<Engine::SceneObject>>("RootView"),
         .rootController = scope.Resolve<IRootController>(),
+        .localization = scope.Resolve<ILocalization>(),
     });
 }
 

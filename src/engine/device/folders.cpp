@@ -25,17 +25,28 @@ fs::path chosenRoot;
 /// The lock that this process holds on its data folder, if it holds one.
 FolderLock* heldLock = nullptr;
 
-/// Opens and locks a folder, and returns its descriptor. `busy` says that another process holds it.
-int OpenLocked(const fs::path& folder, const std::string& busy) {
+/// A folder's descriptor once it is locked, or why it cannot be locked.
+struct Locking {
+    int descriptor = -1;
+    std::string failure;
+};
+
+/// Opens and locks a folder. `busy` says that another process holds it, which throws. Any other failure, as of a
+/// network folder without a lock service, is told in the result: the game cannot know then whether another one holds
+/// it.
+Locking OpenLocked(const fs::path& folder, const std::string& busy) {
     const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) {
         throw Base::IOException("Cannot open the folder " + folder.string() + ": " + std::strerror(errno));
     }
-    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) return descriptor;
-    const int error = errno;
+    int error = 0;
+    while (flock(descriptor, LOCK_EX | LOCK_NB) != 0 && (error = errno) == EINTR) {
+    }
+    if (error == 0) return {.descriptor = descriptor};
     close(descriptor);
     if (error == EWOULDBLOCK) throw Base::IOException(busy);
-    throw Base::IOException("Cannot lock the folder " + folder.string() + ": " + std::strerror(error));
+    return {.failure = "Cannot lock the folder " + folder.string() + ": " + std::strerror(error) +
+                       "; name a folder on a disk that can lock with --data-dir"};
 }
 
 /// By the XDG rules a relative path is ignored.
@@ -134,12 +145,22 @@ fs::path Folders::root() {
     return chosenRoot;
 }
 
-FolderLock::FolderLock(const fs::path& folder)
-    : _folder(folder),
-      _descriptor(OpenLocked(folder, "The game is already open on the folder " + folder.string() +
-                                         "; close it there, or name another folder with --data-dir.")) {
+FolderLock::FolderLock(const fs::path& folder) : _folder(folder) {
+    const Locking locking = OpenLocked(folder, "The game is already open on the folder " + folder.string() +
+                                                   "; close it there, or name another folder with --data-dir.");
+    _descriptor = locking.descriptor;
+    if (_descriptor < 0) Console::LogWarning(locking.failure);
     const std::lock_guard lock(rootMutex);
     heldLock = this;
+}
+
+void FolderLock::Require() {
+    const std::lock_guard lock(rootMutex);
+    if (!heldLock || heldLock->_descriptor >= 0) return;
+    const Locking locking = OpenLocked(heldLock->_folder, "Another game has opened the folder " +
+                                                              heldLock->_folder.string() + "; close it there first");
+    if (locking.descriptor < 0) throw Base::IOException(locking.failure);
+    heldLock->_descriptor = locking.descriptor;
 }
 
 FolderLock::~FolderLock() {
@@ -147,11 +168,12 @@ FolderLock::~FolderLock() {
         const std::lock_guard lock(rootMutex);
         if (heldLock == this) heldLock = nullptr;
     }
-    close(_descriptor);
+    if (_descriptor >= 0) close(_descriptor);
 }
 
 void FolderLock::Follow(const fs::path& folder) {
-    if (folder != _folder) return;
+    // One that was never held is taken by `Require`.
+    if (folder != _folder || _descriptor < 0) return;
     struct stat held {};
     struct stat named {};
     if (fstat(_descriptor, &held) == 0 && stat(folder.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
@@ -159,9 +181,10 @@ void FolderLock::Follow(const fs::path& folder) {
         return;
     }
     // The folder was moved or removed while the game ran, and one made in its place. Another game may have it.
-    const int replacement = OpenLocked(folder, "Another game has opened the folder " + folder.string() +
-                                                   ", which took the place of the one this game opened");
-    close(std::exchange(_descriptor, replacement));
+    const Locking replacement = OpenLocked(folder, "Another game has opened the folder " + folder.string() +
+                                                       ", which took the place of the one this game opened");
+    if (replacement.descriptor < 0) throw Base::IOException(replacement.failure);
+    close(std::exchange(_descriptor, replacement.descriptor));
     Console::LogWarning("The folder " + folder.string() +
                         " was replaced while the game ran; the game holds the new one.");
 }

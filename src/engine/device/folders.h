@@ -25,8 +25,14 @@ public:
 /// another game holds it.
 class FolderLock {
 public:
-    /// Throws `IOException` when another process holds the folder, and changes nothing in it then.
+    /// Throws `IOException` when another process holds the folder, and changes nothing in it then. A folder that cannot
+    /// be locked at all, as a network folder without a lock service, is not held until `Require` succeeds: the program
+    /// can then tell the player in a window.
     explicit FolderLock(const std::filesystem::path& folder);
+
+    /// Locks the data folder that the lock could not lock when it was made, before anything is written there. Throws
+    /// `IOException`, naming why and the way out, when it still cannot. Does nothing while no lock lives, or it holds.
+    static void Require();
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;

@@ -49,11 +49,18 @@ void Paragraph::ShapeRun(std::span<const StyledCharacter> run, FontFace& face) {
 
 bool Paragraph::CanBreakAfter(size_t glyph) const {
     const char32_t code = glyphs[glyph].character.code;
-    const bool isHyphen = code == '-' && glyph > 0 && !glyphs[glyph - 1].isBlank();
+    const bool isInWord = glyph > 0 && !glyphs[glyph - 1].isBlank();
+    // Not inside an option such as "--data-dir", which is to be typed as it stands.
+    const bool isHyphen = code == '-' && isInWord && !StartsWithHyphen(glyph);
     // As between the folders of a path, but not inside a number such as "3/4".
-    const bool isSlash = _breaksAfterSlash && code == '/' && glyph + 1 < glyphs.size() &&
+    const bool isSlash = _breaksAfterSlash && code == '/' && isInWord && glyph + 1 < glyphs.size() &&
                          !glyphs[glyph + 1].isBlank() && !IsDigit(glyphs[glyph + 1].character.code);
     return (glyphs[glyph].isBlank() && !GroupsDigits(glyph)) || isHyphen || isSlash || IsIdeograph(code);
+}
+
+bool Paragraph::StartsWithHyphen(size_t glyph) const {
+    while (glyph > 0 && !glyphs[glyph - 1].isBlank()) --glyph;
+    return glyphs[glyph].character.code == '-';
 }
 
 // A count is written in groups of three digits, as in "12 345", and is read as one word.

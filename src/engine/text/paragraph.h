@@ -44,6 +44,8 @@ private:
     void ShapeRun(std::span<const StyledCharacter> run, FontFace& face);
     bool CanBreakAfter(size_t glyph) const;
     bool GroupsDigits(size_t glyph) const;
+    /// Whether the word that holds the glyph begins with a hyphen.
+    bool StartsWithHyphen(size_t glyph) const;
     float WidthOf(size_t begin, size_t end) const;
     void AddLine(size_t begin, size_t end);
     void AppendEllipsis(Line& line, float maxWidth);

@@ -78,7 +78,10 @@ SaveFileStream::SaveFileStream(std::filesystem::path path, size_t bufferSize)
     _descriptor = open(_tmpPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (_descriptor < 0) Fail("open", _tmpPath);
     // Emptying the file before holding its lock would destroy another writer's work.
-    if (flock(_descriptor, LOCK_EX | LOCK_NB) != 0 || !IsStillAt(_descriptor, _tmpPath) || IsShared(_tmpPath)) {
+    int locked = 0;
+    while ((locked = flock(_descriptor, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0 || !IsStillAt(_descriptor, _tmpPath) || IsShared(_tmpPath)) {
         Fail("lock", _tmpPath);
     }
     _isLocked = true;

@@ -40,6 +40,30 @@ void LandscapePlacement::Arrange(bool isLandscape) {
     }
 }
 
+void UniformTextSize::OnLateUpdate() {
+    std::erase_if(_authored, [](const auto& entry) { return !entry.first; });
+    std::vector<std::pair<Engine::Label*, float>> labels;
+    for (const Engine::RectTransform* child : transform().children()) {
+        const Engine::RectTransform* place = child->sceneObject().activeInHierarchy() ? child->Find(path) : nullptr;
+        auto* label = place ? place->GetComponent<Engine::Label>() : nullptr;
+        if (!label) continue;
+        auto known = std::ranges::find_if(_authored, [&](const auto& entry) { return entry.first.get() == label; });
+        if (known == _authored.end()) known = _authored.insert(_authored.end(), {label, label->fontSize()});
+        labels.emplace_back(label, known->second);
+    }
+    // A text's width grows with its size, so the size at which it fits follows from its width at the present one.
+    float size = std::numeric_limits<float>::infinity();
+    for (const auto& [label, authored] : labels) {
+        const float width = label->preferredWidth();
+        const float room = label->transform().rect().width;
+        const float fits = width > 0 ? label->fontSize() * room / width : authored;
+        size = std::min({size, authored, fits});
+    }
+    for (const auto& [label, authored] : labels) {
+        if (std::abs(label->fontSize() - size) > .01f) label->SetFontSize(size);
+    }
+}
+
 void UISizeRectMirror::OnUpdate() {
     if (!srcSize || !dstSize) return;
     const Vector2 wanted = srcSize->rect().size();

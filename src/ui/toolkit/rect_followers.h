@@ -4,6 +4,7 @@
 
 #include "engine/scene/scene_object.h"
 #include "engine/text/text_layout.h"
+#include "engine/ui/label.h"
 
 /// Scales its rectangle with the shape of the screen, between two ratios of width to height.
 class AspectRatioRectTransformScaler final : public Engine::Component {
@@ -41,6 +42,20 @@ private:
     Engine::RectPlacement _portraitRect;
     Engine::TextAlignment _portraitAlignment{};
     Engine::Vector3 _portraitScale;
+};
+
+/// Sets the labels at `path` under each of its children at one size: the largest, up to what each was authored at, at
+/// which each of them fits its rectangle on one line. So the figures of a list read alike, however long each is.
+class UniformTextSize final : public Engine::Component {
+public:
+    std::string path;
+
+protected:
+    void OnLateUpdate() override;
+
+private:
+    /// As authored, by label.
+    std::vector<std::pair<Engine::Handle<Engine::Label>, float>> _authored;
 };
 
 /// Copies the width or the height of one rectangle into another.

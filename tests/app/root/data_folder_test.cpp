@@ -6,10 +6,12 @@
 #include "base/file.h"
 #include "base/md5.h"
 #include "base/text.h"
+#include "engine/device/folders.h"
 #include "engine/device/preferences.h"
 #include "engine/ui/label.h"
 #include "foundation/preferences/local_client_persistent_settings.h"
 #include "support/game/game_fixture.h"
+#include "support/main/failing_locks.h"
 
 namespace Qev::Qaz {
 namespace {
@@ -254,6 +256,39 @@ TEST_F(DataFolder, AFailedSaveIsExplainedAndTheGameRecoversWithTheFolder) {
     app->WaitFor("LandingScreen");
     EXPECT_EQ(wins(), 2);
 }
+
+// The arm64 build runs under qemu-user, which installs no seccomp filter: see Testing::FailingLocks.
+#ifndef TILLHOUSE_EMULATED
+TEST_F(DataFolder, AFolderThatCannotBeLockedIsToldWithTheWayOutAndNothingIsWrittenUntilItIs) {
+    const auto listing = [&] {
+        std::vector<std::string> files;
+        for (const auto& file : fs::recursive_directory_iterator(save.parent_path())) {
+            files.push_back(file.path().string() + " " + File::ReadAllText(file.path()));
+        }
+        std::ranges::sort(files);
+        return files;
+    };
+    // As on a network folder without a lock service.
+    std::optional<Testing::FailingLocks> noLocks(std::in_place, ENOLCK);
+    const Engine::FolderLock lock(save.parent_path());
+    const std::vector<std::string> before = listing();
+    Launch();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(WaitForDialogTitle(), "Can't save");
+        EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"),
+                    testing::AllOf(testing::HasSubstr("Cannot lock the folder"),
+                                   testing::HasSubstr("No locks available"), testing::HasSubstr("--data-dir")));
+        Shot("folder_not_locked");
+        EXPECT_EQ(listing(), before);
+        if (attempt == 1) noLocks.reset();
+        app->Tap("GenericDialog/Frame/Body/Buttons");
+        Settle();
+    }
+    WaitForMeta();
+    EXPECT_EQ(wins(), 2);
+    EXPECT_THAT(app->TakeErrors(), testing::Each(testing::HasSubstr("Cannot lock the folder")));
+}
+#endif
 
 TEST_F(DataFolder, ALongPathInAFailureIsShortenedInItsMiddleAndTheWordsKeepTheirSize) {
     const fs::path root = save.parent_path().parent_path();

@@ -5,6 +5,7 @@
 #include "engine/device/preferences.h"
 #include "engine/input/screen.h"
 #include "support/driver/app_driver.h"
+#include "support/main/failing_locks.h"
 
 #include <gmock/gmock.h>
 
@@ -168,6 +169,35 @@ TEST_F(WholeProgram, ASecondGameOnTheSameFolderSaysSoEndsAndTouchesNothing) {
         EXPECT_EXIT(run(), ExitedWithCode(0), "quit at width 200") << name;
     }
 }
+
+// The arm64 build runs under qemu-user, which installs no seccomp filter: see Testing::FailingLocks.
+#ifndef TILLHOUSE_EMULATED
+TEST_F(WholeProgram, AFolderThatCannotBeLockedLeavesItToTheGameToTellAndAnInterruptedLockIsTriedAgain) {
+    // Forked as it is, so that the child's locks fail as this process says.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const TemporaryFolders folders;
+    const Arguments arguments{"tillhouse", "--size=200x300", "--data-dir", folders.root().c_str()};
+    const auto run = [&](int error, int failures) {
+        const Testing::FailingLocks locks(error, failures);
+        const int exitCode = RunApplication(static_cast<int>(arguments.size()), arguments.data(), [] {
+            try {
+                FolderLock::Require();
+                std::cerr << "held;";
+            } catch (const Base::IOException& failure) {
+                std::cerr << "told: " << failure.what() << ';';
+            }
+            SceneObject::Create("Witness").AddComponent<Witness>();
+            return Base::Disposable();
+        });
+        std::_Exit(exitCode);
+    };
+    const std::string data = Folders::persistentData().string();
+    EXPECT_EXIT(
+        run(ENOLCK, -1), ExitedWithCode(0),
+        "told: Cannot lock the folder " + data + ": No locks available; .* with --data-dir;.*quit at width 200");
+    EXPECT_EXIT(run(EINTR, 3), ExitedWithCode(0), "held;.*quit at width 200");
+}
+#endif
 
 TEST_F(WholeProgram, APropertiesFileThatIsNoFileIsNamedForWhatItIs) {
     // Forked as it is, so that the child sees this process's folder.

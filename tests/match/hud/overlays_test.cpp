@@ -363,12 +363,14 @@ TEST_F(HudTest, AConsumableWithNothingToActOnIsNotSpentAndShakesPlaysTheRefusalA
     const std::vector<Case> cases{
         {"broom", [] {}, Slot(3), "There is nothing for it to do yet, so none was used."},
         {"shuffler", [] {}, Slot(3), "There is nothing for it to do yet, so none was used."},
+        // A potion says whether some other ware could still get finer.
         {"potion",
          [&] {
              Put("loaf", 3);
              state().slots.At(3)->wareState->wareQualityRef = &Get<WareQualityRef>("enchanted");
          },
-         Slot(3), "There is nothing for it to do yet, so none was used."},
+         Slot(3), "No ware on the board can get any finer, so none was used."},
+        {"potion", [&] { Put("wheat", 4); }, Slot(3), "There is nothing for it to do yet, so none was used."},
         {"cookie", [] {}, Slot(3), "It does nothing there, so none was used."},
         // A customer who has lost no patience yet has none to get back.
         {"cookie",

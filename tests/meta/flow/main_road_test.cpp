@@ -235,6 +235,28 @@ TEST_F(MainRoad, ALostDayLeadsToTheDecorOnlyWhenThePlayerCanAffordSome) {
     }
 }
 
+// The second loss in a row points to the decor, but not in a shop whose decor is all bought.
+TEST_F(MainRoad, ALossDoesNotPointToTheDecorOfAShopWhoseDecorIsAllBought) {
+    OpenMenuAfterWins(4);
+    const auto rules = Resolve<Portable::IPlayRules>();
+    for (const DecorRef* decor : meta().decor().GetListOfItems(&meta().missions().GetSelectedRegion())) {
+        rules->gameState().decors.Set(decor->id, meta().decor().GetMaxLevel(*decor));
+    }
+    StartNextMission();
+    for (const int loss : {1, 2}) {
+        SCOPED_TRACE(loss);
+        // The day's lessons come first.
+        while (app->AdvanceUntil([] { return Testing::AppDriver::IsShown("TapHint"); }, 3s)) {
+            app->Tap("TapHint");
+            Settle();
+        }
+        Lose();
+        EXPECT_FALSE(app->IsShown("MissionFailDialog/Frame/Body/Hint"));
+        app->Tap("MissionFailDialog/Frame/Body/Buttons/Restart");
+        AwaitBoard();
+    }
+}
+
 TEST_F(MainRoad, AWinLeadsToTheDecorUnlessItIsTheOneThatFinishesTheRegion) {
     OpenMenu();
     {
@@ -299,6 +321,44 @@ TEST_F(MainRoad, AShopChosenOnTheMapShowsItsDecor) {
         // No decor is bought yet, so nothing that the shop gains with its decor stands in it.
         EXPECT_FALSE(app->IsShown(id + "_page/Awning"));
     }
+}
+
+// A day that asks for masterpieces says, when its goal is tapped, how to make one: a player may come to it long after
+// the lesson.
+TEST_F(MainRoad, TheGoalOfMasterpiecesSaysHowToMakeThem) {
+    OpenMenu();
+    const std::vector<const MissionRegionRef*>& regions = meta().missions().GetAllRegions();
+    {
+        Jub::Meta::Protocol::OfflineSaveStorage storage(Resolve<JSON::IJSON>());
+        const auto state = storage.Load();
+        for (const AccessRef* access : meta().reference().GetAll<AccessRef>()) state->accesses[access->id] = 1;
+        for (const MissionRegionRef* region : regions) state->regions.Set(region->id, region == regions[2] ? 4 : 12);
+        storage.Save(*state);
+    }
+    OpenMenu();
+    ClearDialogs();
+    app->Tap("RegionsTab");
+    app->WaitFor("RegionListPage/Content/Body/Cards/Content");
+    Settle();
+    app->Tap(app->Find("RegionListPage/Content/Body/Cards/Content").transform().GetChild(2));
+    app->Advance(2s);
+    ClearDialogs();
+    app->Tap("HomeTab");
+    app->WaitFor("MissionInfo");
+    Settle();
+    const std::vector<Engine::RectTransform*>& goals =
+        app->Find("MissionInfo/Frame/Body/Goals/Rows").transform().children();
+    const auto masterpieces = std::ranges::find_if(goals, [](const Engine::RectTransform* goal) {
+        return Testing::AppDriver::TextOf(goal->sceneObject()) == "Make masterpieces";
+    });
+    ASSERT_NE(masterpieces, goals.end());
+    app->Tap((*masterpieces)->sceneObject());
+    Settle();
+    Shot("road-masterpieces");
+    // Which ware of a chain is one, and what to merge into it.
+    const std::string info = app->TextOf("MissionConditionTooltip/Body/Message");
+    EXPECT_THAT(info, testing::HasSubstr("fifth"));
+    EXPECT_THAT(info, testing::HasSubstr("merge"));
 }
 
 TEST_F(MainRoad, AResultThatCannotBeReadStillLetsTheHeldLifeGo) {

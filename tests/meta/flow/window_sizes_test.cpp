@@ -1,3 +1,5 @@
+#include <set>
+
 #include "backend/offline/offline_save_storage.h"
 #include "content/database/reference.h"
 #include "content/records/records.h"
@@ -275,6 +277,25 @@ TEST_F(WindowSizes, EveryScreenOfTheMenuFitsAndReadsInEveryWindow) {
 
     app->Tap("TopPanel/Settings");
     ExpectDialogInEveryWindow("settings", "SettingsMenu");
+    // What the settings hold fills their frame: no wide part of it stands empty.
+    for (const auto& window : Windows) {
+        app->Resize(window.first, window.second);
+        Settle();
+        const auto area = [](const Rect& drawn) { return drawn.width * drawn.height; };
+        std::optional<Rect> links;
+        for (const Engine::RectTransform* link :
+             app->Find("SettingsMenu/Frame/Body/Sheet/Pages").transform().children()) {
+            if (!link->sceneObject().activeInHierarchy()) continue;
+            const Rect drawn = AppDriver::ScreenRectOf(link->sceneObject());
+            links = links ? Rect::FromMinMax(Engine::Vector2::Min(links->min(), drawn.min()),
+                                             Engine::Vector2::Max(links->max(), drawn.max()))
+                          : drawn;
+        }
+        const float filled =
+            (area(AppDriver::ScreenRectOf(app->Find("SettingsMenu/Frame/Body/Sheet/Own"))) + area(Base::Deref(links))) /
+            area(AppDriver::ScreenRectOf(app->Find("SettingsMenu/Frame/Body")));
+        EXPECT_GT(filled, .75f) << window.first << "x" << window.second;
+    }
     for (const auto& [link, dialog] : {std::pair{"About", "AboutPopup"}, std::pair{"Credits", "CreditsPopup"},
                                        std::pair{"Licences", "LicensePopup"}, std::pair{"Rename", "ChangeNamePopup"}}) {
         app->Tap(link);
@@ -430,6 +451,10 @@ TEST_F(WindowSizes, EveryPageFitsAndReadsInEveryWindow) {
                         drawn.xMin() >= shown.xMin() - .5f && drawn.xMax() <= shown.xMax() + .5f)
                 << page << " at " << window.first << "x" << window.second;
             EXPECT_GE(shown.yMin(), tabs.yMax() - 1) << page << " at " << window.first << "x" << window.second;
+            // A list that goes on past its view shows a bar that says so.
+            const Rect content = AppDriver::ScreenRectOf(app->Find(std::string(page) + "/Content/Body/Cards/Content"));
+            EXPECT_EQ(app->IsShown(std::string(page) + "/Content/Body/Cards/Bar"), content.height > shown.height + 1)
+                << page << " at " << window.first << "x" << window.second;
         }
     }
     // A shop's days, its decor and its takings stand side by side on its card, however narrow the grid makes it.
@@ -459,6 +484,17 @@ TEST_F(WindowSizes, EveryLostDayFitsAndReadsInEveryWindow) {
     Lose();
     EXPECT_FALSE(app->IsShown("MissionFailDialog/Frame/Body/Hint"));
     ExpectDialogInEveryWindow("lose", "MissionFailDialog");
+    // The figures of the missed goals are set at one size, whatever their length.
+    for (const auto& window : Windows) {
+        app->Resize(window.first, window.second);
+        Settle();
+        std::set<float> sizes;
+        for (const Engine::SceneObject* goal : ChildrenOf("MissionFailDialog/Frame/Body/Summary/Goals/Rows")) {
+            auto& amount = *Base::Deref(goal->transform().Find("Value/Amount")).GetComponent<Engine::Label>();
+            sizes.insert(amount.textLayout().fontSize);
+        }
+        EXPECT_EQ(sizes.size(), 1u) << window.first << "x" << window.second;
+    }
 
     app->Tap("MissionFailDialog/Frame/Body/Buttons/Restart");
     AwaitBoard();

@@ -1,4 +1,5 @@
 #include "support/main/read_only_disk.h"
+#include "support/main/seccomp_architecture.h"
 
 #include <fcntl.h>
 #include <linux/audit.h>
@@ -21,15 +22,7 @@
 namespace Testing {
 namespace {
 
-#if defined(__x86_64__)
-constexpr unsigned Architecture = AUDIT_ARCH_X86_64;
-#elif defined(__aarch64__)
-constexpr unsigned Architecture = AUDIT_ARCH_AARCH64;
-#else
-#error "Name this processor's seccomp architecture."
-#endif
-// The filter reads the low half of a 64-bit argument, which comes first.
-static_assert(std::endian::native == std::endian::little);
+constexpr unsigned Architecture = SeccompArchitecture;
 
 constexpr unsigned ReadOnly = SECCOMP_RET_ERRNO | EROFS;
 constexpr unsigned OpenedForChange = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC;

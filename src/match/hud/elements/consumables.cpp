@@ -16,6 +16,7 @@ Vyx::Localization::LocalizedStringId ReasonOf(ConsumableRefusal refusal) {
         case ConsumableRefusal::WrongTarget: return "LID_CONSUMABLE_REFUSED_TARGET";
         case ConsumableRefusal::NoRoom: return "LID_CONSUMABLE_REFUSED_ROOM";
         case ConsumableRefusal::NothingToActOn: return "LID_CONSUMABLE_REFUSED_IDLE";
+        case ConsumableRefusal::NoWareToImprove: return "LID_CONSUMABLE_REFUSED_FINEST";
     }
     throw Base::NotSupportedException(Base::Format("Unhandled enum {0}", static_cast<int>(refusal)));
 }

@@ -11,6 +11,8 @@ enum class ConsumableRefusal {
     NoRoom,
     /// It would find nothing to act on: no ware for its search, or a quality that can go no further.
     NothingToActOn,
+    /// It changes the quality of a ware, and no ware on the board has a quality that can go further.
+    NoWareToImprove,
 };
 
 }  // namespace Qev::Qaz::Game::Simulation::EffectUtility

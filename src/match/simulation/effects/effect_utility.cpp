@@ -353,6 +353,24 @@ bool HasWorkFor(const EffectRef& effect, const IReadOnlyWorld& world, int32_t ta
     return true;
 }
 
+/// The change of quality that the effect, or a part of its set, makes.
+const ChangeQualityEffectRef* QualityChangeOf(const EffectRef& effect) {
+    if (const auto* change = effect.As<ChangeQualityEffectRef>()) return change;
+    if (const auto* set = effect.As<SetEffectRef>()) {
+        for (const EffectRef* part : set->effectRefs) {
+            if (const ChangeQualityEffectRef* change = part ? QualityChangeOf(*part) : nullptr) return change;
+        }
+    }
+    return nullptr;
+}
+
+bool CanChangeAnyQuality(const ChangeQualityEffectRef& change, const IReadOnlyWorld& world) {
+    return std::ranges::any_of(world.state().wareItems, [&](const auto& entry) {
+        return world.GetUnit(entry.first).activity == UnitActivity::Alive &&
+               CanChangeQuality(change, world, entry.first);
+    });
+}
+
 bool LacksRoom(const ConsumableRef& consumable, const IReadOnlyWorld& world) {
     return std::ranges::any_of(consumable.filters, [&](const ConsumableFilterRef* filter) {
         const auto* room = dynamic_cast<const ConsumableEmptySlotsFilter*>(filter);
@@ -365,7 +383,10 @@ bool LacksRoom(const ConsumableRef& consumable, const IReadOnlyWorld& world) {
 ConsumableRefusal RefuseConsumable(const ConsumableRef& consumable, const IReadOnlyWorld& world, int32_t targetUnitId) {
     using enum ConsumableRefusal;
     if (!CheckConsumable(consumable, world, targetUnitId)) return LacksRoom(consumable, world) ? NoRoom : WrongTarget;
-    return HasWorkFor(Base::Deref(consumable.effect), world, targetUnitId) ? None : NothingToActOn;
+    const EffectRef& effect = Base::Deref(consumable.effect);
+    if (HasWorkFor(effect, world, targetUnitId)) return None;
+    const ChangeQualityEffectRef* change = QualityChangeOf(effect);
+    return change && !CanChangeAnyQuality(*change, world) ? NoWareToImprove : NothingToActOn;
 }
 
 int32_t GetNearSlot(const IReadOnlyWorld& world, int32_t slotId, int32_t x, int32_t y) {

@@ -32,10 +32,19 @@ std::string FormatProgress(const MissionConditionRef& condition, const EndGamePl
     return countable ? Base::Format("{0}/{1}", std::max(reached, 0), countable->amount) : "";
 }
 
-/// Counts the loss, and the reminder too if it is due.
-bool RegisterFailAndReminder(ITutorialModel& tutorial) {
+/// Whether the shop has decor left to buy, which the reminder would point to.
+bool HasDecorToBuy(IMetaModel& meta, const MissionRegionRef* region) {
+    if (!region) return false;
+    return std::ranges::any_of(meta.decor().GetListOfItems(region),
+                               [&](const DecorRef* decor) { return !meta.decor().IsMaxLevelReached(*decor); });
+}
+
+/// Counts the loss, and the reminder too if it is due and there is decor left to buy.
+bool RegisterFailAndReminder(IMetaModel& meta, const MissionRegionRef* region) {
+    ITutorialModel& tutorial = meta.tutorial();
     const int failsRemaining = tutorial.RegisterFail();
-    const bool isDue = failsRemaining <= 0 && tutorial.GetGamesTillNextReminderShow() <= 0;
+    const bool isDue =
+        failsRemaining <= 0 && tutorial.GetGamesTillNextReminderShow() <= 0 && HasDecorToBuy(meta, region);
     if (isDue) tutorial.RegisterReminderShow();
     return isDue;
 }
@@ -146,7 +155,7 @@ MissionFailDialogViewModel::MissionFailDialogViewModel(
       _hasRegion(outcome.simulationParameters.missionRef->regionRef != nullptr),
       _livesWasInfiniteOnStart(
           Base::At(outcome.simulationParameters.players, outcome.selfIndex).livesWasInfiniteOnStart),
-      _showUpgradesHint(RegisterFailAndReminder(meta->tutorial())) {
+      _showUpgradesHint(RegisterFailAndReminder(*meta, outcome.simulationParameters.missionRef->regionRef)) {
     const EndGamePlayerStats& stats = Base::Deref(RecordOf(outcome.result, outcome.selfIndex).stats);
     std::vector<const MissionConditionRef*> missed = outcome.simulationParameters.missionRef->conditions;
     std::erase_if(missed, [&](const MissionConditionRef* condition) {
