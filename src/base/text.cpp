@@ -6,6 +6,7 @@
 #include <compare>
 #include <cstdlib>
 #include <functional>
+#include <tuple>
 
 #include "base/errors.h"
 
@@ -178,12 +179,68 @@ std::u32string Mapped(std::string_view text, int options) {
     return codePoints;
 }
 
-/// Spaces, punctuation and symbols, then digits, then letters and everything else, each group by code point.
-std::pair<int, char32_t> LetterWeight(char32_t codePoint) {
+/// ASCII's spaces, punctuation and symbols in a reader's order, which is not that of their codes.
+constexpr std::string_view kAsciiMarks = " _-,;:!?.'\"()[]{}@*/\\&#%`^+<=>|~$";
+
+uint32_t AsciiMarkRank(char mark) { return 2 * static_cast<uint32_t>(kAsciiMarks.find(mark) + 1); }
+
+/// White space; then punctuation, other marks and symbols among the ASCII ones in their order (punctuation before
+/// symbols, currency last); then digits; then letters and everything else, each by code point. Dotless i and eng are
+/// letters of their own, right after i and n.
+std::tuple<int, uint32_t, char32_t> LetterWeight(char32_t codePoint) {
+    if (IsWhiteSpace(codePoint)) return {0, 0, codePoint};
+    if (codePoint < 0x80 && kAsciiMarks.find(static_cast<char>(codePoint)) != std::string_view::npos) {
+        return {0, AsciiMarkRank(static_cast<char>(codePoint)), 0};
+    }
     const utf8proc_category_t category = CategoryOf(codePoint);
-    if (category >= UTF8PROC_CATEGORY_PC && category <= UTF8PROC_CATEGORY_ZP) return {0, codePoint};
-    if (category == UTF8PROC_CATEGORY_ND) return {1, codePoint};
-    return {2, codePoint};
+    if (category >= UTF8PROC_CATEGORY_PC && category <= UTF8PROC_CATEGORY_PO) {
+        return {0, AsciiMarkRank('`') - 1, codePoint};
+    }
+    if (category == UTF8PROC_CATEGORY_SC) return {0, AsciiMarkRank('$') + 1, codePoint};
+    if (category >= UTF8PROC_CATEGORY_SM && category <= UTF8PROC_CATEGORY_ZP) {
+        return {0, AsciiMarkRank('$') - 1, codePoint};
+    }
+    if (category == UTF8PROC_CATEGORY_ND) return {1, 0, codePoint};
+    if (codePoint == 0x131) return {2, 2 * uint32_t('i') + 1, 0};
+    if (codePoint == 0x14B) return {2, 2 * uint32_t('n') + 1, 0};
+    return {2, 2 * static_cast<uint32_t>(codePoint), 0};
+}
+
+/// Letters that no decomposition takes apart, as the letters they are read as: their difference is one of accents.
+std::u32string AsWrittenLetters(const std::u32string& codePoints) {
+    std::u32string letters;
+    letters.reserve(codePoints.size());
+    for (const char32_t codePoint : codePoints) {
+        switch (codePoint) {
+            case 0xE6: letters += U"ae"; break;   // ae ligature
+            case 0x153: letters += U"oe"; break;  // oe ligature
+            case 0xF8: letters += U'o'; break;    // o with stroke
+            case 0x142: letters += U'l'; break;   // l with stroke
+            case 0x111:                           // d with stroke
+            case 0xF0: letters += U'd'; break;    // eth
+            case 0x127: letters += U'h'; break;   // h with stroke
+            case 0x167: letters += U't'; break;   // t with stroke
+            default: letters += codePoint;
+        }
+    }
+    return letters;
+}
+
+/// The place of each of the combining diacritical marks, U+0300 to U+036F, in a reader's order of accents, which is not
+/// that of their codes (an acute before a grave, a circumflex before a diaeresis); zero for one not seen at all.
+constexpr uint8_t kMarkRanks[0x70] = {
+    7,  5,  10, 17, 22, 77, 9,  18, 14,  78,  12,  16,  11,  23,  24,  79,  80,  81,  25,  2,   4,  26, 42,
+    43, 44, 45, 27, 82, 46, 47, 48, 49,  50,  83,  84,  85,  86,  87,  88,  20,  21,  51,  52,  53, 54, 89,
+    90, 55, 91, 92, 1,  56, 93, 76, 74,  75,  19,  94,  57,  58,  59,  28,  29,  30,  8,   6,   13, 3,  15,
+    95, 31, 60, 61, 62, 32, 33, 34, 63,  64,  0,   35,  36,  37,  65,  66,  67,  68,  38,  96,  69, 70, 39,
+    71, 40, 41, 72, 97, 98, 73, 99, 102, 104, 106, 109, 100, 101, 103, 105, 107, 108, 110, 111,
+};
+
+/// Letters before accents, and accents in their order, those of the table first.
+std::tuple<int, uint32_t> AccentWeight(char32_t codePoint) {
+    if (codePoint >= 0x300 && codePoint < 0x370) return {1, kMarkRanks[codePoint - 0x300]};
+    if (IsStackedMark(codePoint) || CategoryOf(codePoint) == UTF8PROC_CATEGORY_MC) return {1, codePoint};
+    return {0, codePoint};
 }
 
 std::pair<int, char32_t> CaseWeight(char32_t codePoint) { return {IsUpper(codePoint) ? 1 : 0, codePoint}; }
@@ -199,11 +256,17 @@ int CompareBy(const std::u32string& left, const std::u32string& right, Weight we
 }  // namespace
 
 int CompareInvariant(std::string_view left, std::string_view right) {
-    constexpr int Letters = UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT | UTF8PROC_CASEFOLD | UTF8PROC_STRIPMARK;
-    if (const int order = CompareBy(Mapped(left, Letters), Mapped(right, Letters), LetterWeight)) return order;
-    constexpr int Accents = UTF8PROC_DECOMPOSE | UTF8PROC_CASEFOLD;
-    if (const int order = CompareBy(Mapped(left, Accents), Mapped(right, Accents), std::identity())) return order;
-    return CompareBy(Mapped(left, UTF8PROC_DECOMPOSE), Mapped(right, UTF8PROC_DECOMPOSE), CaseWeight);
+    // Characters that are not to be seen, such as a soft hyphen, count for nothing.
+    constexpr int Letters =
+        UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT | UTF8PROC_CASEFOLD | UTF8PROC_STRIPMARK | UTF8PROC_IGNORE;
+    if (const int order = CompareBy(AsWrittenLetters(Mapped(left, Letters)), AsWrittenLetters(Mapped(right, Letters)),
+                                    LetterWeight)) {
+        return order;
+    }
+    constexpr int Accents = UTF8PROC_DECOMPOSE | UTF8PROC_CASEFOLD | UTF8PROC_IGNORE;
+    if (const int order = CompareBy(Mapped(left, Accents), Mapped(right, Accents), AccentWeight)) return order;
+    constexpr int Cases = UTF8PROC_DECOMPOSE | UTF8PROC_IGNORE;
+    return CompareBy(Mapped(left, Cases), Mapped(right, Cases), CaseWeight);
 }
 
 bool EqualsIgnoreCase(std::string_view left, std::string_view right) { return ToUpper(left) == ToUpper(right); }

@@ -50,8 +50,10 @@ std::string ToLower(std::string_view text);
 std::string ToUpper(std::string_view text);
 bool EqualsIgnoreCase(std::string_view left, std::string_view right);
 /// Orders texts as a reader does, in no particular language: by letters first, whatever their case and accents (with
-/// spaces and punctuation before digits, and digits before letters), then by accents, then lower case before upper.
-/// Texts that differ only in how their characters are composed are equal. Negative, zero or positive.
+/// spaces, then punctuation, then symbols before digits, and digits before letters; a letter with a stroke, such as ø,
+/// or a ligature, such as æ, is read as the letters it is written from), then by accents, then lower case before upper.
+/// Texts that differ only in how their characters are composed, or in characters that are not seen, such as a soft
+/// hyphen, are equal. Negative, zero or positive.
 int CompareInvariant(std::string_view left, std::string_view right);
 bool ContainsIgnoreCase(std::string_view text, std::string_view part);
 inline bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }

@@ -74,6 +74,23 @@ TEST(Format, FillsPlaceholdersAndRefusesBadPatterns) {
     }
 }
 
+TEST(Text, ComparesAsAReaderInNoParticularLanguage) {
+    // Spaces, punctuation in a reader's order, symbols, currency, digits one by one, then letters: case after accents,
+    // accents in a reader's order, a stroke or a ligature as the letters it is written from.
+    const std::vector<std::string> ordered = {
+        "a b",  "a_b",  "a-b",  "a,b", "a!b",    "a.b",    "a'b",    "a(b",     "a@b", "a/b", "a&b", "a#b", "a+b",
+        "a<b",  "a$b",  "a1",   "a10", "a2",     "ab",     "aB",     "Ab",      "ae",  "æ",   "Æ",   "af",  "cote",
+        "coté", "côte", "côté", "e",   "é",      "É",      "è",      "ê",       "ë",   "l",   "ł",   "lz",  "o",
+        "ø",    "oe",   "œ",    "oz",  "resume", "résumé", "Résumé", "resumes", "z",   "Z"};
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        for (size_t j = 0; j < ordered.size(); ++j) {
+            EXPECT_EQ(CompareInvariant(ordered[i], ordered[j]), (i > j) - (i < j)) << ordered[i] << " : " << ordered[j];
+        }
+    }
+    EXPECT_EQ(CompareInvariant("e\u0301clair", "\u00E9clair"), 0);
+    EXPECT_EQ(CompareInvariant("tea\u00ADpot", "teapot"), 0);
+}
+
 TEST(Text, WorksOnWholeCodePointsAndSurvivesMalformedBytes) {
     EXPECT_EQ(Trim("\u00A0 Été\u2003\n"), "Été");
     EXPECT_EQ(ToUpper("été ß\xFF"), "ÉTÉ ß\xFF");

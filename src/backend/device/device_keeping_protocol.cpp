@@ -81,6 +81,15 @@ Async::Task<> DeviceKeepingProtocol::QuestsReplaceDailyQuest(int slot) {
     return backend().QuestsReplaceDailyQuest(slot);
 }
 
+Async::Task<> DeviceKeepingProtocol::Exchange(const ItemMap& items) {
+    // The meta game sends it before it makes it, and only where its own state allows it.
+    if (_services.progress->BackendAllows(_services.timeContext->utcTime(),
+                                          [&items](IPlayRules& rules) { rules.exchange().Exchange(items); })) {
+        return backend().Exchange(items);
+    }
+    return Keep({.command = "Exchange", .items = items});
+}
+
 Async::Task<> DeviceKeepingProtocol::QuestsClaimDailyQuestReward(int slot) {
     // Kept only where the meta game has made the claim, and the backend's state would refuse it.
     const auto& quests = Base::Deref(_services.progress->state()).quests.activeQuests;

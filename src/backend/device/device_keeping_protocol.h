@@ -67,7 +67,6 @@ public:
     }
     Async::Task<> BuyChest(const StoreItemChestRef& chest) override { return backend().BuyChest(chest); }
     Async::Task<> BuyScPack(const StoreItemSoftCurrencyRef& pack) override { return backend().BuyScPack(pack); }
-    Async::Task<> Exchange(const ItemMap& items) override { return backend().Exchange(items); }
     Async::Task<GetPlayerProfilePayload> GetPlayerProfile(const std::string& id) override {
         return backend().GetPlayerProfile(id);
     }
@@ -100,6 +99,9 @@ public:
     Async::Task<> Customers_ChangeRelationshipPoints(const CustomerRef& customer, int delta) override;
     Async::Task<> UpgradeRelationshipLevel(const CustomerRef& customer) override;
     Async::Task<> PurchaseLives(int count) override;
+    /// What the device has earned may pay for it, which the backend lacks: an exchange that its state refuses is kept
+    /// here.
+    Async::Task<> Exchange(const ItemMap& items) override;
     /// A quest counts days, which the backend lacks: a claim that its state refuses is kept here.
     Async::Task<> QuestsClaimDailyQuestReward(int slot) override;
     Async::Task<> QuestsClaimStoryQuestReward(int slot) override;

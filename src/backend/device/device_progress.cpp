@@ -137,6 +137,9 @@ const Base::Map<std::string, Replay>& Replays() {
               }
               throw Base::InvalidOperationException("The story quest is not given");
           }}},
+        // Of currency that only the device has, which the backend refuses.
+        {"Exchange",
+         {&Never, [](IPlayRules& rules, const DeviceChange& change) { rules.exchange().Exchange(change.items); }}},
         {"PurchaseLives",
          {&Never, [](IPlayRules& rules,
                      const DeviceChange& change) { rules.lives().PurchaseLives(static_cast<int>(change.amount)); }}},
@@ -157,7 +160,7 @@ std::string Describe(const DeviceChange& change) {
 void RegisterDeviceProgressTypes() {
     Qaz::Portable::RegisterRulesTypes();
     constexpr auto ns = "Qev.Jub.Meta.Protocol";
-    DESCRIBE_STRUCT(ns, DeviceChange).FIELDS(command, time, record, amount, match, result);
+    DESCRIBE_STRUCT(ns, DeviceChange).FIELDS(command, time, record, amount, items, match, result);
     DESCRIBE_STRUCT(ns, DeviceProgressFile).FIELDS(changes);
 }
 

@@ -20,6 +20,8 @@ struct DeviceChange {
     std::string record;
     /// The level that an upgrade reached, the relationship points given, the lives bought, or 1 for a watched video.
     int64_t amount = 0;
+    /// Of an exchange.
+    ItemMap items;
     /// Of a day's end.
     std::shared_ptr<MatchContext> match;
     std::shared_ptr<GameResultForPlayerPayload> result;

@@ -742,7 +742,7 @@ TEST_F(KeptOnTheDevice, AChangeThatWouldMakeTheKeptFileTooLargeToReadIsRefusedAn
     EXPECT_EQ(meta().decor().GetCurrentLevel(Get<DecorRef>(id)), level) << "the refused change is not made again";
 }
 
-TEST_F(KeptOnTheDevice, AQuestThatTheDevicesDaysFinishedIsClaimedOnTheDeviceAndItsRewardStays) {
+TEST_F(KeptOnTheDevice, AQuestThatTheDevicesDaysFinishedIsClaimedOnTheDeviceAndItsRewardStaysAndIsSpentThere) {
     ChangeSession([](Portable::GameState& served) {
         served.quests.activeQuests.clear();
         for (const char* quest : {"daily_wins", "daily_serve", "daily_tips"}) {
@@ -751,6 +751,7 @@ TEST_F(KeptOnTheDevice, AQuestThatTheDevicesDaysFinishedIsClaimedOnTheDeviceAndI
         }
         served.quests.activeQuests[0]->questProgress = 2;
         served.quests.lastQuestsResetTime = served.lastRequestTime.date();
+        served.persistent.At("gems").count = 0;
     });
     Start();
     // The server has none of the days, and refuses the claim.
@@ -769,6 +770,20 @@ TEST_F(KeptOnTheDevice, AQuestThatTheDevicesDaysFinishedIsClaimedOnTheDeviceAndI
     EXPECT_TRUE(state().quests.activeQuests[0]->isRewardClaimed);
     EXPECT_EQ(Count("gems"), claimed);
 
+    // The gems are the device's alone, and the server refuses to exchange them.
+    server->Reply("/exchange", {400});
+    const ItemMap coins{{"coins", 10}};
+    ASSERT_TRUE(meta().inventory().CanExchange(coins, true));
+    const int64_t before = Count("coins");
+    meta().inventory().Exchange(coins);
+    Settle();
+    EXPECT_FALSE(app->IsShown("FatalError"));
+    const int64_t exchanged = Count("gems");
+    ASSERT_LT(exchanged, claimed);
+    Start();
+    EXPECT_EQ(Count("coins"), before + 10);
+    EXPECT_EQ(Count("gems"), exchanged);
+
     // The next day the server has rolled its quests: the reward that it never paid stays.
     const auto json = JSON::MakeRootCodec();
     const Base::DateTime nextDay = (Resolve<Portable::ITimeContext>()->utcTime() + ADay).date();
@@ -779,7 +794,7 @@ TEST_F(KeptOnTheDevice, AQuestThatTheDevicesDaysFinishedIsClaimedOnTheDeviceAndI
     session = json->Encode(next);
     StartAsServed();
     EXPECT_FALSE(state().quests.activeQuests[0]->isRewardClaimed);
-    EXPECT_EQ(Count("gems"), claimed);
+    EXPECT_EQ(Count("gems"), exchanged);
 }
 
 /// One kind of change that the backend has no command for.
