@@ -127,9 +127,15 @@ NotificationStream JovNotificationSubject::ObserveNotifications(std::optional<No
     return entry.stream;
 }
 
-void JovNotificationSubject::OnNextMessage(const std::string& message) {
+void JovNotificationSubject::OnNextMessage(const std::string& message) { Deliver(Read(message)); }
+
+Notification JovNotificationSubject::Read(const std::string& message) const {
     ThrowIfDisposed(_disposed, "JovNotificationSubject");
-    const Notification notification = ReadEnvelope(*_json, message);
+    return ReadEnvelope(*_json, message);
+}
+
+void JovNotificationSubject::Deliver(const Notification& notification) {
+    ThrowIfDisposed(_disposed, "JovNotificationSubject");
     for (const SubjectEntry* entry : std::vector(_subjectEntries)) {
         if (entry->CanPropagate(notification)) entry->stream.OnNext(notification);
     }

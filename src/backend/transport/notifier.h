@@ -76,6 +76,9 @@ public:
                                             const Base::Type* payloadType = nullptr);
     /// Throws for a malformed envelope, of which nothing is then delivered.
     void OnNextMessage(const std::string& message);
+    /// The two halves of `OnNextMessage`, for a client that chooses what it delivers.
+    Notification Read(const std::string& message) const;
+    void Deliver(const Notification& notification);
     void Dispose() override;
 
 private:

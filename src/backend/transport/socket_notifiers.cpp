@@ -77,6 +77,7 @@ JovSocketNotifier::JovSocketNotifier(std::string className, std::string closedTe
     : _className(std::move(className)),
       _closedText(std::move(closedText)),
       _url(std::move(url)),
+      _json(json),
       _jovNotificationSubject(std::move(json)),
       _tokenContainer(std::move(tokenContainer)),
       _delayBetweenRetries(delayBetweenRetries),
@@ -102,6 +103,8 @@ void JovSocketNotifier::Dispose() {
     const auto alive = weak_from_this().lock();
     Disconnect();
     _disposed = true;
+    _pump.Dispose();
+    _inbox.clear();
     _connected.Dispose();
     _jovNotificationSubject.Dispose();
 }
@@ -129,6 +132,12 @@ Async::Task<> JovSocketNotifier::WebSocketLifeCycle(Async::Task<> previous, Asyn
 Async::Task<> JovSocketNotifier::Attempt(Async::CancellationToken cancellation) {
     const auto tokens = _tokenContainer->token();
     const std::optional<std::string> token = co_await Async::FirstValue(tokens.WhereTrue(), cancellation);
+    try {
+        _playerId = PlayerIdOf(*_json, *token);
+    } catch (const std::exception&) {
+        // A token that names nobody lets no message through; the server's refusal of it is what tells.
+        _playerId.reset();
+    }
 
     // A connection keeps the token that it was opened with, until the backend withdraws the session.
     const Ending ending(Async::Resume::NextTurn);
@@ -156,7 +165,7 @@ WebSocketHandlers JovSocketNotifier::HandlersFor(const Ending& ending) {
         .onMessage =
             [whileLive](const WebSocketMessage& message) {
                 const auto self = whileLive();
-                if (self && message.kind != WebSocketMessage::Kind::Ping) self->Route(message.data);
+                if (self && message.kind != WebSocketMessage::Kind::Ping) self->Receive(message);
             },
         .onError =
             [ending, url = _url](std::exception_ptr error) {
@@ -172,12 +181,56 @@ WebSocketHandlers JovSocketNotifier::HandlersFor(const Ending& ending) {
     };
 }
 
+void JovSocketNotifier::Receive(const WebSocketMessage& message) {
+    _inbox.push_back(message);
+    if (_pump.current()) return;
+    _pump.Set(Base::FrameLoop::Current().Once(Base::FramePhase::LateUpdate, [weak = weak_from_this()] {
+        if (const auto self = weak.lock()) self->Pump();
+    }));
+}
+
+void JovSocketNotifier::Pump() {
+    _pump.Clear();
+    Base::FrameLoop& loop = Base::FrameLoop::Current();
+    const Base::TimeSpan start = loop.clock().Elapsed();
+    // One at least, so that the channel moves however long each takes.
+    do {
+        const WebSocketMessage message = std::move(_inbox.front());
+        _inbox.pop_front();
+        Route(message.data);
+    } while (!_inbox.empty() && !_disposed && loop.clock().Elapsed() - start < FrameBudget);
+    if (!_inbox.empty() && !_disposed) {
+        _pump.Set(loop.AfterFrames(
+            1,
+            [weak = weak_from_this()] {
+                if (const auto self = weak.lock()) self->Pump();
+            },
+            Base::FramePhase::LateUpdate));
+    }
+}
+
 void JovSocketNotifier::Route(const std::string& message) {
     try {
-        _jovNotificationSubject.OnNextMessage(message);
+        const Notification notification = _jovNotificationSubject.Read(message);
+        if (Admits(notification)) _jovNotificationSubject.Deliver(notification);
     } catch (const std::exception&) {
         // A bad message, or a subscriber that fails on it, costs that message and not the connection.
     }
+}
+
+bool JovSocketNotifier::Admits(const Notification& notification) {
+    // A message may grant goods, so it must be for this player, and must not be one that was handled already.
+    if (notification.kind == NotificationKind::Message &&
+        (!_playerId || notification.clientId != _playerId || !notification.notificationId))
+        return false;
+    if (!notification.notificationId) return true;
+    if (!_handled.insert(*notification.notificationId).second) return false;
+    _handledOrder.push_back(*notification.notificationId);
+    if (_handledOrder.size() > RememberedIds) {
+        _handled.erase(_handledOrder.front());
+        _handledOrder.pop_front();
+    }
+    return true;
 }
 
 JovNotifier_MainThread::JovNotifier_MainThread(std::string url, std::shared_ptr<JSON::IJSON> json,
@@ -191,7 +244,8 @@ JovNotifier_MainThread::JovNotifier_MainThread(std::string url, std::shared_ptr<
 
 Async::Task<> JovNotifier_MainThread::RunConnection(Engine::WebSocketOptions options, Ending ending) {
     options.headers.insert(options.headers.end(), _customHeaders.begin(), _customHeaders.end());
-    if (_delayBetweenPings >= 1) options.pingPeriod = Base::TimeSpan::FromMilliseconds(_delayBetweenPings);
+    options.pingPeriod =
+        Base::TimeSpan::FromMilliseconds(_delayBetweenPings >= 1 ? _delayBetweenPings : DefaultDelayBetweenPings);
     WebSocket socket(std::move(options), HandlersFor(ending));
     socket.Open();
     co_await ending.task().Settled();
@@ -199,7 +253,7 @@ Async::Task<> JovNotifier_MainThread::RunConnection(Engine::WebSocketOptions opt
 }
 
 Base::Disposable ThreadedSocketSession(WebSocket& socket, int64_t dueTime) {
-    if (dueTime < 0) return {};
+    if (dueTime < 0) dueTime = DefaultPingPeriod;
     const auto period = Base::TimeSpan::FromMilliseconds(static_cast<double>(dueTime));
     return Base::FrameLoop::Current().Every(
         period, period, [&socket] { socket.Ping(); }, Base::TimeBase::Real);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
+#include <set>
 
 #include "backend/transport/http.h"
 #include "backend/transport/notifier.h"
@@ -24,6 +26,12 @@ public:
     void Disconnect() final;
     void Reconnect() final;
     void Dispose() override;
+
+    /// The most that the notifications of one frame are given, of the frame loop's real time; what is left waits for
+    /// the next frame, and the server for the client to read on.
+    static constexpr Base::TimeSpan FrameBudget = Base::TimeSpan::FromTicks(4 * Base::TimeSpan::TicksPerMillisecond);
+    /// The ids of the notifications handled last, of which a repeat is dropped.
+    static constexpr size_t RememberedIds = 4096;
 
     /// Why the last connection ended: a socket error (such as a server that answered no ping, or a message or a flood
     /// beyond the socket's bounds), a `JovNotifierClosedException` or a withdrawn token. Null before the first has
@@ -51,11 +59,15 @@ private:
     NotificationStream Observe(NotificationKind kind, const Base::Type* payloadType);
     Async::Task<> WebSocketLifeCycle(Async::Task<> previous, Async::CancellationToken cancellation);
     Async::Task<> Attempt(Async::CancellationToken cancellation);
+    void Receive(const Engine::WebSocketMessage& message);
+    void Pump();
     void Route(const std::string& message);
+    bool Admits(const Notification& notification);
 
     std::string _className;
     std::string _closedText;
     std::string _url;
+    std::shared_ptr<JSON::IJSON> _json;
     JovNotificationSubject _jovNotificationSubject;
     std::shared_ptr<IJovTokenContainer> _tokenContainer;
     Timeout _delayBetweenRetries;
@@ -65,16 +77,25 @@ private:
     std::optional<Async::CancellationTokenSource> _cts;
     Async::Task<> _webSocketLifeCycle;
     std::exception_ptr _lastConnectionError;
+    /// The player whom the token of the last connection names; a message for anyone else is dropped.
+    std::optional<std::string> _playerId;
+    /// What has arrived and waits for its frame. Each message holds its place in the socket's bound.
+    std::deque<Engine::WebSocketMessage> _inbox;
+    Base::SerialDisposable _pump;
+    std::deque<std::string> _handledOrder;
+    std::set<std::string, std::less<>> _handled;
     bool _disposed = false;
 };
 
 /// Unanswered pings in a row after which a connection counts as dead.
 inline constexpr int DefaultAllowedMissedPings = 3;
+/// Milliseconds between the pings of a client that was given none: without pings a dead peer would pass for a live one.
+inline constexpr int DefaultDelayBetweenPings = 5000;
 
 /// The client whose socket reports on the main thread.
 class JovNotifier_MainThread final : public JovSocketNotifier {
 public:
-    /// `delayBetweenPings` is in milliseconds; below 1 there are no pings.
+    /// `delayBetweenPings` is in milliseconds; below 1 it is `DefaultDelayBetweenPings`.
     JovNotifier_MainThread(std::string url, std::shared_ptr<JSON::IJSON> json,
                            std::shared_ptr<IJovTokenContainer> tokenContainer, Headers customHeaders,
                            Timeout delayBetweenRetries, int delayBetweenPings,
@@ -87,7 +108,8 @@ private:
     int _delayBetweenPings;
 };
 
-/// Pings an open socket every `dueTime` milliseconds until it is disposed; never, for a negative time.
+/// Pings an open socket every `dueTime` milliseconds until it is disposed; every second, for a negative time, as a
+/// socket that is never pinged cannot tell a dead peer from a quiet one.
 Base::Disposable ThreadedSocketSession(Engine::WebSocket& socket, int64_t dueTime);
 
 /// The client that connects and closes on threads of its own, and waits up to five seconds for a close to be confirmed.

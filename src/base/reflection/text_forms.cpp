@@ -98,6 +98,14 @@ std::optional<int64_t> Type::TryParseEnum(std::string_view text, bool ignoreCase
     return rest ? std::optional(value | *rest) : std::nullopt;
 }
 
+bool Type::NamesEnumValue(int64_t value) const {
+    if (!_isFlags)
+        return std::ranges::any_of(_enumEntries, [&](const EnumEntry& entry) { return entry.value == value; });
+    int64_t bits = 0;
+    for (const EnumEntry& entry : _enumEntries) bits |= entry.value;
+    return (value & ~bits) == 0;
+}
+
 int64_t Type::LoadInteger(const void* object) const {
     if (_kind == TypeKind::Void || (_kind > TypeKind::UInt64 && _kind != TypeKind::Enum)) Unsupported("integers");
     switch (_size) {

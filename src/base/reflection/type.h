@@ -232,8 +232,12 @@ public:
     bool isFlags() const { return _isFlags; }
     /// The name of a constant, "A, B" for a combination of flags, else the number.
     std::string EnumToText(int64_t value) const;
-    /// Reads a name, a number, or several of them separated by "," or "|".
+    /// Reads a name, a number, or several of them separated by "," or "|". A number need name no constant, as authored
+    /// data may hold one on purpose; see `NamesEnumValue`.
     std::optional<int64_t> TryParseEnum(std::string_view text, bool ignoreCase = false) const;
+    /// Whether the value is a constant, or for flags a combination of them. What a program reads from another, such as
+    /// a server's reply, must be: the code that switches on the value knows no other.
+    bool NamesEnumValue(int64_t value) const;
 
     template <class F>
     const F* Facet() const {

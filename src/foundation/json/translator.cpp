@@ -160,8 +160,19 @@ void Translator::ReadScalar(const Type& type, void* object) {
             *static_cast<std::string*>(object) = token.value;
             if (token.isContainer()) SkipContent();
             break;
+        case TypeKind::Enum: return ReadEnum(type, token, object);
         default: type.Parse(object, token.value);
     }
+}
+
+/// Whatever reads the field switches on its constants, and a server, a file or another version of the game may send any
+/// number: one that names none is refused.
+void Translator::ReadEnum(const Type& type, const Token& token, void* object) {
+    const std::optional<int64_t> value = type.TryParseEnum(token.value);
+    if (!value || !type.NamesEnumValue(*value)) {
+        throw Base::FormatException(Base::Format("'{0}' names no {1}", token.value, type.name()));
+    }
+    type.StoreInteger(object, *value);
 }
 
 void Translator::ReadCollectionBody(const Type& type, void* container) {

@@ -39,6 +39,7 @@ private:
     void ReadOptional(const Base::Type& type, void* optional);
     void ReadPointer(const Base::Type& type, void* pointer);
     void ReadScalar(const Base::Type& type, void* object);
+    void ReadEnum(const Base::Type& type, const Token& token, void* object);
     void ReadCollectionBody(const Base::Type& type, void* container);
     void ReadDictionaryBody(const Base::Type& type, void* map);
     void ReadObject(const Base::Type& type, void* object);

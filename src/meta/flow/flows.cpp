@@ -106,15 +106,17 @@ Async::Task<> TellOfTheSavedGamesIn(const WeakScope& scope, Async::CancellationT
     if (const auto tell = scope->TryResolve<TellOfTheSavedGames>(); tell && *tell) co_await (*tell)(lifetime);
 }
 
-/// What the start has to tell comes one dialog at a time, and the stories wait while the sequence is held.
+/// What the start has to tell comes one dialog at a time, and the stories wait while the sequence is held. The
+/// player is welcomed back once the welcome has been closed: one that the program's end took away comes again.
 Async::Task<> TellTheNews(WeakScope scope, Async::CancellationToken lifetime, bool welcomesBack) {
     const Base::ScopedDisposable sequence(scope->Resolve<IRootViewModel>()->StartDialogSequence());
     co_await TellOfTheSavedGamesIn(scope, lifetime);
     if (lifetime.IsCancellationRequested()) co_return;
     co_await TellOfAnUnfinishedDay(scope, lifetime);
     if (!welcomesBack || lifetime.IsCancellationRequested()) co_return;
-    scope->Resolve<LocalClientPersistentSettings>()->SetWelcomedBackAt(Base::UtcNow());
+    const auto settings = scope->Resolve<LocalClientPersistentSettings>();
     co_await scope->Resolve<ShowAfkRewards>()(lifetime);
+    if (!lifetime.IsCancellationRequested()) settings->SetWelcomedBackAt(Base::UtcNow());
 }
 
 /// The lesson that starts by itself in place of the menu, if there is one.

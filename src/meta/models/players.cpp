@@ -23,7 +23,13 @@ public:
 
     Async::Task<NicknameChangeError> ChangeNicknameTask(std::string newName) override {
         if (const auto refusal = CheckNicknameChange(newName); refusal != NicknameChangeError::None) co_return refusal;
-        const auto reply = co_await Async::WithCancellation(protocol().ChangeNickname(newName), _context->lifetime());
+        const Async::Task<Protocol::ChangePlayerNamePayload> asking =
+            Async::WithCancellation(protocol().ChangeNickname(newName), _context->lifetime());
+        co_await asking.Settled();
+        // The player has been told, and the meta game starts again to show what the server made of it.
+        if (asking.IsFaulted() && protocol().HasReported(asking.error()))
+            throw Base::OperationCanceledException("The answer to the name change has been shown to the player");
+        const Protocol::ChangePlayerNamePayload reply = asking.Result();
         if (reply.result == NicknameChangeError::None) {
             rules().player().ChangeNickname(newName);
             _tutorial.OnNicknameChanged();

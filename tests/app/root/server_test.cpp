@@ -338,6 +338,31 @@ TEST_F(BootFromServer, AnOnlineSessionReachesTheMenuAndARefusalShowsOneDialog) {
     EXPECT_EQ(server->RequestsTo("/auth").size(), 2u);
 }
 
+TEST_F(BootFromServer, ANameChangeWhoseAnswerNamesNoResultIsToldAsOneThatMayHaveBeenMade) {
+    protocol = ServerProtocolType::Jov;
+    const auto json = JSON::MakeRootCodec();
+    auto served = json->Decode<StartSessionResponsePayload>(session);
+    served.data->player.nicknameChangesRemaining = 1;
+    session = json->Encode(served);
+    Launch();
+    WaitUntilShown("LandingScreen");
+    Settle();
+    server->Reply("/changeNickname", {200, R"({"result":9})"});
+    Resolve<UI::Meta::ShowSettingsMenu>()({});
+    Settle();
+    app->Tap("Rename");
+    Settle();
+    app->Tap("ChangeNamePopup/Frame/Body/Field");
+    app->Type("Rosa");
+    app->Tap("ChangeNamePopup/Frame/Body/Buttons/Apply");
+    WaitUntilShown("FatalError");
+    Settle();
+    Shot("unreadable_reply");
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "A garbled answer");
+    EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"), testing::HasSubstr("may well have been done"));
+    EXPECT_EQ(server->RequestsTo("/changeNickname").size(), 1u);
+}
+
 TEST_F(BootFromServer, AHeartbeatRefusedDuringADayIsToldOnceTheDayAndItsResultAreOver) {
     protocol = ServerProtocolType::Jov;
     Launch();

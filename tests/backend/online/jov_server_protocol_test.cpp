@@ -190,6 +190,27 @@ TEST_F(OnlineProtocol, ThreeUnavailableAnswersMeanMaintenance) {
     EXPECT_TRUE(refusals.empty());
 }
 
+TEST_F(OnlineProtocol, AReplyWhoseEnumNamesNoMemberIsRefusedOnceAndNotSentAgain) {
+    StartSession();
+    for (const char* result : {"9", "-1", "2147483647", "\"Nine\""}) {
+        SCOPED_TRACE(result);
+        refusals.clear();
+        const size_t sent = server.RequestsTo("/changeNickname").size();
+        server.Reply("/changeNickname", {200, std::string("{\"result\":") + result + "}"});
+        EXPECT_THAT(FailureOf(protocol->ChangeNickname("Ann")),
+                    testing::HasSubstr("Refused an answer that is no reply to changeNickname"));
+        // The server may have made the change, so the command is not sent again.
+        EXPECT_EQ(server.RequestsTo("/changeNickname").size(), sent + 1);
+        ASSERT_EQ(refusals.size(), 1u);
+        EXPECT_EQ(Base::ErrorAs<JovResponseException>(refusals[0])->response.statusCode, 200);
+    }
+    for (const auto& [result, meaning] :
+         {std::pair("1", NicknameChangeError::TooShort), std::pair("\"TheSame\"", NicknameChangeError::TheSame)}) {
+        server.Reply("/changeNickname", {200, std::string("{\"result\":") + result + "}"});
+        EXPECT_EQ(Await(protocol->ChangeNickname("Ann")).result, meaning);
+    }
+}
+
 TEST_F(OnlineProtocol, AConflictAsksForNewContent) {
     server.Reply(CommandPath, {409});
     EXPECT_THROW(Await(Command()), JovResponseException);

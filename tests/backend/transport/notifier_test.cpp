@@ -15,9 +15,16 @@ using namespace std::chrono_literals;
 using namespace Testing;
 using testing::ElementsAre;
 
-std::string Message(const std::string& payload) {
-    return R"({"notificationType":"message","channel":"shop","notificationTime":12,"messagePayload":")" + payload +
-           "\"}";
+/// Its claims are {"cid":"baker"}.
+constexpr auto BakersToken = "e30.eyJjaWQiOiJiYWtlciJ9.c2lnbg";
+
+/// A message for the baker, with an id of its own unless given one.
+std::string Message(const std::string& payload, std::optional<std::string> id = std::nullopt,
+                    std::string_view client = R"("clientId":"baker",)") {
+    static int count = 0;
+    if (!id) id = "n" + std::to_string(++count);
+    return R"({"notificationType":"message","channel":"shop","notificationTime":12,)" + std::string(client) +
+           R"("notificationId":")" + *id + R"(","messagePayload":")" + payload + "\"}";
 }
 
 class Router : public LoopTest {
@@ -106,7 +113,7 @@ protected:
         return PumpUntil([&] { return client->connected().value() == connected; });
     }
     std::shared_ptr<LoopbackSocket> Connect() {
-        tokens->token().Set("first");
+        tokens->token().Set(BakersToken);
         client->Reconnect();
         EXPECT_TRUE(Becomes(true));
         return server.WaitForSocket();
@@ -124,7 +131,7 @@ TEST_P(SocketClients, WaitForATokenAndDropTheLinkWithIt) {
     EXPECT_TRUE(server.sockets().empty());
 
     const auto socket = Connect();
-    EXPECT_EQ(socket->request().Header(TokenHeader), "first");
+    EXPECT_EQ(socket->request().Header(TokenHeader), BakersToken);
     tokens->token().Set(std::nullopt);
     EXPECT_TRUE(Becomes(false));
     EXPECT_TRUE(PumpUntil([&] { return !socket->seen().isConnected; }));
@@ -224,7 +231,7 @@ TEST_P(SocketClients, OnlyTheThreadedOneGoesThroughTheProxyOfTheProcess) {
         ~Setting() { JovNotifier_Threaded::proxy.reset(); }
     } setting(proxy);
 
-    EXPECT_EQ(Connect()->request().Header(TokenHeader), "first");
+    EXPECT_EQ(Connect()->request().Header(TokenHeader), BakersToken);
     const std::vector<LoopbackRequest> tunnels = proxy.requests();
     if (GetParam() == Client::MainThread) {
         EXPECT_TRUE(tunnels.empty());
@@ -240,9 +247,9 @@ TEST_P(SocketClients, OnlyTheThreadedOneGoesThroughTheProxyOfTheProcess) {
 TEST_P(SocketClients, TakeAFloodAFramesShareAtATimeAndStayConnected) {
     int heard = 0;
     Base::SerialDisposable listening;
-    listening.Set(
-        client->ObserveMessageNotifications(Base::TypeOf<int64_t>()).Subscribe([&](const Notification&) { ++heard; }));
-    Connect()->Flood(Message("1"));
+    // Without an id, as a repeat of one with an id is dropped.
+    listening.Set(client->subscribeNotifications().Subscribe([&](const Notification&) { ++heard; }));
+    Connect()->Flood(R"({"notificationType":"subscribe","channel":"shop"})");
     for (int frame = 0; frame < 3; ++frame) {
         // The server floods on a thread of its own, while no frame runs and no game time passes.
         std::this_thread::sleep_for(100ms);
@@ -300,6 +307,74 @@ TEST_P(SocketClients, NoticeAServerThatAnswersNoPingOrLeavesAMessageUnfinished) 
     }
 }
 
+TEST_P(SocketClients, NoticeADeadPeerWhenGivenNoPingDelayOrANegativeOne) {
+    if (GetParam() == Client::MainThread) {
+        client = std::make_shared<JovNotifier_MainThread>(server.socketUrl(), json, tokens, Headers(), 2s, 0, 2);
+    } else {
+        client = std::make_shared<JovNotifier_Threaded>(
+            server.socketUrl(), json, tokens, 2s,
+            [](Engine::WebSocket& socket) { return ThreadedSocketSession(socket, -1); }, 2);
+    }
+    Connect()->IgnorePings();
+    ASSERT_TRUE(PumpUntil([&] { return loop.Jump(100ms), !client->connected().value(); }));
+    EXPECT_THAT(Base::MessageOf(client->lastConnectionError()),
+                testing::HasSubstr("The peer answered none of the last 2 pings."));
+}
+
+TEST_P(SocketClients, DeliverNoMessageForAnotherPlayerNorOneAlreadyHandled) {
+    std::vector<int64_t> heard;
+    Base::SerialDisposable listening;
+    listening.Set(client->ObserveMessageNotifications(Base::TypeOf<int64_t>()).Subscribe([&](const Notification& n) {
+        heard.push_back(n.payload.As<int64_t>());
+    }));
+    const auto socket = Connect();
+    socket->SendText(Message("1", std::nullopt, R"("clientId":"mallory",)"));
+    socket->SendText(Message("2", std::nullopt, R"("clientId":"",)"));
+    socket->SendText(Message("3", std::nullopt, ""));
+    socket->SendText(Message("4", std::nullopt, R"("clientId":null,)"));
+    for (int repeat = 0; repeat < 300; ++repeat) socket->SendText(Message("5", "purchase-1"));
+    socket->SendText(Message("6"));
+    ASSERT_TRUE(PumpUntil([&] { return !heard.empty() && heard.back() == 6; }));
+    EXPECT_THAT(heard, ElementsAre(5, 6));
+
+    // Nor after a new connection, which the server may open with what it sent before.
+    socket->Close();
+    ASSERT_TRUE(Becomes(false));
+    loop.Advance(2s);
+    const auto again = server.WaitForSocket(1);
+    ASSERT_TRUE(Becomes(true));
+    again->SendText(Message("5", "purchase-1"));
+    again->SendText(Message("7"));
+    ASSERT_TRUE(PumpUntil([&] { return heard.back() == 7; }));
+    EXPECT_THAT(heard, ElementsAre(5, 6, 7));
+}
+
+TEST_P(SocketClients, GiveTheNotificationsOfAFrameABudgetOfTimeAndNotOnlyACount) {
+    int heard = 0;
+    Base::SerialDisposable listening;
+    // Each costs two milliseconds of the frame.
+    listening.Set(client->ObserveMessageNotifications(Base::TypeOf<int64_t>()).Subscribe([&](const Notification&) {
+        loop.virtualClock().Advance(2ms);
+        ++heard;
+    }));
+    const auto socket = Connect();
+    constexpr int Sent = 40;
+    for (int i = 0; i < Sent; ++i) socket->SendText(Message("1"));
+    int most = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (heard < Sent && std::chrono::steady_clock::now() - start < 30s) {
+        const int before = heard;
+        loop.Frames(1);
+        most = std::max(most, heard - before);
+        if (heard == before) std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(heard, Sent);
+    const int allowed = static_cast<int>(JovSocketNotifier::FrameBudget.ticks() / Base::TimeSpan(2ms).ticks());
+    EXPECT_LE(most, allowed);
+    EXPECT_GE(most, 1);
+    EXPECT_TRUE(client->connected().value());
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, SocketClients, testing::Values(Client::MainThread, Client::Threaded),
                          [](const auto& client) {
                              return client.param == Client::Threaded ? "Threaded" : "MainThread";
@@ -318,7 +393,7 @@ protected:
 
 TEST_F(MainThreadClient, SendsItsHeadersRoutesBinaryTextAndRunsOneLoopAtATime) {
     const auto client = Make({{"x-shop", "bakery"}}, 0);
-    tokens->token().Set("first");
+    tokens->token().Set(BakersToken);
     std::vector<int64_t> heard;
     Base::SerialDisposable listening;
     listening.Set(client->ObserveMessageNotifications(Base::TypeOf<int64_t>()).Subscribe([&](const Notification& n) {
@@ -331,8 +406,8 @@ TEST_F(MainThreadClient, SendsItsHeadersRoutesBinaryTextAndRunsOneLoopAtATime) {
     EXPECT_EQ(socket->request().Header("x-shop"), "bakery");
     socket->SendBinary(Message("7"));
     ASSERT_TRUE(PumpUntil([&] { return heard.size() == 1; }));
-    loop.Advance(5s);
-    EXPECT_EQ(socket->seen().pings, 0);
+    // Without a delay of its own it pings all the same, or a dead peer would pass for a live one.
+    EXPECT_TRUE(PumpUntil([&] { return loop.Jump(1s), socket->seen().pings > 0; }));
     EXPECT_EQ(server.sockets().size(), 1u);
     // A new loop waits for the old one to close its socket.
     client->Disconnect();

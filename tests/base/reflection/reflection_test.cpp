@@ -163,6 +163,12 @@ TEST_F(Reflection, EnumsAndScalarsHaveTextFormsBothWays) {
     EXPECT_EQ(EnumName(Sides(9)), "9");
     EXPECT_EQ(TryParseEnum<Sides>("Right | Top"), Sides(6));
     EXPECT_EQ(TryParseEnum<Sides>("right"), std::nullopt);
+    // Authored data may name any number; what another program sends is checked against the constants.
+    EXPECT_EQ(TryParseEnum<Mood>("6"), Mood(6));
+    EXPECT_TRUE(TypeOf<Mood>().NamesEnumValue(5));
+    EXPECT_TRUE(TypeOf<Sides>().NamesEnumValue(7));
+    for (const int64_t value : {6, -1, 2147483647}) EXPECT_FALSE(TypeOf<Mood>().NamesEnumValue(value)) << value;
+    for (const int64_t value : {8, -1, 9}) EXPECT_FALSE(TypeOf<Sides>().NamesEnumValue(value)) << value;
 
     uint8_t small = 0;
     TypeOf<uint8_t>().Parse(&small, "255");

@@ -24,9 +24,9 @@ float WidthOf(std::string_view text, const TextStyle& style = {}) {
     return TextLayout::Measure(text, style, Unlimited).x;
 }
 
-std::vector<std::string> LinesOf(std::string_view text, float width) {
+std::vector<std::string> LinesOf(std::string_view text, float width, const TextStyle& style = {}) {
     std::vector<std::string> lines;
-    for (const TextLine& line : LayOut(text, {}, {0, 0, width, 1000}).lines) {
+    for (const TextLine& line : LayOut(text, style, {0, 0, width, 1000}).lines) {
         lines.emplace_back(text.substr(line.textBegin, line.textEnd - line.textBegin));
     }
     return lines;
@@ -58,6 +58,30 @@ TEST(TextLayout, ShrinksToTheLargestSizeThatKeepsWordsWhole) {
     EXPECT_NEAR(layout.fontSize, 50, 1);
     EXPECT_EQ(LayOut("Pie", style, {0, 0, width, 1000}).fontSize, 80);
     EXPECT_EQ(LayOut("Patisserie", style, {0, 0, 5, 5}).fontSize, 20);
+}
+
+TEST(TextLayout, WhenAskedAWordTooLongForALineLosesItsMiddleAndAPathBreaksAfterItsSlashes) {
+    const TextStyle shortening{.fontSize = 36, .shrinkToFit = true, .shortenLongWords = true};
+    const float width = WidthOf("mmmmmmmmmm", shortening);
+    const std::string text = "see m" + std::string(60, 'w') + "n here";
+    const TextLayout layout = LayOut(text, shortening, {0, 0, width, 1000});
+    EXPECT_EQ(layout.fontSize, 36);
+    for (const TextLine& line : layout.lines) EXPECT_LE(line.width, width + .01f);
+    std::vector<int> drawn;
+    for (const TextGlyph& glyph : layout.glyphs) drawn.push_back(glyph.textOffset);
+    EXPECT_THAT(drawn, testing::AllOf(testing::Contains(4), testing::Contains(65)));
+    EXPECT_EQ(std::ranges::count_if(layout.glyphs,
+                                    [](const TextGlyph& glyph) {
+                                        return std::abs(glyph.advance - WidthOf("…", {.fontSize = 36})) < .01f;
+                                    }),
+              1);
+    EXPECT_LT(LayOut(text, {.fontSize = 36, .shrinkToFit = true}, {0, 0, width, 1000}).fontSize, 36);
+
+    EXPECT_THAT(LinesOf("/tmp/cache/bread", WidthOf("/tmp/cache/b"), shortening), ElementsAre("/tmp/cache/", "bread"));
+    EXPECT_THAT(LinesOf("/tmp/cache/bread", WidthOf("/tmp/cache/b")), ElementsAre("/tmp/cache/b", "read"));
+    EXPECT_THAT(LinesOf("a 3/4 b", WidthOf("a 3/"), shortening), ElementsAre("a ", "3/4 ", "b"));
+    // An option is typed as it stands.
+    EXPECT_THAT(LinesOf("use --data-dir", WidthOf("use --data-")), ElementsAre("use ", "--data-dir"));
 }
 
 TEST(TextLayout, AnEllipsisStaysInsideTheRectangle) {

@@ -173,6 +173,14 @@ TEST_F(Json, TextsThatDoNotFitTheTypeSayWhy) {
     EXPECT_THROW(json.Decode<Shop>(R"({"opened":999999999999999999})"), Base::ArgumentOutOfRangeException);
     EXPECT_THAT([&] { json.Decode<Shop>(R"({"till":{"drawer":"300"}})"); },
                 ThrowsMessage<Base::FormatException>(StrEq("Invalid sbyte number format: 300")));
+    // Whatever reads an enum switches on its constants, so a number that names none is refused.
+    for (const char* mood : {"2", "-1", "2147483647", "\"Glum\"", "\"Calm, 7\""}) {
+        EXPECT_THAT([&] { json.Decode<Shop>(std::string(R"({"mood":)") + mood + "}"); },
+                    ThrowsMessage<Base::FormatException>(testing::HasSubstr("names no Mood")))
+            << mood;
+    }
+    EXPECT_EQ(json.Decode<Shop>(R"({"mood":1})").mood, Mood::Cross);
+    EXPECT_THROW((json.Decode<std::pair<Mood, double>>(R"({"7":2})")), Base::FormatException);
 }
 
 /// Two members that travel under one name.

@@ -206,12 +206,7 @@ TEST_F(MainRoad, TheTipJarWelcomesBackOnlyAfterARealAbsenceAndSaysHowLongInWords
         EXPECT_THAT(app->TextOf("Rates/AfkReward/Rate"), testing::HasSubstr("5\u00A0min"));
         Shot("road-welcome-back");
     }
-    app->Tap("AfkRewardsDialog/Frame/Close");
-    Settle();
-    ASSERT_FALSE(app->IsShown("AfkRewardsDialog"));
-    Open();
-    app->WaitFor("LandingScreen");
-    Settle();
+    CloseTheWelcomeAndComeBack();
     EXPECT_TRUE(meta().afkRewards().HasRewardsToConsume()) << "the tips wait in the jar";
     EXPECT_FALSE(app->IsShown("AfkRewardsDialog"));
 }

@@ -84,6 +84,20 @@ protected:
         ASSERT_FALSE(app->IsShown("StoryDialog"));
     }
 
+    /// Ends the game and leaves it closed for hours, with the shop's tips waiting for the player's return.
+    void StayAway(Base::TimeSpan away) {
+        Quit();
+        Launch();
+        WaitForMeta();
+        const Base::DateTime left = Base::UtcNow() - away;
+        OfflineSaveStorage storage(Resolve<JSON::IJSON>());
+        const auto state = storage.Load();
+        state->lastAfkRewardsConsumeTime = left;
+        state->persistent.Set("idle_coins", {0, left});
+        storage.Save(*state);
+        Resolve<LocalClientPersistentSettings>()->SetWelcomedBackAt(left);
+    }
+
     static int OpenDialogs(const std::shared_ptr<UI::IRootViewModel>& root) {
         return root->foregroundDialogs()->Count() + root->backgroundDialogs()->Count();
     }
@@ -251,23 +265,31 @@ TEST_F(Moments, AnUnfinishedDaysNoticeCutShortIsToldAgain) {
     }
 }
 
+TEST_F(Moments, AWelcomeBackCutShortIsToldAgain) {
+    for (const Ending ending : {Ending::CloseButton, Ending::Terminate, Ending::Kill}) {
+        SCOPED_TRACE(NameOf(ending));
+        OpenMenuWith(AtTheLastBazaarDay, {}, 2);
+        StayAway(Base::TimeSpan::FromHours(5));
+        Open();
+        app->WaitFor("AfkRewardsDialog");
+        End(ending);
+
+        Open();
+        ASSERT_TRUE(app->AdvanceUntil([] { return AppDriver::IsShown("AfkRewardsDialog"); }, 5s))
+            << "the welcome that was not read comes again";
+        Settle();
+        Shot("moment-welcome-again");
+        CloseTheWelcomeAndComeBack();
+        app->Advance(2s);
+        EXPECT_FALSE(app->IsShown("AfkRewardsDialog")) << "welcomed once it was read";
+    }
+}
+
 // The welcome, the unfinished day and a story all fall due at one start: they come one after the other.
 TEST_F(Moments, TheStartsDialogsComeOneAtATime) {
     OpenMenuWith(AtTheLastBazaarDay, {"story_finale"}, 2);
-    Quit();
-    {
-        Launch();
-        WaitForMeta();
-        const auto settings = Resolve<LocalClientPersistentSettings>();
-        const Base::DateTime left = Base::UtcNow() - Base::TimeSpan::FromHours(5);
-        OfflineSaveStorage storage(Resolve<JSON::IJSON>());
-        const auto state = storage.Load();
-        state->lastAfkRewardsConsumeTime = left;
-        state->persistent.Set("idle_coins", {0, left});
-        storage.Save(*state);
-        settings->SetWelcomedBackAt(left);
-        settings->SetUnfinishedDay("bazaar_12");
-    }
+    StayAway(Base::TimeSpan::FromHours(5));
+    Resolve<LocalClientPersistentSettings>()->SetUnfinishedDay("bazaar_12");
     Open();
     const auto root = rootScope().Resolve<UI::IRootViewModel>();
     std::vector<std::string> seen;

@@ -22,6 +22,24 @@ protected:
         } while (app->IsShown("StoryDialog") || app->IsShown("NewRegionUnlocked"));
     }
 
+    /// Starts the game again a minute after now: a launched game's clock otherwise starts at the same moment each time.
+    void OpenAMinuteLater() {
+        const Base::DateTime now = Base::UtcNow();
+        Launch();
+        app->virtualClock().SetUtcNow(now + Base::TimeSpan::FromMinutes(1));
+        WaitForMeta();
+    }
+
+    /// Closes the welcome back without its tips, and comes home again a minute later.
+    void CloseTheWelcomeAndComeBack() {
+        app->Tap("AfkRewardsDialog/Frame/Close");
+        Settle();
+        ASSERT_FALSE(app->IsShown("AfkRewardsDialog"));
+        OpenAMinuteLater();
+        app->WaitFor("LandingScreen");
+        Settle();
+    }
+
     void AwaitBoard() {
         ASSERT_TRUE(app->AdvanceUntil([] { return match() != nullptr; }));
         Settle();

@@ -174,8 +174,13 @@ const FatalErrorViewModel::Wording& FatalErrorViewModel::WordingFor(const std::e
     static const Wording network{"LID_NETWORK_ERROR_TITLE", "LID_NETWORK_ERROR_TEXT", "LID_RELOAD"};
     static const Wording newerSave{"LID_NEWER_SAVE_HEADER", "LID_NEWER_SAVE_BODY", "LID_RELOAD"};
     static const Wording unreachableTime{"LID_UNREACHABLE_TIME_HEADER", "LID_UNREACHABLE_TIME_BODY", "LID_RELOAD"};
+    static const Wording unreadableReply{"LID_UNREADABLE_REPLY_HEADER", "LID_UNREADABLE_REPLY_BODY", "LID_OK"};
     if (IsStorageFailure(exception)) return Wording::storage;
     if (IsCausedBy<Portable::UnreachableTimeException>(exception)) return unreachableTime;
+    // The server took the command, and so may have carried it out, but its answer made no sense.
+    if (const auto* refusal = Base::ErrorAs<NewTransport::JovResponseException>(exception);
+        refusal && refusal->response.statusCode == 200)
+        return unreadableReply;
     if (IsCausedBy<Jub::Meta::Protocol::NewerSaveException>(exception)) return newerSave;
     if (IsCausedBy<Jub::Meta::Protocol::ForbiddenSaveException>(exception)) return Wording::forbiddenSave;
     if (Base::ErrorAs<Jub::Meta::Protocol::JovContentUpdateRequiredException>(exception)) return contentUpdate;
