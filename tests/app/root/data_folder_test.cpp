@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <regex>
+
 #include "app/shell/meta_ui_model.h"
 #include "app/shell/root_view_model.h"
 #include "backend/offline/offline_save_storage.h"
@@ -42,11 +44,16 @@ TEST_F(DataFolder, ADamagedSaveIsKeptAndThePreviousOneGoesOnWithAWordOnWhatWasLo
     const std::string whole = File::ReadAllText(save);
     const std::string damaged = Base::Replace(whole, "\"count\":", "\"count\":9");
     File::WriteAllText(save, damaged);
+    std::smatch previousAt;
+    const std::string previous = File::ReadAllText(save.string() + ".previous");
+    ASSERT_TRUE(std::regex_search(previous, previousAt, std::regex("\"lastRequestTime\":([0-9]+)")));
+    const auto resumedAt = Base::DateTime::FromUnixMilliseconds(std::stoll(previousAt[1])).ToLocalTime();
     Open();
     EXPECT_EQ(WaitForDialogTitle(), "A step back");
-    EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"),
-                testing::MatchesRegex("Your saved game was damaged, so the shop opens as it was on [0-9]+ [A-Z][a-z]+ "
-                                      "at [0-9]{2}:[0-9]{2}, and what you did after that is lost."));
+    // The word says when the game that goes on was saved.
+    const std::string message = app->TextOf("GenericDialog/Frame/Body/Message");
+    EXPECT_THAT(message, testing::HasSubstr(Base::Format("{0:d MMMM}", resumedAt)));
+    EXPECT_THAT(message, testing::HasSubstr(Base::Format("{0:HH:mm}", resumedAt)));
     Shot("save_resumed");
     EXPECT_EQ(File::ReadAllText(save.string() + ".unusable-1"), damaged);
     app->Tap("GenericDialog/Frame/Body/Buttons");

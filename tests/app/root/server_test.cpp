@@ -680,6 +680,44 @@ TEST_F(KeptOnTheDevice, KeptChangesThatCannotBeReadAreSetAsideAndTheGameGoesOnWi
     EXPECT_FALSE(app->IsShown("FatalError"));
 }
 
+TEST_F(KeptOnTheDevice, AnotherPlayerOnTheSameDeviceGetsNoneOfTheChangesKeptForTheFirst) {
+    Start();
+    const DecorRef& decor = AnUpgradableDecor();
+    const std::string id = decor.id.ToString();
+    const int level = meta().decor().GetCurrentLevel(decor);
+    meta().decor().Upgrade(decor);
+    const std::string kept = KeptChanges();
+
+    token = "e30.eyJjaWQiOiJtYWxsb3J5In0.c2lnbg";
+    Start();
+    EXPECT_EQ(meta().decor().GetCurrentLevel(Get<DecorRef>(id)), level);
+    EXPECT_EQ(Count("coins"), 1000);
+    EXPECT_EQ(KeptChanges(), kept) << "the first player's changes stay theirs";
+}
+
+TEST_F(KeptOnTheDevice, ABackendThatHasMadeTheFirstOfTwoKeptUpgradesGetsOnlyTheSecondAgain) {
+    ChangeSession([](Portable::GameState& served) { served.persistent.At("coins").count = 100'000; });
+    Start();
+    const DecorRef& decor = AnUpgradableDecor();
+    const std::string id = decor.id.ToString();
+    meta().decor().Upgrade(decor);
+    const int first = meta().decor().GetCurrentLevel(decor);
+    const int64_t paid = 100'000 - Count("coins");
+    ASSERT_EQ(meta().decor().CanUpgrade(decor), UpgradeDecorErrorCode::None);
+    meta().decor().Upgrade(decor);
+    const int64_t paidAgain = 100'000 - paid - Count("coins");
+    ChangeSession([&](Portable::GameState& served) {
+        served.decors.Set(id, first);
+        served.persistent.At("coins").count = 100'000 - paid;
+    });
+
+    Start();
+    EXPECT_EQ(meta().decor().GetCurrentLevel(Get<DecorRef>(id)), first + 1);
+    EXPECT_EQ(Count("coins"), 100'000 - paid - paidAgain);
+    const std::string kept = KeptChanges();
+    EXPECT_EQ(Base::Split(kept, "\"UpgradeDecor\"").size(), 2u) << kept;
+}
+
 TEST_F(KeptOnTheDevice, AChangeKeptByAClockAheadOfTheServersIsPlayedAtTheServersTime) {
     Start();
     meta().afkRewards().Consume(false);

@@ -230,6 +230,42 @@ TEST_F(MainRoad, ALostDayLeadsToTheDecorOnlyWhenThePlayerCanAffordSome) {
     }
 }
 
+// What the player buys is on the disk at once: neither a lost process nor a relaunch takes it back. (A test that
+// changes the state of the rules in memory, or writes the save while the game runs, loses its change to the game's next
+// save.)
+TEST_F(MainRoad, DecorBoughtByATapOutlivesTheProcess) {
+    OpenMenuAfterWins(4);
+    const auto coins = meta().configRef().currencySc->id;
+    {
+        Jub::Meta::Protocol::OfflineSaveStorage storage(Resolve<JSON::IJSON>());
+        const auto state = storage.Load();
+        state->persistent.At(coins).count += 50000;
+        storage.Save(*state);
+    }
+    OpenMenu();
+    ClearDialogs();
+    const auto levels = [this] {
+        int total = 0;
+        for (const auto& [decor, level] : Resolve<IPlayRules>()->gameState().decors) total += level;
+        return total;
+    };
+    const auto coinsHeld = [this] { return meta().currencies().GetQuantity(*meta().configRef().currencySc); };
+    const int before = levels();
+    const int64_t money = coinsHeld();
+    app->Tap("Controls/ShowUpgrades");
+    app->WaitFor("DecorUpgrades");
+    Settle();
+    app->Tap("DecorUpgrades/Frame/Body/Cards/Content/Decor/Offer/Upgrade");
+    app->Advance(3s);
+    ASSERT_EQ(levels(), before + 1);
+    const int64_t spent = money - coinsHeld();
+    ASSERT_GT(spent, 0);
+    Kill();
+    Open();
+    EXPECT_EQ(levels(), before + 1);
+    EXPECT_EQ(coinsHeld(), money - spent);
+}
+
 // The second loss in a row points to the decor, but not in a shop whose decor is all bought.
 TEST_F(MainRoad, ALossDoesNotPointToTheDecorOfAShopWhoseDecorIsAllBought) {
     OpenMenuAfterWins(4);

@@ -226,17 +226,12 @@ TEST_F(Moments, ALessonsClosingDialogCutShortComesAgainAndFinishesTheLessonWhenR
         app->WaitFor("StoryDialog");
         End(ending);
 
-        // The lesson goes straight back to its closing dialog, unless the kill took the note that it was due.
+        // The lesson goes straight back to its closing dialog.
         Open();
         app->WaitFor("LandingScreen");
-        if (ending == Ending::Kill && app->AdvanceUntil([] { return AppDriver::IsShown("OpenMap"); }, 2s)) {
-            app->Tap("Highlight");
-            app->WaitFor("SelectRegion");
-            Settle();
-            app->Tap("Hand");
-        }
-        app->WaitFor("StoryDialog");
-        EXPECT_FALSE(app->IsShown("OpenMap"));
+        ASSERT_TRUE(
+            app->AdvanceUntil([] { return AppDriver::IsShown("StoryDialog") || AppDriver::IsShown("OpenMap"); }, 5s));
+        ASSERT_FALSE(app->IsShown("OpenMap")) << "the lesson asks again for what the player did";
         ASSERT_FALSE(meta().tutorial().HasFinishedMetaStep(step()));
         ReadStory();
         EXPECT_TRUE(meta().tutorial().HasFinishedMetaStep(step()));
@@ -244,7 +239,7 @@ TEST_F(Moments, ALessonsClosingDialogCutShortComesAgainAndFinishesTheLessonWhenR
 }
 
 TEST_F(Moments, AnUnfinishedDaysNoticeCutShortIsToldAgain) {
-    for (const Ending ending : {Ending::CloseButton, Ending::Terminate, Ending::Kill}) {
+    for (const Ending ending : Endings) {
         SCOPED_TRACE(NameOf(ending));
         OpenMenu();
         Resolve<LocalClientPersistentSettings>()->SetUnfinishedDay("bakery_01");
@@ -266,7 +261,7 @@ TEST_F(Moments, AnUnfinishedDaysNoticeCutShortIsToldAgain) {
 }
 
 TEST_F(Moments, AWelcomeBackCutShortIsToldAgain) {
-    for (const Ending ending : {Ending::CloseButton, Ending::Terminate, Ending::Kill}) {
+    for (const Ending ending : Endings) {
         SCOPED_TRACE(NameOf(ending));
         OpenMenuWith(AtTheLastBazaarDay, {}, 2);
         StayAway(Base::TimeSpan::FromHours(5));

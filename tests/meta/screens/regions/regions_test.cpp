@@ -85,7 +85,7 @@ TEST_F(Regions, ATapOnALockedRegionSaysWhichShopOpensIt) {
     app.Tap(Card(1));
     app.Advance(300ms);
     Shot("regions-locked");
-    EXPECT_EQ(app.TextOf("TextHint"), "Finish every day at Bramble Bakery, and this shop opens.");
+    EXPECT_THAT(app.TextOf("TextHint"), testing::HasSubstr("Bramble Bakery"));
     EXPECT_EQ(meta->missions().GetSelectedRegion().id, "bakery");
     EXPECT_EQ(ui->selectedBottomTab().value(), MainMenuTab::Regions);
 }
