@@ -1,5 +1,7 @@
 #include "backend/transport/messenger.h"
 
+#include <algorithm>
+
 #include "base/encoding.h"
 #include "base/text.h"
 #include "engine/net/url.h"
@@ -96,6 +98,8 @@ Async::Task<Base::Value> JovMessenger::Send(JovCommand command) {
     command.token.ThrowIfCancellationRequested();
     _queue.push_back({std::move(command)});
     const Async::Task<Base::Value> reply = _queue.back().reply.task();
+    // The player's command waits as well behind one of the game's that the server is slow to answer.
+    if (_queue.back().command.critical && _isWorking) _isWaiting.Set(true);
     if (!std::exchange(_isWorking, true)) _worker = Work();
     return reply;
 }
@@ -122,7 +126,7 @@ void JovMessenger::Dispose() {
 
 Async::Task<> JovMessenger::Work() {
     while (!_queue.empty()) {
-        _isWaiting.Set(_queue.front().command.critical);
+        _isWaiting.Set(std::ranges::any_of(_queue, [](const SendEntry& entry) { return entry.command.critical; }));
         const Async::Task<Base::Value> outcome = Deliver(_queue.front());
         co_await outcome.Settled();
         _isWaiting.Set(false);
@@ -170,9 +174,9 @@ Async::Task<Base::Value> JovMessenger::Deliver(SendEntry entry) {
         if (grantedMeanwhile) co_return Read(request, command, *grantedMeanwhile, retriesLeft);
         pause.Result();
     }
-    // The server may refuse a repeat because it has done what an earlier attempt asked, and is yet to say so. A
-    // command that is still unanswered after its last attempt fails at once, as the network's failure.
-    if (!IsFatal(failure)) std::rethrow_exception(failure);
+    // The server may refuse a repeat because it has done what an earlier attempt asked, and is yet to say so; and a
+    // last attempt that timed out or failed leaves the outcome open while an earlier exchange still runs. Either way
+    // the command fails only once none of its exchanges can still bring a success.
     const std::optional<HttpResponse> granted = co_await late.FirstSuccess();
     ThrowIfDisposed();
     command.token.ThrowIfCancellationRequested();

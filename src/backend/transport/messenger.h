@@ -64,7 +64,8 @@ public:
 };
 
 /// Retries what may pass, and keeps the token up to date. An attempt that timed out may still be answered while the
-/// next is out, or after it was refused: a success that comes so late is taken as the command's reply. After a refusal,
+/// next is out, after it was refused, or after the last attempt failed: a success that comes so late is taken as the
+/// command's reply, and the command fails only once no exchange of its attempts is left running. After a refusal,
 /// or any failure of a critical command, the commands that were already queued fail unsent. A renewed token must be the
 /// session's own: one for another player, or one that names none, is refused, and the session's token is dropped. Keep
 /// it in a shared pointer.
@@ -77,8 +78,8 @@ public:
     Async::Task<> Flush() override;
     Rx::Observable<std::exception_ptr> criticalFailure() const override;
     void Dispose() override;
-    /// Whether a critical command, which is what the player has done, is out and not yet answered, or waits for its
-    /// next attempt.
+    /// Whether a critical command, which is what the player has done, is out and not yet answered, waits for its next
+    /// attempt, or waits in the queue behind another.
     Rx::ReadOnlyProperty<bool> isWaiting() const { return _isWaiting; }
 
 private:

@@ -408,13 +408,13 @@ TEST_F(BootFromServer, ACommandThatCannotReachTheServerDuringPlayShowsTheWaitAnd
     WaitUntilShown("LandingScreen");
     const std::string path = "/dailyQuestsClaimQuestReward";
     const auto now = [] { return Base::FrameLoop::Current().Now(Base::TimeBase::Real); };
-    // Every reply is cut, or none comes: three attempts of ten seconds, five seconds apart.
+    // Every reply is cut, or none comes until the end: three attempts of ten seconds, five seconds apart.
     for (const auto& [fault, error, takes] : {std::tuple(Testing::Fault::Reset, "Connection reset by peer", 10),
                                               std::tuple(Testing::Fault::Stall, "HTTP request timed out", 40)}) {
         SCOPED_TRACE(error);
         Settle();
         const size_t before = server->RequestsTo(path).size();
-        server->Reply(path, {.fault = fault});
+        server->Reply(path, {.status = 500, .fault = fault});
         Resolve<IServerProtocol>()->QuestsClaimDailyQuestReward(0).Forget();
         // The clock moves on only while no request is under way but those that the server holds.
         const auto held = [&, fault = fault] {
@@ -422,7 +422,7 @@ TEST_F(BootFromServer, ACommandThatCannotReachTheServerDuringPlayShowsTheWaitAnd
         };
         const Base::TimeSpan start = now();
         std::optional<Base::TimeSpan> shownAt;
-        while (!app->IsShown("FatalError") && now() - start < std::chrono::minutes(1)) {
+        while (!app->IsShown("FatalError") && now() - start < std::chrono::seconds(takes + 5)) {
             ASSERT_TRUE(Testing::PumpUntil([&] { return Engine::WebRequest::runningCount() <= held(); }));
             app->Advance(std::chrono::milliseconds(100));
             if (!shownAt && app->IsShown("WaitingHint")) {
@@ -433,7 +433,16 @@ TEST_F(BootFromServer, ACommandThatCannotReachTheServerDuringPlayShowsTheWaitAnd
             if (shownAt && now() - *shownAt == std::chrono::seconds(1)) Shot("waiting_for_the_server");
         }
         EXPECT_TRUE(shownAt);
-        EXPECT_NEAR((now() - start).totalSeconds(), takes, 1);
+        if (fault == Testing::Fault::Stall) {
+            // Every attempt may still be answered with a success, so nothing is told and the wait is still shown,
+            // until the server fails them all.
+            EXPECT_FALSE(app->IsShown("FatalError"));
+            EXPECT_TRUE(app->IsShown("WaitingHint"));
+            server->Resume();
+            ASSERT_TRUE(Testing::AdvanceBetweenRequests(*app, [&] { return app->IsShown("FatalError"); }));
+        } else {
+            EXPECT_NEAR((now() - start).totalSeconds(), takes, 1);
+        }
         Settle();
         EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "No connection");
         EXPECT_FALSE(app->IsShown("WaitingHint"));

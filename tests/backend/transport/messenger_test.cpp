@@ -101,20 +101,63 @@ TEST_F(Messenger, ARefusalFailsWhatWaitsBehindItButNotWhatComesLater) {
 }
 
 TEST_F(Messenger, ATimeOutIsTriedAgainAndStopsTheQueueOnlyForACriticalCommand) {
-    server.Reply("/slow", {.fault = Fault::Stall});
+    // The attempts that timed out are answered at last, but not with a success.
+    server.Reply("/slow", {.status = 503, .fault = Fault::Stall});
     for (const bool critical : {false, true}) {
         SCOPED_TRACE(critical);
         const auto slow = Send("slow", {.timeout = Base::TimeSpan(1s), .critical = critical});
         const auto behind = Send("buy");
         // Three attempts of a second each, five seconds apart, take thirteen seconds in all.
+        const size_t sent = server.RequestsTo("/slow").size() + 3;
         loop.Advance(12s);
+        EXPECT_TRUE(loop.AdvanceUntil([&] { return server.RequestsTo("/slow").size() == sent; }, Base::TimeSpan(5s)));
+        loop.Advance(2s);
+        loop.Frames(3);
         EXPECT_FALSE(slow.IsCompleted());
-        EXPECT_TRUE(loop.AdvanceUntil([&] { return slow.IsCompleted(); }, Base::TimeSpan(5s)));
-        EXPECT_TRUE(PumpUntil([&] { return behind.IsCompleted(); }));
+        server.Resume();
+        EXPECT_TRUE(PumpUntil([&] { return slow.IsCompleted() && behind.IsCompleted(); }));
         EXPECT_THROW(slow.Result(), Base::TimeoutException);
         EXPECT_EQ(behind.IsFaulted(), critical);
     }
+}
+
+TEST_F(Messenger, ASuccessThatComesAfterTheLastAttemptFailedIsTheCommandsReply) {
+    // The first attempt timed out, and so did the others, or the server failed them: the outcome is open until the
+    // first exchange ends.
+    for (const bool repeatsFail : {false, true}) {
+        SCOPED_TRACE(repeatsFail);
+        const size_t before = server.RequestsTo("/claim").size();
+        const LoopbackReply late{200, R"({"gems":5})", {}, Fault::Stall};
+        server.Script("/claim", repeatsFail ? std::vector<LoopbackReply>{late, {500}} : std::vector{late});
+        const auto claim = Send("claim", {.replyType = &Base::TypeOf<Order>(), .timeout = Base::TimeSpan(1s)});
+        // Each second of the clock waits in real time for what the server does with a request just sent.
+        const auto stalled = [&] { return repeatsFail ? size_t{1} : server.RequestsTo("/claim").size() - before; };
+        for (int second = 0; second < 20; ++second) {
+            loop.Advance(1s);
+            ASSERT_TRUE(
+                PumpUntil([&] { return static_cast<size_t>(Engine::WebRequest::runningCount()) == stalled(); }));
+        }
+        EXPECT_EQ(server.RequestsTo("/claim").size(), before + 3);
+        EXPECT_FALSE(claim.IsCompleted());
+        server.Resume();
+        Await(claim.Settled());
+        EXPECT_EQ(claim.Result().As<Order>(), (Order{{"gems", 5}}));
+        EXPECT_EQ(server.RequestsTo("/claim").size(), before + 3);
+    }
+}
+
+TEST_F(Messenger, APlayersCommandWaitsAlsoWhileItIsQueuedBehindASlowOne) {
+    server.Reply("/heartBeat", {.fault = Fault::Stall});
+    const auto beat = Send("heartBeat");
+    server.WaitForRequests(server.requests().size() + 1);
+    EXPECT_FALSE(messenger->isWaiting().value());
+    const auto claim = Send("claim", {.critical = true});
+    EXPECT_TRUE(messenger->isWaiting().value());
     server.Resume();
+    Await(claim.Settled());
+    EXPECT_TRUE(beat.IsSucceeded());
+    EXPECT_TRUE(claim.IsSucceeded());
+    EXPECT_FALSE(messenger->isWaiting().value());
 }
 
 TEST_F(Messenger, ACommandWhoseRepliesAreAllCutIsSentOnlyAsOftenAsTheMessengerTries) {
