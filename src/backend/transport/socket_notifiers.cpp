@@ -4,6 +4,7 @@
 
 #include "backend/transport/messenger.h"
 #include "base/async/streams.h"
+#include "base/md5.h"
 #include "engine/device/application.h"
 
 namespace Qev::NewTransport {
@@ -224,8 +225,10 @@ bool JovSocketNotifier::Admits(const Notification& notification) {
         (!_playerId || notification.clientId != _playerId || !notification.notificationId))
         return false;
     if (!notification.notificationId) return true;
-    if (!_handled.insert(*notification.notificationId).second) return false;
-    _handledOrder.push_back(*notification.notificationId);
+    // An id may be nearly as long as a message, and thousands are kept, so each is kept as its digest.
+    std::string digest = Base::Md5Hex(*notification.notificationId);
+    if (!_handled.insert(digest).second) return false;
+    _handledOrder.push_back(std::move(digest));
     if (_handledOrder.size() > RememberedIds) {
         _handled.erase(_handledOrder.front());
         _handledOrder.pop_front();

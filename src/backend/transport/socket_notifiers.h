@@ -82,6 +82,7 @@ private:
     /// What has arrived and waits for its frame. Each message holds its place in the socket's bound.
     std::deque<Engine::WebSocketMessage> _inbox;
     Base::SerialDisposable _pump;
+    /// The digests of the ids of the notifications handled last, oldest first.
     std::deque<std::string> _handledOrder;
     std::set<std::string, std::less<>> _handled;
     bool _disposed = false;

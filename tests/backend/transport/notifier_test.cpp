@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <malloc.h>
 #include <thread>
 
 #include "backend/transport/messenger.h"
@@ -347,6 +348,27 @@ TEST_P(SocketClients, DeliverNoMessageForAnotherPlayerNorOneAlreadyHandled) {
     again->SendText(Message("7"));
     ASSERT_TRUE(PumpUntil([&] { return heard.back() == 7; }));
     EXPECT_THAT(heard, ElementsAre(5, 6, 7));
+}
+
+/// The bytes that the heap holds, with the large blocks that it maps on their own.
+size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+TEST_P(SocketClients, RememberNoIdAtTheSizeThatItCameIn) {
+    constexpr int Messages = 48;
+    int heard = 0;
+    Base::SerialDisposable listening;
+    listening.Set(
+        client->ObserveMessageNotifications(Base::TypeOf<int64_t>()).Subscribe([&](const Notification&) { ++heard; }));
+    const auto socket = Connect();
+    const size_t before = HeapInUse();
+    // Each id is nearly as long as a message may be, and each is new.
+    for (int i = 0; i < Messages; ++i) socket->SendText(Message("1", std::to_string(i) + std::string(600 << 10, 'x')));
+    ASSERT_TRUE(PumpUntil([&] { return heard == Messages; }));
+    EXPECT_LT(HeapInUse(), before + (4 << 20));
+    EXPECT_TRUE(client->connected().value());
 }
 
 TEST_P(SocketClients, GiveTheNotificationsOfAFrameABudgetOfTimeAndNotOnlyACount) {
