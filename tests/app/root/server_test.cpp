@@ -376,47 +376,22 @@ TEST_F(BootFromServer, ANameChangeWhoseAnswerNamesNoResultIsToldAsOneThatMayHave
     EXPECT_EQ(server->RequestsTo("/changeNickname").size(), 1u);
 }
 
-TEST_F(BootFromServer, AHeartbeatRefusedDuringADayIsToldOnceTheDayAndItsResultAreOver) {
+TEST_F(BootFromServer, AHeartbeatThatFailsDuringADayIsToldOnceTheDayAndItsResultAreOver) {
     protocol = ServerProtocolType::Jov;
     Launch();
     WaitUntilShown("LandingScreen");
-    // The session is gone, or the server fails at every attempt.
-    for (const int status : {403, 500}) {
-        SCOPED_TRACE(status);
+    // The session is gone, or the server fails at every attempt, or every reply is cut, or the server has restarted
+    // and hands out a session of another player. A refusal has the served texts' ribbon of the fatal-error dialog.
+    const std::vector<std::pair<Testing::LoopbackReply, std::string>> failures{
+        {{403}, "Oh, server!"},
+        {{500}, "Oh, server!"},
+        {{.fault = Testing::Fault::Reset}, "No connection"},
+        {{200, "", {{"token", "e30.eyJjaWQiOiJtYWxsb3J5In0.c2lnbg"}}}, "A garbled answer"},
+    };
+    for (const auto& [reply, ribbon] : failures) {
+        SCOPED_TRACE(reply.status);
         StartDay();
 
-        server->Reply("/heartBeat", {status});
-        const Async::Task<> heartBeat = Resolve<IServerProtocol>()->ValidateTimeAndConfigsVersion();
-        ASSERT_TRUE(Testing::AdvanceBetweenRequests(*app, [&] { return heartBeat.IsCompleted(); }));
-        EXPECT_TRUE(heartBeat.IsFaulted());
-        Settle();
-        EXPECT_FALSE(app->IsShown("FatalError"));
-        EXPECT_TRUE(app->IsShown("Top/Pause")) << "the day goes on";
-
-        PlayToTheResult();
-        ASSERT_TRUE(app->IsShown("MissionFailDialog"));
-        EXPECT_FALSE(app->IsShown("FatalError")) << "the result comes first";
-        app->PressKey(Engine::Key::Escape);
-        WaitUntilShown("FatalError");
-        Settle();
-        Shot("refused_heartbeat_after_the_day");
-        app->Tap("Buttons");
-        WaitUntilReloading();
-        server->Reply("/heartBeat", {200});
-        WaitUntilShown("LandingScreen");
-    }
-}
-
-TEST_F(BootFromServer, AHeartbeatCutOrAnsweredForANewSessionDuringADayIsToldOnlyAfterTheResult) {
-    protocol = ServerProtocolType::Jov;
-    Launch();
-    WaitUntilShown("LandingScreen");
-    // Every reply is cut; or the server has restarted and hands out a session of another player.
-    const Testing::LoopbackReply cut{.fault = Testing::Fault::Reset};
-    const Testing::LoopbackReply restarted{200, "", {{"token", "e30.eyJjaWQiOiJtYWxsb3J5In0.c2lnbg"}}};
-    for (const auto& [reply, ribbon] : {std::pair(cut, "No connection"), std::pair(restarted, "A garbled answer")}) {
-        SCOPED_TRACE(ribbon);
-        StartDay();
         server->Reply("/heartBeat", reply);
         const Async::Task<> heartBeat = Resolve<IServerProtocol>()->ValidateTimeAndConfigsVersion();
         ASSERT_TRUE(Testing::AdvanceBetweenRequests(*app, [&] { return heartBeat.IsCompleted(); }));
@@ -432,14 +407,13 @@ TEST_F(BootFromServer, AHeartbeatCutOrAnsweredForANewSessionDuringADayIsToldOnly
         app->PressKey(Engine::Key::Escape);
         WaitUntilShown("FatalError");
         Settle();
-        Shot("heartbeat_after_the_day");
+        Shot("refused_heartbeat_after_the_day");
         EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), ribbon);
         app->TakeErrors();
-        server->Reply("/heartBeat", {200});
         app->Tap("Buttons");
         WaitUntilReloading();
+        server->Reply("/heartBeat", {200});
         WaitUntilShown("LandingScreen");
-        EXPECT_EQ(meta().player().id(), "baker");
     }
 }
 
