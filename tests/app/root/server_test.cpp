@@ -485,6 +485,35 @@ TEST_F(BootFromServer, ACommandStillQueuedWhenTheSessionEndsIsNoError) {
     WaitUntilShown("LandingScreen");
 }
 
+TEST_F(BootFromServer, ARestartWhileTheServerHoldsAPlayersCommandLeavesNoWaitBehind) {
+    // The player restarts before the wait shows, while it shows, or once the first attempt has timed out and the
+    // next waits for its turn; the server never answers the old session.
+    protocol = ServerProtocolType::Jov;
+    Launch();
+    WaitUntilShown("LandingScreen");
+    const std::string path = "/dailyQuestsClaimQuestReward";
+    server->Reply(path, {.fault = Testing::Fault::Stall});
+    for (const int waited : {1, 4, 12}) {
+        SCOPED_TRACE(waited);
+        Settle();
+        const size_t before = server->RequestsTo(path).size();
+        Resolve<IServerProtocol>()->QuestsClaimDailyQuestReward(0).Ignore();
+        server->WaitForRequests(server->requests().size() + 1);
+        ASSERT_EQ(server->RequestsTo(path).size(), before + 1);
+        app->Advance(std::chrono::seconds(waited));
+        EXPECT_EQ(app->IsShown("WaitingHint"), waited > 3);
+        Restart();
+        WaitUntilShown("LandingScreen");
+        for (int second = 0; second < 60; ++second) {
+            ASSERT_TRUE(Testing::PumpUntil([] { return Engine::WebRequest::runningCount() == 0; }));
+            app->Advance(std::chrono::seconds(1));
+            ASSERT_FALSE(app->IsShown("WaitingHint")) << second;
+        }
+        EXPECT_FALSE(app->IsShown("FatalError"));
+        EXPECT_EQ(server->RequestsTo(path).size(), before + 1);
+    }
+}
+
 /// The glyphs of a label reach no further than its rectangle, give or take a line.
 testing::AssertionResult KeepsItsPlace(std::string_view path) {
     Engine::Label& label = Testing::AppDriver::Find<Engine::Label>(path);
