@@ -195,7 +195,7 @@ TEST_F(BootFromServer, AStartUpDownloadThatDripsEndsInTheNoConnectionDialogWithI
         Settle();
         EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "No connection");
 
-        server->Reply(path, served);
+        Serve(*server);
         app->Tap("Buttons");
         WaitUntilShown("LandingScreen");
     }
@@ -334,6 +334,27 @@ TEST_F(BootFromServer, AnOnlineSessionOpensTheShopThoughTheServerKeepsNoMissions
     EXPECT_FALSE(app->IsShown("FatalError"));
 }
 
+TEST_F(BootFromServer, EveryCommandOfTheStartWhoseRepliesAreCutEndsInTheNoConnectionDialogWithItsRetry) {
+    protocol = ServerProtocolType::Jov;
+    Launch();
+    WaitUntilShown("LandingScreen");
+    for (const std::string path : {"/auth", "/ABTestingResolve", "/startSession"}) {
+        SCOPED_TRACE(path);
+        server->Reply(path, {.fault = Testing::Fault::Reset});
+        Restart();
+        WaitUntilShown("FatalError");
+        Settle();
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "No connection");
+        EXPECT_FALSE(app->IsShown("WaitingHint"));
+        app->TakeErrors();
+        Serve(*server);
+        app->Tap("Buttons");
+        WaitUntilReloading();
+        WaitUntilShown("LandingScreen");
+        EXPECT_EQ(meta().player().id(), "baker");
+    }
+}
+
 TEST_F(BootFromServer, AnOnlineSessionReachesTheMenuAndARefusalShowsOneDialog) {
     protocol = ServerProtocolType::Jov;
     Launch();
@@ -415,6 +436,42 @@ TEST_F(BootFromServer, AHeartbeatThatFailsDuringADayIsToldOnceTheDayAndItsResult
         server->Reply("/heartBeat", {200});
         WaitUntilShown("LandingScreen");
     }
+}
+
+TEST_F(BootFromServer, AHeartbeatWhoseAttemptsTimeOutWhileTheResultIsShownLeavesTheResultAndShowsNoWait) {
+    protocol = ServerProtocolType::Jov;
+    Launch();
+    WaitUntilShown("LandingScreen");
+    StartDay();
+    WaitUntilShown("StoryDialog");
+    PlayToTheResult();
+    ASSERT_TRUE(app->IsShown("MissionFailDialog"));
+    const size_t before = server->RequestsTo("/heartBeat").size();
+    server->Reply("/heartBeat", {.status = 500, .fault = Testing::Fault::Stall});
+    const Async::Task<> heartBeat = Resolve<IServerProtocol>()->ValidateTimeAndConfigsVersion();
+    // Three attempts of ten seconds, five seconds apart, each of which the server may still answer.
+    for (int second = 0; second < 60; ++second) {
+        ASSERT_TRUE(Testing::PumpUntil([&] {
+            const size_t held = server->RequestsTo("/heartBeat").size() - before;
+            return static_cast<size_t>(Engine::WebRequest::runningCount()) <= held;
+        }));
+        app->Advance(std::chrono::seconds(1));
+    }
+    EXPECT_EQ(server->RequestsTo("/heartBeat").size(), before + 3);
+    EXPECT_FALSE(heartBeat.IsCompleted());
+    EXPECT_FALSE(app->IsShown("WaitingHint"));
+    server->Resume();
+    ASSERT_TRUE(Testing::AdvanceBetweenRequests(*app, [&] { return heartBeat.IsCompleted(); }));
+    EXPECT_TRUE(heartBeat.IsFaulted());
+    Settle();
+    EXPECT_TRUE(app->IsShown("MissionFailDialog"));
+    EXPECT_FALSE(app->IsShown("FatalError"));
+    // What the game sent of its own accord and the server let time out is no news to the player.
+    app->PressKey(Engine::Key::Escape);
+    WaitUntilShown("LandingScreen");
+    Settle();
+    EXPECT_FALSE(app->IsShown("FatalError"));
+    EXPECT_FALSE(app->IsShown("WaitingHint"));
 }
 
 TEST_F(BootFromServer, ACommandThatCannotReachTheServerDuringPlayShowsTheWaitAndIsToldAsNoConnection) {
