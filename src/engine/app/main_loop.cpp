@@ -157,7 +157,9 @@ int Play(const LaunchOptions& options, const StartUp& start) {
     loop.RunGuarded([&] { program.Dispose(); });
     // Waiting tasks may still hold scene objects, so they go before the stage does.
     loop.Shutdown();
-    return Application::exitCode();
+    // Closed while the folder could not be locked, as from the dialog that says so: the game could not be played.
+    const int exitCode = Application::exitCode();
+    return exitCode == 0 && !lock.isHeld() ? FailureExitCode : exitCode;
 }
 
 }  // namespace

@@ -154,6 +154,11 @@ FolderLock::FolderLock(const fs::path& folder) : _folder(folder) {
     heldLock = this;
 }
 
+bool FolderLock::isHeld() const {
+    const std::lock_guard lock(rootMutex);
+    return _descriptor >= 0;
+}
+
 void FolderLock::Require() {
     const std::lock_guard lock(rootMutex);
     if (!heldLock || heldLock->_descriptor >= 0) return;

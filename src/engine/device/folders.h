@@ -40,6 +40,9 @@ public:
     /// Holds the folder now at the name of the one held, if another folder stands there. Throws like the constructor.
     void Follow(const std::filesystem::path& folder);
 
+    /// Whether the folder is locked now. A program that never held it never played, however it was closed.
+    bool isHeld() const;
+
 private:
     std::filesystem::path _folder;
     int _descriptor = -1;

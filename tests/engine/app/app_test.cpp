@@ -192,8 +192,9 @@ TEST_F(WholeProgram, AFolderThatCannotBeLockedLeavesItToTheGameToTellAndAnInterr
         std::_Exit(exitCode);
     };
     const std::string data = Folders::persistentData().string();
+    // Closed while the folder still cannot be locked, the game was never played: that ends in failure.
     EXPECT_EXIT(
-        run(ENOLCK, -1), ExitedWithCode(0),
+        run(ENOLCK, -1), ExitedWithCode(1),
         "told: Cannot lock the folder " + data + ": No locks available; .* with --data-dir;.*quit at width 200");
     EXPECT_EXIT(run(EINTR, 3), ExitedWithCode(0), "held;.*quit at width 200");
 }

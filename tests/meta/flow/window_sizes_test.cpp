@@ -239,6 +239,23 @@ protected:
         ASSERT_FALSE(app->IsShown(tooltip.name));
     }
 
+    /// Opens the menu with the bakery's days won, all quests and customers of that far in, and no guide over its pages.
+    void OpenPagesAfterWins() {
+        OpenMenu();
+        const auto rules = Resolve<Portable::IPlayRules>();
+        const auto& bakery = rules->reference().Get<Gameplay::MissionRegionRef>("bakery");
+        for (int win = 1; win <= 8; ++win) {
+            rules->missions().GiveMissionRewards(rules->missions().GetNextMission(bakery));
+            rules->gameState().regions.Set(bakery.id, win);
+        }
+        Jub::Meta::Protocol::OfflineSaveStorage(Resolve<JSON::IJSON>()).Save(rules->gameState());
+        OpenMenu();
+        ClearDialogs();
+        // The guides that show each page for the first time would hold the screen.
+        Resolve<UI::Meta::IMetaTutorialModel>()->SetEnabled(false);
+        Settle();
+    }
+
     /// The day's lessons come first.
     void SkipLessons() {
         while (app->AdvanceUntil([] { return AppDriver::IsShown("TapHint"); }, 3s)) {
@@ -410,19 +427,7 @@ TEST_F(WindowSizes, EveryTooltipAndBubbleStaysInTheSafeAreaAndOffTheButtonsInEve
 }
 
 TEST_F(WindowSizes, EveryPageFitsAndReadsInEveryWindow) {
-    OpenMenu();
-    const auto rules = Resolve<Portable::IPlayRules>();
-    const auto& bakery = rules->reference().Get<Gameplay::MissionRegionRef>("bakery");
-    for (int win = 1; win <= 8; ++win) {
-        rules->missions().GiveMissionRewards(rules->missions().GetNextMission(bakery));
-        rules->gameState().regions.Set(bakery.id, win);
-    }
-    Jub::Meta::Protocol::OfflineSaveStorage(Resolve<JSON::IJSON>()).Save(rules->gameState());
-    OpenMenu();
-    ClearDialogs();
-    // The guides that show each page for the first time would hold the screen.
-    Resolve<UI::Meta::IMetaTutorialModel>()->SetEnabled(false);
-    Settle();
+    OpenPagesAfterWins();
     // The first card of each list, or its top part where a card unfolds, stands whole in the list and clear of the
     // tab bar.
     const struct {
@@ -472,6 +477,24 @@ TEST_F(WindowSizes, EveryPageFitsAndReadsInEveryWindow) {
             EXPECT_LE(one.xMax(), next.xMin())
                 << parts[left] << " runs into " << parts[left + 1] << " at " << window.first << "x" << window.second;
         }
+    }
+}
+
+// The (i) tooltip of a quest's card, in every window with cut-outs at its edges. The cards of customers, decor and
+// the store have none.
+TEST_F(WindowSizes, EveryTooltipOfAPageStaysInTheSafeAreaAndOffTheButtonsInEveryWindow) {
+    OpenPagesAfterWins();
+    app->Tap("QuestsTab");
+    Settle();
+    ClearDialogs();
+    for (const auto& window : Windows) {
+        const Rect safe = ResizeWithCutOuts(window);
+        // The cards stand close together: a quest's tooltip may cover the card beside or below it.
+        const Engine::SceneObject& list = app->Find("Quests/Content/Body/Cards/Content/Daily");
+        const Engine::SceneObject& card = *ChildrenOf("Quests/Content/Body/Cards/Content/Daily").front();
+        const Engine::SceneObject& tip = Base::Deref(card.transform().Find("Portrait/Tip")).sceneObject();
+        ASSERT_TRUE(tip.activeInHierarchy());
+        ExpectInSafeAreaOffTheButtons({"DailyQuestTooltipInfo", tip, card, "LandingScreen", &list}, window, safe);
     }
 }
 
