@@ -113,6 +113,19 @@ protected:
         WaitUntilShown("Top/Pause");
     }
 
+    /// Lets the day run out, with the story's dialogs tapped away, until its result is shown.
+    void PlayToTheResult() {
+        for (int taps = 0; taps < 20 && app->IsShown("StoryDialog"); ++taps) {
+            app->Tap("StoryDialog");
+            Settle();
+        }
+        for (int jumps = 0; jumps < 600 && !app->IsShown("MissionFailDialog"); ++jumps) {
+            app->Jump(std::chrono::seconds(1));
+            app->Frames();
+        }
+        Settle();
+    }
+
     std::optional<ServerProtocolType> protocol;
     std::optional<LoopbackServer> server;
     std::string session, content;
@@ -363,38 +376,40 @@ TEST_F(BootFromServer, ANameChangeWhoseAnswerNamesNoResultIsToldAsOneThatMayHave
     EXPECT_EQ(server->RequestsTo("/changeNickname").size(), 1u);
 }
 
-TEST_F(BootFromServer, AHeartbeatRefusedDuringADayIsToldOnceTheDayAndItsResultAreOver) {
+TEST_F(BootFromServer, AHeartbeatThatFailsDuringADayIsToldOnceTheDayAndItsResultAreOver) {
     protocol = ServerProtocolType::Jov;
     Launch();
     WaitUntilShown("LandingScreen");
-    // The session is gone, or the server fails at every attempt.
-    for (const int status : {403, 500}) {
-        SCOPED_TRACE(status);
+    // The session is gone, or the server fails at every attempt, or every reply is cut, or the server has restarted
+    // and hands out a session of another player. A refusal has the served texts' ribbon of the fatal-error dialog.
+    const std::vector<std::pair<Testing::LoopbackReply, std::string>> failures{
+        {{403}, "Oh, server!"},
+        {{500}, "Oh, server!"},
+        {{.fault = Testing::Fault::Reset}, "No connection"},
+        {{200, "", {{"token", "e30.eyJjaWQiOiJtYWxsb3J5In0.c2lnbg"}}}, "A garbled answer"},
+    };
+    for (const auto& [reply, ribbon] : failures) {
+        SCOPED_TRACE(reply.status);
         StartDay();
 
-        server->Reply("/heartBeat", {status});
+        server->Reply("/heartBeat", reply);
         const Async::Task<> heartBeat = Resolve<IServerProtocol>()->ValidateTimeAndConfigsVersion();
         ASSERT_TRUE(Testing::AdvanceBetweenRequests(*app, [&] { return heartBeat.IsCompleted(); }));
         EXPECT_TRUE(heartBeat.IsFaulted());
         Settle();
         EXPECT_FALSE(app->IsShown("FatalError"));
+        EXPECT_FALSE(app->IsShown("WaitingHint"));
         EXPECT_TRUE(app->IsShown("Top/Pause")) << "the day goes on";
 
-        for (int taps = 0; taps < 20 && app->IsShown("StoryDialog"); ++taps) {
-            app->Tap("StoryDialog");
-            Settle();
-        }
-        for (int jumps = 0; jumps < 600 && !app->IsShown("MissionFailDialog"); ++jumps) {
-            app->Jump(std::chrono::seconds(1));
-            app->Frames();
-        }
-        Settle();
+        PlayToTheResult();
         ASSERT_TRUE(app->IsShown("MissionFailDialog"));
         EXPECT_FALSE(app->IsShown("FatalError")) << "the result comes first";
         app->PressKey(Engine::Key::Escape);
         WaitUntilShown("FatalError");
         Settle();
         Shot("refused_heartbeat_after_the_day");
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), ribbon);
+        app->TakeErrors();
         app->Tap("Buttons");
         WaitUntilReloading();
         server->Reply("/heartBeat", {200});
