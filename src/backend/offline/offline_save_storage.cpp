@@ -645,7 +645,20 @@ std::string OfflineSaveStorage::GetPlayerId() {
     if (!stored.empty() && !IsPlayerId(stored))
         Warn(Base::Format("The player id \"{0}\" is none, and is replaced", stored));
     const bool isNamed = IsPlayerId(stored);
-    if (isNamed && (HasSaveOf(stored) || stored == Engine::Preferences::GetString(NewPlayerIDKey))) return stored;
+    if (isNamed && HasSaveOf(stored)) return stored;
+    // The named player's save is gone, whatever else the folder holds and though the player had begun anew: that is
+    // told, and another player's save is offered beside the new game rather than taken up in silence.
+    if (isNamed && HasTracesOf(stored)) {
+        // Meant to start anew, so that no later call takes up another player's save for it before it has saved.
+        const std::string id = Base::NewGuid();
+        Engine::Preferences::SetString(NewPlayerIDKey, id);
+        StorePlayerId(id);
+        Warn(Base::Format("The save of {0} is gone, and only its digests are left; a new game begins as {1}", stored,
+                          id));
+        Tell({.kind = SaveNotice::Kind::Gone, .playerId = id});
+        return id;
+    }
+    if (isNamed && stored == Engine::Preferences::GetString(NewPlayerIDKey)) return stored;
     const std::vector<FoundSave> saves = FindSaves(_json.get());
     if (!saves.empty()) {
         const FoundSave& chosen = saves.front();
@@ -664,13 +677,6 @@ std::string OfflineSaveStorage::GetPlayerId() {
                   .otherWins = saves[1].wins});
         }
         return chosen.id;
-    }
-    if (isNamed && HasTracesOf(stored)) {
-        const std::string id = StorePlayerId(Base::NewGuid());
-        Warn(Base::Format("The save of {0} is gone, and only its digests are left; a new game begins as {1}", stored,
-                          id));
-        Tell({.kind = SaveNotice::Kind::Gone, .playerId = id});
-        return id;
     }
     return isNamed ? stored : StorePlayerId(Base::NewGuid());
 }
@@ -697,9 +703,15 @@ std::vector<SaveNotice> SaveNotice::Due() {
 void SaveNotice::Add(const SaveNotice& notice) {
     std::vector<SaveNotice> notices = Due();
     if (Base::Contains(notices, notice)) return;
-    notices.push_back(notice);
-    // A few starts that each left one unread are enough to keep.
-    if (notices.size() > 8) notices.erase(notices.begin(), notices.end() - 8);
+    // What became of the player's own progress is told before any word of another save.
+    const auto isOfProgress = [](const SaveNotice& due) { return due.isOfProgress(); };
+    notices.insert(notice.isOfProgress() ? std::ranges::find_if_not(notices, isOfProgress) : notices.end(), notice);
+    // A few are enough to keep of the word of other saves, the oldest going first. Word of the player's progress goes
+    // only once read, unless far more have piled up unread than any player reads.
+    while (std::ranges::count_if(notices, std::not_fn(isOfProgress)) > 8) {
+        notices.erase(std::ranges::find_if_not(notices, isOfProgress));
+    }
+    if (notices.size() > 64) notices.erase(notices.begin(), notices.end() - 64);
     StoreDue(notices);
 }
 

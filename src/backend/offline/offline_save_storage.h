@@ -63,7 +63,7 @@ struct SaveNotice {
     /// Whether it tells of the save that goes on, as against another in the folder.
     bool isOfProgress() const { return kind != Kind::Other && kind != Kind::Chosen; }
 
-    /// Those that the player has not read yet, oldest first.
+    /// Those that the players have not read yet: those of progress first, then those of other saves, each oldest first.
     static std::vector<SaveNotice> Due();
     /// Stores it at once, if the preferences can be written.
     static void Add(const SaveNotice& notice);

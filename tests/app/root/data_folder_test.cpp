@@ -37,6 +37,18 @@ protected:
         return app->TextOf("GenericDialog/Frame/Ribbon");
     }
 
+    /// As the README tells a player to move a game: the save file alone, into the folder of a game begun on the new
+    /// machine. Returns the new player's id.
+    std::string CopyBesideANewPlayer() {
+        const std::string copied = File::ReadAllText(save);
+        for (const auto& file : fs::directory_iterator(save.parent_path())) fs::remove_all(file.path());
+        Open();
+        const std::string newPlayer = Jub::Meta::Protocol::OfflineSaveStorage(nullptr).GetPlayerId();
+        Quit();
+        File::WriteAllText(save, copied);
+        return newPlayer;
+    }
+
     fs::path save;
 };
 
@@ -105,14 +117,8 @@ TEST_F(DataFolder, ASaveThatIsGoneIsToldOfAndNothingThatThePreferencesKeptOfItIs
     EXPECT_EQ(File::ReadAllText(save.string() + ".digest"), digest);
 }
 
-// As the README tells a player to move a game: the save file alone, into the folder of a game begun on the new machine.
 TEST_F(DataFolder, ASaveCopiedBesideAnotherPlayersIsToldOfWithItsProgressAndCanBePlayed) {
-    const std::string copied = File::ReadAllText(save);
-    for (const auto& file : fs::directory_iterator(save.parent_path())) fs::remove_all(file.path());
-    Open();
-    const std::string newPlayer = Jub::Meta::Protocol::OfflineSaveStorage(nullptr).GetPlayerId();
-    Quit();
-    File::WriteAllText(save, copied);
+    const std::string newPlayer = CopyBesideANewPlayer();
     Open();
     EXPECT_EQ(WaitForDialogTitle(), "Another saved game");
     EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"), testing::HasSubstr("(days won: 2)"));
@@ -129,6 +135,22 @@ TEST_F(DataFolder, ASaveCopiedBesideAnotherPlayersIsToldOfWithItsProgressAndCanB
     Settle();
     EXPECT_FALSE(app->IsShown("GenericDialog")) << "told once";
     EXPECT_EQ(wins(), 2);
+}
+
+// The word of the other save was left unread; the next start finds the player's own save damaged.
+TEST_F(DataFolder, AStepBackIsToldBeforeTheWordOfAnotherSaveThatWasDueFirst) {
+    const fs::path own = save.parent_path() / ("offlineGameState_v9_" + CopyBesideANewPlayer());
+    Open();
+    EXPECT_EQ(WaitForDialogTitle(), "Another saved game");
+    app->PressCloseButton();
+    File::WriteAllText(own, Base::Replace(File::ReadAllText(own), "\"count\":", "\"count\":9"));
+    Open();
+    EXPECT_EQ(WaitForDialogTitle(), "A step back");
+    EXPECT_EQ(Resolve<UI::IRootViewModel>()->foregroundDialogs()->Count(), 1);
+    app->Tap("GenericDialog/Frame/Body/Buttons");
+    Settle();
+    EXPECT_EQ(WaitForDialogTitle(), "Another saved game");
+    EXPECT_EQ(Resolve<UI::IRootViewModel>()->foregroundDialogs()->Count(), 1);
 }
 
 TEST_F(DataFolder, ADamagedSaveWithoutAGoodOneBeforeItIsKeptAndANewGameBegins) {

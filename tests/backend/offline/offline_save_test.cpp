@@ -899,6 +899,56 @@ TEST_F(TwoPlayers, ASaveBesideTheNamedPlayersIsToldOfWithItsProgressUntilItChang
     EXPECT_EQ(notices.size(), 1u);
 }
 
+TEST_F(TwoPlayers, ANamedPlayerWhoseSaveIsGoneStartsAfreshWithAWordAndHearsOfTheOtherSave) {
+    // Only the digests of the named player's save are left, once played on.
+    Play(2);
+    const std::string newerSave = (path.parent_path() / ("offlineGameState_v9_" + newer)).string();
+    ASSERT_TRUE(std::filesystem::exists(newerSave + ".digest"));
+    for (const std::string suffix : {"", ".previous"}) std::filesystem::remove(newerSave + suffix);
+    const std::string olderText = File::ReadAllText(path);
+    notices.clear();
+    Launch();
+    const std::string id = protocol->playerId();
+    EXPECT_NE(id, newer);
+    EXPECT_NE(id, older);
+    EXPECT_EQ(state->regions.GetValueOrDefault("bakery"), 0);
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0], (SaveNotice{.kind = SaveNotice::Kind::Gone, .playerId = id}));
+    EXPECT_EQ(notices[1].kind, SaveNotice::Kind::Other);
+    EXPECT_EQ(notices[1].otherId, older);
+    EXPECT_EQ(notices[1].otherWins, 9);
+    EXPECT_EQ(SaveNotice::Due(), notices);
+    EXPECT_EQ(File::ReadAllText(path), olderText);
+}
+
+TEST_F(OfflineSave, WordOfProgressComesFirstAndStaysDueHoweverMuchWordOfOtherSavesPilesUp) {
+    const SaveNotice stepBack{.kind = SaveNotice::Kind::Damaged, .playerId = "player", .wins = 3};
+    const auto other = [](int n) {
+        return SaveNotice{.kind = SaveNotice::Kind::Other, .playerId = "player", .otherId = Base::Format("o{0}", n)};
+    };
+    SaveNotice::Add(other(0));
+    SaveNotice::Add(stepBack);
+    for (int n = 1; n <= 20; ++n) SaveNotice::Add(other(n));
+    Engine::Preferences::Reload();
+    const std::vector<SaveNotice> due = SaveNotice::Due();
+    ASSERT_FALSE(due.empty());
+    EXPECT_EQ(due.front(), stepBack);
+    EXPECT_EQ(due.size(), 9u);
+    EXPECT_EQ(due.back(), other(20));
+
+    // Many starts that each stepped back, none read: not one of them is dropped.
+    std::vector<SaveNotice> steps{stepBack};
+    for (int n = 1; n < 8; ++n) {
+        steps.push_back({.kind = SaveNotice::Kind::CutShort, .playerId = "player", .wins = n});
+        SaveNotice::Add(steps.back());
+    }
+    SaveNotice::Add(other(21));
+    const std::vector<SaveNotice> kept = SaveNotice::Due();
+    ASSERT_EQ(kept.size(), 16u);
+    EXPECT_EQ(std::vector(kept.begin(), kept.begin() + 8), steps);
+    EXPECT_EQ(kept.back(), other(21));
+}
+
 TEST_F(OfflineSave, ASaveOfWhichOnlyTheDigestsAreLeftStartsANewPlayerWithAWordAndLeavesTheDigests) {
     const std::string id = protocol->playerId();
     for (const std::string suffix : {"", ".previous"}) File::Delete(Beside(suffix));
