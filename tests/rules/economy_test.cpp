@@ -50,10 +50,11 @@ TEST_F(Economy, ANegativeAmountIsNeverTakenNorGivenSoThatNoPricePaysThePlayer) {
     EXPECT_EQ(Count("coins"), 100);
     EXPECT_EQ(Count("gems"), 20);
 
-    // As content from a server may hold it.
+    // The content reader refuses such a price; should one reach the rules all the same, they refuse it too.
     NewPlayer(
-        {"lantern: !DecorRef {regionRef: bakery, info: {upgrades: [{level: 0}, {level: 1, price: {coins: -500}}]}}"});
+        {"lantern: !DecorRef {regionRef: bakery, info: {upgrades: [{level: 0}, {level: 1, price: {coins: 500}}]}}"});
     const DecorRef& lantern = Get<DecorRef>("lantern");
+    const_cast<Amounts&>(lantern.info->upgrades.at(1)->price).Set("coins", -500);
     EXPECT_EQ(rules->decor().CanUpgrade(lantern), UpgradeDecorErrorCode::CantPayPrice);
     EXPECT_ANY_THROW(rules->decor().Upgrade(lantern));
     EXPECT_EQ(Count("coins"), 100);

@@ -15,7 +15,9 @@
 #include "delivery/content_bootstrap.h"
 #include "engine/assets/resources.h"
 #include "engine/device/folders.h"
+#include "engine/device/preferences.h"
 #include "foundation/di/factories.h"
+#include "meta/flow/meta_factory_async.h"
 #include "meta/flow/online_reference_factory.h"
 #include "services/sdk/build_info.h"
 #include "services/sdk/publisher.h"
@@ -64,24 +66,67 @@ void RegisterEnvironment(IScopeConfiguration& root, const Properties& properties
         .ReuseScope();
 }
 
-/// Says what was lost: all, or what was done after the previous save.
-void TellThatTheSaveWasSetAside(const WeakScope& scope, std::optional<Base::DateTime> resumedAt) {
+/// The header and the body of a notice. A body takes the time and the days won of the save that goes on, then those
+/// of the other save.
+std::pair<const char*, const char*> TextsOf(Protocol::SaveNotice::Kind kind) {
+    using enum Protocol::SaveNotice::Kind;
+    switch (kind) {
+        case Damaged: return {"LID_SAVE_RESUMED_HEADER", "LID_SAVE_RESUMED_BODY"};
+        case Missing: return {"LID_SAVE_RESUMED_HEADER", "LID_SAVE_MISSING_BODY"};
+        case CutShort: return {"LID_SAVE_RESUMED_HEADER", "LID_SAVE_CUT_SHORT_BODY"};
+        case Older: return {"LID_SAVE_RESUMED_HEADER", "LID_SAVE_OLDER_BODY"};
+        case Unchecked: return {"LID_SAVE_UNCHECKED_HEADER", "LID_SAVE_UNCHECKED_BODY"};
+        case SetAside: return {"LID_SAVE_SET_ASIDE_HEADER", "LID_SAVE_SET_ASIDE_BODY"};
+        case Gone: return {"LID_SAVE_SET_ASIDE_HEADER", "LID_SAVE_GONE_BODY"};
+        case Other: return {"LID_OTHER_SAVE_HEADER", "LID_OTHER_SAVE_BODY"};
+        case Chosen: return {"LID_CHOSEN_SAVE_HEADER", "LID_CHOSEN_SAVE_BODY"};
+    }
+    throw Base::ArgumentOutOfRangeException("No such notice");
+}
+
+/// Stays due until the player closes it with one of its buttons: the end of the program is no reading. A notice of
+/// another save offers to go on with that one.
+Async::Task<> TellOf(WeakScope scope, Protocol::SaveNotice notice, Async::CancellationToken token) {
     using UI::Meta::LocalizedStringId;
     const auto localization = scope->Resolve<UI::Meta::ILocalization>();
     const auto dialog = ConstructWith<UI::Meta::GenericDialogViewModel, UI::Meta::ILocalization>(scope);
-    if (resumedAt) {
-        dialog->SetHeader(LocalizedStringId("LID_SAVE_RESUMED_HEADER"));
-        dialog->SetBody(Base::Format(localization->GetStringSafe(LocalizedStringId("LID_SAVE_RESUMED_BODY")),
-                                     resumedAt->ToLocalTime()));
+    const auto [header, body] = TextsOf(notice.kind);
+    dialog->SetHeader(LocalizedStringId(header));
+    dialog->SetBody(Base::Format(localization->GetStringSafe(LocalizedStringId(body)),
+                                 notice.at.value_or(Base::DateTime()).ToLocalTime(), notice.wins,
+                                 notice.otherAt.ToLocalTime(), notice.otherWins));
+    // Only its buttons close it, as the root closes every dialog that it can when the meta game restarts.
+    dialog->SetBackgroundTapEnabled(false);
+    const auto read = [notice, weak = std::weak_ptr(dialog)] {
+        Protocol::SaveNotice::Read(notice);
+        if (const auto shown = weak.lock()) {
+            shown->EnableDefaultCloseButton();
+            shown->close().Execute();
+        }
+    };
+    if (notice.isOfProgress()) {
+        dialog->AddButtonText().SetText(LocalizedStringId("LID_OK")).SetAction(read);
     } else {
-        dialog->SetHeader(LocalizedStringId("LID_SAVE_SET_ASIDE_HEADER"));
-        dialog->SetBody(LocalizedStringId("LID_SAVE_SET_ASIDE_BODY"));
+        dialog->AddButtonGreenText()
+            .SetText(LocalizedStringId("LID_OTHER_SAVE_SWITCH"))
+            .SetAction([scope, notice, read] {
+                Protocol::OfflineSaveStorage(scope->Resolve<IJSON>()).SwitchTo(notice.otherId);
+                read();
+                scope->Resolve<DoSoftRestart>()();
+            });
+        dialog->AddButtonText().SetText(LocalizedStringId("LID_OTHER_SAVE_STAY")).SetAction(read);
     }
-    dialog->EnableDefaultCloseButton();
-    dialog->AddButtonText().SetText(LocalizedStringId("LID_OK")).SetAction([close = dialog->close()] {
-        close.Execute();
-    });
-    UI::ShowAndDispose(scope->Resolve<UI::IRootViewModel>(), dialog).Forget();
+    co_await UI::ShowAndDispose(scope->Resolve<UI::IRootViewModel>(), dialog, token);
+}
+
+Async::Task<> TellOfTheSavedGames(WeakScope scope, Async::CancellationToken token) {
+    const std::string player = Engine::Preferences::GetString(Protocol::OfflineSaveStorage::PlayerIDKey);
+    for (const Protocol::SaveNotice& notice : Protocol::SaveNotice::Due()) {
+        // Another player's news waits for that player.
+        if (notice.playerId != player) continue;
+        co_await TellOf(scope, notice, token);
+        if (token.IsCancellationRequested()) co_return;
+    }
 }
 
 std::shared_ptr<Protocol::IServerProtocol> MakeOfflineProtocol(const WeakScope& scope) {
@@ -94,8 +139,7 @@ std::shared_ptr<Protocol::IServerProtocol> MakeOfflineProtocol(const WeakScope& 
         .timeContext = scope->Resolve<TimeContextWrapper>(),
         .abTestingResolver = [variants](const std::string& playerId) { return variants.Fetch(playerId); },
         .asyncReferenceFactory = scope->Resolve<Meta::AsyncReferenceFactory>(),
-        .saveStorage = std::make_shared<Protocol::OfflineSaveStorage>(
-            json, [scope](std::optional<Base::DateTime> resumedAt) { TellThatTheSaveWasSetAside(scope, resumedAt); }),
+        .saveStorage = std::make_shared<Protocol::OfflineSaveStorage>(json),
         .buildTag = BuildInfo::buildTag(),
     });
 }
@@ -109,6 +153,7 @@ void RegisterValue(IScopeConfiguration& root, const char* key, T value) {
 void RegisterOfflineProtocol(IScopeConfiguration& root) {
     RegisterDelegate<Meta::ServerProtocolFactory>(
         root, [](const WeakScope& scope, const EnvironmentState&) { return MakeOfflineProtocol(scope); });
+    RegisterDelegate<Meta::TellOfTheSavedGames>(root, &TellOfTheSavedGames);
     // The local backend answers at once; the time that a server would take is kept beside it, unread.
     RegisterValue(root, "offlineResponseTime", 1.0f);
     root.Register<Protocol::OfflineGameStateFactory>([](IScope& scope) {

@@ -76,6 +76,7 @@ std::shared_ptr<Meta::MetaFactoryAsync> MakeMetaLoader(IScope& scope, const Prop
         .properties = properties,
         .tokenContainer = scope.Resolve<NewTransport::IJovTokenContainer>(),
         .downloadableContentChecker = scope.Resolve<Meta::AsyncDownloadableContentChecker>(),
+        .tellOfTheSavedGames = scope.ResolveOrDefault<Meta::TellOfTheSavedGames>(),
         .dialogCloseTimeout = scope.Resolve<int>("DialogCloseTimeout"),
         .eventBus = scope.Resolve<EventBus>("eventBus"),
     });

@@ -307,23 +307,153 @@ bool HasSaveOf(const std::string& id) {
     return fs::exists(save, error) || fs::exists(save.string() + OfflineSaveStorage::PreviousExtension, error);
 }
 
-std::optional<std::string> OwnerOfNewestSave() {
+fs::path SaveOf(const std::string& id) {
+    return Engine::Folders::persistentData() / Base::Format("{0}_{1}", OfflineSaveStorage::GameStateIDKey, id);
+}
+
+/// Whether the digests of a player's save are still there, as after the save and its previous version were deleted.
+/// A digest of one version alone may be of a first save that the end of the game cut short, before there was a game.
+bool HasTracesOf(const std::string& id) {
+    const fs::path save = SaveOf(id);
+    return IsThere(DigestOf(save.string() + OfflineSaveStorage::PreviousExtension)) ||
+           ReadDigests(save).known.size() > 1;
+}
+
+/// A player's save in the folder, by what it holds.
+struct FoundSave {
+    std::string id;
+    /// Whether either file could be read.
+    bool isReadable = false;
+    Base::DateTime at;
+    int wins = 0;
+
+    /// The most progress first, then the last played; never by the files' times, which a copy does not keep.
+    bool operator<(const FoundSave& other) const {
+        if (isReadable != other.isReadable) return isReadable;
+        if (wins != other.wins) return wins > other.wins;
+        if (at != other.at) return at > other.at;
+        return id < other.id;
+    }
+};
+
+/// What a save's text says of its progress: when it was played last, and the days won in all shops.
+bool ReadProgress(JSON::IJSON* json, const fs::path& file, FoundSave& found) {
+    std::string text;
+    try {
+        text = Base::File::ReadAllText(file, OfflineSaveStorage::MaxSaveBytes);
+    } catch (const Base::Exception&) {
+        return false;
+    }
+    if (!json) return false;
+    const std::optional<int64_t> at = MemberOf<int64_t>(*json, text, "lastRequestTime");
+    const std::optional<JSON::UntypedMap> regions = MemberOf<JSON::UntypedMap>(*json, text, "regions");
+    if (!at || !regions) return false;
+    try {
+        found.at = Base::DateTime::FromUnixMilliseconds(*at);
+    } catch (const Base::Exception&) {
+        return false;
+    }
+    found.wins = 0;
+    for (const auto& [region, wins] : *regions) {
+        if (const int64_t* count = wins.TryGet<int64_t>(); count && *count > 0) {
+            found.wins = static_cast<int>(std::min<int64_t>(found.wins + *count, 1'000'000));
+        }
+    }
+    return found.isReadable = true;
+}
+
+/// Every player's save in the folder, the best first. A previous version may be all that is left of one.
+std::vector<FoundSave> FindSaves(JSON::IJSON* json) {
     const std::string prefix = std::string(OfflineSaveStorage::GameStateIDKey) + "_";
-    std::optional<std::string> owner;
-    fs::file_time_type newest;
-    for (const auto& file : std::filesystem::directory_iterator(Engine::Folders::persistentData())) {
-        // One with another extension is unfinished, or has been set aside. A previous version may be all that is left.
+    std::vector<std::string> ids;
+    std::error_code error;
+    for (const auto& file : fs::directory_iterator(Engine::Folders::persistentData(), error)) {
+        // One with another extension is unfinished, or has been set aside.
         const fs::path& name = file.path();
         const bool isSave = !name.has_extension() || name.extension() == OfflineSaveStorage::PreviousExtension;
         const std::string stem = name.stem().string();
         if (!stem.starts_with(prefix) || !isSave || !IsPlayerId(stem.substr(prefix.size()))) continue;
-        // A link to nowhere has no time, and is no save.
-        std::error_code error;
-        const fs::file_time_type written = file.last_write_time(error);
-        if (error || !file.is_regular_file(error)) continue;
-        if (!owner || written > newest) owner = stem.substr(prefix.size()), newest = written;
+        // A link to nowhere, or a folder, is no save.
+        if (!file.is_regular_file(error)) continue;
+        if (!Base::Contains(ids, stem.substr(prefix.size()))) ids.push_back(stem.substr(prefix.size()));
     }
-    return owner;
+    std::vector<FoundSave> saves;
+    for (const std::string& id : ids) {
+        FoundSave found{.id = id};
+        if (!ReadProgress(json, SaveOf(id), found)) {
+            ReadProgress(json, SaveOf(id).string() + OfflineSaveStorage::PreviousExtension, found);
+        }
+        saves.push_back(std::move(found));
+    }
+    std::stable_sort(saves.begin(), saves.end());
+    return saves;
+}
+
+/// A told save stands as its player id and the time it was played last: once played again, it is news again.
+std::string ToldEntryOf(const std::string& id, Base::DateTime at) { return Base::Format("{0} {1}", id, at.ticks()); }
+
+bool IsTold(const std::string& entry) {
+    return Base::Contains(Base::Split(Engine::Preferences::GetString(OfflineSaveStorage::ToldSavesKey), "\n"), entry);
+}
+
+void MarkTold(const std::string& entry) {
+    if (IsTold(entry)) return;
+    std::vector<std::string> entries =
+        Base::Split(Engine::Preferences::GetString(OfflineSaveStorage::ToldSavesKey), "\n");
+    std::erase(entries, std::string());
+    entries.push_back(entry);
+    // A few are enough: a folder holds a few saves.
+    if (entries.size() > 16) entries.erase(entries.begin(), entries.end() - 16);
+    Engine::Preferences::SetString(OfflineSaveStorage::ToldSavesKey, Base::Join("\n", entries));
+}
+
+void SavePreferences() {
+    try {
+        Engine::Preferences::Save();
+    } catch (const Base::Exception& failure) {
+        // The notice is still shown in this run; only a later one would not find it.
+        Warn(Base::Format("A notice cannot be kept for a later start: {0}", failure.message()));
+    }
+}
+
+std::string LineOf(const SaveNotice& notice) {
+    return Base::Format("{0} {1} {2} {3} {4} {5} {6}", static_cast<int>(notice.kind), notice.playerId,
+                        notice.at ? Base::ToText(notice.at->ticks()) : std::string("-"), notice.wins,
+                        notice.otherId.empty() ? std::string("-") : notice.otherId, notice.otherAt.ticks(),
+                        notice.otherWins);
+}
+
+std::optional<SaveNotice> NoticeOf(std::string_view line) {
+    const std::vector<std::string> fields = Base::Split(line, " ");
+    if (fields.size() != 7) return std::nullopt;
+    const std::optional<int> kind = Base::TryParse<int>(fields[0]);
+    const std::optional<int64_t> at = Base::TryParse<int64_t>(fields[2]);
+    const std::optional<int> wins = Base::TryParse<int>(fields[3]);
+    const std::optional<int64_t> otherAt = Base::TryParse<int64_t>(fields[5]);
+    const std::optional<int> otherWins = Base::TryParse<int>(fields[6]);
+    const auto isTime = [](std::optional<int64_t> ticks) {
+        return ticks && *ticks >= 0 && *ticks <= Base::DateTime::MaxTicks;
+    };
+    if (!kind || *kind < 0 || *kind > static_cast<int>(SaveNotice::Kind::Chosen) || !IsPlayerId(fields[1]) ||
+        (fields[2] != "-" && !isTime(at)) || !wins || !isTime(otherAt) || !otherWins) {
+        return std::nullopt;
+    }
+    return SaveNotice{
+        .kind = static_cast<SaveNotice::Kind>(*kind),
+        .playerId = fields[1],
+        .at = at ? std::optional(Base::DateTime(*at, Base::DateTimeKind::Utc)) : std::nullopt,
+        .wins = *wins,
+        .otherId = fields[4] == "-" ? std::string() : fields[4],
+        .otherAt = Base::DateTime(*otherAt, Base::DateTimeKind::Utc),
+        .otherWins = *otherWins,
+    };
+}
+
+void StoreDue(const std::vector<SaveNotice>& notices) {
+    std::vector<std::string> lines;
+    for (const SaveNotice& notice : notices) lines.push_back(LineOf(notice));
+    Engine::Preferences::SetString(OfflineSaveStorage::DueNoticesKey, Base::Join("\n", lines));
+    SavePreferences();
 }
 
 }  // namespace
@@ -356,22 +486,26 @@ std::shared_ptr<GameState> OfflineSaveStorage::Read(Source source) {
     const std::string digest = Base::Md5Hex(text);
     const Digests digests = ReadDigests(file);
     std::optional<std::string> doubt;
-    bool isDoubtTold = false;
+    std::optional<SaveNotice::Kind> doubtTold;
     bool isVouched = true;
     const std::optional<std::string> otherDigest = DigestOfContent(other);
     if (Base::Contains(digests.known, digest)) {
         // Checked by its digest, but against the version before the last that was written: that write was lost, or
         // an older copy was put in the file's place. Unless the last one named is the other file, which is still
         // there: then nothing was lost.
+        // When the other file holds this same version, the game was ended while it wrote the last: that version was
+        // rotated already, and its digest written, when the write was cut short.
         if (digests.known.front() != digest) {
             doubt = Base::Format("{0} holds a version from before the last one written", file.filename().string());
-            isDoubtTold = digests.known.front() != otherDigest;
+            if (digests.known.front() != otherDigest) {
+                doubtTold = otherDigest == digest ? SaveNotice::Kind::CutShort : SaveNotice::Kind::Older;
+            }
         }
     } else if (const std::vector<std::string> others = ReadDigests(other).known; Base::Contains(others, digest)) {
         // The files, or their digests, changed places. What a digest names was written whole, and is the last one
         // written when it comes first.
         doubt = Base::Format("only {0} names {1}", DigestOf(other).filename().string(), file.filename().string());
-        isDoubtTold = others.front() != digest;
+        if (others.front() != digest) doubtTold = SaveNotice::Kind::Older;
     } else if (digests.kind == Digests::Kind::Whole && otherDigest != digests.known.front()) {
         throw Base::InvalidDataException(Base::Format("{0} does not match its digest", file.filename().string()));
     } else {
@@ -380,12 +514,15 @@ std::shared_ptr<GameState> OfflineSaveStorage::Read(Source source) {
             source == Source::Save && digests.kind == Digests::Kind::Missing && !IsThere(PreviousPath());
         if (!isOlderThanDigests) {
             isVouched = false;
-            // Files copied by hand can leave one file's digest beside the other: that says nothing of this file.
+            // Files copied by hand can leave one file's digest beside the other: that says nothing of this file. Nor
+            // does a digest that was not copied, or cannot be read; a garbled one is damage near the save.
             doubt = digests.kind == Digests::Kind::Whole
                         ? Base::Format("{0} holds the digest of {1}", DigestOf(file).filename().string(),
                                        other.filename().string())
                         : digests.why;
-            isDoubtTold = digests.kind != Digests::Kind::Unreadable;
+            if (digests.kind == Digests::Kind::Whole || digests.kind == Digests::Kind::Garbled) {
+                doubtTold = SaveNotice::Kind::Unchecked;
+            }
         }
     }
     // Before the state is read, as a newer version may name what this one does not know.
@@ -403,7 +540,7 @@ std::shared_ptr<GameState> OfflineSaveStorage::Read(Source source) {
     if (!state) throw Base::InvalidDataException("The save holds no game state");
     _read = source;
     _doubt = std::move(doubt);
-    _isDoubtTold = isDoubtTold;
+    _doubtTold = doubtTold;
     _good = std::move(text);
     // A save that the previous version was written after is older than what goes on.
     _mayReplaceSave = source == Source::Save || source == _first;
@@ -426,13 +563,14 @@ void OfflineSaveStorage::GoOnWith(const GameState& state) {
     // The newer file could not be played.
     if (_read != _first) {
         const fs::path newer = PathOf(_first);
-        if (IsThere(newer))
-            Warn(Base::Format("{0} is kept as {1}", newer.string(), PutAside(newer, "unusable").string()));
-        Tell(state.lastRequestTime);
-    } else if (_isDoubtTold) {
-        Tell(state.lastRequestTime);
+        const bool isThere = IsThere(newer);
+        if (isThere) Warn(Base::Format("{0} is kept as {1}", newer.string(), PutAside(newer, "unusable").string()));
+        Tell({.kind = isThere ? SaveNotice::Kind::Damaged : SaveNotice::Kind::Missing}, &state);
+    } else if (_doubtTold) {
+        Tell({.kind = *_doubtTold}, &state);
     }
     _doubt.reset();
+    _doubtTold.reset();
     RemoveOldAsides(*_json, SavePath(), &state);
 }
 
@@ -479,26 +617,112 @@ std::vector<fs::path> OfflineSaveStorage::SetAside() {
     _read = Source::None;
     _first = Source::Save;
     _doubt.reset();
+    _doubtTold.reset();
     _mayReplaceSave = _mayReplacePrevious = true;
     RemoveOldAsides(*_json, SavePath(), nullptr);
-    Tell(std::nullopt);
+    Tell({.kind = SaveNotice::Kind::SetAside});
     return kept;
 }
 
-void OfflineSaveStorage::Tell(std::optional<Base::DateTime> resumedAt) const {
-    if (_tell) _tell(resumedAt);
+void OfflineSaveStorage::TellOfOtherSaves(const GameState& playing) {
+    const std::string id = GetPlayerId();
+    for (const FoundSave& other : FindSaves(_json.get())) {
+        if (other.id == id || !other.isReadable || IsTold(ToldEntryOf(other.id, other.at))) continue;
+        MarkTold(ToldEntryOf(other.id, other.at));
+        Tell({.kind = SaveNotice::Kind::Other, .otherId = other.id, .otherAt = other.at, .otherWins = other.wins},
+             &playing);
+    }
+}
+
+void OfflineSaveStorage::Tell(SaveNotice notice, const GameState* state) {
+    if (notice.playerId.empty()) notice.playerId = GetPlayerId();
+    if (state) {
+        notice.at = state->lastRequestTime;
+        notice.wins = 0;
+        for (const auto& [region, wins] : state->regions) notice.wins += std::max(wins, 0);
+    }
+    SaveNotice::Add(notice);
+    if (_tell) _tell(notice);
 }
 
 std::string OfflineSaveStorage::GetPlayerId() {
     const std::string stored = StoredPlayerId();
     if (!stored.empty() && !IsPlayerId(stored))
         Warn(Base::Format("The player id \"{0}\" is none, and is replaced", stored));
-    if (!IsPlayerId(stored)) return StorePlayerId(OwnerOfNewestSave().value_or(Base::NewGuid()));
-    if (HasSaveOf(stored) || stored == Engine::Preferences::GetString(NewPlayerIDKey)) return stored;
-    const std::optional<std::string> owner = OwnerOfNewestSave();
-    if (!owner) return stored;
-    Warn(Base::Format("The player id {0} names no save, so the newest save, of {1}, goes on", stored, *owner));
-    return StorePlayerId(*owner);
+    const bool isNamed = IsPlayerId(stored);
+    if (isNamed && HasSaveOf(stored)) return stored;
+    // The named player's save is gone, whatever else the folder holds and though the player had begun anew: that is
+    // told, and another player's save is offered beside the new game rather than taken up in silence.
+    if (isNamed && HasTracesOf(stored)) {
+        // Meant to start anew, so that no later call takes up another player's save for it before it has saved.
+        const std::string id = Base::NewGuid();
+        Engine::Preferences::SetString(NewPlayerIDKey, id);
+        StorePlayerId(id);
+        Warn(Base::Format("The save of {0} is gone, and only its digests are left; a new game begins as {1}", stored,
+                          id));
+        Tell({.kind = SaveNotice::Kind::Gone, .playerId = id});
+        return id;
+    }
+    if (isNamed && stored == Engine::Preferences::GetString(NewPlayerIDKey)) return stored;
+    const std::vector<FoundSave> saves = FindSaves(_json.get());
+    if (!saves.empty()) {
+        const FoundSave& chosen = saves.front();
+        if (isNamed)
+            Warn(Base::Format("The player id {0} names no save, so the save of {1} goes on", stored, chosen.id));
+        StorePlayerId(chosen.id);
+        // Among several, the player hears which went on, and of the next best.
+        if (saves.size() > 1 && saves[1].isReadable) {
+            MarkTold(ToldEntryOf(saves[1].id, saves[1].at));
+            Tell({.kind = SaveNotice::Kind::Chosen,
+                  .playerId = chosen.id,
+                  .at = chosen.isReadable ? std::optional(chosen.at) : std::nullopt,
+                  .wins = chosen.wins,
+                  .otherId = saves[1].id,
+                  .otherAt = saves[1].at,
+                  .otherWins = saves[1].wins});
+        }
+        return chosen.id;
+    }
+    return isNamed ? stored : StorePlayerId(Base::NewGuid());
+}
+
+void OfflineSaveStorage::SwitchTo(const std::string& playerId) {
+    if (!IsPlayerId(playerId)) throw Base::ArgumentException(Base::Format("No player id: {0}", playerId));
+    // The one left is known to the player, who has just chosen the other.
+    FoundSave current{.id = StoredPlayerId()};
+    if (IsPlayerId(current.id) && ReadProgress(_json.get(), SaveOf(current.id), current)) {
+        MarkTold(ToldEntryOf(current.id, current.at));
+    }
+    StorePlayerId(playerId);
+}
+
+std::vector<SaveNotice> SaveNotice::Due() {
+    std::vector<SaveNotice> notices;
+    for (const std::string& line : Base::Split(Engine::Preferences::GetString(OfflineSaveStorage::DueNoticesKey), "\n",
+                                               Base::SplitOptions::RemoveEmptyEntries)) {
+        if (std::optional<SaveNotice> notice = NoticeOf(line)) notices.push_back(std::move(*notice));
+    }
+    return notices;
+}
+
+void SaveNotice::Add(const SaveNotice& notice) {
+    std::vector<SaveNotice> notices = Due();
+    if (Base::Contains(notices, notice)) return;
+    // What became of the player's own progress is told before any word of another save.
+    const auto isOfProgress = [](const SaveNotice& due) { return due.isOfProgress(); };
+    notices.insert(notice.isOfProgress() ? std::ranges::find_if_not(notices, isOfProgress) : notices.end(), notice);
+    // A few are enough to keep of the word of other saves, the oldest going first. Word of the player's progress goes
+    // only once read, unless far more have piled up unread than any player reads.
+    while (std::ranges::count_if(notices, std::not_fn(isOfProgress)) > 8) {
+        notices.erase(std::ranges::find_if_not(notices, isOfProgress));
+    }
+    if (notices.size() > 64) notices.erase(notices.begin(), notices.end() - 64);
+    StoreDue(notices);
+}
+
+void SaveNotice::Read(const SaveNotice& notice) {
+    std::vector<SaveNotice> notices = Due();
+    if (std::erase(notices, notice) > 0) StoreDue(notices);
 }
 
 void OfflineSaveStorage::ResetPlayerId() {

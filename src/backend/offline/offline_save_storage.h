@@ -23,6 +23,54 @@ BASE_DECLARE_EXCEPTION(NewerSaveException, Base::Exception, "The save was writte
 /// A save that the game may not read, as when another user owns it. It tells nothing of what the file holds.
 BASE_DECLARE_EXCEPTION(ForbiddenSaveException, Base::Exception, "The game may not read its save.");
 
+/// What a start tells the player of their saved games. It stays due, in the device's preferences, from the moment the
+/// storage knows it until the player has read it, so that a start that ends early tells it again at the next.
+struct SaveNotice {
+    /// Kept by number in the preferences, so a new kind goes last.
+    enum class Kind {
+        /// The save was damaged, and the version before it goes on.
+        Damaged,
+        /// The save was missing, and the version before it goes on.
+        Missing,
+        /// The game ended while it saved: the version before the last thing the player did goes on.
+        CutShort,
+        /// The save holds an older version than the last one that was written.
+        Older,
+        /// Nothing could check the save, which goes on; it may not be the last one written.
+        Unchecked,
+        /// Neither the save nor the version before it could be read; they are kept aside, and a new game begins.
+        SetAside,
+        /// Only traces of the save were left, and a new game begins.
+        Gone,
+        /// The folder holds another player's save as well.
+        Other,
+        /// Nothing named the player, and the save that goes on was chosen over another.
+        Chosen,
+    };
+
+    Kind kind = Kind::Damaged;
+    /// Whose start it was.
+    std::string playerId;
+    /// When the save that goes on was played last, and how many days it has won, where they are told.
+    std::optional<Base::DateTime> at;
+    int wins = 0;
+    /// The other save, for `Other` and `Chosen`.
+    std::string otherId;
+    Base::DateTime otherAt;
+    int otherWins = 0;
+
+    bool operator==(const SaveNotice&) const = default;
+    /// Whether it tells of the save that goes on, as against another in the folder.
+    bool isOfProgress() const { return kind != Kind::Other && kind != Kind::Chosen; }
+
+    /// Those that the players have not read yet: those of progress first, then those of other saves, each oldest first.
+    static std::vector<SaveNotice> Due();
+    /// Stores it at once, if the preferences can be written.
+    static void Add(const SaveNotice& notice);
+    /// The player has read it.
+    static void Read(const SaveNotice& notice);
+};
+
 /// Where the offline game survives between runs. Beside the save it keeps the version before it, so that a save that
 /// was damaged on the disk costs the player only what they did last. No file is written over that was neither read
 /// nor put aside under a name of its own.
@@ -42,12 +90,15 @@ public:
     /// The game goes on with `state`, from the file read last. A previous version has the save put aside; a file that
     /// its digest could not vouch for gets a new one. The player is told when the game steps back, or may have.
     virtual void GoOnWith(const Qaz::Portable::GameState& state) = 0;
+    /// Tells the player of each save of another player in the folder that they have not heard of yet.
+    virtual void TellOfOtherSaves(const Qaz::Portable::GameState& playing) = 0;
     /// Keeps the version that was read or saved last as the previous one. A failure leaves the save whole.
     virtual void Save(const Qaz::Portable::GameState& state) = 0;
     /// Before a new game: puts the save and the previous version, whatever is left of them, under unused names beside
     /// them, so that nothing writes over them, and tells the player. Returns the new names.
     virtual std::vector<std::filesystem::path> SetAside() = 0;
-    /// Made on first use. One that has been lost, or that names no save while others exist, is taken from the newest.
+    /// Made on first use. Where none names a save, the save with the most progress goes on, by what the saves hold; a
+    /// player whose save is gone, with only its digests left, starts anew under a new id, which leaves those traces be.
     virtual std::string GetPlayerId() = 0;
 };
 
@@ -59,6 +110,9 @@ public:
     static constexpr const char* GameStateIDKey = "offlineGameState_v9";
     /// Names the one player id that is meant to start anew although other saves exist.
     static constexpr const char* NewPlayerIDKey = "offlineNewPlayerID_v9";
+    /// The notices that the player has not read yet, and the other players' saves that they have heard of.
+    static constexpr const char* DueNoticesKey = "offlineSaveNotices_v9";
+    static constexpr const char* ToldSavesKey = "offlineToldSaves_v9";
     /// A save is some kilobytes. A far larger file is damaged, and reading it would keep the game from starting.
     static constexpr uintmax_t MaxSaveBytes = 16 << 20;
     /// A digest file is three lines. A larger one is garbled, and is not read.
@@ -70,7 +124,8 @@ public:
     /// unless one is all that is left of progress that the game which goes on lacks.
     static constexpr size_t KeptAsideCount = 3;
 
-    using TellPlayer = std::function<void(std::optional<Base::DateTime> resumedAt)>;
+    /// Hears of each notice as it becomes due.
+    using TellPlayer = std::function<void(const SaveNotice& notice)>;
 
     explicit OfflineSaveStorage(std::shared_ptr<JSON::IJSON> json, TellPlayer tell = nullptr)
         : _json(std::move(json)), _tell(std::move(tell)) {}
@@ -78,12 +133,15 @@ public:
     std::shared_ptr<Qaz::Portable::GameState> Load() override;
     std::shared_ptr<Qaz::Portable::GameState> LoadPrevious() override;
     void GoOnWith(const Qaz::Portable::GameState& state) override;
+    void TellOfOtherSaves(const Qaz::Portable::GameState& playing) override;
     void Save(const Qaz::Portable::GameState& state) override;
     std::vector<std::filesystem::path> SetAside() override;
     std::string GetPlayerId() override;
 
     /// The next load or save is a new player's. The old file stays.
     static void ResetPlayerId();
+    /// The next start goes on with another player's save; the one played now is not told of as another's.
+    void SwitchTo(const std::string& playerId);
     std::filesystem::path SavePath();
     std::filesystem::path PreviousPath() { return SavePath().string() + PreviousExtension; }
 
@@ -95,7 +153,7 @@ private:
     /// Moves a file that may not be written over out of the way.
     /// Whether it did.
     bool ClearForWriting(const std::filesystem::path& file, bool mayReplace);
-    void Tell(std::optional<Base::DateTime> resumedAt) const;
+    void Tell(SaveNotice notice, const Qaz::Portable::GameState* state = nullptr);
 
     std::shared_ptr<JSON::IJSON> _json;
     TellPlayer _tell;
@@ -106,8 +164,8 @@ private:
     Source _first = Source::Save;
     /// Why the digest of the file read last cannot vouch for it, if it cannot.
     std::optional<std::string> _doubt;
-    /// Whether the player is to hear of that doubt: a digest that cannot be read tells nothing of the file.
-    bool _isDoubtTold = false;
+    /// What the player is to hear of that doubt: a digest that is missing or cannot be read tells nothing of the file.
+    std::optional<SaveNotice::Kind> _doubtTold;
     bool _mayReplaceSave = false;
     bool _mayReplacePrevious = false;
 };

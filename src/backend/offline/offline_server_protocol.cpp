@@ -64,6 +64,7 @@ Async::Task<StartSessionResponsePayload> OfflineServerProtocol::StartSession() {
     _gameState = nullptr;
     _wasOverflowOnTake = false;
     _gameState = OpenGame();
+    _services.saveStorage->TellOfOtherSaves(*_gameState);
     co_await Async::DelayRealTime(100ms);
 
     JSON::IJSON& json = *_services.json;

@@ -60,15 +60,19 @@ enum class OnTimeout { Abort, LeaveRunning };
 
 HttpResponse ReadTextAnswer(const Engine::WebRequest& request, std::string_view separator);
 
-Async::Task<HttpResponse> LateAnswer(RequestPtr request, std::string separator) {
+/// Once the caller has given up on the command, nobody waits for the answer and the exchange ends.
+Async::Task<HttpResponse> LateAnswer(RequestPtr request, std::string separator, Async::CancellationToken abandoned) {
+    const Base::Disposable abort = abandoned.Register([request] { request->Abort(); });
     co_await request->done();
+    abandoned.ThrowIfCancellationRequested();
     co_return ReadTextAnswer(*request, separator);
 }
 
 /// Gives the request once it is done, with or without an answer. The values of a repeated header of a late answer are
-/// joined by `separator`.
+/// joined by `separator`; the late answer ends with `abandoned`, which is the caller's own token.
 Async::Task<RequestPtr> Exchange(Engine::WebRequestOptions options, Async::CancellationToken cancellation,
-                                 Timeout timeout, OnTimeout onTimeout, std::string separator = ",") {
+                                 Timeout timeout, OnTimeout onTimeout, Async::CancellationToken abandoned = {},
+                                 std::string separator = ",") {
     cancellation.ThrowIfCancellationRequested();
     const RequestPtr request = Engine::WebRequest::Send(std::move(options));
     const Async::CompletionSource<> wait;
@@ -86,7 +90,8 @@ Async::Task<RequestPtr> Exchange(Engine::WebRequestOptions options, Async::Cance
     if (request->fault() == Engine::WebRequestFault::TooSlow) std::rethrow_exception(request->failure());
     if (hasTimedOut) {
         const std::string message = "HTTP request timed out, url: " + request->url();
-        if (!request->isDone()) throw LateAnswerTimeoutException(message, LateAnswer(request, std::move(separator)));
+        if (!request->isDone())
+            throw LateAnswerTimeoutException(message, LateAnswer(request, std::move(separator), abandoned));
         throw Base::TimeoutException(message);
     }
     co_return request;
@@ -152,7 +157,7 @@ Async::Task<HttpResponse> HttpClientAgent::Send(HttpRequest request, Async::Canc
 
     const Base::Disposable link = cancellation.Register([own] { own.Cancel(); });
     const auto exchange = Exchange(OptionsFor(request, ClientLimitFor(timeout), timeout), own.token(), timeout,
-                                   OnTimeout::LeaveRunning, ";");
+                                   OnTimeout::LeaveRunning, cancellation, ";");
     co_await exchange.Settled();
     link.Dispose();
     co_return ReadTextAnswer(*exchange.Result(), ";");
@@ -205,7 +210,8 @@ Async::Task<HttpResponse> RuntimeWebRequestHttpAgent::Send(HttpRequest request, 
     CheckForRuntimeAgent(request);
     Engine::WebRequestOptions options = OptionsFor(request, ClientLimitFor(timeout), timeout);
     options.keepAlive = false;
-    const RequestPtr done = co_await Exchange(std::move(options), cancellation, timeout, OnTimeout::LeaveRunning);
+    const RequestPtr done =
+        co_await Exchange(std::move(options), cancellation, timeout, OnTimeout::LeaveRunning, cancellation);
     co_return ReadTextAnswer(*done, ",");
 }
 

@@ -120,6 +120,9 @@ void JovMessenger::Dispose() {
     for (const SendEntry& entry : std::exchange(_queue, {})) {
         entry.reply.TrySetException(Base::ObjectDisposedException("Cannot access a disposed object: JovMessenger"));
     }
+    // Nothing of a disposed messenger waits on: its exchanges end, and with them what it showed of the wait.
+    _isWaiting.Set(false);
+    _disposal.Cancel();
     _criticalFailure.OnCompleted();
     _criticalFailure.Dispose();
 }
@@ -147,12 +150,16 @@ Async::Task<Base::Value> JovMessenger::Deliver(SendEntry entry) {
     const HttpRequest request =
         _connection.MakeRequest(command.command, token, command.customHeaders, command.parameters);
     const Timeout timeout = command.timeout ? command.timeout : _defaultTimeout;
+    // Disposal ends the attempts as the caller's own cancellation would.
+    const Async::CancellationTokenSource ending =
+        Async::CancellationTokenSource::Linked({command.token, _disposal.token()});
+    const Async::CancellationToken cancellation = ending.token();
 
-    LateAnswers late(command.token);
+    LateAnswers late(cancellation);
     std::exception_ptr failure;
     for (int retriesLeft = _howManyTries - 1;; --retriesLeft) {
         ThrowIfDisposed();
-        const Async::Task<HttpResponse> sent = _connection.httpAgent->Send(request, command.token, timeout);
+        const Async::Task<HttpResponse> sent = _connection.httpAgent->Send(request, cancellation, timeout);
         const std::optional<HttpResponse> granted = co_await late.FirstSuccess(sent);
         // By now the token may be that of the next session, which a late answer must not touch.
         ThrowIfDisposed();
@@ -168,7 +175,7 @@ Async::Task<Base::Value> JovMessenger::Deliver(SendEntry entry) {
         if (IsCancellation(failure)) std::rethrow_exception(failure);
         if (retriesLeft == 0 || IsFatal(failure)) break;
         if (!_delayBetweenRetries) continue;
-        const Async::Task<> pause = Async::DelayRealTime(*_delayBetweenRetries, command.token);
+        const Async::Task<> pause = Async::DelayRealTime(*_delayBetweenRetries, cancellation);
         const std::optional<HttpResponse> grantedMeanwhile = co_await late.FirstSuccess(pause);
         ThrowIfDisposed();
         if (grantedMeanwhile) co_return Read(request, command, *grantedMeanwhile, retriesLeft);

@@ -108,6 +108,7 @@ private:
     Async::Task<> _worker;
     bool _isWorking = false;
     bool _disposed = false;
+    Async::CancellationTokenSource _disposal;
     Rx::Subject<std::exception_ptr> _criticalFailure;
     Rx::Property<bool> _isWaiting{false};
 };

@@ -1,6 +1,7 @@
 #include "content/records/serialization_initializer.h"
 
 #include "content/database/format/static_caches.h"
+#include "content/records/amounts.h"
 #include "content/records/describe_record.h"
 
 namespace Vyx::Serialization {
@@ -29,6 +30,7 @@ void SerializationInitializer::Init() {
     Qev::Reference::ContentLayout layout(DescribedRecordClasses());
     const int64_t stamp = layout.Stamp(shippedLayouts);
     Qev::Reference::StaticCaches::SetLayout(std::move(layout));
+    Qev::Reference::StaticCaches::SetRecordCheck(&Portable::Reference::RefuseNegativeAmounts);
     Qev::Reference::GeneratedCodeVersion::SetVersion(stamp);
 }
 

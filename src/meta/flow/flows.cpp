@@ -16,6 +16,7 @@
 #include "foundation/pooling/scene_object_pool.h"
 #include "foundation/preferences/local_client_persistent_settings.h"
 #include "foundation/resources/resource_manager.h"
+#include "meta/flow/meta_factory_async.h"
 #include "meta/flow/meta_registrator.h"
 #include "meta/flow/support/heartbeat.h"
 #include "meta/flow/support/local_notifications.h"
@@ -100,10 +101,17 @@ Async::Task<> TellOfAnUnfinishedDay(const WeakScope& scope, Async::CancellationT
     if (!token.IsCancellationRequested()) settings->SetUnfinishedDay("");
 }
 
+/// First of the news of a start, as the others would tell of a game that these may correct.
+Async::Task<> TellOfTheSavedGamesIn(const WeakScope& scope, Async::CancellationToken lifetime) {
+    if (const auto tell = scope->TryResolve<TellOfTheSavedGames>(); tell && *tell) co_await (*tell)(lifetime);
+}
+
 /// What the start has to tell comes one dialog at a time, and the stories wait while the sequence is held. The
 /// player is welcomed back once the welcome has been closed: one that the program's end took away comes again.
 Async::Task<> TellTheNews(WeakScope scope, Async::CancellationToken lifetime, bool welcomesBack) {
     const Base::ScopedDisposable sequence(scope->Resolve<IRootViewModel>()->StartDialogSequence());
+    co_await TellOfTheSavedGamesIn(scope, lifetime);
+    if (lifetime.IsCancellationRequested()) co_return;
     co_await TellOfAnUnfinishedDay(scope, lifetime);
     if (!welcomesBack || lifetime.IsCancellationRequested()) co_return;
     const auto settings = scope->Resolve<LocalClientPersistentSettings>();
@@ -121,7 +129,9 @@ const MissionAutostartRef* FindAutoStartTutorial(const IMetaModel& meta) {
     return nullptr;
 }
 
-Async::Task<> TellOfAnUnfinishedDayThenStartTheLesson(WeakScope scope, Async::CancellationToken lifetime) {
+Async::Task<> TellTheNewsThenStartTheLesson(WeakScope scope, Async::CancellationToken lifetime) {
+    co_await TellOfTheSavedGamesIn(scope, lifetime);
+    if (lifetime.IsCancellationRequested()) co_return;
     co_await TellOfAnUnfinishedDay(scope, lifetime);
     if (!lifetime.IsCancellationRequested()) scope->Resolve<TryAutoStartTutorialForNextMission>()();
 }
@@ -138,13 +148,11 @@ Async::Task<> Start(WeakScope scope, std::shared_ptr<MetaRunState> run, Rx::Obse
         ResourceManager::LoadAsset<Pooling::SceneObjectPoolPreset>(path);
     }
     progress.OnNext("Checking for auto starting tutorial");
-    // A lesson that starts by itself skips the menu, so what the unfinished day cost is told before it starts.
-    if (FindAutoStartTutorial(*scope->Resolve<IMetaModel>()) &&
-        !scope->Resolve<LocalClientPersistentSettings>()->UnfinishedDay().empty()) {
-        TellOfAnUnfinishedDayThenStartTheLesson(scope, lifetime).Forget();
+    // A lesson that starts by itself skips the menu, so what the start has to tell is told before it starts.
+    if (FindAutoStartTutorial(*scope->Resolve<IMetaModel>())) {
+        TellTheNewsThenStartTheLesson(scope, lifetime).Forget();
         co_return;
     }
-    if (scope->Resolve<TryAutoStartTutorialForNextMission>()()) co_return;
 
     progress.OnNext("Showing Main Menu");
     co_await Async::NextFrame(lifetime);

@@ -175,6 +175,7 @@ void MetaFactoryAsync::OpenScope(Load& load) {
     scope->SetContext<Rx::Subject<std::string>>("eventBus", root.eventBus).ExternallyOwned();
     scope->SetContext<int>("PageCloseTimeout", root.dialogCloseTimeout);
     scope->SetContext<int>("DialogCloseTimeout", root.dialogCloseTimeout);
+    if (root.tellOfTheSavedGames) scope->SetContext<TellOfTheSavedGames>(root.tellOfTheSavedGames);
 
     // A scope disposes only what it has handed out, and resolving ends the setting of its context.
     scope->Resolve<IServerProtocol>();

@@ -54,6 +54,12 @@ public:
     virtual Async::Task<std::shared_ptr<Vyx::DI::IScope>> LoadMeta(Rx::Observer<std::string> progress) = 0;
 };
 
+/// Tells the player what became of their saved games, one notice after another, before any other news of a start.
+/// Ends when the last has been read; a notice that was not read is told again at the next start.
+struct TellOfTheSavedGames : std::function<Async::Task<>(Async::CancellationToken)> {
+    using function::function;
+};
+
 /// What the application's root lends to the meta game.
 struct MetaServices {
     AsyncEnvironmentStateFactory environmentStateFactory;
@@ -76,6 +82,8 @@ struct MetaServices {
     std::shared_ptr<RuntimeGameProperties> properties;
     std::shared_ptr<NewTransport::IJovTokenContainer> tokenContainer;
     AsyncDownloadableContentChecker downloadableContentChecker;
+    /// None where the backend keeps no saved games on the device.
+    TellOfTheSavedGames tellOfTheSavedGames;
     /// In milliseconds; pages get the same.
     int dialogCloseTimeout = 0;
     Rx::Subject<std::string> eventBus;

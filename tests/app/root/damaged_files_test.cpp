@@ -209,8 +209,11 @@ TEST_F(DamagedFiles, EveryDamagedStartReachesTheShopWithTheBestProgressOnTheDisk
         std::string description;
         for (const Damage& damage : damages) description += damage.Describe() + "; ";
         const int best = IsWhole(Save) ? 2 : IsWhole(Previous) ? 1 : 0;
-        // Without a trace of either, a start is a first one.
-        const bool isAnyLeft = fs::exists(files[Save]) || fs::exists(files[Previous]);
+        // Without a trace of either, a start is a first one. A digest, or a link, left of them is such a trace.
+        const bool isAnyLeft =
+            fs::exists(files[Save]) || fs::exists(files[Previous]) ||
+            std::ranges::any_of(std::array{Save, SaveDigest, Previous, PreviousDigest},
+                                [&](Target file) { return fs::exists(fs::symlink_status(files[file])); });
         // What is left of a save or previous version that the game does not go on with is kept.
         std::vector<std::string> damagedBytes;
         for (const Target file : {Save, Previous}) {

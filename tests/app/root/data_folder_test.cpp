@@ -3,6 +3,8 @@
 
 #include <regex>
 
+#include "app/shell/meta_ui_model.h"
+#include "app/shell/root_view_model.h"
 #include "backend/offline/offline_save_storage.h"
 #include "base/file.h"
 #include "base/md5.h"
@@ -10,6 +12,7 @@
 #include "engine/device/folders.h"
 #include "engine/device/preferences.h"
 #include "engine/ui/label.h"
+#include "foundation/preferences/local_client_persistent_settings.h"
 #include "support/game/game_fixture.h"
 #include "support/main/failing_locks.h"
 
@@ -42,6 +45,18 @@ protected:
         return app->TextOf("GenericDialog/Frame/Ribbon");
     }
 
+    /// As the README tells a player to move a game: the save file alone, into the folder of a game begun on the new
+    /// machine. Returns the new player's id.
+    std::string CopyBesideANewPlayer() {
+        const std::string copied = File::ReadAllText(save);
+        for (const auto& file : fs::directory_iterator(save.parent_path())) fs::remove_all(file.path());
+        Open();
+        const std::string newPlayer = Jub::Meta::Protocol::OfflineSaveStorage(nullptr).GetPlayerId();
+        Quit();
+        File::WriteAllText(save, copied);
+        return newPlayer;
+    }
+
     fs::path save;
 };
 
@@ -64,6 +79,86 @@ TEST_F(DataFolder, ADamagedSaveIsKeptAndThePreviousOneGoesOnWithAWordOnWhatWasLo
     app->Tap("GenericDialog/Frame/Body/Buttons");
     Settle();
     EXPECT_FALSE(app->IsShown("GenericDialog"));
+}
+
+// The first start writes the save again from the version before it, so only the notice itself can tell a later one.
+TEST_F(DataFolder, AStepBackIsToldBeforeTheDaysNewsUntilThePlayerHasReadItHoweverTheGameEnds) {
+    Open();
+    Resolve<LocalClientPersistentSettings>()->SetUnfinishedDay("bakery_1");
+    Quit();
+    File::WriteAllText(save, Base::Replace(File::ReadAllText(save), "\"count\":", "\"count\":9"));
+    const std::function<void()> ends[] = {[&] { app->PressCloseButton(); }, [] {}};
+    for (const auto& end : ends) {
+        Open();
+        EXPECT_EQ(WaitForDialogTitle(), "A step back");
+        EXPECT_EQ(Resolve<UI::IRootViewModel>()->foregroundDialogs()->Count(), 1) << "the day's news waits";
+        end();
+    }
+    Open();
+    EXPECT_EQ(WaitForDialogTitle(), "A step back");
+    app->Tap("GenericDialog/Frame/Body/Buttons");
+    Settle();
+    EXPECT_EQ(WaitForDialogTitle(), "An unfinished day");
+    app->Tap("GenericDialog/Frame/Body/Buttons");
+    Settle();
+    Open();
+    Settle();
+    EXPECT_FALSE(app->IsShown("GenericDialog"));
+}
+
+TEST_F(DataFolder, ASaveThatIsGoneIsToldOfAndNothingThatThePreferencesKeptOfItIsShown) {
+    Open();
+    Resolve<LocalClientPersistentSettings>()->SetUnfinishedDay("bakery_1");
+    Quit();
+    for (const std::string suffix : {"", ".previous"}) fs::remove(save.string() + suffix);
+    const std::string digest = File::ReadAllText(save.string() + ".digest");
+    Open();
+    EXPECT_EQ(WaitForDialogTitle(), "A fresh start");
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Body/Message"),
+              "Your saved game is no longer in the game's data folder, so a new one begins.");
+    Shot("save_gone");
+    app->Tap("GenericDialog/Frame/Body/Buttons");
+    Settle();
+    EXPECT_FALSE(app->IsShown("GenericDialog")) << "no unfinished day";
+    EXPECT_TRUE(Resolve<UI::Meta::IMetaUIModel>()->IsScreenLocked()) << "the first lesson guides the player";
+    EXPECT_EQ(wins(), 0);
+    EXPECT_EQ(File::ReadAllText(save.string() + ".digest"), digest);
+}
+
+TEST_F(DataFolder, ASaveCopiedBesideAnotherPlayersIsToldOfWithItsProgressAndCanBePlayed) {
+    const std::string newPlayer = CopyBesideANewPlayer();
+    Open();
+    EXPECT_EQ(WaitForDialogTitle(), "Another saved game");
+    EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"), testing::HasSubstr("(days won: 2)"));
+    Shot("save_other");
+    EXPECT_EQ(wins(), 0);
+    app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonGreenText");
+    app->WaitFor("Loading");
+    app->WaitFor("LandingScreen");
+    Settle();
+    EXPECT_FALSE(app->IsShown("GenericDialog"));
+    EXPECT_EQ(wins(), 2);
+    EXPECT_NE(Jub::Meta::Protocol::OfflineSaveStorage(nullptr).GetPlayerId(), newPlayer);
+    Open();
+    Settle();
+    EXPECT_FALSE(app->IsShown("GenericDialog")) << "told once";
+    EXPECT_EQ(wins(), 2);
+}
+
+// The word of the other save was left unread; the next start finds the player's own save damaged.
+TEST_F(DataFolder, AStepBackIsToldBeforeTheWordOfAnotherSaveThatWasDueFirst) {
+    const fs::path own = save.parent_path() / ("offlineGameState_v9_" + CopyBesideANewPlayer());
+    Open();
+    EXPECT_EQ(WaitForDialogTitle(), "Another saved game");
+    app->PressCloseButton();
+    File::WriteAllText(own, Base::Replace(File::ReadAllText(own), "\"count\":", "\"count\":9"));
+    Open();
+    EXPECT_EQ(WaitForDialogTitle(), "A step back");
+    EXPECT_EQ(Resolve<UI::IRootViewModel>()->foregroundDialogs()->Count(), 1);
+    app->Tap("GenericDialog/Frame/Body/Buttons");
+    Settle();
+    EXPECT_EQ(WaitForDialogTitle(), "Another saved game");
+    EXPECT_EQ(Resolve<UI::IRootViewModel>()->foregroundDialogs()->Count(), 1);
 }
 
 TEST_F(DataFolder, ADamagedSaveWithoutAGoodOneBeforeItIsKeptAndANewGameBegins) {

@@ -267,7 +267,7 @@ TEST_F(SaveAndPrevious, AWholeFileThatItsDigestCannotVouchForBeatsANewGameAndIsN
         {"both digests garbled", [&](const Path& at) { garble(at(".digest")), garble(at(".previous.digest")); }, 1,
          true},
         {"both digests deleted",
-         [&](const Path& at) { File::Delete(at(".digest")), File::Delete(at(".previous.digest")); }, 1, true},
+         [&](const Path& at) { File::Delete(at(".digest")), File::Delete(at(".previous.digest")); }, 1, false},
         {"a digest cut inside its first line", [&](const Path& at) { cut(at(".digest"), 10); }, 1, true},
         {"a save cut, and a previous version whose digest is far too large",
          [&](const Path& at) { bloat(at(".previous.digest")), cut(at(""), 300); }, 0, true},
@@ -290,14 +290,16 @@ TEST_F(SaveAndPrevious, AWholeFileThatItsDigestCannotVouchForBeatsANewGameAndIsN
             EXPECT_EQ(told, std::vector<std::optional<Base::DateTime>>{change.progress ? saveTime : previousTime})
                 << change.name;
         } else {
-            EXPECT_EQ(told, std::vector<std::optional<Base::DateTime>>{std::nullopt}) << change.name;
+            // Digests that are only missing cost nothing; a new game is told of.
+            EXPECT_EQ(told, std::vector<std::optional<Base::DateTime>>(change.progress < 0, std::nullopt))
+                << change.name;
         }
         // Two more starts and saves, and the files as they were are all still there.
         protocol->PurchaseLives(1).Result();
         Launch();
         protocol->PurchaseLives(1).Result();
         Launch();
-        EXPECT_EQ(told.size(), 1u) << change.name;
+        EXPECT_EQ(told.size(), change.isTold || change.progress < 0 ? 1u : 0u) << change.name;
         EXPECT_EQ(Progress(), change.progress) << change.name;
         for (const auto& [suffix, text] : others) EXPECT_TRUE(IsKept(text)) << change.name << ": " << suffix;
     }
@@ -528,6 +530,78 @@ TEST_F(SaveAndPrevious, APipeInPlaceOfTheSaveIsSetAsideAtOnceAndTheOneBeforeItGo
     EXPECT_TRUE(std::filesystem::is_fifo(Beside(".unusable-1")));
 }
 
+}  // namespace
+
+void PrintTo(const SaveNotice& notice, std::ostream* out) {
+    *out << "{kind " << static_cast<int>(notice.kind) << ", at " << (notice.at ? notice.at->ToString("s") : "-")
+         << ", wins " << notice.wins << ", other " << notice.otherId << " of " << notice.otherAt.ToString("s")
+         << " with " << notice.otherWins << "}";
+}
+
+namespace {
+
+TEST_F(SaveAndPrevious, ANoticeSaysWhatHappenedToTheSaveAndStaysDueUntilItIsRead) {
+    using Kind = SaveNotice::Kind;
+    using Path = std::function<std::filesystem::path(const char*)>;
+    // As a process killed just before the save's last rename leaves the files: everything of a save of another hour
+    // has been written, but the save itself still holds what it held.
+    const auto cutShort = [&](const Path& at) {
+        const std::string before = File::ReadAllText(at(""));
+        Launch();
+        SetTime("2024-01-15T14:00:00Z");
+        protocol->PurchaseLives(1).Result();
+        File::WriteAllText(at(""), before);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const Path&)> change;
+        /// As `Progress`.
+        int progress;
+        /// Nothing when the start has nothing to say.
+        std::optional<Kind> kind;
+    };
+    const Case cases[] = {
+        {"both digests missing",
+         [](const Path& at) { File::Delete(at(".digest")), File::Delete(at(".previous.digest")); }, 1, std::nullopt},
+        {"the save's digest missing", [](const Path& at) { File::Delete(at(".digest")); }, 1, std::nullopt},
+        {"a save cut short by the end of the game", cutShort, 1, Kind::CutShort},
+        {"a damaged save", [](const Path& at) { File::WriteAllText(at(""), "{\"version\":"); }, 0, Kind::Damaged},
+        {"a deleted save", [](const Path& at) { File::Delete(at("")), File::Delete(at(".digest")); }, 0, Kind::Missing},
+        {"an older copy of the save",
+         [](const Path& at) {
+             File::WriteAllText(at(""), File::ReadAllText(at(".previous")));
+             File::WriteAllText(at(".previous"), "{");
+         },
+         0, Kind::Older},
+        {"a garbled digest", [](const Path& at) { File::WriteAllText(at(".digest"), "not a digest\n"); }, 1,
+         Kind::Unchecked},
+    };
+    for (const Case& change : cases) {
+        Restore();
+        change.change([&](const char* suffix) { return Beside(suffix); });
+        notices.clear();
+        Launch();
+        EXPECT_EQ(Progress(), change.progress) << change.name;
+        std::vector<SaveNotice> expected;
+        if (change.kind) {
+            expected.push_back({.kind = *change.kind,
+                                .playerId = protocol->playerId(),
+                                .at = change.progress ? saveTime : previousTime,
+                                .wins = 0});
+        }
+        EXPECT_EQ(notices, expected) << change.name;
+        // It is on the disk before the start writes anything over what it tells of, and stays there until read.
+        Engine::Preferences::Reload();
+        EXPECT_EQ(SaveNotice::Due(), expected) << change.name;
+        protocol->PurchaseLives(1).Result();
+        Launch();
+        EXPECT_EQ(SaveNotice::Due(), expected) << change.name;
+        for (const SaveNotice& notice : expected) SaveNotice::Read(notice);
+        Engine::Preferences::Reload();
+        EXPECT_TRUE(SaveNotice::Due().empty()) << change.name;
+    }
+}
+
 TEST_F(SaveAndPrevious, APreviousVersionThatCannotBeWrittenAnewStaysAndTheGameStepsBackToItLater) {
     const std::pair<const char*, std::function<void()>> failures[] = {
         {"a full disk",
@@ -751,6 +825,168 @@ TEST_F(OfflineSave, APlayerIdThatNamesNoSaveTakesUpTheNewestSaveWithAWord) {
     Launch();
     EXPECT_NE(protocol->playerId(), id);
     EXPECT_EQ(Count("coins"), 100);
+}
+
+/// Two players' saves in one folder, as when a save is copied from another machine: a copy keeps neither the files'
+/// times nor the preferences that name its player.
+class TwoPlayers : public OfflineSave {
+protected:
+    /// The player of the fixture has won nine days; a new player on this machine has since won one.
+    TwoPlayers() {
+        Play(9);
+        older = protocol->playerId();
+        olderAt = Saved()->lastRequestTime;
+        // On the other machine, without the save.
+        const std::string copied = File::ReadAllText(path);
+        for (const char* suffix : {"", ".digest", ".previous", ".previous.digest"}) File::Delete(Beside(suffix));
+        SetTime("2024-01-20T10:00:00Z");
+        OfflineServerProtocol::ResetPlayerID();
+        Launch();
+        Play(1);
+        newer = protocol->playerId();
+        newerAt = Saved()->lastRequestTime;
+        // The copy, without its digest, is the newer file.
+        File::WriteAllText(path, copied);
+        const auto now = std::filesystem::file_time_type::clock::now();
+        for (const auto& file : std::filesystem::directory_iterator(path.parent_path())) {
+            const bool isCopy = Base::Contains(file.path().filename().string(), older);
+            std::filesystem::last_write_time(file.path(), now - std::chrono::hours(isCopy ? 0 : 48));
+        }
+        EXPECT_TRUE(notices.empty());
+    }
+    void Play(int wins) {
+        const std::shared_ptr<GameState> game = Saved();
+        game->regions.Set("bakery", wins);
+        storage->Save(*game);
+    }
+    void ForgetThePlayer() const {
+        for (const char* key : {OfflineSaveStorage::PlayerIDKey, OfflineSaveStorage::NewPlayerIDKey}) {
+            Engine::Preferences::DeleteKey(key);
+        }
+        Engine::Preferences::Save();
+    }
+
+    std::string older, newer;
+    Base::DateTime olderAt, newerAt;
+};
+
+TEST_F(TwoPlayers, WithoutAPlayerNamedTheSaveOfMostProgressGoesOnAndThePlayerHearsOfTheOther) {
+    ForgetThePlayer();
+    notices.clear();
+    Launch();
+    EXPECT_EQ(protocol->playerId(), older);
+    EXPECT_EQ(state->regions.GetValueOrDefault("bakery"), 9);
+    EXPECT_EQ(notices, (std::vector<SaveNotice>{{.kind = SaveNotice::Kind::Chosen,
+                                                 .playerId = older,
+                                                 .at = olderAt,
+                                                 .wins = 9,
+                                                 .otherId = newer,
+                                                 .otherAt = newerAt,
+                                                 .otherWins = 1}}));
+    EXPECT_EQ(SaveNotice::Due(), notices);
+    // Told once: the choice is kept, and the other is known.
+    Launch();
+    EXPECT_EQ(protocol->playerId(), older);
+    EXPECT_EQ(notices.size(), 1u);
+}
+
+TEST_F(TwoPlayers, ASaveBesideTheNamedPlayersIsToldOfWithItsProgressUntilItChangesAndCanBeTakenUp) {
+    notices.clear();
+    Launch();
+    EXPECT_EQ(protocol->playerId(), newer);
+    EXPECT_EQ(state->regions.GetValueOrDefault("bakery"), 1);
+    const SaveNotice other{.kind = SaveNotice::Kind::Other,
+                           .playerId = newer,
+                           .at = newerAt,
+                           .wins = 1,
+                           .otherId = older,
+                           .otherAt = olderAt,
+                           .otherWins = 9};
+    EXPECT_EQ(notices, std::vector<SaveNotice>{other});
+    Launch();
+    EXPECT_EQ(notices.size(), 1u);
+
+    // The player takes it up: the one left is not news to them.
+    storage->SwitchTo(older);
+    Launch();
+    EXPECT_EQ(protocol->playerId(), older);
+    EXPECT_EQ(state->regions.GetValueOrDefault("bakery"), 9);
+    EXPECT_EQ(notices.size(), 1u);
+}
+
+TEST_F(TwoPlayers, ANamedPlayerWhoseSaveIsGoneStartsAfreshWithAWordAndHearsOfTheOtherSave) {
+    // Only the digests of the named player's save are left, once played on.
+    Play(2);
+    const std::string newerSave = (path.parent_path() / ("offlineGameState_v9_" + newer)).string();
+    ASSERT_TRUE(std::filesystem::exists(newerSave + ".digest"));
+    for (const std::string suffix : {"", ".previous"}) std::filesystem::remove(newerSave + suffix);
+    const std::string olderText = File::ReadAllText(path);
+    notices.clear();
+    Launch();
+    const std::string id = protocol->playerId();
+    EXPECT_NE(id, newer);
+    EXPECT_NE(id, older);
+    EXPECT_EQ(state->regions.GetValueOrDefault("bakery"), 0);
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0], (SaveNotice{.kind = SaveNotice::Kind::Gone, .playerId = id}));
+    EXPECT_EQ(notices[1].kind, SaveNotice::Kind::Other);
+    EXPECT_EQ(notices[1].otherId, older);
+    EXPECT_EQ(notices[1].otherWins, 9);
+    EXPECT_EQ(SaveNotice::Due(), notices);
+    EXPECT_EQ(File::ReadAllText(path), olderText);
+}
+
+TEST_F(OfflineSave, WordOfProgressComesFirstAndStaysDueHoweverMuchWordOfOtherSavesPilesUp) {
+    const SaveNotice stepBack{.kind = SaveNotice::Kind::Damaged, .playerId = "player", .wins = 3};
+    const auto other = [](int n) {
+        return SaveNotice{.kind = SaveNotice::Kind::Other, .playerId = "player", .otherId = Base::Format("o{0}", n)};
+    };
+    SaveNotice::Add(other(0));
+    SaveNotice::Add(stepBack);
+    for (int n = 1; n <= 20; ++n) SaveNotice::Add(other(n));
+    Engine::Preferences::Reload();
+    const std::vector<SaveNotice> due = SaveNotice::Due();
+    ASSERT_FALSE(due.empty());
+    EXPECT_EQ(due.front(), stepBack);
+    EXPECT_EQ(due.size(), 9u);
+    EXPECT_EQ(due.back(), other(20));
+
+    // Many starts that each stepped back, none read: not one of them is dropped.
+    std::vector<SaveNotice> steps{stepBack};
+    for (int n = 1; n < 8; ++n) {
+        steps.push_back({.kind = SaveNotice::Kind::CutShort, .playerId = "player", .wins = n});
+        SaveNotice::Add(steps.back());
+    }
+    SaveNotice::Add(other(21));
+    const std::vector<SaveNotice> kept = SaveNotice::Due();
+    ASSERT_EQ(kept.size(), 16u);
+    EXPECT_EQ(std::vector(kept.begin(), kept.begin() + 8), steps);
+    EXPECT_EQ(kept.back(), other(21));
+}
+
+TEST_F(OfflineSave, ASaveOfWhichOnlyTheDigestsAreLeftStartsANewPlayerWithAWordAndLeavesTheDigests) {
+    const std::string id = protocol->playerId();
+    for (const std::string suffix : {"", ".previous"}) File::Delete(Beside(suffix));
+    std::map<std::string, std::string> digests;
+    for (const std::string suffix : {".digest", ".previous.digest"})
+        digests[suffix] = File::ReadAllText(Beside(suffix));
+    notices.clear();
+    Launch();
+    EXPECT_NE(protocol->playerId(), id);
+    EXPECT_EQ(Count("coins"), 100);
+    EXPECT_EQ(notices, (std::vector<SaveNotice>{{.kind = SaveNotice::Kind::Gone, .playerId = protocol->playerId()}}));
+    for (const auto& [suffix, text] : digests) EXPECT_EQ(File::ReadAllText(Beside(suffix)), text) << suffix;
+    Launch();
+    EXPECT_EQ(notices.size(), 1u);
+
+    // The digest of a first save that the end of the game cut short is no trace of a game.
+    for (const auto& file : std::filesystem::directory_iterator(path.parent_path())) remove_all(file.path());
+    Engine::Preferences::SetString(OfflineSaveStorage::PlayerIDKey, "cut-short");
+    Engine::Preferences::Save();
+    File::WriteAllText(path.parent_path() / "offlineGameState_v9_cut-short.digest", Base::Md5Hex("{}"));
+    Launch();
+    EXPECT_EQ(protocol->playerId(), "cut-short");
+    EXPECT_EQ(notices.size(), 1u);
 }
 
 TEST_F(OfflineSave, ASaveThatCannotBeSetAsideFailsTheSessionAndStays) {

@@ -224,5 +224,32 @@ TEST_F(Messenger, DisposalFailsEveryQueuedCommandAndRefusesNewOnes) {
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
+TEST_F(Messenger, DisposalEndsTheWaitOfACommandAtOnceAndLetsTheMessengerGo) {
+    // A soft restart disposes the messenger while the player's command is out, or while it waits for the answer of
+    // an attempt that timed out: nothing of it may wait on, nor keep showing that the game waits.
+    server.Reply("/claim", {200, R"({"gems":5})", {}, Fault::Stall});
+    for (const bool hasTimedOut : {false, true}) {
+        SCOPED_TRACE(hasTimedOut);
+        const size_t before = server.requests().size();
+        const auto claim = Send("claim", {.timeout = Base::TimeSpan(1s), .critical = true});
+        server.WaitForRequests(before + 1);
+        if (hasTimedOut) loop.Advance(2s);
+        ASSERT_EQ(Engine::WebRequest::runningCount(), 1);
+        ASSERT_TRUE(messenger->isWaiting().value());
+        messenger->Dispose();
+        EXPECT_FALSE(messenger->isWaiting().value());
+        EXPECT_THROW(claim.Result(), Base::ObjectDisposedException);
+        const std::weak_ptr<JovMessenger> disposed = messenger;
+        messenger = std::make_shared<JovMessenger>(
+            JovConnection{server.url("/"), std::make_shared<HttpClientAgent>(), json, tokens}, 3, 5s, 10s);
+        loop.Frames(3);
+        EXPECT_TRUE(disposed.expired());
+        EXPECT_TRUE(PumpUntil([] { return Engine::WebRequest::runningCount() == 0; }));
+        server.Resume();
+        loop.Advance(60s);
+        EXPECT_EQ(server.RequestsTo("/claim").size(), before + 1);
+    }
+}
+
 }  // namespace
 }  // namespace Qev::NewTransport

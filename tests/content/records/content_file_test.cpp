@@ -325,6 +325,33 @@ TEST_F(ContentFile, DamagedFilesAreRefused) {
     EXPECT_THROW(load(Patched(pair, 37, 2)), Base::IndexOutOfRangeException);
 }
 
+TEST_F(ContentFile, AnAmountBelowZeroIsRefusedWithItsRecordAndField) {
+    const struct {
+        std::string_view yaml;
+        std::string_view message;
+    } cases[] = {
+        {"d: !DecorUpgradeRef {price: {coins: -500}}", "The record 'd' has 'coins': -500 in its field price"},
+        {"q: !DailyQuestMetaRef {rewards: {coins: 5, gems: -1}}", "The record 'q' has 'gems': -1 in its field rewards"},
+        {"m: !MissionRef {startPrice: {coins: -5}}", "The record 'm' has 'coins': -5 in its field startPrice"},
+        {"c: !ChestDropRef {currencyMin2: 0, currencyMax2: -3}", "The record 'c' has -3 in its field currencyMax2"},
+        {"p: !IapRef {defaultPrice: -0.99}", "The record 'p' has -0.99 in its field defaultPrice"},
+        {"lantern: !DecorRef {info: {upgrades: [{level: 0}, {level: 1, price: {coins: -500}}]}}",
+         "has 'coins': -500 in its field price"},
+    };
+    const std::string currencies = "\ncoins: !CurrencyRef\ngems: !CurrencyRef";
+    for (const auto& [yaml, message] : cases) {
+        EXPECT_THAT([&] { LoadContent(std::string(yaml) + currencies); },
+                    testing::ThrowsMessage<Base::InvalidDataException>(testing::HasSubstr(message)))
+            << yaml;
+    }
+    // The rewards of tutorial steps and dialogs are changes, which may take from the player.
+    EXPECT_NO_THROW(
+        LoadContent("d: !DecorUpgradeRef {price: {coins: 0}}\nc: !ChestDropRef {currencyMin1: 0}\n"
+                    "s: !BasicsGameplayTutorialStepRef {rewards: {coins: -1}, hiddenRewards: {gems: -1}}\n"
+                    "t: !DialogRef {rewards: {coins: -1}}" +
+                    currencies));
+}
+
 TEST_F(ContentFile, ASmallFileCannotUnfoldIntoAHugeDatabase) {
     Records records;
     auto& unit = static_cast<UnitRef&>(*records.emplace_back(std::make_unique<UnitRef>()));

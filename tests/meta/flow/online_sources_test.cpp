@@ -2,6 +2,7 @@
 #include <limits>
 #include <sstream>
 
+#include "base/encoding.h"
 #include "base/file.h"
 #include "base/md5.h"
 #include "base/utf16.h"
@@ -210,6 +211,35 @@ TEST_F(OnlineSources, ADamagedCachedContentFileIsFetchedOnceMoreBeforeTheStartGi
     downloads = 0;
     EXPECT_TRUE(ErrorOf(start()));
     EXPECT_EQ(downloads, 2);
+}
+
+TEST_F(OnlineSources, ServedContentWithAPriceBelowZeroIsRefusedAsUnusable) {
+    Portable::RegisterRulesTypes();
+    const auto content = Reference::Reference::CreateFromBytes(Base::AsBytes(ContentFile()), false);
+    const Vyx::Portable::Reference::DecorUpgradeRef* upgrade = nullptr;
+    for (const auto* candidate : content->GetAll<Vyx::Portable::Reference::DecorUpgradeRef>()) {
+        if (!candidate->price.empty()) upgrade = candidate;
+    }
+    ASSERT_TRUE(upgrade);
+    auto& price = const_cast<Vyx::Portable::Reference::Amounts&>(upgrade->price);
+    const auto currency = price.begin()->first;
+    price.Set(currency, -500);
+    std::ostringstream served;
+    content->Serialize(served);
+    int downloads = 0;
+    server.Handle([&](const LoopbackRequest& request) -> LoopbackReply {
+        downloads += request.method == "GET";
+        return {.body = served.str(), .headers = {{"ETag", "\"1\""}}};
+    });
+
+    using namespace DownloadableFiles;
+    const auto files = std::make_shared<DownloadableFilesDB>(Engine::Folders::temporaryCache());
+    const OnlineReferenceFactory factory(std::make_shared<EngineWebRequestDownloadableFilesFactory>(files));
+    const std::exception_ptr error = ErrorOf(factory.Create({{"reference_binary", server.url("/content.bytes")}}));
+    EXPECT_EQ(Base::MessageOf(error),
+              Base::Format("The record '{0}' has '{1}': -500 in its field price: an amount is never below zero.",
+                           upgrade->id, currency));
+    EXPECT_EQ(downloads, 2) << "fetched once more, as any content that does not open";
 }
 
 TEST_F(OnlineSources, PackedContentThatUnpacksToFarTooMuchIsRefused) {

@@ -10,8 +10,10 @@ using namespace Qev::Jub::Meta::Protocol;
 OfflineTest::OfflineTest() : json(Qev::JSON::MakeRootCodec()) { MakeStorage(); }
 
 void OfflineTest::MakeStorage() {
-    storage = std::make_shared<OfflineSaveStorage>(
-        json, [this](std::optional<Base::DateTime> resumedAt) { told.push_back(resumedAt); });
+    storage = std::make_shared<OfflineSaveStorage>(json, [this](const SaveNotice& notice) {
+        notices.push_back(notice);
+        if (notice.isOfProgress()) told.push_back(notice.at);
+    });
 }
 
 std::shared_ptr<OfflineServerProtocol> OfflineTest::MakeProtocol() {

@@ -29,8 +29,10 @@ protected:
     std::shared_ptr<Qev::JSON::IJSON> json;
     std::shared_ptr<Qev::Jub::Meta::Protocol::OfflineSaveStorage> storage;
     std::shared_ptr<OfflineServerProtocol> protocol;
-    /// What the player was told of each save set aside: the time the game went back to, or nothing for a new game.
+    /// What the player was told of the save that goes on: the time the game went back to, or nothing for a new game.
     std::vector<std::optional<Base::DateTime>> told;
+    /// Every notice, of that save and of others, as it became due.
+    std::vector<Qev::Jub::Meta::Protocol::SaveNotice> notices;
     Vyx::Portable::Datapackets::StartSessionResponsePayload session;
 };
 

@@ -3,6 +3,7 @@
 #include "base/formula.h"
 #include "base/text.h"
 #include "content/authoring/checks/checker.h"
+#include "content/records/amounts.h"
 #include "content/records/customers/customers.h"
 
 namespace Content {
@@ -252,13 +253,6 @@ constexpr NamingFields namingFields[] = {
     {{"GameplayTutorialStepRef", "hiddenRewards"}, item},
 };
 
-/// Amounts that are neither kept in an item map nor ever meant to fall below zero: a negative price would pay the
-/// player, and a negative reward would charge them.
-constexpr Fields amountFields[] = {
-    {"ChestDropRef", "currencyMin1 currencyMax1 currencyMin2 currencyMax2"},
-    {"IapRef", "defaultPrice"},
-};
-
 /// The links that readers follow by recursion. A way back through links of one row never ends.
 const std::vector<std::vector<Fields>>& RecursiveLinks() {
     static const std::vector<std::vector<Fields>> links = {
@@ -361,24 +355,11 @@ void CheckNamedRecords(Checker& checker) {
     }
 }
 
-/// Every item map of the content is a price, a reward, a cost or a stock, and none of them is paid the other way round.
+/// No price, reward or cost is paid the other way round; the content reader refuses the same amounts.
 void CheckAmounts(Checker& checker) {
-    const Base::Type& itemMap = Base::TypeOf<Amounts>();
     for (const EntityRef* record : checker.All<EntityRef>()) {
-        for (const Base::Member* member : Base::RuntimeTypeOf(*record).Members()) {
-            if (&member->type() != &itemMap) continue;
-            const auto& amounts = *static_cast<const Amounts*>(member->Address(Value::Borrow(*record)));
-            for (const auto& [id, amount] : amounts) {
-                if (amount < 0)
-                    checker.Report(*record, member->name(), Base::Format("'{0}': {1} is below zero", id, amount));
-            }
-        }
-    }
-    for (const Fields& fields : amountFields) {
-        for (const FieldOf& field : checker.All(fields)) {
-            if (field.values().front().ToDouble() < 0)
-                checker.Report(field, Base::Format("{0} is below zero", field.values().front()));
-        }
+        for (const NegativeAmount& negative : NegativeAmountsOf(*record))
+            checker.Report(*record, negative.field, negative.amount + " is below zero");
     }
 }
 

@@ -132,9 +132,11 @@ private:
         const size_t before = input.remaining();
         _slots[index].formatter->Deserialize(*_records[index], input, *this);
         Spend((before - input.remaining()) * memoryPerFieldByte);
+        if (_check) _check(*_records[index]);
     }
 
     const SerializedData& _file;
+    const StaticCaches::RecordCheck _check = StaticCaches::recordCheck();
     size_t _memoryLeft;
     std::vector<std::string_view> _strings;
     std::vector<Slot> _slots;

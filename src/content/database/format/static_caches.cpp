@@ -13,6 +13,7 @@ struct Tables {
     Base::Map<const Base::Type*, const IClassFormatter*> byType;
     Base::Map<std::string, const Base::Type*> nameToType;
     ContentLayout layout{{}};
+    StaticCaches::RecordCheck recordCheck = nullptr;
     std::optional<int64_t> version;
     void (*initializer)() = nullptr;
     std::atomic<bool> isInitialized = false;
@@ -49,6 +50,10 @@ void StaticCaches::SetLayout(ContentLayout layout) {
 }
 
 const ContentLayout& StaticCaches::layout() { return TheTables().layout; }
+
+void StaticCaches::SetRecordCheck(RecordCheck check) { TheTables().recordCheck = check; }
+
+StaticCaches::RecordCheck StaticCaches::recordCheck() { return TheTables().recordCheck; }
 
 const std::vector<std::unique_ptr<IClassFormatter>>& StaticCaches::classFormattersByTypeId() {
     return TheTables().byTypeId;

@@ -24,6 +24,12 @@ public:
     static const Base::Map<const Base::Type*, const IClassFormatter*>& classFormattersByType();
     /// The concrete classes.
     static const Base::Map<std::string, const Base::Type*>& nameToType();
+
+    /// What a record must meet beyond its layout for the game to use it: it raises for a record that does not, and the
+    /// reader runs it on every record that it fills.
+    using RecordCheck = void (*)(const EntityRef& record);
+    static void SetRecordCheck(RecordCheck check);
+    static RecordCheck recordCheck();
 };
 
 /// The stamp of the record schema, which heads every content file.
