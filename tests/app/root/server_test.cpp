@@ -195,7 +195,7 @@ TEST_F(BootFromServer, AStartUpDownloadThatDripsEndsInTheNoConnectionDialogWithI
         Settle();
         EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "No connection");
 
-        server->Reply(path, served);
+        Serve(*server);
         app->Tap("Buttons");
         WaitUntilShown("LandingScreen");
     }
@@ -334,6 +334,27 @@ TEST_F(BootFromServer, AnOnlineSessionOpensTheShopThoughTheServerKeepsNoMissions
     EXPECT_FALSE(app->IsShown("FatalError"));
 }
 
+TEST_F(BootFromServer, EveryCommandOfTheStartWhoseRepliesAreCutEndsInTheNoConnectionDialogWithItsRetry) {
+    protocol = ServerProtocolType::Jov;
+    Launch();
+    WaitUntilShown("LandingScreen");
+    for (const std::string path : {"/auth", "/ABTestingResolve", "/startSession"}) {
+        SCOPED_TRACE(path);
+        server->Reply(path, {.fault = Testing::Fault::Reset});
+        Restart();
+        WaitUntilShown("FatalError");
+        Settle();
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "No connection");
+        EXPECT_FALSE(app->IsShown("WaitingHint"));
+        app->TakeErrors();
+        Serve(*server);
+        app->Tap("Buttons");
+        WaitUntilReloading();
+        WaitUntilShown("LandingScreen");
+        EXPECT_EQ(meta().player().id(), "baker");
+    }
+}
+
 TEST_F(BootFromServer, AnOnlineSessionReachesTheMenuAndARefusalShowsOneDialog) {
     protocol = ServerProtocolType::Jov;
     Launch();
@@ -417,6 +438,42 @@ TEST_F(BootFromServer, AHeartbeatThatFailsDuringADayIsToldOnceTheDayAndItsResult
     }
 }
 
+TEST_F(BootFromServer, AHeartbeatWhoseAttemptsTimeOutWhileTheResultIsShownLeavesTheResultAndShowsNoWait) {
+    protocol = ServerProtocolType::Jov;
+    Launch();
+    WaitUntilShown("LandingScreen");
+    StartDay();
+    WaitUntilShown("StoryDialog");
+    PlayToTheResult();
+    ASSERT_TRUE(app->IsShown("MissionFailDialog"));
+    const size_t before = server->RequestsTo("/heartBeat").size();
+    server->Reply("/heartBeat", {.status = 500, .fault = Testing::Fault::Stall});
+    const Async::Task<> heartBeat = Resolve<IServerProtocol>()->ValidateTimeAndConfigsVersion();
+    // Three attempts of ten seconds, five seconds apart, each of which the server may still answer.
+    for (int second = 0; second < 60; ++second) {
+        ASSERT_TRUE(Testing::PumpUntil([&] {
+            const size_t held = server->RequestsTo("/heartBeat").size() - before;
+            return static_cast<size_t>(Engine::WebRequest::runningCount()) <= held;
+        }));
+        app->Advance(std::chrono::seconds(1));
+    }
+    EXPECT_EQ(server->RequestsTo("/heartBeat").size(), before + 3);
+    EXPECT_FALSE(heartBeat.IsCompleted());
+    EXPECT_FALSE(app->IsShown("WaitingHint"));
+    server->Resume();
+    ASSERT_TRUE(Testing::AdvanceBetweenRequests(*app, [&] { return heartBeat.IsCompleted(); }));
+    EXPECT_TRUE(heartBeat.IsFaulted());
+    Settle();
+    EXPECT_TRUE(app->IsShown("MissionFailDialog"));
+    EXPECT_FALSE(app->IsShown("FatalError"));
+    // What the game sent of its own accord and the server let time out is no news to the player.
+    app->PressKey(Engine::Key::Escape);
+    WaitUntilShown("LandingScreen");
+    Settle();
+    EXPECT_FALSE(app->IsShown("FatalError"));
+    EXPECT_FALSE(app->IsShown("WaitingHint"));
+}
+
 TEST_F(BootFromServer, ACommandThatCannotReachTheServerDuringPlayShowsTheWaitAndIsToldAsNoConnection) {
     protocol = ServerProtocolType::Jov;
     Launch();
@@ -483,6 +540,35 @@ TEST_F(BootFromServer, ACommandStillQueuedWhenTheSessionEndsIsNoError) {
     WaitUntilShown("LandingScreen");
     Restart();
     WaitUntilShown("LandingScreen");
+}
+
+TEST_F(BootFromServer, ARestartWhileTheServerHoldsAPlayersCommandLeavesNoWaitBehind) {
+    // The player restarts before the wait shows, while it shows, or once the first attempt has timed out and the
+    // next waits for its turn; the server never answers the old session.
+    protocol = ServerProtocolType::Jov;
+    Launch();
+    WaitUntilShown("LandingScreen");
+    const std::string path = "/dailyQuestsClaimQuestReward";
+    server->Reply(path, {.fault = Testing::Fault::Stall});
+    for (const int waited : {1, 4, 12}) {
+        SCOPED_TRACE(waited);
+        Settle();
+        const size_t before = server->RequestsTo(path).size();
+        Resolve<IServerProtocol>()->QuestsClaimDailyQuestReward(0).Ignore();
+        server->WaitForRequests(server->requests().size() + 1);
+        ASSERT_EQ(server->RequestsTo(path).size(), before + 1);
+        app->Advance(std::chrono::seconds(waited));
+        EXPECT_EQ(app->IsShown("WaitingHint"), waited > 3);
+        Restart();
+        WaitUntilShown("LandingScreen");
+        for (int second = 0; second < 60; ++second) {
+            ASSERT_TRUE(Testing::PumpUntil([] { return Engine::WebRequest::runningCount() == 0; }));
+            app->Advance(std::chrono::seconds(1));
+            ASSERT_FALSE(app->IsShown("WaitingHint")) << second;
+        }
+        EXPECT_FALSE(app->IsShown("FatalError"));
+        EXPECT_EQ(server->RequestsTo(path).size(), before + 1);
+    }
 }
 
 /// The glyphs of a label reach no further than its rectangle, give or take a line.
