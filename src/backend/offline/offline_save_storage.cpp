@@ -646,6 +646,13 @@ void OfflineSaveStorage::Tell(SaveNotice notice, const GameState* state) {
 }
 
 std::string OfflineSaveStorage::GetPlayerId() {
+    // Once known, the player's files are this storage's for good: another player's save, which the player may choose
+    // for the next start, is never written over by the game still being played.
+    if (!_playerId) _playerId = ChoosePlayerId();
+    return *_playerId;
+}
+
+std::string OfflineSaveStorage::ChoosePlayerId() {
     const std::string stored = StoredPlayerId();
     if (!stored.empty() && !IsPlayerId(stored))
         Warn(Base::Format("The player id \"{0}\" is none, and is replaced", stored));

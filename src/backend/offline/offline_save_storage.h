@@ -97,8 +97,9 @@ public:
     /// Before a new game: puts the save and the previous version, whatever is left of them, under unused names beside
     /// them, so that nothing writes over them, and tells the player. Returns the new names.
     virtual std::vector<std::filesystem::path> SetAside() = 0;
-    /// Made on first use. Where none names a save, the save with the most progress goes on, by what the saves hold; a
-    /// player whose save is gone, with only its digests left, starts anew under a new id, which leaves those traces be.
+    /// Made on first use, and the same for the storage's life. Where none names a save, the save with the most progress
+    /// goes on, by what the saves hold; a player whose save is gone, with only its digests left, starts anew under a
+    /// new id, which leaves those traces be.
     virtual std::string GetPlayerId() = 0;
 };
 
@@ -138,7 +139,7 @@ public:
     std::vector<std::filesystem::path> SetAside() override;
     std::string GetPlayerId() override;
 
-    /// The next load or save is a new player's. The old file stays.
+    /// The next storage's load or save is a new player's. The old file stays.
     static void ResetPlayerId();
     /// The next start goes on with another player's save; the one played now is not told of as another's.
     void SwitchTo(const std::string& playerId);
@@ -154,9 +155,12 @@ private:
     /// Whether it did.
     bool ClearForWriting(const std::filesystem::path& file, bool mayReplace);
     void Tell(SaveNotice notice, const Qaz::Portable::GameState* state = nullptr);
+    std::string ChoosePlayerId();
 
     std::shared_ptr<JSON::IJSON> _json;
     TellPlayer _tell;
+    /// Whose files these are, from the first time that it was asked.
+    std::optional<std::string> _playerId;
     /// The text that the save held when it was read or saved last, which becomes the previous version.
     std::optional<std::string> _good;
     Source _read = Source::None;

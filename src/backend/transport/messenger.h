@@ -67,8 +67,8 @@ public:
 /// next is out, after it was refused, or after the last attempt failed: a success that comes so late is taken as the
 /// command's reply, and the command fails only once no exchange of its attempts is left running. After a refusal,
 /// or any failure of a critical command, the commands that were already queued fail unsent. A renewed token must be the
-/// session's own: one for another player, or one that names none, is refused, and the session's token is dropped. Keep
-/// it in a shared pointer.
+/// session's own: one for another player, or one that names none, is refused, and the session's token is dropped.
+/// Disposal ends every attempt and every wait for a late answer at once. Keep it in a shared pointer.
 class JovMessenger final : public IJovMessenger, public std::enable_shared_from_this<JovMessenger> {
 public:
     JovMessenger(JovConnection connection, std::optional<int> howManyTries, Timeout delayBetweenRetries,

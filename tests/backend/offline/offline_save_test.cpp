@@ -914,6 +914,21 @@ TEST_F(TwoPlayers, ASaveBesideTheNamedPlayersIsToldOfWithItsProgressUntilItChang
     EXPECT_EQ(notices.size(), 1u);
 }
 
+// The game plays on with the player's own save until the restart that the switch asks for, which a kill may forestall.
+TEST_F(TwoPlayers, ASwitchToAnotherSaveWritesNothingOverItBeforeTheNextStart) {
+    Launch();
+    const std::string olderText = File::ReadAllText(path);
+    const std::filesystem::path newerSave = path.parent_path() / ("offlineGameState_v9_" + newer);
+    const std::string newerText = File::ReadAllText(newerSave);
+    storage->SwitchTo(older);
+    protocol->PurchaseLives(1).Result();
+    EXPECT_EQ(File::ReadAllText(path), olderText);
+    EXPECT_NE(File::ReadAllText(newerSave), newerText) << "the purchase is kept in the player's own save";
+    Launch();
+    EXPECT_EQ(protocol->playerId(), older);
+    EXPECT_EQ(state->regions.GetValueOrDefault("bakery"), 9);
+}
+
 TEST_F(TwoPlayers, ANamedPlayerWhoseSaveIsGoneStartsAfreshWithAWordAndHearsOfTheOtherSave) {
     // Only the digests of the named player's save are left, once played on.
     Play(2);
