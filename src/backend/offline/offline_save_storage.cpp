@@ -128,8 +128,30 @@ void WriteDigests(const fs::path& file, std::string_view text, const std::option
 }
 
 void WriteWithDigest(const fs::path& file, std::string_view text, const std::optional<std::string>& follows = {}) {
+    const fs::path digest = DigestOf(file);
+    std::optional<std::string> before;
+    std::error_code error;
+    const bool wasThere = fs::exists(fs::symlink_status(digest, error));
+    try {
+        if (fs::is_regular_file(fs::symlink_status(digest, error))) {
+            before = Base::File::ReadAllText(digest, OfflineSaveStorage::MaxDigestBytes);
+        }
+    } catch (const Base::Exception&) {
+    }
     WriteDigests(file, text, follows);
-    SaveFile::WriteAllText(file, text);
+    try {
+        SaveFile::WriteAllText(file, text);
+    } catch (const Base::Exception&) {
+        // Else the digest names a version that was never written, and the next start would tell of a game that ended
+        // while it saved. Where that cannot be undone, the file is still a version that the digest names.
+        try {
+            if (before) SaveFile::WriteAllText(digest, *before);
+            if (!wasThere) fs::remove(digest, error);
+        } catch (const Base::Exception& failure) {
+            Warn(Base::Format("Cannot put back {0}: {1}", digest.string(), failure.message()));
+        }
+        throw;
+    }
 }
 
 /// A member of a save's text, if it has one of that type, whether or not the rest can be read.

@@ -1202,6 +1202,43 @@ TEST_F(OfflineSave, AFailedWriteFailsTheCommandAndKeepsTheOldFile) {
     EXPECT_EQ(File::ReadAllText(path), goodText);
 }
 
+TEST_F(OfflineSave, AWriteThatFailsLeavesTheDigestsAsTheyWereAndTheNextStartHasNothingToTell) {
+    struct Failure {
+        const char* name;
+        std::function<void()> failWrite;
+        /// The one file whose write failed: the other was written whole, with its digest.
+        const char* failed;
+    };
+    const Failure failures[] = {
+        // Room for a digest, not for a save.
+        {"a full disk",
+         [&] {
+             const FileSizeLimit fullDisk(200);
+             EXPECT_THROW(protocol->PurchaseLives(1).Result(), Base::IOException);
+         },
+         ".previous"},
+        {"a folder in the way of the save",
+         [&] {
+             File::CreateDirectory(Beside(".tmp"));
+             EXPECT_THROW(protocol->PurchaseLives(1).Result(), Base::IOException);
+             std::filesystem::remove(Beside(".tmp"));
+         },
+         ""},
+    };
+    for (const auto& [name, failWrite, failed] : failures) {
+        Launch();
+        const std::string digest = File::ReadAllText(Beside(failed + std::string(".digest")));
+        const std::string saved = File::ReadAllText(path);
+        failWrite();
+        EXPECT_EQ(File::ReadAllText(path), saved) << name;
+        EXPECT_EQ(File::ReadAllText(Beside(failed + std::string(".digest"))), digest) << name;
+        notices.clear();
+        Launch();
+        EXPECT_TRUE(notices.empty()) << name;
+        EXPECT_EQ(File::ReadAllText(path), saved) << name;
+    }
+}
+
 TEST_F(OfflineSave, AProcessKilledWhileItSavesLeavesTheLastOrThePreviousStateWhole) {
     Base::Random random(1);
     for (int round = 0; round < 200; ++round) {
