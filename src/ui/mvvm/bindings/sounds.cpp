@@ -15,7 +15,7 @@ void Release(const std::shared_ptr<IUISound>& sound, bool stopsFirst) {
 }
 
 /// Plays one sound, or the music, on each true of a stream. The sound is made when the binding is.
-class SoundBindingToBoolObservable final : public Base::IDisposable {
+class SoundBindingToBoolObservable final : public ToObservableBinding<bool> {
 public:
     SoundBindingToBoolObservable(std::string soundId, ITypedBinder& typedBinder, bool shouldInterruptSelf, bool isMusic,
                                  bool stopOnFalseValue, bool stopOnDispose)
@@ -28,18 +28,17 @@ public:
           _music(isMusic ? typedBinder.uiMusic() : nullptr),
           _sound(isMusic ? nullptr : Base::Deref(typedBinder.uiSoundFactory()).Create(_soundId)) {}
 
-    void Follow(const ITypedBinder::BoolStream& observable) {
-        _subscription = observable.Subscribe(
-            [this](bool plays) { _typedBinder.Guard([&] { _isMusic ? OnMusicValue(plays) : OnSoundValue(plays); }); });
-    }
-
     void Dispose() override {
-        _subscription.Dispose();
+        ToObservableBinding::Dispose();
         if (_isMusic && _stopOnDispose && _music) _music->Stop();
         Release(std::exchange(_sound, nullptr), _stopOnDispose);
     }
 
 private:
+    void OnNext(const bool& plays) override {
+        _typedBinder.Guard([&] { _isMusic ? OnMusicValue(plays) : OnSoundValue(plays); });
+    }
+
     void OnSoundValue(bool plays) const {
         if (_sound && plays) Play(*_sound, _shouldInterruptSelf);
         if (_sound && !plays && _stopOnFalseValue) _sound->Stop();
@@ -58,28 +57,23 @@ private:
     bool _stopOnDispose;
     std::shared_ptr<IUIMusic> _music;
     std::shared_ptr<IUISound> _sound;
-    Base::Disposable _subscription;
 };
 
 /// Plays the sound of each id of a stream, made the first time that the id comes and kept until disposal.
-class SoundBindingToStringObservable final : public Base::IDisposable {
+class SoundBindingToStringObservable final : public ToObservableBinding<std::string> {
 public:
     SoundBindingToStringObservable(bool shouldInterruptSelf, bool stopOnDispose, ITypedBinder& typedBinder)
         : _shouldInterruptSelf(shouldInterruptSelf), _stopOnDispose(stopOnDispose), _typedBinder(typedBinder) {}
 
-    /// Unguarded: an error goes back to the stream's source.
-    void Follow(const ITypedBinder::TextStream& observable) {
-        _subscription = observable.Subscribe([this](const std::string& soundId) { OnNext(soundId); });
-    }
-
     void Dispose() override {
-        _subscription.Dispose();
+        ToObservableBinding::Dispose();
         for (const auto& sound : _usedSounds.Values()) Release(sound, _stopOnDispose);
         _usedSounds.Clear();
     }
 
 private:
-    void OnNext(const std::string& soundId) {
+    /// Unguarded: an error goes back to the stream's source.
+    void OnNext(const std::string& soundId) override {
         if (soundId.empty()) return;
         // A factory that has no such sound gives null, which is kept too, so that it is asked only once.
         if (!_usedSounds.ContainsKey(soundId)) {
@@ -92,7 +86,6 @@ private:
     bool _stopOnDispose;
     ITypedBinder& _typedBinder;
     Base::Map<std::string, std::shared_ptr<IUISound>> _usedSounds;
-    Base::Disposable _subscription;
 };
 
 }  // namespace
@@ -101,10 +94,8 @@ void ITypedBinder::BindSoundToObservable(const std::string& soundId, const BoolS
                                          bool shouldInterruptSelf, bool isMusic, bool stopOnFalseValue,
                                          bool stopOnDispose, Bindings& container) {
     RequireId(soundId, "soundId");
-    container
-        .Add(std::make_shared<SoundBindingToBoolObservable>(soundId, *this, shouldInterruptSelf, isMusic,
-                                                            stopOnFalseValue, stopOnDispose))
-        ->Follow(observable);
+    FollowWith<SoundBindingToBoolObservable>(observable, container, soundId, *this, shouldInterruptSelf, isMusic,
+                                             stopOnFalseValue, stopOnDispose);
 }
 
 void ITypedBinder::BindSoundToObjectEnablement(const std::string& soundId, Engine::SceneObject* targetObject,
@@ -127,8 +118,7 @@ void ITypedBinder::BindSoundToObjectEnablement(const std::string& soundId, Engin
 void ITypedBinder::BindSound(const TextStream& observable, bool shouldInterruptSelf, bool stopOnDispose,
                              Bindings& container) {
     if (observable.IsNull()) throw Base::ArgumentException("observable");
-    container.Add(std::make_shared<SoundBindingToStringObservable>(shouldInterruptSelf, stopOnDispose, *this))
-        ->Follow(observable);
+    FollowWith<SoundBindingToStringObservable>(observable, container, shouldInterruptSelf, stopOnDispose, *this);
 }
 
 }  // namespace Vyx::RxMvvm
