@@ -596,11 +596,11 @@ TEST(AdvertismentIdentifier, TheDeviceIsNamedByTheAdvertisingIdOnceThePlatformGi
         return true;
     });
     const AdvertismentIdentifier untracked, tracked;
+    Engine::Device::SetAdvertisingIdentifierSource({});
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(tracked.value(), tracked.idfv());
     asked[0]("00000000-0000-0000-0000-000000000000", false);
     asked[1]("38400000-8cf0-11bd-b23e-10b96e40000d", true);
-    Engine::Device::SetAdvertisingIdentifierSource({});
     EXPECT_EQ(untracked.idfa(), "");
     EXPECT_EQ(untracked.value(), untracked.idfv());
     EXPECT_EQ(tracked.value(), "38400000-8cf0-11bd-b23e-10b96e40000d");
