@@ -196,6 +196,24 @@ TEST_F(Economy, CurrencyIsExchangedInWholeSteps) {
               "Cannot find exchange operations for item 'cookie' of given type 'ConsumableRef'");
 }
 
+TEST_F(Economy, AnExchangeOfMillionsIsChargedForEveryStepBegun) {
+    // A step is 100 coins for 5 gems. Past 16 million a float drops a count's last units, and with them a step.
+    const std::pair<int64_t, const char*> cases[] = {
+        {0, "gems=0"},
+        {16'777'217, "gems=838865"},
+        {1'677'721'601, "gems=83886085"},
+        {2'000'000'050, "gems=100000005"},
+        {int64_t{INT32_MAX} * 100, "gems=10737418235"},
+    };
+    for (const auto& [coins, price] : cases) {
+        SCOPED_TRACE(coins);
+        EXPECT_EQ(Listed(rules->exchange().GetExchangePrice({{"coins", coins}})), price);
+        EXPECT_TRUE(rules->exchange().CanExchange({{"coins", coins}}, false));
+    }
+    EXPECT_FALSE(rules->exchange().CanExchange({{"coins", int64_t{INT32_MAX} * 100 + 1}}, false))
+        << "the steps of one exchange are a 32-bit number";
+}
+
 TEST_F(Economy, NoExchangeRequestMintsCurrency) {
     EXPECT_EQ(ErrorOf([&] {
                   rules->exchange().Exchange({{"coins", -500}});

@@ -302,6 +302,20 @@ TEST_F(Progress, GameplayQuestsAddUpKeepTheBestMatchOrCountQualifyingMatches) {
     }
 }
 
+TEST_F(Progress, AQuestOfMillionsIsFinishedByItsLastUnitAndNotBefore) {
+    // Past 16 million a float has no room for the last units of a count.
+    const std::pair<int, int> cases[] = {{16'777'217, 16'777'217}, {30'000'000, 29'999'999}, {30'000'001, 30'000'001}};
+    for (const auto& [count, served] : cases) {
+        SCOPED_TRACE(count);
+        NewPlayerWithQuest(Base::Format("{{like: _daily, count: {0}}}", count));
+        Serve(served);
+        EXPECT_EQ(ProgressIn(0), served);
+        EXPECT_EQ(quests().CanClaimRewardForDailyQuest(0),
+                  served == count ? CanClaimRewardForDailyQuestCheckFlags::NoError
+                                  : CanClaimRewardForDailyQuestCheckFlags::QuestNotFinished);
+    }
+}
+
 TEST_F(Progress, MetaQuestsFollowOnlyTheEventsThatFitThem) {
     const std::pair<const char*, int> cases[] = {
         {"DecorUpgradeRef {}", 2},

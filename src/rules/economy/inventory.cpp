@@ -225,8 +225,8 @@ public:
 
     bool CanExchange(const CurrencyRef& currency, int64_t count, bool checkPrice) override {
         if (currency.exchangeStep < 1 || currency.exchangePrice.empty()) return false;
-        // A negative count would have a negative price, and a huge one the price of the largest number of steps.
-        if (count < 0 || Steps(currency, count) == INT32_MAX) return false;
+        // A negative count would have a negative price; the steps of one exchange are a 32-bit number.
+        if (count < 0 || Steps(currency, count) > INT32_MAX) return false;
         return !checkPrice || inventory().CanTake(GetExchangePrice(currency, count));
     }
 
@@ -248,8 +248,12 @@ public:
     }
 
 private:
-    static int Steps(const CurrencyRef& currency, int64_t count) {
-        return Base::CeilToInt(static_cast<float>(count) / static_cast<float>(currency.exchangeStep));
+    /// Every step begun is paid in full. Counted in whole numbers: a float has no room for the last units of a count
+    /// past 16 million, and would charge a step too few.
+    static int64_t Steps(const CurrencyRef& currency, int64_t count) {
+        if (currency.exchangeStep < 1) return 0;
+        const int64_t whole = count / currency.exchangeStep;
+        return count % currency.exchangeStep > 0 ? whole + 1 : whole;
     }
 
     IPersistentRules& persistent() const { return _playRules.persistent(); }

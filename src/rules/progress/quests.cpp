@@ -161,9 +161,9 @@ private:
     }
 
     void StoreProgress(QuestSlotState& slot, int64_t progress) const {
-        // Single precision, to agree with the backend.
-        const auto target = static_cast<float>(QuestOf(slot).count);
-        slot.questProgress = Base::ToInt64(Base::Clamp(static_cast<float>(progress), 0.f, target));
+        // In whole numbers: a float has no room for the last units past 16 million, where it would keep a quest of
+        // 16777217 from ever being finished, and finish one of 30 million a unit early. Below that both agree.
+        slot.questProgress = Base::Clamp(progress, int64_t{0}, QuestOf(slot).count);
     }
 
     int64_t SecondsToReset() const {
