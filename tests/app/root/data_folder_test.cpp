@@ -151,7 +151,7 @@ TEST_F(DataFolder, ASaveCopiedWhereThePlayerNamedLeftNoSaveIsPlayedWithAWord) {
     const fs::path own = save.parent_path() / ("offlineGameState_v9_" + CopyBesideANewPlayer());
     for (const char* suffix : {"", ".digest", ".previous", ".previous.digest"}) fs::remove(own.string() + suffix);
     Open();
-    EXPECT_EQ(WaitForDialogTitle(), "A saved game found");
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_TAKEN_UP_SAVE_HEADER"));
     EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"), testing::HasSubstr("(days won: 2)"));
     Shot("save_taken_up");
     EXPECT_EQ(wins(), 2);
@@ -168,7 +168,7 @@ TEST_F(DataFolder, AnotherPlayersSaveThatCannotBeReadIsToldOfByNameAndLeftAsItIs
     const std::string half = File::ReadAllText(save).substr(0, 200);
     File::WriteAllText(save, half);
     Open();
-    EXPECT_EQ(WaitForDialogTitle(), "Another saved game");
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_OTHER_SAVE_HEADER"));
     EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"),
                 testing::AllOf(testing::HasSubstr("cannot read"), testing::HasSubstr(save.filename().string())));
     Shot("save_other_unreadable");
