@@ -6,12 +6,14 @@
 #include "foundation/preferences/local_client_prefs.h"
 #include "meta/flow/road.h"
 #include "rules/play_rules.h"
+#include "support/driver/shipped_text.h"
 
 #include <csignal>
 
 namespace Qev::Qaz::Meta {
 namespace {
 
+using Testing::ShippedText;
 using namespace std::chrono_literals;
 using Jub::Meta::Protocol::OfflineSaveStorage;
 using Testing::AppDriver;
@@ -160,8 +162,7 @@ TEST_F(Moments, AStoryCutShortIsToldAgainAtTheNextStartAndPaysOnceWhenRead) {
         const int64_t gems = Saved("gems");
         app->WaitFor("StoryDialog");
         Settle();
-        EXPECT_EQ(app->TextOf("StoryDialog/Stage/Frame/Line"),
-                  "By royal decree, Tillhouse is the finest shop in three lands.");
+        EXPECT_EQ(app->TextOf("StoryDialog/Stage/Frame/Line"), ShippedText("LID_STORY_FINALE_1"));
         End(ending);
 
         Open();
@@ -202,7 +203,7 @@ TEST_F(Moments, ANewShopsFanfareCutShortComesAgainAtTheNextVisitHome) {
 
         Open();
         app->WaitFor("NewRegionUnlocked");
-        EXPECT_EQ(app->TextOf("NewRegionUnlocked/Frame/Body/Region"), "Saltlantern Harbour");
+        EXPECT_EQ(app->TextOf("NewRegionUnlocked/Frame/Body/Region"), ShippedText("LID_REGION_HARBOUR"));
         app->Advance(3s);
         Shot("moment-fanfare-again");
         app->Tap("NewRegionUnlocked/Skip");
@@ -236,7 +237,7 @@ TEST_F(Moments, ANewShopWonJustBeforeTheGameClosedIsIntroducedAtTheNextVisitHome
             return app->IsShown("NewRegionUnlocked");
         },
         20s));
-    EXPECT_EQ(app->TextOf("NewRegionUnlocked/Frame/Body/Region"), "Saltlantern Harbour");
+    EXPECT_EQ(app->TextOf("NewRegionUnlocked/Frame/Body/Region"), ShippedText("LID_REGION_HARBOUR"));
     app->Advance(3s);
     Shot("moment-new-shop-at-home");
 }
@@ -426,12 +427,12 @@ TEST_F(Moments, AnUnfinishedDaysNoticeCutShortIsToldAgain) {
         Resolve<LocalClientPersistentSettings>()->SetUnfinishedDay("bakery_01");
         Open();
         app->WaitFor("GenericDialog");
-        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), "An unfinished day");
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), ShippedText("LID_DAY_UNFINISHED_HEADER"));
         End(ending);
 
         Open();
         app->WaitFor("GenericDialog");
-        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), "An unfinished day");
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), ShippedText("LID_DAY_UNFINISHED_HEADER"));
         app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonText");
         Settle();
         Open();
