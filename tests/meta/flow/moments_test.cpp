@@ -6,12 +6,14 @@
 #include "foundation/preferences/local_client_prefs.h"
 #include "meta/flow/road.h"
 #include "rules/play_rules.h"
+#include "support/driver/shipped_text.h"
 
 #include <csignal>
 
 namespace Qev::Qaz::Meta {
 namespace {
 
+using Testing::ShippedText;
 using namespace std::chrono_literals;
 using Jub::Meta::Protocol::OfflineSaveStorage;
 using Testing::AppDriver;
@@ -98,6 +100,54 @@ protected:
         Resolve<LocalClientPersistentSettings>()->SetWelcomedBackAt(left);
     }
 
+    /// Plays the next day from home, past its lessons, and wins it. The win's dialog follows.
+    void WinTheNextDay() {
+        ClearDialogs();
+        app->Tap("HomeTab");
+        app->WaitFor("MissionInfo");
+        Settle();
+        app->Tap("StartPlace/Start");
+        AwaitBoard();
+        while (app->AdvanceUntil([] { return AppDriver::IsShown("TapHint"); }, 3s)) {
+            app->Tap("TapHint");
+            Settle();
+        }
+        match()->Resolve<Game::Simulation::IGameplayCheats>()->WinRace();
+    }
+
+    struct Watched {
+        /// In the order in which they first showed.
+        std::vector<std::string> seen;
+        /// The most dialogs open at once.
+        int most = 0;
+    };
+
+    /// Runs frames until each of the dialogs has shown, the player reading each for a second and closing it, and notes
+    /// in which order they came.
+    Watched WatchOneAtATime(const std::vector<const char*>& dialogs, int frames = 1200) {
+        const auto root = rootScope().Resolve<UI::IRootViewModel>();
+        Watched watched;
+        for (int frame = 0; frame < frames && watched.seen.size() < dialogs.size(); ++frame) {
+            app->Frames();
+            watched.most = std::max(watched.most, OpenDialogs(root));
+            for (const char* dialog : dialogs) {
+                if (app->IsShown(dialog) && (watched.seen.empty() || watched.seen.back() != dialog)) {
+                    watched.seen.push_back(dialog);
+                }
+            }
+            if (frame % 60 != 59) continue;
+            Shot(Base::Format("moment-start-{0}", watched.seen.size()));
+            for (const char* close :
+                 {"GenericDialog/Frame/Body/Buttons/GenericDialogButtonText", "AfkRewardsDialog/Frame/Close",
+                  "NewRegionUnlocked/Continue", "NewRegionUnlocked/Skip", "StoryDialog"}) {
+                if (!app->IsShown(close)) continue;
+                app->Tap(close);
+                break;
+            }
+        }
+        return watched;
+    }
+
     static int OpenDialogs(const std::shared_ptr<UI::IRootViewModel>& root) {
         return root->foregroundDialogs()->Count() + root->backgroundDialogs()->Count();
     }
@@ -112,8 +162,7 @@ TEST_F(Moments, AStoryCutShortIsToldAgainAtTheNextStartAndPaysOnceWhenRead) {
         const int64_t gems = Saved("gems");
         app->WaitFor("StoryDialog");
         Settle();
-        EXPECT_EQ(app->TextOf("StoryDialog/Stage/Frame/Line"),
-                  "By royal decree, Tillhouse is the finest shop in three lands.");
+        EXPECT_EQ(app->TextOf("StoryDialog/Stage/Frame/Line"), ShippedText("LID_STORY_FINALE_1"));
         End(ending);
 
         Open();
@@ -154,7 +203,7 @@ TEST_F(Moments, ANewShopsFanfareCutShortComesAgainAtTheNextVisitHome) {
 
         Open();
         app->WaitFor("NewRegionUnlocked");
-        EXPECT_EQ(app->TextOf("NewRegionUnlocked/Frame/Body/Region"), "Saltlantern Harbour");
+        EXPECT_EQ(app->TextOf("NewRegionUnlocked/Frame/Body/Region"), ShippedText("LID_REGION_HARBOUR"));
         app->Advance(3s);
         Shot("moment-fanfare-again");
         app->Tap("NewRegionUnlocked/Skip");
@@ -175,17 +224,7 @@ TEST_F(Moments, ANewShopsFanfareCutShortComesAgainAtTheNextVisitHome) {
 // pending: the next start shows it at home, before the first day there.
 TEST_F(Moments, ANewShopWonJustBeforeTheGameClosedIsIntroducedAtTheNextVisitHome) {
     OpenMenuWith({{"bakery", 11}}, {});
-    ClearDialogs();
-    app->Tap("HomeTab");
-    app->WaitFor("MissionInfo");
-    Settle();
-    app->Tap("StartPlace/Start");
-    AwaitBoard();
-    while (app->AdvanceUntil([] { return AppDriver::IsShown("TapHint"); }, 3s)) {
-        app->Tap("TapHint");
-        Settle();
-    }
-    match()->Resolve<Game::Simulation::IGameplayCheats>()->WinRace();
+    WinTheNextDay();
     app->WaitFor("MissionWinDialog/Frame/Body/Continue", 60s);
     ASSERT_TRUE(meta().missions().IsUnlocked(meta().reference().Get<MissionRegionRef>("harbour")));
     End(Ending::CloseButton);
@@ -198,7 +237,7 @@ TEST_F(Moments, ANewShopWonJustBeforeTheGameClosedIsIntroducedAtTheNextVisitHome
             return app->IsShown("NewRegionUnlocked");
         },
         20s));
-    EXPECT_EQ(app->TextOf("NewRegionUnlocked/Frame/Body/Region"), "Saltlantern Harbour");
+    EXPECT_EQ(app->TextOf("NewRegionUnlocked/Frame/Body/Region"), ShippedText("LID_REGION_HARBOUR"));
     app->Advance(3s);
     Shot("moment-new-shop-at-home");
 }
@@ -311,6 +350,76 @@ TEST_P(MomentsAtOneEnding, TheTakingsLessonsFarewellCutShortComesAgainAndTheTaki
     EXPECT_FALSE(app->IsShown("OpenMap") || app->IsShown("TakingsReturn")) << "the lesson is over";
 }
 
+// The win's card of the day's reward tells of what the rules have paid and saved already: the program's end while it
+// shows takes nothing away. The day counts once, its coins are paid once, and the customer that it brought stays marked
+// new, on her tab and her card, until the player has looked.
+TEST_P(MomentsAtOneEnding, ADaysRewardCutShortIsKeptPaidOnceAndStaysMarkedNew) {
+    OpenMenuWith({{"bakery", 2}}, {});
+    const Base::DateTime start = Base::UtcNow();
+    WinTheNextDay();
+    app->WaitFor("MissionWinDialog/Frame/Body/Summary/Tally/DayReward", 60s);
+    Settle();
+    const int64_t coins = Saved("coins");
+    const auto wins = [this] {
+        return meta().missions().GetWinsCountInRegion(meta().reference().Get<MissionRegionRef>("bakery"));
+    };
+    ASSERT_EQ(wins(), 3);
+    End(GetParam());
+
+    OpenAt(start + Base::TimeSpan::FromMinutes(10));
+    Settle();
+    app->Advance(2s);
+    EXPECT_FALSE(app->IsShown("MissionWinDialog") || app->IsShown("GenericDialog")) << "the day ended";
+    EXPECT_EQ(wins(), 3);
+    EXPECT_EQ(Saved("coins"), coins) << "the day's coins are paid once";
+    const auto& grandpa = meta().reference().Get<CustomerRef>("grandpa");
+    EXPECT_TRUE(meta().badges().customers().GetBadgeCounter(grandpa).hasValue()) << "the new customer is marked new";
+    app->Tap("CustomersTab");
+    Settle();
+    Shot("moment-day-reward-kept");
+}
+
+// The decor lesson's last words follow the purchase that it asked for: one that the program's end took away does not
+// ask for the purchase again, and the player pays for the lesson's decor once.
+TEST_P(MomentsAtOneEnding, TheDecorLessonCutShortAfterItsPurchaseIsOverAndAsksForNoOther) {
+    const auto& step = [this]() -> const TutorialMetaStepRef& {
+        return Base::Deref(meta().tutorial().configRef().upgradeDecorStep);
+    };
+    const auto clockLevel = [this] {
+        return meta().decor().GetCurrentLevel(meta().reference().Get<DecorRef>("decor_clock"));
+    };
+    OpenMenuWith({{"bakery", 6}}, {});
+    {
+        OfflineSaveStorage storage(Resolve<JSON::IJSON>());
+        const auto state = storage.Load();
+        std::erase(state->tutorial.finishedTutorials, step().id);
+        // Enough for the clock's next level too.
+        state->persistent.Set("coins", {2000, Base::UtcNow()});
+        storage.Save(*state);
+    }
+    const Base::DateTime start = Base::UtcNow();
+    Open();
+    for (const char* prompt : {"OpenDecor", "UpgradeDecor"}) {
+        app->WaitFor(prompt);
+        Settle();
+        app->Tap("Highlight");
+    }
+    app->WaitFor("LeaveDecor");
+    Settle();
+    ASSERT_EQ(clockLevel(), 1);
+    const int64_t coins = Saved("coins");
+    End(GetParam());
+
+    OpenAt(start + Base::TimeSpan::FromMinutes(1));
+    Settle();
+    app->Advance(2s);
+    Shot("moment-decor-lesson-after");
+    EXPECT_FALSE(app->IsShown("OpenDecor") || app->IsShown("UpgradeDecor")) << "the lesson asks for another purchase";
+    EXPECT_TRUE(meta().tutorial().HasFinishedMetaStep(step()));
+    EXPECT_EQ(clockLevel(), 1);
+    EXPECT_EQ(Saved("coins"), coins);
+}
+
 TEST_F(Moments, AnUnfinishedDaysNoticeCutShortIsToldAgain) {
     for (const Ending ending : Endings) {
         SCOPED_TRACE(NameOf(ending));
@@ -318,12 +427,12 @@ TEST_F(Moments, AnUnfinishedDaysNoticeCutShortIsToldAgain) {
         Resolve<LocalClientPersistentSettings>()->SetUnfinishedDay("bakery_01");
         Open();
         app->WaitFor("GenericDialog");
-        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), "An unfinished day");
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), ShippedText("LID_DAY_UNFINISHED_HEADER"));
         End(ending);
 
         Open();
         app->WaitFor("GenericDialog");
-        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), "An unfinished day");
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), ShippedText("LID_DAY_UNFINISHED_HEADER"));
         app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonText");
         Settle();
         Open();
@@ -359,26 +468,41 @@ TEST_F(Moments, TheStartsDialogsComeOneAtATime) {
     StayAway(Base::TimeSpan::FromHours(5));
     Resolve<LocalClientPersistentSettings>()->SetUnfinishedDay("bazaar_12");
     Open();
-    const auto root = rootScope().Resolve<UI::IRootViewModel>();
-    std::vector<std::string> seen;
-    const auto note = [&](const char* dialog) {
-        if (app->IsShown(dialog) && (seen.empty() || seen.back() != dialog)) seen.push_back(dialog);
-    };
-    int most = 0;
-    for (int frame = 0; frame < 1200 && seen.size() < 3; ++frame) {
-        app->Frames();
-        most = std::max(most, OpenDialogs(root));
-        for (const char* dialog : {"GenericDialog", "AfkRewardsDialog", "StoryDialog"}) note(dialog);
-        if (frame % 60 != 59) continue;
-        Shot(Base::Format("moment-start-{0}", seen.size()));
-        // The player reads each for a second, and closes it.
-        if (app->IsShown("GenericDialog")) app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonText");
-        if (app->IsShown("AfkRewardsDialog")) app->Tap("AfkRewardsDialog/Frame/Close");
-    }
-    EXPECT_EQ(most, 1);
-    EXPECT_THAT(seen, testing::ElementsAre("GenericDialog", "AfkRewardsDialog", "StoryDialog"));
+    const Watched watched = WatchOneAtATime({"GenericDialog", "AfkRewardsDialog", "StoryDialog"});
+    EXPECT_EQ(watched.most, 1);
+    EXPECT_THAT(watched.seen, testing::ElementsAre("GenericDialog", "AfkRewardsDialog", "StoryDialog"));
     ReadStory();
-    EXPECT_EQ(OpenDialogs(root), 0);
+    EXPECT_EQ(OpenDialogs(rootScope().Resolve<UI::IRootViewModel>()), 0);
+}
+
+/// What falls due at one start with a new shop's fanfare, and the order in which they come.
+struct StartWithANewShop {
+    const char* name;
+    std::vector<std::string> untold;
+    bool hasUnfinishedDay;
+    std::vector<const char*> order;
+};
+
+class MomentsWithANewShop : public Moments, public testing::WithParamInterface<StartWithANewShop> {};
+
+const StartWithANewShop StartsWithANewShop[] = {
+    {"AWelcome", {}, false, {"AfkRewardsDialog", "NewRegionUnlocked"}},
+    {"AnUnfinishedDay", {}, true, {"GenericDialog", "AfkRewardsDialog", "NewRegionUnlocked"}},
+    {"AStory", {"story_ferry"}, true, {"GenericDialog", "AfkRewardsDialog", "StoryDialog", "NewRegionUnlocked"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Starts, MomentsWithANewShop, testing::ValuesIn(StartsWithANewShop),
+                         [](const testing::TestParamInfo<StartWithANewShop>& info) { return info.param.name; });
+
+// A new shop that falls due with the news of the start waits for them all, and for its story, and then comes alone.
+TEST_P(MomentsWithANewShop, TheFanfareWaitsForTheStartsNewsAndItsStory) {
+    OpenMenuWith({{"bakery", 12}, {"harbour", 0}}, GetParam().untold);
+    StayAway(Base::TimeSpan::FromHours(5));
+    if (GetParam().hasUnfinishedDay) Resolve<LocalClientPersistentSettings>()->SetUnfinishedDay("bakery_12");
+    Open();
+    const Watched watched = WatchOneAtATime(GetParam().order, 2400);
+    EXPECT_EQ(watched.most, 1);
+    EXPECT_THAT(watched.seen, testing::ElementsAreArray(GetParam().order));
 }
 
 }  // namespace
