@@ -407,7 +407,7 @@ TEST_F(BootFromServer, AHeartbeatThatFailsDuringADayIsToldOnceTheDayAndItsResult
         {{403}, "Oh, server!"},
         {{500}, "Oh, server!"},
         {{.fault = Testing::Fault::Reset}, "No connection"},
-        {{200, "", {{"token", "e30.eyJjaWQiOiJtYWxsb3J5In0.c2lnbg"}}}, "A garbled answer"},
+        {{200, "", {{"token", "e30.eyJjaWQiOiJtYWxsb3J5In0.c2lnbg"}}}, "Signed out"},
     };
     for (const auto& [reply, ribbon] : failures) {
         SCOPED_TRACE(reply.status);
