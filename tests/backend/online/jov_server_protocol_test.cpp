@@ -392,6 +392,13 @@ TEST_F(OnlineProtocol, EachCommandCarriesItsOwnPacket) {
         {[&] { return online.CheckOneTimeOffer(); }, "/checkOneTimeOffer", "{" + stamp},
         {[&] { return online.BuyOffer(Named<OfferRef>("bundle")); }, "/buyOneTimeOffer",
          "{\"offerRefId\":\"bundle\"," + stamp},
+        {[&] {
+             IapNotification purchase;
+             purchase.productId = "gems.small";
+             purchase.transactionId = "t-1";
+             return online.ConsumeInAppNotification(purchase);
+         },
+         "/consumeIdNotification", "{\"transactionId\":\"t-1\",\"productId\":\"gems.small\"," + stamp},
         {[&] { return online.QuestsResetCompletedDailyQuests(); }, "/dailyQuestsResetCompletedQuests", "{" + stamp},
         {[&] { return online.QuestsReplaceDailyQuest(1); }, "/dailyQuestsReplaceQuest", "{\"questSlot\":1," + stamp},
         {[&] { return online.QuestsClaimDailyQuestReward(2); }, "/dailyQuestsClaimQuestReward",
