@@ -58,8 +58,6 @@ Base::TimeSpan ClientLimitFor(Timeout timeout) { return timeout > ClientTimeLimi
 /// What a time-out does to the exchange. One that is left running can still give its answer, read as text.
 enum class OnTimeout { Abort, LeaveRunning };
 
-HttpResponse ReadTextAnswer(const Engine::WebRequest& request, std::string_view separator);
-
 /// Once the caller has given up on the command, nobody waits for the answer and the exchange ends.
 Async::Task<HttpResponse> LateAnswer(RequestPtr request, std::string separator, Async::CancellationToken abandoned) {
     const Base::Disposable abort = abandoned.Register([request] { request->Abort(); });
@@ -97,7 +95,19 @@ Async::Task<RequestPtr> Exchange(Engine::WebRequestOptions options, Async::Cance
     co_return request;
 }
 
-/// The values of a repeated header are joined by `separator`.
+void GiveTextBody(HttpRequest& request) {
+    if (!request.body) return;
+    request.body = AsValidText(*request.body);
+    if (const std::string* length = request.headers.Find("Content-Length")) Base::Parse<int64_t>(*length);
+    request.headers.TryAdd("Content-Type", "text/plain; charset=utf-8");
+    const std::vector<std::string> type = Base::Split(Base::Split(request.headers.At("Content-Type"), ";").at(0), "/");
+    if (type.size() != 2 || !Engine::IsHttpToken(Base::Trim(type[0])) || !Engine::IsHttpToken(Base::Trim(type[1]))) {
+        throw Base::FormatException("The Content-Type header is no media type");
+    }
+}
+
+}  // namespace
+
 HttpResponse ReadAnswer(const Engine::WebRequest& request, std::string_view separator) {
     if (request.isNetworkError()) std::rethrow_exception(request.failure());
     HttpResponse response{request.responseCode(), {}, request.body()};
@@ -115,17 +125,6 @@ HttpResponse ReadTextAnswer(const Engine::WebRequest& request, std::string_view 
     return response;
 }
 
-void GiveTextBody(HttpRequest& request) {
-    if (!request.body) return;
-    request.body = AsValidText(*request.body);
-    if (const std::string* length = request.headers.Find("Content-Length")) Base::Parse<int64_t>(*length);
-    request.headers.TryAdd("Content-Type", "text/plain; charset=utf-8");
-    const std::vector<std::string> type = Base::Split(Base::Split(request.headers.At("Content-Type"), ";").at(0), "/");
-    if (type.size() != 2 || !Engine::IsHttpToken(Base::Trim(type[0])) || !Engine::IsHttpToken(Base::Trim(type[1]))) {
-        throw Base::FormatException("The Content-Type header is no media type");
-    }
-}
-
 void CheckForRuntimeAgent(const HttpRequest& request) {
     for (const auto& [name, value] : request.headers) {
         const auto isIt = [&name = name](std::string_view reserved) { return Base::EqualsIgnoreCase(name, reserved); };
@@ -135,8 +134,6 @@ void CheckForRuntimeAgent(const HttpRequest& request) {
         }
     }
 }
-
-}  // namespace
 
 std::string HttpRequest::ToString() const {
     const auto address = Engine::Url::TryParse(url);
@@ -180,14 +177,18 @@ Async::Task<HttpResponse> CallbackHttpAgent::Send(HttpRequest request, Async::Ca
     const RequestPtr done = co_await Exchange(OptionsFor(request, timeout.value_or(ClientTimeLimit), timeout),
                                               cancellation, timeout, OnTimeout::Abort);
     const HttpResponse response = ReadAnswer(*done, ",");
+    CheckSingleValuedHeaders(*done, response);
+    co_return response;
+}
+
+void CheckSingleValuedHeaders(const Engine::WebRequest& request, const HttpResponse& answer) {
     Base::Set<std::string> seen;
-    for (const auto& [name, value] : done->responseHeaders()) {
+    for (const auto& [name, value] : request.responseHeaders()) {
         if (Base::IsBlank(value)) throw Base::NotSupportedException("The header " + name + " has no value");
         if (seen.Add(name)) continue;
-        const std::string values = Base::EqualsIgnoreCase(name, TokenHeader) ? "***" : response.headers.At(name);
+        const std::string values = Base::EqualsIgnoreCase(name, TokenHeader) ? "***" : answer.headers.At(name);
         throw Base::NotSupportedException("The header " + name + " has several values: " + values);
     }
-    co_return response;
 }
 
 Async::Task<HttpResponse> EngineWebRequestHttpAgent::Send(HttpRequest request, Async::CancellationToken cancellation,

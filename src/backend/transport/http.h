@@ -7,6 +7,10 @@
 #include "base/async/task.h"
 #include "base/collections.h"
 
+namespace Engine {
+class WebRequest;
+}
+
 namespace Qev::NewTransport {
 
 /// Names are compared exactly, and keep the letter case in which they arrived.
@@ -100,6 +104,17 @@ public:
     bool isHttpError;
     int64_t statusCode;
 };
+
+/// The answer of a request that is done; throws the request's failure when it has none. The values of a repeated
+/// header are joined by `separator`. The text form reads the body as UTF-8 text, a byte-order mark honoured.
+HttpResponse ReadAnswer(const Engine::WebRequest& request, std::string_view separator);
+HttpResponse ReadTextAnswer(const Engine::WebRequest& request, std::string_view separator);
+/// Throws `NotSupportedException` for an answer header that has no value or comes twice, naming it and, for a repeat,
+/// its values as `answer` joined them.
+void CheckSingleValuedHeaders(const Engine::WebRequest& request, const HttpResponse& answer);
+/// Throws `NotSupportedException` for a header that a connection of its own keeps to itself, and `FormatException`
+/// for a "Content-Length" that is no 32-bit integer.
+void CheckForRuntimeAgent(const HttpRequest& request);
 
 /// Throws `NotSupportedException` for a request that the callback agent cannot send: one that is no POST, or whose
 /// body comes with a "Content-Length" of the caller's.

@@ -118,6 +118,11 @@ bool IsConnected(const ifaddrs& link) {
     return link.ifa_addr->sa_family == AF_INET || link.ifa_addr->sa_family == AF_INET6;
 }
 
+std::function<bool(Device::AdvertisingIdAnswer)>& AdvertisingIdentifierSource() {
+    static std::function<bool(Device::AdvertisingIdAnswer)> source;
+    return source;
+}
+
 }  // namespace
 
 std::string Device::model() { return OrUnknown(FirstLineOf("/sys/devices/virtual/dmi/id/product_name")); }
@@ -186,6 +191,15 @@ NetworkReachability Device::internetReachability() {
     }
     freeifaddrs(links);
     return best;
+}
+
+bool Device::RequestAdvertisingIdentifier(AdvertisingIdAnswer answer) {
+    const auto& source = AdvertisingIdentifierSource();
+    return source && source(std::move(answer));
+}
+
+void Device::SetAdvertisingIdentifierSource(std::function<bool(AdvertisingIdAnswer)> source) {
+    AdvertisingIdentifierSource() = std::move(source);
 }
 
 std::string Device::localeName() {

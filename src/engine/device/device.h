@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,13 @@ public:
     static float batteryLevel();
     static BatteryStatus batteryStatus();
     static NetworkReachability internetReachability();
+
+    using AdvertisingIdAnswer = std::function<void(const std::string& advertisingId, bool isTrackingEnabled)>;
+    /// Asks for the id that advertisers know the device by; the answer may come in a later frame, on the main
+    /// thread. False when the platform has no such id, and then nothing answers, as on a desktop.
+    static bool RequestAdvertisingIdentifier(AdvertisingIdAnswer answer);
+    /// Puts a stand-in in the platform's place; an empty function brings the platform back.
+    static void SetAdvertisingIdentifierSource(std::function<bool(AdvertisingIdAnswer)> source);
 
     /// The user's locale without its encoding, such as "pt_BR"; empty when none is set.
     static std::string localeName();

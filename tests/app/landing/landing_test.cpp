@@ -5,6 +5,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "foundation/json/json.h"
+#include "meta/screens/settings/info_pages.h"
 #include "meta/tutorials/tutorial_model.h"
 #include "rules/play_rules.h"
 #include "support/game/game_fixture.h"
@@ -284,6 +285,39 @@ TEST_F(Landing, APageOpenedFromTheSettingsHidesThemUntilItCloses) {
         Settle();
         EXPECT_FALSE(app->IsShown(page));
         EXPECT_EQ(app->OpacityOf("SettingsMenu/Frame/Close"), 1) << page;
+    }
+}
+
+// The about dialog's corners, tapped in their order, open the diagnostics of the game that runs: its player, its
+// content and the test groups that it is in. The report is read in a window of either shape.
+TEST_F(Landing, TheAboutDialogsCornersOpenTheDiagnosticsOfTheRunningGame) {
+    app->Tap("TopPanel/Settings");
+    Settle();
+    app->Tap("Pages/About");
+    Settle();
+    constexpr std::array corners{"LeftUp", "LeftDown", "RightUp", "RightDown"};
+    for (const auto corner : AboutPopupViewModel::SecretCombination) app->Tap(corners[static_cast<size_t>(corner)]);
+    Settle();
+    ASSERT_TRUE(app->IsShown("SecretPage"));
+    const std::string text = app->TextOf("SecretPage/Frame/Body/Scroll/Content/Text");
+    EXPECT_THAT(text, testing::HasSubstr(Base::Format("<b>REFERENCE ID:</b> {0}\n<b>PLAYER ID:</b> {1}\n\n",
+                                                      Resolve<IReference>()->id(), meta().player().id())));
+    EXPECT_THAT(text,
+                testing::EndsWith("\n\n<b>AB TESTING</b>\n  <b>replays_cdn:</b> \n  <b>referenceId:</b> internal\n"));
+    for (const auto& [width, height] : {std::pair{1366, 768}, std::pair{800, 1280}}) {
+        app->Resize(width, height);
+        Settle();
+        Shot(Base::Format("diagnostics-{0}x{1}", width, height));
+        // The wheel brings the test groups at the end of the report into view.
+        const auto bottomOf = [&](const char* path) {
+            return Testing::AppDriver::ScreenRectOf(app->Find(path)).yMin();
+        };
+        EXPECT_LT(bottomOf("SecretPage/Frame/Body/Scroll/Content/Text"), bottomOf("SecretPage/Frame/Body/Scroll"));
+        app->Scroll("SecretPage/Frame/Body/Scroll", -100);
+        Settle();
+        Shot(Base::Format("diagnostics-end-{0}x{1}", width, height));
+        EXPECT_GE(bottomOf("SecretPage/Frame/Body/Scroll/Content/Text"), bottomOf("SecretPage/Frame/Body/Scroll") - 1);
+        app->Scroll("SecretPage/Frame/Body/Scroll", 100);
     }
 }
 

@@ -335,9 +335,9 @@ TEST_F(OnlineProtocol, HttpOperationsDifferInWhatTheyCallAnError) {
     const HttpRequestRecord request{server.url("/gone"), "POST", {}, "{}"};
     std::vector<bool> hasError;
     const auto send = [&](IHttpAgent&& agent) {
-        const HttpResponseRecord answer = Await(agent.SendHttpRequest(request, 10).task);
-        EXPECT_EQ(answer.statusCode, 404);
-        hasError.push_back(answer.error != nullptr);
+        const auto answer = Await(agent.SendHttpRequest(request, 10)->task());
+        EXPECT_EQ(answer->statusCode(), 404);
+        hasError.push_back(answer->error() != nullptr);
     };
     send(CallbackHttpAgent());
     send(RuntimeWebRequestHttpAgent());

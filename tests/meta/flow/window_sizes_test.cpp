@@ -462,6 +462,30 @@ TEST_F(WindowSizes, EveryPageFitsAndReadsInEveryWindow) {
                 << page << " at " << window.first << "x" << window.second;
         }
     }
+    // Where the day's quests take no more than two rows, as on a 16:9 screen, each stands whole on the page, buttons
+    // and all: none is cut by the list's edge.
+    app->Tap("QuestsTab");
+    Settle();
+    for (const auto& window : Windows) {
+        app->Resize(window.first, window.second);
+        Settle();
+        // As the player finds the page on opening it: at its top.
+        app->Scroll(app->Find("Quests/Content/Body/Cards"), 20);
+        Settle();
+        const Rect shown = AppDriver::ScreenRectOf(app->Find("Quests/Content/Body/Cards"));
+        std::set<float> rows;
+        for (const Engine::SceneObject* card : ChildrenOf("Quests/Content/Body/Cards/Content/Daily")) {
+            rows.insert(std::round(AppDriver::ScreenRectOf(*card).yMin()));
+        }
+        if (rows.size() > 2) continue;
+        for (const Engine::SceneObject* card : ChildrenOf("Quests/Content/Body/Cards/Content/Daily")) {
+            const Rect drawn = AppDriver::ScreenRectOf(*card);
+            EXPECT_TRUE(drawn.yMin() >= shown.yMin() - .5f && drawn.yMax() <= shown.yMax() + .5f)
+                << "a quest's card is cut at " << window.first << "x" << window.second << ": it runs from "
+                << drawn.yMin() << " to " << drawn.yMax() << " in a list from " << shown.yMin() << " to "
+                << shown.yMax();
+        }
+    }
     // A shop's days, its decor and its takings stand side by side on its card, however narrow the grid makes it.
     app->Tap("RegionsTab");
     Settle();

@@ -2,7 +2,7 @@
 
 #include "base/reflection/describe.h"
 #include "base/rx/rx.h"
-#include "content/records/records_fwd.h"
+#include "content/records/behaviour_tree/nodes.h"
 #include "rules/behaviour_tree/behaviour_tree_model.h"
 #include "support/content/content.h"
 #include "support/loop/virtual_loop.h"
@@ -233,6 +233,93 @@ TEST_F(Tree, BadRecordsFailTheBuildWithTheirReason) {
     for (const auto& [nodes, reason] : cases) {
         EXPECT_THAT([&] { Load(nodes); }, ThrowsMessage<Base::Exception>(HasSubstr(reason))) << nodes;
     }
+}
+
+TEST_F(Tree, EachFactoryMakesTheNodeOfItsOwnRecordsAndNoOther) {
+    Load("");
+    const auto records = Testing::LoadContent(R"(
+always: !BehaviourTreeAlwaysSuccessNodeRef {treeId: Meta, order: 1}
+invert: !BehaviourTreeInverterNodeRef {treeId: Meta, order: 2}
+both: !BehaviourTreeParallelNodeRef {treeId: Meta, order: 3, successedChildrenCount: 2, failedChildrenCount: 1}
+again: !BehaviourTreeResetNodeRef {treeId: Meta, order: 4, resetNodeRef: always}
+either: !BehaviourTreeSelectorNodeRef {treeId: Meta, order: 5}
+steps: !BehaviourTreeSequenceNodeRef {treeId: Meta, order: 6}
+once: !BehaviourTreeUntilSuccessedNodeRef {treeId: Meta, order: 7}
+plain: !BehaviourTreeNodeRef {treeId: Meta}
+)");
+    const std::tuple<std::shared_ptr<const INodeFactory>, const char*, std::string_view> cases[] = {
+        {std::make_shared<AlwaysSuccessFactory>(), "always", "ALWAYS SUCCESS"},
+        {std::make_shared<InverterFactory>(), "invert", "INVERTER"},
+        {std::make_shared<ParallelFactory>(), "both", "PARALLEL"},
+        {std::make_shared<ResetFactory>(), "again", "RESET"},
+        {std::make_shared<SelectorFactory>(), "either", "SELECTOR"},
+        {std::make_shared<SequenceFactory>(), "steps", "SEQUENCE"},
+        {std::make_shared<UntilSuccessedFactory>(), "once", "UNTIL SUCCESSED"},
+    };
+    const auto recordOf = [&](const char* id) -> const Portable::IConfigNode& {
+        return records->Get<Vyx::Portable::Reference::BehaviourTreeNodeRef>(id);
+    };
+    for (int made = 0; made < std::ssize(cases); ++made) {
+        const auto& [factory, id, type] = cases[made];
+        const std::shared_ptr<INode> node = factory->TryCreate(*model, recordOf(id));
+        ASSERT_TRUE(node) << id;
+        EXPECT_EQ(std::tuple(node->type(), node->id(), node->order()), std::tuple(type, id, made + 1));
+        for (const char* other : {std::get<1>(cases[(made + 1) % std::size(cases)]), "plain"}) {
+            EXPECT_FALSE(factory->TryCreate(*model, recordOf(other))) << type << " takes " << other;
+        }
+    }
+    const auto parallel = std::get<0>(cases[2])->TryCreate(*model, recordOf("both"));
+    EXPECT_THAT(TickOver(std::move(*parallel), {SUCCESS, FAILURE, RUNNING}), Pair(FAILURE, 3))
+        << "two successes are needed, and one failure is enough";
+}
+
+TEST(Converters, EachReadsTheTextsOfItsOwnTypeAndNoOther) {
+    struct Case {
+        std::shared_ptr<const IBehaviourTreeDataConverter> converter;
+        const char* text;
+        const char* read;  // null when the text is refused
+    };
+    const auto toBool = std::make_shared<BehaviourTreeStringToBoolConverter>();
+    const auto toDouble = std::make_shared<BehaviourTreeStringToDoubleConverter>();
+    const auto toId = std::make_shared<BehaviourTreeStringToEntityRefIdConverter>();
+    const auto toFloat = std::make_shared<BehaviourTreeStringToFloatConverter>();
+    const auto toInt = std::make_shared<BehaviourTreeStringToIntConverter>();
+    const auto toLong = std::make_shared<BehaviourTreeStringToLongConverter>();
+    const auto toText = std::make_shared<BehaviourTreeStringToStringConverter>();
+    const Case cases[] = {
+        {toBool, " TRUE ", "True"},
+        {toBool, "false", "False"},
+        {toBool, "yes", nullptr},
+        {toBool, "", nullptr},
+        {toDouble, "(1,200.5)", "-1200.5"},
+        {toDouble, " ¤12 ", "12"},
+        {toDouble, "12 ¤", "12"},
+        {toDouble, "12-", "-12"},
+        {toDouble, "-1.5e3", "-1500"},
+        {toDouble, "1.2,5", nullptr},
+        {toDouble, "1¤2", nullptr},
+        {toDouble, "", nullptr},
+        {toId, "bun", "bun"},
+        {toId, "", nullptr},
+        {toFloat, "2.5", "2.5"},
+        {toFloat, "two", nullptr},
+        {toInt, " +42 ", "42"},
+        {toInt, "2147483648", nullptr},
+        {toInt, "1,000", nullptr},
+        {toInt, "4x", nullptr},
+        {toLong, "2147483648", "2147483648"},
+        {toText, "", ""},
+        {toText, " a b ", " a b "},
+    };
+    for (const Case& each : cases) {
+        const std::optional<Base::Value> read = each.converter->TryConvert(each.text, Base::TypeOf<Base::Value>());
+        EXPECT_EQ(read ? std::optional(read->ToString()) : std::nullopt,
+                  each.read ? std::optional<std::string>(each.read) : std::nullopt)
+            << each.text;
+    }
+    EXPECT_TRUE(toInt->TryConvert("7", Base::TypeOf<int32_t>()));
+    EXPECT_FALSE(toInt->CanConvert(Base::TypeOf<int64_t>()));
+    EXPECT_FALSE(toLong->TryConvert("7", Base::TypeOf<int32_t>())) << "a long is not stored in an int";
 }
 
 TEST_F(Tree, PreTickJobsRunOnlyWhileThereIsATree) {

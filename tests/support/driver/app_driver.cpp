@@ -3,6 +3,7 @@
 #include "engine/app/window.h"
 #include "engine/assets/resources.h"
 #include "engine/device/application.h"
+#include "engine/device/device.h"
 #include "engine/input/screen.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
@@ -45,6 +46,7 @@ void ResetProcessState() {
     InputQueue::Reset();
     Application::Reset();
     Application::SetUrlOpener({});
+    Device::SetAdvertisingIdentifierSource({});
     Clipboard::Connect({}, {});
     Graphics::SetTarget({});
     Shader::globals() = {};

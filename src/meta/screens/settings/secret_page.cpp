@@ -3,6 +3,7 @@
 #include "backend/protocol/server_info.h"
 #include "backend/protocol/server_protocol.h"
 #include "engine/device/application.h"
+#include "engine/device/device.h"
 #include "engine/device/preferences.h"
 #include "engine/render/graphics.h"
 #include "foundation/platform/platform.h"
@@ -16,90 +17,115 @@ namespace {
 using Engine::Application;
 using Sources = SecretPageViewModel::Sources;
 
-/// Lines of bold labels and their values.
-class Report {
-public:
-    Report& Heading(std::string_view title) { return Append(Base::Format("<b>{0}</b>\n", title)); }
-    Report& Fact(std::string_view label, std::string_view value) {
-        return Append(Base::Format("<b>{0}:</b> {1}\n", label, value));
-    }
-    /// A fact under a heading.
-    Report& Detail(std::string_view label, std::string_view value) { return Append("  ").Fact(label, value); }
-    Report& Gap() { return Append("\n"); }
+/// Lines of a label and its value, which are followed by an empty line.
+using Paragraph = std::vector<std::pair<std::string_view, std::string>>;
 
-    const std::string& text() const { return _text; }
-
-private:
-    Report& Append(const std::string& text) {
-        _text += text;
-        return *this;
-    }
-
-    std::string _text;
-};
+/// The engine drives the graphics device from the main thread alone. It has no skinning on the device either, so the
+/// skinning line repeats this flag.
+constexpr bool MultithreadedRendering = false;
 
 /// Shows that there is a secret, and nothing of it.
 std::string Masked(const std::string& secret) { return secret.empty() ? "" : "********"; }
+std::string Text(bool flag) { return Base::ToText(flag); }
 
-void ReportGame(Report& report, const Sources& sources) {
-    report.Fact("ENGINE VERSION", Application::EngineVersion).Gap();
-    report.Fact("REFERENCE ID", sources.reference->id()).Fact("PLAYER ID", sources.protocol->playerId()).Gap();
-    report.Fact("LOGIN ID", Masked(Engine::Preferences::GetString("TarvoLoginId"))).Gap();
-    report.Heading("BUILD INFO")
-        .Detail("BUILD TAG", BuildInfo::buildTag())
-        .Detail("BUNDLE ID", Application::Identifier);
-    report.Detail("BUNDLE VERSION", Application::Version).Detail("BUILD VERSION", BuildInfo::bundleVersion()).Gap();
+std::vector<Paragraph> GameFacts(const Sources& sources) {
+    // The login id is the account's only credential.
+    const std::string loginId = Engine::Preferences::GetString("TarvoLoginId");
+    return {
+        {{"<b>ENGINE VERSION:</b> ", std::string(Application::EngineVersion)}},
+        {{"<b>REFERENCE ID:</b> ", sources.reference->id()}, {"<b>PLAYER ID:</b> ", sources.protocol->playerId()}},
+        {{"<b>LOGIN ID:</b> ", Masked(loginId)}},
+        {{"<b>BUILD INFO</b>", ""},
+         {"  <b>BUILD TAG:</b> ", BuildInfo::buildTag()},
+         {"  <b>BUNDLE ID:</b> ", std::string(Application::Identifier)},
+         {"  <b>BUNDLE VERSION:</b> ", std::string(Application::Version)},
+         {"  <b>BUILD VERSION:</b> ", BuildInfo::bundleVersion()}},
+    };
 }
 
-void ReportServices(Report& report, const Sources& sources) {
+std::vector<Paragraph> ServiceFacts(const Sources& sources) {
     std::string regions;
     for (const auto& region : sources.serverInfo->regions()) {
         regions += "\n Name:" + region.name + "\n  Host:" + region.pingHost;
     }
-    report.Heading("SERVER").Detail("JOV BUILD TAG", sources.serverInfo->jovBuildTag());
-    report.Detail("GPS BUILD TAG", sources.serverInfo->gpsBuildTag()).Detail("REGIONS", regions).Gap();
-    report.Heading("AD NETWORK").Detail("ID", Masked(sources.adNetworkKey)).Gap();
-    report.Heading("TARVO").Detail("JOV ID", sources.environment.jovId);
-    report.Detail("EDGE URL", sources.environment.jovUrl).Gap();
-    report.Heading("ZELK").Detail("APP ID", sources.zelk->appId());
-    report.Detail("CLIENT SECRET KEY", Masked(sources.zelk->secret()));
-    report.Detail("USER ID", sources.zelk->userId().value_or("")).Gap();
+    const IZelk& zelk = *sources.zelk;
+    return {
+        {{"<b>SERVER</b>", ""},
+         {"  <b>JOV BUILD TAG:</b> ", sources.serverInfo->jovBuildTag()},
+         {"  <b>GPS BUILD TAG:</b> ", sources.serverInfo->gpsBuildTag()},
+         {"  <b>REGIONS:</b> ", regions}},
+        {{"<b>AD NETWORK</b>", ""}, {"  <b>ID:</b> ", Masked(sources.adNetworkKey)}},
+        {{"<b>TARVO</b>", ""},
+         {"  <b>JOV ID:</b> ", sources.environment.jovId},
+         {"  <b>EDGE URL:</b> ", sources.environment.jovUrl}},
+        {{"<b>ZELK</b>", ""},
+         {"  <b>APP ID:</b> ", zelk.appId()},
+         {"  <b>CLIENT SECRET KEY:</b> ", Masked(zelk.secret())},
+         {"  <b>USER ID:</b> ", zelk.userId().value_or("")}},
+    };
 }
 
-void ReportPlatform(Report& report, const Sources& sources) {
-    report.Heading("SYSTEM INFO").Detail("DEVICE TYPE", Engine::Graphics::deviceName());
-    report.Detail("DEVICE NAME", Engine::Graphics::deviceVersion());
-    report.Detail("MULTITHREADING RENDERING", Base::ToText(false)).Detail("GPU SKINNING", Base::ToText(false)).Gap();
-
+std::vector<Paragraph> PlatformFacts(const Sources& sources, const std::string& idfa) {
     const IPurchaseService& bank = *sources.purchases;
     std::string products;
     for (const auto& product : bank.products()) products += "," + product.id + ":" + product.priceText;
-    report.Heading("BANK").Detail("TYPE", Base::RuntimeTypeOf(bank).fullName());
-    report.Detail("AVAILABLE", Base::ToText(bank.isAvailable()));
-    report.Detail("IS LOADING PRODUCTS", Base::ToText(bank.isLoadingProducts())).Detail("PRODUCTS", products).Gap();
-
-    // A desktop has no advertising identifier.
-    report.Fact("IDFA", "");
+    Paragraph identifiers{{"<b>IDFA:</b> ", idfa}};
     if (Application::IsMobilePlatform && Application::PlatformName != "Android") {
-        report.Fact("IDFV", Vyx::Platform::Information::identifierForVendor());
+        identifiers.emplace_back("<b>IDFV:</b> ", Vyx::Platform::Information::identifierForVendor());
     }
-    report.Gap().Heading("SOCIAL NETWORK").Detail("APP ID", sources.socialNetwork->AppId().value_or("")).Gap();
+    return {
+        {{"<b>SYSTEM INFO</b>", ""},
+         {"  <b>DEVICE TYPE:</b> ", Engine::Graphics::deviceName()},
+         {"  <b>DEVICE NAME:</b> ", Engine::Graphics::deviceVersion()},
+         {"  <b>MULTITHREADING RENDERING:</b> ", Text(MultithreadedRendering)},
+         {"  <b>GPU SKINNING:</b> ", Text(MultithreadedRendering)}},
+        {{"<b>BANK</b>", ""},
+         {"  <b>TYPE:</b> ", Base::RuntimeTypeOf(bank).fullName()},
+         {"  <b>AVAILABLE:</b> ", Text(bank.isAvailable())},
+         {"  <b>IS LOADING PRODUCTS:</b> ", Text(bank.isLoadingProducts())},
+         {"  <b>PRODUCTS:</b> ", products}},
+        identifiers,
+        {{"<b>SOCIAL NETWORK</b>", ""}, {"  <b>APP ID:</b> ", sources.socialNetwork->AppId().value_or("")}},
+    };
+}
+
+std::string GetInfoString(const Sources& sources, const std::string& idfa) {
+    std::string text;
+    for (const auto& facts : {GameFacts(sources), ServiceFacts(sources), PlatformFacts(sources, idfa)}) {
+        for (const Paragraph& paragraph : facts) {
+            for (const auto& [label, value] : paragraph) text.append(label).append(value).append("\n");
+            text += "\n";
+        }
+    }
+    return text;
+}
+
+std::string AbTestingText(const Jub::Meta::Protocol::ABTestingMap& groups) {
+    std::string text = "<b>AB TESTING</b>\n";
+    for (const auto& [test, variant] : groups) text += "  <b>" + test + ":</b> " + variant + "\n";
+    return text;
 }
 
 }  // namespace
 
-SecretPageViewModel::SecretPageViewModel(Sources sources) { Fetch(std::move(sources), _textSecret).Forget(); }
+void SecretPageViewModel::Page::Rebuild() const {
+    textSecret.SetAndForceNotify(GetInfoString(sources, idfa) + abTesting);
+}
 
-Async::Task<> SecretPageViewModel::Fetch(Sources sources, Rx::Property<std::string> text) {
-    const auto abTesting = co_await sources.protocol->ABTestingResolve();
+SecretPageViewModel::SecretPageViewModel(Sources sources)
+    : _page(std::make_shared<Page>(Page{.sources = std::move(sources)})) {
+    Fetch(_page).Forget();
+}
 
-    Report report;
-    ReportGame(report, sources);
-    ReportServices(report, sources);
-    ReportPlatform(report, sources);
-    report.Heading("AB TESTING");
-    for (const auto& [test, variant] : abTesting) report.Detail(test, variant);
-    text.SetAndForceNotify(report.text());
+Async::Task<> SecretPageViewModel::Fetch(std::shared_ptr<Page> page) {
+    page->abTesting = AbTestingText(co_await page->sources.protocol->ABTestingResolve());
+    Engine::Device::RequestAdvertisingIdentifier([weak = std::weak_ptr(page)](const std::string& id, bool) {
+        const auto page = weak.lock();
+        if (!page) return;
+        page->idfa = id;
+        page->Rebuild();
+    });
+    page->Rebuild();
 }
 
 }  // namespace Qev::Qaz::UI::Meta

@@ -27,12 +27,22 @@ public:
     explicit SecretPageViewModel(Sources sources);
 
     /// Rich text; empty until the backend has named the player's test groups.
-    Rx::ReadOnlyProperty<std::string> textSecret() const { return _textSecret; }
+    Rx::ReadOnlyProperty<std::string> textSecret() const { return _page->textSecret; }
 
 private:
-    static Async::Task<> Fetch(Sources sources, Rx::Property<std::string> text);
+    /// What the text is built from. The platform's late answer holds it weakly.
+    struct Page {
+        Sources sources;
+        std::string abTesting;
+        std::string idfa;
+        Rx::Property<std::string> textSecret;
 
-    Rx::Property<std::string> _textSecret;
+        void Rebuild() const;
+    };
+
+    static Async::Task<> Fetch(std::shared_ptr<Page> page);
+
+    std::shared_ptr<Page> _page;
 };
 
 }  // namespace Qev::Qaz::UI::Meta

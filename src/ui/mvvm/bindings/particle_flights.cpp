@@ -14,9 +14,10 @@ using Engine::RectTransform;
 using Engine::Vector3;
 
 /// One burst of particles that home in on a destination. It leaves its container when the last of them has died.
-class ParticleFlight final : public Qev::Qaz::WithCompositeDisposable {
+class PrototypedVFXParticlesToObservableBinding final : public Qev::Qaz::WithCompositeDisposable {
 public:
-    ParticleFlight(ParticleFlightSettings settings, RectTransform* destination, Bindings& container)
+    PrototypedVFXParticlesToObservableBinding(ParticleFlightSettings settings, RectTransform* destination,
+                                              Bindings& container)
         : _settings(std::move(settings)), _destination(destination), _container(container) {}
 
     void Launch(const ITypedBinder& binder, const Engine::Transform* source, const std::string& texture) {
@@ -93,7 +94,8 @@ void ITypedBinder::BindVFXParticleToObservable(const Rx::Observable<VFXParticleE
     RequireSource(Exists(destination), "destination", flight.prototype, "prototyped vfx (prototype: ", ")");
     const auto launch = [this, flight, &container, to = Handle(destination),
                          from = Handle(sourcePosition)](const VFXParticleEvt& event) {
-        container.Add(std::make_shared<ParticleFlight>(flight, to, container))->Launch(*this, from, event.texture);
+        container.Add(std::make_shared<PrototypedVFXParticlesToObservableBinding>(flight, to, container))
+            ->Launch(*this, from, event.texture);
     };
     observable.Subscribe(launch).AddTo(container);
 }
@@ -103,7 +105,9 @@ void ITypedBinder::BindVFXParticleToObservable(const Rx::Observable<VFXParticleE
     RequireFlight(observable, flight);
     const auto launch = [this, flight, &container](const VFXParticleEvt& event) {
         const IVfxTransformCollection& markers = Base::Deref(vfxTransforms());
-        container.Add(std::make_shared<ParticleFlight>(flight, markers.Get(event.destination), container))
+        container
+            .Add(std::make_shared<PrototypedVFXParticlesToObservableBinding>(flight, markers.Get(event.destination),
+                                                                             container))
             ->Launch(*this, markers.TryGet(event.source), event.texture);
     };
     observable.Subscribe(launch).AddTo(container);

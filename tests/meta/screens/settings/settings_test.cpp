@@ -2,7 +2,10 @@
 
 #include "app/shell/persistent_settings.h"
 #include "app/shell/status/runtime_properties.h"
+#include "backend/protocol/server_protocol.h"
+#include "base/text.h"
 #include "engine/device/application.h"
+#include "engine/device/device.h"
 #include "engine/device/preferences.h"
 #include "engine/ui/input_field.h"
 #include "meta/flow/support/startup_sources.h"
@@ -296,6 +299,39 @@ TEST_F(Settings, TheCornerSequenceOpensDiagnosticsWithoutTheSecrets) {
                 AllOf(HasSubstr("<b>PLAYER ID:</b> " + meta->player().id()), HasSubstr("  <b>APP ID:</b> 4711\n"),
                       HasSubstr("<b>AB TESTING</b>"), Not(HasSubstr("sdk-secret")), Not(HasSubstr("ad-key")),
                       Not(HasSubstr("login-credential"))));
+}
+
+// The advertising id comes from the platform later than the rest, and fills in its line when it does.
+TEST_F(Settings, TheDiagnosticsListTheirFactsInParagraphsAndTakeTheAdvertisingIdWhenItComes) {
+    Engine::Device::AdvertisingIdAnswer answer;
+    Engine::Device::SetAdvertisingIdentifierSource([&](Engine::Device::AdvertisingIdAnswer asked) {
+        answer = std::move(asked);
+        return true;
+    });
+    Open();
+    Resolve<ShowSecretDialog>()({});
+    Settle();
+    const std::string text = app.TextOf("Content/Text");
+    const std::string playerId = Resolve<Jub::Meta::Protocol::IServerProtocol>()->playerId();
+    EXPECT_EQ(playerId, meta->player().id());
+    EXPECT_THAT(
+        text, testing::StartsWith(Base::Format("<b>ENGINE VERSION:</b> {0}\n\n<b>REFERENCE ID:</b> {1}\n"
+                                               "<b>PLAYER ID:</b> {2}\n\n<b>LOGIN ID:</b> ",
+                                               Engine::Application::EngineVersion, meta->reference().id(), playerId)));
+    // The offline backend names two regions without hosts, and there is no shop of real money.
+    EXPECT_THAT(text, AllOf(HasSubstr("  <b>REGIONS:</b> \n Name:eu\n  Host:\n Name:asia\n  Host:\n\n"),
+                            HasSubstr("  <b>AVAILABLE:</b> False\n"), HasSubstr("  <b>PRODUCTS:</b> \n\n"),
+                            HasSubstr("\n<b>IDFA:</b> \n\n<b>SOCIAL NETWORK</b>\n")));
+    EXPECT_THAT(text, testing::EndsWith("\n\n<b>AB TESTING</b>\n"));
+    ASSERT_TRUE(answer);
+
+    answer("38400000-8cf0-11bd-b23e-10b96e40000d", true);
+    Settle();
+    EXPECT_EQ(app.TextOf("Content/Text"),
+              Base::Replace(text, "<b>IDFA:</b> \n", "<b>IDFA:</b> 38400000-8cf0-11bd-b23e-10b96e40000d\n"));
+    root->CloseAllDialogs();
+    Settle();
+    answer("too late", true);
 }
 
 TEST_F(Settings, TheReadingDialogsOpen) {
