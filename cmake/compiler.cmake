@@ -33,6 +33,12 @@ if(TILLHOUSE_SANITIZERS)
     add_compile_options(-fsanitize=${TILLHOUSE_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${TILLHOUSE_SANITIZERS})
 endif()
+# A sanitized program is several times the size of a plain one, and each test program would hold a copy of every
+# library it uses: shared libraries keep one copy on the disk. All code is then position-independent, so that a
+# precompiled header suits every target.
+if(TILLHOUSE_SHARED)
+    add_compile_options(-fPIC)
+endif()
 if(TILLHOUSE_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link)
     add_link_options(-fsanitize=fuzzer-no-link)

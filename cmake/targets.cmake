@@ -87,7 +87,12 @@ function(tillhouse_library)
         file(CONFIGURE OUTPUT headers_only.cpp CONTENT "")
         set(sources ${CMAKE_CURRENT_BINARY_DIR}/headers_only.cpp)
     endif()
-    add_library(${name} STATIC ${sources})
+    # Libraries of tests/ stay static: each shared library would hold a test framework of its own.
+    if(TILLHOUSE_SHARED AND folder MATCHES "^src/")
+        add_library(${name} SHARED ${sources})
+    else()
+        add_library(${name} STATIC ${sources})
+    endif()
     target_link_libraries(${name} PUBLIC ${arg_DEPS} PRIVATE ${arg_EXTERNAL})
 
     if(folder MATCHES "^tests/")

@@ -67,7 +67,7 @@ void RegisterEnvironment(IScopeConfiguration& root, const Properties& properties
 }
 
 /// The header and the body of a notice. A body takes the time and the days won of the save that goes on, then those
-/// of the other save.
+/// of the other save, and the other save's file name.
 std::pair<const char*, const char*> TextsOf(Protocol::SaveNotice::Kind kind) {
     using enum Protocol::SaveNotice::Kind;
     switch (kind) {
@@ -80,6 +80,8 @@ std::pair<const char*, const char*> TextsOf(Protocol::SaveNotice::Kind kind) {
         case Gone: return {"LID_SAVE_SET_ASIDE_HEADER", "LID_SAVE_GONE_BODY"};
         case Other: return {"LID_OTHER_SAVE_HEADER", "LID_OTHER_SAVE_BODY"};
         case Chosen: return {"LID_CHOSEN_SAVE_HEADER", "LID_CHOSEN_SAVE_BODY"};
+        case TakenUp: return {"LID_TAKEN_UP_SAVE_HEADER", "LID_TAKEN_UP_SAVE_BODY"};
+        case OtherUnreadable: return {"LID_OTHER_SAVE_HEADER", "LID_OTHER_SAVE_UNREADABLE_BODY"};
     }
     throw Base::ArgumentOutOfRangeException("No such notice");
 }
@@ -92,9 +94,10 @@ Async::Task<> TellOf(WeakScope scope, Protocol::SaveNotice notice, Async::Cancel
     const auto dialog = ConstructWith<UI::Meta::GenericDialogViewModel, UI::Meta::ILocalization>(scope);
     const auto [header, body] = TextsOf(notice.kind);
     dialog->SetHeader(LocalizedStringId(header));
-    dialog->SetBody(Base::Format(localization->GetStringSafe(LocalizedStringId(body)),
-                                 notice.at.value_or(Base::DateTime()).ToLocalTime(), notice.wins,
-                                 notice.otherAt.ToLocalTime(), notice.otherWins));
+    dialog->SetBody(Base::Format(
+        localization->GetStringSafe(LocalizedStringId(body)), notice.at.value_or(Base::DateTime()).ToLocalTime(),
+        notice.wins, notice.otherAt.ToLocalTime(), notice.otherWins,
+        Base::Format("{0}_{1}", Protocol::OfflineSaveStorage::GameStateIDKey, notice.otherId)));
     // Only its buttons close it, as the root closes every dialog that it can when the meta game restarts.
     dialog->SetBackgroundTapEnabled(false);
     const auto read = [notice, weak = std::weak_ptr(dialog)] {
@@ -104,7 +107,8 @@ Async::Task<> TellOf(WeakScope scope, Protocol::SaveNotice notice, Async::Cancel
             shown->close().Execute();
         }
     };
-    if (notice.isOfProgress()) {
+    // One that cannot be read cannot be played either.
+    if (notice.isOfProgress() || notice.kind == Protocol::SaveNotice::Kind::OtherUnreadable) {
         dialog->AddButtonText().SetText(LocalizedStringId("LID_OK")).SetAction(read);
     } else {
         dialog->AddButtonGreenText()

@@ -218,14 +218,35 @@ fs::path PutAside(const fs::path& file, std::string_view kind) {
     }
 }
 
+/// The days won in all shops, by the wins that a save records for each.
+int WinsIn(const JSON::UntypedMap& regions) {
+    int64_t total = 0;
+    for (const auto& [region, wins] : regions) {
+        if (const int64_t* count = wins.TryGet<int64_t>(); count && *count > 0) {
+            total = std::min<int64_t>(total + *count, 1'000'000);
+        }
+    }
+    return static_cast<int>(total);
+}
+
+int WinsOf(const GameState& state) {
+    int64_t total = 0;
+    for (const auto& [region, wins] : state.regions) total = std::min<int64_t>(total + std::max(wins, 0), 1'000'000);
+    return static_cast<int>(total);
+}
+
 /// Whether the game that goes on holds all that a file put aside holds: it is an earlier version of the same game, or
 /// so damaged that it names no time. One of another game, or of a later time, is all that is left of that progress.
+/// So is one with more days won or more time played: its times may have been set by another clock.
 bool IsOvertaken(JSON::IJSON& json, const std::string& text, const GameState* goingOn) {
     const std::optional<int64_t> created = MemberOf<int64_t>(json, text, "creationTime");
     const std::optional<int64_t> requested = MemberOf<int64_t>(json, text, "lastRequestTime");
     if (!created || !requested) return true;
-    return goingOn && *created == goingOn->creationTime.ToUnixMilliseconds() &&
-           *requested <= goingOn->lastRequestTime.ToUnixMilliseconds();
+    if (!goingOn || *created != goingOn->creationTime.ToUnixMilliseconds()) return false;
+    const std::optional<JSON::UntypedMap> regions = MemberOf<JSON::UntypedMap>(json, text, "regions");
+    return *requested <= goingOn->lastRequestTime.ToUnixMilliseconds() &&
+           MemberOf<int64_t>(json, text, "totalTimeInGame").value_or(0) <= goingOn->totalTimeInGame &&
+           (regions ? WinsIn(*regions) : 0) <= WinsOf(*goingOn);
 }
 
 /// Removes all but the newest few files put aside from the save and its previous version, unless a file is the only
@@ -353,12 +374,7 @@ bool ReadProgress(JSON::IJSON* json, const fs::path& file, FoundSave& found) {
     } catch (const Base::Exception&) {
         return false;
     }
-    found.wins = 0;
-    for (const auto& [region, wins] : *regions) {
-        if (const int64_t* count = wins.TryGet<int64_t>(); count && *count > 0) {
-            found.wins = static_cast<int>(std::min<int64_t>(found.wins + *count, 1'000'000));
-        }
-    }
+    found.wins = WinsIn(*regions);
     return found.isReadable = true;
 }
 
@@ -434,7 +450,7 @@ std::optional<SaveNotice> NoticeOf(std::string_view line) {
     const auto isTime = [](std::optional<int64_t> ticks) {
         return ticks && *ticks >= 0 && *ticks <= Base::DateTime::MaxTicks;
     };
-    if (!kind || *kind < 0 || *kind > static_cast<int>(SaveNotice::Kind::Chosen) || !IsPlayerId(fields[1]) ||
+    if (!kind || *kind < 0 || *kind > static_cast<int>(SaveNotice::Kind::OtherUnreadable) || !IsPlayerId(fields[1]) ||
         (fields[2] != "-" && !isTime(at)) || !wins || !isTime(otherAt) || !otherWins) {
         return std::nullopt;
     }
@@ -626,10 +642,20 @@ std::vector<fs::path> OfflineSaveStorage::SetAside() {
 
 void OfflineSaveStorage::TellOfOtherSaves(const GameState& playing) {
     const std::string id = GetPlayerId();
+    const std::vector<SaveNotice> due = SaveNotice::Due();
     for (const FoundSave& other : FindSaves(_json.get())) {
-        if (other.id == id || !other.isReadable || IsTold(ToldEntryOf(other.id, other.at))) continue;
-        MarkTold(ToldEntryOf(other.id, other.at));
-        Tell({.kind = SaveNotice::Kind::Other, .otherId = other.id, .otherAt = other.at, .otherWins = other.wins},
+        // One that cannot be read is news again once it can.
+        const Base::DateTime at = other.isReadable ? other.at : Base::DateTime();
+        const auto isOfIt = [&](const SaveNotice& notice) {
+            return !notice.isOfProgress() && notice.playerId == id && notice.otherId == other.id &&
+                   notice.otherAt == at;
+        };
+        if (other.id == id || IsTold(ToldEntryOf(other.id, at)) || std::ranges::any_of(due, isOfIt)) continue;
+        using enum SaveNotice::Kind;
+        Tell({.kind = other.isReadable ? Other : OtherUnreadable,
+              .otherId = other.id,
+              .otherAt = at,
+              .otherWins = other.wins},
              &playing);
     }
 }
@@ -638,8 +664,7 @@ void OfflineSaveStorage::Tell(SaveNotice notice, const GameState* state) {
     if (notice.playerId.empty()) notice.playerId = GetPlayerId();
     if (state) {
         notice.at = state->lastRequestTime;
-        notice.wins = 0;
-        for (const auto& [region, wins] : state->regions) notice.wins += std::max(wins, 0);
+        notice.wins = WinsOf(*state);
     }
     SaveNotice::Add(notice);
     if (_tell) _tell(notice);
@@ -674,12 +699,17 @@ std::string OfflineSaveStorage::ChoosePlayerId() {
     const std::vector<FoundSave> saves = FindSaves(_json.get());
     if (!saves.empty()) {
         const FoundSave& chosen = saves.front();
-        if (isNamed)
-            Warn(Base::Format("The player id {0} names no save, so the save of {1} goes on", stored, chosen.id));
         StorePlayerId(chosen.id);
-        // Among several, the player hears which went on, and of the next best.
-        if (saves.size() > 1 && saves[1].isReadable) {
-            MarkTold(ToldEntryOf(saves[1].id, saves[1].at));
+        if (isNamed) {
+            // Whether the player's files were deleted, or their first save was cut short, the save that goes on is
+            // another's: the player hears so, and of the other saves after the start, each with the way to it. One that
+            // cannot be read is told of as it is set aside.
+            Warn(Base::Format("The player id {0} names no save, so the save of {1} goes on", stored, chosen.id));
+            if (chosen.isReadable) {
+                Tell({.kind = SaveNotice::Kind::TakenUp, .playerId = chosen.id, .at = chosen.at, .wins = chosen.wins});
+            }
+        } else if (saves.size() > 1 && saves[1].isReadable) {
+            // Among several, the player hears which went on, and of the next best.
             Tell({.kind = SaveNotice::Kind::Chosen,
                   .playerId = chosen.id,
                   .at = chosen.isReadable ? std::optional(chosen.at) : std::nullopt,
@@ -728,8 +758,11 @@ void SaveNotice::Add(const SaveNotice& notice) {
 }
 
 void SaveNotice::Read(const SaveNotice& notice) {
+    // Only then: one dropped unread, among too many, is told again at a later start.
+    if (!notice.isOfProgress()) MarkTold(ToldEntryOf(notice.otherId, notice.otherAt));
     std::vector<SaveNotice> notices = Due();
-    if (std::erase(notices, notice) > 0) StoreDue(notices);
+    std::erase(notices, notice);
+    StoreDue(notices);
 }
 
 void OfflineSaveStorage::ResetPlayerId() {

@@ -46,6 +46,10 @@ struct SaveNotice {
         Other,
         /// Nothing named the player, and the save that goes on was chosen over another.
         Chosen,
+        /// The player named had no save in the folder, and the one that it holds goes on.
+        TakenUp,
+        /// The folder holds a save of another player that cannot be read.
+        OtherUnreadable,
     };
 
     Kind kind = Kind::Damaged;
@@ -61,13 +65,13 @@ struct SaveNotice {
 
     bool operator==(const SaveNotice&) const = default;
     /// Whether it tells of the save that goes on, as against another in the folder.
-    bool isOfProgress() const { return kind != Kind::Other && kind != Kind::Chosen; }
+    bool isOfProgress() const { return kind != Kind::Other && kind != Kind::Chosen && kind != Kind::OtherUnreadable; }
 
     /// Those that the players have not read yet: those of progress first, then those of other saves, each oldest first.
     static std::vector<SaveNotice> Due();
     /// Stores it at once, if the preferences can be written.
     static void Add(const SaveNotice& notice);
-    /// The player has read it.
+    /// The player has read it. Another save that it tells of is news again only once it has been played again.
     static void Read(const SaveNotice& notice);
 };
 

@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "engine/device/console.h"
+#include "engine/device/preferences.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -164,11 +165,21 @@ bool FolderLock::isHeld() const {
 }
 
 void FolderLock::Require() {
+    {
+        const std::lock_guard lock(rootMutex);
+        if (!heldLock || heldLock->_descriptor >= 0) return;
+        const Locking locking = OpenLocked(heldLock->_folder, InUse(heldLock->_folder));
+        if (locking.descriptor < 0) throw Base::IOException(locking.failure);
+        heldLock->_descriptor = locking.descriptor;
+    }
+    // What was read before belongs to the game that held the folder then, which may have changed it since: the next
+    // save would write that over.
+    Preferences::Reload();
+}
+
+bool FolderLock::permitsWriting() {
     const std::lock_guard lock(rootMutex);
-    if (!heldLock || heldLock->_descriptor >= 0) return;
-    const Locking locking = OpenLocked(heldLock->_folder, InUse(heldLock->_folder));
-    if (locking.descriptor < 0) throw Base::IOException(locking.failure);
-    heldLock->_descriptor = locking.descriptor;
+    return !heldLock || heldLock->_descriptor >= 0;
 }
 
 FolderLock::~FolderLock() {

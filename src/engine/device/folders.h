@@ -30,10 +30,13 @@ public:
     /// window, and try again.
     explicit FolderLock(const std::filesystem::path& folder);
 
-    /// Locks the data folder that the lock could not lock when it was made, before anything is written there. Throws
+    /// Locks the data folder that the lock could not lock when it was made, before anything is written there, and has
+    /// the preferences read again, as another game may have written them since. Throws
     /// `IOException`, naming why and the way out, when it still cannot, as while another game has it. Does nothing
     /// while no lock lives, or it holds.
     static void Require();
+    /// Whether the data folder may be written now: no lock lives, as in a tool, or the one that lives holds the folder.
+    static bool permitsWriting();
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;

@@ -60,7 +60,12 @@ public:
     static constexpr size_t MaxBytes = 1 << 20;
 
     explicit Store(fs::path file) : _file(std::move(file)) {
-        if (fs::exists(_file) && !ReadFile()) SetDamagedFileAside();
+        if (!fs::exists(_file) || ReadFile()) return;
+        _isDamaged = true;
+        _changed = true;
+        // A game that waits for another to close the folder writes nothing there: it reads the file again once it
+        // holds the folder, and the other game may have written it anew by then.
+        if (FolderLock::permitsWriting()) SetDamagedFileAside();
     }
 
     const Entries& entries() const { return _entries; }
@@ -72,6 +77,7 @@ public:
 
     void Save() {
         if (!_changed) return;
+        if (_isDamaged) SetDamagedFileAside();
         std::string text;
         for (const auto& [key, value] : _entries) text += Escape(key) + '\t' + Escape(value) + '\n';
         ReplacePrivateFile(_file, text);
@@ -116,13 +122,15 @@ private:
         } else {
             std::cerr << "The preferences are damaged; what could be read is kept. See " << aside << '\n';
         }
-        _changed = true;
+        _isDamaged = false;
     }
 
     fs::path _file;
     /// Why the file may not be read, if it may not.
     std::optional<std::string> _forbidden;
     Entries _entries;
+    /// Whether the file read is damaged and not yet set aside.
+    bool _isDamaged = false;
     bool _changed = false;
 };
 

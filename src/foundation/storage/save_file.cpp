@@ -75,20 +75,37 @@ SaveFileStream::SaveFileStream(std::filesystem::path path, size_t bufferSize)
     : _path(std::move(path)), _tmpPath(_path.string() + std::string(TMP_DOT_EXTENSION)), _bufferSize(bufferSize) {
     // The temporary name is ours: what else stands there loses that name, and keeps its content.
     if (IsShared(_tmpPath) && unlink(_tmpPath.c_str()) != 0) Fail("remove", _tmpPath);
-    _descriptor = open(_tmpPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (_descriptor < 0) Fail("open", _tmpPath);
+    const bool isMade = OpenTemporary();
     // Emptying the file before holding its lock would destroy another writer's work.
     int locked = 0;
     while ((locked = flock(_descriptor, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
-    if (locked != 0 || !IsStillAt(_descriptor, _tmpPath) || IsShared(_tmpPath)) {
+    // A file that this stream made, on a disk where no one can lock it, no other stream can be writing: it is only
+    // debris, left beside the save at each failure.
+    if (locked != 0) {
+        const int error = errno;
+        _ownsTemporary = error != EWOULDBLOCK && isMade && IsStillAt(_descriptor, _tmpPath);
+        errno = error;
         Fail("lock", _tmpPath);
     }
-    _isLocked = true;
+    if (!IsStillAt(_descriptor, _tmpPath) || IsShared(_tmpPath)) Fail("lock", _tmpPath);
+    _ownsTemporary = true;
     if (ftruncate(_descriptor, 0) != 0) Fail("empty", _tmpPath);
 }
 
 SaveFileStream::~SaveFileStream() { Release(); }
+
+bool SaveFileStream::OpenTemporary() {
+    for (;;) {
+        _descriptor = open(_tmpPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (_descriptor >= 0) return true;
+        if (errno != EEXIST) Fail("open", _tmpPath);
+        _descriptor = open(_tmpPath.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (_descriptor >= 0) return false;
+        // Another writer put it in the target's place in between.
+        if (errno != ENOENT) Fail("open", _tmpPath);
+    }
+}
 
 void SaveFileStream::Write(std::span<const uint8_t> bytes) { Write(Base::AsText(bytes)); }
 
@@ -105,7 +122,7 @@ void SaveFileStream::Close() {
     if (fsync(_descriptor) != 0) Fail("write", _tmpPath);
     if (rename(_tmpPath.c_str(), _path.c_str()) != 0) Fail("replace", _path);
     _isCommitted = true;
-    _isLocked = false;
+    _ownsTemporary = false;
     Release();
     SyncFolderOf(_path);
 }
@@ -130,7 +147,7 @@ void SaveFileStream::Release() {
 void SaveFileStream::Fail(std::string_view action, const std::filesystem::path& path) {
     const int code = errno;
     // Once the file is locked it is ours: a partial one would only take room, on a disk that may be full.
-    if (_isLocked) unlink(_tmpPath.c_str());
+    if (_ownsTemporary) unlink(_tmpPath.c_str());
     Release();
     Base::File::ThrowError(action, path, code);
 }

@@ -30,6 +30,8 @@ public:
     void Close();
 
 private:
+    /// Opens the temporary file, and says whether it made it.
+    bool OpenTemporary();
     void Flush();
     void RequireOpen() const;
     void Release();
@@ -40,8 +42,8 @@ private:
     std::string _pending;
     size_t _bufferSize;
     int _descriptor = -1;
-    /// Whether the temporary file is this stream's to remove.
-    bool _isLocked = false;
+    /// Whether the temporary file is this stream's to remove: it holds its lock, or made it where no one can lock.
+    bool _ownsTemporary = false;
     bool _isCommitted = false;
 };
 

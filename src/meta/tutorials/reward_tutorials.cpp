@@ -24,18 +24,27 @@ std::vector<StepPtr> QuestSteps(const DailyQuestRef& quest, const ClaimQuestRewa
     });
 }
 
+/// Names the shop whose farewell is due, from the claim of its takings until the player has tapped the farewell away,
+/// so that a start after one that ended as it showed goes back to it.
+std::string FarewellDueKey(const TutorialMetaStepRef& step) { return "farewell_due_" + step.id.ToString(); }
+
 std::vector<StepPtr> RegionRewardSteps(const MissionRegionRef& region, const ClaimRegionRewardTutorialRef& messages,
-                                       const Guide& guide) {
+                                       const TutorialMetaStepRef& stepRef, const Guide& guide) {
     const Prompt claim{.highlights = {Elements::RegionsListDialog(), Elements::RegionIncomeClaimButton(region)},
                        .message = messages.claimRewardMessagePrefab,
                        .whenLeft = TutorialEvent{"regions", "claim_afk_reward"}};
     const Prompt farewell{.highlights = {Elements::Region(region)},
                           .message = messages.finalMessagePrefab,
                           .whenLeft = TutorialEvent{"regions", "tap_continue"}};
+    TutorialStep::Parts farewellOnce = guide.Notice(farewell);
+    farewellOnce.run = [guide, key = FarewellDueKey(stepRef), id = region.id.ToString(), run = farewellOnce.run] {
+        guide.prefs().SetString(key, id);
+        return run();
+    };
     return MakeSteps({
         guide.AskForTab(Regions, messages.openScreenMessagePrefab, TutorialEvent{"regions", "tap_regions"}),
         {.active = [guide, &region] { return CanClaim(guide, region); }, .run = guide.Showing(claim)},
-        guide.Notice(farewell),
+        farewellOnce,
     });
 }
 
@@ -103,20 +112,34 @@ const DailyQuestRef* MetaTutorial_ClaimQuestReward::FindQuestToClaim() const {
 
 ClaimRegionRewardTutorialSequence::ClaimRegionRewardTutorialSequence(Gate isActive, const MissionRegionRef& region,
                                                                      const ClaimRegionRewardTutorialRef& messages,
+                                                                     const TutorialMetaStepRef& stepRef,
                                                                      const Guide& guide)
-    : TutorialStepSequence(std::move(isActive), RegionRewardSteps(region, messages, guide)) {}
+    : TutorialStepSequence(std::move(isActive), RegionRewardSteps(region, messages, stepRef, guide)) {}
 
 bool MetaTutorial_ClaimRegionReward::IsActive() const {
-    return _guide.IsUnlocked(_stepRef.tabRef) && !_guide.HasFinished(_stepRef) && (_step || FindRegionToClaim()) &&
+    return _guide.IsUnlocked(_stepRef.tabRef) && !_guide.HasFinished(_stepRef) && (_step || FindRegion()) &&
            _guide.IsLandingFree();
 }
 
+// The farewell comes after the takings have been paid: the lesson is over only once the player has tapped it away.
 Base::Disposable MetaTutorial_ClaimRegionReward::Run(const Rx::Observable<>& update) {
     if (!_step) {
-        _step = std::make_shared<ClaimRegionRewardTutorialSequence>(Gate(), Base::Deref(FindRegionToClaim()),
-                                                                    Base::Deref(_stepRef.tutorialRef), _guide);
+        _step = std::make_shared<ClaimRegionRewardTutorialSequence>(
+            Gate(), Base::Deref(FindRegion()), Base::Deref(_stepRef.tutorialRef), _stepRef, _guide);
     }
-    return Base::Disposable::Combine({_step->Run(update), _guide.OnTapToContinue([this] { _guide.Finish(_stepRef); })});
+    const auto finish = [this] {
+        _guide.Finish(_stepRef);
+        _guide.prefs().SetString(FarewellDueKey(_stepRef), "");
+    };
+    return Base::Disposable::Combine({_step->Run(update), _guide.OnTapToContinue(finish)});
+}
+
+const MissionRegionRef* MetaTutorial_ClaimRegionReward::FindRegion() const {
+    const std::string due = _guide.prefs().GetString(FarewellDueKey(_stepRef));
+    for (const MissionRegionRef* region : _guide.meta().missions().GetAllRegions()) {
+        if (!due.empty() && region->id.ToString() == due) return region;
+    }
+    return FindRegionToClaim();
 }
 
 const MissionRegionRef* MetaTutorial_ClaimRegionReward::FindRegionToClaim() const {

@@ -27,10 +27,12 @@ private:
 class ClaimRegionRewardTutorialSequence final : public TutorialStepSequence {
 public:
     ClaimRegionRewardTutorialSequence(Gate isActive, const MissionRegionRef& region,
-                                      const ClaimRegionRewardTutorialRef& messages, const Guide& guide);
+                                      const ClaimRegionRewardTutorialRef& messages, const TutorialMetaStepRef& stepRef,
+                                      const Guide& guide);
 };
 
-/// Starts when a region's reward is ready, and stays with that region until the player taps to continue.
+/// Starts when a region's reward is ready, and stays with that region until the player taps its farewell away, also
+/// across an end of the program.
 class MetaTutorial_ClaimRegionReward final : public LandingTutorial<ClaimRegionRewardStepRef> {
 public:
     using LandingTutorial::LandingTutorial;
@@ -39,6 +41,8 @@ public:
     Base::Disposable Run(const Rx::Observable<>& update) override;
 
 private:
+    /// The region whose farewell is due, or else one whose reward is ready.
+    const MissionRegionRef* FindRegion() const;
     const MissionRegionRef* FindRegionToClaim() const;
 
     StepPtr _step;

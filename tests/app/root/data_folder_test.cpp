@@ -145,6 +145,42 @@ TEST_F(DataFolder, ASaveCopiedBesideAnotherPlayersIsToldOfWithItsProgressAndCanB
     EXPECT_EQ(wins(), 2);
 }
 
+TEST_F(DataFolder, ASaveCopiedWhereThePlayerNamedLeftNoSaveIsPlayedWithAWord) {
+    const fs::path own = save.parent_path() / ("offlineGameState_v9_" + CopyBesideANewPlayer());
+    for (const char* suffix : {"", ".digest", ".previous", ".previous.digest"}) fs::remove(own.string() + suffix);
+    Open();
+    EXPECT_EQ(WaitForDialogTitle(), "A saved game found");
+    EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"), testing::HasSubstr("(days won: 2)"));
+    Shot("save_taken_up");
+    EXPECT_EQ(wins(), 2);
+    app->Tap("GenericDialog/Frame/Body/Buttons");
+    Settle();
+    EXPECT_FALSE(app->IsShown("GenericDialog"));
+    Open();
+    Settle();
+    EXPECT_FALSE(app->IsShown("GenericDialog")) << "told once";
+}
+
+TEST_F(DataFolder, AnotherPlayersSaveThatCannotBeReadIsToldOfByNameAndLeftAsItIs) {
+    CopyBesideANewPlayer();
+    const std::string half = File::ReadAllText(save).substr(0, 200);
+    File::WriteAllText(save, half);
+    Open();
+    EXPECT_EQ(WaitForDialogTitle(), "Another saved game");
+    EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"),
+                testing::AllOf(testing::HasSubstr("cannot read"), testing::HasSubstr(save.filename().string())));
+    Shot("save_other_unreadable");
+    EXPECT_FALSE(app->IsShown("GenericDialog/Frame/Body/Buttons/GenericDialogButtonGreenText")) << "nothing to play";
+    app->Tap("GenericDialog/Frame/Body/Buttons");
+    Settle();
+    EXPECT_FALSE(app->IsShown("GenericDialog"));
+    EXPECT_EQ(wins(), 0);
+    EXPECT_EQ(File::ReadAllText(save), half);
+    Open();
+    Settle();
+    EXPECT_FALSE(app->IsShown("GenericDialog")) << "told once";
+}
+
 // The word of the other save was left unread; the next start finds the player's own save damaged.
 TEST_F(DataFolder, AStepBackIsToldBeforeTheWordOfAnotherSaveThatWasDueFirst) {
     const fs::path own = save.parent_path() / ("offlineGameState_v9_" + CopyBesideANewPlayer());

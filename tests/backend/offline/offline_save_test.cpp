@@ -799,27 +799,42 @@ TEST_F(OfflineSave, APlayerIdThatNamesNoSaveTakesUpTheNewestSaveWithAWord) {
     std::filesystem::create_symlink("nowhere", path.parent_path() / "offlineGameState_v9_linked");
     std::filesystem::create_directory(path.parent_path() / "offlineGameState_v9_folder");
     // Ids that name another file: this player's previous version, one in another folder.
-    const std::vector<std::string> changed = {Base::Replace(id, id.substr(0, 1), id[0] == 'a' ? "b" : "a"), "x", "",
-                                              id + ".previous", "x/../../" + id};
-    for (const std::string& other : changed) {
+    // Whether each is an id at all: a player is named.
+    const std::vector<std::pair<std::string, bool>> changed = {
+        {Base::Replace(id, id.substr(0, 1), id[0] == 'a' ? "b" : "a"), true},
+        {"x", true},
+        {"", false},
+        {id + ".previous", false},
+        {"x/../../" + id, false},
+    };
+    const SaveNotice takenUp{
+        .kind = SaveNotice::Kind::TakenUp, .playerId = id, .at = Saved()->lastRequestTime, .wins = 0};
+    for (const auto& [other, isNamed] : changed) {
         Engine::Preferences::SetString(OfflineSaveStorage::PlayerIDKey, other);
         Engine::Preferences::Save();
         internal::CaptureStderr();
+        notices.clear();
         Launch();
         const std::string log = internal::GetCapturedStderr();
         if (!other.empty()) EXPECT_THAT(log, AnyOf(HasSubstr("names no save"), HasSubstr("is none"))) << other;
         EXPECT_EQ(protocol->playerId(), id) << other;
         EXPECT_EQ(Count("coins"), 70) << other;
+        // The player hears of it where a player was named: where none was, the one save is theirs.
+        EXPECT_EQ(notices, isNamed ? std::vector<SaveNotice>{takenUp} : std::vector<SaveNotice>{}) << other;
     }
     // When the previous version is all that is left of it.
     File::Delete(path);
     File::Delete(Beside(".digest"));
     Engine::Preferences::SetString(OfflineSaveStorage::PlayerIDKey, "x");
     Engine::Preferences::Save();
+    notices.clear();
+    told.clear();
     Launch();
     EXPECT_EQ(protocol->playerId(), id);
     EXPECT_EQ(rules->decor().GetLevel(Get<DecorRef>("oven")), 0);
-    EXPECT_EQ(told.size(), 1u);
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0].kind, SaveNotice::Kind::TakenUp);
+    EXPECT_EQ(notices[1].kind, SaveNotice::Kind::Missing);
     // One that was made new on purpose starts anew.
     OfflineServerProtocol::ResetPlayerID();
     Launch();
@@ -949,6 +964,103 @@ TEST_F(TwoPlayers, ANamedPlayerWhoseSaveIsGoneStartsAfreshWithAWordAndHearsOfThe
     EXPECT_EQ(notices[1].otherWins, 9);
     EXPECT_EQ(SaveNotice::Due(), notices);
     EXPECT_EQ(File::ReadAllText(path), olderText);
+}
+
+TEST_F(TwoPlayers, ANamedPlayerWhoLeftNoSaveGoesOnWithTheOtherSaveWithAWord) {
+    const std::string newerSave = (path.parent_path() / ("offlineGameState_v9_" + newer)).string();
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"no files at all", [] {}},
+        // As after a first save, before anything was played.
+        {"the digest of a save written once", [&] { File::WriteAllText(newerSave + ".digest", Base::Md5Hex("{}")); }},
+    };
+    for (const auto& [name, leave] : cases) {
+        for (const char* suffix : {"", ".digest", ".previous", ".previous.digest"}) {
+            std::filesystem::remove(newerSave + suffix);
+        }
+        leave();
+        // A player begun at a first start, not anew on purpose.
+        Engine::Preferences::SetString(OfflineSaveStorage::PlayerIDKey, newer);
+        Engine::Preferences::DeleteKey(OfflineSaveStorage::NewPlayerIDKey);
+        Engine::Preferences::DeleteKey(OfflineSaveStorage::DueNoticesKey);
+        Engine::Preferences::Save();
+        notices.clear();
+        Launch();
+        EXPECT_EQ(protocol->playerId(), older) << name;
+        EXPECT_EQ(state->regions.GetValueOrDefault("bakery"), 9) << name;
+        const SaveNotice takenUp{.kind = SaveNotice::Kind::TakenUp, .playerId = older, .at = olderAt, .wins = 9};
+        EXPECT_EQ(notices, std::vector<SaveNotice>{takenUp}) << name;
+        EXPECT_EQ(SaveNotice::Due(), notices) << name;
+        Launch();
+        EXPECT_EQ(notices.size(), 1u) << name;
+    }
+}
+
+TEST_F(TwoPlayers, WordOfAnotherSaveDroppedUnreadIsToldAgainAndOnceReadNotTillItIsPlayedAgain) {
+    notices.clear();
+    Launch();
+    ASSERT_EQ(notices.size(), 1u);
+    const SaveNotice other = notices[0];
+    EXPECT_EQ(other.otherId, older);
+    // Word of more saves than are kept, which pushes it out before the player read it.
+    for (int n = 0; n < 8; ++n) {
+        SaveNotice::Add({.kind = SaveNotice::Kind::Other, .playerId = newer, .otherId = Base::Format("gone{0}", n)});
+    }
+    ASSERT_FALSE(Base::Contains(SaveNotice::Due(), other));
+    Launch();
+    EXPECT_EQ(notices, (std::vector<SaveNotice>{other, other}));
+    EXPECT_TRUE(Base::Contains(SaveNotice::Due(), other));
+
+    SaveNotice::Read(other);
+    Launch();
+    EXPECT_EQ(notices.size(), 2u);
+}
+
+TEST_F(TwoPlayers, AnotherPlayersSaveThatCannotBeReadIsToldOfAndAgainOnceItCanBe) {
+    const std::string copied = File::ReadAllText(path);
+    File::WriteAllText(path, copied.substr(0, copied.size() / 2));
+    notices.clear();
+    Launch();
+    EXPECT_EQ(protocol->playerId(), newer);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, SaveNotice::Kind::OtherUnreadable);
+    EXPECT_EQ(notices[0].otherId, older);
+    EXPECT_EQ(File::ReadAllText(path), copied.substr(0, copied.size() / 2));
+    SaveNotice::Read(notices[0]);
+    Launch();
+    EXPECT_EQ(notices.size(), 1u);
+
+    File::WriteAllText(path, copied);
+    Launch();
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[1].kind, SaveNotice::Kind::Other);
+    EXPECT_EQ(notices[1].otherWins, 9);
+}
+
+TEST_F(OfflineSave, AFileSetAsideWithMoreDaysWonOrTimePlayedStaysThoughAClockBehindStampedItEarlier) {
+    // Of the same game, and damaged, as its digest names another version.
+    const auto stampedADayBehind = [&](const std::function<void(GameState&)>& progress) {
+        const std::shared_ptr<GameState> game = Saved();
+        game->lastRequestTime = game->lastRequestTime - Base::TimeSpan::FromDays(1);
+        progress(*game);
+        return json->Encode(*game, nullptr);
+    };
+    std::vector<std::string> damaged = {
+        stampedADayBehind([](GameState& game) { game.regions.Set("bakery", 9); }),
+        stampedADayBehind([](GameState& game) { game.totalTimeInGame += 3600; }),
+        stampedADayBehind([](GameState&) {}),
+    };
+    for (size_t length = 100; length < 104; ++length) damaged.push_back(goodText.substr(0, length));
+    for (const std::string& text : damaged) {
+        File::WriteAllText(path, text);
+        Launch();
+        Launch();
+        protocol->UpgradeDecor(Get<DecorRef>("oven")).Result();
+    }
+    EXPECT_EQ(File::ReadAllText(Beside(".unusable-1")), damaged[0]);
+    EXPECT_EQ(File::ReadAllText(Beside(".unusable-2")), damaged[1]);
+    EXPECT_FALSE(File::Exists(Beside(".unusable-3")));
+    EXPECT_FALSE(File::Exists(Beside(".unusable-4")));
+    EXPECT_EQ(File::ReadAllText(Beside(".unusable-7")), damaged[6]);
 }
 
 TEST_F(OfflineSave, WordOfProgressComesFirstAndStaysDueHoweverMuchWordOfOtherSavesPilesUp) {

@@ -16,6 +16,7 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace Engine {
@@ -268,6 +269,37 @@ TEST_F(DeviceFiles, AHeldDataFolderMovedOrRemovedIsHeldAgainWhereItIsMadeAnewUnl
     EXPECT_THAT([] { Folders::persistentData(); },
                 testing::ThrowsMessage<Base::IOException>(testing::HasSubstr(
                     "Another game has opened the folder " + data.string() + ", which took the place of")));
+}
+
+TEST_F(DeviceFiles, PreferencesReadBeforeTheFolderIsHeldAreLeftAsTheyAreAndReadAgainOnceItIs) {
+    struct Case {
+        const char* name;
+        /// What the game that held the folder left in the preferences when it closed.
+        const char* left;
+        int player;
+        bool isSetAside;
+    };
+    const Case cases[] = {
+        {"written anew", "player\t43\n", 43, false},
+        {"as damaged as before", "player\t42\ncut", 42, true},
+    };
+    for (const Case& closed : cases) {
+        Preferences::Reload();
+        fs::remove(file.string() + ".damaged");
+        std::ofstream(file) << "player\t42\ncut";
+        std::optional<FolderLock> other(std::in_place, file.parent_path());
+        std::optional<FolderLock> lock(std::in_place, file.parent_path());
+        ASSERT_FALSE(lock->isHeld()) << closed.name;
+        EXPECT_EQ(Preferences::GetInt("player"), 42) << closed.name;
+        EXPECT_FALSE(fs::exists(file.string() + ".damaged")) << closed.name;
+
+        std::ofstream(file) << closed.left;
+        other.reset();
+        FolderLock::Require();
+        EXPECT_EQ(Preferences::GetInt("player"), closed.player) << closed.name;
+        EXPECT_EQ(fs::exists(file.string() + ".damaged"), closed.isSetAside) << closed.name;
+        lock.reset();
+    }
 }
 
 TEST_F(DeviceFiles, TheCacheNeverHoldsTheDataFolder) {

@@ -12,6 +12,7 @@
 #include "base/errors.h"
 #include "base/file.h"
 #include "engine/device/folders.h"
+#include "support/main/failing_locks.h"
 
 namespace Qev::SaveFileUtility {
 namespace {
@@ -110,6 +111,39 @@ TEST_F(Saving, WhatStandsAtTheTemporaryNameIsNeitherWrittenNorEmptied) {
         EXPECT_EQ(Base::File::ReadAllText(other), "another file's") << name;
     }
 }
+
+// The arm64 build runs under qemu-user, which installs no seccomp filter: see Testing::FailingLocks.
+#ifndef TILLHOUSE_EMULATED
+TEST_F(Saving, AFileThatCannotBeLockedIsNeitherWrittenNorLeftBehind) {
+    const std::filesystem::path temporary = path.string() + ".tmp";
+    SaveFile::WriteAllText(path, "old");
+    {
+        // As on a network disk without a lock service.
+        const Testing::FailingLocks noLocks(ENOLCK);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            try {
+                SaveFile::WriteAllText(path, "new");
+                ADD_FAILURE() << "written without a lock";
+            } catch (const Base::IOException& failure) {
+                EXPECT_THAT(failure.message(), testing::HasSubstr("No locks available"));
+            }
+            EXPECT_FALSE(std::filesystem::exists(temporary)) << attempt;
+        }
+        // What stood there before is not the stream's to remove.
+        Base::File::WriteAllText(temporary, "left by a writer that was killed");
+        EXPECT_THROW(SaveFile::WriteAllText(path, "new"), Base::IOException);
+        EXPECT_EQ(Base::File::ReadAllText(temporary), "left by a writer that was killed");
+    }
+    EXPECT_EQ(SaveFile::ReadAllText(path), "old");
+    {
+        const Testing::FailingLocks interrupted(EINTR, 3);
+        SaveFile::WriteAllText(path, "new");
+        EXPECT_EQ(interrupted.calls(), 4);
+    }
+    EXPECT_EQ(SaveFile::ReadAllText(path), "new");
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+}
+#endif
 
 TEST_F(Saving, AStreamWhoseWriteFailedCannotBeCommitted) {
     SaveFile::WriteAllText(path, "old");

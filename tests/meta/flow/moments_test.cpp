@@ -238,6 +238,79 @@ TEST_F(Moments, ALessonsClosingDialogCutShortComesAgainAndFinishesTheLessonWhenR
     }
 }
 
+/// One ending of the program at a time, each on a game of its own: a game's clock starts at the same moment at each
+/// launch, and one that ran on for a while leaves a save that a later launch would take for one from the future.
+class MomentsAtOneEnding : public Moments, public testing::WithParamInterface<Ending> {
+protected:
+    /// Starts the game again at a moment after the last.
+    void OpenAt(Base::DateTime when) {
+        Launch();
+        app->virtualClock().SetUtcNow(when);
+        WaitForMeta();
+        app->WaitFor("LandingScreen");
+    }
+};
+
+void PrintTo(Ending ending, std::ostream* out) { *out << NameOf(ending); }
+
+std::string TestNameOf(const testing::TestParamInfo<Ending>& info) {
+    constexpr const char* Names[] = {"CloseButton", "Terminate", "Interrupt", "Kill"};
+    return Names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, MomentsAtOneEnding, testing::ValuesIn(Endings), TestNameOf);
+
+// The farewell of the takings' lesson comes after the takings have been paid: one cut short comes again on the map, and
+// the takings are not paid again.
+TEST_P(MomentsAtOneEnding, TheTakingsLessonsFarewellCutShortComesAgainAndTheTakingsPayOnce) {
+    const auto& step = [this]() -> const TutorialMetaStepRef& {
+        return Base::Deref(meta().tutorial().configRef().claimRegionRewardStep);
+    };
+    const auto toTheMap = [this] {
+        ASSERT_TRUE(app->AdvanceUntil([] { return AppDriver::IsShown("OpenMap"); }, 5s));
+        Settle();
+        app->Tap("Highlight");
+        Settle();
+    };
+    OpenMenuWith({{"bakery", 12}, {"harbour", 2}}, {}, 1);
+    StayAway(Base::TimeSpan::FromHours(5));
+    {
+        OfflineSaveStorage storage(Resolve<JSON::IJSON>());
+        const auto state = storage.Load();
+        std::erase(state->tutorial.finishedTutorials, step().id);
+        storage.Save(*state);
+    }
+    // Welcomed back a moment ago, so that the lesson is all that the start shows.
+    Resolve<LocalClientPersistentSettings>()->SetWelcomedBackAt(Base::UtcNow());
+    const Base::DateTime start = Base::UtcNow();
+    Open();
+    toTheMap();
+    app->WaitFor("ClaimTakings");
+    const int64_t coins = Saved("coins");
+    app->Tap("Highlight");
+    app->WaitFor("TakingsReturn");
+    const int64_t paid = Saved("coins");
+    ASSERT_GT(paid, coins);
+    End(GetParam());
+
+    OpenAt(start + Base::TimeSpan::FromMinutes(1));
+    toTheMap();
+    ASSERT_TRUE(app->AdvanceUntil([] { return AppDriver::IsShown("TakingsReturn"); }, 5s))
+        << "the farewell that was not read comes again";
+    EXPECT_FALSE(app->IsShown("ClaimTakings"));
+    Shot("moment-farewell-again");
+    ASSERT_FALSE(meta().tutorial().HasFinishedMetaStep(step()));
+    app->Tap("TakingsReturn");
+    Settle();
+    EXPECT_TRUE(meta().tutorial().HasFinishedMetaStep(step()));
+    EXPECT_EQ(Saved("coins"), paid) << "the takings are paid once";
+
+    OpenAt(start + Base::TimeSpan::FromMinutes(2));
+    Settle();
+    app->Advance(2s);
+    EXPECT_FALSE(app->IsShown("OpenMap") || app->IsShown("TakingsReturn")) << "the lesson is over";
+}
+
 TEST_F(Moments, AnUnfinishedDaysNoticeCutShortIsToldAgain) {
     for (const Ending ending : Endings) {
         SCOPED_TRACE(NameOf(ending));

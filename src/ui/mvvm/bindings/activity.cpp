@@ -18,20 +18,46 @@ auto Setting(CanvasGroupAspects aspects) {
     return [aspects](CanvasGroup& group, bool isShown) { aspects.Apply(group, isShown); };
 }
 
-template <class Target, class Setter>
+void Show(SceneObject& object, bool isShown, CanvasGroupAspects) { object.SetActive(isShown); }
+void Show(Canvas& canvas, bool isShown, CanvasGroupAspects) { canvas.SetEnabled(isShown); }
+void Show(CanvasGroup& group, bool isShown, CanvasGroupAspects aspects) { aspects.Apply(group, isShown); }
+
+/// Shows or hides its target by what the activity function says of the text of each value.
+template <class Target>
+class ActivityOfKindToObservableBinding final : public ToObservableBinding<Base::Value> {
+public:
+    ActivityOfKindToObservableBinding(Target* target, ITypedBinder& typedBinder,
+                                      ITypedBinder::ActivityFunc activityFunc, CanvasGroupAspects aspects = {})
+        : _target(target), _typedBinder(typedBinder), _activityFunc(std::move(activityFunc)), _aspects(aspects) {}
+
+private:
+    void OnNext(const Base::Value& value) override {
+        if (!_target) return;
+        _typedBinder.Guard([&] { Show(*_target, _activityFunc(TextOrNullMark(value)), _aspects); });
+    }
+
+    Engine::Handle<Target> _target;
+    ITypedBinder& _typedBinder;
+    ITypedBinder::ActivityFunc _activityFunc;
+    CanvasGroupAspects _aspects;
+};
+
+using ActivityToObservableBinding = ActivityOfKindToObservableBinding<SceneObject>;
+using CanvasToObservableBinding = ActivityOfKindToObservableBinding<Canvas>;
+using CanvasGroupToObservableBinding = ActivityOfKindToObservableBinding<CanvasGroup>;
+
+template <class Binding, class Target>
 void FollowAsText(ITypedBinder& binder, const AnyStream& stream, ITypedBinder::ActivityFunc isShown, Target* target,
-                  std::string_view aspect, Bindings& container, Setter set) {
+                  std::string_view aspect, Bindings& container, CanvasGroupAspects aspects = {}) {
     RequireSource(!stream.IsNull(), "observable", target, aspect);
     RequireSource(isShown != nullptr, "activityFunc", target, aspect);
-    Follow(binder, stream, target, container, [isShown, set](Target& alive, const Base::Value& value) {
-        std::invoke(set, alive, isShown(TextOrNullMark(value)));
-    });
+    FollowWith<Binding>(stream, container, target, binder, std::move(isShown), aspects);
 }
 
-/// Gives an object its own sorting order, and later puts back what it had.
-class SortingCanvas {
+/// What a sorting canvas gives an object, and what it had before.
+class CanvasBindConfig {
 public:
-    SortingCanvas(const SceneObject& object, int order) : _order(order) {
+    CanvasBindConfig(const SceneObject& object, int order) : _order(order) {
         const auto* canvas = object.GetComponent<Canvas>();
         if (!canvas) return;
         _origin = {canvas->sortingOrder(), canvas->overrideSorting()};
@@ -124,21 +150,22 @@ void ITypedBinder::BindCanvasGroupToObservableBool(const BoolStream& observableA
 void ITypedBinder::BindActivityToObservable(const AnyStream& observable, ActivityFunc activityFunc,
                                             SceneObject* targetSceneObject, Bindings& container) {
     RequireTarget(targetSceneObject, "targetSceneObject");
-    FollowAsText(*this, observable, std::move(activityFunc), targetSceneObject, "activity of ", container,
-                 &SceneObject::SetActive);
+    FollowAsText<ActivityToObservableBinding>(*this, observable, std::move(activityFunc), targetSceneObject,
+                                              "activity of ", container);
 }
 
 void ITypedBinder::BindCanvasToObservable(const AnyStream& observable, ActivityFunc activityFunc, Canvas* targetCanvas,
                                           Bindings& container) {
     RequireTarget(targetCanvas, "targetCanvas");
-    FollowAsText(*this, observable, std::move(activityFunc), targetCanvas, "", container, &Canvas::SetEnabled);
+    FollowAsText<CanvasToObservableBinding>(*this, observable, std::move(activityFunc), targetCanvas, "", container);
 }
 
 void ITypedBinder::BindCanvasGroupToObservable(const AnyStream& observable, ActivityFunc activityFunc,
                                                CanvasGroup* targetCanvasGroup, CanvasGroupAspects aspects,
                                                Bindings& container) {
     RequireTarget(targetCanvasGroup, "targetCanvasGroup");
-    FollowAsText(*this, observable, std::move(activityFunc), targetCanvasGroup, "", container, Setting(aspects));
+    FollowAsText<CanvasGroupToObservableBinding>(*this, observable, std::move(activityFunc), targetCanvasGroup, "",
+                                                 container, aspects);
 }
 
 void ITypedBinder::BindCanvasToObservable(const BoolStream& observable, SceneObject* sceneObject, int order,
@@ -152,7 +179,7 @@ void ITypedBinder::BindCanvasToObservable(const BoolStream& observable, SceneObj
             .Select([object = Engine::Handle(sceneObject)] { return object && object->activeSelf(); });
     const BoolStream isLifted =
         observable.CombineLatest(isSwitchedOn, std::logical_and<bool>()).DebounceFrame(0, Base::FramePhase::EndOfFrame);
-    Follow(*this, isLifted, sceneObject, container, SortingCanvas(*sceneObject, order));
+    Follow(*this, isLifted, sceneObject, container, CanvasBindConfig(*sceneObject, order));
 }
 
 void ITypedBinder::BindInteractivityToBool(bool isInteractive, Engine::Selectable* selectable, Bindings&) {

@@ -29,17 +29,6 @@ void BindSubview(ITypedBinder& binder, const Value& viewModel, Target* target, c
     ShowSubview(binder, viewModel, Handle(target), container);
 }
 
-template <class Target>
-void FollowSubview(ITypedBinder& binder, const AnyStream& stream, Target* target, const char* parameter,
-                   Bindings& container) {
-    const std::string source = " to observable view model source of type " + stream.valueType().fullName();
-    RequireSource(Exists(target), parameter, nullptr, "subview", source);
-    RequireSource(!stream.IsNull(), "observable", target, "subview ", source);
-    FollowViewModels(stream, container, [&binder, handle = Handle(target)](const Value& viewModel, Bindings& child) {
-        ShowSubview(binder, viewModel, handle, child);
-    });
-}
-
 /// A parent that may be none from the start, which differs from one that is destroyed later.
 struct Parent {
     explicit Parent(Transform* parent) : transform(parent), isRoot(!parent) {}
@@ -48,6 +37,87 @@ struct Parent {
     Handle<Transform> transform;
     bool isRoot;
 };
+
+/// Binds each view model to a part of the view that is already there, and shows the part while there is one.
+template <class Target>
+class SubviewOfKindToObservableBinding final : public ChildToObservableBinding {
+public:
+    SubviewOfKindToObservableBinding(Target* subview, ITypedBinder& typedBinder)
+        : _subview(subview), _typedBinder(typedBinder) {}
+
+private:
+    void Show(const Value& viewModel, Bindings& childBindings) override {
+        ShowSubview(_typedBinder, viewModel, _subview, childBindings);
+    }
+
+    Handle<Target> _subview;
+    ITypedBinder& _typedBinder;
+};
+
+using SubviewToObservableBinding = SubviewOfKindToObservableBinding<SceneObject>;
+using SubviewCanvasToObservableBinding = SubviewOfKindToObservableBinding<Engine::Canvas>;
+using SubviewCanvasGroupToObservableBinding = SubviewOfKindToObservableBinding<Engine::CanvasGroup>;
+
+/// Binds each view model to one copy of a prototype, made at the first view model and hidden while there is none.
+/// The copy goes with the binding, at once and without an outro.
+class PrototypedChildToObservableBinding final : public ChildToObservableBinding {
+public:
+    PrototypedChildToObservableBinding(Transform* parent, SceneObject* prototype, ITypedBinder& typedBinder)
+        : _parent(parent), _prototype(prototype), _typedBinder(typedBinder) {}
+
+    void Dispose() override {
+        ChildToObservableBinding::Dispose();
+        Engine::Destroy(std::exchange(_instance, nullptr));
+    }
+
+private:
+    void Show(const Value& viewModel, Bindings& childBindings) override {
+        if (!viewModel.isNull() && !_instance && _prototype && !_parent.isGone()) {
+            _instance = &Engine::Instantiate(*_prototype, _parent.transform);
+        }
+        ShowSubview(_typedBinder, viewModel, _instance, childBindings);
+    }
+
+    Parent _parent;
+    Handle<SceneObject> _prototype;
+    ITypedBinder& _typedBinder;
+    Handle<SceneObject> _instance;
+};
+
+/// Creates a view for each view model from the template that a function names, and lets the previous one go through
+/// its outro.
+class ContextFabricatedChildToObservableBinding : public ChildToObservableBinding {
+public:
+    ContextFabricatedChildToObservableBinding(Transform* parent, ITypedBinder& typedBinder,
+                                              ITypedBinder::NameFromViewModel templateNameFormat)
+        : _parent(parent), _typedBinder(typedBinder), _templateNameFormat(std::move(templateNameFormat)) {}
+
+private:
+    void Show(const Value& viewModel, Bindings& childBindings) override {
+        if (viewModel.isNull() || _parent.isGone()) return;
+        childBindings.Add(_typedBinder.CreateChild(viewModel, _parent.transform, _templateNameFormat));
+    }
+
+    Parent _parent;
+    ITypedBinder& _typedBinder;
+    ITypedBinder::NameFromViewModel _templateNameFormat;
+};
+
+/// The same with the template named after the view model's class.
+class FabricatedChildToObservableBinding final : public ContextFabricatedChildToObservableBinding {
+public:
+    FabricatedChildToObservableBinding(Transform* parent, ITypedBinder& typedBinder)
+        : ContextFabricatedChildToObservableBinding(parent, typedBinder, &ITypedBinder::TemplateNameFromViewModel) {}
+};
+
+template <class Binding, class Target>
+void FollowSubview(ITypedBinder& binder, const AnyStream& stream, Target* target, const char* parameter,
+                   Bindings& container) {
+    const std::string source = " to observable view model source of type " + stream.valueType().fullName();
+    RequireSource(Exists(target), parameter, nullptr, "subview", source);
+    RequireSource(!stream.IsNull(), "observable", target, "subview ", source);
+    FollowWith<Binding>(stream, container, target, binder);
+}
 
 }  // namespace
 
@@ -65,16 +135,7 @@ void ITypedBinder::BindPrototypedChildToObservable(const AnyStream& observable, 
     RequireSource(Exists(prototype), "prototype", parent, "prototyped child of ");
     RequireSource(!observable.IsNull(), "observable", parent, "prototyped child of ",
                   ", (prototype: " + prototype->ToString() + ")");
-    const auto instance = std::make_shared<Handle<SceneObject>>();
-    const auto following = container.Add(std::make_shared<Bindings>());
-    container.OnDispose([instance] { Engine::Destroy(*instance); });
-    FollowViewModels(observable, *following,
-                     [this, instance, original = Handle(prototype), under = Parent(parent)](const Value& viewModel,
-                                                                                            Bindings& child) {
-                         const bool needsCopy = !viewModel.isNull() && !*instance && !under.isGone();
-                         if (needsCopy) *instance = &Engine::Instantiate(*original, under.transform);
-                         ShowSubview(*this, viewModel, *instance, child);
-                     });
+    FollowWith<PrototypedChildToObservableBinding>(observable, container, parent, prototype, *this);
 }
 
 void ITypedBinder::BindFabricatedChildToProperty(const Value& subviewModel, Transform* parent, Bindings& container) {
@@ -83,17 +144,15 @@ void ITypedBinder::BindFabricatedChildToProperty(const Value& subviewModel, Tran
 
 void ITypedBinder::BindFabricatedChildToObservable(const AnyStream& observable, Transform* parent,
                                                    Bindings& container) {
-    BindContextFabricatedChildToObservable2(observable, parent, container, &TemplateNameFromViewModel);
+    RequireSource(!observable.IsNull(), "observable", parent, "fabricated child of ");
+    FollowWith<FabricatedChildToObservableBinding>(observable, container, parent, *this);
 }
 
 void ITypedBinder::BindContextFabricatedChildToObservable2(const AnyStream& observable, Transform* parent,
                                                            Bindings& container, NameFromViewModel formatTemplateName) {
     RequireSource(!observable.IsNull(), "observable", parent, "fabricated child of ");
-    FollowViewModels(observable, container,
-                     [this, under = Parent(parent), formatTemplateName](const Value& viewModel, Bindings& child) {
-                         if (viewModel.isNull() || under.isGone()) return;
-                         child.Add(CreateChild(viewModel, under.transform, formatTemplateName));
-                     });
+    FollowWith<ContextFabricatedChildToObservableBinding>(observable, container, parent, *this,
+                                                          std::move(formatTemplateName));
 }
 
 void ITypedBinder::BindContextFabricatedChildToObservable(const AnyStream& observable, Transform* parent,
@@ -123,17 +182,18 @@ void ITypedBinder::BindSubviewCanvasGroupToProperty(const Value& subviewModel, E
 }
 
 void ITypedBinder::BindSubviewToObservable(const AnyStream& observable, SceneObject* subviewRoot, Bindings& container) {
-    FollowSubview(*this, observable, subviewRoot, "subviewRoot", container);
+    FollowSubview<SubviewToObservableBinding>(*this, observable, subviewRoot, "subviewRoot", container);
 }
 
 void ITypedBinder::BindSubviewCanvasToObservable(const AnyStream& observable, Engine::Canvas* subviewCanvas,
                                                  Bindings& container) {
-    FollowSubview(*this, observable, subviewCanvas, "subviewCanvas", container);
+    FollowSubview<SubviewCanvasToObservableBinding>(*this, observable, subviewCanvas, "subviewCanvas", container);
 }
 
 void ITypedBinder::BindSubviewCanvasGroupToObservable(const AnyStream& observable,
                                                       Engine::CanvasGroup* subviewCanvasGroup, Bindings& container) {
-    FollowSubview(*this, observable, subviewCanvasGroup, "subviewCanvasGroup", container);
+    FollowSubview<SubviewCanvasGroupToObservableBinding>(*this, observable, subviewCanvasGroup, "subviewCanvasGroup",
+                                                         container);
 }
 
 }  // namespace Vyx::RxMvvm

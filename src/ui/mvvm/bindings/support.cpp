@@ -31,15 +31,35 @@ void OnStringsChanged(const std::shared_ptr<Localization::ILocalization>& locali
     Base::Deref(localization).stringsChanged().Subscribe(std::move(refresh)).AddTo(container);
 }
 
+void ChildToObservableBinding::Dispose() {
+    ToObservableBinding::Dispose();
+    _currentViewBinding.Dispose();
+}
+
+void ChildToObservableBinding::OnNext(const Base::Value& viewModel) {
+    const auto childBindings = std::make_shared<Bindings>();
+    _currentViewBinding.Set(childBindings);
+    // Unbinding the previous child may have brought a newer value, or ended the whole binding.
+    if (!childBindings->IsDisposed()) Show(viewModel, *childBindings);
+}
+
+namespace {
+
+/// A child that a function shows.
+class ShownChildToObservableBinding final : public ChildToObservableBinding {
+public:
+    explicit ShownChildToObservableBinding(ShowChild show) : _show(std::move(show)) {}
+
+private:
+    void Show(const Base::Value& viewModel, Bindings& childBindings) override { _show(viewModel, childBindings); }
+
+    ShowChild _show;
+};
+
+}  // namespace
+
 void FollowViewModels(const AnyStream& stream, Bindings& container, ShowChild show) {
-    const auto subscription = container.Add(std::make_shared<Base::SerialDisposable>());
-    const auto current = container.Add(std::make_shared<Base::SerialDisposable>());
-    subscription->Set(stream.Subscribe([current, show = std::move(show)](const Base::Value& viewModel) {
-        const auto childBindings = std::make_shared<Bindings>();
-        current->Set(childBindings);
-        // Unbinding the previous child may have brought a newer value, or ended the whole binding.
-        if (!childBindings->IsDisposed()) show(viewModel, *childBindings);
-    }));
+    FollowWith<ShownChildToObservableBinding>(stream, container, std::move(show));
 }
 
 }  // namespace Vyx::RxMvvm

@@ -33,6 +33,47 @@ std::string LocalizeOrShowKey(const Localization::ILocalization& localization,
 void OnStringsChanged(const std::shared_ptr<Localization::ILocalization>& localization, std::function<void()> refresh,
                       Bindings& container);
 
+/// A binding object: it follows one stream, for as long as the container that owns it. Its handler holds it weakly,
+/// since a value may unbind the view whose container that is.
+template <class T>
+class ToObservableBinding : public Base::IDisposable, public std::enable_shared_from_this<ToObservableBinding<T>> {
+public:
+    /// Call it once, after a shared pointer owns the binding. An error of the stream is raised again where it comes.
+    void Follow(const Rx::Observable<T>& observable) {
+        _subscription.Set(observable.Subscribe([weak = this->weak_from_this()](const T& value) {
+            if (const auto self = weak.lock()) self->OnNext(value);
+        }));
+    }
+    void Dispose() override { _subscription.Dispose(); }
+
+protected:
+    virtual void OnNext(const T& value) = 0;
+
+private:
+    Base::SerialDisposable _subscription;
+};
+
+/// Creates a binding of that class in `container`, and has it follow the stream.
+template <class Binding, class Stream, class... Args>
+void FollowWith(const Stream& observable, Bindings& container, Args&&... args) {
+    container.Add(std::make_shared<Binding>(std::forward<Args>(args)...))->Follow(observable);
+}
+
+/// Shows each view model of a stream as its one child: the child of the previous value is unbound before the next one
+/// is shown. Disposal ends the stream first and then the last child; completion keeps the last child.
+class ChildToObservableBinding : public ToObservableBinding<Base::Value> {
+public:
+    void Dispose() override;
+
+protected:
+    virtual void Show(const Base::Value& viewModel, Bindings& childBindings) = 0;
+
+private:
+    void OnNext(const Base::Value& viewModel) final;
+
+    Base::SerialDisposable _currentViewBinding;
+};
+
 using ShowChild = std::function<void(const Base::Value& viewModel, Bindings& childBindings)>;
 
 /// Calls `show` for each value with a fresh container, after disposing that of the previous value.
