@@ -71,7 +71,8 @@ protected:
     /// What the backend has been told was given, up to the transaction given last. Its commands go out in order.
     std::vector<std::string> AcknowledgedUpTo(const std::string& last) {
         std::vector<std::string> bodies;
-        EXPECT_TRUE(Testing::AdvanceBetweenRequests(loop, [&] {
+        // No clock moves, so that the socket's pings keep it open.
+        EXPECT_TRUE(Testing::PumpUntil([&] {
             bodies.clear();
             for (const LoopbackRequest& request : server.RequestsTo("/consumeIdNotification")) {
                 bodies.push_back(request.body.substr(0, request.body.find(",\"utcTime\"")));
