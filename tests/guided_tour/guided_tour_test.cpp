@@ -6,11 +6,13 @@
 #include "engine/ui/canvas.h"
 #include "foundation/json/json.h"
 #include "rules/play_rules.h"
+#include "support/driver/shipped_text.h"
 #include "support/game/game_fixture.h"
 
 namespace Qev::Qaz::UI::Meta {
 namespace {
 
+using Testing::ShippedText;
 using namespace Jub::Meta::Model;
 using namespace std::chrono_literals;
 
@@ -84,8 +86,8 @@ TEST_F(GuidedTour, ALockedTabAnswersATapWhileTheGuideHoldsTheScreen) {
     for (const auto& [width, height] : {std::pair{360, 640}, {540, 1170}, {1280, 720}, {1920, 1080}}) {
         app->Resize(width, height);
         Settle();
-        for (const auto& [tab, message] :
-             {std::pair{"RegionsTab", "The map opens after day 5."}, {"QuestsTab", "Quests open after day 2."}}) {
+        for (const auto& [tab, message] : {std::pair{"RegionsTab", ShippedText("LID_TAB_REGIONS_LOCKED")},
+                                           {"QuestsTab", ShippedText("LID_TAB_QUESTS_LOCKED")}}) {
             SCOPED_TRACE(Base::Format("{0} at {1}x{2}", tab, width, height));
             app->Tap(tab);
             app->Advance(300ms);
@@ -154,7 +156,7 @@ TEST_F(GuidedTour, TheSettingsAndTheBackKeyAnswerWhileTheGuideHoldsTheScreen) {
             tap();
             app->Advance(300ms);
             Shot(Base::Format("guided-{0}-{1}x{2}", name, width, height));
-            EXPECT_EQ(Testing::NewestHint(), "Do as Aunt Marigold asks first.");
+            EXPECT_EQ(Testing::NewestHint(), ShippedText("LID_GUIDE_FIRST"));
             EXPECT_TRUE(IsLocked());
             EXPECT_TRUE(app->IsShown("OpenMission"));
             EXPECT_FALSE(app->IsShown("SettingsMenu"));

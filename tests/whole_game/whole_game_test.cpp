@@ -5,6 +5,7 @@
 #include "content/records/records.h"
 #include "engine/device/application.h"
 #include "engine/device/console.h"
+#include "support/driver/shipped_text.h"
 #include "support/game/game_fixture.h"
 #include "support/players/monkey.h"
 #include "support/players/pointer_player.h"
@@ -12,6 +13,7 @@
 
 namespace {
 
+using Testing::ShippedText;
 using namespace std::chrono_literals;
 using namespace Vyx::Portable::Reference;
 namespace Screen = Testing::Screen;
@@ -123,7 +125,7 @@ TEST_F(WholeGame, LeavingALessonIsAnsweredLegiblyOverThePauseMenu) {
         Shot(Base::Format("leave-lesson-{0}x{1}", width, height));
         ASSERT_TRUE(app->IsShown("GameplaySettings"));
         ASSERT_TRUE(app->IsShown("TextHint"));
-        EXPECT_EQ(app->TextOf("TextHint"), "Finish this lesson first.");
+        EXPECT_EQ(app->TextOf("TextHint"), ShippedText("LID_CANT_LEAVE_LESSON"));
         EXPECT_GT(app->OpacityOf("TextHint"), .99f);
 
         // A row just inside the rim, above the words, lies over the menu's rows and the dark beside the menu.

@@ -8,6 +8,9 @@
 
 namespace Qev::Jub::Meta::Protocol {
 
+AdvertismentIdentifier::AdvertismentIdentifier()
+    : AdvertismentIdentifier([](Answer answer) { Engine::Device::RequestAdvertisingIdentifier(std::move(answer)); }) {}
+
 AdvertismentIdentifier::AdvertismentIdentifier(const std::function<void(Answer)>& requestAdvertisingId) {
     if (!requestAdvertisingId) return;
     requestAdvertisingId([idfa = _idfa](const std::string& advertisingId, bool isTrackingEnabled) {

@@ -24,8 +24,9 @@ class AdvertismentIdentifier final : public IAdvertismentIdentifier {
 public:
     using Answer = std::function<void(const std::string& advertisingId, bool isTrackingEnabled)>;
 
-    /// `requestAdvertisingId` asks the platform, which may answer later. A desktop has no such id, and passes nothing.
-    explicit AdvertismentIdentifier(const std::function<void(Answer)>& requestAdvertisingId = nullptr);
+    /// Asks the platform, which may answer later; a desktop has no such id, and never answers.
+    AdvertismentIdentifier();
+    explicit AdvertismentIdentifier(const std::function<void(Answer)>& requestAdvertisingId);
 
     std::string value() const override { return _idfa->empty() ? idfv() : *_idfa; }
     std::string idfa() const override { return *_idfa; }

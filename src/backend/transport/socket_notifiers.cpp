@@ -15,6 +15,12 @@ using Engine::WebSocketMessage;
 
 constexpr int64_t DefaultPingPeriod = 1000;
 
+/// A blocking call of a socket, and where its end is told.
+struct SecondaryThreadEntry {
+    std::function<void()> action;
+    Async::CompletionSource<> tcs;
+};
+
 /// A socket with events on its own thread, together with the threads of its blocking calls. All of them report through
 /// the frame loop, and have ended when this is destroyed.
 class ThreadedConnection {
@@ -26,23 +32,28 @@ public:
 
     WebSocket& socket() { return _socket; }
 
-    /// The task never ends once the application is quitting.
-    Async::Task<> DoInSecondaryThread(std::function<void()> blockingCall) {
-        const Async::CompletionSource<> done;
-        _threads.emplace_back([this, blockingCall = std::move(blockingCall), done] {
-            std::exception_ptr error;
-            try {
-                blockingCall();
-            } catch (...) {
-                error = std::current_exception();
-            }
-            TryPost([done, error] { error ? done.TrySetException(error) : done.TrySetResult(); });
-        });
-        return done.task();
+    /// Runs `action` on a new thread. The task never ends once the application is quitting.
+    Async::Task<> DoInSecondaryThread(std::function<void()> action) {
+        SecondaryThreadEntry entry{std::move(action), {}};
+        Async::Task<> done = entry.tcs.task();
+        _threads.emplace_back([this, entry = std::move(entry)] { SecondaryThreadWorker(entry); });
+        return done;
     }
 
 private:
-    bool TryPost(std::function<void()> action) {
+    void SecondaryThreadWorker(const SecondaryThreadEntry& entry) {
+        std::exception_ptr error;
+        try {
+            entry.action();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        TryMainThreadDispatcherPost(
+            [tcs = entry.tcs, error] { error ? tcs.TrySetException(error) : tcs.TrySetResult(); });
+    }
+
+    /// Whether `action` was handed to the main thread: once the application quits, nothing is.
+    bool TryMainThreadDispatcherPost(std::function<void()> action) {
         if (_isQuitting) return false;
         _loop.Post(std::move(action));
         return true;
@@ -53,7 +64,7 @@ private:
     template <class... Arguments>
     std::function<void(Arguments...)> Relay(std::function<void(Arguments...)> handler, bool closesWhenRefused) {
         return [this, handler = std::move(handler), closesWhenRefused](Arguments... arguments) {
-            if (!TryPost(std::bind(handler, arguments...)) && closesWhenRefused) _socket.Close();
+            if (!TryMainThreadDispatcherPost(std::bind(handler, arguments...)) && closesWhenRefused) _socket.Close();
         };
     }
 
@@ -143,7 +154,9 @@ Async::Task<> JovSocketNotifier::Attempt(Async::CancellationToken cancellation) 
     const Ending ending(Async::Resume::NextTurn);
     ending.CancelOn(cancellation);
     tokens.WhereFalse()
-        .Subscribe([ending] { ending.TrySetException(JovResponseException("Not authenticated, token expired")); })
+        .Subscribe([ending] {
+            NextError(ending, std::make_exception_ptr(JovResponseException("Not authenticated, token expired")));
+        })
         .AddTo(ending);
     const Async::Task<> connection = RunConnection(
         {.url = _url, .headers = {{TokenHeader, *token}}, .allowedMissedPings = _allowedMissedPings}, ending);
@@ -160,33 +173,35 @@ WebSocketHandlers JovSocketNotifier::HandlersFor(const Ending& ending) {
     return {
         .onOpen =
             [whileLive] {
-                if (const auto self = whileLive()) self->_connected.Set(true);
+                if (const auto self = whileLive()) self->OnWebSocketOpened();
             },
         .onMessage =
             [whileLive](const WebSocketMessage& message) {
-                const auto self = whileLive();
-                if (self && message.kind != WebSocketMessage::Kind::Ping) self->Receive(message);
+                if (const auto self = whileLive()) self->OnWebSocketReceivedMessage(message);
             },
-        .onError =
-            [ending, url = _url](std::exception_ptr error) {
-                ending.TrySetException(
-                    error ? error
-                          : std::make_exception_ptr(Base::Exception("Unknown error occurred in websocket " + url)));
-            },
+        .onError = [ending, url = _url](std::exception_ptr error) { OnWebSocketErred(ending, url, std::move(error)); },
         .onClose =
             [ending, text = _closedText](uint16_t code, const std::string& reason) {
-                ending.TrySetException(
-                    JovNotifierClosedException(Base::Format("{0}{1}, reason: {2}", text, code, reason), code, reason));
+                NextError(ending, std::make_exception_ptr(JovNotifierClosedException(
+                                      Base::Format("{0}{1}, reason: {2}", text, code, reason), code, reason)));
             },
     };
 }
 
-void JovSocketNotifier::Receive(const WebSocketMessage& message) {
+void JovSocketNotifier::OnWebSocketOpened() { _connected.Set(true); }
+
+void JovSocketNotifier::OnWebSocketReceivedMessage(const WebSocketMessage& message) {
+    if (message.kind == WebSocketMessage::Kind::Ping) return;
     _inbox.push_back(message);
     if (_pump.current()) return;
     _pump.Set(Base::FrameLoop::Current().Once(Base::FramePhase::LateUpdate, [weak = weak_from_this()] {
         if (const auto self = weak.lock()) self->Pump();
     }));
+}
+
+void JovSocketNotifier::OnWebSocketErred(const Ending& ending, const std::string& url, std::exception_ptr error) {
+    NextError(ending, error ? std::move(error)
+                            : std::make_exception_ptr(Base::Exception("Unknown error occurred in websocket " + url)));
 }
 
 void JovSocketNotifier::Pump() {
@@ -197,7 +212,7 @@ void JovSocketNotifier::Pump() {
     do {
         const WebSocketMessage message = std::move(_inbox.front());
         _inbox.pop_front();
-        Route(message.data);
+        NextReceivedMessage(message.data);
     } while (!_inbox.empty() && !_disposed && loop.clock().Elapsed() - start < FrameBudget);
     if (!_inbox.empty() && !_disposed) {
         _pump.Set(loop.AfterFrames(
@@ -209,7 +224,7 @@ void JovSocketNotifier::Pump() {
     }
 }
 
-void JovSocketNotifier::Route(const std::string& message) {
+void JovSocketNotifier::NextReceivedMessage(const std::string& message) {
     try {
         const Notification notification = _jovNotificationSubject.Read(message);
         if (Admits(notification)) _jovNotificationSubject.Deliver(notification);
@@ -245,11 +260,27 @@ Async::Task<> JovNotifier_MainThread::RunConnection(Engine::WebSocketOptions opt
     socket.Close();
 }
 
-Base::Disposable ThreadedSocketSession(WebSocket& socket, int64_t dueTime) {
-    if (dueTime < 0) dueTime = DefaultPingPeriod;
-    const auto period = Base::TimeSpan::FromMilliseconds(static_cast<double>(dueTime));
-    return Base::FrameLoop::Current().Every(
-        period, period, [&socket] { socket.Ping(); }, Base::TimeBase::Real);
+ThreadedSocketSession::ThreadedSocketSession(WebSocket& socket, int64_t dueTime)
+    : _webSocket(socket), _dueTime(dueTime < 0 ? DefaultPingPeriod : dueTime) {
+    Arm();
+}
+
+void ThreadedSocketSession::Dispose() {
+    if (_isDisposed) return;
+    _isDisposed = true;
+    _timer.Dispose();
+}
+
+void ThreadedSocketSession::OnTimerCallback() {
+    if (_isDisposed) return;
+    _webSocket.Ping();
+    Arm();
+}
+
+void ThreadedSocketSession::Arm() {
+    _timer.Set(Base::FrameLoop::Current().After(
+        Base::TimeSpan::FromMilliseconds(static_cast<double>(_dueTime)), [this] { OnTimerCallback(); },
+        Base::TimeBase::Real));
 }
 
 JovNotifier_Threaded::JovNotifier_Threaded(std::string url, std::shared_ptr<JSON::IJSON> json,
@@ -258,12 +289,18 @@ JovNotifier_Threaded::JovNotifier_Threaded(std::string url, std::shared_ptr<JSON
                                            int allowedMissedPings)
     : JovSocketNotifier("JovNotifier_Threaded", "Websocket closed unexpectedly. Code=", std::move(url), std::move(json),
                         std::move(tokenContainer), delayBetweenRetries, allowedMissedPings),
-      _getSession(std::move(getSession)) {
-    if (!_getSession) _getSession = [](WebSocket& socket) { return ThreadedSocketSession(socket, DefaultPingPeriod); };
-    _quitHandler.Set(Engine::Application::OnQuit([this] {
-        _isApplicationQuitting = true;
-        Disconnect();
-    }));
+      _getSession(getSession ? std::move(getSession) : GetSessionByDefault) {
+    _quitHandler.Set(Engine::Application::OnQuit([this] { OnApplicationQuitting(); }));
+}
+
+Base::Disposable JovNotifier_Threaded::GetSessionByDefault(WebSocket& socket) {
+    return std::make_shared<ThreadedSocketSession>(socket, DefaultPingPeriod);
+}
+
+void JovNotifier_Threaded::OnApplicationQuitting() {
+    if (_isApplicationQuitting.exchange(true)) return;
+    _quitHandler.Clear();
+    Disconnect();
 }
 
 void JovNotifier_Threaded::Dispose() {
@@ -274,6 +311,7 @@ void JovNotifier_Threaded::Dispose() {
 Async::Task<> JovNotifier_Threaded::RunConnection(Engine::WebSocketOptions options, Ending ending) {
     options.events = Engine::WebSocketEvents::OnSocketThread;
     options.proxy = proxy;
+    options.closeTimeout = CloseTimeout;
     ThreadedConnection connection(std::move(options), HandlersFor(ending), _isApplicationQuitting);
     WebSocket& socket = connection.socket();
 
@@ -286,7 +324,9 @@ Async::Task<> JovNotifier_Threaded::RunConnection(Engine::WebSocketOptions optio
         co_await ending.task().Settled();
         session.Dispose();
     }
-    co_await connection.DoInSecondaryThread([&socket] { socket.CloseAndWait(); });
+    // The main thread bounds the close too: once the application quits, its end is never reported.
+    const Async::Task<> closing = connection.DoInSecondaryThread([&socket] { socket.CloseAndWait(); });
+    co_await Async::WhenAny({closing, Async::DelayRealTime(CloseTimeout)});
 }
 
 }  // namespace Qev::NewTransport

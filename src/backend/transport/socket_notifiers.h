@@ -53,15 +53,22 @@ protected:
     virtual Async::Task<> RunConnection(Engine::WebSocketOptions options, Ending ending) = 0;
     /// Handlers for the main thread. They fall silent once `ending` is over.
     Engine::WebSocketHandlers HandlersFor(const Ending& ending);
+    /// Ends the connection with `error`, unless it has ended.
+    static void NextError(const Ending& ending, std::exception_ptr error) { ending.TrySetException(std::move(error)); }
 
 private:
     void ThrowIfDisposed() const { NewTransport::ThrowIfDisposed(_disposed, _className); }
     NotificationStream Observe(NotificationKind kind, const Base::Type* payloadType);
     Async::Task<> WebSocketLifeCycle(Async::Task<> previous, Async::CancellationToken cancellation);
     Async::Task<> Attempt(Async::CancellationToken cancellation);
-    void Receive(const Engine::WebSocketMessage& message);
+    void OnWebSocketOpened();
+    /// Queues what arrived for the frames to come; a ping is the socket's own business.
+    void OnWebSocketReceivedMessage(const Engine::WebSocketMessage& message);
+    /// An error that comes without an error object names the socket's address.
+    static void OnWebSocketErred(const Ending& ending, const std::string& url, std::exception_ptr error);
     void Pump();
-    void Route(const std::string& message);
+    /// Routes a message; a bad one, or a subscriber that fails on it, costs that message and not the connection.
+    void NextReceivedMessage(const std::string& message);
     bool Admits(const Notification& notification);
 
     std::string _className;
@@ -108,9 +115,28 @@ private:
     int _delayBetweenPings;
 };
 
-/// Pings an open socket every `dueTime` milliseconds until it is disposed; every second, for a negative time, as a
-/// socket that is never pinged cannot tell a dead peer from a quiet one.
-Base::Disposable ThreadedSocketSession(Engine::WebSocket& socket, int64_t dueTime);
+/// Pings an open socket every `dueTime` milliseconds, counted from the end of the ping before, until it is disposed;
+/// every second, for a negative time, as a socket that is never pinged cannot tell a dead peer from a quiet one.
+class ThreadedSocketSession final : public virtual Base::IDisposable {
+public:
+    ThreadedSocketSession(Engine::WebSocket& socket, int64_t dueTime);
+    ~ThreadedSocketSession() override { Dispose(); }
+    ThreadedSocketSession(const ThreadedSocketSession&) = delete;
+    ThreadedSocketSession& operator=(const ThreadedSocketSession&) = delete;
+
+    void Dispose() override;
+
+private:
+    // The timer is the frame loop's, on its real clock: it fires on the main thread already, where the socket is
+    // pinged, and a test's clock drives it.
+    void OnTimerCallback();
+    void Arm();
+
+    Engine::WebSocket& _webSocket;
+    int64_t _dueTime;
+    Base::SerialDisposable _timer;
+    bool _isDisposed = false;
+};
 
 /// The client that connects and closes on threads of its own, and waits up to five seconds for a close to be confirmed.
 class JovNotifier_Threaded final : public JovSocketNotifier {
@@ -120,15 +146,23 @@ public:
     /// When set, every new socket goes through it.
     static inline std::optional<Engine::WebSocketProxy> proxy;
 
-    /// The default session pings once a second.
+    /// Without a factory, `GetSessionByDefault`.
     JovNotifier_Threaded(std::string url, std::shared_ptr<JSON::IJSON> json,
                          std::shared_ptr<IJovTokenContainer> tokenContainer, Timeout delayBetweenRetries,
                          SessionFactory getSession = nullptr, int allowedMissedPings = DefaultAllowedMissedPings);
 
     void Dispose() override;
 
+    /// A session that pings once a second.
+    static Base::Disposable GetSessionByDefault(Engine::WebSocket& socket);
+
+    /// The longest that the closing of a socket is waited for, whether or not its end is reported.
+    static constexpr Base::TimeSpan CloseTimeout = Base::TimeSpan::FromTicks(5 * Base::TimeSpan::TicksPerSecond);
+
 private:
     Async::Task<> RunConnection(Engine::WebSocketOptions options, Ending ending) override;
+    /// From then on no socket event and no result of a blocking call reaches the main thread.
+    void OnApplicationQuitting();
 
     SessionFactory _getSession;
     /// The only state that other threads read.

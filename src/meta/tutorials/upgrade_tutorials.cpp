@@ -11,6 +11,12 @@ bool CanUpgrade(const Guide& guide, const DecorRef& decor) {
     return guide.meta().decor().CanUpgrade(decor) == UpgradeDecorErrorCode::None;
 }
 
+/// Set from the decor lesson's purchase until its last prompt has gone, so that a start after one that ended in between
+/// knows that the lesson has had its purchase, and does not ask for another.
+std::string BoughtKey(const Guide& guide) {
+    return "decor_lesson_bought_" + Base::Deref(guide.meta().tutorial().configRef().upgradeDecorStep).id.ToString();
+}
+
 TutorialStepSequence DecorSequence(Gate isActive, const DecorRef& decor, const UpgradeDecorTutorialRef& messages,
                                    const Guide& guide, const Rx::Subject<>& onFinished) {
     const MissionRegionRef& region = Base::Deref(decor.regionRef);
@@ -33,6 +39,7 @@ TutorialStepSequence DecorSequence(Gate isActive, const DecorRef& decor, const U
                        .message = messages.pressBackButtonMessagePrefab,
                        .lock = Prompt::Lock::OverDialogs};
     const auto showLast = [=] {
+        guide.prefs().SetBool(BoughtKey(guide), true);
         return Base::Disposable::Combine({guide.Show(leave), Base::Disposable::Create([=] { onFinished.OnNext(); })});
     };
     return {[=] { return (!isActive || isActive()) && (isAwaited() || isRaised()); },
@@ -88,7 +95,14 @@ const DecorRef* UpgradeAnyDecorTutorialSequence::FindDecor() const {
 MetaTutorial_UpgradeDecor::MetaTutorial_UpgradeDecor(const UpgradeDecorStepRef& stepRef, Guide guide)
     : LandingTutorial(stepRef, std::move(guide)) {
     const Rx::Subject<> completed;
-    completed.Subscribe([this] { _guide.Finish(_stepRef); }).AddTo(*this);
+    const auto finish = [this] {
+        _guide.Finish(_stepRef);
+        _guide.prefs().SetBool(BoughtKey(_guide), false);
+    };
+    completed.Subscribe(finish).AddTo(*this);
+    // The program ended between the lesson's purchase and the end of its last prompt, which only asked the player to
+    // close the decor list: the lesson is over, and it must not ask for a purchase again.
+    if (!_guide.HasFinished(_stepRef) && _guide.prefs().GetBool(BoughtKey(_guide))) finish();
     const UpgradeDecorTutorialRef& messages = Base::Deref(stepRef.tutorialRef);
     if (stepRef.decorRef) {
         _step = std::make_shared<UpgradeDecorTutorialSequence>(Gate(), *stepRef.decorRef, messages, _guide, completed);

@@ -150,7 +150,14 @@ void ReflectiveView::Bind(const Value& viewModel, ITypedBinder& binder, Bindings
     const bool isNewType = std::exchange(_viewModelType, &type) != &type;
     std::vector<std::exception_ptr> errors = ForEachBind([&](BindBase& bind) {
         if (isNewType) bind.ReflectViewModelType(type);
-        bind.ReflectiveBind(viewModel, binder, container);
+        try {
+            bind.ReflectiveBind(viewModel, binder, container);
+        } catch (const BindingException&) {
+            throw;
+        } catch (...) {
+            // An error from deeper down does not say which bind it stopped.
+            throw BindingException(Format("{0} failed", bind), &bind, std::current_exception());
+        }
     });
 
     const std::shared_ptr<IMvvmLogger>& logger = binder.logger();

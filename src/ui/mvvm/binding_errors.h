@@ -13,9 +13,13 @@ class BindingException : public Base::Exception {
 public:
     explicit BindingException(std::string message, const Engine::Entity* context = nullptr,
                               Location where = Location::current());
+    BindingException(std::string message, const Engine::Entity* context, std::exception_ptr inner,
+                     Location where = Location::current());
 
     /// Adds the path of the object concerned.
     std::string ToString() const override;
+    /// The path of the object concerned; empty for none.
+    const std::string& contextPath() const { return _contextPath; }
 
     /// The scene object or component that the failure concerns.
     Engine::Handle<const Engine::Entity> viewContext;
@@ -36,6 +40,7 @@ public:
 
 private:
     std::vector<std::exception_ptr> _bindingExceptions;
+    std::string _headline;
 };
 
 BASE_DECLARE_EXCEPTION(TypedBinderConfigurationException, Base::Exception, "The binder lacks a service.");

@@ -12,11 +12,13 @@
 #include "engine/ui/canvas.h"
 #include "foundation/json/json.h"
 #include "rules/game_state.h"
+#include "support/driver/shipped_text.h"
 #include "support/game/game_fixture.h"
 
 namespace Qev::Qaz {
 namespace {
 
+using Testing::ShippedText;
 using namespace std::chrono_literals;
 using Engine::Application;
 using Engine::Preferences;
@@ -197,7 +199,7 @@ TEST_F(Boot, MaintenanceHoldsTheBootUnlessItIsSkipped) {
     Settle();
     Shot("maintenance");
     EXPECT_EQ(app->TextOf("Note"), "Back at noon");
-    EXPECT_EQ(app->TextOf("Buttons"), "Try again");
+    EXPECT_EQ(app->TextOf("Buttons"), ShippedText("LID_MAINTENANCE_BUTTON_RETRY"));
     EXPECT_EQ(metaScope(), nullptr);
 
     Base::File::WriteAllText(Engine::Folders::persistentData() / "skip-maintenance", "");
@@ -221,7 +223,7 @@ TEST_F(Boot, AnOfflineGameBlamesNoNetworkForAnError) {
     rootScope().Resolve<IRootExceptionProcessor>()->ProcessException(
         std::make_exception_ptr(Base::TimeoutException("The oven took too long")), true);
     Settle();
-    EXPECT_EQ(app->TextOf("Title"), "Oh, crumbs!");
+    EXPECT_EQ(app->TextOf("Title"), ShippedText("LID_FATAL_ERROR_HEADER"));
 }
 
 TEST_F(Boot, AFailedLoadEndsInTheErrorDialog) {

@@ -10,10 +10,13 @@
 #include "engine/device/preferences.h"
 #include "foundation/json/json.h"
 #include "rules/game_state.h"
+#include "support/driver/shipped_text.h"
 #include "support/game/game_fixture.h"
 
 namespace Qev::Qaz {
 namespace {
+
+using Testing::ShippedText;
 
 namespace fs = std::filesystem;
 namespace File = Base::File;
@@ -235,11 +238,11 @@ TEST_F(DamagedFiles, EveryDamagedStartReachesTheShopWithTheBestProgressOnTheDisk
         Settle();
         const std::string title = DialogTitle();
         const std::string expectedTitle = best == 2   ? title
-                                          : best == 1 ? "A step back"
-                                          : isAnyLeft ? "A fresh start"
+                                          : best == 1 ? ShippedText("LID_SAVE_RESUMED_HEADER")
+                                          : isAnyLeft ? ShippedText("LID_SAVE_SET_ASIDE_HEADER")
                                                       : "";
-        steppedBack += title == "A step back";
-        freshStarts += title == "A fresh start";
+        steppedBack += title == ShippedText("LID_SAVE_RESUMED_HEADER");
+        freshStarts += title == ShippedText("LID_SAVE_SET_ASIDE_HEADER");
         if (Wins() != best || title != expectedTitle) {
             ++losses;
             ADD_FAILURE() << "Went on with " << Wins() << " wins of " << best << ", saying \"" << title
@@ -297,8 +300,8 @@ TEST_F(DamagedFiles, ASaveWithANumberAtOrPastItsBoundStillOpensTheShop) {
             }
             Settle();
             const std::string title = DialogTitle();
-            steppedBack += title == "A step back";
-            if (!reported.empty() || (title != "" && title != "A step back")) {
+            steppedBack += title == ShippedText("LID_SAVE_RESUMED_HEADER");
+            if (!reported.empty() || (title != "" && title != ShippedText("LID_SAVE_RESUMED_HEADER"))) {
                 ++errors;
                 ADD_FAILURE() << where << ": \"" << title << "\" " << (reported.empty() ? "" : reported.front());
             }

@@ -13,11 +13,14 @@
 #include "engine/device/preferences.h"
 #include "engine/ui/label.h"
 #include "foundation/preferences/local_client_persistent_settings.h"
+#include "support/driver/shipped_text.h"
 #include "support/game/game_fixture.h"
 #include "support/main/failing_locks.h"
 
 namespace Qev::Qaz {
 namespace {
+
+using Testing::ShippedText;
 
 namespace fs = std::filesystem;
 namespace File = Base::File;
@@ -69,7 +72,7 @@ TEST_F(DataFolder, ADamagedSaveIsKeptAndThePreviousOneGoesOnWithAWordOnWhatWasLo
     ASSERT_TRUE(std::regex_search(previous, previousAt, std::regex("\"lastRequestTime\":([0-9]+)")));
     const auto resumedAt = Base::DateTime::FromUnixMilliseconds(std::stoll(previousAt[1])).ToLocalTime();
     Open();
-    EXPECT_EQ(WaitForDialogTitle(), "A step back");
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_SAVE_RESUMED_HEADER"));
     // The word says when the game that goes on was saved.
     const std::string message = app->TextOf("GenericDialog/Frame/Body/Message");
     EXPECT_THAT(message, testing::HasSubstr(Base::Format("{0:d MMMM}", resumedAt)));
@@ -90,15 +93,15 @@ TEST_F(DataFolder, AStepBackIsToldBeforeTheDaysNewsUntilThePlayerHasReadItHoweve
     const std::function<void()> ends[] = {[&] { app->PressCloseButton(); }, [] {}};
     for (const auto& end : ends) {
         Open();
-        EXPECT_EQ(WaitForDialogTitle(), "A step back");
+        EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_SAVE_RESUMED_HEADER"));
         EXPECT_EQ(Resolve<UI::IRootViewModel>()->foregroundDialogs()->Count(), 1) << "the day's news waits";
         end();
     }
     Open();
-    EXPECT_EQ(WaitForDialogTitle(), "A step back");
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_SAVE_RESUMED_HEADER"));
     app->Tap("GenericDialog/Frame/Body/Buttons");
     Settle();
-    EXPECT_EQ(WaitForDialogTitle(), "An unfinished day");
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_DAY_UNFINISHED_HEADER"));
     app->Tap("GenericDialog/Frame/Body/Buttons");
     Settle();
     Open();
@@ -113,9 +116,8 @@ TEST_F(DataFolder, ASaveThatIsGoneIsToldOfAndNothingThatThePreferencesKeptOfItIs
     for (const std::string suffix : {"", ".previous"}) fs::remove(save.string() + suffix);
     const std::string digest = File::ReadAllText(save.string() + ".digest");
     Open();
-    EXPECT_EQ(WaitForDialogTitle(), "A fresh start");
-    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Body/Message"),
-              "Your saved game is no longer in the game's data folder, so a new one begins.");
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_SAVE_SET_ASIDE_HEADER"));
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Body/Message"), ShippedText("LID_SAVE_GONE_BODY"));
     Shot("save_gone");
     app->Tap("GenericDialog/Frame/Body/Buttons");
     Settle();
@@ -128,7 +130,7 @@ TEST_F(DataFolder, ASaveThatIsGoneIsToldOfAndNothingThatThePreferencesKeptOfItIs
 TEST_F(DataFolder, ASaveCopiedBesideAnotherPlayersIsToldOfWithItsProgressAndCanBePlayed) {
     const std::string newPlayer = CopyBesideANewPlayer();
     Open();
-    EXPECT_EQ(WaitForDialogTitle(), "Another saved game");
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_OTHER_SAVE_HEADER"));
     EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"), testing::HasSubstr("(days won: 2)"));
     Shot("save_other");
     EXPECT_EQ(wins(), 0);
@@ -149,7 +151,7 @@ TEST_F(DataFolder, ASaveCopiedWhereThePlayerNamedLeftNoSaveIsPlayedWithAWord) {
     const fs::path own = save.parent_path() / ("offlineGameState_v9_" + CopyBesideANewPlayer());
     for (const char* suffix : {"", ".digest", ".previous", ".previous.digest"}) fs::remove(own.string() + suffix);
     Open();
-    EXPECT_EQ(WaitForDialogTitle(), "A saved game found");
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_TAKEN_UP_SAVE_HEADER"));
     EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"), testing::HasSubstr("(days won: 2)"));
     Shot("save_taken_up");
     EXPECT_EQ(wins(), 2);
@@ -166,7 +168,7 @@ TEST_F(DataFolder, AnotherPlayersSaveThatCannotBeReadIsToldOfByNameAndLeftAsItIs
     const std::string half = File::ReadAllText(save).substr(0, 200);
     File::WriteAllText(save, half);
     Open();
-    EXPECT_EQ(WaitForDialogTitle(), "Another saved game");
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_OTHER_SAVE_HEADER"));
     EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"),
                 testing::AllOf(testing::HasSubstr("cannot read"), testing::HasSubstr(save.filename().string())));
     Shot("save_other_unreadable");
@@ -185,15 +187,15 @@ TEST_F(DataFolder, AnotherPlayersSaveThatCannotBeReadIsToldOfByNameAndLeftAsItIs
 TEST_F(DataFolder, AStepBackIsToldBeforeTheWordOfAnotherSaveThatWasDueFirst) {
     const fs::path own = save.parent_path() / ("offlineGameState_v9_" + CopyBesideANewPlayer());
     Open();
-    EXPECT_EQ(WaitForDialogTitle(), "Another saved game");
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_OTHER_SAVE_HEADER"));
     app->PressCloseButton();
     File::WriteAllText(own, Base::Replace(File::ReadAllText(own), "\"count\":", "\"count\":9"));
     Open();
-    EXPECT_EQ(WaitForDialogTitle(), "A step back");
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_SAVE_RESUMED_HEADER"));
     EXPECT_EQ(Resolve<UI::IRootViewModel>()->foregroundDialogs()->Count(), 1);
     app->Tap("GenericDialog/Frame/Body/Buttons");
     Settle();
-    EXPECT_EQ(WaitForDialogTitle(), "Another saved game");
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_OTHER_SAVE_HEADER"));
     EXPECT_EQ(Resolve<UI::IRootViewModel>()->foregroundDialogs()->Count(), 1);
 }
 
@@ -202,7 +204,7 @@ TEST_F(DataFolder, ADamagedSaveWithoutAGoodOneBeforeItIsKeptAndANewGameBegins) {
     File::WriteAllText(save, half);
     File::WriteAllText(save.string() + ".previous", half);
     Open();
-    EXPECT_EQ(WaitForDialogTitle(), "A fresh start");
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_SAVE_SET_ASIDE_HEADER"));
     Shot("save_set_aside");
     EXPECT_EQ(File::ReadAllText(save.string() + ".unusable-1"), half);
     EXPECT_EQ(wins(), 0);
@@ -216,7 +218,7 @@ TEST_F(DataFolder, ASaveOfANewerVersionIsExplainedAndStaysAsItIs) {
     File::WriteAllText(save, newer);
     File::WriteAllText(save.string() + ".digest", Base::Md5Hex(newer));
     Launch();
-    EXPECT_EQ(WaitForDialogTitle(), "A newer save");
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_NEWER_SAVE_HEADER"));
     Shot("save_newer");
     EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"), testing::HasSubstr("Update the game"));
     EXPECT_EQ(File::ReadAllText(save), newer);
@@ -260,7 +262,7 @@ TEST_F(DataFolder, ASaveThatTheGameMayNotReadIsExplainedAndStaysAsItIs) {
         EXPECT_EQ(wins(), 2);
         Quit();
     }
-    EXPECT_EQ(title, "Can't open the save");
+    EXPECT_EQ(title, ShippedText("LID_FORBIDDEN_SAVE_HEADER"));
     EXPECT_THAT(message, testing::AllOf(testing::StartsWith("The game is not allowed to read its saved game."),
                                         testing::HasSubstr(save.string() + "': Permission denied.")));
     Open();
@@ -298,7 +300,7 @@ TEST_F(DataFolder, PreferencesThatCannotBeWrittenAreExplainedAtTheStart) {
     const fs::path obstacle = save.parent_path() / "preferences.tmp";
     create_directory(obstacle);
     Launch();
-    EXPECT_EQ(WaitForDialogTitle(), "Can't save");
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_STORAGE_ERROR_HEADER"));
     EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"),
                 testing::AllOf(testing::HasSubstr(obstacle.string()), testing::HasSubstr("Is a directory")));
     remove(obstacle);
@@ -317,7 +319,7 @@ TEST_F(DataFolder, AFailedSaveIsExplainedAndTheGameRecoversWithTheFolder) {
     app->Tap("HomeTab");
     Settle();
     app->Tap("StartPlace/Start");
-    EXPECT_EQ(WaitForDialogTitle(), "Can't save");
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_STORAGE_ERROR_HEADER"));
     EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"), testing::HasSubstr("Is a directory"));
     Shot("save_failed");
     EXPECT_THAT(app->TakeErrors(), testing::Each(testing::HasSubstr(obstacle.string())));
@@ -371,7 +373,7 @@ TEST_F(DataFolder, AFolderThatIsNotHeldIsToldWithTheWayOutNothingIsWrittenUntilI
         const std::vector<std::string> before = listing();
         Launch();
         for (int attempt = 0; attempt < 2; ++attempt) {
-            EXPECT_EQ(WaitForDialogTitle(), "Can't save") << unheld.name;
+            EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_STORAGE_ERROR_HEADER")) << unheld.name;
             const std::string message = app->TextOf("GenericDialog/Frame/Body/Message");
             for (const std::string& word : unheld.words) EXPECT_THAT(message, testing::HasSubstr(word)) << unheld.name;
             Shot(Base::Replace(unheld.name, " ", "_"));
@@ -412,7 +414,7 @@ TEST_F(DataFolder, ALongPathInAFailureIsShortenedInItsMiddleAndTheWordsKeepTheir
         app->Tap("HomeTab");
         Settle();
         if (!app->IsShown("GenericDialog")) app->Tap("StartPlace/Start");
-        EXPECT_EQ(WaitForDialogTitle(), "Can't save");
+        EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_STORAGE_ERROR_HEADER"));
         Shot("save_failed_long_path_" + std::to_string(folder.string().size()));
         auto& message = app->Find<Engine::RichLabel>("GenericDialog/Frame/Body/Message");
         EXPECT_THAT(message.text(), testing::HasSubstr(shown + obstacle.filename().string() + "': Is a directory."));

@@ -23,12 +23,14 @@
 #include "rules/play_rules.h"
 #include "rules/saved_state_check.h"
 #include "rules/time/time_context.h"
+#include "support/driver/shipped_text.h"
 #include "support/game/game_fixture.h"
 #include "support/loopback/loopback_server.h"
 
 namespace Qev::Qaz {
 namespace {
 
+using Testing::ShippedText;
 using namespace Jub::Meta::Protocol;
 using Testing::LoopbackServer;
 using Vyx::Localization::ILocalization;
@@ -193,7 +195,7 @@ TEST_F(BootFromServer, AStartUpDownloadThatDripsEndsInTheNoConnectionDialogWithI
         EXPECT_GE(now() - start, std::chrono::seconds(30));
         EXPECT_LE(now() - start, std::chrono::seconds(31));
         Settle();
-        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "No connection");
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), ShippedText("LID_NETWORK_ERROR_TITLE"));
 
         Serve(*server);
         app->Tap("Buttons");
@@ -289,7 +291,7 @@ TEST_F(BootFromServer, ASessionsTimesAfterTheServersAreBroughtBackAndOnesNoRuleC
         WaitUntilShown("FatalError");
         Settle();
         EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr(unreachable.named));
-        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "The calendar is off");
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), ShippedText("LID_UNREACHABLE_TIME_HEADER"));
         EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"), testing::HasSubstr("Try again later"));
         Shot("unreachable_time");
         // Once the server has put it right, the same button opens the shop.
@@ -344,7 +346,7 @@ TEST_F(BootFromServer, EveryCommandOfTheStartWhoseRepliesAreCutEndsInTheNoConnec
         Restart();
         WaitUntilShown("FatalError");
         Settle();
-        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "No connection");
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), ShippedText("LID_NETWORK_ERROR_TITLE"));
         EXPECT_FALSE(app->IsShown("WaitingHint"));
         app->TakeErrors();
         Serve(*server);
@@ -365,7 +367,7 @@ TEST_F(BootFromServer, AnOnlineSessionReachesTheMenuAndARefusalShowsOneDialog) {
     Resolve<IServerProtocol>()->ValidateTimeAndConfigsVersion().Ignore();
     WaitUntilShown("FatalError");
     Settle();
-    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "Fresh delivery");
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), ShippedText("LID_CONTENT_UPDATE_HEADER"));
     app->Tap("Buttons");
     WaitUntilReloading();
     WaitUntilShown("LandingScreen");
@@ -392,7 +394,7 @@ TEST_F(BootFromServer, ANameChangeWhoseAnswerNamesNoResultIsToldAsOneThatMayHave
     WaitUntilShown("FatalError");
     Settle();
     Shot("unreadable_reply");
-    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "A garbled answer");
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), ShippedText("LID_UNREADABLE_REPLY_HEADER"));
     EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"), testing::HasSubstr("may well have been done"));
     EXPECT_EQ(server->RequestsTo("/changeNickname").size(), 1u);
 }
@@ -406,8 +408,8 @@ TEST_F(BootFromServer, AHeartbeatThatFailsDuringADayIsToldOnceTheDayAndItsResult
     const std::vector<std::pair<Testing::LoopbackReply, std::string>> failures{
         {{403}, "Oh, server!"},
         {{500}, "Oh, server!"},
-        {{.fault = Testing::Fault::Reset}, "No connection"},
-        {{200, "", {{"token", "e30.eyJjaWQiOiJtYWxsb3J5In0.c2lnbg"}}}, "Signed out"},
+        {{.fault = Testing::Fault::Reset}, ShippedText("LID_NETWORK_ERROR_TITLE")},
+        {{200, "", {{"token", "e30.eyJjaWQiOiJtYWxsb3J5In0.c2lnbg"}}}, ShippedText("LID_FOREIGN_SESSION_HEADER")},
     };
     for (const auto& [reply, ribbon] : failures) {
         SCOPED_TRACE(reply.status);
@@ -500,7 +502,7 @@ TEST_F(BootFromServer, ACommandThatCannotReachTheServerDuringPlayShowsTheWaitAnd
             if (!shownAt && app->IsShown("WaitingHint")) {
                 shownAt = now();
                 EXPECT_GE(*shownAt - start, std::chrono::seconds(3));
-                EXPECT_EQ(app->TextOf("WaitingHint/Bubble/Hint"), "Waiting for the server...");
+                EXPECT_EQ(app->TextOf("WaitingHint/Bubble/Hint"), ShippedText("LID_WAITING_FOR_SERVER"));
             }
             if (shownAt && now() - *shownAt == std::chrono::seconds(1)) Shot("waiting_for_the_server");
         }
@@ -516,7 +518,7 @@ TEST_F(BootFromServer, ACommandThatCannotReachTheServerDuringPlayShowsTheWaitAnd
             EXPECT_NEAR((now() - start).totalSeconds(), takes, 1);
         }
         Settle();
-        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "No connection");
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), ShippedText("LID_NETWORK_ERROR_TITLE"));
         EXPECT_FALSE(app->IsShown("WaitingHint"));
         EXPECT_EQ(server->RequestsTo(path).size(), before + 3);
         EXPECT_THAT(app->TakeErrors(), testing::Contains(testing::HasSubstr(error)));

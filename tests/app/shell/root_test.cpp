@@ -12,6 +12,7 @@
 #include "engine/ui/canvas.h"
 #include "foundation/di/container.h"
 #include "support/content/content.h"
+#include "support/driver/shipped_text.h"
 #include "support/shell/shell_fixture.h"
 #include "support/stage/stage_fixture.h"
 #include "ui/lists/children_list.h"
@@ -19,6 +20,7 @@
 namespace Qev::Qaz::UI::Meta {
 namespace {
 
+using Testing::ShippedText;
 using namespace std::chrono_literals;
 using namespace Vyx::Portable::Reference;
 using Engine::Key;
@@ -87,7 +89,7 @@ TEST_F(Shell, TheBackKeyClosesDialogsNewestFirstAndThenAsksToQuit) {
     PressBack();
     EXPECT_EQ(closings, "second first ");
     PressBack();
-    EXPECT_EQ(app.TextOf("Message"), "Do you want to leave the game?");
+    EXPECT_EQ(app.TextOf("Message"), ShippedText("LID_CONFIRM_QUIT_BODY"));
     app.Tap("GenericDialogButtonText");
     EXPECT_EQ(openCount(), 0);
     EXPECT_FALSE(Engine::Application::isQuitRequested());

@@ -603,6 +603,25 @@ TEST_F(SocialLogin, ANewSocialIdIsAttachedOnceAndAConflictLogsInAsItsAccount) {
     Await(Command());
 }
 
+// The platform answers later, and only an id that the player lets advertisers track stands for the device.
+TEST(AdvertismentIdentifier, TheDeviceIsNamedByTheAdvertisingIdOnceThePlatformGivesItForTracking) {
+    std::vector<Engine::Device::AdvertisingIdAnswer> asked;
+    Engine::Device::SetAdvertisingIdentifierSource([&](Engine::Device::AdvertisingIdAnswer answer) {
+        asked.push_back(std::move(answer));
+        return true;
+    });
+    const AdvertismentIdentifier untracked, tracked;
+    Engine::Device::SetAdvertisingIdentifierSource({});
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(tracked.value(), tracked.idfv());
+    asked[0]("00000000-0000-0000-0000-000000000000", false);
+    asked[1]("38400000-8cf0-11bd-b23e-10b96e40000d", true);
+    EXPECT_EQ(untracked.idfa(), "");
+    EXPECT_EQ(untracked.value(), untracked.idfv());
+    EXPECT_EQ(tracked.value(), "38400000-8cf0-11bd-b23e-10b96e40000d");
+    EXPECT_EQ(AdvertismentIdentifier().idfa(), "") << "a desktop has none";
+}
+
 TEST_F(SocialLogin, ALoginWithoutOneTokenOfAPlayerSaysWhatTheServerSent) {
     const std::pair<Engine::HttpHeaders, const char*> cases[] = {
         {{}, "The login was answered without a session token"},

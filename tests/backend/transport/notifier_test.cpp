@@ -5,6 +5,7 @@
 
 #include "backend/transport/messenger.h"
 #include "backend/transport/socket_notifiers.h"
+#include "engine/device/application.h"
 #include "foundation/json/content/game_codecs.h"
 #include "support/loop/virtual_loop.h"
 #include "support/loopback/loopback_server.h"
@@ -314,7 +315,7 @@ TEST_P(SocketClients, NoticeADeadPeerWhenGivenNoPingDelayOrANegativeOne) {
     } else {
         client = std::make_shared<JovNotifier_Threaded>(
             server.socketUrl(), json, tokens, 2s,
-            [](Engine::WebSocket& socket) { return ThreadedSocketSession(socket, -1); }, 2);
+            [](Engine::WebSocket& socket) { return std::make_shared<ThreadedSocketSession>(socket, -1); }, 2);
     }
     Connect()->IgnorePings();
     ASSERT_TRUE(PumpUntil([&] { return loop.Jump(100ms), !client->connected().value(); }));
@@ -395,6 +396,66 @@ TEST_P(SocketClients, GiveTheNotificationsOfAFrameABudgetOfTimeAndNotOnlyACount)
     EXPECT_LE(most, allowed);
     EXPECT_GE(most, 1);
     EXPECT_TRUE(client->connected().value());
+}
+
+class ThreadedClient : public LoopTest {
+protected:
+    ~ThreadedClient() override {
+        if (client) client->Dispose();
+        Engine::Application::Reset();
+    }
+
+    void Connect(JovNotifier_Threaded::SessionFactory getSession = nullptr) {
+        client = std::make_shared<JovNotifier_Threaded>(server.socketUrl(), json, tokens, 2s, std::move(getSession));
+        tokens->token().Set(BakersToken);
+        client->Reconnect();
+        socket = server.WaitForSocket();
+        ASSERT_TRUE(PumpUntil([&] { return client->connected().value(); }));
+    }
+
+    LoopbackServer server;
+    std::shared_ptr<JSON::IJSON> json = JSON::MakeRootCodec();
+    std::shared_ptr<JovTokenContainer> tokens = std::make_shared<JovTokenContainer>(json);
+    std::shared_ptr<JovNotifier_Threaded> client;
+    std::shared_ptr<LoopbackSocket> socket;
+};
+
+TEST_F(ThreadedClient, PingsAsOftenAsItsSessionSaysWhileConnected) {
+    int sessions = 0;
+    Connect([&](Engine::WebSocket& socket) {
+        ++sessions;
+        return std::make_shared<ThreadedSocketSession>(socket, 300);
+    });
+    // The session begins once the blocking connect has reported, which may come after the socket's own news.
+    ASSERT_TRUE(PumpUntil([&] { return sessions == 1; }));
+    // A ping waits for the pong of the one before, which the server gives in its own time.
+    for (int pings = 1; pings <= 3; ++pings) {
+        loop.Advance(300ms);
+        ASSERT_TRUE(PumpUntil([&] { return socket->seen().pings == pings; }));
+    }
+    loop.Advance(250ms);
+    loop.Frames(5);
+    EXPECT_EQ(socket->seen().pings, 3);
+}
+
+TEST_F(ThreadedClient, OnceTheApplicationQuitsItHandsNothingOverAndGivesItsCloseFiveSeconds) {
+    std::vector<int64_t> heard;
+    Base::SerialDisposable listening;
+    Connect();
+    listening.Set(client->ObserveMessageNotifications(Base::TypeOf<int64_t>()).Subscribe([&](const Notification& n) {
+        heard.push_back(n.payload.As<int64_t>());
+    }));
+    Engine::Application::NotifyQuit();
+    socket->SendText(Message("1"));
+    ASSERT_TRUE(PumpUntil([&] { return !socket->seen().isConnected; }));
+    // The close has been confirmed, but its end is no longer reported to the main thread.
+    loop.Advance(4s);
+    EXPECT_TRUE(client->connected().value());
+    loop.Advance(1100ms);
+    EXPECT_FALSE(client->connected().value());
+    loop.Advance(10s);
+    EXPECT_EQ(server.sockets().size(), 1u);
+    EXPECT_TRUE(heard.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, SocketClients, testing::Values(Client::MainThread, Client::Threaded),

@@ -4,6 +4,7 @@
 #include "match/hud/developer/cheat_panels.h"
 #include "match/hud/developer/log_panel.h"
 #include "match/hud/menus/pause_menu.h"
+#include "support/driver/shipped_text.h"
 
 namespace Testing {
 namespace {
@@ -205,7 +206,7 @@ TEST_F(HudMenus, RestartingAsksFirst) {
     app.Tap("Restart");
     app.WaitFor("StartAgain");
     Settle();
-    EXPECT_EQ(app.TextOf("Body/Message"), "This try will not count, and the new one costs a life.");
+    EXPECT_EQ(app.TextOf("Body/Message"), ShippedText("LID_MISSION_RESTART_BODY"));
     EXPECT_EQ(Saved("lives"), lives);
     app.Tap("Stay");
     Settle();

@@ -13,6 +13,7 @@
 #include "match/play/hub/hud_controller.h"
 #include "match/presentation/sound/sound_manager.h"
 #include "rules/game_analytics_dummy.h"
+#include "support/driver/shipped_text.h"
 
 namespace Testing {
 namespace {
@@ -77,7 +78,8 @@ TEST_F(HudTest, ASaleIsCountedUpAndPaidInWhenItsCoinsLand) {
     const int32_t earned = state().players[0].coins;
     ASSERT_GT(earned, 0);
     EXPECT_EQ(HeldCoins(), earned);
-    EXPECT_EQ(app.TextOf("Praise"), "Fine quality!") << "praise for the ware, whatever the customer's mood";
+    EXPECT_EQ(app.TextOf("Praise"), ShippedText("LID_SERVED_FINE"))
+        << "praise for the ware, whatever the customer's mood";
 
     std::vector<std::string> counted;
     ASSERT_TRUE(app.AdvanceUntil([&] {
@@ -216,7 +218,7 @@ TEST_F(HudTest, AReceiptAndAVerdictStayWhollyOnTheScreenAndOverTheirPlaceWhereTh
                 const float over = At(world().levelManager().GetCustomerPosition(place).To<Vector3>()).point().x;
                 EXPECT_NEAR(receipt.center().x, std::clamp(over, receipt.width / 2, width - receipt.width / 2), 1)
                     << where;
-                EXPECT_EQ(app.TextOf("Receipt/Praise"), "Thank you!");
+                EXPECT_EQ(app.TextOf("Receipt/Praise"), ShippedText("LID_SERVED_COMMON"));
                 ASSERT_TRUE(app.AdvanceUntil([&] { return hud()->events()->Count() == 0; })) << where;
             }
         }
@@ -299,7 +301,7 @@ TEST_F(HudTest, AnEmptyConsumableShowsNoCountAndAPressSaysThatNoneIsLeft) {
     app.Tap("Consumable/Face");
     app.Advance(500ms);
     EXPECT_THAT(app.TextOf("Body/Message"), testing::HasSubstr("wait much longer"));
-    EXPECT_EQ(app.TextOf("Body/NoneLeft"), "None left. Won days and quests bring more.");
+    EXPECT_EQ(app.TextOf("Body/NoneLeft"), ShippedText("LID_CONSUMABLE_NONE_LEFT"));
 }
 
 // It lies over the HUD's corner, where the pause button is, so it must not wait for a tap that a busy player never
@@ -358,28 +360,28 @@ TEST_F(HudTest, AConsumableWithNothingToActOnIsNotSpentAndShakesPlaysTheRefusalA
         const char* consumable;
         std::function<void()> arrange;
         Spot target;
-        const char* reason;
+        const char* reasonId;
     };
     const std::vector<Case> cases{
-        {"broom", [] {}, Slot(3), "There is nothing for it to do yet, so none was used."},
-        {"shuffler", [] {}, Slot(3), "There is nothing for it to do yet, so none was used."},
+        {"broom", [] {}, Slot(3), "LID_CONSUMABLE_REFUSED_IDLE"},
+        {"shuffler", [] {}, Slot(3), "LID_CONSUMABLE_REFUSED_IDLE"},
         // A potion says whether some other ware could still get finer.
         {"potion",
          [&] {
              Put("loaf", 3);
              state().slots.At(3)->wareState->wareQualityRef = &Get<WareQualityRef>("enchanted");
          },
-         Slot(3), "No ware on the board can get any finer, so none was used."},
-        {"potion", [&] { Put("wheat", 4); }, Slot(3), "There is nothing for it to do yet, so none was used."},
-        {"cookie", [] {}, Slot(3), "It does nothing there, so none was used."},
+         Slot(3), "LID_CONSUMABLE_REFUSED_FINEST"},
+        {"potion", [&] { Put("wheat", 4); }, Slot(3), "LID_CONSUMABLE_REFUSED_IDLE"},
+        {"cookie", [] {}, Slot(3), "LID_CONSUMABLE_REFUSED_TARGET"},
         // A customer who has lost no patience yet has none to get back.
         {"cookie",
          [&] {
              place().timerLocked = true;
              place().elapsedTime = 0;
          },
-         Customer(0), "There is nothing for it to do yet, so none was used."},
-        {"mirror", [&] { fillBoard("wheat"); }, Slot(3), "The board is full, so none was used."},
+         Customer(0), "LID_CONSUMABLE_REFUSED_IDLE"},
+        {"mirror", [&] { fillBoard("wheat"); }, Slot(3), "LID_CONSUMABLE_REFUSED_ROOM"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.consumable);
@@ -392,7 +394,7 @@ TEST_F(HudTest, AConsumableWithNothingToActOnIsNotSpentAndShakesPlaysTheRefusalA
         EXPECT_EQ(countOf(test.consumable), 4) << "none was spent";
         EXPECT_EQ(std::ranges::count(*heard, "refuse"), 1);
         EXPECT_NE(Base::Deref(face.get()).transform().localPosition().x, 0) << "it shakes its head";
-        EXPECT_EQ(app.TextOf("Body/Refused"), test.reason);
+        EXPECT_EQ(app.TextOf("Body/Refused"), ShippedText(test.reasonId));
         Shot(std::string("refused-") + test.consumable);
         app.Advance(6s);
         EXPECT_FALSE(app.IsShown("ConsumableTooltip"));
@@ -459,7 +461,7 @@ TEST_F(HudTest, AFullBoardSaysSoAndAnOrderShakesItsHeadAtAWareThatItDoesNotTake)
     for (const auto& [slot, unused] : world().state().slots) Put("wheat", slot);
     Step();
     EXPECT_FALSE(app.IsShown("NextDelivery/Caption"));
-    EXPECT_EQ(app.TextOf("NextDelivery/Full"), "Board full!");
+    EXPECT_EQ(app.TextOf("NextDelivery/Full"), ShippedText("LID_HUD_BOARD_FULL"));
     Shot("board-full");
 
     ASSERT_NE(place().buyingData->desiredItemsData[0].itemWareRef->id.ToString(), "wheat");

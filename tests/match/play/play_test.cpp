@@ -11,6 +11,7 @@
 #include "match/presentation/board/customer_view.h"
 #include "match/simulation/lockstep/loops.h"
 #include "support/bot/bot.h"
+#include "support/driver/shipped_text.h"
 #include "support/play/play_fixture.h"
 #include "support/stage/stage_fixture.h"
 
@@ -228,7 +229,7 @@ TEST_F(MatchPlay, AFailingObserverShowsOneDialogWhoseButtonFailsThePlay) {
     Settle();
     EXPECT_THAT(app.TakeErrors(), SizeIs(2));
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(app.TextOf("Title"), "Oh, crumbs!") << "an offline game blames no network";
+    EXPECT_EQ(app.TextOf("Title"), ShippedText("LID_FATAL_ERROR_HEADER")) << "an offline game blames no network";
     EXPECT_FALSE(played->IsCompleted());
 
     app.Tap(Base::Deref(app.Find("Exceptions").transform().FindDescendant("Buttons")));

@@ -24,10 +24,12 @@
 #include "services/sdk/social_network.h"
 #include "services/sdk/support_desk.h"
 #include "support/content/content.h"
+#include "support/driver/shipped_text.h"
 
 namespace Qev::Qaz::Meta {
 namespace {
 
+using Testing::ShippedText;
 using namespace Jub::Meta::Model;
 using Jub::Meta::Protocol::IServerProtocol;
 using testing::ElementsAre;
@@ -296,7 +298,7 @@ TEST_F(MetaLoading, ALessonThatStartsByItselfFirstTellsOfTheUnfinishedDayThatCos
     Load();
     app->WaitFor("GenericDialog");
     Settle();
-    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), "An unfinished day");
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), ShippedText("LID_DAY_UNFINISHED_HEADER"));
     EXPECT_EQ(match(), nullptr) << "the lesson waits until the player has read it";
     Shot("unfinished-day-before-lesson");
     EXPECT_EQ(Resolve<IMetaModel>()->lives().count(), lives - 1);

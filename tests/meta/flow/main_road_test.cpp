@@ -8,10 +8,12 @@
 #include "meta/flow/road.h"
 #include "meta/screens/starters/starters.h"
 #include "rules/play_rules.h"
+#include "support/driver/shipped_text.h"
 
 namespace Qev::Qaz::Meta {
 namespace {
 
+using Testing::ShippedText;
 using namespace std::chrono_literals;
 using namespace Jub::Meta::Model;
 
@@ -106,7 +108,7 @@ TEST_F(MainRoad, ALossAndAnAbandonedRestartCostALifeEach) {
     EXPECT_EQ(meta().lives().count(), lives - 1);
     // Before the tap, the dialog says what trying again costs.
     ASSERT_TRUE(app->IsShown("MissionFailDialog/Frame/Body/Summary/Outcome/LostLife/Lines/RetryCost"));
-    EXPECT_EQ(app->TextOf("LostLife/Lines/RetryCost"), "Trying again takes a life.");
+    EXPECT_EQ(app->TextOf("LostLife/Lines/RetryCost"), ShippedText("LID_RESULT_RETRY_COST"));
 
     app->Tap("Buttons/Restart");
     Settle();
@@ -126,9 +128,8 @@ TEST_F(MainRoad, ClosingTheWindowDuringADayAsksFirstAndTheNextStartSaysThatItCos
     app->PressCloseButton();
     Settle();
     ASSERT_TRUE(app->IsShown("AbortMissionConfirmation"));
-    EXPECT_EQ(app->TextOf("AbortMissionConfirmation/Frame/Body/Message"),
-              "Today will not count, and you will lose a life.");
-    EXPECT_EQ(app->TextOf("GiveUp"), "Close the game");
+    EXPECT_EQ(app->TextOf("AbortMissionConfirmation/Frame/Body/Message"), ShippedText("LID_MISSION_ABORT_BODY"));
+    EXPECT_EQ(app->TextOf("GiveUp"), ShippedText("LID_MISSION_CLOSE_LEAVE"));
     Shot("road-close-asked");
     app->Tap("Stay");
     Settle();
@@ -143,7 +144,7 @@ TEST_F(MainRoad, ClosingTheWindowDuringADayAsksFirstAndTheNextStartSaysThatItCos
     Open();
     app->WaitFor("GenericDialog");
     Settle();
-    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), "An unfinished day");
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), ShippedText("LID_DAY_UNFINISHED_HEADER"));
     EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"), testing::HasSubstr("cost a life"));
     Shot("road-unfinished-day");
     EXPECT_EQ(meta().lives().count(), lives - 1);
@@ -172,7 +173,7 @@ TEST_F(MainRoad, ADayThatTheProgramDidNotSeeToItsEndIsToldOfAtTheNextStart) {
     StartNextMission();
     Open();
     app->WaitFor("GenericDialog");
-    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), "An unfinished day");
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), ShippedText("LID_DAY_UNFINISHED_HEADER"));
     EXPECT_EQ(meta().lives().count(), lives - 1);
 }
 
@@ -380,7 +381,7 @@ TEST_F(MainRoad, TheGoalOfMasterpiecesSaysHowToMakeThem) {
     const std::vector<Engine::RectTransform*>& goals =
         app->Find("MissionInfo/Frame/Body/Goals/Rows").transform().children();
     const auto masterpieces = std::ranges::find_if(goals, [](const Engine::RectTransform* goal) {
-        return Testing::AppDriver::TextOf(goal->sceneObject()) == "Make masterpieces";
+        return Testing::AppDriver::TextOf(goal->sceneObject()) == ShippedText("LID_GOAL_TOP");
     });
     ASSERT_NE(masterpieces, goals.end());
     app->Tap((*masterpieces)->sceneObject());

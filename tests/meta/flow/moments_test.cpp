@@ -6,12 +6,14 @@
 #include "foundation/preferences/local_client_prefs.h"
 #include "meta/flow/road.h"
 #include "rules/play_rules.h"
+#include "support/driver/shipped_text.h"
 
 #include <csignal>
 
 namespace Qev::Qaz::Meta {
 namespace {
 
+using Testing::ShippedText;
 using namespace std::chrono_literals;
 using Jub::Meta::Protocol::OfflineSaveStorage;
 using Testing::AppDriver;
@@ -98,6 +100,21 @@ protected:
         Resolve<LocalClientPersistentSettings>()->SetWelcomedBackAt(left);
     }
 
+    /// Plays the next day from home, past its lessons, and wins it. The win's dialog follows.
+    void WinTheNextDay() {
+        ClearDialogs();
+        app->Tap("HomeTab");
+        app->WaitFor("MissionInfo");
+        Settle();
+        app->Tap("StartPlace/Start");
+        AwaitBoard();
+        while (app->AdvanceUntil([] { return AppDriver::IsShown("TapHint"); }, 3s)) {
+            app->Tap("TapHint");
+            Settle();
+        }
+        match()->Resolve<Game::Simulation::IGameplayCheats>()->WinRace();
+    }
+
     static int OpenDialogs(const std::shared_ptr<UI::IRootViewModel>& root) {
         return root->foregroundDialogs()->Count() + root->backgroundDialogs()->Count();
     }
@@ -112,8 +129,7 @@ TEST_F(Moments, AStoryCutShortIsToldAgainAtTheNextStartAndPaysOnceWhenRead) {
         const int64_t gems = Saved("gems");
         app->WaitFor("StoryDialog");
         Settle();
-        EXPECT_EQ(app->TextOf("StoryDialog/Stage/Frame/Line"),
-                  "By royal decree, Tillhouse is the finest shop in three lands.");
+        EXPECT_EQ(app->TextOf("StoryDialog/Stage/Frame/Line"), ShippedText("LID_STORY_FINALE_1"));
         End(ending);
 
         Open();
@@ -154,7 +170,7 @@ TEST_F(Moments, ANewShopsFanfareCutShortComesAgainAtTheNextVisitHome) {
 
         Open();
         app->WaitFor("NewRegionUnlocked");
-        EXPECT_EQ(app->TextOf("NewRegionUnlocked/Frame/Body/Region"), "Saltlantern Harbour");
+        EXPECT_EQ(app->TextOf("NewRegionUnlocked/Frame/Body/Region"), ShippedText("LID_REGION_HARBOUR"));
         app->Advance(3s);
         Shot("moment-fanfare-again");
         app->Tap("NewRegionUnlocked/Skip");
@@ -175,17 +191,7 @@ TEST_F(Moments, ANewShopsFanfareCutShortComesAgainAtTheNextVisitHome) {
 // pending: the next start shows it at home, before the first day there.
 TEST_F(Moments, ANewShopWonJustBeforeTheGameClosedIsIntroducedAtTheNextVisitHome) {
     OpenMenuWith({{"bakery", 11}}, {});
-    ClearDialogs();
-    app->Tap("HomeTab");
-    app->WaitFor("MissionInfo");
-    Settle();
-    app->Tap("StartPlace/Start");
-    AwaitBoard();
-    while (app->AdvanceUntil([] { return AppDriver::IsShown("TapHint"); }, 3s)) {
-        app->Tap("TapHint");
-        Settle();
-    }
-    match()->Resolve<Game::Simulation::IGameplayCheats>()->WinRace();
+    WinTheNextDay();
     app->WaitFor("MissionWinDialog/Frame/Body/Continue", 60s);
     ASSERT_TRUE(meta().missions().IsUnlocked(meta().reference().Get<MissionRegionRef>("harbour")));
     End(Ending::CloseButton);
@@ -198,7 +204,7 @@ TEST_F(Moments, ANewShopWonJustBeforeTheGameClosedIsIntroducedAtTheNextVisitHome
             return app->IsShown("NewRegionUnlocked");
         },
         20s));
-    EXPECT_EQ(app->TextOf("NewRegionUnlocked/Frame/Body/Region"), "Saltlantern Harbour");
+    EXPECT_EQ(app->TextOf("NewRegionUnlocked/Frame/Body/Region"), ShippedText("LID_REGION_HARBOUR"));
     app->Advance(3s);
     Shot("moment-new-shop-at-home");
 }
@@ -311,6 +317,76 @@ TEST_P(MomentsAtOneEnding, TheTakingsLessonsFarewellCutShortComesAgainAndTheTaki
     EXPECT_FALSE(app->IsShown("OpenMap") || app->IsShown("TakingsReturn")) << "the lesson is over";
 }
 
+// The win's card of the day's reward tells of what the rules have paid and saved already: the program's end while it
+// shows takes nothing away. The day counts once, its coins are paid once, and the customer that it brought stays marked
+// new, on her tab and her card, until the player has looked.
+TEST_P(MomentsAtOneEnding, ADaysRewardCutShortIsKeptPaidOnceAndStaysMarkedNew) {
+    OpenMenuWith({{"bakery", 2}}, {});
+    const Base::DateTime start = Base::UtcNow();
+    WinTheNextDay();
+    app->WaitFor("MissionWinDialog/Frame/Body/Summary/Tally/DayReward", 60s);
+    Settle();
+    const int64_t coins = Saved("coins");
+    const auto wins = [this] {
+        return meta().missions().GetWinsCountInRegion(meta().reference().Get<MissionRegionRef>("bakery"));
+    };
+    ASSERT_EQ(wins(), 3);
+    End(GetParam());
+
+    OpenAt(start + Base::TimeSpan::FromMinutes(10));
+    Settle();
+    app->Advance(2s);
+    EXPECT_FALSE(app->IsShown("MissionWinDialog") || app->IsShown("GenericDialog")) << "the day ended";
+    EXPECT_EQ(wins(), 3);
+    EXPECT_EQ(Saved("coins"), coins) << "the day's coins are paid once";
+    const auto& grandpa = meta().reference().Get<CustomerRef>("grandpa");
+    EXPECT_TRUE(meta().badges().customers().GetBadgeCounter(grandpa).hasValue()) << "the new customer is marked new";
+    app->Tap("CustomersTab");
+    Settle();
+    Shot("moment-day-reward-kept");
+}
+
+// The decor lesson's last words follow the purchase that it asked for: one that the program's end took away does not
+// ask for the purchase again, and the player pays for the lesson's decor once.
+TEST_P(MomentsAtOneEnding, TheDecorLessonCutShortAfterItsPurchaseIsOverAndAsksForNoOther) {
+    const auto& step = [this]() -> const TutorialMetaStepRef& {
+        return Base::Deref(meta().tutorial().configRef().upgradeDecorStep);
+    };
+    const auto clockLevel = [this] {
+        return meta().decor().GetCurrentLevel(meta().reference().Get<DecorRef>("decor_clock"));
+    };
+    OpenMenuWith({{"bakery", 6}}, {});
+    {
+        OfflineSaveStorage storage(Resolve<JSON::IJSON>());
+        const auto state = storage.Load();
+        std::erase(state->tutorial.finishedTutorials, step().id);
+        // Enough for the clock's next level too.
+        state->persistent.Set("coins", {2000, Base::UtcNow()});
+        storage.Save(*state);
+    }
+    const Base::DateTime start = Base::UtcNow();
+    Open();
+    for (const char* prompt : {"OpenDecor", "UpgradeDecor"}) {
+        app->WaitFor(prompt);
+        Settle();
+        app->Tap("Highlight");
+    }
+    app->WaitFor("LeaveDecor");
+    Settle();
+    ASSERT_EQ(clockLevel(), 1);
+    const int64_t coins = Saved("coins");
+    End(GetParam());
+
+    OpenAt(start + Base::TimeSpan::FromMinutes(1));
+    Settle();
+    app->Advance(2s);
+    Shot("moment-decor-lesson-after");
+    EXPECT_FALSE(app->IsShown("OpenDecor") || app->IsShown("UpgradeDecor")) << "the lesson asks for another purchase";
+    EXPECT_TRUE(meta().tutorial().HasFinishedMetaStep(step()));
+    EXPECT_EQ(clockLevel(), 1);
+    EXPECT_EQ(Saved("coins"), coins);
+}
+
 TEST_F(Moments, AnUnfinishedDaysNoticeCutShortIsToldAgain) {
     for (const Ending ending : Endings) {
         SCOPED_TRACE(NameOf(ending));
@@ -318,12 +394,12 @@ TEST_F(Moments, AnUnfinishedDaysNoticeCutShortIsToldAgain) {
         Resolve<LocalClientPersistentSettings>()->SetUnfinishedDay("bakery_01");
         Open();
         app->WaitFor("GenericDialog");
-        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), "An unfinished day");
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), ShippedText("LID_DAY_UNFINISHED_HEADER"));
         End(ending);
 
         Open();
         app->WaitFor("GenericDialog");
-        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), "An unfinished day");
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), ShippedText("LID_DAY_UNFINISHED_HEADER"));
         app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonText");
         Settle();
         Open();

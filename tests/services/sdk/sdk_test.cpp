@@ -6,10 +6,12 @@
 #include "services/sdk/gdpr_view_model.h"
 #include "services/sdk/publisher.h"
 #include "services/sdk/registration.h"
+#include "support/driver/shipped_text.h"
 #include "support/views/view_fixture.h"
 
 namespace {
 
+using Testing::ShippedText;
 using namespace Qev::Qaz;
 using namespace std::chrono_literals;
 using testing::ElementsAre;
@@ -193,7 +195,7 @@ TEST_F(Sdks, TheDesktopSupportDeskSaysThatItCannotBeReached) {
     TobelSupport support(MakeDesktopSupportDeskSdk(), *localization);
     support.Show().Subscribe();
     app.Frames();
-    EXPECT_THAT(app.TakeErrors(), ElementsAre("Support cannot be reached right now."));
+    EXPECT_THAT(app.TakeErrors(), ElementsAre(ShippedText("LID_TOBELSUPPORT_ERROR_MESSAGE")));
 }
 
 }  // namespace

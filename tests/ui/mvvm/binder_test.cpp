@@ -1,4 +1,5 @@
 #include "base/reflection/describe.h"
+#include "engine/device/console.h"
 #include "engine/text/font.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -81,6 +82,34 @@ TEST_F(Binder, WithoutAListenerTheErrorIsThrownAndTheObjectDestroyed) {
     EXPECT_THROW(Show(stall, Misspelt), ViewBindingException);
     app.Frames();
     EXPECT_FALSE(app.IsShown("Shop"));
+}
+
+// The console shows an error's type and message, so what it writes of a view that failed names each bind and why.
+TEST_F(Binder, TheConsoleSaysWhichBindsOfAViewFailedAndWhy) {
+    std::vector<std::string> written;
+    Base::Disposable listening =
+        Engine::Console::OnEntry([&](const Engine::ConsoleEntry& entry) { written.push_back(entry.message); });
+    errorListener.Dispose();
+    try {
+        Show(stall, R"(
+name: Shop
+ReflectiveView: {}
+/Typo: {Label: {}, TextBind: {formatString: "{name} {coinz}"}}
+/Till: {Label: {}, TextBind: till}
+/Motto: {Label: {}, LocalizedTextBind: {id: ""}}
+)");
+        ADD_FAILURE() << "the view was bound";
+    } catch (const ViewBindingException&) {
+        Engine::Console::LogException(std::current_exception());
+    }
+    listening.Dispose();
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_THAT(
+        written[0],
+        AllOf(HasSubstr("failed with 3 exceptions."),
+              HasSubstr("/Shop/Typo: BindingException: Typo (TextBind) could not find property coinz"),
+              HasSubstr("/Shop/Till: BindingException: Till (TextBind) could not find property till"),
+              HasSubstr("/Shop/Motto: BindingException: Motto (LocalizedTextBind) failed ---> ArgumentException: ")));
 }
 
 TEST_F(Binder, ATemplateIsCheckedWithoutAnInstance) {

@@ -10,6 +10,7 @@
 #include "engine/net/network.h"
 #include "engine/ui/slider.h"
 #include "foundation/platform/platform.h"
+#include "support/driver/shipped_text.h"
 #include "support/shell/shell_fixture.h"
 #include "support/stage/stage_fixture.h"
 #include "ui/mvvm/binding_errors.h"
@@ -17,6 +18,7 @@
 namespace Qev::Qaz::UI {
 namespace {
 
+using Testing::ShippedText;
 using namespace std::chrono_literals;
 using namespace Jub::Meta::Protocol;
 using std::make_exception_ptr;
@@ -47,32 +49,35 @@ TEST_F(StatusScreens, TheErrorDialogFitsTheErrorAndItsButtonRestarts) {
     struct Case {
         std::exception_ptr error;
         bool reachesServers;
-        const char* header;
+        const char* headerId;
     };
     const auto causedBy = [](auto cause) {
         return make_exception_ptr(Base::Exception("Download from Url: x", make_exception_ptr(cause)));
     };
     // A game that plays offline by choice has no connection to lose. A server that answered wrongly, or could not be
     // trusted, was no matter of the connection either.
+    const char* network = "LID_NETWORK_ERROR_TITLE";
+    const char* fatal = "LID_FATAL_ERROR_HEADER";
+    const char* update = "LID_CONTENT_UPDATE_HEADER";
     const Case cases[] = {
-        {make_exception_ptr(JovContentUpdateRequiredException()), true, "Fresh delivery"},
-        {make_exception_ptr(JovTokenExpiredException()), true, "Oh, crumbs!"},
-        {make_exception_ptr(Base::TimeoutException()), true, "No connection"},
-        {causedBy(Engine::UnreachableException()), true, "No connection"},
-        {causedBy(Engine::UntrustedServerException()), true, isOffline ? "No connection" : "Oh, crumbs!"},
-        {causedBy(Engine::RedirectRefusedException()), true, isOffline ? "No connection" : "Oh, crumbs!"},
-        {make_exception_ptr(Engine::ReplyTooLargeException()), true, isOffline ? "No connection" : "Oh, crumbs!"},
-        {make_exception_ptr(Base::InvalidDataException()), true, "Oh, crumbs!"},
-        {nullptr, true, "Oh, crumbs!"},
-        {make_exception_ptr(JovContentUpdateRequiredException()), false, "Fresh delivery"},
-        {make_exception_ptr(Base::TimeoutException()), false, "Oh, crumbs!"},
-        {nullptr, false, "Oh, crumbs!"},
+        {make_exception_ptr(JovContentUpdateRequiredException()), true, update},
+        {make_exception_ptr(JovTokenExpiredException()), true, fatal},
+        {make_exception_ptr(Base::TimeoutException()), true, network},
+        {causedBy(Engine::UnreachableException()), true, network},
+        {causedBy(Engine::UntrustedServerException()), true, isOffline ? network : fatal},
+        {causedBy(Engine::RedirectRefusedException()), true, isOffline ? network : fatal},
+        {make_exception_ptr(Engine::ReplyTooLargeException()), true, isOffline ? network : fatal},
+        {make_exception_ptr(Base::InvalidDataException()), true, fatal},
+        {nullptr, true, fatal},
+        {make_exception_ptr(JovContentUpdateRequiredException()), false, update},
+        {make_exception_ptr(Base::TimeoutException()), false, fatal},
+        {nullptr, false, fatal},
     };
-    for (const auto& [error, reachesServers, header] : cases) {
+    for (const auto& [error, reachesServers, headerId] : cases) {
         app.SetTimeScale(0);
         const std::weak_ptr shown = Fail(error, reachesServers);
         EXPECT_EQ(app.timeScale(), 1);
-        EXPECT_EQ(app.TextOf("Title"), header);
+        EXPECT_EQ(app.TextOf("Title"), ShippedText(headerId));
         app.Tap("Buttons/GenericDialogButtonText");
         app.Frames();
         EXPECT_TRUE(shown.expired());

@@ -5,11 +5,13 @@
 #include "meta/screens/chests/chest_rewards.h"
 #include "meta/screens/chests/model_renderer.h"
 #include "meta/screens/chests/registration.h"
+#include "support/driver/shipped_text.h"
 #include "support/screens/screens_fixture.h"
 
 namespace Qev::Qaz::UI::Meta {
 namespace {
 
+using Testing::ShippedText;
 using namespace std::chrono_literals;
 
 class Chests : public Testing::ScreensTest {
@@ -136,7 +138,7 @@ TEST_F(Chests, AChestListsWhatItMayDrop) {
 TEST_F(Chests, TheTooltipsHaveTheirTemplates) {
     Open();
     Show(Resolve<TooltipBuilder<RangChestTooltipContext>>()(Tooltips::RangChest(wooden())));
-    EXPECT_EQ(app.TextOf("Name"), "Wooden chest");
+    EXPECT_EQ(app.TextOf("Name"), ShippedText("LID_CHEST_WOODEN"));
     Show(Resolve<TooltipBuilder<OpenChestTipTooltipContext>>()(Tooltips::OpenChestTip()));
     EXPECT_FALSE(app.TextOf("Message").empty());
 }

@@ -3,11 +3,13 @@
 #include "meta/screens/regions/new_region.h"
 #include "meta/screens/regions/regions_page.h"
 #include "meta/screens/regions/registration.h"
+#include "support/driver/shipped_text.h"
 #include "support/screens/screens_fixture.h"
 
 namespace Qev::Qaz::UI::Meta {
 namespace {
 
+using Testing::ShippedText;
 using namespace std::chrono_literals;
 using testing::ElementsAre;
 
@@ -85,7 +87,7 @@ TEST_F(Regions, ATapOnALockedRegionSaysWhichShopOpensIt) {
     app.Tap(Card(1));
     app.Advance(300ms);
     Shot("regions-locked");
-    EXPECT_THAT(app.TextOf("TextHint"), testing::HasSubstr("Bramble Bakery"));
+    EXPECT_THAT(app.TextOf("TextHint"), testing::HasSubstr(ShippedText("LID_REGION_BAKERY")));
     EXPECT_EQ(meta->missions().GetSelectedRegion().id, "bakery");
     EXPECT_EQ(ui->selectedBottomTab().value(), MainMenuTab::Regions);
 }

@@ -4,11 +4,13 @@
 #include "meta/screens/goals/registration.h"
 #include "meta/screens/results/registration.h"
 #include "meta/screens/results/result_widgets.h"
+#include "support/driver/shipped_text.h"
 #include "support/screens/screens_fixture.h"
 
 namespace Qev::Qaz::UI::Meta {
 namespace {
 
+using Testing::ShippedText;
 using namespace std::chrono_literals;
 using Answer = MissionResultDialogCallback;
 using testing::ElementsAre;
@@ -201,7 +203,7 @@ TEST_F(ResultDialogs, TheVideoButtonDoublesOnce) {
     const int64_t before = Saved("coins");
     const auto button = Resolve<CvaButtonDoubleRewardViewModelFactoryDelegate>()();
     Show(button);
-    EXPECT_EQ(app.TextOf("Caption"), "Double it");
+    EXPECT_EQ(app.TextOf("Caption"), ShippedText("LID_DOUBLE_REWARD"));
     app.Tap("Caption");
     app.Tap("Caption");
     app.Advance(1500ms);

@@ -8,11 +8,13 @@
 #include "meta/screens/store/registration.h"
 #include "meta/screens/store/store_page.h"
 #include "support/content/content.h"
+#include "support/driver/shipped_text.h"
 #include "support/screens/screens_fixture.h"
 
 namespace Qev::Qaz::UI::Meta {
 namespace {
 
+using Testing::ShippedText;
 using namespace std::chrono_literals;
 
 constexpr auto GemsProduct = "tillhouse.gems1";
@@ -172,7 +174,7 @@ TEST_F(Store, AnUnavailablePurchaseIsExplainedEachTime) {
         app.Tap("StoreHcPackItem");
         EXPECT_FALSE(app.IsShown("BlockScreenPurchasing"));
         Settle();
-        EXPECT_EQ(app.TextOf("GenericDialog/Frame/Ribbon/Title"), "Till closed");
+        EXPECT_EQ(app.TextOf("GenericDialog/Frame/Ribbon/Title"), ShippedText("LID_IAP_DISABLE_DIALOG_HEADER"));
         app.Tap("GenericDialogButtonText");
         Settle();
     }
@@ -189,7 +191,7 @@ TEST_F(Store, AFailedPurchaseLiftsTheBlockScreenAndSaysSo) {
     purchases->failures.OnNext({GemsProduct, "declined"});
     Settle();
     EXPECT_FALSE(app.IsShown("BlockScreenPurchasing"));
-    EXPECT_EQ(app.TextOf("GenericDialog/Frame/Ribbon/Title"), "No sale");
+    EXPECT_EQ(app.TextOf("GenericDialog/Frame/Ribbon/Title"), ShippedText("LID_PURCHASE_FAILED_DIALOG_HEADER"));
     app.Tap("GenericDialogButtonText");
     Settle();
     EXPECT_FALSE(app.IsShown("GenericDialog"));
