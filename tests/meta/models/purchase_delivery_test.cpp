@@ -61,9 +61,9 @@ protected:
     }
 
     /// Pushes a new notification, with an id of its own, that the purchase was made.
-    void Deliver(const std::string& transaction) {
+    void Deliver(const std::string& transaction, const std::string& product = "gems.small") {
         const std::string payload =
-            R"({"@type":"IapNotification","productId":"gems.small","transactionId":")" + transaction + "\"}";
+            R"({"@type":"IapNotification","productId":")" + product + R"(","transactionId":")" + transaction + "\"}";
         socket->SendText(R"({"notificationType":"message","clientId":"baker","notificationId":"n)" +
                          std::to_string(++sent) + R"(","messagePayload":")" + Base::Replace(payload, "\"", "\\\\\\\"") +
                          "\"}");
@@ -98,6 +98,14 @@ TEST_F(PurchaseDelivery, APurchaseDeliveredAgainAsANewNotificationIsGivenAndAckn
     EXPECT_THAT(AcknowledgedUpTo("t-2"), testing::ElementsAre(R"({"transactionId":"t-1","productId":"gems.small")",
                                                               R"({"transactionId":"t-2","productId":"gems.small")"));
     EXPECT_EQ(Count("gems"), gems + 100);
+}
+
+TEST_F(PurchaseDelivery, ADeliveryOfAProductThatTheGameDoesNotSellLeavesTheNextOnesGiven) {
+    const int64_t gems = Count("gems");
+    Deliver("t-1", "gems.forged");
+    Deliver("t-1");
+    EXPECT_THAT(AcknowledgedUpTo("t-1"), testing::ElementsAre(R"({"transactionId":"t-1","productId":"gems.small")"));
+    EXPECT_EQ(Count("gems"), gems + 50);
 }
 
 }  // namespace
