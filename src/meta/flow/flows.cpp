@@ -156,6 +156,9 @@ Async::Task<> Start(WeakScope scope, std::shared_ptr<MetaRunState> run, Rx::Obse
 
     progress.OnNext("Showing Main Menu");
     co_await Async::NextFrame(lifetime);
+    // What waits for a free screen (a new shop's fanfare, a story) would otherwise open as the menu comes up, before
+    // the news of the start: the sequence is held from before the menu until the news holds its own.
+    const Base::ScopedDisposable news(scope->Resolve<IRootViewModel>()->StartDialogSequence());
     scope->Resolve<ShowMainMenu>()(Choice::None);
     // A dialog whose one button the backend cannot serve would only lead the player astray; and a start minutes after
     // the last is no absence to welcome back from, whether the tips were collected then or the welcome was closed
