@@ -60,7 +60,12 @@ public:
     static constexpr size_t MaxBytes = 1 << 20;
 
     explicit Store(fs::path file) : _file(std::move(file)) {
-        if (!fs::exists(_file) || ReadFile()) return;
+        std::error_code error;
+        const bool isThere = fs::exists(_file, error);
+        // As where another user's folder keeps the file from the game: nothing is known of it, so it is not written
+        // over. A game that waits to hold the folder reads it again once it does.
+        if (error) _unknown = error.message();
+        if (!isThere || ReadFile()) return;
         _isDamaged = true;
         _changed = true;
         // A game that waits for another to close the folder writes nothing there: it reads the file again once it
@@ -76,7 +81,9 @@ public:
     }
 
     void Save() {
-        if (!_changed) return;
+        // Another game may hold the folder, and write its own preferences there: they would be written over.
+        if (!_changed || !FolderLock::permitsWriting()) return;
+        if (_unknown) throw Base::IOException("Cannot read " + _file.string() + ": " + *_unknown);
         if (_isDamaged) SetDamagedFileAside();
         std::string text;
         for (const auto& [key, value] : _entries) text += Escape(key) + '\t' + Escape(value) + '\n';
@@ -128,6 +135,8 @@ private:
     fs::path _file;
     /// Why the file may not be read, if it may not.
     std::optional<std::string> _forbidden;
+    /// Why nothing could be learnt of the file, not even whether it is there.
+    std::optional<std::string> _unknown;
     Entries _entries;
     /// Whether the file read is damaged and not yet set aside.
     bool _isDamaged = false;
