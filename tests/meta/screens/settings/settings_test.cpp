@@ -15,6 +15,7 @@
 #include "services/sdk/publisher.h"
 #include "services/sdk/social_network.h"
 #include "services/sdk/support_desk.h"
+#include "support/driver/shipped_text.h"
 #include "support/screens/screens_fixture.h"
 
 #include <nlohmann/json.hpp>
@@ -27,6 +28,7 @@ using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
+using Testing::ShippedText;
 
 /// Keeps what it is told about the player.
 struct RecordingSupportDesk final : ISupportDeskSdk {
@@ -211,7 +213,8 @@ TEST_F(Settings, TheNameDialogSaysHowManyChangesAreLeftAndTheLockSaysWhyNoneIs) 
     const auto changeTo = [&](const std::string& name, const char* left) {
         OpenMenu();
         TapAndSettle("Rename");
-        EXPECT_EQ(app.TextOf("ChangesLeft"), Base::Format("Name changes left: {0}", left));
+        EXPECT_EQ(app.TextOf("ChangesLeft"),
+                  Base::Replace(ShippedText("LID_CHANGE_NAME_CHANGES_LEFT"), "{changesLeft}", left));
         Rename(name);
     };
     changeTo("Mo", "2");
