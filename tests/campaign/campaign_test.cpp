@@ -117,6 +117,15 @@ TEST_F(Campaign, TheLastDayNeedsUpgrades) {
     for (const int32_t seed : {11, 2222, 33333}) EXPECT_FALSE(Try(Get<MissionRef>("bazaar_12"), seed).report->isWin);
 }
 
+/// Each shop's days are played in a test of their own, which runs them in parallel.
+constexpr const char* Shops[] = {"bakery", "harbour", "bazaar"};
+
+TEST_F(Campaign, EveryShopHasItsDaysChecked) {
+    std::vector<std::string> regions;
+    for (const MissionRegionRef* region : rules->missions().GetAllRegions()) regions.push_back(region->id.ToString());
+    EXPECT_THAT(regions, testing::UnorderedElementsAreArray(Shops)) << "a shop of the content is missing from Shops";
+}
+
 class EveryMission : public Campaign, public testing::WithParamInterface<const char*> {};
 
 TEST_P(EveryMission, IsLostByDoingNothingAndSurvivesNonsense) {
@@ -131,7 +140,7 @@ TEST_P(EveryMission, IsLostByDoingNothingAndSurvivesNonsense) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Regions, EveryMission, testing::Values("bakery", "harbour", "bazaar"));
+INSTANTIATE_TEST_SUITE_P(Regions, EveryMission, testing::ValuesIn(Shops));
 
 }  // namespace
 }  // namespace Qev::Qaz::Portable

@@ -75,6 +75,9 @@ public:
     }
     Async::Task<CheckOneTimeOfferResponsePayload> CheckOneTimeOffer() override { return backend().CheckOneTimeOffer(); }
     Async::Task<> BuyOffer(const OfferRef& offer) override { return backend().BuyOffer(offer); }
+    Async::Task<> ConsumeInAppNotification(const IapNotification& notification) override {
+        return backend().ConsumeInAppNotification(notification);
+    }
     Async::Task<> QuestsResetCompletedDailyQuests() override;
     Async::Task<> QuestsReplaceDailyQuest(int slot) override;
     Async::Task<> GiveFreeChestCva() override { return backend().GiveFreeChestCva(); }

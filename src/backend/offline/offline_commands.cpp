@@ -94,6 +94,10 @@ Async::Task<> OfflineServerProtocol::BuyOffer(const OfferRef& offerRef) {
     return Serve([&](IPlayRules& rules) { rules.offers().Buy(offerRef); });
 }
 
+Async::Task<> OfflineServerProtocol::ConsumeInAppNotification(const IapNotification& notification) {
+    return Serve([&](IPlayRules& rules) { rules.iap().Give(rules.iap().GetIapRef(notification.productId)); });
+}
+
 Async::Task<> OfflineServerProtocol::QuestsResetCompletedDailyQuests() {
     return Serve([](IPlayRules& rules) { rules.quests().ResetCompletedDailyQuests(); });
 }

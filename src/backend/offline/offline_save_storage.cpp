@@ -128,8 +128,30 @@ void WriteDigests(const fs::path& file, std::string_view text, const std::option
 }
 
 void WriteWithDigest(const fs::path& file, std::string_view text, const std::optional<std::string>& follows = {}) {
+    const fs::path digest = DigestOf(file);
+    std::optional<std::string> before;
+    std::error_code error;
+    const bool wasThere = fs::exists(fs::symlink_status(digest, error));
+    try {
+        if (fs::is_regular_file(fs::symlink_status(digest, error))) {
+            before = Base::File::ReadAllText(digest, OfflineSaveStorage::MaxDigestBytes);
+        }
+    } catch (const Base::Exception&) {
+    }
     WriteDigests(file, text, follows);
-    SaveFile::WriteAllText(file, text);
+    try {
+        SaveFile::WriteAllText(file, text);
+    } catch (const Base::Exception&) {
+        // Else the digest names a version that was never written, and the next start would tell of a game that ended
+        // while it saved. Where that cannot be undone, the file is still a version that the digest names.
+        try {
+            if (before) SaveFile::WriteAllText(digest, *before);
+            if (!wasThere) fs::remove(digest, error);
+        } catch (const Base::Exception& failure) {
+            Warn(Base::Format("Cannot put back {0}: {1}", digest.string(), failure.message()));
+        }
+        throw;
+    }
 }
 
 /// A member of a save's text, if it has one of that type, whether or not the rest can be read.
@@ -454,15 +476,17 @@ std::optional<SaveNotice> NoticeOf(std::string_view line) {
         (fields[2] != "-" && !isTime(at)) || !wins || !isTime(otherAt) || !otherWins) {
         return std::nullopt;
     }
-    return SaveNotice{
+    SaveNotice notice{
         .kind = static_cast<SaveNotice::Kind>(*kind),
         .playerId = fields[1],
         .at = at ? std::optional(Base::DateTime(*at, Base::DateTimeKind::Utc)) : std::nullopt,
         .wins = *wins,
-        .otherId = fields[4] == "-" ? std::string() : fields[4],
         .otherAt = Base::DateTime(*otherAt, Base::DateTimeKind::Utc),
         .otherWins = *otherWins,
     };
+    // Only word of another save names one, and "-" is an id as good as any.
+    if (!notice.isOfProgress()) notice.otherId = fields[4];
+    return notice;
 }
 
 void StoreDue(const std::vector<SaveNotice>& notices) {
@@ -688,8 +712,9 @@ std::string OfflineSaveStorage::ChoosePlayerId() {
     if (isNamed && HasTracesOf(stored)) {
         // Meant to start anew, so that no later call takes up another player's save for it before it has saved.
         const std::string id = Base::NewGuid();
+        // Kept by the one write that keeps the notice: an end of the game between two would lose the word.
         Engine::Preferences::SetString(NewPlayerIDKey, id);
-        StorePlayerId(id);
+        Engine::Preferences::SetString(PlayerIDKey, id);
         Warn(Base::Format("The save of {0} is gone, and only its digests are left; a new game begins as {1}", stored,
                           id));
         Tell({.kind = SaveNotice::Kind::Gone, .playerId = id});
@@ -699,25 +724,30 @@ std::string OfflineSaveStorage::ChoosePlayerId() {
     const std::vector<FoundSave> saves = FindSaves(_json.get());
     if (!saves.empty()) {
         const FoundSave& chosen = saves.front();
-        StorePlayerId(chosen.id);
+        std::optional<SaveNotice> notice;
         if (isNamed) {
             // Whether the player's files were deleted, or their first save was cut short, the save that goes on is
             // another's: the player hears so, and of the other saves after the start, each with the way to it. One that
             // cannot be read is told of as it is set aside.
             Warn(Base::Format("The player id {0} names no save, so the save of {1} goes on", stored, chosen.id));
             if (chosen.isReadable) {
-                Tell({.kind = SaveNotice::Kind::TakenUp, .playerId = chosen.id, .at = chosen.at, .wins = chosen.wins});
+                notice = {
+                    .kind = SaveNotice::Kind::TakenUp, .playerId = chosen.id, .at = chosen.at, .wins = chosen.wins};
             }
         } else if (saves.size() > 1 && saves[1].isReadable) {
             // Among several, the player hears which went on, and of the next best.
-            Tell({.kind = SaveNotice::Kind::Chosen,
-                  .playerId = chosen.id,
-                  .at = chosen.isReadable ? std::optional(chosen.at) : std::nullopt,
-                  .wins = chosen.wins,
-                  .otherId = saves[1].id,
-                  .otherAt = saves[1].at,
-                  .otherWins = saves[1].wins});
+            notice = {.kind = SaveNotice::Kind::Chosen,
+                      .playerId = chosen.id,
+                      .at = chosen.at,
+                      .wins = chosen.wins,
+                      .otherId = saves[1].id,
+                      .otherAt = saves[1].at,
+                      .otherWins = saves[1].wins};
         }
+        if (!notice) return StorePlayerId(chosen.id);
+        // As with a save that is gone: the choice and the word of it are kept together.
+        Engine::Preferences::SetString(PlayerIDKey, chosen.id);
+        Tell(*notice);
         return chosen.id;
     }
     return isNamed ? stored : StorePlayerId(Base::NewGuid());

@@ -72,6 +72,12 @@ Async::Task<> JovServerProtocol::BuyOffer(const OfferRef& offerRef) {
     return Tell(Stamp(Commands::buyOneTimeOffer, PacketWith(&BuyOneTimeOffer::offerRefId, offerRef.id)));
 }
 
+Async::Task<> JovServerProtocol::ConsumeInAppNotification(const IapNotification& notification) {
+    return Tell(Stamp(Commands::consumeInAppNotification,
+                      PacketWith(&ConsumeInAppNotificationParameters::transactionId, notification.transactionId,
+                                 &ConsumeInAppNotificationParameters::productId, notification.productId)));
+}
+
 Async::Task<> JovServerProtocol::QuestsResetCompletedDailyQuests() {
     return Tell(Stamp(Commands::dailyQuestsResetCompletedQuests, DailyQuestsResetCompletedQuests()));
 }

@@ -96,6 +96,7 @@ public:
     Async::Task<GetPlayerMatchRecordsPayload> GetPlayerMatchRecords(const std::vector<std::string>& ids) override;
     Async::Task<CheckOneTimeOfferResponsePayload> CheckOneTimeOffer() override;
     Async::Task<> BuyOffer(const OfferRef& offerRef) override;
+    Async::Task<> ConsumeInAppNotification(const IapNotification& notification) override;
     Async::Task<> QuestsResetCompletedDailyQuests() override;
     Async::Task<> QuestsReplaceDailyQuest(int questSlot) override;
     Async::Task<> QuestsClaimDailyQuestReward(int questSlot) override;

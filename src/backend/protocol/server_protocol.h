@@ -58,6 +58,9 @@ public:
     virtual Async::Task<GetPlayerMatchRecordsPayload> GetPlayerMatchRecords(const std::vector<std::string>& ids) = 0;
     virtual Async::Task<CheckOneTimeOfferResponsePayload> CheckOneTimeOffer() = 0;
     virtual Async::Task<> BuyOffer(const OfferRef& offerRef) = 0;
+    /// Tells the backend that what a purchase delivers has been given, so that it gives the same on its own copy and
+    /// delivers that purchase no more.
+    virtual Async::Task<> ConsumeInAppNotification(const IapNotification& notification) = 0;
     virtual Async::Task<> QuestsResetCompletedDailyQuests() = 0;
     virtual Async::Task<> QuestsReplaceDailyQuest(int questSlot) = 0;
     virtual Async::Task<> QuestsClaimDailyQuestReward(int questSlot) = 0;

@@ -231,7 +231,7 @@ void JovMessenger::Renew(const HttpRequest& request, const HttpResponse& respons
         if (offered != session) {
             // Whoever sent it, the session can no longer be told apart from another player's.
             token.Set(std::nullopt);
-            throw JovResponseException(
+            throw JovForeignSessionException(
                 offered ? Base::Format("Refused a session token of the player {0} in the session of {1}", *offered,
                                        session.value_or("nobody"))
                         : "Refused a session token that names no player",

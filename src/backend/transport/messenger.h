@@ -24,6 +24,13 @@ public:
     HttpResponse response;
 };
 
+/// The backend answered with the session of another player, or of nobody. Whatever it did with the request, the
+/// session's token is dropped, so that nothing more is done in either player's name.
+class JovForeignSessionException final : public JovResponseException {
+public:
+    using JovResponseException::JovResponseException;
+};
+
 /// What a messenger and an authenticator need to reach one backend.
 struct JovConnection {
     std::string originalUrl;

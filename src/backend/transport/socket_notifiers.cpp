@@ -4,7 +4,6 @@
 
 #include "backend/transport/messenger.h"
 #include "base/async/streams.h"
-#include "base/md5.h"
 #include "engine/device/application.h"
 
 namespace Qev::NewTransport {
@@ -239,16 +238,7 @@ bool JovSocketNotifier::Admits(const Notification& notification) {
     if (notification.kind == NotificationKind::Message &&
         (!_playerId || notification.clientId != _playerId || !notification.notificationId))
         return false;
-    if (!notification.notificationId) return true;
-    // An id may be nearly as long as a message, and thousands are kept, so each is kept as its digest.
-    std::string digest = Base::Md5Hex(*notification.notificationId);
-    if (!_handled.insert(digest).second) return false;
-    _handledOrder.push_back(std::move(digest));
-    if (_handledOrder.size() > RememberedIds) {
-        _handled.erase(_handledOrder.front());
-        _handledOrder.pop_front();
-    }
-    return true;
+    return !notification.notificationId || _handled.Admit(*notification.notificationId);
 }
 
 JovNotifier_MainThread::JovNotifier_MainThread(std::string url, std::shared_ptr<JSON::IJSON> json,

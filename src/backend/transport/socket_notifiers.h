@@ -2,11 +2,11 @@
 
 #include <atomic>
 #include <deque>
-#include <set>
 
 #include "backend/transport/http.h"
 #include "backend/transport/notifier.h"
 #include "backend/transport/token_container.h"
+#include "base/recent_keys.h"
 #include "engine/net/web_socket.h"
 
 namespace Qev::NewTransport {
@@ -89,9 +89,8 @@ private:
     /// What has arrived and waits for its frame. Each message holds its place in the socket's bound.
     std::deque<Engine::WebSocketMessage> _inbox;
     Base::SerialDisposable _pump;
-    /// The digests of the ids of the notifications handled last, oldest first.
-    std::deque<std::string> _handledOrder;
-    std::set<std::string, std::less<>> _handled;
+    /// The ids of the notifications handled last.
+    Base::RecentKeys _handled{RememberedIds};
     bool _disposed = false;
 };
 

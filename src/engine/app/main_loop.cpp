@@ -141,8 +141,8 @@ int Play(const LaunchOptions& options, const StartUp& start) {
     Application::SetPropertiesFile(options.propertiesFile);
     Folders::SetRoot(options.dataFolder);
     // Asking for it makes it, so a folder that cannot be had is reported before a window opens. Two games on one
-    // folder would each save their whole state over the other's: one that another game holds, or that cannot be
-    // locked, is told of by the game in its window, which writes nothing there until the lock holds.
+    // folder would each save their whole state over the other's: one that another game holds, or that cannot be opened
+    // or locked, is told of by the game in its window, which writes nothing there until the lock holds.
     const FolderLock lock(Folders::persistentData());
 
     // Before the window, whose library takes the signals only when nobody has.

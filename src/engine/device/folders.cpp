@@ -32,12 +32,14 @@ struct Locking {
     std::string failure;
 };
 
-/// Opens and locks a folder. A failure, as when another game holds it (`busy` says so then), or of a network folder
-/// without a lock service, is told in the result: the player can mend either and try again.
+/// Opens and locks a folder. A failure, as when another game holds it (`busy` says so then), of a network folder
+/// without a lock service, or of one that another user keeps from the game, is told in the result: the player can mend
+/// each and try again.
 Locking OpenLocked(const fs::path& folder, const std::string& busy) {
     const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) {
-        throw Base::IOException("Cannot open the folder " + folder.string() + ": " + std::strerror(errno));
+        return {.failure = "Cannot open the folder " + folder.string() + ": " + std::strerror(errno) +
+                           "; let the game read and write it, or name another folder with --data-dir"};
     }
     int error = 0;
     while (flock(descriptor, LOCK_EX | LOCK_NB) != 0 && (error = errno) == EINTR) {

@@ -25,9 +25,9 @@ public:
 /// another game holds it.
 class FolderLock {
 public:
-    /// Changes nothing in the folder. One that another process holds, or that cannot be locked at all, as a network
-    /// folder without a lock service, is not held until `Require` succeeds: the program can then tell the player in a
-    /// window, and try again.
+    /// Changes nothing in the folder. One that another process holds, that cannot be locked at all, as a network folder
+    /// without a lock service, or that the game may not open, as another user's, is not held until `Require` succeeds:
+    /// the program can then tell the player in a window, and try again. Until then the preferences are not written.
     explicit FolderLock(const std::filesystem::path& folder);
 
     /// Locks the data folder that the lock could not lock when it was made, before anything is written there, and has

@@ -60,11 +60,17 @@ public:
     static constexpr size_t MaxBytes = 1 << 20;
 
     explicit Store(fs::path file) : _file(std::move(file)) {
-        if (!fs::exists(_file) || ReadFile()) return;
+        std::error_code error;
+        const bool isThere = fs::exists(_file, error);
+        // As where another user's folder keeps the file from the game: nothing is known of it, so it is not written
+        // over. A game that waits to hold the folder reads it again once it does.
+        if (error) _unknown = error.message();
+        if (!isThere || ReadFile()) return;
         _isDamaged = true;
         _changed = true;
         // A game that waits for another to close the folder writes nothing there: it reads the file again once it
         // holds the folder, and the other game may have written it anew by then.
+        // One that cannot be set aside now is tried again before it would be written over.
         if (FolderLock::permitsWriting()) SetDamagedFileAside();
     }
 
@@ -76,8 +82,13 @@ public:
     }
 
     void Save() {
-        if (!_changed) return;
-        if (_isDamaged) SetDamagedFileAside();
+        // Another game may hold the folder, and write its own preferences there: they would be written over.
+        if (!_changed || !FolderLock::permitsWriting()) return;
+        if (_unknown) throw Base::IOException("Cannot read " + _file.string() + ": " + *_unknown);
+        if (const std::error_code error = _isDamaged ? SetDamagedFileAside() : std::error_code()) {
+            throw Base::IOException("Cannot keep the damaged " + _file.string() + " as " + _file.string() +
+                                    ".damaged: " + error.message());
+        }
         std::string text;
         for (const auto& [key, value] : _entries) text += Escape(key) + '\t' + Escape(value) + '\n';
         ReplacePrivateFile(_file, text);
@@ -105,7 +116,8 @@ private:
         return intact;
     }
 
-    void SetDamagedFileAside() {
+    /// Keeps the damaged file under a name of its own, or says why it cannot.
+    std::error_code SetDamagedFileAside() {
         const std::string aside = _file.string() + ".damaged";
         std::error_code error;
         // Whatever stood at that name goes first, so that a link there is not written through.
@@ -115,6 +127,8 @@ private:
         const uintmax_t size = fs::file_size(_file, error);
         if (!error && size <= MaxBytes) fs::copy_file(_file, aside, fs::copy_options::overwrite_existing, error);
         if (error || size > MaxBytes) fs::rename(_file, aside, error);
+        // Then the file stays, and is not written over.
+        if (error) return error;
         // One that may not be read tells nothing of what it holds.
         if (_forbidden) {
             std::cerr << "The preferences cannot be read (" << Base::TrimEnd(*_forbidden, ".") << "); they are kept as "
@@ -123,11 +137,14 @@ private:
             std::cerr << "The preferences are damaged; what could be read is kept. See " << aside << '\n';
         }
         _isDamaged = false;
+        return {};
     }
 
     fs::path _file;
     /// Why the file may not be read, if it may not.
     std::optional<std::string> _forbidden;
+    /// Why nothing could be learnt of the file, not even whether it is there.
+    std::optional<std::string> _unknown;
     Entries _entries;
     /// Whether the file read is damaged and not yet set aside.
     bool _isDamaged = false;

@@ -156,7 +156,6 @@ Async::Task<> Start(WeakScope scope, std::shared_ptr<MetaRunState> run, Rx::Obse
 
     progress.OnNext("Showing Main Menu");
     co_await Async::NextFrame(lifetime);
-    scope->Resolve<ShowMainMenu>()(Choice::None);
     // A dialog whose one button the backend cannot serve would only lead the player astray; and a start minutes after
     // the last is no absence to welcome back from, whether the tips were collected then or the welcome was closed
     // without them; the home screen's button still offers the tips.
@@ -167,7 +166,10 @@ Async::Task<> Start(WeakScope scope, std::shared_ptr<MetaRunState> run, Rx::Obse
     const bool welcomesBack = idle.canCollect() && idle.HasRewardsToConsume() &&
                               idle.clampedAfkTime() >= WelcomeBackAbsence &&
                               (sinceWelcome >= WelcomeBackAbsence || sinceWelcome < Base::TimeSpan::Zero());
+    // The news comes before the menu, in the same frame: what the menu's coming up lets open once the screen is free (a
+    // new shop's fanfare, a story) then waits for the news, and comes at once where there is none.
     TellTheNews(scope, lifetime, welcomesBack).Forget();
+    scope->Resolve<ShowMainMenu>()(Choice::None);
 }
 
 bool TryAutoStartTutorial(const WeakScope& scope) {

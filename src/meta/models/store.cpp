@@ -1,6 +1,8 @@
 #include "meta/models/store.h"
 
+#include "base/recent_keys.h"
 #include "content/records/records.h"
+#include "engine/device/console.h"
 #include "meta/models/model_context.h"
 
 namespace Qev::Jub::Meta::Model {
@@ -174,9 +176,21 @@ public:
     }
 
     void ConsumeIapIdNotification(const Notification& notification) override {
-        rules().iap().Give(rules().iap().GetIapRef(Base::Deref(notification).productId));
-        _context->NotifyChanged();
+        const IapNotification& delivery = Base::Deref(notification);
+        // A backend may send one purchase again, as a new notification; its transaction is what tells a repeat.
+        const std::string& transaction = delivery.transactionId;
+        if (!transaction.empty() && _consumed.Contains(transaction)) {
+            Engine::Console::LogWarning("A purchase that has been given was delivered again, and is not given twice");
+            return;
+        }
+        rules().iap().Give(rules().iap().GetIapRef(delivery.productId));
+        if (!transaction.empty()) _consumed.Admit(transaction);
+        _context->Commit(protocol().ConsumeInAppNotification(delivery));
     }
+
+private:
+    /// The transactions given last.
+    Base::RecentKeys _consumed{4096};
 };
 
 }  // namespace

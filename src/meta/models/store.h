@@ -122,7 +122,7 @@ public:
 
     virtual Rx::Observable<Notification> idIapNotifications() const = 0;
     virtual Rx::Observable<FailedBuy> failedBuys() const = 0;
-    /// Gives the product's reward.
+    /// Gives the product's reward, and tells the backend so; a transaction given already is not given again.
     virtual void ConsumeIapIdNotification(const Notification& notification) = 0;
 };
 

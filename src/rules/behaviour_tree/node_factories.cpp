@@ -10,17 +10,115 @@ namespace {
 using namespace Vyx::Portable::Reference;
 using Base::Value;
 
-/// Drops a currency sign at either end, and moves a sign written as parentheses or at the end to the front. The
-/// parser takes the group separators, which belong in the integer digits alone.
-std::string PlainNumber(const std::string& text) {
-    constexpr std::string_view currency = "¤";
-    std::string number = Base::Trim(text);
-    if (number.starts_with(currency)) number = Base::Trim(number.substr(currency.size()));
-    if (number.ends_with(currency)) number = Base::Trim(number.substr(0, number.size() - currency.size()));
-    if (number.size() < 2) return number;
-    if (number.front() == '(' && number.back() == ')') return "-" + Base::Trim(number.substr(1, number.size() - 2));
-    if (number.back() == '-' || number.back() == '+') return number.back() + number.substr(0, number.size() - 1);
-    return number;
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+/// What surrounds the digits of a number: a sign or parentheses, one currency sign, blanks.
+class NumberFrame {
+public:
+    /// Before the digits: blanks, a sign or an opening parenthesis, and the currency sign, in any order; a sign
+    /// takes no blank after it until the currency sign has come.
+    void ReadLeading(std::string_view text, size_t& at) {
+        while (at < text.size()) {
+            if (IsBlank(text[at]) && !(_hasSign && !_hasCurrency)) {
+                ++at;
+            } else if (!TakeSign(text, at) && !TakeOpening(text, at) && !TakeCurrency(text, at)) {
+                return;
+            }
+        }
+    }
+
+    /// After the digits: blanks, a sign, the closing parenthesis and the currency sign, in any order. False unless
+    /// the text ends there and an opening parenthesis was closed.
+    bool ReadTrailing(std::string_view text, size_t& at) {
+        while (at < text.size()) {
+            if (IsBlank(text[at])) {
+                ++at;
+            } else if (!TakeSign(text, at) && !TakeClosing(text, at) && !TakeCurrency(text, at)) {
+                break;
+            }
+        }
+        return !_isInParentheses && text.find_first_not_of('\0', at) == std::string_view::npos;
+    }
+
+    bool isNegative() const { return _isNegative; }
+
+private:
+    static constexpr std::string_view Currency = "\u00a4";
+
+    bool TakeSign(std::string_view text, size_t& at) {
+        if (_hasSign || (text[at] != '+' && text[at] != '-')) return false;
+        _hasSign = true;
+        _isNegative = text[at++] == '-';
+        return true;
+    }
+    bool TakeOpening(std::string_view text, size_t& at) {
+        if (_hasSign || text[at] != '(') return false;
+        _hasSign = _isInParentheses = _isNegative = true;
+        ++at;
+        return true;
+    }
+    bool TakeClosing(std::string_view text, size_t& at) {
+        if (!_isInParentheses || text[at] != ')') return false;
+        _isInParentheses = false;
+        ++at;
+        return true;
+    }
+    bool TakeCurrency(std::string_view text, size_t& at) {
+        if (_hasCurrency || !text.substr(at).starts_with(Currency)) return false;
+        _hasCurrency = true;
+        at += Currency.size();
+        return true;
+    }
+
+    bool _hasSign = false;
+    bool _isInParentheses = false;
+    bool _isNegative = false;
+    bool _hasCurrency = false;
+};
+
+/// The digits of a number: group separators after a digit and before the point, one point, an exponent with digits.
+/// Gives them without the separators, or nothing when there is no digit.
+std::optional<std::string> ReadDigits(std::string_view text, size_t& at) {
+    std::string digits;
+    bool hasDigit = false;
+    bool hasPoint = false;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == ',' && hasDigit && !hasPoint) continue;
+        if (c == '.' && !hasPoint) {
+            hasPoint = true;
+        } else if (IsDigit(c)) {
+            hasDigit = true;
+        } else {
+            break;
+        }
+        digits += c;
+    }
+    if (!hasDigit) return std::nullopt;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        size_t end = at + 1;
+        if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+        if (end < text.size() && IsDigit(text[end])) {
+            while (end < text.size() && IsDigit(text[end])) ++end;
+            digits += text.substr(at, end - at);
+            at = end;
+        }
+    }
+    return digits;
+}
+
+/// A number in any form that the invariant culture reads, as the plain parser takes it: "-1200.5" for "(1,200.5)",
+/// "-5" for "5\u00a4-". The words for the infinities and for not-a-number stand alone, with blanks around.
+std::optional<std::string> PlainNumber(std::string_view text) {
+    NumberFrame frame;
+    size_t at = 0;
+    frame.ReadLeading(text, at);
+    const std::optional<std::string> digits = ReadDigits(text, at);
+    if (digits && frame.ReadTrailing(text, at)) return (frame.isNegative() ? "-" : "") + *digits;
+    std::string word = Base::Trim(text);
+    if (word == "NaN" || word == "Infinity" || word == "-Infinity") return word;
+    return std::nullopt;
 }
 
 template <class T>
@@ -30,7 +128,8 @@ std::optional<T> ParseAs(const std::string& text) {
     } else if constexpr (std::is_same_v<T, EntityRefId>) {
         return text.empty() ? std::nullopt : std::optional<T>(text);
     } else if constexpr (std::is_floating_point_v<T>) {
-        return Base::TryParse<T>(PlainNumber(text));
+        const std::optional<std::string> number = PlainNumber(text);
+        return number ? Base::TryParse<T>(*number) : std::nullopt;
     } else {
         return Base::TryParse<T>(text);
     }

@@ -137,9 +137,9 @@ struct BinderSettings {
 
 /// Ties view models to views. See docs/views.md.
 ///
-/// Each operation checks its arguments, then puts what it creates into `container`. An error while a value is applied
-/// is offered to `TrySuppress`. A value for a target that has been destroyed is dropped. The binder must outlive its
-/// bindings.
+/// Each operation but those of images checks its arguments, then puts what it creates into `container`. An error while
+/// a value is applied is offered to `TrySuppress`. A value for a target that has been destroyed is dropped. The binder
+/// must outlive its bindings.
 class ITypedBinder {
 public:
     using Action = std::function<void()>;
@@ -347,7 +347,8 @@ public:
                                                                                      const LsidStream& observableLsid,
                                                                                      Bindings& container);
 
-    // Images. A text is a resource path; a null texture changes nothing.
+    // Images. A text is a resource path; a null texture changes nothing. Their arguments are not checked: each value
+    // for a missing image is an error offered to `TrySuppress`.
 
     void BindImageRawToObservableIGameTexture(const TextureStream& observable, Engine::RawImage* image, Bindings&);
     void BindImageRawToObservableTexture(const TextStream& observable, Engine::RawImage* image, Bindings&);

@@ -263,8 +263,13 @@ TEST_F(DataFolder, ASaveThatTheGameMayNotReadIsExplainedAndStaysAsItIs) {
         Quit();
     }
     EXPECT_EQ(title, ShippedText("LID_FORBIDDEN_SAVE_HEADER"));
-    EXPECT_THAT(message, testing::AllOf(testing::StartsWith("The game is not allowed to read its saved game."),
-                                        testing::HasSubstr(save.string() + "': Permission denied.")));
+    // The body is the shipped one around the cause, which names the file.
+    const std::string body = ShippedText("LID_FORBIDDEN_SAVE_BODY");
+    const size_t cause = body.find("{0}");
+    ASSERT_NE(cause, std::string::npos);
+    EXPECT_THAT(message,
+                testing::AllOf(testing::StartsWith(body.substr(0, cause)), testing::EndsWith(body.substr(cause + 3)),
+                               testing::HasSubstr(save.string() + "': Permission denied.")));
     Open();
     EXPECT_EQ(wins(), 2);
 }

@@ -409,7 +409,7 @@ TEST_F(BootFromServer, AHeartbeatThatFailsDuringADayIsToldOnceTheDayAndItsResult
         {{403}, "Oh, server!"},
         {{500}, "Oh, server!"},
         {{.fault = Testing::Fault::Reset}, ShippedText("LID_NETWORK_ERROR_TITLE")},
-        {{200, "", {{"token", "e30.eyJjaWQiOiJtYWxsb3J5In0.c2lnbg"}}}, ShippedText("LID_UNREADABLE_REPLY_HEADER")},
+        {{200, "", {{"token", "e30.eyJjaWQiOiJtYWxsb3J5In0.c2lnbg"}}}, ShippedText("LID_FOREIGN_SESSION_HEADER")},
     };
     for (const auto& [reply, ribbon] : failures) {
         SCOPED_TRACE(reply.status);

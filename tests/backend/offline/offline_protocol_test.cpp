@@ -89,6 +89,10 @@ TEST_F(OfflineProtocol, EveryCommandKeepsTheFileInStepWithTheMetaGameAndARelaunc
     EXPECT_EQ(protocol->CheckOneTimeOffer().Result().status, rules->offers().Check());
     rules->offers().Buy(Get<OfferRef>("lunch_offer"));
     ExpectInStep(protocol->BuyOffer(Get<OfferRef>("lunch_offer")));
+    IapNotification purchase;
+    purchase.productId = "gems.small";
+    rules->iap().Give(rules->iap().GetIapRef(purchase.productId));
+    ExpectInStep(protocol->ConsumeInAppNotification(purchase));
     rules->cva().GiveFreeChest();
     ExpectInStep(protocol->GiveFreeChestCva());
 

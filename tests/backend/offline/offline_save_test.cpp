@@ -995,6 +995,68 @@ TEST_F(TwoPlayers, ANamedPlayerWhoLeftNoSaveGoesOnWithTheOtherSaveWithAWord) {
     }
 }
 
+TEST_F(TwoPlayers, TheSaveChosenAndTheWordOfItAreKeptByOneWrite) {
+    const std::string newerSave = (path.parent_path() / ("offlineGameState_v9_" + newer)).string();
+    const std::filesystem::path preferences = path.parent_path() / "preferences";
+    const auto name = [&](const std::string& player) {
+        Engine::Preferences::SetString(OfflineSaveStorage::PlayerIDKey, player);
+        Engine::Preferences::DeleteKey(OfflineSaveStorage::NewPlayerIDKey);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        SaveNotice::Kind kind;
+        /// The keys that the start adds to the preferences; it gives the others values of the same length.
+        std::vector<const char*> added;
+    };
+    const Case cases[] = {
+        {"no player named", [&] { ForgetThePlayer(); }, SaveNotice::Kind::Chosen, {OfflineSaveStorage::PlayerIDKey}},
+        {"a player named whose save is gone",
+         [&] {
+             Play(2);
+             for (const char* suffix : {"", ".previous"}) std::filesystem::remove(newerSave + suffix);
+             name(newer);
+         },
+         SaveNotice::Kind::Gone,
+         {OfflineSaveStorage::NewPlayerIDKey}},
+        {"a player named who left no save",
+         [&] {
+             for (const char* suffix : {".digest", ".previous.digest"}) std::filesystem::remove(newerSave + suffix);
+             name(newer);
+         },
+         SaveNotice::Kind::TakenUp,
+         {}},
+    };
+    for (const Case& start : cases) {
+        start.prepare();
+        Engine::Preferences::DeleteKey(OfflineSaveStorage::DueNoticesKey);
+        Engine::Preferences::Save();
+        // Room for the player's id, and not for the word as well: as if the game ended between two writes.
+        uintmax_t room = std::filesystem::file_size(preferences) + 16;
+        for (const char* key : start.added) room += Base::Format("{0}\t{1}\n", key, older).size();
+        {
+            const FileSizeLimit fullDisk(room);
+            try {
+                Launch();
+            } catch (const Base::IOException&) {
+                // The first save of a new game has no room either.
+                EXPECT_EQ(start.kind, SaveNotice::Kind::Gone) << start.name;
+            }
+        }
+        notices.clear();
+        Launch();
+        if (start.kind == SaveNotice::Kind::Gone) {
+            EXPECT_NE(protocol->playerId(), newer) << start.name;
+            EXPECT_NE(protocol->playerId(), older) << start.name;
+        } else {
+            EXPECT_EQ(protocol->playerId(), older) << start.name;
+        }
+        // Word of the other save may follow.
+        ASSERT_FALSE(notices.empty()) << start.name;
+        EXPECT_EQ(notices[0].kind, start.kind) << start.name;
+    }
+}
+
 TEST_F(TwoPlayers, WordOfAnotherSaveDroppedUnreadIsToldAgainAndOnceReadNotTillItIsPlayedAgain) {
     notices.clear();
     Launch();
@@ -1061,6 +1123,29 @@ TEST_F(OfflineSave, AFileSetAsideWithMoreDaysWonOrTimePlayedStaysThoughAClockBeh
     EXPECT_FALSE(File::Exists(Beside(".unusable-3")));
     EXPECT_FALSE(File::Exists(Beside(".unusable-4")));
     EXPECT_EQ(File::ReadAllText(Beside(".unusable-7")), damaged[6]);
+}
+
+TEST_F(OfflineSave, AnotherSaveOfAnyIdIsToldOfAndCanBeTakenUpFromTheWordKeptOfIt) {
+    const std::string own = protocol->playerId();
+    for (const std::string other : {"-", "_", "0"}) {
+        const std::string save = (path.parent_path() / ("offlineGameState_v9_" + other)).string();
+        File::WriteAllText(save, goodText);
+        notices.clear();
+        Launch();
+        ASSERT_EQ(notices.size(), 1u) << other;
+        EXPECT_EQ(notices[0].otherId, other);
+        Engine::Preferences::Reload();
+        const std::vector<SaveNotice> due = SaveNotice::Due();
+        ASSERT_EQ(due, notices) << other;
+        storage->SwitchTo(due[0].otherId);
+        SaveNotice::Read(due[0]);
+        Launch();
+        EXPECT_EQ(protocol->playerId(), other);
+        EXPECT_EQ(Count("coins"), 70) << other;
+        storage->SwitchTo(own);
+        for (const char* suffix : {"", ".digest", ".previous", ".previous.digest"})
+            std::filesystem::remove(save + suffix);
+    }
 }
 
 TEST_F(OfflineSave, WordOfProgressComesFirstAndStaysDueHoweverMuchWordOfOtherSavesPilesUp) {
@@ -1200,6 +1285,43 @@ TEST_F(OfflineSave, AFailedWriteFailsTheCommandAndKeepsTheOldFile) {
     File::CreateDirectory(Beside(".tmp"));
     EXPECT_THROW(protocol->PurchaseLives(1).Result(), Base::IOException);
     EXPECT_EQ(File::ReadAllText(path), goodText);
+}
+
+TEST_F(OfflineSave, AWriteThatFailsLeavesTheDigestsAsTheyWereAndTheNextStartHasNothingToTell) {
+    struct Failure {
+        const char* name;
+        std::function<void()> failWrite;
+        /// The one file whose write failed: the other was written whole, with its digest.
+        const char* failed;
+    };
+    const Failure failures[] = {
+        // Room for a digest, not for a save.
+        {"a full disk",
+         [&] {
+             const FileSizeLimit fullDisk(200);
+             EXPECT_THROW(protocol->PurchaseLives(1).Result(), Base::IOException);
+         },
+         ".previous"},
+        {"a folder in the way of the save",
+         [&] {
+             File::CreateDirectory(Beside(".tmp"));
+             EXPECT_THROW(protocol->PurchaseLives(1).Result(), Base::IOException);
+             std::filesystem::remove(Beside(".tmp"));
+         },
+         ""},
+    };
+    for (const auto& [name, failWrite, failed] : failures) {
+        Launch();
+        const std::string digest = File::ReadAllText(Beside(failed + std::string(".digest")));
+        const std::string saved = File::ReadAllText(path);
+        failWrite();
+        EXPECT_EQ(File::ReadAllText(path), saved) << name;
+        EXPECT_EQ(File::ReadAllText(Beside(failed + std::string(".digest"))), digest) << name;
+        notices.clear();
+        Launch();
+        EXPECT_TRUE(notices.empty()) << name;
+        EXPECT_EQ(File::ReadAllText(path), saved) << name;
+    }
 }
 
 TEST_F(OfflineSave, AProcessKilledWhileItSavesLeavesTheLastOrThePreviousStateWhole) {

@@ -243,11 +243,16 @@ TEST_F(OnlineProtocol, ARenewedTokenIsTakenOnlyWhenItIsTheSessionsOwn) {
         Engine::HttpHeaders headers;
         const char* refusal;
         std::optional<std::string> kept;
+        /// Whether it is told as a session of someone else, rather than as an answer that cannot be read.
+        bool foreign = false;
     } cases[] = {
         {{{"token", RenewedSessionToken}}, "", RenewedSessionToken},
-        {{{"token", OtherSessionToken}}, "Refused a session token of the player chef in the session of baker", {}},
-        {{{"token", NoPlayerToken}}, "Refused a session token that names no player", {}},
-        {{{"token", "renewed"}}, "Refused a session token that names no player", {}},
+        {{{"token", OtherSessionToken}},
+         "Refused a session token of the player chef in the session of baker",
+         {},
+         true},
+        {{{"token", NoPlayerToken}}, "Refused a session token that names no player", {}, true},
+        {{{"token", "renewed"}}, "Refused a session token that names no player", {}, true},
         {{{"token", RenewedSessionToken}, {"token", RenewedSessionToken}}, "several session tokens", SessionToken},
         {{{"token", RenewedSessionToken}, {"Token", OtherSessionToken}}, "several session tokens", SessionToken},
     };
@@ -260,7 +265,10 @@ TEST_F(OnlineProtocol, ARenewedTokenIsTakenOnlyWhenItIsTheSessionsOwn) {
         EXPECT_THAT(failure, testing::HasSubstr(example.refusal));
         EXPECT_THAT(failure, testing::Not(testing::HasSubstr(OtherSessionToken)));
         EXPECT_EQ(tokens->token().value(), example.kept);
-        EXPECT_EQ(refusals.size(), *example.refusal ? 1u : 0u);
+        ASSERT_EQ(refusals.size(), *example.refusal ? 1u : 0u);
+        if (*example.refusal) {
+            EXPECT_EQ(Base::ErrorAs<NewTransport::JovForeignSessionException>(refusals[0]) != nullptr, example.foreign);
+        }
     }
     // A session without a token takes whatever comes.
     tokens->token().Set(std::nullopt);
@@ -384,6 +392,13 @@ TEST_F(OnlineProtocol, EachCommandCarriesItsOwnPacket) {
         {[&] { return online.CheckOneTimeOffer(); }, "/checkOneTimeOffer", "{" + stamp},
         {[&] { return online.BuyOffer(Named<OfferRef>("bundle")); }, "/buyOneTimeOffer",
          "{\"offerRefId\":\"bundle\"," + stamp},
+        {[&] {
+             IapNotification purchase;
+             purchase.productId = "gems.small";
+             purchase.transactionId = "t-1";
+             return online.ConsumeInAppNotification(purchase);
+         },
+         "/consumeIdNotification", "{\"transactionId\":\"t-1\",\"productId\":\"gems.small\"," + stamp},
         {[&] { return online.QuestsResetCompletedDailyQuests(); }, "/dailyQuestsResetCompletedQuests", "{" + stamp},
         {[&] { return online.QuestsReplaceDailyQuest(1); }, "/dailyQuestsReplaceQuest", "{\"questSlot\":1," + stamp},
         {[&] { return online.QuestsClaimDailyQuestReward(2); }, "/dailyQuestsClaimQuestReward",

@@ -24,6 +24,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+/// Whether `check` holds for a user who does not own the test's files. The superuser reads and writes whatever the
+/// permissions say, so for the superuser it runs as nobody, in a child.
+bool HoldsForAnotherUser(const std::function<bool()>& check) {
+    if (geteuid() != 0) return check();
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) _exit(setgid(65534) == 0 && setuid(65534) == 0 && check() ? 0 : 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 class DeviceFiles : public testing::Test {
 protected:
     ~DeviceFiles() override { Application::Reset(); }
@@ -81,16 +93,7 @@ TEST_F(DeviceFiles, PreferencesThatMayNotBeReadAreKeptAndNotCalledDamaged) {
                                         "': Permission denied); they are kept as " + file.string() + ".damaged") &&
                !Base::Contains(said, "damaged;");
     };
-    if (!isSuperuser) {
-        EXPECT_TRUE(read());
-    } else {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) _exit(setgid(65534) == 0 && setuid(65534) == 0 && read() ? 0 : 1);
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    EXPECT_TRUE(HoldsForAnotherUser(read));
     EXPECT_EQ(Base::File::ReadAllText(file.string() + ".damaged"), "sound\t0\n");
 }
 
@@ -102,6 +105,26 @@ TEST_F(DeviceFiles, ALinkWhereADamagedFileIsSetAsideIsNotWrittenThrough) {
     EXPECT_FALSE(Preferences::HasKey("cut"));
     EXPECT_EQ(Base::File::ReadAllText(other), "the player's");
     EXPECT_EQ(Base::File::ReadAllText(file.string() + ".damaged"), "cut\t12");
+}
+
+TEST_F(DeviceFiles, DamagedPreferencesThatCannotBeSetAsideAreNotWrittenOverNorSaidToBeKept) {
+    const std::string damaged = "player\t42\ncut";
+    std::ofstream(file) << damaged;
+    // Unlike permissions, a folder in the way stops the superuser too.
+    fs::create_directories(file.string() + ".damaged/taken");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Preferences::GetInt("player"), 42);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::Not(testing::HasSubstr("kept")));
+    Preferences::SetInt("player", 8);
+    EXPECT_THAT([] { Preferences::Save(); },
+                testing::ThrowsMessage<Base::IOException>(testing::HasSubstr(file.string() + ".damaged: ")));
+    EXPECT_EQ(Base::File::ReadAllText(file), damaged);
+
+    fs::remove_all(file.string() + ".damaged");
+    Preferences::Save();
+    EXPECT_EQ(Base::File::ReadAllText(file.string() + ".damaged"), damaged);
+    Preferences::Reload();
+    EXPECT_EQ(Preferences::GetInt("player"), 8);
 }
 
 TEST_F(DeviceFiles, PreferencesFarLargerThanTheyCanBeAreSetAsideWithoutTakingMoreOfTheDisk) {
@@ -291,15 +314,46 @@ TEST_F(DeviceFiles, PreferencesReadBeforeTheFolderIsHeldAreLeftAsTheyAreAndReadA
         std::optional<FolderLock> lock(std::in_place, file.parent_path());
         ASSERT_FALSE(lock->isHeld()) << closed.name;
         EXPECT_EQ(Preferences::GetInt("player"), 42) << closed.name;
+        Preferences::SetInt("sound", 1);
+        Preferences::Save();
+        EXPECT_EQ(Base::File::ReadAllText(file), "player\t42\ncut") << closed.name;
         EXPECT_FALSE(fs::exists(file.string() + ".damaged")) << closed.name;
 
         std::ofstream(file) << closed.left;
         other.reset();
         FolderLock::Require();
         EXPECT_EQ(Preferences::GetInt("player"), closed.player) << closed.name;
+        EXPECT_FALSE(Preferences::HasKey("sound")) << closed.name;
         EXPECT_EQ(fs::exists(file.string() + ".damaged"), closed.isSetAside) << closed.name;
         lock.reset();
     }
+}
+
+TEST_F(DeviceFiles, AFolderThatTheGameMayNotOpenIsNotHeldNorWrittenAndSaysSoWithTheWayOut) {
+    const fs::path data = file.parent_path();
+    std::ofstream(file) << "player\t42\n";
+    // As a folder of another user. The superuser opens whatever the permissions say, so a child tries as nobody then.
+    const bool isSuperuser = geteuid() == 0;
+    fs::permissions(data, isSuperuser ? fs::perms::owner_all : fs::perms::none);
+    if (isSuperuser) ASSERT_EQ(chown(folders.root().c_str(), 65534, 65534), 0);
+    const auto tryIt = [&] {
+        const FolderLock lock(data);
+        Preferences::Reload();
+        Preferences::SetInt("player", 8);
+        Preferences::Save();
+        try {
+            FolderLock::Require();
+            return false;
+        } catch (const Base::IOException& failure) {
+            return !lock.isHeld() && Preferences::GetInt("player") == 8 &&
+                   Base::Contains(failure.message(),
+                                  "Cannot open the folder " + data.string() + ": Permission denied") &&
+                   Base::Contains(failure.message(), "--data-dir");
+        }
+    };
+    EXPECT_TRUE(HoldsForAnotherUser(tryIt));
+    fs::permissions(data, fs::perms::owner_all);
+    EXPECT_EQ(Base::File::ReadAllText(file), "player\t42\n");
 }
 
 TEST_F(DeviceFiles, TheCacheNeverHoldsTheDataFolder) {

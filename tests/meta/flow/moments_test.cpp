@@ -115,6 +115,39 @@ protected:
         match()->Resolve<Game::Simulation::IGameplayCheats>()->WinRace();
     }
 
+    struct Watched {
+        /// In the order in which they first showed.
+        std::vector<std::string> seen;
+        /// The most dialogs open at once.
+        int most = 0;
+    };
+
+    /// Runs frames until each of the dialogs has shown, the player reading each for a second and closing it, and notes
+    /// in which order they came.
+    Watched WatchOneAtATime(const std::vector<const char*>& dialogs, int frames = 1200) {
+        const auto root = rootScope().Resolve<UI::IRootViewModel>();
+        Watched watched;
+        for (int frame = 0; frame < frames && watched.seen.size() < dialogs.size(); ++frame) {
+            app->Frames();
+            watched.most = std::max(watched.most, OpenDialogs(root));
+            for (const char* dialog : dialogs) {
+                if (app->IsShown(dialog) && (watched.seen.empty() || watched.seen.back() != dialog)) {
+                    watched.seen.push_back(dialog);
+                }
+            }
+            if (frame % 60 != 59) continue;
+            Shot(Base::Format("moment-start-{0}", watched.seen.size()));
+            for (const char* close :
+                 {"GenericDialog/Frame/Body/Buttons/GenericDialogButtonText", "AfkRewardsDialog/Frame/Close",
+                  "NewRegionUnlocked/Continue", "NewRegionUnlocked/Skip", "StoryDialog"}) {
+                if (!app->IsShown(close)) continue;
+                app->Tap(close);
+                break;
+            }
+        }
+        return watched;
+    }
+
     static int OpenDialogs(const std::shared_ptr<UI::IRootViewModel>& root) {
         return root->foregroundDialogs()->Count() + root->backgroundDialogs()->Count();
     }
@@ -435,26 +468,41 @@ TEST_F(Moments, TheStartsDialogsComeOneAtATime) {
     StayAway(Base::TimeSpan::FromHours(5));
     Resolve<LocalClientPersistentSettings>()->SetUnfinishedDay("bazaar_12");
     Open();
-    const auto root = rootScope().Resolve<UI::IRootViewModel>();
-    std::vector<std::string> seen;
-    const auto note = [&](const char* dialog) {
-        if (app->IsShown(dialog) && (seen.empty() || seen.back() != dialog)) seen.push_back(dialog);
-    };
-    int most = 0;
-    for (int frame = 0; frame < 1200 && seen.size() < 3; ++frame) {
-        app->Frames();
-        most = std::max(most, OpenDialogs(root));
-        for (const char* dialog : {"GenericDialog", "AfkRewardsDialog", "StoryDialog"}) note(dialog);
-        if (frame % 60 != 59) continue;
-        Shot(Base::Format("moment-start-{0}", seen.size()));
-        // The player reads each for a second, and closes it.
-        if (app->IsShown("GenericDialog")) app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonText");
-        if (app->IsShown("AfkRewardsDialog")) app->Tap("AfkRewardsDialog/Frame/Close");
-    }
-    EXPECT_EQ(most, 1);
-    EXPECT_THAT(seen, testing::ElementsAre("GenericDialog", "AfkRewardsDialog", "StoryDialog"));
+    const Watched watched = WatchOneAtATime({"GenericDialog", "AfkRewardsDialog", "StoryDialog"});
+    EXPECT_EQ(watched.most, 1);
+    EXPECT_THAT(watched.seen, testing::ElementsAre("GenericDialog", "AfkRewardsDialog", "StoryDialog"));
     ReadStory();
-    EXPECT_EQ(OpenDialogs(root), 0);
+    EXPECT_EQ(OpenDialogs(rootScope().Resolve<UI::IRootViewModel>()), 0);
+}
+
+/// What falls due at one start with a new shop's fanfare, and the order in which they come.
+struct StartWithANewShop {
+    const char* name;
+    std::vector<std::string> untold;
+    bool hasUnfinishedDay;
+    std::vector<const char*> order;
+};
+
+class MomentsWithANewShop : public Moments, public testing::WithParamInterface<StartWithANewShop> {};
+
+const StartWithANewShop StartsWithANewShop[] = {
+    {"AWelcome", {}, false, {"AfkRewardsDialog", "NewRegionUnlocked"}},
+    {"AnUnfinishedDay", {}, true, {"GenericDialog", "AfkRewardsDialog", "NewRegionUnlocked"}},
+    {"AStory", {"story_ferry"}, true, {"GenericDialog", "AfkRewardsDialog", "StoryDialog", "NewRegionUnlocked"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Starts, MomentsWithANewShop, testing::ValuesIn(StartsWithANewShop),
+                         [](const testing::TestParamInfo<StartWithANewShop>& info) { return info.param.name; });
+
+// A new shop that falls due with the news of the start waits for them all, and for its story, and then comes alone.
+TEST_P(MomentsWithANewShop, TheFanfareWaitsForTheStartsNewsAndItsStory) {
+    OpenMenuWith({{"bakery", 12}, {"harbour", 0}}, GetParam().untold);
+    StayAway(Base::TimeSpan::FromHours(5));
+    if (GetParam().hasUnfinishedDay) Resolve<LocalClientPersistentSettings>()->SetUnfinishedDay("bakery_12");
+    Open();
+    const Watched watched = WatchOneAtATime(GetParam().order, 2400);
+    EXPECT_EQ(watched.most, 1);
+    EXPECT_THAT(watched.seen, testing::ElementsAreArray(GetParam().order));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "support/stage/stage_fixture.h"
 #include "test_view_models.h"
 
@@ -9,6 +10,7 @@ namespace {
 using Engine::SceneObject;
 using testing::Pair;
 using testing::StrEq;
+using TexturePtr = std::shared_ptr<Engine::Texture>;
 
 /// A part of a view with something of each kind that the binder shows, hides or fills.
 class BinderOperations : public StallTest {
@@ -19,6 +21,7 @@ name: Shop
 /Slot: {}
 /Board: {Canvas: {}, CanvasGroup: {}, Button: {}, ReflectiveView: {}, Label: {}, TextBind: name}
 /Card: {active: false, ReflectiveView: {}, Label: {}, TextBind: name}
+/Icon: {Image: {}}
 )",
                          layer)),
           slot(&root.transform().Find("Slot")->sceneObject()),
@@ -250,6 +253,78 @@ TEST_F(BinderOperations, ASortingCanvasAppliesTheLastValueOfEachFrameAndPutsBack
               std::tuple(false, 2, 8));
 }
 
+TEST_F(BinderOperations, ASortingCanvasThatGoesDownAndUpWithinAFrameStaysUp) {
+    SceneObject& bell = app.Build("{name: Bell}", &root.transform());
+    Rx::Subject<bool> isLifted;
+    binder->BindCanvasToObservable(isLifted, &bell, 5, bindings);
+    isLifted.OnNext(true);
+    app.Frames(1);
+    const Engine::Handle<Engine::Canvas> lifted = bell.GetComponent<Engine::Canvas>();
+    ASSERT_TRUE(lifted);
+
+    isLifted.OnNext(false);
+    isLifted.OnNext(true);
+    bell.SetActive(false);
+    bell.SetActive(true);
+    app.Frames(2);
+    EXPECT_TRUE(lifted) << "the canvas was not taken down and made again";
+    EXPECT_EQ(bell.GetComponent<Engine::Canvas>(), lifted.get());
+
+    isLifted.OnNext(false);
+    isLifted.OnNext(true);
+    isLifted.OnNext(false);
+    app.Frames(1);
+    EXPECT_FALSE(lifted);
+}
+
+TEST_F(BinderOperations, AnActivityFunctionThatFailsIsOfferedToTheBinderAndTheFollowGoesOn) {
+    const auto isShown = [](const std::string& text) {
+        if (text == "<null>") throw Base::Exception("no stall");
+        return true;
+    };
+    auto* group = board->GetComponent<Engine::CanvasGroup>();
+    group->SetAlpha(.5f);
+    Rx::Subject<std::shared_ptr<Base::Object>> stalls;
+    binder->BindActivityToObservable(stalls, isShown, card, bindings);
+    binder->BindCanvasGroupToObservable(stalls, isShown, group, {}, bindings);
+    stalls.OnNext(nullptr);
+    EXPECT_THAT(app.TakeErrors(), ElementsAre(HasSubstr("no stall"), HasSubstr("no stall")));
+    EXPECT_EQ(std::tuple(card->activeSelf(), group->alpha()), std::tuple(false, .5f)) << "left as they were";
+    stalls.OnNext(stall);
+    EXPECT_EQ(std::tuple(card->activeSelf(), group->alpha()), std::tuple(true, 1.f));
+
+    errorListener.Dispose();
+    EXPECT_THROW(stalls.OnNext(nullptr), Base::Exception) << "without a listener the error goes back to the stream";
+}
+
+TEST_F(BinderOperations, ImagesCheckNothingAndOfferEachValueForAMissingImageToTheBinder) {
+    const auto texture = std::make_shared<Engine::Texture2D>(4, 4);
+    const std::function<void()> binds[] = {
+        [&] { binder->BindImageRawToObservableIGameTexture(Rx::Return<TexturePtr>(texture), nullptr, bindings); },
+        [&] { binder->BindImageRawToObservableTexture(Rx::Return<std::string>("art/bun"), nullptr, bindings); },
+        [&] { binder->BindImageObservableTexture(Rx::Return<TexturePtr>(texture), nullptr, bindings); },
+        [&] { binder->BindImageObservableStringTexture(Rx::Return<std::string>(""), nullptr, bindings); },
+        [&] { binder->BindImageObservableFill(Rx::Return(.5f), nullptr, bindings); },
+        [&] { binder->BindImageObservableColor(Rx::Return(Engine::Color::red), nullptr, bindings); },
+        [&] { binder->BindImageObservableHtmlColor(Rx::Return<std::string>("red"), nullptr, bindings); },
+    };
+    for (const auto& bind : binds) bind();
+    EXPECT_EQ(bindings.DisposableCount(), std::size(binds));
+    EXPECT_EQ(app.TakeErrors().size(), std::size(binds));
+
+    auto* icon = &app.Find<Engine::Image>("Icon");
+    EXPECT_THROW(binder->BindImageObservableFill({}, icon, bindings), Base::NullReferenceException)
+        << "a missing stream fails as it is followed";
+    Rx::Subject<float> share;
+    binder->BindImageObservableFill(share, icon, bindings);
+    share.OnNext(.25f);
+    EXPECT_EQ(icon->fillAmount(), .25f);
+    Engine::Destroy(&icon->sceneObject());
+    app.Frames(1);
+    share.OnNext(.75f);
+    EXPECT_THAT(app.TakeErrors(), IsEmpty()) << "a value for an image that has gone is dropped";
+}
+
 /// Counts the sounds that it makes.
 class CountingSounds final : public IUISoundFactory {
 public:
@@ -290,6 +365,36 @@ TEST_F(BinderOperations, SoundsPlayStopAndLastAsTheirFlagsSay) {
                                       "play tick", "music theme", "stop music", "play A", "play B", "play A",
                                       "stop tick", "stop A", "stop B"));
     EXPECT_EQ(counting->made, 5) << "hum, tick, bell, A and B";
+}
+
+TEST_F(BinderOperations, AnEnablementSoundPlaysAtEachEnablingAndOnAHiddenTargetStartsSilent) {
+    struct Case {
+        bool isActive;
+        bool playAtStartIfEnabled;
+        bool stopOnDisable;
+        bool playOnlyOnce;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {true, false, true, false, {"stop bell", "play bell"}},
+        {true, true, false, false, {"play bell", "play bell"}},
+        {false, false, false, false, {"play bell", "play bell"}},
+        {false, false, true, true, {"stop bell", "play bell", "stop bell"}},
+        {false, true, true, false, {"play bell", "stop bell", "play bell", "stop bell", "play bell"}},
+    };
+    for (const Case& each : cases) {
+        SceneObject& door =
+            app.Build(each.isActive ? "{name: Door}" : "{name: Door, active: false}", &root.transform());
+        const size_t before = sounds().size();
+        Bindings doorBindings;
+        binder->BindSoundToObjectEnablement("bell", &door, each.playAtStartIfEnabled, each.stopOnDisable,
+                                            each.playOnlyOnce, false, false, false, doorBindings);
+        for (const bool isActive : {true, false, true}) door.SetActive(isActive);
+        EXPECT_EQ(std::vector(sounds().begin() + static_cast<std::ptrdiff_t>(before), sounds().end()), each.heard)
+            << each.isActive << each.playAtStartIfEnabled << each.stopOnDisable << each.playOnlyOnce;
+        doorBindings.Dispose();
+        Engine::Destroy(&door);
+    }
 }
 
 }  // namespace

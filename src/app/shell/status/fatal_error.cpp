@@ -175,8 +175,11 @@ const FatalErrorViewModel::Wording& FatalErrorViewModel::WordingFor(const std::e
     static const Wording newerSave{"LID_NEWER_SAVE_HEADER", "LID_NEWER_SAVE_BODY", "LID_RELOAD"};
     static const Wording unreachableTime{"LID_UNREACHABLE_TIME_HEADER", "LID_UNREACHABLE_TIME_BODY", "LID_RELOAD"};
     static const Wording unreadableReply{"LID_UNREADABLE_REPLY_HEADER", "LID_UNREADABLE_REPLY_BODY", "LID_OK"};
+    static const Wording foreignSession{"LID_FOREIGN_SESSION_HEADER", "LID_FOREIGN_SESSION_BODY", "LID_OK"};
     if (IsStorageFailure(exception)) return Wording::storage;
     if (IsCausedBy<Portable::UnreachableTimeException>(exception)) return unreachableTime;
+    // Readable, but for someone else: the player is owed what happened rather than a puzzle.
+    if (Base::ErrorAs<NewTransport::JovForeignSessionException>(exception)) return foreignSession;
     // The server took the command, and so may have carried it out, but its answer made no sense.
     if (const auto* refusal = Base::ErrorAs<NewTransport::JovResponseException>(exception);
         refusal && refusal->response.statusCode == 200)

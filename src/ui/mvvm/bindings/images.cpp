@@ -16,10 +16,18 @@ void ShowWhole(RawImage& image, const TexturePtr& texture) {
     image.SetUvRect({0, 0, 1, 1});
 }
 
+/// Checks nothing first: a missing stream fails as it is subscribed, and each value for an image that was never
+/// given is an error offered to the binder. One for an image that has been destroyed since is dropped.
 template <class T, class Target, class F>
 void FollowImage(ITypedBinder& binder, const Rx::Observable<T>& stream, Target* image, Bindings& container, F apply) {
-    RequireTarget(image, "image");
-    RequireSource(!stream.IsNull(), "observable", image);
+    if (!image) {
+        stream
+            .Subscribe([&binder](const T&) {
+                binder.Guard([] { throw Base::NullReferenceException("There is no image to show the value on."); });
+            })
+            .AddTo(container);
+        return;
+    }
     Follow(binder, stream, image, container, apply);
 }
 
