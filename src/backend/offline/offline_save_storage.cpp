@@ -476,15 +476,17 @@ std::optional<SaveNotice> NoticeOf(std::string_view line) {
         (fields[2] != "-" && !isTime(at)) || !wins || !isTime(otherAt) || !otherWins) {
         return std::nullopt;
     }
-    return SaveNotice{
+    SaveNotice notice{
         .kind = static_cast<SaveNotice::Kind>(*kind),
         .playerId = fields[1],
         .at = at ? std::optional(Base::DateTime(*at, Base::DateTimeKind::Utc)) : std::nullopt,
         .wins = *wins,
-        .otherId = fields[4] == "-" ? std::string() : fields[4],
         .otherAt = Base::DateTime(*otherAt, Base::DateTimeKind::Utc),
         .otherWins = *otherWins,
     };
+    // Only word of another save names one, and "-" is an id as good as any.
+    if (!notice.isOfProgress()) notice.otherId = fields[4];
+    return notice;
 }
 
 void StoreDue(const std::vector<SaveNotice>& notices) {

@@ -1125,6 +1125,29 @@ TEST_F(OfflineSave, AFileSetAsideWithMoreDaysWonOrTimePlayedStaysThoughAClockBeh
     EXPECT_EQ(File::ReadAllText(Beside(".unusable-7")), damaged[6]);
 }
 
+TEST_F(OfflineSave, AnotherSaveOfAnyIdIsToldOfAndCanBeTakenUpFromTheWordKeptOfIt) {
+    const std::string own = protocol->playerId();
+    for (const std::string other : {"-", "_", "0"}) {
+        const std::string save = (path.parent_path() / ("offlineGameState_v9_" + other)).string();
+        File::WriteAllText(save, goodText);
+        notices.clear();
+        Launch();
+        ASSERT_EQ(notices.size(), 1u) << other;
+        EXPECT_EQ(notices[0].otherId, other);
+        Engine::Preferences::Reload();
+        const std::vector<SaveNotice> due = SaveNotice::Due();
+        ASSERT_EQ(due, notices) << other;
+        storage->SwitchTo(due[0].otherId);
+        SaveNotice::Read(due[0]);
+        Launch();
+        EXPECT_EQ(protocol->playerId(), other);
+        EXPECT_EQ(Count("coins"), 70) << other;
+        storage->SwitchTo(own);
+        for (const char* suffix : {"", ".digest", ".previous", ".previous.digest"})
+            std::filesystem::remove(save + suffix);
+    }
+}
+
 TEST_F(OfflineSave, WordOfProgressComesFirstAndStaysDueHoweverMuchWordOfOtherSavesPilesUp) {
     const SaveNotice stepBack{.kind = SaveNotice::Kind::Damaged, .playerId = "player", .wins = 3};
     const auto other = [](int n) {
