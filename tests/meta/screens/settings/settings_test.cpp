@@ -392,7 +392,7 @@ TEST_F(Settings, OnlyAndroidShowsTheAndroidLicences) {
 }
 
 // The report waits for the backend to name the test groups, and lists them in its order; a failed request leaves it
-// empty and reaches the root's handling of errors.
+// empty and reaches the root's handling of errors. This server names no regions.
 TEST_F(Settings, TheDiagnosticsShowNothingBeforeTheTestGroupsNorWhenTheyFail) {
     using namespace Jub::Meta::Protocol;
     Open();
@@ -411,21 +411,23 @@ TEST_F(Settings, TheDiagnosticsShowNothingBeforeTheTestGroupsNorWhenTheyFail) {
             .abTestingResolver = [asked](const std::string&) { return asked.task(); },
             .saveStorage = std::make_shared<OfflineSaveStorage>(json),
         });
-        SecretPageViewModel page({.environment = Resolve<Qaz::Meta::EnvironmentState>(),
-                                  .zelk = Resolve<IZelk>(),
-                                  .protocol = protocol,
-                                  .reference = Resolve<IReference>(),
-                                  .purchases = Resolve<IPurchaseService>(),
-                                  .serverInfo = Resolve<IServerInfo>(),
-                                  .socialNetwork = Resolve<ISocialNetwork>(),
-                                  .adNetworkKey = "ad-key"});
+        SecretPageViewModel page(
+            {.environment = Resolve<Qaz::Meta::EnvironmentState>(),
+             .zelk = Resolve<IZelk>(),
+             .protocol = protocol,
+             .reference = Resolve<IReference>(),
+             .purchases = Resolve<IPurchaseService>(),
+             .serverInfo = std::make_shared<ServerInfo>(Vyx::Portable::Datapackets::StartSessionResponsePayload()),
+             .socialNetwork = Resolve<ISocialNetwork>(),
+             .adNetworkKey = "ad-key"});
         Settle();
         EXPECT_EQ(page.textSecret().value(), "");
         answer(asked);
         Settle();
         if (expected) {
             EXPECT_THAT(page.textSecret().value(),
-                        AllOf(testing::StartsWith("<b>ENGINE VERSION:</b> "), testing::EndsWith(expected)));
+                        AllOf(testing::StartsWith("<b>ENGINE VERSION:</b> "), testing::EndsWith(expected),
+                              HasSubstr("  <b>REGIONS:</b> \n\n<b>AD NETWORK</b>\n")));
             EXPECT_THAT(app.TakeErrors(), testing::IsEmpty());
         } else {
             EXPECT_EQ(page.textSecret().value(), "");
