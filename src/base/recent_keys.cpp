@@ -15,6 +15,13 @@ bool RecentKeys::Admit(std::string_view key) {
     return true;
 }
 
+bool RecentKeys::Forget(std::string_view key) {
+    const std::string digest = Md5Hex(key);
+    if (_keys.erase(digest) == 0) return false;
+    std::erase(_order, digest);
+    return true;
+}
+
 bool RecentKeys::Contains(std::string_view key) const { return _keys.contains(Md5Hex(key)); }
 
 }  // namespace Base

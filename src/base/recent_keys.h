@@ -16,6 +16,8 @@ public:
     /// True for a key that is not among the remembered ones, which it then joins, pushing out the oldest.
     bool Admit(std::string_view key);
     bool Contains(std::string_view key) const;
+    /// Lets a remembered key go, and tells whether it was remembered.
+    bool Forget(std::string_view key);
 
 private:
     size_t _capacity;

@@ -302,17 +302,27 @@ TEST_F(Progress, GameplayQuestsAddUpKeepTheBestMatchOrCountQualifyingMatches) {
     }
 }
 
-TEST_F(Progress, AQuestOfMillionsIsFinishedByItsLastUnitAndNotBefore) {
-    // Past 16 million a float has no room for the last units of a count.
-    const std::pair<int, int> cases[] = {{16'777'217, 16'777'217}, {30'000'000, 29'999'999}, {30'000'001, 30'000'001}};
-    for (const auto& [count, served] : cases) {
+TEST_F(Progress, AQuestOfMillionsIsClampedInSinglePrecisionAsTheBackendClampsIt) {
+    // Past 16 million a float has no room for the last units of a count; client and backend must agree on the claim.
+    const struct {
+        int count;
+        int served;
+        int64_t progress;
+        bool finished;
+    } cases[] = {
+        {16'777'216, 16'777'216, 16'777'216, true},
+        {16'777'217, 16'777'217, 16'777'216, false},
+        {30'000'000, 29'999'999, 30'000'000, true},
+        {30'000'001, 29'999'999, 30'000'000, false},
+    };
+    for (const auto& [count, served, progress, finished] : cases) {
         SCOPED_TRACE(count);
         NewPlayerWithQuest(Base::Format("{{like: _daily, count: {0}}}", count));
         Serve(served);
-        EXPECT_EQ(ProgressIn(0), served);
+        EXPECT_EQ(ProgressIn(0), progress);
         EXPECT_EQ(quests().CanClaimRewardForDailyQuest(0),
-                  served == count ? CanClaimRewardForDailyQuestCheckFlags::NoError
-                                  : CanClaimRewardForDailyQuestCheckFlags::QuestNotFinished);
+                  finished ? CanClaimRewardForDailyQuestCheckFlags::NoError
+                           : CanClaimRewardForDailyQuestCheckFlags::QuestNotFinished);
     }
 }
 

@@ -476,15 +476,17 @@ std::optional<SaveNotice> NoticeOf(std::string_view line) {
         (fields[2] != "-" && !isTime(at)) || !wins || !isTime(otherAt) || !otherWins) {
         return std::nullopt;
     }
-    return SaveNotice{
+    SaveNotice notice{
         .kind = static_cast<SaveNotice::Kind>(*kind),
         .playerId = fields[1],
         .at = at ? std::optional(Base::DateTime(*at, Base::DateTimeKind::Utc)) : std::nullopt,
         .wins = *wins,
-        .otherId = fields[4] == "-" ? std::string() : fields[4],
         .otherAt = Base::DateTime(*otherAt, Base::DateTimeKind::Utc),
         .otherWins = *otherWins,
     };
+    // Only word of another save names one, and "-" is an id as good as any.
+    if (!notice.isOfProgress()) notice.otherId = fields[4];
+    return notice;
 }
 
 void StoreDue(const std::vector<SaveNotice>& notices) {
@@ -602,8 +604,13 @@ void OfflineSaveStorage::GoOnWith(const GameState& state) {
     if (_read != _first) {
         const fs::path newer = PathOf(_first);
         const bool isThere = IsThere(newer);
+        // Setting the file aside takes two steps, the file and then its digest, and a start that ends between them
+        // leaves the file missing: it is not, and was damaged.
+        const std::vector<Aside> asides = AsidesOf(newer, "unusable");
+        const bool isHalfSetAside =
+            !isThere && IsThere(DigestOf(newer)) && !asides.empty() && !IsThere(DigestOf(asides.back().file));
         if (isThere) Warn(Base::Format("{0} is kept as {1}", newer.string(), PutAside(newer, "unusable").string()));
-        Tell({.kind = isThere ? SaveNotice::Kind::Damaged : SaveNotice::Kind::Missing}, &state);
+        Tell({.kind = isThere || isHalfSetAside ? SaveNotice::Kind::Damaged : SaveNotice::Kind::Missing}, &state);
     } else if (_doubtTold) {
         Tell({.kind = *_doubtTold}, &state);
     }

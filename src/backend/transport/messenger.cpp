@@ -192,7 +192,7 @@ Async::Task<Base::Value> JovMessenger::Deliver(SendEntry entry) {
 }
 
 Base::Value JovMessenger::Read(const HttpRequest& request, const JovCommand& command, const HttpResponse& response,
-                               int retriesLeft) const {
+                               int retriesLeft) {
     if (response.statusCode == 200) {
         Renew(request, response);
         if (response.body.empty()) return Base::Value();
@@ -214,12 +214,15 @@ Base::Value JovMessenger::Read(const HttpRequest& request, const JovCommand& com
                                request, response);
 }
 
-void JovMessenger::Renew(const HttpRequest& request, const HttpResponse& response) const {
-    const std::optional<std::string> renewed = JovConnection::TokenOf(request, response);
+void JovMessenger::Renew(const HttpRequest& request, const HttpResponse& response) {
     const auto token = _connection.tokenContainer->token();
     const std::optional<std::string> held = token.value();
+    const bool holds = held && !held->empty();
+    // A token held again is a new login's, whoever it names.
+    if (holds) _signedOutOf.reset();
+    const std::optional<std::string> renewed = JovConnection::TokenOf(request, response);
     if (!renewed || renewed == held) return;
-    if (held && !held->empty()) {
+    if (holds || _signedOutOf) {
         const auto playerOf = [this](const std::string& text) -> std::optional<std::string> {
             try {
                 return PlayerIdOf(*_connection.json, text);
@@ -227,10 +230,13 @@ void JovMessenger::Renew(const HttpRequest& request, const HttpResponse& respons
                 return std::nullopt;
             }
         };
-        const std::optional<std::string> session = playerOf(*held), offered = playerOf(*renewed);
+        // Once the session's token has been dropped for another's, an answer may still hand that one out again.
+        const std::optional<std::string> session = holds ? playerOf(*held) : _signedOutOf;
+        const std::optional<std::string> offered = playerOf(*renewed);
         if (offered != session) {
             // Whoever sent it, the session can no longer be told apart from another player's.
             token.Set(std::nullopt);
+            if (session) _signedOutOf = session;
             throw JovForeignSessionException(
                 offered ? Base::Format("Refused a session token of the player {0} in the session of {1}", *offered,
                                        session.value_or("nobody"))

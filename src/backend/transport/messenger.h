@@ -74,7 +74,8 @@ public:
 /// next is out, after it was refused, or after the last attempt failed: a success that comes so late is taken as the
 /// command's reply, and the command fails only once no exchange of its attempts is left running. After a refusal,
 /// or any failure of a critical command, the commands that were already queued fail unsent. A renewed token must be the
-/// session's own: one for another player, or one that names none, is refused, and the session's token is dropped.
+/// session's own: one for another player, or one that names none, is refused, and the session's token is dropped; until
+/// a login gives a token again, only one of the dropped token's player is taken.
 /// Disposal ends every attempt and every wait for a late answer at once. Keep it in a shared pointer.
 class JovMessenger final : public IJovMessenger, public std::enable_shared_from_this<JovMessenger> {
 public:
@@ -102,8 +103,8 @@ private:
     Async::Task<Base::Value> Deliver(SendEntry entry);
     /// The reply that an answer gives, or the refusal that it is.
     Base::Value Read(const HttpRequest& request, const JovCommand& command, const HttpResponse& response,
-                     int retriesLeft) const;
-    void Renew(const HttpRequest& request, const HttpResponse& response) const;
+                     int retriesLeft);
+    void Renew(const HttpRequest& request, const HttpResponse& response);
     void Conclude(const SendEntry& entry, const Async::Task<Base::Value>& outcome);
 
     JovConnection _connection;
@@ -118,6 +119,9 @@ private:
     Async::CancellationTokenSource _disposal;
     Rx::Subject<std::exception_ptr> _criticalFailure;
     Rx::Property<bool> _isWaiting{false};
+    /// The player whose token was dropped for another's, until a token is held again: while none is, an answer may
+    /// renew the session only with a token of that player.
+    std::optional<std::string> _signedOutOf;
 };
 
 }  // namespace Qev::NewTransport

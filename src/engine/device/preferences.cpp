@@ -70,6 +70,7 @@ public:
         _changed = true;
         // A game that waits for another to close the folder writes nothing there: it reads the file again once it
         // holds the folder, and the other game may have written it anew by then.
+        // One that cannot be set aside now is tried again before it would be written over.
         if (FolderLock::permitsWriting()) SetDamagedFileAside();
     }
 
@@ -84,7 +85,10 @@ public:
         // Another game may hold the folder, and write its own preferences there: they would be written over.
         if (!_changed || !FolderLock::permitsWriting()) return;
         if (_unknown) throw Base::IOException("Cannot read " + _file.string() + ": " + *_unknown);
-        if (_isDamaged) SetDamagedFileAside();
+        if (const std::error_code error = _isDamaged ? SetDamagedFileAside() : std::error_code()) {
+            throw Base::IOException("Cannot keep the damaged " + _file.string() + " as " + _file.string() +
+                                    ".damaged: " + error.message());
+        }
         std::string text;
         for (const auto& [key, value] : _entries) text += Escape(key) + '\t' + Escape(value) + '\n';
         ReplacePrivateFile(_file, text);
@@ -112,7 +116,8 @@ private:
         return intact;
     }
 
-    void SetDamagedFileAside() {
+    /// Keeps the damaged file under a name of its own, or says why it cannot.
+    std::error_code SetDamagedFileAside() {
         const std::string aside = _file.string() + ".damaged";
         std::error_code error;
         // Whatever stood at that name goes first, so that a link there is not written through.
@@ -122,6 +127,8 @@ private:
         const uintmax_t size = fs::file_size(_file, error);
         if (!error && size <= MaxBytes) fs::copy_file(_file, aside, fs::copy_options::overwrite_existing, error);
         if (error || size > MaxBytes) fs::rename(_file, aside, error);
+        // Then the file stays, and is not written over.
+        if (error) return error;
         // One that may not be read tells nothing of what it holds.
         if (_forbidden) {
             std::cerr << "The preferences cannot be read (" << Base::TrimEnd(*_forbidden, ".") << "); they are kept as "
@@ -130,6 +137,7 @@ private:
             std::cerr << "The preferences are damaged; what could be read is kept. See " << aside << '\n';
         }
         _isDamaged = false;
+        return {};
     }
 
     fs::path _file;

@@ -91,6 +91,7 @@ Vector2Int RenderTarget::size() const {
 }
 
 bool Graphics::hasDevice() { return deviceAttached; }
+std::string Graphics::deviceType() { return deviceAttached ? "OpenGLES3" : "none"; }
 std::string Graphics::deviceName() { return DeviceText(GL_RENDERER); }
 std::string Graphics::deviceVersion() { return DeviceText(GL_VERSION); }
 std::string Graphics::deviceVendor() { return DeviceText(GL_VENDOR); }

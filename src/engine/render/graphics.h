@@ -34,11 +34,15 @@ struct FrameStatistics {
 class Graphics {
 public:
     static bool hasDevice();
+    /// The kind of device: the engine always asks for OpenGL ES 3.0, so "OpenGLES3", or "none" without a device.
+    static std::string deviceType();
     static std::string deviceName();
     static std::string deviceVersion();
     static std::string deviceVendor();
     /// 0 without a device.
     static int maxTextureSize();
+    /// The engine drives the device from the main thread alone.
+    static constexpr bool IsMultithreaded = false;
     /// Whether the device can draw into a render texture of this format. False without a device.
     static bool SupportsRenderTextureFormat(TextureFormat format);
     /// A camera's projection as the device takes it. OpenGL keeps its own convention, depth from -1 to 1 and a

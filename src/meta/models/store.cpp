@@ -3,6 +3,7 @@
 #include "base/recent_keys.h"
 #include "content/records/records.h"
 #include "engine/device/console.h"
+#include "foundation/reactive/task_extensions.h"
 #include "meta/models/model_context.h"
 
 namespace Qev::Jub::Meta::Model {
@@ -179,18 +180,45 @@ public:
         const IapNotification& delivery = Base::Deref(notification);
         // A backend may send one purchase again, as a new notification; its transaction is what tells a repeat.
         const std::string& transaction = delivery.transactionId;
-        if (!transaction.empty() && _consumed.Contains(transaction)) {
+        if (!transaction.empty() && _given->Contains(transaction)) {
+            // The backend gives a purchase on its own copy once, however often it is told, and it is told again if it
+            // has not taken the word of it: else it would never give it there, and the purchase would be lost.
+            if (_unacknowledged->Forget(transaction)) return Acknowledge(delivery);
             Engine::Console::LogWarning("A purchase that has been given was delivered again, and is not given twice");
             return;
         }
-        rules().iap().Give(rules().iap().GetIapRef(delivery.productId));
-        if (!transaction.empty()) _consumed.Admit(transaction);
-        _context->Commit(protocol().ConsumeInAppNotification(delivery));
+        const IapRef& product = rules().iap().GetIapRef(delivery.productId);
+        if (!transaction.empty()) _given->Admit(transaction);
+        try {
+            rules().iap().Give(product);
+        } catch (...) {
+            // Part of it may have been given here, so a repeat is not given again; the backend, told of it then,
+            // gives it whole on its own copy.
+            if (!transaction.empty()) _unacknowledged->Admit(transaction);
+            throw;
+        }
+        _context->NotifyChanged();
+        Acknowledge(delivery);
     }
 
 private:
+    void Acknowledge(const IapNotification& delivery) {
+        const Async::Task<> told = protocol().ConsumeInAppNotification(delivery);
+        if (!delivery.transactionId.empty())
+            Threading::Await(KeepIfUntold(told, _unacknowledged, delivery.transactionId));
+        _context->Watch(told);
+    }
+
+    static Async::Task<> KeepIfUntold(Async::Task<> told, std::shared_ptr<Base::RecentKeys> untold,
+                                      std::string transaction) {
+        co_await told.Settled();
+        if (!told.IsSucceeded()) untold->Admit(transaction);
+    }
+
     /// The transactions given last.
-    Base::RecentKeys _consumed{4096};
+    std::shared_ptr<Base::RecentKeys> _given = std::make_shared<Base::RecentKeys>(4096);
+    /// Those of them whose acknowledgement the backend did not take.
+    std::shared_ptr<Base::RecentKeys> _unacknowledged = std::make_shared<Base::RecentKeys>(4096);
 };
 
 }  // namespace

@@ -161,9 +161,10 @@ private:
     }
 
     void StoreProgress(QuestSlotState& slot, int64_t progress) const {
-        // In whole numbers: a float has no room for the last units past 16 million, where it would keep a quest of
-        // 16777217 from ever being finished, and finish one of 30 million a unit early. Below that both agree.
-        slot.questProgress = Base::Clamp(progress, int64_t{0}, QuestOf(slot).count);
+        // Single precision, as the backend clamps it: whole numbers would tell a quest of more than 16777216 finished
+        // where the backend does not, and the backend would refuse its claim.
+        const auto target = static_cast<float>(QuestOf(slot).count);
+        slot.questProgress = Base::ToInt64(Base::Clamp(static_cast<float>(progress), 0.f, target));
     }
 
     int64_t SecondsToReset() const {

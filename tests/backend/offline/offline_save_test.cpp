@@ -1125,6 +1125,29 @@ TEST_F(OfflineSave, AFileSetAsideWithMoreDaysWonOrTimePlayedStaysThoughAClockBeh
     EXPECT_EQ(File::ReadAllText(Beside(".unusable-7")), damaged[6]);
 }
 
+TEST_F(OfflineSave, AnotherSaveOfAnyIdIsToldOfAndCanBeTakenUpFromTheWordKeptOfIt) {
+    const std::string own = protocol->playerId();
+    for (const std::string other : {"-", "_", "0"}) {
+        const std::string save = (path.parent_path() / ("offlineGameState_v9_" + other)).string();
+        File::WriteAllText(save, goodText);
+        notices.clear();
+        Launch();
+        ASSERT_EQ(notices.size(), 1u) << other;
+        EXPECT_EQ(notices[0].otherId, other);
+        Engine::Preferences::Reload();
+        const std::vector<SaveNotice> due = SaveNotice::Due();
+        ASSERT_EQ(due, notices) << other;
+        storage->SwitchTo(due[0].otherId);
+        SaveNotice::Read(due[0]);
+        Launch();
+        EXPECT_EQ(protocol->playerId(), other);
+        EXPECT_EQ(Count("coins"), 70) << other;
+        storage->SwitchTo(own);
+        for (const char* suffix : {"", ".digest", ".previous", ".previous.digest"})
+            std::filesystem::remove(save + suffix);
+    }
+}
+
 TEST_F(OfflineSave, WordOfProgressComesFirstAndStaysDueHoweverMuchWordOfOtherSavesPilesUp) {
     const SaveNotice stepBack{.kind = SaveNotice::Kind::Damaged, .playerId = "player", .wins = 3};
     const auto other = [](int n) {
@@ -1189,6 +1212,33 @@ TEST_F(OfflineSave, ASaveThatCannotBeSetAsideFailsTheSessionAndStays) {
     EXPECT_THROW(Launch(), Base::IOException);
     EXPECT_THROW(protocol->PurchaseLives(1).Result(), Base::InvalidOperationException);
     EXPECT_EQ(File::ReadAllText(save), "damaged");
+}
+
+TEST_F(OfflineSave, ADamagedSaveSetAsideOnlyHalfWayIsToldOfAsDamagedNotMissing) {
+    // With this id, and a file set aside numbered so that the next has six digits, the name of the save set aside can
+    // be made and that of its digest cannot: the start ends between the two steps, as a kill there would end it.
+    const std::string id(214, 'x');
+    Engine::Preferences::SetString(OfflineSaveStorage::PlayerIDKey, id);
+    Engine::Preferences::SetString(OfflineSaveStorage::NewPlayerIDKey, id);
+    Engine::Preferences::Save();
+    Launch();
+    protocol->UpgradeDecor(Get<DecorRef>("oven")).Result();
+    const std::filesystem::path save = Engine::Folders::persistentData() / ("offlineGameState_v9_" + id);
+    File::WriteAllText(save.string() + ".unusable-99999", "planted");
+    File::WriteAllText(save, "damaged");
+    notices.clear();
+    EXPECT_THROW(Launch(), Base::IOException);
+    EXPECT_EQ(File::ReadAllText(save.string() + ".unusable-100000"), "damaged");
+    Launch();
+    EXPECT_EQ(Count("coins"), 100);
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(notices.front().kind, SaveNotice::Kind::Damaged);
+    // Told once; word of the save of the player before follows.
+    const std::vector<SaveNotice> due = SaveNotice::Due();
+    EXPECT_EQ(due.front(), notices.front());
+    EXPECT_EQ(std::ranges::count(due, notices.front()), 1);
+    EXPECT_FALSE(
+        std::ranges::any_of(due, [](const SaveNotice& notice) { return notice.kind == SaveNotice::Kind::Missing; }));
 }
 
 TEST_F(OfflineSave, ASaveOfANewerVersionFailsTheSessionAndEveryFileStaysAsItIs) {

@@ -277,6 +277,31 @@ TEST_F(OnlineProtocol, ARenewedTokenIsTakenOnlyWhenItIsTheSessionsOwn) {
     EXPECT_EQ(tokens->token().value(), OtherSessionToken);
 }
 
+TEST_F(OnlineProtocol, ASessionSignedOutForAnotherPlayersTokenTakesNoTokenButItsOwnUntilALogin) {
+    StartSession();
+    server.Reply(CommandPath, {200, "", {{"token", OtherSessionToken}}});
+    EXPECT_THAT(FailureOf(Command()), testing::HasSubstr("the player chef in the session of baker"));
+    for (const char* offered : {OtherSessionToken, NoPlayerToken}) {
+        SCOPED_TRACE(offered);
+        server.Reply(CommandPath, {200, "", {{"token", offered}}});
+        EXPECT_THAT(FailureOf(Command()), testing::HasSubstr("Refused a session token"));
+        EXPECT_EQ(tokens->token().value(), std::nullopt);
+    }
+    server.Reply(CommandPath, {200, "", {{"token", RenewedSessionToken}}});
+    EXPECT_EQ(FailureOf(Command()), "");
+    EXPECT_EQ(tokens->token().value(), RenewedSessionToken);
+    EXPECT_EQ(refusals.size(), 3u);
+
+    // A login, as chef this time, starts a session of chef's own.
+    tokens->token().Set(OtherSessionToken);
+    server.Reply(CommandPath, {200, "", {}});
+    EXPECT_EQ(FailureOf(Command()), "");
+    tokens->token().Set(std::nullopt);
+    server.Reply(CommandPath, {200, "", {{"token", OtherSessionToken}}});
+    EXPECT_EQ(FailureOf(Command()), "");
+    EXPECT_EQ(tokens->token().value(), OtherSessionToken);
+}
+
 TEST_F(OnlineProtocol, ASessionForAnotherPlayerOrWithoutAStateDoesNotOpen) {
     EXPECT_THAT(FailureOf(OpenSession({{"token", OtherSessionToken}})),
                 testing::HasSubstr("Refused a session token of the player chef in the session of baker"));

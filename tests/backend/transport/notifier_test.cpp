@@ -430,12 +430,11 @@ TEST_F(ThreadedClient, PingsAsOftenAsItsSessionSaysWhileConnected) {
     ASSERT_TRUE(PumpUntil([&] { return sessions == 1; }));
     // A ping waits for the pong of the one before, which the server gives in its own time.
     for (int pings = 1; pings <= 3; ++pings) {
-        loop.Advance(300ms);
+        loop.Advance(290ms);
+        EXPECT_EQ(socket->seen().pings, pings - 1);
+        loop.Advance(10ms);
         ASSERT_TRUE(PumpUntil([&] { return socket->seen().pings == pings; }));
     }
-    loop.Advance(250ms);
-    loop.Frames(5);
-    EXPECT_EQ(socket->seen().pings, 3);
 }
 
 TEST_F(ThreadedClient, OnceTheApplicationQuitsItHandsNothingOverAndGivesItsCloseFiveSeconds) {

@@ -234,7 +234,7 @@ protected:
             {"art/wares/bun.png", ""},
             {"sounds/loaf.wav", ""},
             {"Conf/SoundManager/Config.yaml", "Map: [[merge, Conf/SoundManager/Effects#merge.asset]]"},
-            {"locales/en/shop.yaml", "ADA: Ada\nSHOP_CHEST_OPEN_IMMEDIATLY: Open"},
+            {"locales/en/shop.yaml", "ADA: Ada\nLID_ADA: Ada\nSHOP_CHEST_OPEN_IMMEDIATLY: Open"},
             {"templates/Ware.yaml", ""},
             {"templates/VFX/Puff.yaml", ""},
             {"templates/VFX/Frost.yaml", ""},
@@ -271,6 +271,9 @@ protected:
 };
 
 constexpr Case resourceCases[] = {
+    // A text id is looked up in a text field too that the checks do not list yet, as a new one.
+    {"m: !MissionRef {customerWares: @}", "LID_ADAM", "LID_ADA",
+     "m.customerWares: there is no English text 'LID_ADAM'"},
     // A name is looked up as the game looks it up, not by any end of a file's path.
     {"w: !WareRef {gameplayIcon: @}", "bun", "wares/bun", "w.gameplayIcon: there is no picture 'bun'"},
     {"w: !WareRef {gameplayIcon: @}", "clear", "wares/bun", "w.gameplayIcon: there is no picture 'clear'"},

@@ -107,6 +107,26 @@ TEST_F(DeviceFiles, ALinkWhereADamagedFileIsSetAsideIsNotWrittenThrough) {
     EXPECT_EQ(Base::File::ReadAllText(file.string() + ".damaged"), "cut\t12");
 }
 
+TEST_F(DeviceFiles, DamagedPreferencesThatCannotBeSetAsideAreNotWrittenOverNorSaidToBeKept) {
+    const std::string damaged = "player\t42\ncut";
+    std::ofstream(file) << damaged;
+    // Unlike permissions, a folder in the way stops the superuser too.
+    fs::create_directories(file.string() + ".damaged/taken");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Preferences::GetInt("player"), 42);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::Not(testing::HasSubstr("kept")));
+    Preferences::SetInt("player", 8);
+    EXPECT_THAT([] { Preferences::Save(); },
+                testing::ThrowsMessage<Base::IOException>(testing::HasSubstr(file.string() + ".damaged: ")));
+    EXPECT_EQ(Base::File::ReadAllText(file), damaged);
+
+    fs::remove_all(file.string() + ".damaged");
+    Preferences::Save();
+    EXPECT_EQ(Base::File::ReadAllText(file.string() + ".damaged"), damaged);
+    Preferences::Reload();
+    EXPECT_EQ(Preferences::GetInt("player"), 8);
+}
+
 TEST_F(DeviceFiles, PreferencesFarLargerThanTheyCanBeAreSetAsideWithoutTakingMoreOfTheDisk) {
     // A file of holes, as large as none the game writes, on a disk that may have no room for a copy.
     constexpr off_t bytes = off_t{64} << 20;

@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include "backend/online/jov_server_protocol.h"
 #include "backend/protocol/server_info.h"
 #include "backend/transport/socket_notifiers.h"
@@ -21,6 +23,9 @@ constexpr auto BakersToken = "e30.eyJjaWQiOiJiYWtlciJ9.c2lnbg";
 class PurchaseDelivery : public Testing::ModelsTest {
 protected:
     PurchaseDelivery() {
+        // Its reward holds a record that no inventory keeps, so that its grant fails after the gems are given.
+        NewPlayer(
+            {"split_product: !IapRef {productId: gems.split, defaultPrice: 1, reward: {gems: 50, harbour_0: 1}}"});
         Launch();
         server.Handle([](const LoopbackRequest&) { return LoopbackReply{200, "{}"}; });
         tokens->token().Set(BakersToken);
@@ -35,7 +40,7 @@ protected:
             .timeContext = std::make_shared<Qaz::Portable::TimeContextWrapper>(
                 std::make_shared<Qaz::Portable::TrustDeviceTimeContext>(operations)),
             .timeOperations = operations,
-            .reportRefusal = [](const std::exception_ptr&) {},
+            .reportRefusal = [this](const std::exception_ptr&) { ++refusals; },
         });
         online->EnableNotifications();
         meta = std::make_shared<MetaModel>(
@@ -88,6 +93,8 @@ protected:
     std::shared_ptr<Protocol::JovServerProtocol> online;
     std::shared_ptr<Testing::LoopbackSocket> socket;
     int sent = 0;
+    /// The refusals that the player has been told of.
+    int refusals = 0;
 };
 
 TEST_F(PurchaseDelivery, APurchaseDeliveredAgainAsANewNotificationIsGivenAndAcknowledgedOnce) {
@@ -106,6 +113,36 @@ TEST_F(PurchaseDelivery, ADeliveryOfAProductThatTheGameDoesNotSellLeavesTheNextO
     Deliver("t-1");
     EXPECT_THAT(AcknowledgedUpTo("t-1"), testing::ElementsAre(R"({"transactionId":"t-1","productId":"gems.small")"));
     EXPECT_EQ(Count("gems"), gems + 50);
+}
+
+TEST_F(PurchaseDelivery, APurchaseWhoseAcknowledgementWasRefusedIsAcknowledgedAgainWhenDeliveredAgain) {
+    std::atomic<int> acknowledgements = 0;
+    server.Handle([&](const LoopbackRequest& request) {
+        const bool refused = request.path == "/consumeIdNotification" && acknowledgements++ == 0;
+        return LoopbackReply{refused ? 400 : 200, "{}"};
+    });
+    const int64_t gems = Count("gems");
+    Deliver("t-1");
+    ASSERT_TRUE(Testing::PumpUntil([&] { return refusals == 1; }));
+    // Without a word the backend would deliver it for good, and never give it on its own copy.
+    Deliver("t-1");
+    Deliver("t-1");
+    Deliver("t-2");
+    EXPECT_THAT(AcknowledgedUpTo("t-2"), testing::ElementsAre(R"({"transactionId":"t-1","productId":"gems.small")",
+                                                              R"({"transactionId":"t-1","productId":"gems.small")",
+                                                              R"({"transactionId":"t-2","productId":"gems.small")"));
+    EXPECT_EQ(Count("gems"), gems + 100);
+}
+
+TEST_F(PurchaseDelivery, APurchaseWhoseGrantFailedHalfWayIsNotGivenAgainButAcknowledgedWhenDeliveredAgain) {
+    const int64_t gems = Count("gems");
+    Deliver("t-1", "gems.split");
+    ASSERT_TRUE(Testing::PumpUntil([&] { return Count("gems") == gems + 50; }));
+    Deliver("t-1", "gems.split");
+    Deliver("t-2");
+    EXPECT_THAT(AcknowledgedUpTo("t-2"), testing::ElementsAre(R"({"transactionId":"t-1","productId":"gems.split")",
+                                                              R"({"transactionId":"t-2","productId":"gems.small")"));
+    EXPECT_EQ(Count("gems"), gems + 100);
 }
 
 }  // namespace

@@ -367,5 +367,35 @@ TEST_F(BinderOperations, SoundsPlayStopAndLastAsTheirFlagsSay) {
     EXPECT_EQ(counting->made, 5) << "hum, tick, bell, A and B";
 }
 
+TEST_F(BinderOperations, AnEnablementSoundPlaysAtEachEnablingAndOnAHiddenTargetStartsSilent) {
+    struct Case {
+        bool isActive;
+        bool playAtStartIfEnabled;
+        bool stopOnDisable;
+        bool playOnlyOnce;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {true, false, true, false, {"stop bell", "play bell"}},
+        {true, true, false, false, {"play bell", "play bell"}},
+        {false, false, false, false, {"play bell", "play bell"}},
+        {false, false, true, true, {"stop bell", "play bell", "stop bell"}},
+        {false, true, true, false, {"play bell", "stop bell", "play bell", "stop bell", "play bell"}},
+    };
+    for (const Case& each : cases) {
+        SceneObject& door =
+            app.Build(each.isActive ? "{name: Door}" : "{name: Door, active: false}", &root.transform());
+        const size_t before = sounds().size();
+        Bindings doorBindings;
+        binder->BindSoundToObjectEnablement("bell", &door, each.playAtStartIfEnabled, each.stopOnDisable,
+                                            each.playOnlyOnce, false, false, false, doorBindings);
+        for (const bool isActive : {true, false, true}) door.SetActive(isActive);
+        EXPECT_EQ(std::vector(sounds().begin() + static_cast<std::ptrdiff_t>(before), sounds().end()), each.heard)
+            << each.isActive << each.playAtStartIfEnabled << each.stopOnDisable << each.playOnlyOnce;
+        doorBindings.Dispose();
+        Engine::Destroy(&door);
+    }
+}
+
 }  // namespace
 }  // namespace Testing

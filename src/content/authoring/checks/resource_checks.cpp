@@ -203,6 +203,25 @@ void ExpectAmong(Checker& checker, std::span<const Fields> table, const Names& n
     }
 }
 
+bool IsListed(std::span<const Fields> table, const EntityRef& record, const Base::Member& member) {
+    return std::ranges::any_of(table, [&](const Fields& fields) {
+        const std::vector<std::string> names = Base::Split(fields.names, " ");
+        return std::ranges::find(names, member.name()) != names.end() && IsAnyOf(record, fields.recordClass);
+    });
+}
+
+/// A text id in a text field that `textFields` does not list, as a new field is at first, is looked up too.
+void ExpectUnlistedTextIds(Checker& checker, const Names& texts) {
+    for (const EntityRef* record : checker.All<EntityRef>()) {
+        for (const Base::Member* member : Base::RuntimeTypeOf(*record).Members()) {
+            if (!member->isStored() || !member->type().Is<Text>()) continue;
+            const std::string& id = *static_cast<const Text*>(member->Address(Base::Value::Borrow(*record)));
+            if (id.starts_with("LID_") && !texts.contains(id) && !IsListed(textFields, *record, *member))
+                checker.Report(*record, member->name(), Format("there is no English text '{0}'", id));
+        }
+    }
+}
+
 void CheckTemplates(Checker& checker, Assets& assets) {
     ExpectFound(checker, assets, templateFields, template_);
     ExpectFound(checker, assets, sceneFields, scene);
@@ -385,6 +404,7 @@ MissingResources CheckResources(const AuthoredContent& content, const fs::path& 
     ExpectFound(found, assets, yamlDataFields, yamlData);
     ExpectAmong(found, soundFields, assets.sounds(), "sound");
     ExpectAmong(found, textFields, assets.englishTexts(), "English text");
+    ExpectUnlistedTextIds(found, assets.englishTexts());
     ExpectStoreText<StoreItemChestRef>(found, assets.englishTexts(), chestBuyText);
     ExpectStoreText<StoreItemHardCurrencyRef>(found, assets.englishTexts(), unavailableProductText);
     CheckLevels(found, assets);

@@ -30,10 +30,13 @@ void AboutPopupViewModel::SecretTap(Corner corner) {
 }
 
 LicensePopupViewModel::LicensePopupViewModel(const std::shared_ptr<ILocalization>& localization) {
-    const bool isAndroid = Application::PlatformName == "Android";
     _content = StringReplacementExtensions::Template(
-        localization->GetString(isAndroid ? LID_LICENCE_CONTENT_ANDROID : LID_LICENCE_CONTENT_IOS),
+        localization->GetString(ContentIdFor(Application::PlatformName)),
         {{"version", std::string(Application::Version)}, {"engineVersion", std::string(Application::EngineVersion)}});
+}
+
+const LocalizedStringId& LicensePopupViewModel::ContentIdFor(std::string_view platformName) {
+    return platformName == "Android" ? LID_LICENCE_CONTENT_ANDROID : LID_LICENCE_CONTENT_IOS;
 }
 
 }  // namespace Qev::Qaz::UI::Meta

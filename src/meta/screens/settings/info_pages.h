@@ -60,6 +60,9 @@ public:
 
     explicit LicensePopupViewModel(const std::shared_ptr<ILocalization>& localization);
 
+    /// Android has its own text; every other platform shows the iOS one.
+    static const LocalizedStringId& ContentIdFor(std::string_view platformName);
+
     Rx::Observable<std::string> content() const { return Rx::Return(_content); }
 
 private:

@@ -20,21 +20,23 @@ using Sources = SecretPageViewModel::Sources;
 /// Lines of a label and its value, which are followed by an empty line.
 using Paragraph = std::vector<std::pair<std::string_view, std::string>>;
 
-/// The engine drives the graphics device from the main thread alone. It has no skinning on the device either, so the
-/// skinning line repeats this flag.
-constexpr bool MultithreadedRendering = false;
-
 /// Shows that there is a secret, and nothing of it.
 std::string Masked(const std::string& secret) { return secret.empty() ? "" : "********"; }
+
+/// The login id signs the player in on its own, so whoever reads it could play as him; its last four characters are
+/// enough for support to tell one device from another.
+std::string MaskedButTheEnd(const std::string& credential) {
+    constexpr size_t shown = 4;
+    if (credential.size() <= 2 * shown) return Masked(credential);
+    return Masked(credential) + credential.substr(credential.size() - shown);
+}
 std::string Text(bool flag) { return Base::ToText(flag); }
 
 std::vector<Paragraph> GameFacts(const Sources& sources) {
-    // The login id is the account's only credential.
-    const std::string loginId = Engine::Preferences::GetString("TarvoLoginId");
     return {
         {{"<b>ENGINE VERSION:</b> ", std::string(Application::EngineVersion)}},
         {{"<b>REFERENCE ID:</b> ", sources.reference->id()}, {"<b>PLAYER ID:</b> ", sources.protocol->playerId()}},
-        {{"<b>LOGIN ID:</b> ", Masked(loginId)}},
+        {{"<b>LOGIN ID:</b> ", MaskedButTheEnd(Engine::Preferences::GetString("TarvoLoginId"))}},
         {{"<b>BUILD INFO</b>", ""},
          {"  <b>BUILD TAG:</b> ", BuildInfo::buildTag()},
          {"  <b>BUNDLE ID:</b> ", std::string(Application::Identifier)},
@@ -75,10 +77,11 @@ std::vector<Paragraph> PlatformFacts(const Sources& sources, const std::string& 
     }
     return {
         {{"<b>SYSTEM INFO</b>", ""},
-         {"  <b>DEVICE TYPE:</b> ", Engine::Graphics::deviceName()},
+         {"  <b>DEVICE TYPE:</b> ", Engine::Graphics::deviceType()},
          {"  <b>DEVICE NAME:</b> ", Engine::Graphics::deviceVersion()},
-         {"  <b>MULTITHREADING RENDERING:</b> ", Text(MultithreadedRendering)},
-         {"  <b>GPU SKINNING:</b> ", Text(MultithreadedRendering)}},
+         {"  <b>MULTITHREADING RENDERING:</b> ", Text(Engine::Graphics::IsMultithreaded)},
+         // The device skins nothing, and can tell nothing of it; the threading flag stands in for it.
+         {"  <b>GPU SKINNING:</b> ", Text(Engine::Graphics::IsMultithreaded)}},
         {{"<b>BANK</b>", ""},
          {"  <b>TYPE:</b> ", Base::RuntimeTypeOf(bank).fullName()},
          {"  <b>AVAILABLE:</b> ", Text(bank.isAvailable())},

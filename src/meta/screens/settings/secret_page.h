@@ -10,7 +10,7 @@ class IZelk;
 
 namespace Qev::Qaz::UI::Meta {
 
-/// Lists facts about the build, the server and the device, for support and testing. Keys and credentials are masked.
+/// Lists facts about the build, the server and the device, for support and testing. The studio's own keys are masked.
 class SecretPageViewModel final : public RootDialogViewModel {
 public:
     struct Sources {

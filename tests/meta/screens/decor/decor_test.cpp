@@ -213,14 +213,22 @@ TEST_F(Decor, DisposingThePageDuringAPlaybackReleasesTheScreen) {
 }
 
 TEST_F(Decor, EveryRegionHasAPageWithASlotForEachPiece) {
-    for (const char* region : {"bakery", "harbour", "bazaar"}) {
+    Open();
+    std::vector<std::string> regions;
+    for (const MissionRegionRef* region : meta->reference().GetAll<MissionRegionRef>())
+        regions.push_back(region->id.ToString());
+    for (const std::string& region : regions) {
         owned.Clear();
         Open();
         Base::Map<std::string, int> levels;
         for (const DecorRef* decor : meta->decor().GetListOfDecors()) levels.Add(decor->id.ToString(), 3);
-        OpenShop(0, levels, region);
-        EXPECT_TRUE(app.IsShown("decor_5/Body/Picture") && app.IsShown("Prize")) << region;
-        Shot(std::string("decor_full_") + region);
+        OpenShop(0, levels, region.c_str());
+        for (const DecorRef* decor : meta->decor().GetListOfDecors()) {
+            if (decor->regionRef->id.ToString() == region)
+                EXPECT_TRUE(app.IsShown(decor->slotTag + "/Body/Picture")) << region << " " << decor->id.ToString();
+        }
+        EXPECT_TRUE(app.IsShown("Prize")) << region;
+        Shot("decor_full_" + region);
     }
 }
 

@@ -2,14 +2,18 @@
 
 #include "app/shell/persistent_settings.h"
 #include "app/shell/status/runtime_properties.h"
+#include "backend/offline/offline_server_protocol.h"
+#include "backend/protocol/server_info.h"
 #include "backend/protocol/server_protocol.h"
 #include "base/text.h"
 #include "engine/device/application.h"
 #include "engine/device/device.h"
 #include "engine/device/preferences.h"
 #include "engine/ui/input_field.h"
+#include "foundation/json/json.h"
 #include "meta/flow/support/startup_sources.h"
 #include "meta/screens/settings/registration.h"
+#include "meta/screens/settings/secret_page.h"
 #include "meta/screens/settings/settings_menu.h"
 #include "services/sdk/desktop_sdks.h"
 #include "services/sdk/publisher.h"
@@ -281,8 +285,9 @@ TEST_F(Settings, ALinkIsShownOnlyWhereItLeads) {
     EXPECT_THAT(opened, ElementsAre("https://community.test/shop", "mailto:privacy@tillhouse.test"));
 }
 
+// The login id signs the player in by itself, so only its end shows; the keys are the studio's, and show not at all.
 TEST_F(Settings, TheCornerSequenceOpensDiagnosticsWithoutTheSecrets) {
-    Engine::Preferences::SetString("TarvoLoginId", "login-credential");
+    Engine::Preferences::SetString("TarvoLoginId", "login-of-the-player");
     OpenMenu();
     TapAndSettle("About");
     Shot("about");
@@ -301,7 +306,7 @@ TEST_F(Settings, TheCornerSequenceOpensDiagnosticsWithoutTheSecrets) {
     EXPECT_THAT(app.TextOf("Content/Text"),
                 AllOf(HasSubstr("<b>PLAYER ID:</b> " + meta->player().id()), HasSubstr("  <b>APP ID:</b> 4711\n"),
                       HasSubstr("<b>AB TESTING</b>"), Not(HasSubstr("sdk-secret")), Not(HasSubstr("ad-key")),
-                      Not(HasSubstr("login-credential"))));
+                      Not(HasSubstr("login-of-the")), HasSubstr("\n<b>LOGIN ID:</b> ********ayer\n\n")));
 }
 
 // The advertising id comes from the platform later than the rest, and fills in its line when it does.
@@ -311,6 +316,8 @@ TEST_F(Settings, TheDiagnosticsListTheirFactsInParagraphsAndTakeTheAdvertisingId
         answer = std::move(asked);
         return true;
     });
+    // With a graphics device, which names its kind and its version.
+    app.SetDrawing(true);
     Open();
     Resolve<ShowSecretDialog>()({});
     Settle();
@@ -325,6 +332,8 @@ TEST_F(Settings, TheDiagnosticsListTheirFactsInParagraphsAndTakeTheAdvertisingId
     EXPECT_THAT(text, AllOf(HasSubstr("  <b>REGIONS:</b> \n Name:eu\n  Host:\n Name:asia\n  Host:\n\n"),
                             HasSubstr("  <b>AVAILABLE:</b> False\n"), HasSubstr("  <b>PRODUCTS:</b> \n\n"),
                             HasSubstr("\n<b>IDFA:</b> \n\n<b>SOCIAL NETWORK</b>\n")));
+    EXPECT_THAT(text,
+                HasSubstr("\n<b>SYSTEM INFO</b>\n  <b>DEVICE TYPE:</b> OpenGLES3\n  <b>DEVICE NAME:</b> OpenGL ES 3"));
     EXPECT_THAT(text, testing::EndsWith("\n\n<b>AB TESTING</b>\n"));
     ASSERT_TRUE(answer);
 
@@ -335,6 +344,97 @@ TEST_F(Settings, TheDiagnosticsListTheirFactsInParagraphsAndTakeTheAdvertisingId
     root->CloseAllDialogs();
     Settle();
     answer("too late", true);
+}
+
+// Each case is a run of corner taps and how often it opens the diagnostics.
+TEST_F(Settings, TheCornerSequenceStartsAgainAtAWrongCodeWhichMayBeItsFirst) {
+    using Corner = AboutPopupViewModel::Corner;
+    using Taps = std::vector<Corner>;
+    constexpr auto& sequence = AboutPopupViewModel::SecretCombination;
+    static_assert(sequence.size() == 7 && sequence[5] != sequence[0]);
+    const Taps all(sequence.begin(), sequence.end());
+    const Taps firstFive(sequence.begin(), sequence.begin() + 5);
+    const Taps fromSecond(sequence.begin() + 1, sequence.end());
+    Corner neither = Corner::LeftUp;
+    while (neither == sequence[0] || neither == sequence[5])
+        neither = static_cast<Corner>(static_cast<int>(neither) + 1);
+
+    const std::vector<std::pair<std::vector<Taps>, int>> cases{
+        {{all}, 1},
+        {{all, all}, 2},
+        {{all, firstFive}, 1},
+        {{firstFive, {sequence[0]}, fromSecond}, 1},
+        {{firstFive, {neither}, fromSecond}, 0},
+        {{firstFive, {neither}, all}, 1},
+    };
+    for (const auto& [runs, expected] : cases) {
+        int opened = 0;
+        AboutPopupViewModel about(ShowSecretDialog([&](Async::CancellationToken) { ++opened; }));
+        const std::array buttons{&about.secretLU, &about.secretLD, &about.secretRU, &about.secretRD};
+        for (const Taps& run : runs) {
+            for (const Corner corner : run) buttons[static_cast<size_t>(corner)]->Execute();
+        }
+        EXPECT_EQ(opened, expected) << &expected - &cases.front().second;
+        about.Dispose();
+    }
+    // Built without an opener, the dialog takes the whole sequence and shows nothing.
+    AboutPopupViewModel alone{ShowSecretDialog()};
+    for (const Corner corner : all) alone.SecretTap(corner);
+    alone.Dispose();
+}
+
+TEST_F(Settings, OnlyAndroidShowsTheAndroidLicences) {
+    for (const auto& [platform, expected] : {std::pair{"Android", &LicensePopupViewModel::LID_LICENCE_CONTENT_ANDROID},
+                                             std::pair{"iOS", &LicensePopupViewModel::LID_LICENCE_CONTENT_IOS},
+                                             std::pair{"Linux", &LicensePopupViewModel::LID_LICENCE_CONTENT_IOS}}) {
+        EXPECT_EQ(&LicensePopupViewModel::ContentIdFor(platform), expected) << platform;
+    }
+}
+
+// The report waits for the backend to name the test groups, and lists them in its order; a failed request leaves it
+// empty and reaches the root's handling of errors. This server names no regions.
+TEST_F(Settings, TheDiagnosticsShowNothingBeforeTheTestGroupsNorWhenTheyFail) {
+    using namespace Jub::Meta::Protocol;
+    Open();
+    ABTestingMap groups;
+    groups.Add("zeta", "late");
+    groups.Add("alpha", "");
+    const std::vector<std::pair<std::function<void(const Async::CompletionSource<ABTestingMap>&)>, const char*>> cases{
+        {[&](const auto& answer) { answer.TrySetResult(groups); },
+         "\n\n<b>AB TESTING</b>\n  <b>zeta:</b> late\n  <b>alpha:</b> \n"},
+        {[](const auto& answer) { answer.TrySetException(std::runtime_error("no groups")); }, nullptr}};
+    for (const auto& [answer, expected] : cases) {
+        const Async::CompletionSource<ABTestingMap> asked;
+        const auto json = Resolve<Qev::JSON::IJSON>();
+        const auto protocol = std::make_shared<OfflineServerProtocol>(OfflineServerProtocol::Services{
+            .json = json,
+            .abTestingResolver = [asked](const std::string&) { return asked.task(); },
+            .saveStorage = std::make_shared<OfflineSaveStorage>(json),
+        });
+        SecretPageViewModel page(
+            {.environment = Resolve<Qaz::Meta::EnvironmentState>(),
+             .zelk = Resolve<IZelk>(),
+             .protocol = protocol,
+             .reference = Resolve<IReference>(),
+             .purchases = Resolve<IPurchaseService>(),
+             .serverInfo = std::make_shared<ServerInfo>(Vyx::Portable::Datapackets::StartSessionResponsePayload()),
+             .socialNetwork = Resolve<ISocialNetwork>(),
+             .adNetworkKey = "ad-key"});
+        Settle();
+        EXPECT_EQ(page.textSecret().value(), "");
+        answer(asked);
+        Settle();
+        if (expected) {
+            EXPECT_THAT(page.textSecret().value(),
+                        AllOf(testing::StartsWith("<b>ENGINE VERSION:</b> "), testing::EndsWith(expected),
+                              HasSubstr("  <b>REGIONS:</b> \n\n<b>AD NETWORK</b>\n")));
+            EXPECT_THAT(app.TakeErrors(), testing::IsEmpty());
+        } else {
+            EXPECT_EQ(page.textSecret().value(), "");
+            EXPECT_THAT(app.TakeErrors(), ElementsAre(HasSubstr("no groups")));
+        }
+        page.Dispose();
+    }
 }
 
 TEST_F(Settings, TheReadingDialogsOpen) {
