@@ -604,8 +604,13 @@ void OfflineSaveStorage::GoOnWith(const GameState& state) {
     if (_read != _first) {
         const fs::path newer = PathOf(_first);
         const bool isThere = IsThere(newer);
+        // Setting the file aside takes two steps, the file and then its digest, and a start that ends between them
+        // leaves the file missing: it is not, and was damaged.
+        const std::vector<Aside> asides = AsidesOf(newer, "unusable");
+        const bool isHalfSetAside =
+            !isThere && IsThere(DigestOf(newer)) && !asides.empty() && !IsThere(DigestOf(asides.back().file));
         if (isThere) Warn(Base::Format("{0} is kept as {1}", newer.string(), PutAside(newer, "unusable").string()));
-        Tell({.kind = isThere ? SaveNotice::Kind::Damaged : SaveNotice::Kind::Missing}, &state);
+        Tell({.kind = isThere || isHalfSetAside ? SaveNotice::Kind::Damaged : SaveNotice::Kind::Missing}, &state);
     } else if (_doubtTold) {
         Tell({.kind = *_doubtTold}, &state);
     }

@@ -702,7 +702,7 @@ public:
             rootScope().Resolve<UI::IRootViewModel>()->CloseAllDialogs();
             Settle();
         } while (app->IsShown("StoryDialog"));
-        GamePlayContainerPleaseDeleteMe::DIScope()->Resolve<Game::Simulation::IGameplayCheats>()->WinRace();
+        Base::Deref(GamePlayContainerPleaseDeleteMe::DIScope()).Resolve<Game::Simulation::IGameplayCheats>()->WinRace();
         app->WaitFor("MissionWinDialog", std::chrono::seconds(60));
         app->Advance(std::chrono::seconds(2));
         app->Tap("MissionWinDialog/Frame/Body/Continue");

@@ -1214,6 +1214,33 @@ TEST_F(OfflineSave, ASaveThatCannotBeSetAsideFailsTheSessionAndStays) {
     EXPECT_EQ(File::ReadAllText(save), "damaged");
 }
 
+TEST_F(OfflineSave, ADamagedSaveSetAsideOnlyHalfWayIsToldOfAsDamagedNotMissing) {
+    // With this id, and a file set aside numbered so that the next has six digits, the name of the save set aside can
+    // be made and that of its digest cannot: the start ends between the two steps, as a kill there would end it.
+    const std::string id(214, 'x');
+    Engine::Preferences::SetString(OfflineSaveStorage::PlayerIDKey, id);
+    Engine::Preferences::SetString(OfflineSaveStorage::NewPlayerIDKey, id);
+    Engine::Preferences::Save();
+    Launch();
+    protocol->UpgradeDecor(Get<DecorRef>("oven")).Result();
+    const std::filesystem::path save = Engine::Folders::persistentData() / ("offlineGameState_v9_" + id);
+    File::WriteAllText(save.string() + ".unusable-99999", "planted");
+    File::WriteAllText(save, "damaged");
+    notices.clear();
+    EXPECT_THROW(Launch(), Base::IOException);
+    EXPECT_EQ(File::ReadAllText(save.string() + ".unusable-100000"), "damaged");
+    Launch();
+    EXPECT_EQ(Count("coins"), 100);
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(notices.front().kind, SaveNotice::Kind::Damaged);
+    // Told once; word of the save of the player before follows.
+    const std::vector<SaveNotice> due = SaveNotice::Due();
+    EXPECT_EQ(due.front(), notices.front());
+    EXPECT_EQ(std::ranges::count(due, notices.front()), 1);
+    EXPECT_FALSE(
+        std::ranges::any_of(due, [](const SaveNotice& notice) { return notice.kind == SaveNotice::Kind::Missing; }));
+}
+
 TEST_F(OfflineSave, ASaveOfANewerVersionFailsTheSessionAndEveryFileStaysAsItIs) {
     const std::string newer = Base::Replace(goodText, "\"version\":\"0.0.1\"", "\"version\":\"0.10.0\"");
     ASSERT_NE(newer, goodText);

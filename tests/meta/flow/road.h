@@ -49,7 +49,7 @@ protected:
     }
 
     void Win() {
-        match()->Resolve<Game::Simulation::IGameplayCheats>()->WinRace();
+        Base::Deref(match()).Resolve<Game::Simulation::IGameplayCheats>()->WinRace();
         app->WaitFor("MissionWinDialog", std::chrono::seconds(60));
         app->Advance(std::chrono::seconds(2));
         Shot("road-win");
@@ -66,7 +66,7 @@ protected:
         Settle();
     }
 
-    static void Abandon() { match()->Resolve<Game::Simulation::IGameplayController>()->Abandon(); }
+    static void Abandon() { Base::Deref(match()).Resolve<Game::Simulation::IGameplayController>()->Abandon(); }
 };
 
 }  // namespace Qev::Qaz::Meta

@@ -22,13 +22,21 @@ using Paragraph = std::vector<std::pair<std::string_view, std::string>>;
 
 /// Shows that there is a secret, and nothing of it.
 std::string Masked(const std::string& secret) { return secret.empty() ? "" : "********"; }
+
+/// The login id signs the player in on its own, so whoever reads it could play as him; its last four characters are
+/// enough for support to tell one device from another.
+std::string MaskedButTheEnd(const std::string& credential) {
+    constexpr size_t shown = 4;
+    if (credential.size() <= 2 * shown) return Masked(credential);
+    return Masked(credential) + credential.substr(credential.size() - shown);
+}
 std::string Text(bool flag) { return Base::ToText(flag); }
 
 std::vector<Paragraph> GameFacts(const Sources& sources) {
     return {
         {{"<b>ENGINE VERSION:</b> ", std::string(Application::EngineVersion)}},
         {{"<b>REFERENCE ID:</b> ", sources.reference->id()}, {"<b>PLAYER ID:</b> ", sources.protocol->playerId()}},
-        {{"<b>LOGIN ID:</b> ", Engine::Preferences::GetString("TarvoLoginId")}},
+        {{"<b>LOGIN ID:</b> ", MaskedButTheEnd(Engine::Preferences::GetString("TarvoLoginId"))}},
         {{"<b>BUILD INFO</b>", ""},
          {"  <b>BUILD TAG:</b> ", BuildInfo::buildTag()},
          {"  <b>BUNDLE ID:</b> ", std::string(Application::Identifier)},

@@ -285,7 +285,7 @@ TEST_F(Settings, ALinkIsShownOnlyWhereItLeads) {
     EXPECT_THAT(opened, ElementsAre("https://community.test/shop", "mailto:privacy@tillhouse.test"));
 }
 
-// Support asks the player for his login id, which is his own; the keys are the studio's.
+// The login id signs the player in by itself, so only its end shows; the keys are the studio's, and show not at all.
 TEST_F(Settings, TheCornerSequenceOpensDiagnosticsWithoutTheSecrets) {
     Engine::Preferences::SetString("TarvoLoginId", "login-of-the-player");
     OpenMenu();
@@ -306,7 +306,7 @@ TEST_F(Settings, TheCornerSequenceOpensDiagnosticsWithoutTheSecrets) {
     EXPECT_THAT(app.TextOf("Content/Text"),
                 AllOf(HasSubstr("<b>PLAYER ID:</b> " + meta->player().id()), HasSubstr("  <b>APP ID:</b> 4711\n"),
                       HasSubstr("<b>AB TESTING</b>"), Not(HasSubstr("sdk-secret")), Not(HasSubstr("ad-key")),
-                      HasSubstr("\n<b>LOGIN ID:</b> login-of-the-player\n\n")));
+                      Not(HasSubstr("login-of-the")), HasSubstr("\n<b>LOGIN ID:</b> ********ayer\n\n")));
 }
 
 // The advertising id comes from the platform later than the rest, and fills in its line when it does.
