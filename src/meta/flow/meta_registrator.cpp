@@ -40,11 +40,13 @@
 #include "meta/screens/items/registration.h"
 #include "meta/screens/missions/registration.h"
 #include "meta/screens/quests/registration.h"
+#include "meta/screens/regions/new_region.h"
 #include "meta/screens/regions/registration.h"
 #include "meta/screens/results/registration.h"
 #include "meta/screens/settings/registration.h"
 #include "meta/screens/starters/registration.h"
 #include "meta/screens/store/registration.h"
+#include "meta/tutorials/guide.h"
 #include "meta/tutorials/registration.h"
 #include "rules/behaviour_tree/behaviour_tree_model.h"
 #include "rules/behaviour_tree/service/behaviour_tree_service.h"
@@ -205,6 +207,8 @@ void RegisterScreens(IScopeConfiguration& meta) {
     RegisterDecorScreens(meta);
     RegisterCustomerScreens(meta);
     RegisterRegionScreens(meta);
+    RegisterDelegate<Jub::Meta::Tutorial::IsNewShopDue>(
+        meta, [](const WeakScope& scope) { return scope->Resolve<INewRegionUnlockedHandler>()->isIntroductionDue(); });
     RegisterQuestScreens(meta);
     RegisterIdleScreens(meta);
     RegisterChestScreens(meta);

@@ -6,13 +6,15 @@ namespace Qev::Jub::Meta::Tutorial {
 
 Guide::Guide(std::shared_ptr<IMetaModel> meta, std::shared_ptr<Qaz::UI::Meta::IMetaUIModel> ui,
              std::shared_ptr<Qaz::UI::Meta::IMetaUICallbacks> callbacks, std::shared_ptr<IGameAnalytics> analytics,
-             std::shared_ptr<Qaz::UI::IStoryDialogProvider> story, std::shared_ptr<Qaz::ILocalClientPrefs> prefs)
+             std::shared_ptr<Qaz::UI::IStoryDialogProvider> story, std::shared_ptr<Qaz::ILocalClientPrefs> prefs,
+             IsNewShopDue isNewShopDue)
     : _meta(std::move(meta)),
       _ui(std::move(ui)),
       _callbacks(std::move(callbacks)),
       _analytics(std::move(analytics)),
       _story(std::move(story)),
-      _prefs(std::move(prefs)) {}
+      _prefs(std::move(prefs)),
+      _isNewShopDue(std::move(isNewShopDue)) {}
 
 bool Guide::IsUnlocked(const BottomBarTabRef* tab) const {
     const MissionRef* required = Base::Deref(tab).requiredMissionRef;

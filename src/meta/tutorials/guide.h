@@ -33,12 +33,18 @@ struct Prompt {
     std::optional<TutorialEvent> whenLeft = std::nullopt;
 };
 
+/// Whether a new shop is still to be introduced. Its fanfare comes first, as it may lead to a lesson.
+struct IsNewShopDue : std::function<bool()> {
+    using function::function;
+};
+
 /// What every meta tutorial reads and steers, with the questions and the steps that they have in common.
 class Guide {
 public:
     Guide(std::shared_ptr<IMetaModel> meta, std::shared_ptr<Qaz::UI::Meta::IMetaUIModel> ui,
           std::shared_ptr<Qaz::UI::Meta::IMetaUICallbacks> callbacks, std::shared_ptr<IGameAnalytics> analytics,
-          std::shared_ptr<Qaz::UI::IStoryDialogProvider> story, std::shared_ptr<Qaz::ILocalClientPrefs> prefs);
+          std::shared_ptr<Qaz::UI::IStoryDialogProvider> story, std::shared_ptr<Qaz::ILocalClientPrefs> prefs,
+          IsNewShopDue isNewShopDue = {});
 
     IMetaModel& meta() const { return *_meta; }
     /// The player's, on this device: what a lesson must remember across starts that the saved state does not hold.
@@ -50,6 +56,8 @@ public:
     bool IsUnlocked(const BottomBarTabRef* tab) const;
     /// The landing screen is shown, and no story dialog is due.
     bool IsLandingFree() const;
+    /// The lessons wait while it holds.
+    bool IsANewShopDue() const { return _isNewShopDue && _isNewShopDue(); }
     /// Open while no dialog but the tutorial's own covers the landing screen.
     Gate NotOverlapped() const;
 
@@ -76,6 +84,7 @@ private:
     std::shared_ptr<IGameAnalytics> _analytics;
     std::shared_ptr<Qaz::UI::IStoryDialogProvider> _story;
     std::shared_ptr<Qaz::ILocalClientPrefs> _prefs;
+    IsNewShopDue _isNewShopDue;
 };
 
 /// A tutorial that the landing screen runs, and whose content is one record.

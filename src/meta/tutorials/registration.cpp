@@ -15,8 +15,10 @@ using namespace Jub::Meta::Tutorial;
 using namespace Vyx::DI;
 
 Guide MakeGuide(IScope& scope) {
-    return {scope.Resolve<IMetaModel>(),     scope.Resolve<IMetaUIModel>(),         scope.Resolve<IMetaUICallbacks>(),
-            scope.Resolve<IGameAnalytics>(), scope.Resolve<IStoryDialogProvider>(), scope.Resolve<ILocalClientPrefs>()};
+    return {scope.Resolve<IMetaModel>(),           scope.Resolve<IMetaUIModel>(),
+            scope.Resolve<IMetaUICallbacks>(),     scope.Resolve<IGameAnalytics>(),
+            scope.Resolve<IStoryDialogProvider>(), scope.Resolve<ILocalClientPrefs>(),
+            scope.ResolveOrDefault<IsNewShopDue>()};
 }
 
 void GiftReputation(const WeakScope& scope, const CustomerRef& customer, int delta) {

@@ -52,7 +52,8 @@ MetaTutorialModel::MetaTutorialModel(const Guide& guide) {
         std::make_shared<MetaTutorial_SwitchRegion>(Base::Deref(config.switchRegionStep), guide),
         std::make_shared<TutorialChecklistPseudostep>(guide, checklist),
     };
-    const Gate isEnabled = [enabled = _enabled] { return enabled.value(); };
+    // A new shop's fanfare opens only over a screen free of prompts, and a prompt would stand over it.
+    const Gate isEnabled = [enabled = _enabled, guide] { return enabled.value() && !guide.IsANewShopDue(); };
     const StepPtr whileEnabled = std::make_shared<TutorialStepSequence>(isEnabled, tutorials);
     const Rx::Observable<> update = Rx::MergeSignals(Rx::EveryUpdate(), _enabled.Changes()).StartWith();
     Add(TutorialStepSequence({whileEnabled}).Run(update));

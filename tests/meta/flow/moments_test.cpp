@@ -1,3 +1,4 @@
+#include "app/shell/meta_ui_model.h"
 #include "backend/offline/offline_save_storage.h"
 #include "content/records/records.h"
 #include "engine/device/application.h"
@@ -5,6 +6,7 @@
 #include "foundation/preferences/local_client_persistent_settings.h"
 #include "foundation/preferences/local_client_prefs.h"
 #include "meta/flow/road.h"
+#include "meta/tutorials/tutorial_model.h"
 #include "rules/play_rules.h"
 #include "support/driver/shipped_text.h"
 
@@ -473,6 +475,54 @@ TEST_F(Moments, TheStartsDialogsComeOneAtATime) {
     EXPECT_THAT(watched.seen, testing::ElementsAre("GenericDialog", "AfkRewardsDialog", "StoryDialog"));
     ReadStory();
     EXPECT_EQ(OpenDialogs(rootScope().Resolve<UI::IRootViewModel>()), 0);
+}
+
+// The day that opens a new shop can leave lessons due at home too, the takings' and the one that leads to the new shop.
+// The shop's fanfare comes first, with no lesson's prompt standing over it, and the lessons follow once it has closed.
+TEST_F(Moments, ANewShopsFanfareComesBeforeTheLessonsDueWithIt) {
+    OpenMenuWith({{"bakery", 11}}, {});
+    {
+        OfflineSaveStorage storage(Resolve<JSON::IJSON>());
+        const auto state = storage.Load();
+        const auto& config = meta().tutorial().configRef();
+        for (const TutorialMetaStepRef* step :
+             std::initializer_list<const TutorialMetaStepRef*>{config.claimRegionRewardStep, config.switchRegionStep}) {
+            std::erase(state->tutorial.finishedTutorials, Base::Deref(step).id);
+        }
+        storage.Save(*state);
+    }
+    Open();
+    // The takings' lesson would hold the menu: the player plays the day first. The menu takes the lessons up again.
+    Resolve<UI::Meta::IMetaTutorialModel>()->SetEnabled(false);
+    WinTheNextDay();
+    app->WaitFor("MissionWinDialog/Frame/Body/Continue", 60s);
+    app->Advance(2s);
+    app->Tap("MissionWinDialog/Frame/Body/Continue");
+
+    const auto ui = Resolve<UI::Meta::IMetaUIModel>();
+    bool celebrated = false;
+    bool promptedAfter = false;
+    for (int step = 1; step <= 200 && !promptedAfter; ++step) {
+        app->Advance(100ms);
+        const bool isFanfareShown = app->IsShown("NewRegionUnlocked");
+        if (isFanfareShown) {
+            ASSERT_FALSE(ui->IsScreenLocked()) << "a lesson's prompt stands over the fanfare";
+            celebrated = true;
+        } else if (ui->IsScreenLocked()) {
+            ASSERT_TRUE(celebrated) << "a lesson comes before the new shop's fanfare";
+            promptedAfter = true;
+        }
+        // The player reads each for a second and taps on.
+        if (step % 10 != 0) continue;
+        Shot(Base::Format("moment-fanfare-and-lessons-{0}", step / 10));
+        for (const char* tap : {"NewRegionUnlocked/Continue", "NewRegionUnlocked/Skip", "Highlight"}) {
+            if (!app->IsShown(tap)) continue;
+            app->Tap(tap);
+            break;
+        }
+    }
+    EXPECT_TRUE(celebrated);
+    EXPECT_TRUE(promptedAfter) << "the lessons follow the fanfare";
 }
 
 /// What falls due at one start with a new shop's fanfare, and the order in which they come.

@@ -73,13 +73,18 @@ NewRegionUnlockedHandler::NewRegionUnlockedHandler(MetaPtr meta, const UIModelPt
         .AddTo(*this);
 }
 
+const MissionRegionRef* NewRegionUnlockedHandler::NextRegionToCelebrate() const {
+    for (const MissionRegionRef* region : _meta->missions().GetAllRegions() | std::views::drop(1)) {
+        if (_meta->missions().IsUnlocked(*region) && _prefs->GetInt(LastShownRegionKey, 0) < region->order) {
+            return region;
+        }
+    }
+    return nullptr;
+}
+
 void NewRegionUnlockedHandler::CelebrateNextRegion() {
     if (_isCelebrating) return;
-    for (const MissionRegionRef* region : _meta->missions().GetAllRegions() | std::views::drop(1)) {
-        if (!_meta->missions().IsUnlocked(*region) || _prefs->GetInt(LastShownRegionKey, 0) >= region->order) continue;
-        Celebrate(*region).Forget();
-        return;
-    }
+    if (const MissionRegionRef* region = NextRegionToCelebrate()) Celebrate(*region).Forget();
 }
 
 // The program's end or a restart takes the fanfare away unseen, and then the next visit home shows it again.

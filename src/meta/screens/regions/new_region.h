@@ -52,6 +52,8 @@ public:
 
     virtual bool enabled() const = 0;
     virtual void SetEnabled(bool enabled) = 0;
+    /// A region is unlocked whose fanfare the player has not closed yet: it is due, or it shows.
+    virtual bool isIntroductionDue() const = 0;
 };
 
 /// Waits for a moment with no match, dialog or story, and remembers the last celebrated region in the preferences once
@@ -64,8 +66,10 @@ public:
 
     bool enabled() const override { return _enabled.value(); }
     void SetEnabled(bool enabled) override { _enabled.Set(enabled); }
+    bool isIntroductionDue() const override { return NextRegionToCelebrate() != nullptr; }
 
 private:
+    const MissionRegionRef* NextRegionToCelebrate() const;
     void CelebrateNextRegion();
     Async::Task<> Celebrate(const MissionRegionRef& region);
 
