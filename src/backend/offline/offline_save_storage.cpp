@@ -427,7 +427,7 @@ std::vector<FoundSave> FindSaves(JSON::IJSON* json) {
     return saves;
 }
 
-/// The progress of a file that holds what the game going on lacks, unless it holds nothing more.
+/// The progress of a file that holds more days won or more time played than the game going on, if it does.
 std::optional<FoundSave> AheadOf(JSON::IJSON& json, const fs::path& file, const GameState& goingOn) {
     std::error_code error;
     if (!fs::is_regular_file(fs::status(file, error))) return std::nullopt;
@@ -437,9 +437,12 @@ std::optional<FoundSave> AheadOf(JSON::IJSON& json, const fs::path& file, const 
     } catch (const Base::Exception&) {
         return std::nullopt;
     }
+    // A later time alone may be another clock's: more days won or more time played is progress that the game lacks.
     FoundSave found;
-    if (IsOvertaken(json, text, &goingOn) || !ReadProgress(&json, file, found)) return std::nullopt;
-    return found;
+    if (!ReadProgress(&json, file, found)) return std::nullopt;
+    const bool isAhead = found.wins > WinsOf(goingOn) ||
+                         MemberOf<int64_t>(json, text, "totalTimeInGame").value_or(0) > goingOn.totalTimeInGame;
+    return isAhead ? std::optional(found) : std::nullopt;
 }
 
 /// A told save stands as its player id and the time it was played last: once played again, it is news again.
