@@ -223,6 +223,19 @@ TEST_F(Economy, NoExchangeRequestMintsCurrency) {
     EXPECT_FALSE(rules->exchange().CanExchange({{"coins", INT64_MAX}}, false));
 }
 
+TEST_F(Economy, AnExchangeWhosePricePassesTheLargestNumberIsRefusedAndNotThrown) {
+    NewPlayer({"pearls: !CurrencyRef {exchangeStep: 1, exchangePrice: {coins: 1, gems: 4611686018427387904}}"});
+    for (const bool checkPrice : {false, true}) {
+        EXPECT_FALSE(rules->exchange().CanExchange({{"pearls", 2}}, checkPrice)) << checkPrice;
+    }
+    EXPECT_TRUE(rules->exchange().CanExchange({{"pearls", 1}}, false));
+    EXPECT_EQ(ErrorOf([&] {
+                  rules->exchange().Exchange({{"pearls", 2}});
+              }),
+              "Can't exchange '2' item(s) with id 'pearls'");
+    EXPECT_EQ(Count("coins"), 100);
+}
+
 TEST_F(Economy, AChestBoughtAtAGivenInstantHoldsAGivenDrop) {
     const auto& item = Get<StoreItemChestRef>("chest_item");
     const ItemMap foreseen = rules->store().GetChestReward(item);

@@ -128,9 +128,17 @@ HttpResponse ReadTextAnswer(const Engine::WebRequest& request, std::string_view 
 void CheckForRuntimeAgent(const HttpRequest& request) {
     for (const auto& [name, value] : request.headers) {
         const auto isIt = [&name = name](std::string_view reserved) { return Base::EqualsIgnoreCase(name, reserved); };
-        if (name == "Content-Length") Base::Parse<int32_t>(value);
         if (std::ranges::any_of(ReservedHeaders, isIt)) {
             throw Base::NotSupportedException("The header " + name + " must be set through the request's own property");
+        }
+        if (!isIt("Content-Length")) continue;
+        // The whole body is sent whatever the header says, so a length other than the body's would leave bytes that
+        // the server reads as a request of their own, or keep it waiting for bytes that never come.
+        const auto length = Base::Parse<int32_t>(value);
+        const size_t bodyLength = request.body ? request.body->size() : 0;
+        if (length < 0 || static_cast<size_t>(length) != bodyLength) {
+            throw Base::InvalidOperationException(
+                Base::Format("The header {0} gives {1} bytes, but the body has {2}", name, value, bodyLength));
         }
     }
 }

@@ -112,8 +112,8 @@ HttpResponse ReadTextAnswer(const Engine::WebRequest& request, std::string_view 
 /// Throws `NotSupportedException` for an answer header that has no value or comes twice, naming it and, for a repeat,
 /// its values as `answer` joined them.
 void CheckSingleValuedHeaders(const Engine::WebRequest& request, const HttpResponse& answer);
-/// Throws `NotSupportedException` for a header that a connection of its own keeps to itself, and `FormatException`
-/// for a "Content-Length" that is no 32-bit integer.
+/// Throws `NotSupportedException` for a header that a connection of its own keeps to itself, `FormatException` for a
+/// "Content-Length" that is no 32-bit integer, and `InvalidOperationException` for one other than the body's length.
 void CheckForRuntimeAgent(const HttpRequest& request);
 
 /// Throws `NotSupportedException` for a request that the callback agent cannot send: one that is no POST, or whose

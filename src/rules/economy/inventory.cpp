@@ -226,7 +226,12 @@ public:
     bool CanExchange(const CurrencyRef& currency, int64_t count, bool checkPrice) override {
         if (currency.exchangeStep < 1 || currency.exchangePrice.empty()) return false;
         // A negative count would have a negative price; the steps of one exchange are a 32-bit number.
-        if (count < 0 || Steps(currency, count) > INT32_MAX) return false;
+        const int64_t steps = Steps(currency, count);
+        if (count < 0 || steps > INT32_MAX) return false;
+        // A price past the largest number is none that can be paid, nor counted.
+        for (const auto& [id, amount] : currency.exchangePrice) {
+            if (steps > 0 && amount > INT64_MAX / steps) return false;
+        }
         return !checkPrice || inventory().CanTake(GetExchangePrice(currency, count));
     }
 

@@ -113,17 +113,16 @@ TEST_F(HttpOperations, TheRuntimeAgentKeepsTheHeadersThatSteerIt) {
     server.Reply("/shelf", {200,
                             "\xEF\xBB\xBF"
                             "fresh"});
-    const HttpRequestRecord typed{server.url("/shelf"),
-                                  "POST",
-                                  {{"Content-Type", "application/json"}, {"Content-Length", "5"}},
-                                  "bread and buns"};
+    const HttpRequestRecord typed{
+        server.url("/shelf"), "POST", {{"Content-Type", "application/json"}, {"Content-Length", "12"}}, "bread & buns"};
     const auto answer = Answer(RuntimeWebRequestHttpAgent().SendHttpRequest(typed, 10));
     EXPECT_EQ(answer->statusCode(), 200);
     EXPECT_EQ(answer->error(), nullptr);
     EXPECT_EQ(answer->body(), "fresh");
     const LoopbackRequest seen = server.requests().at(0);
     EXPECT_EQ(seen.Header("Content-Type"), "application/json");
-    EXPECT_EQ(seen.body, "bread");
+    EXPECT_EQ(seen.Header("Content-Length"), "12");
+    EXPECT_EQ(seen.body, "bread & buns");
     EXPECT_EQ(seen.Header("Connection"), "close");
 
     for (const auto& [name, value] : {std::pair{"Range", "bytes=0-1"}, {"Host", "example.com"}}) {
@@ -132,9 +131,39 @@ TEST_F(HttpOperations, TheRuntimeAgentKeepsTheHeadersThatSteerIt) {
             FailureOf<Base::NotSupportedException>(RuntimeWebRequestHttpAgent().SendHttpRequest(reserved, 10)->task()),
             HasSubstr(name));
     }
-    const HttpRequestRecord wordy{server.url("/shelf"), "POST", {{"Content-Length", "twelve"}}, "buns"};
-    EXPECT_FALSE(FailureOf<Base::Exception>(RuntimeWebRequestHttpAgent().SendHttpRequest(wordy, 10)->task()).empty());
+    // The whole body goes out whatever the header says, so only the body's own length is taken.
+    const struct {
+        std::string name, value;
+        std::optional<std::string> body;
+    } lengths[] = {
+        {"Content-Length", "twelve", "buns"},      {"Content-Length", "5", "bread and buns"},
+        {"content-length", "5", "bread and buns"}, {"CONTENT-LENGTH", "-4", "buns"},
+        {"Content-Length", "12", std::nullopt},
+    };
+    for (const auto& [name, value, body] : lengths) {
+        SCOPED_TRACE(name + ": " + value);
+        const HttpRequestRecord wrong{server.url("/shelf"), "POST", {{name, value}}, body};
+        EXPECT_FALSE(
+            FailureOf<Base::Exception>(RuntimeWebRequestHttpAgent().SendHttpRequest(wrong, 10)->task()).empty());
+    }
     EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(HttpOperations, TheRuntimeAgentFollowsNoRedirectAndCountsItAsAnError) {
+    // Only a status of success is an answer without an error; a redirect is handed back as it came.
+    server.Reply("/shelf", {302, "moved", {{"Location", server.url("/stall")}}});
+    server.Reply("/stall", {200, "buns"});
+    const auto moved = Answer(RuntimeWebRequestHttpAgent().SendHttpRequest(post, 10));
+    EXPECT_EQ(moved->statusCode(), 302);
+    EXPECT_EQ(moved->headers().At("Location"), server.url("/stall"));
+    EXPECT_EQ(moved->body(), "moved");
+    ASSERT_NE(moved->error(), nullptr);
+    EXPECT_THAT([&] { std::rethrow_exception(moved->error()); },
+                testing::ThrowsMessage<Base::IOException>(HasSubstr("(302)")));
+    EXPECT_EQ(server.requests().size(), 1u);
+
+    server.Reply("/shelf", {204, ""});
+    EXPECT_EQ(Answer(RuntimeWebRequestHttpAgent().SendHttpRequest(post, 10))->error(), nullptr);
 }
 
 TEST_F(HttpOperations, TheEngineAgentGivesAnErrorBesideEveryAnswer) {

@@ -648,17 +648,21 @@ TEST(AdvertismentIdentifier, TheDeviceIsNamedByTheAdvertisingIdOnceThePlatformGi
 }
 
 TEST_F(SocialLogin, ALoginWithoutOneTokenOfAPlayerSaysWhatTheServerSent) {
-    const std::pair<Engine::HttpHeaders, const char*> cases[] = {
-        {{}, "The login was answered without a session token"},
-        {{{"token", NoPlayerToken}}, "The login was answered with a session token that names no player"},
-        {{{"token", "e30"}}, "The login was answered with a session token that names no player"},
-        {{{"token", SessionToken}, {"token", SessionToken}}, "Refused an answer with several session tokens"},
+    const std::pair<LoopbackReply, const char*> cases[] = {
+        {{200, ""}, "The login was answered without a session token"},
+        {{200, "", {{"token", NoPlayerToken}}}, "The login was answered with a session token that names no player"},
+        {{200, "", {{"token", "e30"}}}, "The login was answered with a session token that names no player"},
+        {{200, "", {{"token", SessionToken}, {"token", SessionToken}}},
+         "Refused an answer with several session tokens"},
+        {{403, "", {{"token", SessionToken}}}, "Not authenticated"},
     };
-    for (const auto& [headers, failure] : cases) {
+    for (const auto& [reply, failure] : cases) {
         SCOPED_TRACE(failure);
-        server.Reply("/auth", {200, "", headers});
+        tokens->token().Set(SessionToken);
+        server.Reply("/auth", reply);
         EXPECT_THAT(FailureOf(protocol->Authenticate()), testing::HasSubstr(failure));
         EXPECT_EQ(protocol->playerId(), "");
+        EXPECT_EQ(tokens->token().value(), std::nullopt) << "a refused login leaves no session";
     }
 }
 
