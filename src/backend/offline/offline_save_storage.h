@@ -50,8 +50,8 @@ struct SaveNotice {
         TakenUp,
         /// The folder holds a save of another player that cannot be read.
         OtherUnreadable,
-        /// A copy of the save that the game could not tell was older than the one that goes on was put aside unread.
-        /// Its new file name, after the save's own prefix, is `otherId`.
+        /// A copy of the save that was not read, with more days won or more time played than the one that goes on,
+        /// was put aside. Its new file name, after the save's own prefix, is `otherId`.
         KeptAside,
     };
 
