@@ -43,12 +43,14 @@ Async::Task<> RootController::LoadMeta() {
 }
 
 Async::Task<> RootController::Reload() {
+    // The old meta game may be what asked for the restart, so it goes only once that call has returned. It goes as
+    // its dialogs are cleared, as at the program's end: a frame between would let a dialog finish closing as if the
+    // player had closed it, and the first frame after a long suspension is long enough for that.
+    co_await Async::NextFrame();
     _rootViewModel->Cleanup();
+    DisposeMeta();
     _rootViewModel->EnableUIPostEffect();
     _rootViewModel->SetBackground(std::make_shared<UI::LoadingViewModel>(_assetDownloadProgressProvider));
-    // The old meta game may be what asked for the restart, so it goes only once that call has returned.
-    co_await Async::NextFrame();
-    DisposeMeta();
     if (_isDisposed) co_return;
     _meta = co_await _metaFactoryAsync->LoadMeta(Rx::Subject<std::string>());
     if (_isDisposed) DisposeMeta();

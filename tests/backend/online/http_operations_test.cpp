@@ -91,6 +91,17 @@ TEST_F(HttpOperations, TheRuntimeAgentTimesOutWithItsOwnWords) {
     server.Resume();
 }
 
+TEST_F(HttpOperations, AServerThatCannotBeReachedFailsTheTaskWithTheExchangesOwnError) {
+    const int closedPort = [] { return LoopbackServer().port(); }();
+    const HttpRequestRecord nowhere{"http://127.0.0.1:" + std::to_string(closedPort) + "/shelf", "POST", {}, "buns"};
+    for (const std::shared_ptr<IHttpAgent> agent :
+         {std::shared_ptr<IHttpAgent>(std::make_shared<CallbackHttpAgent>()),
+          std::shared_ptr<IHttpAgent>(std::make_shared<RuntimeWebRequestHttpAgent>())}) {
+        EXPECT_THAT(FailureOf<Engine::UnreachableException>(agent->SendHttpRequest(nowhere, 10)->task()),
+                    HasSubstr(nowhere.url()));
+    }
+}
+
 TEST_F(HttpOperations, TheCallbackAgentTakesOnlyAPostAndOneValuePerHeader) {
     const HttpRequestRecord get{server.url("/shelf"), "GET", {}, std::nullopt};
     EXPECT_THAT([&] { CallbackHttpAgent().SendHttpRequest(get, 10); },

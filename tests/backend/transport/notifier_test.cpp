@@ -446,7 +446,8 @@ TEST_F(ThreadedClient, OnceTheApplicationQuitsItHandsNothingOverAndGivesItsClose
     }));
     Engine::Application::NotifyQuit();
     socket->SendText(Message("1"));
-    ASSERT_TRUE(PumpUntil([&] { return !socket->seen().isConnected; }));
+    // With no frame run, the closing that quitting asks for has not begun: the message itself closes the socket.
+    ASSERT_TRUE(WaitWithoutFrames([&] { return !socket->seen().isConnected; }));
     // The close has been confirmed, but its end is no longer reported to the main thread.
     loop.Advance(4s);
     EXPECT_TRUE(client->connected().value());

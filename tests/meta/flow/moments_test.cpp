@@ -525,6 +525,33 @@ TEST_F(Moments, ANewShopsFanfareComesBeforeTheLessonsDueWithIt) {
     EXPECT_TRUE(promptedAfter) << "the lessons follow the fanfare";
 }
 
+// A long absence restarts the game as the player comes back. That takes away what was showing, as the program's end
+// does: it is not the player closing it. The story comes again after the welcome, and pays once; so does the fanfare.
+TEST_F(Moments, AMomentThatTheRestartAfterALongAbsenceTookAwayComesAgainAfterTheWelcome) {
+    const struct {
+        std::vector<std::pair<const char*, int>> wins;
+        std::vector<std::string> untold;
+        int celebratedRegion;
+        const char* dialog;
+    } moments[] = {{AtTheLastBazaarDay, {"story_finale"}, 2, "StoryDialog"},
+                   {{{"bakery", 12}, {"harbour", 0}}, {}, 0, "NewRegionUnlocked"}};
+    for (const auto& [wins, untold, celebratedRegion, dialog] : moments) {
+        SCOPED_TRACE(dialog);
+        OpenMenuWith(wins, untold, celebratedRegion);
+        const int64_t gems = Saved("gems");
+        app->WaitFor(dialog);
+        Settle();
+        app->Suspend(std::chrono::hours(24));
+        const Watched watched = WatchOneAtATime({"AfkRewardsDialog", dialog}, 2400);
+        EXPECT_EQ(watched.most, 1);
+        EXPECT_THAT(watched.seen, testing::ElementsAre("AfkRewardsDialog", dialog));
+        EXPECT_EQ(Saved("gems"), gems) << "not paid for what was not read";
+        if (std::string_view(dialog) != "StoryDialog") continue;
+        ReadStory();
+        EXPECT_EQ(Saved("gems"), gems + 50);
+    }
+}
+
 /// What falls due at one start with a new shop's fanfare, and the order in which they come.
 struct StartWithANewShop {
     const char* name;

@@ -325,6 +325,44 @@ TEST_F(WindowSizes, EveryScreenOfTheMenuFitsAndReadsInEveryWindow) {
     ExpectDialogInEveryWindow("day", "MissionInfo");
 }
 
+// A new shop's fanfare, once its reveal is over: its frame, and below it the word to tap on, clear of what the frame
+// holds.
+TEST_F(WindowSizes, ANewShopsFanfareAndItsWordToTapOnFitInEveryWindow) {
+    OpenMenu();
+    const auto rules = Resolve<Portable::IPlayRules>();
+    const auto& bakery = rules->reference().Get<Gameplay::MissionRegionRef>("bakery");
+    for (int win = 1; win <= bakery.missions.count(); ++win) {
+        rules->missions().GiveMissionRewards(rules->missions().GetNextMission(bakery));
+        rules->gameState().regions.Set(bakery.id, win);
+    }
+    Jub::Meta::Protocol::OfflineSaveStorage(Resolve<JSON::IJSON>()).Save(rules->gameState());
+    OpenMenu();
+    ASSERT_TRUE(app->AdvanceUntil(
+        [&] {
+            if (app->IsShown("StoryDialog")) app->Tap("StoryDialog");
+            return app->IsShown("NewRegionUnlocked");
+        },
+        20s));
+    app->Tap("NewRegionUnlocked/Skip");
+    app->WaitFor("NewRegionUnlocked/Continue", 5s);
+    app->Advance(1500ms);
+    const char* const prompt = "NewRegionUnlocked/Frame/Prompt";
+    for (const auto& window : Windows) {
+        app->Resize(window.first, window.second);
+        Settle();
+        Shot(Base::Format("fanfare-{0}x{1}", window.first, window.second));
+        for (const Engine::SceneObject* part : PartsOf("NewRegionUnlocked")) EXPECT_TRUE(IsInWindow(*part, window));
+        EXPECT_TRUE(IsInWindow(app->Find(prompt), window));
+        const Rect word = AppDriver::ScreenRectOf(app->Find(prompt));
+        for (const Engine::RectTransform* part : app->Find("NewRegionUnlocked/Frame/Body").transform().children()) {
+            if (!part->sceneObject().activeInHierarchy()) continue;
+            EXPECT_FALSE(word.Overlaps(AppDriver::ScreenRectOf(part->sceneObject())))
+                << "the word to tap on stands over " << part->sceneObject().name() << " at " << window.first << "x"
+                << window.second;
+        }
+    }
+}
+
 TEST_F(WindowSizes, EveryScreenOfADayFitsAndReadsInEveryWindow) {
     OpenMenuAfterWins(4);
     ClearDialogs();
