@@ -82,6 +82,7 @@ std::pair<const char*, const char*> TextsOf(Protocol::SaveNotice::Kind kind) {
         case Chosen: return {"LID_CHOSEN_SAVE_HEADER", "LID_CHOSEN_SAVE_BODY"};
         case TakenUp: return {"LID_TAKEN_UP_SAVE_HEADER", "LID_TAKEN_UP_SAVE_BODY"};
         case OtherUnreadable: return {"LID_OTHER_SAVE_HEADER", "LID_OTHER_SAVE_UNREADABLE_BODY"};
+        case KeptAside: return {"LID_KEPT_SAVE_HEADER", "LID_KEPT_SAVE_BODY"};
     }
     throw Base::ArgumentOutOfRangeException("No such notice");
 }
@@ -107,8 +108,9 @@ Async::Task<> TellOf(WeakScope scope, Protocol::SaveNotice notice, Async::Cancel
             shown->close().Execute();
         }
     };
-    // One that cannot be read cannot be played either.
-    if (notice.isOfProgress() || notice.kind == Protocol::SaveNotice::Kind::OtherUnreadable) {
+    // One that cannot be read cannot be played either, nor can a file put aside.
+    using enum Protocol::SaveNotice::Kind;
+    if (notice.isOfProgress() || notice.kind == OtherUnreadable || notice.kind == KeptAside) {
         dialog->AddButtonText().SetText(LocalizedStringId("LID_OK")).SetAction(read);
     } else {
         dialog->AddButtonGreenText()

@@ -427,6 +427,24 @@ std::vector<FoundSave> FindSaves(JSON::IJSON* json) {
     return saves;
 }
 
+/// The progress of a file that holds more days won or more time played than the game going on, if it does.
+std::optional<FoundSave> AheadOf(JSON::IJSON& json, const fs::path& file, const GameState& goingOn) {
+    std::error_code error;
+    if (!fs::is_regular_file(fs::status(file, error))) return std::nullopt;
+    std::string text;
+    try {
+        text = Base::File::ReadAllText(file, OfflineSaveStorage::MaxSaveBytes);
+    } catch (const Base::Exception&) {
+        return std::nullopt;
+    }
+    // A later time alone may be another clock's: more days won or more time played is progress that the game lacks.
+    FoundSave found;
+    if (!ReadProgress(&json, file, found)) return std::nullopt;
+    const bool isAhead = found.wins > WinsOf(goingOn) ||
+                         MemberOf<int64_t>(json, text, "totalTimeInGame").value_or(0) > goingOn.totalTimeInGame;
+    return isAhead ? std::optional(found) : std::nullopt;
+}
+
 /// A told save stands as its player id and the time it was played last: once played again, it is news again.
 std::string ToldEntryOf(const std::string& id, Base::DateTime at) { return Base::Format("{0} {1}", id, at.ticks()); }
 
@@ -472,7 +490,7 @@ std::optional<SaveNotice> NoticeOf(std::string_view line) {
     const auto isTime = [](std::optional<int64_t> ticks) {
         return ticks && *ticks >= 0 && *ticks <= Base::DateTime::MaxTicks;
     };
-    if (!kind || *kind < 0 || *kind > static_cast<int>(SaveNotice::Kind::OtherUnreadable) || !IsPlayerId(fields[1]) ||
+    if (!kind || *kind < 0 || *kind > static_cast<int>(SaveNotice::Kind::KeptAside) || !IsPlayerId(fields[1]) ||
         (fields[2] != "-" && !isTime(at)) || !wins || !isTime(otherAt) || !otherWins) {
         return std::nullopt;
     }
@@ -616,10 +634,14 @@ void OfflineSaveStorage::GoOnWith(const GameState& state) {
     }
     _doubt.reset();
     _doubtTold.reset();
+    // At the start, rather than at the first save, so that the player hears of it with the other word of the start.
+    if (!_mayReplacePrevious && AheadOf(*_json, PreviousPath(), state)) {
+        _mayReplacePrevious = ClearForWriting(PreviousPath(), false, state);
+    }
     RemoveOldAsides(*_json, SavePath(), &state);
 }
 
-bool OfflineSaveStorage::ClearForWriting(const fs::path& file, bool mayReplace) {
+bool OfflineSaveStorage::ClearForWriting(const fs::path& file, bool mayReplace, const GameState& goingOn) {
     std::error_code error;
     const fs::file_status status = fs::symlink_status(file, error);
     if (!fs::exists(status)) return false;
@@ -628,6 +650,17 @@ bool OfflineSaveStorage::ClearForWriting(const fs::path& file, bool mayReplace) 
     const fs::path aside = PutAside(file, isFile ? "kept" : "unusable");
     Warn(Base::Format("{0}, {1}, is kept as {2}", file.string(), isFile ? "which was not read" : "which is no file",
                       aside.string()));
+    // Unread, it may be a later or a better version of the game, such as one put in the file's place by hand: then
+    // the player hears where it went.
+    if (const std::optional<FoundSave> found = isFile ? AheadOf(*_json, aside, goingOn) : std::nullopt) {
+        const std::string prefix = Base::Format("{0}_", GameStateIDKey);
+        const std::string name = aside.filename().string();
+        Tell({.kind = SaveNotice::Kind::KeptAside,
+              .otherId = name.starts_with(prefix) ? name.substr(prefix.size()) : name,
+              .otherAt = found->at,
+              .otherWins = found->wins},
+             &goingOn);
+    }
     return true;
 }
 
@@ -636,7 +669,7 @@ void OfflineSaveStorage::Save(const GameState& state) {
     bool isAnySetAside = false;
     if (_good) {
         const fs::path previous = PreviousPath();
-        isAnySetAside = ClearForWriting(previous, _mayReplacePrevious);
+        isAnySetAside = ClearForWriting(previous, _mayReplacePrevious, state);
         // By its content as well as its digest: the digest may be another file's.
         const std::vector<std::string> known = ReadDigests(previous).known;
         const std::string good = Base::Md5Hex(*_good);
@@ -645,7 +678,7 @@ void OfflineSaveStorage::Save(const GameState& state) {
         }
         _mayReplacePrevious = true;
     }
-    isAnySetAside |= ClearForWriting(SavePath(), _mayReplaceSave);
+    isAnySetAside |= ClearForWriting(SavePath(), _mayReplaceSave, state);
     // The save follows the version now in the previous one also where the save's digest was put aside with the save.
     WriteWithDigest(SavePath(), text, _good);
     _mayReplaceSave = true;
@@ -794,7 +827,8 @@ void SaveNotice::Add(const SaveNotice& notice) {
 
 void SaveNotice::Read(const SaveNotice& notice) {
     // Only then: one dropped unread, among too many, is told again at a later start.
-    if (!notice.isOfProgress()) MarkTold(ToldEntryOf(notice.otherId, notice.otherAt));
+    // A file put aside is no save that the folder offers, and needs no mark.
+    if (!notice.isOfProgress() && notice.kind != Kind::KeptAside) MarkTold(ToldEntryOf(notice.otherId, notice.otherAt));
     std::vector<SaveNotice> notices = Due();
     std::erase(notices, notice);
     StoreDue(notices);

@@ -50,6 +50,9 @@ struct SaveNotice {
         TakenUp,
         /// The folder holds a save of another player that cannot be read.
         OtherUnreadable,
+        /// A copy of the save that the game could not tell was older than the one that goes on was put aside unread.
+        /// Its new file name, after the save's own prefix, is `otherId`.
+        KeptAside,
     };
 
     Kind kind = Kind::Damaged;
@@ -58,14 +61,16 @@ struct SaveNotice {
     /// When the save that goes on was played last, and how many days it has won, where they are told.
     std::optional<Base::DateTime> at;
     int wins = 0;
-    /// The other save, for `Other` and `Chosen`.
+    /// The other save, for `Other`, `Chosen`, `OtherUnreadable` and `KeptAside`.
     std::string otherId;
     Base::DateTime otherAt;
     int otherWins = 0;
 
     bool operator==(const SaveNotice&) const = default;
     /// Whether it tells of the save that goes on, as against another in the folder.
-    bool isOfProgress() const { return kind != Kind::Other && kind != Kind::Chosen && kind != Kind::OtherUnreadable; }
+    bool isOfProgress() const {
+        return kind != Kind::Other && kind != Kind::Chosen && kind != Kind::OtherUnreadable && kind != Kind::KeptAside;
+    }
 
     /// Those that the players have not read yet: those of progress first, then those of other saves, each oldest first.
     static std::vector<SaveNotice> Due();
@@ -157,7 +162,8 @@ private:
     std::filesystem::path PathOf(Source source);
     /// Moves a file that may not be written over out of the way.
     /// Whether it did.
-    bool ClearForWriting(const std::filesystem::path& file, bool mayReplace);
+    /// A file that may hold what the game going on lacks is told of.
+    bool ClearForWriting(const std::filesystem::path& file, bool mayReplace, const Qaz::Portable::GameState& goingOn);
     void Tell(SaveNotice notice, const Qaz::Portable::GameState* state = nullptr);
     std::string ChoosePlayerId();
 

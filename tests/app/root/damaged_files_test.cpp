@@ -301,7 +301,12 @@ TEST_F(DamagedFiles, ASaveWithANumberAtOrPastItsBoundStillOpensTheShop) {
             Settle();
             const std::string title = DialogTitle();
             steppedBack += title == ShippedText("LID_SAVE_RESUMED_HEADER");
-            if (!reported.empty() || (title != "" && title != ShippedText("LID_SAVE_RESUMED_HEADER"))) {
+            // A count of days won that the save holds below zero is fewer than the previous version's, which is kept
+            // and told of.
+            const bool isKeptCopyTold = title == ShippedText("LID_KEPT_SAVE_HEADER") &&
+                                        File::ReadAllText(files[Previous].string() + ".kept-1") == originals[Previous];
+            if (!reported.empty() ||
+                (title != "" && title != ShippedText("LID_SAVE_RESUMED_HEADER") && !isKeptCopyTold)) {
                 ++errors;
                 ADD_FAILURE() << where << ": \"" << title << "\" " << (reported.empty() ? "" : reported.front());
             }

@@ -183,6 +183,32 @@ TEST_F(DataFolder, AnotherPlayersSaveThatCannotBeReadIsToldOfByNameAndLeftAsItIs
     EXPECT_FALSE(app->IsShown("GenericDialog")) << "told once";
 }
 
+TEST_F(DataFolder, ACopyOfTheSaveWithMoreProgressThatIsPutAsideUnreadIsToldOfWhereItStays) {
+    // As a copy by hand leaves them: the two versions in each other's place, and no digest that could tell which came
+    // first.
+    const fs::path previous = save.string() + ".previous";
+    const std::string later = File::ReadAllText(save);
+    File::WriteAllText(save, File::ReadAllText(previous));
+    File::WriteAllText(previous, later);
+    fs::remove(save.string() + ".digest");
+    fs::remove(previous.string() + ".digest");
+    Open();
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_KEPT_SAVE_HEADER"));
+    EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"),
+                testing::AllOf(testing::HasSubstr("(days won: 2)"),
+                               testing::HasSubstr(previous.filename().string() + ".kept-1")));
+    Shot("save_kept_aside");
+    EXPECT_FALSE(app->IsShown("GenericDialog/Frame/Body/Buttons/GenericDialogButtonGreenText")) << "nothing to play";
+    app->Tap("GenericDialog/Frame/Body/Buttons");
+    Settle();
+    EXPECT_FALSE(app->IsShown("GenericDialog"));
+    EXPECT_EQ(File::ReadAllText(previous.string() + ".kept-1"), later);
+    Quit();
+    Open();
+    Settle();
+    EXPECT_FALSE(app->IsShown("GenericDialog")) << "told once";
+}
+
 // The word of the other save was left unread; the next start finds the player's own save damaged.
 TEST_F(DataFolder, AStepBackIsToldBeforeTheWordOfAnotherSaveThatWasDueFirst) {
     const fs::path own = save.parent_path() / ("offlineGameState_v9_" + CopyBesideANewPlayer());

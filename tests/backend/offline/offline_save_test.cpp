@@ -602,6 +602,68 @@ TEST_F(SaveAndPrevious, ANoticeSaysWhatHappenedToTheSaveAndStaysDueUntilItIsRead
     }
 }
 
+TEST_F(SaveAndPrevious, AFileSetAsideUnreadThatHoldsWhatTheGameLacksIsToldOfWhereItStays) {
+    using Path = std::function<std::filesystem::path(const char*)>;
+    const auto anotherGame = [&] {
+        const std::shared_ptr<GameState> game = Saved();
+        game->creationTime = game->creationTime - Base::TimeSpan::FromDays(30);
+        game->regions.Set("bakery", 9);
+        return json->Encode(*game, nullptr);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const Path&)> change;
+        /// As `Progress`.
+        int progress;
+        /// The days won of the file kept aside, unless the player is not to hear of it.
+        std::optional<int> keptWins;
+    };
+    const Case cases[] = {
+        // Nothing tells which came first, so the save goes on, and its previous version is the later one.
+        {"the save and the previous version swapped, both digests lost",
+         [](const Path& at) {
+             const std::string save = File::ReadAllText(at(""));
+             File::WriteAllText(at(""), File::ReadAllText(at(".previous")));
+             File::WriteAllText(at(".previous"), save);
+             File::Delete(at(".digest")), File::Delete(at(".previous.digest"));
+         },
+         0, 0},
+        {"another game's save in the previous version's place",
+         [&](const Path& at) { File::WriteAllText(at(".previous"), anotherGame()); }, 1, 9},
+        {"both digests lost", [](const Path& at) { File::Delete(at(".digest")), File::Delete(at(".previous.digest")); },
+         1, std::nullopt},
+    };
+    for (const Case& change : cases) {
+        Restore();
+        change.change([&](const char* suffix) { return Beside(suffix); });
+        const std::string previous = File::ReadAllText(Beside(".previous"));
+        notices.clear();
+        Launch();
+        EXPECT_EQ(Progress(), change.progress) << change.name;
+        std::vector<SaveNotice> expected;
+        if (change.keptWins) {
+            const std::shared_ptr<GameState> kept = json->Decode<std::shared_ptr<GameState>>(previous);
+            expected.push_back({.kind = SaveNotice::Kind::KeptAside,
+                                .playerId = protocol->playerId(),
+                                .at = change.progress ? saveTime : previousTime,
+                                .otherId = protocol->playerId() + ".previous.kept-1",
+                                .otherAt = kept->lastRequestTime,
+                                .otherWins = *change.keptWins});
+            EXPECT_EQ(File::ReadAllText(Beside(".previous.kept-1")), previous) << change.name;
+        }
+        EXPECT_EQ(notices, expected) << change.name;
+        // Once, and due until read.
+        protocol->PurchaseLives(1).Result();
+        Launch();
+        EXPECT_EQ(notices, expected) << change.name;
+        Engine::Preferences::Reload();
+        EXPECT_EQ(SaveNotice::Due(), expected) << change.name;
+        for (const SaveNotice& notice : expected) SaveNotice::Read(notice);
+        EXPECT_TRUE(SaveNotice::Due().empty()) << change.name;
+        EXPECT_TRUE(IsKept(previous)) << change.name;
+    }
+}
+
 TEST_F(SaveAndPrevious, APreviousVersionThatCannotBeWrittenAnewStaysAndTheGameStepsBackToItLater) {
     const std::pair<const char*, std::function<void()>> failures[] = {
         {"a full disk",
