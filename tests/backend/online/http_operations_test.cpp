@@ -94,7 +94,7 @@ TEST_F(HttpOperations, TheRuntimeAgentTimesOutWithItsOwnWords) {
 TEST_F(HttpOperations, AServerThatCannotBeReachedFailsTheTaskWithTheExchangesOwnError) {
     const int closedPort = [] { return LoopbackServer().port(); }();
     const HttpRequestRecord nowhere{"http://127.0.0.1:" + std::to_string(closedPort) + "/shelf", "POST", {}, "buns"};
-    for (const std::shared_ptr<IHttpAgent> agent :
+    for (const std::shared_ptr<IHttpAgent>& agent :
          {std::shared_ptr<IHttpAgent>(std::make_shared<CallbackHttpAgent>()),
           std::shared_ptr<IHttpAgent>(std::make_shared<RuntimeWebRequestHttpAgent>())}) {
         EXPECT_THAT(FailureOf<Engine::UnreachableException>(agent->SendHttpRequest(nowhere, 10)->task()),
