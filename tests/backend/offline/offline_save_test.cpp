@@ -592,13 +592,13 @@ TEST_F(SaveAndPrevious, ANoticeSaysWhatHappenedToTheSaveAndStaysDueUntilItIsRead
         EXPECT_EQ(notices, expected) << change.name;
         // It is on the disk before the start writes anything over what it tells of, and stays there until read.
         Engine::Preferences::Reload();
-        EXPECT_EQ(SaveNotice::Due(), expected) << change.name;
+        EXPECT_EQ(SaveNotices(json).Due(), expected) << change.name;
         protocol->PurchaseLives(1).Result();
         Launch();
-        EXPECT_EQ(SaveNotice::Due(), expected) << change.name;
-        for (const SaveNotice& notice : expected) SaveNotice::Read(notice);
+        EXPECT_EQ(SaveNotices(json).Due(), expected) << change.name;
+        for (const SaveNotice& notice : expected) SaveNotices(json).Read(notice);
         Engine::Preferences::Reload();
-        EXPECT_TRUE(SaveNotice::Due().empty()) << change.name;
+        EXPECT_TRUE(SaveNotices(json).Due().empty()) << change.name;
     }
 }
 
@@ -657,9 +657,9 @@ TEST_F(SaveAndPrevious, AFileSetAsideUnreadThatHoldsWhatTheGameLacksIsToldOfWher
         Launch();
         EXPECT_EQ(notices, expected) << change.name;
         Engine::Preferences::Reload();
-        EXPECT_EQ(SaveNotice::Due(), expected) << change.name;
-        for (const SaveNotice& notice : expected) SaveNotice::Read(notice);
-        EXPECT_TRUE(SaveNotice::Due().empty()) << change.name;
+        EXPECT_EQ(SaveNotices(json).Due(), expected) << change.name;
+        for (const SaveNotice& notice : expected) SaveNotices(json).Read(notice);
+        EXPECT_TRUE(SaveNotices(json).Due().empty()) << change.name;
         EXPECT_TRUE(IsKept(previous)) << change.name;
     }
 }
@@ -975,7 +975,7 @@ TEST_F(TwoPlayers, WithoutAPlayerNamedTheSaveOfMostProgressGoesOnAndThePlayerHea
                                                  .otherId = newer,
                                                  .otherAt = newerAt,
                                                  .otherWins = 1}}));
-    EXPECT_EQ(SaveNotice::Due(), notices);
+    EXPECT_EQ(SaveNotices(json).Due(), notices);
     // Told once: the choice is kept, and the other is known.
     Launch();
     EXPECT_EQ(protocol->playerId(), older);
@@ -1039,7 +1039,7 @@ TEST_F(TwoPlayers, ANamedPlayerWhoseSaveIsGoneStartsAfreshWithAWordAndHearsOfThe
     EXPECT_EQ(notices[1].kind, SaveNotice::Kind::Other);
     EXPECT_EQ(notices[1].otherId, older);
     EXPECT_EQ(notices[1].otherWins, 9);
-    EXPECT_EQ(SaveNotice::Due(), notices);
+    EXPECT_EQ(SaveNotices(json).Due(), notices);
     EXPECT_EQ(File::ReadAllText(path), olderText);
 }
 
@@ -1066,7 +1066,7 @@ TEST_F(TwoPlayers, ANamedPlayerWhoLeftNoSaveGoesOnWithTheOtherSaveWithAWord) {
         EXPECT_EQ(state->regions.GetValueOrDefault("bakery"), 9) << name;
         const SaveNotice takenUp{.kind = SaveNotice::Kind::TakenUp, .playerId = older, .at = olderAt, .wins = 9};
         EXPECT_EQ(notices, std::vector<SaveNotice>{takenUp}) << name;
-        EXPECT_EQ(SaveNotice::Due(), notices) << name;
+        EXPECT_EQ(SaveNotices(json).Due(), notices) << name;
         Launch();
         EXPECT_EQ(notices.size(), 1u) << name;
     }
@@ -1142,16 +1142,36 @@ TEST_F(TwoPlayers, WordOfAnotherSaveDroppedUnreadIsToldAgainAndOnceReadNotTillIt
     EXPECT_EQ(other.otherId, older);
     // Word of more saves than are kept, which pushes it out before the player read it.
     for (int n = 0; n < 8; ++n) {
-        SaveNotice::Add({.kind = SaveNotice::Kind::Other, .playerId = newer, .otherId = Base::Format("gone{0}", n)});
+        SaveNotices(json).Add(
+            {.kind = SaveNotice::Kind::Other, .playerId = newer, .otherId = Base::Format("gone{0}", n)});
     }
-    ASSERT_FALSE(Base::Contains(SaveNotice::Due(), other));
+    ASSERT_FALSE(Base::Contains(SaveNotices(json).Due(), other));
     Launch();
     EXPECT_EQ(notices, (std::vector<SaveNotice>{other, other}));
-    EXPECT_TRUE(Base::Contains(SaveNotice::Due(), other));
+    EXPECT_TRUE(Base::Contains(SaveNotices(json).Due(), other));
 
-    SaveNotice::Read(other);
+    SaveNotices(json).Read(other);
     Launch();
     EXPECT_EQ(notices.size(), 2u);
+}
+
+// An earlier version kept both as lines of fields parted by spaces.
+TEST_F(TwoPlayers, NoticesAndToldSavesKeptAsLinesByAnEarlierVersionAreReadOnceAndKeptOnAsJson) {
+    const SaveNotice stepBack{.kind = SaveNotice::Kind::Damaged, .playerId = newer, .at = newerAt, .wins = 1};
+    Engine::Preferences::SetString(OfflineSaveStorage::DueNoticesKey,
+                                   Base::Format("0 {0} {1} 1 - 0 0\nnot a notice\n", newer, newerAt.ticks()));
+    Engine::Preferences::SetString(OfflineSaveStorage::ToldSavesKey, Base::Format("{0} {1}", older, olderAt.ticks()));
+    Engine::Preferences::Save();
+    notices.clear();
+    Launch();
+    EXPECT_TRUE(notices.empty()) << "the other save was told of already";
+    EXPECT_EQ(SaveNotices(json).Due(), std::vector{stepBack});
+    SaveNotices(json).Read(stepBack);
+    Engine::Preferences::Reload();
+    EXPECT_THAT(Engine::Preferences::GetString(OfflineSaveStorage::DueNoticesKey), StartsWith("{"));
+    EXPECT_TRUE(SaveNotices(json).Due().empty());
+    Launch();
+    EXPECT_TRUE(notices.empty());
 }
 
 TEST_F(TwoPlayers, AnotherPlayersSaveThatCannotBeReadIsToldOfAndAgainOnceItCanBe) {
@@ -1164,7 +1184,7 @@ TEST_F(TwoPlayers, AnotherPlayersSaveThatCannotBeReadIsToldOfAndAgainOnceItCanBe
     EXPECT_EQ(notices[0].kind, SaveNotice::Kind::OtherUnreadable);
     EXPECT_EQ(notices[0].otherId, older);
     EXPECT_EQ(File::ReadAllText(path), copied.substr(0, copied.size() / 2));
-    SaveNotice::Read(notices[0]);
+    SaveNotices(json).Read(notices[0]);
     Launch();
     EXPECT_EQ(notices.size(), 1u);
 
@@ -1212,10 +1232,10 @@ TEST_F(OfflineSave, AnotherSaveOfAnyIdIsToldOfAndCanBeTakenUpFromTheWordKeptOfIt
         ASSERT_EQ(notices.size(), 1u) << other;
         EXPECT_EQ(notices[0].otherId, other);
         Engine::Preferences::Reload();
-        const std::vector<SaveNotice> due = SaveNotice::Due();
+        const std::vector<SaveNotice> due = SaveNotices(json).Due();
         ASSERT_EQ(due, notices) << other;
         storage->SwitchTo(due[0].otherId);
-        SaveNotice::Read(due[0]);
+        SaveNotices(json).Read(due[0]);
         Launch();
         EXPECT_EQ(protocol->playerId(), other);
         EXPECT_EQ(Count("coins"), 70) << other;
@@ -1230,11 +1250,11 @@ TEST_F(OfflineSave, WordOfProgressComesFirstAndStaysDueHoweverMuchWordOfOtherSav
     const auto other = [](int n) {
         return SaveNotice{.kind = SaveNotice::Kind::Other, .playerId = "player", .otherId = Base::Format("o{0}", n)};
     };
-    SaveNotice::Add(other(0));
-    SaveNotice::Add(stepBack);
-    for (int n = 1; n <= 20; ++n) SaveNotice::Add(other(n));
+    SaveNotices(json).Add(other(0));
+    SaveNotices(json).Add(stepBack);
+    for (int n = 1; n <= 20; ++n) SaveNotices(json).Add(other(n));
     Engine::Preferences::Reload();
-    const std::vector<SaveNotice> due = SaveNotice::Due();
+    const std::vector<SaveNotice> due = SaveNotices(json).Due();
     ASSERT_FALSE(due.empty());
     EXPECT_EQ(due.front(), stepBack);
     EXPECT_EQ(due.size(), 9u);
@@ -1244,10 +1264,10 @@ TEST_F(OfflineSave, WordOfProgressComesFirstAndStaysDueHoweverMuchWordOfOtherSav
     std::vector<SaveNotice> steps{stepBack};
     for (int n = 1; n < 8; ++n) {
         steps.push_back({.kind = SaveNotice::Kind::CutShort, .playerId = "player", .wins = n});
-        SaveNotice::Add(steps.back());
+        SaveNotices(json).Add(steps.back());
     }
-    SaveNotice::Add(other(21));
-    const std::vector<SaveNotice> kept = SaveNotice::Due();
+    SaveNotices(json).Add(other(21));
+    const std::vector<SaveNotice> kept = SaveNotices(json).Due();
     ASSERT_EQ(kept.size(), 16u);
     EXPECT_EQ(std::vector(kept.begin(), kept.begin() + 8), steps);
     EXPECT_EQ(kept.back(), other(21));
@@ -1311,7 +1331,7 @@ TEST_F(OfflineSave, ADamagedSaveSetAsideOnlyHalfWayIsToldOfAsDamagedNotMissing) 
     ASSERT_FALSE(notices.empty());
     EXPECT_EQ(notices.front().kind, SaveNotice::Kind::Damaged);
     // Told once; word of the save of the player before follows.
-    const std::vector<SaveNotice> due = SaveNotice::Due();
+    const std::vector<SaveNotice> due = SaveNotices(json).Due();
     EXPECT_EQ(due.front(), notices.front());
     EXPECT_EQ(std::ranges::count(due, notices.front()), 1);
     EXPECT_FALSE(

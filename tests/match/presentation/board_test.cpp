@@ -186,16 +186,19 @@ TEST_F(ReportedBoard, AWareIsHeardAfterTheQuietStartUnlessMergedAndAPestIsReport
     EXPECT_THAT(pests->reports, ElementsAre(Base::Format("cobweb at {0},{1} in test", cell.column, cell.row)));
 }
 
-TEST_F(Board, AMergeLockAllowsOnlyItsOwnDrag) {
+// The pair merges either way round, as twins do on a free board.
+TEST_F(Board, AMergeLockAllowsOnlyItsOwnPair) {
     StartEmpty();
     for (const int32_t slotId : {0, 4, 15}) Put("wheat", slotId);
     Match<IHudController>()->LockConcreteMerge(0, 15);
     Drop(Slot(4), Slot(15));
     Drop(Slot(0), Slot(4));
+    Drop(Slot(15), Slot(4));
     Settle();
     EXPECT_EQ(WareIn(4), "wheat");
-    Drop(Slot(0), Slot(15));
-    EXPECT_EQ(WareIn(15), "loaf");
+    Drop(Slot(15), Slot(0));
+    EXPECT_EQ(WareIn(0), "loaf");
+    EXPECT_EQ(WareIn(15), "");
 }
 
 TEST_F(Board, FingersDragAsTheMouseDoes) {
