@@ -107,7 +107,12 @@ Async::Task<ReferencePtr> TakeUp(FilesPtr files, std::string url, std::string sh
     const Async::Task<ReferencePtr> served = Download(files, url, keepsCopies);
     co_await served.Settled();
     if (served.IsSucceeded()) {
-        Keep(url, CachePathOf(url));
+        try {
+            Keep(url, CachePathOf(url));
+        } catch (const Base::IOException& error) {
+            // The content is at hand all the same; only a later fall-back is older.
+            Engine::Console::LogWarning("The content that opened could not be kept: " + error.message());
+        }
         co_return served.Result();
     }
     if (!Delivery::IsRefusedContent(served.error())) std::rethrow_exception(served.error());

@@ -734,7 +734,7 @@ TEST_F(BootFromServer, AServerWhoseCertificateCannotBeTrustedIsToldInPlainWordsW
         tls = certificate;
         Launch();
         expectTold(body);
-        Shot("untrusted_server");
+        Shot(Base::ToLower(body));
         server.reset();
     }
     tls = Testing::Tls::None;
