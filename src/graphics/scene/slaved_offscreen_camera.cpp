@@ -48,6 +48,7 @@ SlavedOffscreenCamera::SlaveCamera& SlavedOffscreenCamera::GetSlaveCamera(Camera
 SlavedOffscreenCamera::SlaveCamera& SlavedOffscreenCamera::UpdateCameraModes(Camera& src) {
     SlaveCamera& slave = GetSlaveCamera(src);
     Camera& camera = *slave.camera;
+    // The settings hold the sky material too, so the slave draws its master's sky.
     camera.CopyFrom(src);
     if (src.clearMode != CameraClearMode::Skybox) camera.clearMode = CameraClearMode::SolidColor;
     camera.aspectOverride = src.aspect();
