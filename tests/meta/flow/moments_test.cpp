@@ -444,6 +444,35 @@ TEST_F(Moments, AnUnfinishedDaysNoticeCutShortIsToldAgain) {
     }
 }
 
+// The welcome's figure is the time since the tip jar was last emptied, held at the longest that the jar fills for: its
+// words say that, and nothing of how long the game was closed, which here is no time at all.
+TEST_F(Moments, TheWelcomeSaysHowLongTheTipJarHasBeenFilling) {
+    struct Emptied {
+        const char* when;
+        Base::TimeSpan ago;
+        const char* words;
+        const char* figure;
+    };
+    const Emptied cases[] = {
+        {"two days ago", Base::TimeSpan::FromDays(2), "LID_AFK_FILLING_AT_MOST", "8\u00a0h"},
+        {"32 minutes ago", Base::TimeSpan::FromMinutes(32), "LID_AFK_FILLING", "32\u00a0min"},
+    };
+    OpenMenuWith(AtTheLastBazaarDay, {}, 2);
+    for (const Emptied& emptied : cases) {
+        SCOPED_TRACE(emptied.when);
+        StayAway(emptied.ago);
+        Open();
+        app->WaitFor("AfkRewardsDialog");
+        Settle();
+        std::string words = ShippedText(emptied.words);
+        words.replace(words.find("{timePassedStr}"), std::string_view("{timePassedStr}").size(), emptied.figure);
+        EXPECT_EQ(app->TextOf("AfkRewardsDialog/Frame/Body/Rewards/Away"), words);
+        Shot(Base::Format("moment-welcome-{0}", emptied.words));
+        app->Tap("AfkRewardsDialog/Frame/Close");
+        Settle();
+    }
+}
+
 TEST_F(Moments, AWelcomeBackCutShortIsToldAgain) {
     for (const Ending ending : Endings) {
         SCOPED_TRACE(NameOf(ending));
