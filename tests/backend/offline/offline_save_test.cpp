@@ -759,6 +759,7 @@ TEST_F(OfflineSave, ARecordThatTheContentNoLongerHasIsDroppedWithAWarningAndTheG
     }
 }
 
+// Only the quest at a wrong place is dropped: the others keep their places, their progress and the day they belong to.
 TEST_F(OfflineSave, EachDailySlotHoldsOneQuestAtItsPlaceAndEveryClaimPays) {
     struct Case {
         std::vector<int> slots;
@@ -775,15 +776,24 @@ TEST_F(OfflineSave, EachDailySlotHoldsOneQuestAtItsPlaceAndEveryClaimPays) {
         SCOPED_TRACE(change.warning);
         Qaz::Portable::GameState saved = json->Decode<Qaz::Portable::GameState>(goodText);
         saved.quests.activeQuests.clear();
+        saved.quests.isQuestReplaceUsed = true;
+        // What each right place holds: the first quest saved there.
+        std::map<int, std::string> kept;
         for (size_t i = 0; i < change.slots.size(); ++i) {
             auto slot = std::make_shared<Qaz::Portable::QuestSlotState>(*good.quests.activeQuests[i % 3]);
             slot->slotIndex = change.slots[i];
+            // Done and not yet claimed.
+            slot->questProgress = Get<DailyQuestRef>(slot->questId.ToString().c_str()).count + int64_t(i);
             saved.quests.activeQuests.push_back(slot);
+            if (slot->slotIndex >= 0 && slot->slotIndex < 3)
+                kept.try_emplace(slot->slotIndex, Base::Format("{0}:{1}", slot->questId, slot->questProgress));
         }
         WriteAsTheGameWould(json->Encode(saved));
         internal::CaptureStderr();
         Launch();
         EXPECT_THAT(internal::GetCapturedStderr(), HasSubstr(change.warning));
+        EXPECT_TRUE(rules->quests().IsQuestReplaceUsed()) << "the day goes on";
+        EXPECT_EQ(rules->quests().GetLastDailyQuestsResetTime(), saved.quests.lastQuestsResetTime);
 
         const int64_t coins = Count("coins");
         int64_t paid = 0;
@@ -792,6 +802,11 @@ TEST_F(OfflineSave, EachDailySlotHoldsOneQuestAtItsPlaceAndEveryClaimPays) {
         for (int place = 0; place < 3; ++place) {
             const std::shared_ptr<Qaz::Portable::QuestSlotState> slot = daily[place];
             EXPECT_EQ(slot->slotIndex, place);
+            if (kept.contains(place)) {
+                EXPECT_EQ(Base::Format("{0}:{1}", slot->questId, slot->questProgress), kept.at(place)) << place;
+            } else {
+                EXPECT_EQ(slot->questProgress, 0) << "a new quest at " << place;
+            }
             rules->quests().SetQuestProgress(*slot, Qaz::Portable::SavedStateCheck::MaxAmount);
             EXPECT_EQ(rules->quests().CanClaimRewardForDailyQuest(slot->slotIndex),
                       Qaz::Portable::CanClaimRewardForDailyQuestCheckFlags::NoError);
