@@ -62,9 +62,9 @@ BottomPanelViewModel::BottomPanelViewModel(const MetaPtr& meta, const UIModelPtr
     const Rx::Observable<> bursts = meta->changed().DebounceFrame(1);
 
     BottomPanelTab home = describe(MainMenuTab::Home, records.homeTab, badges.decor(), bursts);
-    home.onSelectRequest = [meta, selected, showMissionInfo] {
+    home.onSelectRequest = [meta, selected, showMissionInfo, lifetime = Async::TokenOf(*this)] {
         if (selected.value() != MainMenuTab::Home) return selected.Set(MainMenuTab::Home);
-        showMissionInfo(meta->missions().GetNextMissionForSelectedRegion(), {}).Forget();
+        showMissionInfo(meta->missions().GetNextMissionForSelectedRegion(), lifetime).Forget();
     };
 
     customersTab = Add(tabFactory(describe(MainMenuTab::Customers, records.customersTab, badges.customers(), bursts)));
