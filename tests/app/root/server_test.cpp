@@ -129,6 +129,23 @@ protected:
         Settle();
     }
 
+    /// Online, with a name change left, which the server answers so.
+    void OpenTheNameDialog(Testing::LoopbackReply answer) {
+        protocol = ServerProtocolType::Jov;
+        const auto json = JSON::MakeRootCodec();
+        auto served = json->Decode<StartSessionResponsePayload>(session);
+        served.data->player.nicknameChangesRemaining = 1;
+        session = json->Encode(served);
+        Launch();
+        WaitUntilShown("LandingScreen");
+        Settle();
+        server->Reply("/changeNickname", std::move(answer));
+        Resolve<UI::Meta::ShowSettingsMenu>()({});
+        Settle();
+        app->Tap("Rename");
+        Settle();
+    }
+
     std::optional<ServerProtocolType> protocol;
     std::optional<LoopbackServer> server;
     std::string session, content;
@@ -376,19 +393,7 @@ TEST_F(BootFromServer, AnOnlineSessionReachesTheMenuAndARefusalShowsOneDialog) {
 }
 
 TEST_F(BootFromServer, ANameChangeWhoseAnswerNamesNoResultIsToldAsOneThatMayHaveBeenMade) {
-    protocol = ServerProtocolType::Jov;
-    const auto json = JSON::MakeRootCodec();
-    auto served = json->Decode<StartSessionResponsePayload>(session);
-    served.data->player.nicknameChangesRemaining = 1;
-    session = json->Encode(served);
-    Launch();
-    WaitUntilShown("LandingScreen");
-    Settle();
-    server->Reply("/changeNickname", {200, R"({"result":9})"});
-    Resolve<UI::Meta::ShowSettingsMenu>()({});
-    Settle();
-    app->Tap("Rename");
-    Settle();
+    OpenTheNameDialog({200, R"({"result":9})"});
     app->Tap("ChangeNamePopup/Frame/Body/Field");
     app->Type("Rosa");
     app->Tap("ChangeNamePopup/Frame/Body/Buttons/Apply");
@@ -403,19 +408,7 @@ TEST_F(BootFromServer, ANameChangeWhoseAnswerNamesNoResultIsToldAsOneThatMayHave
 // A name dialog that the player closes while the server thinks the name over lets go of its wait at once: the answer
 // still renames the player, and nothing of the dialog is left to take it.
 TEST_F(BootFromServer, ANameDialogClosedWhileTheServerThinksLetsGoAndTheAnswerStillRenames) {
-    protocol = ServerProtocolType::Jov;
-    const auto json = JSON::MakeRootCodec();
-    auto served = json->Decode<StartSessionResponsePayload>(session);
-    served.data->player.nicknameChangesRemaining = 1;
-    session = json->Encode(served);
-    Launch();
-    WaitUntilShown("LandingScreen");
-    Settle();
-    server->Reply("/changeNickname", {.body = R"({"result":0})", .fault = Testing::Fault::Stall});
-    Resolve<UI::Meta::ShowSettingsMenu>()({});
-    Settle();
-    app->Tap("Rename");
-    Settle();
+    OpenTheNameDialog({.body = R"({"result":0})", .fault = Testing::Fault::Stall});
     const auto dialogs = rootScope().Resolve<UI::IRootViewModel>()->foregroundDialogs();
     const std::weak_ptr<UI::IRootDialogViewModel> asking = dialogs->At(dialogs->Count() - 1);
     app->Find<Engine::InputField>("ChangeNamePopup/Frame/Body/Field").SetText("");
