@@ -104,6 +104,8 @@ struct RefusedConsumable {
     /// In the player's consumables.
     int32_t index = 0;
     EffectUtility::ConsumableRefusal reason = EffectUtility::ConsumableRefusal::None;
+    /// The customer it was given to has answered with their own reject sound, which stands for the HUD's.
+    bool isVoiced = false;
     bool operator==(const RefusedConsumable&) const = default;
 };
 

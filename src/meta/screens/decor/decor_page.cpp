@@ -124,7 +124,8 @@ Async::Task<> DecorPageViewModel::RunUpgradeSequence() {
     for (const DecorSlotPtr& slot : _items->ToVector()) slot->useOverrideLevel().Set(false);
     _isShowingUpgrades = false;
     if (std::exchange(_showMissionInfoAfterDecorAnimation, false) && !IsDisposed()) {
-        co_await _showMissionInfo(_meta->missions().GetNextMissionForSelectedRegion(), _lifetime);
+        if (const MissionRef* next = _meta->missions().FindNextMissionForSelectedRegion())
+            co_await _showMissionInfo(*next, _lifetime);
     }
 }
 

@@ -205,6 +205,9 @@ TEST_F(CheatPanel, EveryWrittenTextReadsBackTheSame) {
                                        "",
                                        true,
                                        Value::From(Base::TimeSpan(-123456789012)),
+                                       Value::From(Base::TimeSpan::MaxValue()),
+                                       Value::From(Base::TimeSpan::MinValue()),
+                                       Value::From(Base::TimeSpan::FromTicks(10'675'199 * Base::TimeSpan::TicksPerDay)),
                                        Value::From(Base::DateTime(638409168001234567))};
     for (const Value& value : values) {
         const std::string text = converter->ConvertToString(value.type(), value);
