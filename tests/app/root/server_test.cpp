@@ -771,6 +771,7 @@ public:
     static std::string KeptChanges() {
         return Base::File::Exists(KeptFile()) ? Base::File::ReadAllText(KeptFile()) : std::string();
     }
+    static bool KeepsNoChange() { return KeptChanges().find("\"command\"") == std::string::npos; }
 
     /// One that could be upgraded once more after that.
     const DecorRef& AnUpgradableDecor() const {
@@ -817,7 +818,7 @@ TEST_F(KeptOnTheDevice, KeptChangesThatCannotBeReadAreSetAsideAndTheGameGoesOnWi
     testing::internal::CaptureStderr();
     Start();
     EXPECT_THAT(testing::internal::GetCapturedStderr(),
-                testing::HasSubstr("The changes that the device kept cannot be read, and are kept as"));
+                testing::HasSubstr("changes that the device kept cannot be read, and are kept as"));
     EXPECT_EQ(Base::File::ReadAllText(KeptFile().string() + ".unusable-1"), damaged);
     EXPECT_EQ(Count("coins"), 1000);
     EXPECT_FALSE(app->IsShown("FatalError"));
@@ -861,7 +862,7 @@ TEST_F(KeptOnTheDevice, ABackendThatHasMadeTheFirstOfTwoKeptUpgradesGetsOnlyTheS
     EXPECT_EQ(Base::Split(kept, "\"UpgradeDecor\"").size(), 2u) << kept;
 }
 
-TEST_F(KeptOnTheDevice, AChangeKeptByAClockAheadOfTheServersIsPlayedAtTheServersTime) {
+TEST_F(KeptOnTheDevice, AChangeKeptByAClockAheadOfTheServersIsStampedAtTheServersTimeAndKeptAsItWas) {
     Start();
     meta().afkRewards().Consume(false);
     const Base::DateTime kept = state().lastAfkRewardsConsumeTime;
@@ -876,7 +877,8 @@ TEST_F(KeptOnTheDevice, AChangeKeptByAClockAheadOfTheServersIsPlayedAtTheServers
     ASSERT_LT(now, kept);
     EXPECT_LE(state().lastAfkRewardsConsumeTime, now) << "the tip jar would wait for the clock that ran ahead";
     EXPECT_NE(state().lastAfkRewardsConsumeTime, served.data->lastAfkRewardsConsumeTime) << "and is still emptied";
-    EXPECT_THAT(KeptChanges(), testing::Not(testing::HasSubstr(std::to_string(kept.ToUnixMilliseconds()))));
+    EXPECT_THAT(KeptChanges(), testing::HasSubstr(std::to_string(kept.ToUnixMilliseconds())))
+        << "a clock that runs behind for one start moves no kept time";
 }
 
 TEST_F(KeptOnTheDevice, KeptChangesAreDroppedByAServerStateBegunAfterThem) {
@@ -895,7 +897,7 @@ TEST_F(KeptOnTheDevice, KeptChangesAreDroppedByAServerStateBegunAfterThem) {
     Start();
     EXPECT_EQ(meta().decor().GetCurrentLevel(Get<DecorRef>(id)), level);
     EXPECT_EQ(Count("coins"), 1000);
-    EXPECT_THAT(KeptChanges(), testing::HasSubstr("\"changes\":[]"));
+    EXPECT_TRUE(KeepsNoChange()) << KeptChanges();
 }
 
 TEST_F(KeptOnTheDevice, AKeptDayCountsTowardsTheQuestsOfItsOwnDayAndNotOfALaterOne) {
@@ -1124,11 +1126,11 @@ TEST_P(AChangeTheBackendHasMade, IsDroppedAndNotMadeTwice) {
         // And the backend has given coins besides, enough for the change again.
         served.persistent.At("coins").count += 5000;
     });
-    ASSERT_THAT(KeptChanges(), testing::Not(testing::HasSubstr("\"changes\":[]")));
+    ASSERT_FALSE(KeepsNoChange());
 
     Start();
     EXPECT_EQ(Count("coins"), made.persistent.At("coins").count + 5000);
-    EXPECT_THAT(KeptChanges(), testing::HasSubstr("\"changes\":[]"));
+    EXPECT_TRUE(KeepsNoChange()) << KeptChanges();
     const std::string dropped = Progress();
     Start();
     EXPECT_EQ(Progress(), dropped);
