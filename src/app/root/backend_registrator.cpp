@@ -135,6 +135,60 @@ Async::Task<> TellOfTheSavedGames(WeakScope scope, Async::CancellationToken toke
     }
 }
 
+/// What a notice of the kept progress says. A body takes what was not kept and why, then how many and the file that
+/// keeps them aside.
+std::pair<const char*, const char*> TextsOf(const Protocol::DeviceNotice& notice) {
+    using enum Protocol::DeviceNotice::Kind;
+    switch (notice.kind) {
+        case Waiting: return {"LID_DEVICE_WAITING_HEADER", "LID_DEVICE_WAITING_BODY"};
+        case Dropped: return {"LID_DEVICE_DROPPED_HEADER", "LID_DEVICE_DROPPED_BODY"};
+        case Unreadable:
+            return {"LID_DEVICE_UNREADABLE_HEADER",
+                    notice.count == 0 ? "LID_DEVICE_UNREADABLE_ALL_BODY" : "LID_DEVICE_UNREADABLE_BODY"};
+        case SteppedBack: return {"LID_DEVICE_STEPPED_BACK_HEADER", "LID_DEVICE_STEPPED_BACK_BODY"};
+    }
+    throw Base::ArgumentOutOfRangeException("No such notice");
+}
+
+/// Stays due until the player closes it with its button.
+Async::Task<> TellOf(WeakScope scope, std::shared_ptr<Protocol::DeviceProgress> progress, Protocol::DeviceNotice notice,
+                     Async::CancellationToken token) {
+    using UI::Meta::LocalizedStringId;
+    const auto localization = scope->Resolve<UI::Meta::ILocalization>();
+    const auto text = [&](std::string_view id) {
+        return localization->GetStringSafe(LocalizedStringId(std::string(id)));
+    };
+    std::string what;
+    if (const Protocol::KeptCommand* command = Protocol::KeptCommands::Find(notice.command)) {
+        what = text(command->lidWhat);
+        if (notice.count > 1) what = Base::Format(text("LID_DEVICE_MANY"), what, notice.count);
+    }
+    const auto dialog = ConstructWith<UI::Meta::GenericDialogViewModel, UI::Meta::ILocalization>(scope);
+    const auto [header, body] = TextsOf(notice);
+    dialog->SetHeader(LocalizedStringId(header));
+    dialog->SetBody(
+        Base::Format(text(body), what, notice.lidWhy.empty() ? "" : text(notice.lidWhy), notice.count, notice.file));
+    dialog->SetBackgroundTapEnabled(false);
+    dialog->AddButtonText()
+        .SetText(LocalizedStringId("LID_OK"))
+        .SetAction([progress, notice, weak = std::weak_ptr(dialog)] {
+            progress->Read(notice);
+            if (const auto shown = weak.lock()) {
+                shown->EnableDefaultCloseButton();
+                shown->close().Execute();
+            }
+        });
+    co_await UI::ShowAndDispose(scope->Resolve<UI::IRootViewModel>(), dialog, token);
+}
+
+Async::Task<> TellOfTheKeptProgress(WeakScope scope, Async::CancellationToken token) {
+    const auto progress = scope->Resolve<std::shared_ptr<Protocol::DeviceProgress>>();
+    for (const Protocol::DeviceNotice& notice : progress->Due()) {
+        co_await TellOf(scope, progress, notice, token);
+        if (token.IsCancellationRequested()) co_return;
+    }
+}
+
 std::shared_ptr<Protocol::IServerProtocol> MakeOfflineProtocol(const WeakScope& scope) {
     const auto json = scope->Resolve<IJSON>();
     const Meta::OfflineABTestingStateFactory variants(scope->Resolve<std::string>("baseUrl"), "ABTesting.xml");
@@ -203,8 +257,7 @@ std::shared_ptr<Protocol::IServerProtocol> MakeOnlineProtocol(const WeakScope& s
     // What the backend has no command for stays on the device, and is played again over each session's state.
     return std::make_shared<Protocol::DeviceKeepingProtocol>(Protocol::DeviceKeepingProtocol::Services{
         .backend = backend,
-        .progress = std::make_shared<Protocol::DeviceProgress>(
-            scope->Resolve<IJSON>(), Protocol::MakeOfflinePlayRulesFactory(scope->Resolve<ITimeOperations>())),
+        .progress = scope->Resolve<std::shared_ptr<Protocol::DeviceProgress>>(),
         .timeContext = scope->Resolve<TimeContextWrapper>(),
     });
 }
@@ -248,6 +301,13 @@ void RegisterOnlineProtocol(IScopeConfiguration& root) {
                                                       return scope->Resolve<JovServerProtocolFactory>()(environment);
                                                   });
     RegisterDelegate<JovServerProtocolFactory>(root, &MakeOnlineProtocol);
+    // One for the run, so that what the start found is told once the shop is open.
+    root.Register<std::shared_ptr<Protocol::DeviceProgress>>([](IScope& scope) {
+            return std::make_shared<Protocol::DeviceProgress>(
+                scope.Resolve<IJSON>(), Protocol::MakeOfflinePlayRulesFactory(scope.Resolve<ITimeOperations>()));
+        })
+        .ReuseScope();
+    RegisterDelegate<Meta::TellOfTheSavedGames>(root, &TellOfTheKeptProgress);
     RegisterDelegate<JovMaintenanceHandler>(root, [](const WeakScope& scope, const EnvironmentState& environment) {
         scope->Resolve<IRootMaintenanceProcessor>()->ProcessMaintenanceException(MaintenanceException(
             true, false, environment.message, environment.forcedUpdateIOSUrl, environment.forcedUpdateAndroidUrl));
