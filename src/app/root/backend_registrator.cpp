@@ -83,54 +83,168 @@ std::pair<const char*, const char*> TextsOf(Protocol::SaveNotice::Kind kind) {
         case TakenUp: return {"LID_TAKEN_UP_SAVE_HEADER", "LID_TAKEN_UP_SAVE_BODY"};
         case OtherUnreadable: return {"LID_OTHER_SAVE_HEADER", "LID_OTHER_SAVE_UNREADABLE_BODY"};
         case KeptAside: return {"LID_KEPT_SAVE_HEADER", "LID_KEPT_SAVE_BODY"};
+        case LeftBehind: return {"LID_LEFT_SAVE_HEADER", "LID_LEFT_SAVE_BODY"};
     }
     throw Base::ArgumentOutOfRangeException("No such notice");
 }
 
-/// Stays due until the player closes it with one of its buttons: the end of the program is no reading. A notice of
-/// another save offers to go on with that one.
-Async::Task<> TellOf(WeakScope scope, Protocol::SaveNotice notice, Async::CancellationToken token) {
+/// The body of a refusal to go on with another save. It takes what failed.
+const char* BodyOf(Protocol::SwitchRefusal::Kind kind) {
+    using enum Protocol::SwitchRefusal::Kind;
+    switch (kind) {
+        case Newer: return "LID_SWITCH_NEWER_BODY";
+        case Forbidden: return "LID_SWITCH_FORBIDDEN_BODY";
+        case Unreadable: return "LID_SWITCH_UNREADABLE_BODY";
+        case Calendar: return "LID_SWITCH_CALENDAR_BODY";
+    }
+    throw Base::ArgumentOutOfRangeException("No such refusal");
+}
+
+/// What the notices of other saves offer: the one to play in place of the player's own, if any.
+struct Offer {
+    std::string playerId;
+    const char* button = nullptr;
+};
+
+/// Reads the other save as a start would, and restarts with it if the game can go on with it; otherwise the player
+/// stays in their own shop, and hears why.
+std::optional<Protocol::SwitchRefusal> SwitchTo(const WeakScope& scope,
+                                                const std::shared_ptr<Protocol::IServerProtocol>& backend,
+                                                const std::string& playerId) {
+    const auto offline = std::dynamic_pointer_cast<Protocol::OfflineServerProtocol>(backend);
+    if (!offline) throw Base::InvalidOperationException("Only the backend on the device plays saved games");
+    std::optional<Protocol::SwitchRefusal> refusal = offline->SwitchTo(playerId);
+    if (!refusal) scope->Resolve<DoSoftRestart>()();
+    return refusal;
+}
+
+/// Stays until the player closes it with one of its buttons: the end of the program is no reading, and the notices
+/// are told again. One with an offer lets the player take it. Gives why a switch that the player asked for did not
+/// take place.
+Async::Task<std::optional<Protocol::SwitchRefusal>> Show(WeakScope scope,
+                                                         std::shared_ptr<Protocol::IServerProtocol> backend,
+                                                         std::vector<Protocol::SaveNotice> notices,
+                                                         std::shared_ptr<UI::Meta::GenericDialogViewModel> dialog,
+                                                         Offer offer, Async::CancellationToken token) {
     using UI::Meta::LocalizedStringId;
+    // Only its buttons close it, as the root closes every dialog that it can when the meta game restarts.
+    dialog->SetBackgroundTapEnabled(false);
+    const auto refused = std::make_shared<std::optional<Protocol::SwitchRefusal>>();
+    const auto read = [notices, json = scope->Resolve<IJSON>(), weak = std::weak_ptr(dialog)] {
+        Protocol::SaveNotices(json).Read(notices);
+        if (const auto shown = weak.lock()) {
+            shown->EnableDefaultCloseButton();
+            shown->close().Execute();
+        }
+    };
+    if (offer.button) {
+        dialog->AddButtonGreenText()
+            .SetText(LocalizedStringId(offer.button))
+            .SetAction([scope, backend, offer, read, refused] {
+                // Read first: once the other save goes on, the word of it is old.
+                read();
+                *refused = SwitchTo(scope, backend, offer.playerId);
+            });
+        dialog->AddButtonText().SetText(LocalizedStringId("LID_OTHER_SAVE_STAY")).SetAction(read);
+    } else {
+        dialog->AddButtonText().SetText(LocalizedStringId("LID_OK")).SetAction(read);
+    }
+    co_await UI::ShowAndDispose(scope->Resolve<UI::IRootViewModel>(), dialog, token);
+    co_return *refused;
+}
+
+std::shared_ptr<UI::Meta::GenericDialogViewModel> MakeDialog(const WeakScope& scope) {
+    return ConstructWith<UI::Meta::GenericDialogViewModel, UI::Meta::ILocalization>(scope);
+}
+
+Async::Task<std::optional<Protocol::SwitchRefusal>> TellOf(WeakScope scope,
+                                                           std::shared_ptr<Protocol::IServerProtocol> backend,
+                                                           Protocol::SaveNotice notice,
+                                                           Async::CancellationToken token) {
+    using UI::Meta::LocalizedStringId;
+    using enum Protocol::SaveNotice::Kind;
     const auto localization = scope->Resolve<UI::Meta::ILocalization>();
-    const auto dialog = ConstructWith<UI::Meta::GenericDialogViewModel, UI::Meta::ILocalization>(scope);
+    const auto dialog = MakeDialog(scope);
     const auto [header, body] = TextsOf(notice.kind);
     dialog->SetHeader(LocalizedStringId(header));
     dialog->SetBody(Base::Format(
         localization->GetStringSafe(LocalizedStringId(body)), notice.at.value_or(Base::DateTime()).ToLocalTime(),
         notice.wins, notice.otherAt.ToLocalTime(), notice.otherWins,
         Base::Format("{0}_{1}", Protocol::OfflineSaveStorage::GameStateIDKey, notice.otherId)));
-    // Only its buttons close it, as the root closes every dialog that it can when the meta game restarts.
-    dialog->SetBackgroundTapEnabled(false);
-    const auto read = [notice, json = scope->Resolve<IJSON>(), weak = std::weak_ptr(dialog)] {
-        Protocol::SaveNotices(json).Read(notice);
-        if (const auto shown = weak.lock()) {
-            shown->EnableDefaultCloseButton();
-            shown->close().Execute();
-        }
-    };
     // One that cannot be read cannot be played either, nor can a file put aside.
+    Offer offer;
+    if (notice.kind == Other || notice.kind == Chosen) offer = {notice.otherId, "LID_OTHER_SAVE_SWITCH"};
+    if (notice.kind == LeftBehind) offer = {notice.otherId, "LID_LEFT_SAVE_BACK"};
+    return Show(scope, backend, {notice}, dialog, offer, token);
+}
+
+/// Many other saves are told of together, with the one of most progress offered.
+Async::Task<std::optional<Protocol::SwitchRefusal>> TellOfOthers(WeakScope scope,
+                                                                 std::shared_ptr<Protocol::IServerProtocol> backend,
+                                                                 std::vector<Protocol::SaveNotice> notices,
+                                                                 Async::CancellationToken token) {
+    using UI::Meta::LocalizedStringId;
     using enum Protocol::SaveNotice::Kind;
-    if (notice.isOfProgress() || notice.kind == OtherUnreadable || notice.kind == KeptAside) {
-        dialog->AddButtonText().SetText(LocalizedStringId("LID_OK")).SetAction(read);
-    } else {
-        dialog->AddButtonGreenText()
-            .SetText(LocalizedStringId("LID_OTHER_SAVE_SWITCH"))
-            .SetAction([scope, notice, read] {
-                Protocol::OfflineSaveStorage(scope->Resolve<IJSON>()).SwitchTo(notice.otherId);
-                read();
-                scope->Resolve<DoSoftRestart>()();
-            });
-        dialog->AddButtonText().SetText(LocalizedStringId("LID_OTHER_SAVE_STAY")).SetAction(read);
+    if (notices.size() == 1) return TellOf(scope, backend, notices.front(), token);
+    const auto localization = scope->Resolve<UI::Meta::ILocalization>();
+    const auto dialog = MakeDialog(scope);
+    dialog->SetHeader(LocalizedStringId("LID_OTHER_SAVES_HEADER"));
+    const auto isBetter = [](const Protocol::SaveNotice& one, const Protocol::SaveNotice& other) {
+        return std::tuple(one.kind == Other, one.otherWins, one.otherAt) >
+               std::tuple(other.kind == Other, other.otherWins, other.otherAt);
+    };
+    const Protocol::SaveNotice best = *std::ranges::min_element(notices, isBetter);
+    const auto unreadable = std::ranges::count(notices, OtherUnreadable, &Protocol::SaveNotice::kind);
+    const bool isAnyReadable = best.kind == Other;
+    std::string body = Base::Format(localization->GetStringSafe(LocalizedStringId(
+                                        isAnyReadable ? "LID_OTHER_SAVES_BODY" : "LID_OTHER_SAVES_UNREADABLE_BODY")),
+                                    best.at.value_or(Base::DateTime()).ToLocalTime(), best.wins,
+                                    best.otherAt.ToLocalTime(), best.otherWins, notices.size());
+    if (isAnyReadable && unreadable > 0) {
+        body += " " + Base::Format(localization->GetStringSafe(LocalizedStringId("LID_OTHER_SAVES_SOME_UNREADABLE")),
+                                   unreadable);
     }
+    dialog->SetBody(body);
+    return Show(scope, backend, std::move(notices), dialog,
+                isAnyReadable ? Offer{best.otherId, "LID_OTHER_SAVE_SWITCH"} : Offer{}, token);
+}
+
+/// The player stays in their own shop, and hears why the other could not be played.
+Async::Task<> TellWhy(WeakScope scope, Protocol::SwitchRefusal refusal, Async::CancellationToken token) {
+    using UI::Meta::LocalizedStringId;
+    const auto localization = scope->Resolve<UI::Meta::ILocalization>();
+    const auto dialog = MakeDialog(scope);
+    dialog->SetHeader(LocalizedStringId("LID_SWITCH_REFUSED_HEADER"));
+    dialog->SetBody(Base::Format(localization->GetStringSafe(LocalizedStringId(BodyOf(refusal.kind))), refusal.why));
+    dialog->EnableDefaultCloseButton();
+    dialog->AddButtonText().SetText(LocalizedStringId("LID_OK")).SetAction([close = dialog->close()] {
+        close.Execute();
+    });
     co_await UI::ShowAndDispose(scope->Resolve<UI::IRootViewModel>(), dialog, token);
 }
 
-Async::Task<> TellOfTheSavedGames(WeakScope scope, Async::CancellationToken token) {
+Async::Task<> TellOfTheSavedGames(WeakScope scope, std::shared_ptr<Protocol::IServerProtocol> backend,
+                                  Async::CancellationToken token) {
+    using enum Protocol::SaveNotice::Kind;
     const std::string player = Engine::Preferences::GetString(Protocol::OfflineSaveStorage::PlayerIDKey);
+    std::vector<Protocol::SaveNotice> due, others;
     for (const Protocol::SaveNotice& notice : Protocol::SaveNotices(scope->Resolve<IJSON>()).Due()) {
         // Another player's news waits for that player.
         if (notice.playerId != player) continue;
-        co_await TellOf(scope, notice, token);
+        (notice.kind == Other || notice.kind == OtherUnreadable ? others : due).push_back(notice);
+    }
+    // Word of the other saves in the folder comes after the rest, as one.
+    std::vector<std::function<Async::Task<std::optional<Protocol::SwitchRefusal>>()>> tellings;
+    for (const Protocol::SaveNotice& notice : due) {
+        tellings.push_back([scope, backend, notice, token] { return TellOf(scope, backend, notice, token); });
+    }
+    if (!others.empty()) {
+        tellings.push_back([scope, backend, others, token] { return TellOfOthers(scope, backend, others, token); });
+    }
+    for (const auto& tell : tellings) {
+        const std::optional<Protocol::SwitchRefusal> refusal = co_await tell();
+        if (token.IsCancellationRequested()) co_return;
+        if (refusal) co_await TellWhy(scope, *refusal, token);
         if (token.IsCancellationRequested()) co_return;
     }
 }
