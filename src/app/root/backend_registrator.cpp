@@ -295,8 +295,11 @@ Async::Task<> TellOf(WeakScope scope, std::shared_ptr<Protocol::DeviceProgress> 
     co_await UI::ShowAndDispose(scope->Resolve<UI::IRootViewModel>(), dialog, token);
 }
 
-Async::Task<> TellOfTheKeptProgress(WeakScope scope, Async::CancellationToken token) {
-    const auto progress = scope->Resolve<std::shared_ptr<Protocol::DeviceProgress>>();
+Async::Task<> TellOfTheKeptProgress(WeakScope scope, std::shared_ptr<Protocol::IServerProtocol> backend,
+                                    Async::CancellationToken token) {
+    const auto* keeping = dynamic_cast<const Protocol::DeviceKeepingProtocol*>(backend.get());
+    if (!keeping) co_return;
+    const std::shared_ptr<Protocol::DeviceProgress> progress = keeping->progress();
     for (const Protocol::DeviceNotice& notice : progress->Due()) {
         co_await TellOf(scope, progress, notice, token);
         if (token.IsCancellationRequested()) co_return;
@@ -371,7 +374,8 @@ std::shared_ptr<Protocol::IServerProtocol> MakeOnlineProtocol(const WeakScope& s
     // What the backend has no command for stays on the device, and is played again over each session's state.
     return std::make_shared<Protocol::DeviceKeepingProtocol>(Protocol::DeviceKeepingProtocol::Services{
         .backend = backend,
-        .progress = scope->Resolve<std::shared_ptr<Protocol::DeviceProgress>>(),
+        .progress = std::make_shared<Protocol::DeviceProgress>(
+            scope->Resolve<IJSON>(), Protocol::MakeOfflinePlayRulesFactory(scope->Resolve<ITimeOperations>())),
         .timeContext = scope->Resolve<TimeContextWrapper>(),
     });
 }
@@ -415,12 +419,6 @@ void RegisterOnlineProtocol(IScopeConfiguration& root) {
                                                       return scope->Resolve<JovServerProtocolFactory>()(environment);
                                                   });
     RegisterDelegate<JovServerProtocolFactory>(root, &MakeOnlineProtocol);
-    // One for the run, so that what the start found is told once the shop is open.
-    root.Register<std::shared_ptr<Protocol::DeviceProgress>>([](IScope& scope) {
-            return std::make_shared<Protocol::DeviceProgress>(
-                scope.Resolve<IJSON>(), Protocol::MakeOfflinePlayRulesFactory(scope.Resolve<ITimeOperations>()));
-        })
-        .ReuseScope();
     RegisterDelegate<Meta::TellOfTheSavedGames>(root, &TellOfTheKeptProgress);
     RegisterDelegate<JovMaintenanceHandler>(root, [](const WeakScope& scope, const EnvironmentState& environment) {
         scope->Resolve<IRootMaintenanceProcessor>()->ProcessMaintenanceException(MaintenanceException(

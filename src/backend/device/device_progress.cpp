@@ -469,8 +469,8 @@ void DeviceProgress::Write() {
     // As the save is guarded: the version read or written last becomes the previous one, and a digest of each
     // vouches for it.
     const DigestedFile file(FilePath(), MaxFileBytes), previous(PreviousPath(), MaxFileBytes);
-    if (_good && (previous.DigestOfContent() != Base::Md5Hex(*_good))) previous.Write(*_good);
-    file.Write(text, _good ? std::optional(Base::Md5Hex(*_good)) : std::nullopt);
+    if (_good && (previous.DigestOfContent() != Base::Md5Hex(*_good))) previous.Write(*_good, std::nullopt);
+    file.Write(text, std::nullopt, _good);
     _good = std::move(text);
 }
 

@@ -156,7 +156,7 @@ TEST_F(KeptOnTheDevice, KeptFilesOfEverySizeUpToTheLargestThatTheGameWritesAreRe
         while (text.size() + 2 * day.size() < bytes)
             text += LineOf(Base::Replace(day, "\"day-1\"", Base::Format("\"kept-{0}\"", ++days)));
         // As the game writes it, with the digest that vouches for it.
-        DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text);
+        DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
         Start();
         EXPECT_EQ(state->playerGameplay.totalWinCount, days) << bytes << " bytes";
         EXPECT_FALSE(Base::File::Exists(KeptFile().string() + ".unusable-1")) << bytes << " bytes";
@@ -325,7 +325,7 @@ TEST_F(KeptOnTheDevice, AChangeOfARecordThatTheServedContentLacksWaitsAndIsToldS
     // As a change kept by a version whose content had another decor.
     std::string change = KeptLines().back();
     change = Base::Replace(change.substr(change.find(' ') + 1), "\"oven\"", "\"marble_oven\"");
-    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(LineOf(change));
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(LineOf(change), std::nullopt);
     Start();
     EXPECT_EQ(progress->Due(),
               (std::vector<DeviceNotice>{
@@ -338,7 +338,7 @@ TEST_F(KeptOnTheDevice, AChangeOfACommandThatThisVersionDoesNotKeepIsKeptAsideAn
     UpgradeDecor("oven");
     std::string change = KeptLines().back();
     change = Base::Replace(change.substr(change.find(' ') + 1), "\"UpgradeDecor\"", "\"UpgradeDecorr\"");
-    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(KeptText() + LineOf(change));
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(KeptText() + LineOf(change), std::nullopt);
     Start();
     EXPECT_EQ(state->decors.GetValueOrDefault("oven", 0), 1);
     EXPECT_EQ(progress->Due(), (std::vector<DeviceNotice>{{.kind = DeviceNotice::Kind::Unreadable,
