@@ -285,6 +285,13 @@ TEST_F(DataFolder, ManyOtherSavesAreToldOfTogetherAndOnceWhateverTheirNumber) {
                                               testing::HasSubstr("(days won: 3)")))
             << count;
         Shot(Base::Format("save_others_{0}", count));
+        // Each of them can be reached from the word of them.
+        app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonBlueText");
+        Settle();
+        EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_OTHER_SAVES_HEADER")) << count;
+        EXPECT_THAT(Message(), testing::AllOf(testing::HasSubstr(Base::Format("number 2 of {0}", count)),
+                                              testing::HasSubstr("(days won: 2)")))
+            << count;
         KeepThisOne();
         EXPECT_FALSE(app->IsShown("GenericDialog")) << count;
         for (int start = 0; start < 3; ++start) {
