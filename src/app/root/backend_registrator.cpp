@@ -268,6 +268,63 @@ Async::Task<> TellOfTheSavedGames(WeakScope scope, std::shared_ptr<Protocol::ISe
     }
 }
 
+/// What a notice of the kept progress says. A body takes what was not kept and why, then how many and the file that
+/// keeps them aside.
+std::pair<const char*, const char*> TextsOf(const Protocol::DeviceNotice& notice) {
+    using enum Protocol::DeviceNotice::Kind;
+    switch (notice.kind) {
+        case Waiting: return {"LID_DEVICE_WAITING_HEADER", "LID_DEVICE_WAITING_BODY"};
+        case Dropped: return {"LID_DEVICE_DROPPED_HEADER", "LID_DEVICE_DROPPED_BODY"};
+        case Unreadable:
+            return {"LID_DEVICE_UNREADABLE_HEADER",
+                    notice.count == 0 ? "LID_DEVICE_UNREADABLE_ALL_BODY" : "LID_DEVICE_UNREADABLE_BODY"};
+        case SteppedBack: return {"LID_DEVICE_STEPPED_BACK_HEADER", "LID_DEVICE_STEPPED_BACK_BODY"};
+    }
+    throw Base::ArgumentOutOfRangeException("No such notice");
+}
+
+/// Stays due until the player closes it with its button.
+Async::Task<> TellOf(WeakScope scope, std::shared_ptr<Protocol::DeviceProgress> progress, Protocol::DeviceNotice notice,
+                     Async::CancellationToken token) {
+    using UI::Meta::LocalizedStringId;
+    const auto localization = scope->Resolve<UI::Meta::ILocalization>();
+    const auto text = [&](std::string_view id) {
+        return localization->GetStringSafe(LocalizedStringId(std::string(id)));
+    };
+    std::string what;
+    if (const Protocol::KeptCommand* command = Protocol::KeptCommands::Find(notice.command)) {
+        what = text(command->lidWhat);
+        if (notice.count > 1) what = Base::Format(text("LID_DEVICE_MANY"), what, notice.count);
+    }
+    const auto dialog = ConstructWith<UI::Meta::GenericDialogViewModel, UI::Meta::ILocalization>(scope);
+    const auto [header, body] = TextsOf(notice);
+    dialog->SetHeader(LocalizedStringId(header));
+    dialog->SetBody(
+        Base::Format(text(body), what, notice.lidWhy.empty() ? "" : text(notice.lidWhy), notice.count, notice.file));
+    dialog->SetBackgroundTapEnabled(false);
+    dialog->AddButtonText()
+        .SetText(LocalizedStringId("LID_OK"))
+        .SetAction([progress, notice, weak = std::weak_ptr(dialog)] {
+            progress->Read(notice);
+            if (const auto shown = weak.lock()) {
+                shown->EnableDefaultCloseButton();
+                shown->close().Execute();
+            }
+        });
+    co_await UI::ShowAndDispose(scope->Resolve<UI::IRootViewModel>(), dialog, token);
+}
+
+Async::Task<> TellOfTheKeptProgress(WeakScope scope, std::shared_ptr<Protocol::IServerProtocol> backend,
+                                    Async::CancellationToken token) {
+    const auto* keeping = dynamic_cast<const Protocol::DeviceKeepingProtocol*>(backend.get());
+    if (!keeping) co_return;
+    const std::shared_ptr<Protocol::DeviceProgress> progress = keeping->progress();
+    for (const Protocol::DeviceNotice& notice : progress->Due()) {
+        co_await TellOf(scope, progress, notice, token);
+        if (token.IsCancellationRequested()) co_return;
+    }
+}
+
 std::shared_ptr<Protocol::IServerProtocol> MakeOfflineProtocol(const WeakScope& scope) {
     const auto json = scope->Resolve<IJSON>();
     const Meta::OfflineABTestingStateFactory variants(scope->Resolve<std::string>("baseUrl"), "ABTesting.xml");
@@ -381,6 +438,7 @@ void RegisterOnlineProtocol(IScopeConfiguration& root) {
                                                       return scope->Resolve<JovServerProtocolFactory>()(environment);
                                                   });
     RegisterDelegate<JovServerProtocolFactory>(root, &MakeOnlineProtocol);
+    RegisterDelegate<Meta::TellOfTheSavedGames>(root, &TellOfTheKeptProgress);
     RegisterDelegate<JovMaintenanceHandler>(root, [](const WeakScope& scope, const EnvironmentState& environment) {
         scope->Resolve<IRootMaintenanceProcessor>()->ProcessMaintenanceException(MaintenanceException(
             true, false, environment.message, environment.forcedUpdateIOSUrl, environment.forcedUpdateAndroidUrl));
