@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The layer check refuses, with a line that names the files or libraries, each way in which a change breaks the
-layer table: an upward link or include, a library in no row, a cycle, and an include of what is not linked."""
+layer table: an upward link or include, written with quotes or angle brackets, a library in no row, a cycle, and an
+include of what is not linked; and it lets pass an include that a comment holds."""
 import shutil
 import subprocess
 import sys
@@ -22,6 +23,14 @@ CASES = [
     ("a sound tree", {}, None),
     ("an upward include", {"src/stock/ware.cpp": '#include "shop/till.h"\n'},
      "src/stock/ware.cpp includes shop/till.h, of shop, which the layer table puts above stock"),
+    ("an upward include in angle brackets", {"src/stock/ware.cpp": "#include <shop/till.h>\n"},
+     "src/stock/ware.cpp includes shop/till.h, of shop, which the layer table puts above stock"),
+    ("a commented-out include", {"src/stock/ware.cpp": '#include "stock/ware.h"  // not "shop/till.h"\n'
+                                                        '// #include "shop/till.h"\n/* Once:\n#include <shop/till.h>\n*/\n'},
+     None),
+    ("an include after a literal that looks like a comment",
+     {"src/stock/ware.cpp": 'const char* all = "shop/*";\n#include "shop/till.h"\nconst char* end = "*/";\n'},
+     "src/stock/ware.cpp includes shop/till.h, of shop, which the layer table puts above stock"),
     ("an upward link", {"src/stock/CMakeLists.txt": "tillhouse_library(DEPS shop)\n",
                         "src/shop/CMakeLists.txt": "tillhouse_library()\n", "src/shop/till.cpp": ""},
      "stock links shop, which the layer table puts above it"),
@@ -41,7 +50,7 @@ SOUND = {
     "src/stock/ware.cpp": '#include "stock/ware.h"\n',
     "src/shop/CMakeLists.txt": "tillhouse_library(DEPS stock)\n",
     "src/shop/till.h": "struct Till {};\n",
-    "src/shop/till.cpp": '#include "shop/till.h"\n#include "stock/ware.h"\n',
+    "src/shop/till.cpp": '#include <vector>\n#include "shop/till.h"\n#include <stock/ware.h>\n',
 }
 
 failures = []

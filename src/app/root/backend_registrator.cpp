@@ -101,8 +101,8 @@ Async::Task<> TellOf(WeakScope scope, Protocol::SaveNotice notice, Async::Cancel
         Base::Format("{0}_{1}", Protocol::OfflineSaveStorage::GameStateIDKey, notice.otherId)));
     // Only its buttons close it, as the root closes every dialog that it can when the meta game restarts.
     dialog->SetBackgroundTapEnabled(false);
-    const auto read = [notice, weak = std::weak_ptr(dialog)] {
-        Protocol::SaveNotice::Read(notice);
+    const auto read = [notice, json = scope->Resolve<IJSON>(), weak = std::weak_ptr(dialog)] {
+        Protocol::SaveNotices(json).Read(notice);
         if (const auto shown = weak.lock()) {
             shown->EnableDefaultCloseButton();
             shown->close().Execute();
@@ -127,7 +127,7 @@ Async::Task<> TellOf(WeakScope scope, Protocol::SaveNotice notice, Async::Cancel
 
 Async::Task<> TellOfTheSavedGames(WeakScope scope, Async::CancellationToken token) {
     const std::string player = Engine::Preferences::GetString(Protocol::OfflineSaveStorage::PlayerIDKey);
-    for (const Protocol::SaveNotice& notice : Protocol::SaveNotice::Due()) {
+    for (const Protocol::SaveNotice& notice : Protocol::SaveNotices(scope->Resolve<IJSON>()).Due()) {
         // Another player's news waits for that player.
         if (notice.playerId != player) continue;
         co_await TellOf(scope, notice, token);

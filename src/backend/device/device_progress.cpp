@@ -1,8 +1,10 @@
 #include "backend/device/device_progress.h"
 
 #include "base/file.h"
+#include "base/frame_loop.h"
 #include "base/md5.h"
 #include "base/reflection/describe.h"
+#include "base/text.h"
 #include "content/database/reference.h"
 #include "content/records/records.h"
 #include "engine/device/folders.h"
@@ -12,13 +14,14 @@
 #include "rules/game_state.h"
 #include "rules/play_rules.h"
 #include "rules/registration.h"
+#include "rules/saved_state_check.h"
 
 namespace Qev::Jub::Meta::Protocol {
 namespace {
 
 namespace fs = std::filesystem;
 using Qaz::Portable::GameState;
-using Qaz::Portable::QuestSlotState;
+using Qaz::Portable::UpgradeDecorErrorCode;
 using SaveFileUtility::SaveFile;
 
 struct Logger : Diagnostics::StaticLogger<Logger> {
@@ -30,137 +33,98 @@ void Warn(const std::string& message) {
     Logger::LogImpl(Diagnostics::LogLevel::Warn, Diagnostics::Caller::Here(), message);
 }
 
-/// How one kind of change is played again: whether the backend's state shows it already, and the rule that makes it.
-struct Replay {
-    std::function<bool(IPlayRules&, const DeviceChange&)> isThere;
-    std::function<void(IPlayRules&, const DeviceChange&)> apply;
-};
-
-template <class T>
-const T& RecordOf(IPlayRules& rules, const DeviceChange& change) {
-    return rules.reference().Get<T>(change.record);
-}
-
-bool Never(IPlayRules&, const DeviceChange&) { return false; }
-
-/// The daily quest slot that the change names, while it holds the change's quest.
-const QuestSlotState* DailySlotOf(IPlayRules& rules, const DeviceChange& change) {
-    for (const auto& slot : rules.gameState().quests.activeQuests) {
-        if (slot->slotIndex == change.amount && slot->questId.ToString() == change.record) return slot.get();
-    }
-    return nullptr;
-}
-
-/// A change whose time has passed for the backend too: it has been made there since, by whatever way.
-bool IsNotAfter(Base::DateTime time, const DeviceChange& change) { return change.time <= time; }
-
-const Base::Map<std::string, Replay>& Replays() {
-    static const Base::Map<std::string, Replay> replays{
-        {"UpgradeDecor",
-         {[](IPlayRules& rules, const DeviceChange& change) {
-              return rules.decor().GetLevel(RecordOf<DecorRef>(rules, change)) >= change.amount;
-          },
-          [](IPlayRules& rules, const DeviceChange& change) {
-              rules.decor().Upgrade(RecordOf<DecorRef>(rules, change));
-          }}},
-        {"UpgradeRelationshipLevel",
-         {[](IPlayRules& rules, const DeviceChange& change) {
-              return rules.customers().GetRelationshipLevel(RecordOf<CustomerRef>(rules, change)) >= change.amount;
-          },
-          [](IPlayRules& rules, const DeviceChange& change) {
-              rules.customers().UpgradeRelationshipLevel(RecordOf<CustomerRef>(rules, change));
-          }}},
-        {"Customers_ChangeRelationshipPoints",
-         {&Never,
-          [](IPlayRules& rules, const DeviceChange& change) {
-              rules.customers().ChangeRelationshipPoints(RecordOf<CustomerRef>(rules, change),
-                                                         static_cast<int>(change.amount));
-          }}},
-        {"FinishDialog",
-         {[](IPlayRules& rules, const DeviceChange& change) {
-              return rules.dialogs().IsFinished(RecordOf<DialogRef>(rules, change));
-          },
-          [](IPlayRules& rules, const DeviceChange& change) {
-              rules.dialogs().Finish(RecordOf<DialogRef>(rules, change));
-          }}},
-        {"HandleMissionStart",
-         {&Never,
-          [](IPlayRules& rules, const DeviceChange& change) {
-              rules.missions().HandleMissionStart(RecordOf<MissionRef>(rules, change));
-          }}},
-        {"ApplyEndGameResults",
-         {[](IPlayRules& rules, const DeviceChange& change) {
-              return rules.playerMatchmaking().FindMatchRecords({Base::Deref(change.match).matchId}).size() > 0;
-          },
-          [](IPlayRules& rules, const DeviceChange& change) {
-              rules.playerMatchmaking().ApplyEndGameResults(Base::Deref(change.match), Base::Deref(change.result));
-          }}},
-        // Of the day before it, which is made again first.
-        {"DoubleLastMatchRewardsCva",
-         {&Never, [](IPlayRules& rules, const DeviceChange&) { rules.cva().DoubleLastMatchRewards(); }}},
-        {"ClaimRegionPersistentReward",
-         {[](IPlayRules& rules, const DeviceChange& change) {
-              const auto& region = RecordOf<MissionRegionRef>(rules, change);
-              return IsNotAfter(rules.persistent().GetStartTime(Base::Deref(region.persistentRewardRef)), change);
-          },
-          [](IPlayRules& rules, const DeviceChange& change) {
-              rules.missions().ClaimRegionPersistentReward(RecordOf<MissionRegionRef>(rules, change));
-          }}},
-        {"CollectAfkRewards",
-         {[](IPlayRules& rules, const DeviceChange& change) {
-              return IsNotAfter(rules.gameState().lastAfkRewardsConsumeTime, change);
-          },
-          [](IPlayRules& rules, const DeviceChange& change) { rules.afkRewards().Consume(change.amount != 0); }}},
-        // A claim of progress that only the device has, which the backend refuses.
-        {"QuestsClaimDailyQuestReward",
-         {[](IPlayRules& rules, const DeviceChange& change) {
-              const QuestSlotState* slot = DailySlotOf(rules, change);
-              return slot && slot->isRewardClaimed;
-          },
-          [](IPlayRules& rules, const DeviceChange& change) {
-              if (DailySlotOf(rules, change))
-                  return rules.quests().ClaimRewardForDailyQuest(static_cast<int>(change.amount));
-              // The backend has rolled its quests since the claim, and never paid for it.
-              if (rules.gameState().quests.lastQuestsResetTime <= change.time)
-                  throw Base::InvalidOperationException("The quest has left its slot");
-              rules.inventory().Give(RecordOf<DailyQuestRef>(rules, change).rewards);
-          }}},
-        {"QuestsClaimStoryQuestReward",
-         {[](IPlayRules& rules, const DeviceChange& change) {
-              return rules.quests().IsStoryQuestCompleted(RecordOf<DailyQuestRef>(rules, change));
-          },
-          [](IPlayRules& rules, const DeviceChange& change) {
-              // Numbered anew where the days that gave it are made again.
-              for (const auto& slot : rules.gameState().quests.activeStoryQuests) {
-                  if (slot->questId.ToString() == change.record)
-                      return rules.quests().ClaimRewardForStoryQuest(slot->slotIndex);
-              }
-              throw Base::InvalidOperationException("The story quest is not given");
-          }}},
-        // Of currency that only the device has, which the backend refuses.
-        {"Exchange",
-         {&Never, [](IPlayRules& rules, const DeviceChange& change) { rules.exchange().Exchange(change.items); }}},
-        {"PurchaseLives",
-         {&Never, [](IPlayRules& rules,
-                     const DeviceChange& change) { rules.lives().PurchaseLives(static_cast<int>(change.amount)); }}},
-        {"RegisterWin", {&Never, [](IPlayRules& rules, const DeviceChange&) { rules.tutorial().RegisterWin(); }}},
-        {"RegisterFail", {&Never, [](IPlayRules& rules, const DeviceChange&) { rules.tutorial().RegisterFail(); }}},
-        {"RegisterReminderShow",
-         {&Never, [](IPlayRules& rules, const DeviceChange&) { rules.tutorial().RegisterReminderShow(); }}},
-    };
-    return replays;
-}
-
 std::string Describe(const DeviceChange& change) {
     return Base::Format("{0} {1} of {2}", change.command, change.record, change.time.ToString());
 }
+
+bool IsRecordGone(IPlayRules& rules, const DeviceChange& change) {
+    return !change.record.empty() && !rules.reference().Find<EntityRef>(change.record);
+}
+
+/// The plain reason that a change is refused, as a localization id.
+std::string WhyRefused(IPlayRules& rules, const DeviceChange& change) {
+    if (IsRecordGone(rules, change)) return "LID_KEPT_WHY_GONE";
+    if (change.command == KeptCommands::UpgradeDecor.name) {
+        switch (rules.decor().CanUpgrade(rules.reference().Get<DecorRef>(change.record))) {
+            case UpgradeDecorErrorCode::CantPayPrice: return "LID_KEPT_WHY_PRICE";
+            case UpgradeDecorErrorCode::NotUnlocked: return "LID_KEPT_WHY_LOCKED";
+            default: break;
+        }
+    }
+    if (change.command == KeptCommands::Exchange.name && !rules.exchange().CanExchange(change.items, true))
+        return "LID_KEPT_WHY_PRICE";
+    return "LID_KEPT_WHY_REFUSED";
+}
+
+std::shared_ptr<GameState> CopyOf(JSON::IJSON& json, const GameState& state) {
+    return json.Decode<std::shared_ptr<GameState>>(json.Encode(state));
+}
+
+/// What a change adds to the counts that a fold keeps, by its kind, or null where it may not be folded. What it adds to
+/// the resources and regions is seen as it is played.
+std::optional<FoldedDays> FoldingOf(IPlayRules& rules, const DeviceChange& change) {
+    namespace Kept = KeptCommands;
+    const std::string_view command = change.command;
+    if (command == Kept::FoldedDays.name) return Base::Deref(change.days);
+    if (command == Kept::HandleMissionStart.name || command == Kept::DoubleLastMatchRewardsCva.name)
+        return FoldedDays{};
+    if (command == Kept::CollectAfkRewards.name) return FoldedDays{.tipsAt = change.time};
+    if (command == Kept::RegisterWin.name) return FoldedDays{.isFailCountReset = true, .games = 1};
+    if (command == Kept::RegisterFail.name) return FoldedDays{.games = 1, .fails = 1};
+    if (command == Kept::RegisterReminderShow.name) return FoldedDays{.isReminderShown = true};
+    if (command != Kept::ApplyEndGameResults.name) return std::nullopt;
+    const auto& result = Base::Deref(change.result);
+    // A mission won for the first time gave what it gives once.
+    if (result.isWin && !rules.missions().IsFinished(rules.reference().Get<MissionRef>(result.playedMission)))
+        return std::nullopt;
+    const int64_t rating = Base::Deref(change.match).challengeId ? 0 : result.mmrDelta;
+    FoldedDays day{.days = 1,
+                   .wins = result.isWin ? 1 : 0,
+                   .losses = result.isWin ? 0 : 1,
+                   .run = result.isWin ? 1 : -1,
+                   .rating = rating,
+                   .ratingPeak = std::max<int64_t>(rating, 0)};
+    if (result.stats) day.reputation = result.stats->reputationChanges;
+    return day;
+}
+
+/// The counts of the resources that do not recover by themselves, and the wins in each region.
+struct Counts {
+    ItemMap resources;
+    Base::Map<EntityRefId, int> regions;
+
+    Counts(IPlayRules& rules) : regions(rules.gameState().regions) {
+        for (const auto& [id, resource] : rules.gameState().persistent) {
+            const auto* record = rules.reference().Find<PersistentRef>(id);
+            if (record && record->interval < 1) resources.Add(id, resource.count);
+        }
+    }
+
+    /// Adds to `days` what has changed since.
+    void AddChanges(IPlayRules& rules, FoldedDays& days) const {
+        const Counts now(rules);
+        for (const auto& [id, count] : now.resources) {
+            if (const int64_t added = count - resources.GetValueOrDefault(id, 0); added != 0)
+                days.takings.Set(id, days.takings.GetValueOrDefault(id, 0) + added);
+        }
+        for (const auto& [id, wins] : now.regions) {
+            if (const int added = wins - regions.GetValueOrDefault(id, 0); added != 0)
+                days.regions.Set(id, days.regions.GetValueOrDefault(id, 0) + added);
+        }
+    }
+};
 
 }  // namespace
 
 void RegisterDeviceProgressTypes() {
     Qaz::Portable::RegisterRulesTypes();
     constexpr auto ns = "Qev.Jub.Meta.Protocol";
-    DESCRIBE_STRUCT(ns, DeviceChange).FIELDS(command, time, record, amount, items, match, result);
+    DESCRIBE_STRUCT(ns, FoldedDays)
+        .FIELDS(days, wins, losses, run, takings, regions, rating, ratingPeak, reputation, tipsAt, isReminderShown,
+                isFailCountReset, games, fails);
+    DESCRIBE_STRUCT(ns, DeviceChange)
+        .FIELDS(command, time, begun, questDay, since, record, amount, items, match, result, days, refusedSince,
+                refusals);
     DESCRIBE_STRUCT(ns, DeviceProgressFile).FIELDS(changes);
 }
 
@@ -174,20 +138,35 @@ fs::path DeviceProgress::FilePath() const {
     return Engine::Folders::persistentData() / (std::string(FileKey) + "_" + Base::Md5Hex(_playerId));
 }
 
+void DeviceProgress::Served(const GameState& state) { _raw = CopyOf(*_json, state); }
+
 void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<GameState> state,
                                 std::shared_ptr<const IReference> reference, Base::DateTime now) {
     _playerId = playerId;
     _state = std::move(state);
-    _reference = reference;
-    _served = _json->Decode<std::shared_ptr<GameState>>(_json->Encode(*_state));
-    _changes = Read();
+    _reference = std::move(reference);
+    _served = CopyOf(*_json, *_state);
+    if (!_raw) _raw = CopyOf(*_json, *_state);
+    _notices.clear();
     bool isChanged = false;
-    std::erase_if(_changes, [&](DeviceChange& change) {
-        const Base::DateTime time = change.time;
-        const bool isOvertaken = IsOvertaken(change, now, reference);
-        isChanged = isChanged || isOvertaken || change.time != time;
-        return isOvertaken;
-    });
+    _changes = Read(isChanged);
+    std::vector<DeviceChange> kept;
+    std::vector<std::optional<FoldedDays>> folding;
+    for (DeviceChange& change : _changes) {
+        const std::string before = _json->Encode(change);
+        std::optional<FoldedDays> folded;
+        if (Replay(change, now, folded)) {
+            isChanged = isChanged || _json->Encode(change) != before;
+            kept.push_back(std::move(change));
+            folding.push_back(std::move(folded));
+        } else {
+            isChanged = true;
+        }
+    }
+    _changes = std::move(kept);
+    // The backend's state is weighed at its now, as the meta game's is once all are played.
+    Qaz::Portable::SavedStateCheck::BringTimesBack(*_served, now);
+    isChanged = Fold(folding) || isChanged;
     if (!isChanged) return;
     try {
         Write();
@@ -197,57 +176,127 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     }
 }
 
-bool DeviceProgress::IsOvertaken(DeviceChange& change, Base::DateTime now,
-                                 const std::shared_ptr<const IReference>& reference) {
+bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optional<FoldedDays>& folded) {
     GameState& state = *_state;
-    if (change.time < state.creationTime) {
+    const KeptCommand& command = Base::Deref(KeptCommands::Find(change.command));
+    // By the backend's own times, which no clock that disagrees with it moves.
+    const bool isOfAnotherGame = change.begun ? _raw->creationTime > *change.begun : change.time < state.creationTime;
+    if (isOfAnotherGame) {
         Warn("The server's state was begun after the change that the device kept: " + Describe(change));
-        return true;
+        Tell({.kind = DeviceNotice::Kind::Dropped,
+              .command = change.command,
+              .record = change.record,
+              .lidWhy = "LID_KEPT_WHY_NEW_GAME"});
+        return false;
     }
-    if (change.time > now) {
-        // Kept by a clock ahead of the server's: played at its own instant, it would leave timers waiting for that
-        // clock, as a session's own times would.
-        Warn(Base::Format("The change that the device kept, {0}, is played at the server's time {1}", Describe(change),
-                          now.ToString()));
-        change.time = now;
-    }
+    // Its rule counts at its own instant, over the backend's times as it wrote them, and what it stamps after the
+    // backend's now is brought back once all are played.
+    const Base::DateTime at = std::min(change.time, now);
     // A change of an earlier quest day counted towards that day's quests, which the server has replaced since.
+    const bool isOfEarlierQuests =
+        change.questDay ? *change.questDay != _raw->quests.lastQuestsResetTime : at < state.quests.lastQuestsResetTime;
     std::vector<int64_t> dailyProgress;
-    if (change.time < state.quests.lastQuestsResetTime) {
+    if (isOfEarlierQuests) {
         for (const auto& slot : state.quests.activeQuests) dailyProgress.push_back(slot->questProgress);
     }
-    const std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, change.time, reference);
+    const std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, change.time, _reference);
     try {
-        const Replay& replay = Replays().At(change.command);
-        if (replay.isThere(*rules, change)) {
+        if (command.isThere(*rules, *_raw, change)) {
             Warn("The server's state has the change that the device kept already: " + Describe(change));
-            return true;
+            return false;
         }
-        replay.apply(*rules, change);
+        // Those of the quests that still count stay whole.
+        if (isOfEarlierQuests) folded = FoldingOf(*rules, change);
+        const Counts before(*rules);
+        command.apply(*rules, change);
+        // A fold adds its own.
+        if (folded && !change.days) before.AddChanges(*rules, *folded);
     } catch (const Base::Exception& refusal) {
-        Warn(Base::Format("The server's state no longer allows the change that the device kept, {0}: {1}",
-                          Describe(change), refusal.message()));
-        return true;
+        return Wait(change, *rules, refusal);
     }
     for (size_t slot = 0; slot < dailyProgress.size() && slot < state.quests.activeQuests.size(); ++slot)
         state.quests.activeQuests[slot]->questProgress = dailyProgress[slot];
-    return false;
+    if (change.refusedSince) {
+        change.refusedSince.reset();
+        change.refusals = 0;
+    }
+    return true;
+}
+
+bool DeviceProgress::Wait(DeviceChange& change, IPlayRules& rules, const Base::Exception& refusal) {
+    const Base::DateTime today = Base::UtcNow();
+    if (!change.refusedSince) change.refusedSince = today;
+    ++change.refusals;
+    const bool isForGood = today - *change.refusedSince > Base::TimeSpan::FromDays(WaitingDays);
+    Warn(Base::Format("The server's state does not allow the change that the device kept, {0}, which {1}: {2}",
+                      Describe(change), isForGood ? "is dropped" : "waits", refusal.message()));
+    Tell({.kind = isForGood ? DeviceNotice::Kind::Dropped : DeviceNotice::Kind::Waiting,
+          .command = change.command,
+          .record = change.record,
+          .lidWhy = WhyRefused(rules, change)});
+    return !isForGood;
+}
+
+bool DeviceProgress::Fold(const std::vector<std::optional<FoldedDays>>& folding) {
+    // The newest days stay whole, and with them all that came after the first of them.
+    size_t horizon = 0;
+    for (size_t index = _changes.size(), whole = 0; index-- > 0;) {
+        if (_changes[index].command == KeptCommands::ApplyEndGameResults.name && ++whole == WholeDays) {
+            horizon = index;
+            break;
+        }
+    }
+    // Only a run of them is folded, as what they add may depend on the order of what came between.
+    bool isChanged = false;
+    std::vector<DeviceChange> kept;
+    for (size_t index = 0; index < _changes.size();) {
+        size_t end = index;
+        FoldedDays days;
+        for (; end < horizon && folding[end]; ++end) days.Add(*folding[end]);
+        if (end - index < 2) {
+            kept.push_back(std::move(_changes[index++]));
+            continue;
+        }
+        DeviceChange fold = std::move(_changes[end - 1]);
+        fold.command = KeptCommands::FoldedDays.name;
+        fold.record.clear();
+        fold.amount = 0;
+        fold.since.reset();
+        fold.match.reset();
+        fold.result.reset();
+        fold.days = std::make_shared<FoldedDays>(std::move(days));
+        kept.push_back(std::move(fold));
+        isChanged = true;
+        index = end;
+    }
+    _changes = std::move(kept);
+    return isChanged;
 }
 
 bool DeviceProgress::BackendAllows(Base::DateTime now, const std::function<void(IPlayRules&)>& change) {
     if (!_served) throw Base::InvalidOperationException("No session has been started");
-    auto tried = _json->Decode<std::shared_ptr<GameState>>(_json->Encode(*_served));
+    auto tried = CopyOf(*_json, *_served);
     try {
         change(*_playRulesFactory(tried, now, _reference));
     } catch (const Base::Exception&) {
         return false;
     }
+    // The backend has handed out new quests, which the changes kept from now on count towards.
+    _raw->quests.lastQuestsResetTime = tried->quests.lastQuestsResetTime;
     _served = std::move(tried);
     return true;
 }
 
-void DeviceProgress::Keep(DeviceChange change) {
+void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {
     if (!_state) throw Base::InvalidOperationException("No session has been started");
+    change.command = command.name;
+    change.begun = _raw->creationTime;
+    change.questDay = _raw->quests.lastQuestsResetTime;
+    if (command.mark) change.since = command.mark(*_raw, *_reference, change);
+    // What could not be read back would be set aside at the next start.
+    const std::string line = Encode(change);
+    if (_json->Encode(_json->Decode<DeviceChange>(line)) != line)
+        throw Base::InvalidOperationException("The change would not read back as it was kept: " + Describe(change));
     _changes.push_back(std::move(change));
     try {
         Write();
@@ -257,28 +306,74 @@ void DeviceProgress::Keep(DeviceChange change) {
     }
 }
 
-std::vector<DeviceChange> DeviceProgress::Read() {
+std::string DeviceProgress::Encode(const DeviceChange& change) const {
+    std::string line = _json->Encode(change);
+    // The codec escapes line breaks in texts, so that a line is a change.
+    if (line.find('\n') != std::string::npos) throw Base::InvalidOperationException("A kept change spans lines");
+    return line;
+}
+
+std::vector<DeviceChange> DeviceProgress::Read(bool& isSetAside) {
     const fs::path file = FilePath();
     if (!Base::File::Exists(file)) return {};
+    std::string text;
     try {
-        return _json
-            ->Decode<DeviceProgressFile>(SaveFile::ReadAllText(file, SaveFileUtility::TextEncoding::Utf8, MaxFileBytes))
-            .changes;
+        text = SaveFile::ReadAllText(file, SaveFileUtility::TextEncoding::Utf8, MaxFileBytes);
     } catch (const Base::Exception& failure) {
         // Nothing writes over it: whoever can mend it finds it beside the save.
-        for (int number = 1;; ++number) {
-            const fs::path aside = Base::Format("{0}.unusable-{1}", file.string(), number);
-            if (Base::File::Exists(aside)) continue;
-            Base::File::Move(file, aside);
-            Warn(Base::Format("The changes that the device kept cannot be read, and are kept as {0}: {1}",
-                              aside.string(), failure.message()));
-            return {};
+        const fs::path aside = UnusedAsideName();
+        Base::File::Move(file, aside);
+        Warn(Base::Format("The changes that the device kept cannot be read, and are kept as {0}: {1}", aside.string(),
+                          failure.message()));
+        Tell({.kind = DeviceNotice::Kind::Unreadable, .file = aside.filename().string()});
+        return {};
+    }
+    std::vector<DeviceChange> changes;
+    std::vector<std::string> unreadable;
+    std::string problem;
+    for (const std::string& line : Base::Split(text, "\n")) {
+        if (Base::Trim(line).empty()) continue;
+        try {
+            // Earlier versions kept them all in one object.
+            if (line.starts_with("{\"changes\"")) {
+                for (DeviceChange& change : _json->Decode<DeviceProgressFile>(line).changes) {
+                    if (!KeptCommands::Find(change.command))
+                        throw JSON::JSONException("No such command as " + change.command);
+                    changes.push_back(std::move(change));
+                }
+                continue;
+            }
+            auto change = _json->Decode<DeviceChange>(line);
+            if (!KeptCommands::Find(change.command)) throw JSON::JSONException("No such command as " + change.command);
+            changes.push_back(std::move(change));
+        } catch (const Base::Exception& failure) {
+            unreadable.emplace_back(line);
+            problem = failure.message();
         }
+    }
+    if (unreadable.empty()) return changes;
+    // Written before the file loses them, which the next write does.
+    const fs::path aside = UnusedAsideName();
+    SaveFile::WriteAllText(aside, Base::Join("\n", unreadable));
+    isSetAside = true;
+    Warn(Base::Format("{0} of the changes that the device kept cannot be read, and are kept as {1}: {2}",
+                      unreadable.size(), aside.string(), problem));
+    Tell({.kind = DeviceNotice::Kind::Unreadable,
+          .count = static_cast<int>(unreadable.size()),
+          .file = aside.filename().string()});
+    return changes;
+}
+
+fs::path DeviceProgress::UnusedAsideName() const {
+    for (int number = 1;; ++number) {
+        const fs::path aside = Base::Format("{0}.unusable-{1}", FilePath().string(), number);
+        if (!Base::File::Exists(aside)) return aside;
     }
 }
 
 void DeviceProgress::Write() const {
-    const std::string text = _json->Encode(DeviceProgressFile{_changes});
+    std::string text;
+    for (const DeviceChange& change : _changes) text += Encode(change) + "\n";
     // A file that could not be read again would be set aside at the next start, with everything in it.
     if (text.size() > MaxFileBytes) {
         throw Base::InvalidOperationException(
@@ -286,6 +381,18 @@ void DeviceProgress::Write() const {
                          text.size(), MaxFileBytes));
     }
     SaveFile::WriteAllText(FilePath(), text);
+}
+
+void DeviceProgress::Tell(DeviceNotice notice) {
+    for (DeviceNotice& told : _notices) {
+        if (told.kind == notice.kind && told.command == notice.command && told.record == notice.record &&
+            told.lidWhy == notice.lidWhy && told.file == notice.file) {
+            told.count += std::max(notice.count, 1);
+            return;
+        }
+    }
+    notice.count = std::max(notice.count, 1);
+    _notices.push_back(std::move(notice));
 }
 
 }  // namespace Qev::Jub::Meta::Protocol
