@@ -95,7 +95,7 @@ const KeptCommand UpgradeDecor{
         },
     .apply = [](IPlayRules& rules,
                 const DeviceChange& change) { rules.decor().Upgrade(RecordOf<DecorRef>(rules, change)); },
-    .lidWhat = "LID_KEPT_DECOR",
+    .lidWhat = "LID_DEVICE_DECOR",
 };
 
 const KeptCommand UpgradeRelationshipLevel{
@@ -108,7 +108,7 @@ const KeptCommand UpgradeRelationshipLevel{
         [](IPlayRules& rules, const DeviceChange& change) {
             rules.customers().UpgradeRelationshipLevel(RecordOf<CustomerRef>(rules, change));
         },
-    .lidWhat = "LID_KEPT_RELATIONSHIP_LEVEL",
+    .lidWhat = "LID_DEVICE_RELATIONSHIP_LEVEL",
 };
 
 const KeptCommand Customers_ChangeRelationshipPoints{
@@ -119,7 +119,7 @@ const KeptCommand Customers_ChangeRelationshipPoints{
             rules.customers().ChangeRelationshipPoints(RecordOf<CustomerRef>(rules, change),
                                                        static_cast<int>(change.amount));
         },
-    .lidWhat = "LID_KEPT_RELATIONSHIP_POINTS",
+    .lidWhat = "LID_DEVICE_RELATIONSHIP_POINTS",
 };
 
 const KeptCommand FinishDialog{
@@ -130,7 +130,7 @@ const KeptCommand FinishDialog{
         },
     .apply = [](IPlayRules& rules,
                 const DeviceChange& change) { rules.dialogs().Finish(RecordOf<DialogRef>(rules, change)); },
-    .lidWhat = "LID_KEPT_DIALOG",
+    .lidWhat = "LID_DEVICE_DIALOG",
 };
 
 const KeptCommand HandleMissionStart{
@@ -140,7 +140,7 @@ const KeptCommand HandleMissionStart{
         [](IPlayRules& rules, const DeviceChange& change) {
             rules.missions().HandleMissionStart(RecordOf<MissionRef>(rules, change));
         },
-    .lidWhat = "LID_KEPT_MISSION_START",
+    .lidWhat = "LID_DEVICE_MISSION_START",
 };
 
 const KeptCommand ApplyEndGameResults{
@@ -153,7 +153,7 @@ const KeptCommand ApplyEndGameResults{
         [](IPlayRules& rules, const DeviceChange& change) {
             rules.playerMatchmaking().ApplyEndGameResults(Base::Deref(change.match), Base::Deref(change.result));
         },
-    .lidWhat = "LID_KEPT_DAY",
+    .lidWhat = "LID_DEVICE_DAY",
 };
 
 // Of the day before it, which is made again first.
@@ -161,7 +161,7 @@ const KeptCommand DoubleLastMatchRewardsCva{
     .name = "DoubleLastMatchRewardsCva",
     .isThere = &Never,
     .apply = [](IPlayRules& rules, const DeviceChange&) { rules.cva().DoubleLastMatchRewards(); },
-    .lidWhat = "LID_KEPT_DOUBLED_TAKINGS",
+    .lidWhat = "LID_DEVICE_DOUBLED_TAKINGS",
 };
 
 const KeptCommand ClaimRegionPersistentReward{
@@ -184,7 +184,7 @@ const KeptCommand ClaimRegionPersistentReward{
         const EntityRefId& id = Base::Deref(region.persistentRewardRef).id;
         return served.persistent.ContainsKey(id) ? served.persistent.At(id).startTime : Base::DateTime();
     },
-    .lidWhat = "LID_KEPT_REGION_REWARD",
+    .lidWhat = "LID_DEVICE_REGION_REWARD",
 };
 
 const KeptCommand CollectAfkRewards{
@@ -197,7 +197,7 @@ const KeptCommand CollectAfkRewards{
     .mark = [](const GameState& served, const IReference&, const DeviceChange&) -> std::optional<Base::DateTime> {
         return served.lastAfkRewardsConsumeTime;
     },
-    .lidWhat = "LID_KEPT_TIP_JAR",
+    .lidWhat = "LID_DEVICE_TIP_JAR",
 };
 
 // A claim of progress that only the device has, which the backend refuses.
@@ -219,7 +219,7 @@ const KeptCommand QuestsClaimDailyQuestReward{
             if (isSameDay) throw Base::InvalidOperationException("The quest has left its slot");
             rules.inventory().Give(RecordOf<DailyQuestRef>(rules, change).rewards);
         },
-    .lidWhat = "LID_KEPT_QUEST_REWARD",
+    .lidWhat = "LID_DEVICE_QUEST_REWARD",
 };
 
 const KeptCommand QuestsClaimStoryQuestReward{
@@ -237,7 +237,7 @@ const KeptCommand QuestsClaimStoryQuestReward{
             }
             throw Base::InvalidOperationException("The story quest is not given");
         },
-    .lidWhat = "LID_KEPT_QUEST_REWARD",
+    .lidWhat = "LID_DEVICE_QUEST_REWARD",
 };
 
 // Of currency that only the device has, which the backend refuses.
@@ -245,7 +245,7 @@ const KeptCommand Exchange{
     .name = "Exchange",
     .isThere = &Never,
     .apply = [](IPlayRules& rules, const DeviceChange& change) { rules.exchange().Exchange(change.items); },
-    .lidWhat = "LID_KEPT_EXCHANGE",
+    .lidWhat = "LID_DEVICE_EXCHANGE",
 };
 
 const KeptCommand PurchaseLives{
@@ -253,35 +253,35 @@ const KeptCommand PurchaseLives{
     .isThere = &Never,
     .apply = [](IPlayRules& rules,
                 const DeviceChange& change) { rules.lives().PurchaseLives(static_cast<int>(change.amount)); },
-    .lidWhat = "LID_KEPT_LIVES",
+    .lidWhat = "LID_DEVICE_LIVES",
 };
 
 const KeptCommand RegisterWin{
     .name = "RegisterWin",
     .isThere = &Never,
     .apply = [](IPlayRules& rules, const DeviceChange&) { rules.tutorial().RegisterWin(); },
-    .lidWhat = "LID_KEPT_REMINDER",
+    .lidWhat = "LID_DEVICE_REMINDER",
 };
 
 const KeptCommand RegisterFail{
     .name = "RegisterFail",
     .isThere = &Never,
     .apply = [](IPlayRules& rules, const DeviceChange&) { rules.tutorial().RegisterFail(); },
-    .lidWhat = "LID_KEPT_REMINDER",
+    .lidWhat = "LID_DEVICE_REMINDER",
 };
 
 const KeptCommand RegisterReminderShow{
     .name = "RegisterReminderShow",
     .isThere = &Never,
     .apply = [](IPlayRules& rules, const DeviceChange&) { rules.tutorial().RegisterReminderShow(); },
-    .lidWhat = "LID_KEPT_REMINDER",
+    .lidWhat = "LID_DEVICE_REMINDER",
 };
 
 const KeptCommand FoldedDays{
     .name = "FoldedDays",
     .isThere = &Never,
     .apply = [](IPlayRules& rules, const DeviceChange& change) { ApplyFoldedDays(rules, Base::Deref(change.days)); },
-    .lidWhat = "LID_KEPT_DAYS",
+    .lidWhat = "LID_DEVICE_DAYS",
 };
 
 const KeptCommand* Find(std::string_view name) {

@@ -22,6 +22,7 @@ public:
     explicit DeviceKeepingProtocol(Services services) : _services(std::move(services)) {}
 
     void Dispose() override;
+    const std::shared_ptr<DeviceProgress>& progress() const { return _services.progress; }
     void ReplayDeviceProgress(std::shared_ptr<GameState> state, std::shared_ptr<const IReference> reference) override;
     /// Whether the backend lacks the command, which is then kept on the device.
     bool IsKeptOnDevice(const KeptCommand& command) const { return !backend().Offers(command.name); }

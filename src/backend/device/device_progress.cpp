@@ -1,5 +1,7 @@
 #include "backend/device/device_progress.h"
 
+#include "backend/offline/digested_file.h"
+#include "backend/offline/set_aside_files.h"
 #include "base/file.h"
 #include "base/frame_loop.h"
 #include "base/md5.h"
@@ -8,6 +10,7 @@
 #include "content/database/reference.h"
 #include "content/records/records.h"
 #include "engine/device/folders.h"
+#include "engine/device/preferences.h"
 #include "foundation/json/json.h"
 #include "foundation/logging/logger.h"
 #include "foundation/storage/save_file.h"
@@ -33,6 +36,11 @@ void Warn(const std::string& message) {
     Logger::LogImpl(Diagnostics::LogLevel::Warn, Diagnostics::Caller::Here(), message);
 }
 
+/// The notices that the preferences keep for a player.
+struct DeviceNotices {
+    std::vector<DeviceNotice> notices;
+};
+
 std::string Describe(const DeviceChange& change) {
     return Base::Format("{0} {1} of {2}", change.command, change.record, change.time.ToString());
 }
@@ -43,17 +51,17 @@ bool IsRecordGone(IPlayRules& rules, const DeviceChange& change) {
 
 /// The plain reason that a change is refused, as a localization id.
 std::string WhyRefused(IPlayRules& rules, const DeviceChange& change) {
-    if (IsRecordGone(rules, change)) return "LID_KEPT_WHY_GONE";
+    if (IsRecordGone(rules, change)) return "LID_DEVICE_WHY_GONE";
     if (change.command == KeptCommands::UpgradeDecor.name) {
         switch (rules.decor().CanUpgrade(rules.reference().Get<DecorRef>(change.record))) {
-            case UpgradeDecorErrorCode::CantPayPrice: return "LID_KEPT_WHY_PRICE";
-            case UpgradeDecorErrorCode::NotUnlocked: return "LID_KEPT_WHY_LOCKED";
+            case UpgradeDecorErrorCode::CantPayPrice: return "LID_DEVICE_WHY_PRICE";
+            case UpgradeDecorErrorCode::NotUnlocked: return "LID_DEVICE_WHY_LOCKED";
             default: break;
         }
     }
     if (change.command == KeptCommands::Exchange.name && !rules.exchange().CanExchange(change.items, true))
-        return "LID_KEPT_WHY_PRICE";
-    return "LID_KEPT_WHY_REFUSED";
+        return "LID_DEVICE_WHY_PRICE";
+    return "LID_DEVICE_WHY_REFUSED";
 }
 
 std::shared_ptr<GameState> CopyOf(JSON::IJSON& json, const GameState& state) {
@@ -126,6 +134,9 @@ void RegisterDeviceProgressTypes() {
         .FIELDS(command, time, begun, questDay, since, record, amount, items, match, result, days, refusedSince,
                 refusals);
     DESCRIBE_STRUCT(ns, DeviceProgressFile).FIELDS(changes);
+    DESCRIBE_ENUM(ns, DeviceNotice::Kind).CONSTANTS(Waiting, Dropped, Unreadable, SteppedBack);
+    DESCRIBE_STRUCT(ns, DeviceNotice).FIELDS(kind, command, lidWhy, count, file);
+    DESCRIBE_STRUCT(ns, DeviceNotices).FIELDS(notices);
 }
 
 DeviceProgress::DeviceProgress(std::shared_ptr<JSON::IJSON> json, PlayRulesFactory playRulesFactory)
@@ -147,7 +158,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _reference = std::move(reference);
     _served = CopyOf(*_json, *_state);
     if (!_raw) _raw = CopyOf(*_json, *_state);
-    _notices.clear();
+    _waiting.clear();
     bool isChanged = false;
     _changes = Read(isChanged);
     std::vector<DeviceChange> kept;
@@ -166,10 +177,12 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _changes = std::move(kept);
     // The backend's state is weighed at its now, as the meta game's is once all are played.
     Qaz::Portable::SavedStateCheck::BringTimesBack(*_served, now);
+    const bool isSetAside = isChanged;
     isChanged = Fold(folding) || isChanged;
     if (!isChanged) return;
     try {
         Write();
+        if (isSetAside) PruneAsides();
     } catch (const Base::Exception& failure) {
         // What is dropped now is dropped again at the next start.
         Warn("The changes that the device keeps cannot be written again: " + failure.message());
@@ -183,10 +196,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     const bool isOfAnotherGame = change.begun ? _raw->creationTime > *change.begun : change.time < state.creationTime;
     if (isOfAnotherGame) {
         Warn("The server's state was begun after the change that the device kept: " + Describe(change));
-        Tell({.kind = DeviceNotice::Kind::Dropped,
-              .command = change.command,
-              .record = change.record,
-              .lidWhy = "LID_KEPT_WHY_NEW_GAME"});
+        Tell({.kind = DeviceNotice::Kind::Dropped, .command = change.command, .lidWhy = "LID_DEVICE_WHY_NEW_GAME"});
         return false;
     }
     // Its rule counts at its own instant, over the backend's times as it wrote them, and what it stamps after the
@@ -232,7 +242,6 @@ bool DeviceProgress::Wait(DeviceChange& change, IPlayRules& rules, const Base::E
                       Describe(change), isForGood ? "is dropped" : "waits", refusal.message()));
     Tell({.kind = isForGood ? DeviceNotice::Kind::Dropped : DeviceNotice::Kind::Waiting,
           .command = change.command,
-          .record = change.record,
           .lidWhy = WhyRefused(rules, change)});
     return !isForGood;
 }
@@ -313,86 +322,217 @@ std::string DeviceProgress::Encode(const DeviceChange& change) const {
     return line;
 }
 
-std::vector<DeviceChange> DeviceProgress::Read(bool& isSetAside) {
-    const fs::path file = FilePath();
-    if (!Base::File::Exists(file)) return {};
-    std::string text;
-    try {
-        text = SaveFile::ReadAllText(file, SaveFileUtility::TextEncoding::Utf8, MaxFileBytes);
-    } catch (const Base::Exception& failure) {
-        // Nothing writes over it: whoever can mend it finds it beside the save.
-        const fs::path aside = UnusedAsideName();
-        Base::File::Move(file, aside);
-        Warn(Base::Format("The changes that the device kept cannot be read, and are kept as {0}: {1}", aside.string(),
-                          failure.message()));
-        Tell({.kind = DeviceNotice::Kind::Unreadable, .file = aside.filename().string()});
-        return {};
-    }
-    std::vector<DeviceChange> changes;
+std::vector<DeviceChange> DeviceProgress::Read(bool& isRewritten) {
+    const DigestedFile file(FilePath(), MaxFileBytes), previous(PreviousPath(), MaxFileBytes);
+    const std::optional<std::string> text = ReadText(file);
+    const DigestedFile::Digests digests = file.ReadDigests();
+    _good.reset();
     std::vector<std::string> unreadable;
-    std::string problem;
-    for (const std::string& line : Base::Split(text, "\n")) {
-        if (Base::Trim(line).empty()) continue;
-        try {
-            // Earlier versions kept them all in one object.
-            if (line.starts_with("{\"changes\"")) {
-                for (DeviceChange& change : _json->Decode<DeviceProgressFile>(line).changes) {
-                    if (!KeptCommands::Find(change.command))
-                        throw JSON::JSONException("No such command as " + change.command);
-                    changes.push_back(std::move(change));
-                }
-                continue;
-            }
-            auto change = _json->Decode<DeviceChange>(line);
-            if (!KeptCommands::Find(change.command)) throw JSON::JSONException("No such command as " + change.command);
-            changes.push_back(std::move(change));
-        } catch (const Base::Exception& failure) {
-            unreadable.emplace_back(line);
-            problem = failure.message();
+    // A file of a version that wrote no digests, or whose digests are lost, is read as it stands, and guarded from the
+    // next write on.
+    if (text &&
+        (digests.kind != DigestedFile::Digests::Kind::Whole || Base::Contains(digests.known, Base::Md5Hex(*text)))) {
+        _good = text;
+        isRewritten = digests.kind != DigestedFile::Digests::Kind::Whole;
+        std::vector<DeviceChange> changes = Parse(Lines(*text), true, unreadable);
+        if (!unreadable.empty()) {
+            SetAside(unreadable, DeviceNotice::Kind::Unreadable, "they hold no change that this version keeps");
+            isRewritten = true;
         }
+        return changes;
     }
-    if (unreadable.empty()) return changes;
-    // Written before the file loses them, which the next write does.
-    const fs::path aside = UnusedAsideName();
-    SaveFile::WriteAllText(aside, Base::Join("\n", unreadable));
-    isSetAside = true;
-    Warn(Base::Format("{0} of the changes that the device kept cannot be read, and are kept as {1}: {2}",
-                      unreadable.size(), aside.string(), problem));
-    Tell({.kind = DeviceNotice::Kind::Unreadable,
-          .count = static_cast<int>(unreadable.size()),
-          .file = aside.filename().string()});
+    if (!text && !previous.IsThere()) return {};
+    isRewritten = true;
+    // Damaged: each line vouches for itself, and the version before it, where its digest vouches for it, stands in
+    // for those that do not.
+    const std::vector<std::string> lines = text ? Lines(*text) : std::vector<std::string>();
+    const std::optional<std::string> previousText = ReadText(previous);
+    const DigestedFile::Digests beforeDigests = previous.ReadDigests();
+    std::vector<std::string> goingOn;
+    bool isFollowing = false;
+    if (previousText && beforeDigests.kind == DigestedFile::Digests::Kind::Whole &&
+        Base::Contains(beforeDigests.known, Base::Md5Hex(*previousText))) {
+        _good = previousText;
+        goingOn = Lines(*previousText);
+        // Where the file holds the version before it, a line at a time, the changes after it are those kept since.
+        isFollowing = lines.size() >= goingOn.size();
+        for (size_t index = 0; isFollowing && index < goingOn.size(); ++index)
+            isFollowing = lines[index] == goingOn[index] || !IsVouched(lines[index]);
+    }
+    const size_t kept = goingOn.size();
+    std::vector<std::string> lost;
+    for (size_t index = 0; index < lines.size(); ++index) {
+        const std::string& line = lines[index];
+        const bool isStoodInFor = (isFollowing && index < kept) || Base::Contains(goingOn, line);
+        const bool isKeptSince = IsVouched(line) && (_good ? isFollowing : true);
+        if (!isStoodInFor) (isKeptSince ? goingOn : lost).push_back(line);
+    }
+    std::vector<DeviceChange> changes = Parse(goingOn, _good.has_value(), unreadable);
+    lost.insert(lost.end(), unreadable.begin(), unreadable.end());
+    SetAside(lost, _good ? DeviceNotice::Kind::SteppedBack : DeviceNotice::Kind::Unreadable,
+             "the file's digest does not name them, and they do not vouch for themselves");
     return changes;
 }
 
-fs::path DeviceProgress::UnusedAsideName() const {
-    for (int number = 1;; ++number) {
-        const fs::path aside = Base::Format("{0}.unusable-{1}", FilePath().string(), number);
-        if (!Base::File::Exists(aside)) return aside;
+std::optional<std::string> DeviceProgress::ReadText(const DigestedFile& file) {
+    if (!file.IsThere()) return std::nullopt;
+    try {
+        return SaveFile::ReadAllText(file.path(), SaveFileUtility::TextEncoding::Utf8, MaxFileBytes);
+    } catch (const Base::Exception& failure) {
+        // Nothing writes over it: whoever can mend it finds it beside the save.
+        const fs::path aside = SetAsideFiles::PutAside(file.path(), AsideKind);
+        Warn(Base::Format("The changes that the device kept cannot be read, and are kept as {0}: {1}", aside.string(),
+                          failure.message()));
+        Tell({.kind = DeviceNotice::Kind::Unreadable, .count = 0, .file = aside.filename().string()});
+        return std::nullopt;
     }
 }
 
-void DeviceProgress::Write() const {
+std::vector<std::string> DeviceProgress::Lines(const std::string& text) {
+    std::vector<std::string> lines = Base::Split(text, "\n");
+    std::erase_if(lines, [](const std::string& line) { return Base::Trim(line).empty(); });
+    return lines;
+}
+
+bool DeviceProgress::IsVouched(std::string_view line) {
+    constexpr size_t DigestLength = 32;
+    return line.size() > DigestLength && line[DigestLength] == ' ' &&
+           Base::Md5Hex(line.substr(DigestLength + 1)) == line.substr(0, DigestLength);
+}
+
+std::vector<DeviceChange> DeviceProgress::Parse(const std::vector<std::string>& lines, bool isVouchedFor,
+                                                std::vector<std::string>& unreadable) const {
+    std::vector<DeviceChange> changes;
+    for (const std::string& line : lines) {
+        if (Base::Trim(line).empty()) continue;
+        try {
+            // A line vouches for itself with a digest before it; earlier versions wrote none, and kept all the
+            // changes in one object.
+            std::string_view json = line;
+            if (IsVouched(line)) {
+                json.remove_prefix(json.find(' ') + 1);
+            } else if (!isVouchedFor) {
+                throw JSON::JSONException("The line's digest does not name it");
+            }
+            std::vector<DeviceChange> read;
+            if (json.starts_with("{\"changes\"")) {
+                read = _json->Decode<DeviceProgressFile>(json).changes;
+            } else {
+                read.push_back(_json->Decode<DeviceChange>(json));
+            }
+            for (const DeviceChange& change : read) {
+                if (!KeptCommands::Find(change.command))
+                    throw JSON::JSONException("No such command as " + change.command);
+            }
+            std::ranges::move(read, std::back_inserter(changes));
+        } catch (const Base::Exception&) {
+            unreadable.push_back(line);
+        }
+    }
+    return changes;
+}
+
+void DeviceProgress::SetAside(const std::vector<std::string>& lines, DeviceNotice::Kind kind,
+                              const std::string& problem) {
+    const fs::path aside = SetAsideFiles::NextName(FilePath(), AsideKind);
+    if (lines.empty()) return;
+    SaveFile::WriteAllText(aside, Base::Join("\n", lines));
+    Warn(Base::Format("{0} of the changes that the device kept cannot be read, and are kept as {1}, unplayed: {2}",
+                      lines.size(), aside.string(), problem));
+    Tell({.kind = kind, .count = static_cast<int>(lines.size()), .file = aside.filename().string()});
+}
+
+void DeviceProgress::PruneAsides() const {
+    // A copy may go once none of its lines holds a change that the file lacks.
+    const std::string kept = _good.value_or("");
+    SetAsideFiles({FilePath(), PreviousPath()}, {AsideKind}, MaxFileBytes).Prune([&](const std::string& text) {
+        std::vector<std::string> unreadable;
+        for (const DeviceChange& change : Parse(Lines(text), true, unreadable)) {
+            if (kept.find(_json->Encode(change)) == std::string::npos) return false;
+        }
+        return true;
+    });
+}
+
+void DeviceProgress::Write() {
     std::string text;
-    for (const DeviceChange& change : _changes) text += Encode(change) + "\n";
+    for (const DeviceChange& change : _changes) {
+        const std::string line = Encode(change);
+        text += Base::Md5Hex(line) + " " + line + "\n";
+    }
     // A file that could not be read again would be set aside at the next start, with everything in it.
     if (text.size() > MaxFileBytes) {
         throw Base::InvalidOperationException(
             Base::Format("The changes that the device keeps would take {0} bytes, past the {1} that it reads",
                          text.size(), MaxFileBytes));
     }
-    SaveFile::WriteAllText(FilePath(), text);
+    // As the save is guarded: the version read or written last becomes the previous one, and a digest of each
+    // vouches for it.
+    const DigestedFile file(FilePath(), MaxFileBytes), previous(PreviousPath(), MaxFileBytes);
+    if (_good && (previous.DigestOfContent() != Base::Md5Hex(*_good))) previous.Write(*_good, std::nullopt);
+    file.Write(text, std::nullopt, _good);
+    _good = std::move(text);
 }
 
 void DeviceProgress::Tell(DeviceNotice notice) {
-    for (DeviceNotice& told : _notices) {
-        if (told.kind == notice.kind && told.command == notice.command && told.record == notice.record &&
-            told.lidWhy == notice.lidWhy && told.file == notice.file) {
-            told.count += std::max(notice.count, 1);
-            return;
+    if (notice.kind == DeviceNotice::Kind::Waiting) {
+        for (DeviceNotice& told : _waiting) {
+            if (told.command == notice.command && told.lidWhy == notice.lidWhy) {
+                told.count += notice.count;
+                return;
+            }
         }
+        _waiting.push_back(std::move(notice));
+        return;
     }
-    notice.count = std::max(notice.count, 1);
-    _notices.push_back(std::move(notice));
+    // What is lost is told until the player has read it, though the start may end first.
+    std::vector<DeviceNotice> due = Stored();
+    due.push_back(std::move(notice));
+    Store(due);
+}
+
+std::vector<DeviceNotice> DeviceProgress::Due() const {
+    std::vector<DeviceNotice> due = _waiting;
+    std::ranges::move(Stored(), std::back_inserter(due));
+    return due;
+}
+
+void DeviceProgress::Read(const DeviceNotice& notice) {
+    if (notice.kind == DeviceNotice::Kind::Waiting) {
+        std::erase(_waiting, notice);
+        return;
+    }
+    std::vector<DeviceNotice> due = Stored();
+    if (const auto read = std::ranges::find(due, notice); read != due.end()) due.erase(read);
+    Store(due);
+}
+
+std::string DeviceProgress::DueKey() const { return std::string(DueNoticesKey) + "_" + Base::Md5Hex(_playerId); }
+
+std::vector<DeviceNotice> DeviceProgress::Stored() const {
+    const std::string text = Engine::Preferences::GetString(DueKey());
+    if (text.empty()) return {};
+    try {
+        std::vector<DeviceNotice> notices = _json->Decode<DeviceNotices>(text).notices;
+        // Those that no start could have told, as where the preferences were changed by hand, are not.
+        std::erase_if(notices, [](const DeviceNotice& notice) {
+            return notice.kind < DeviceNotice::Kind::Dropped || notice.kind > DeviceNotice::Kind::SteppedBack ||
+                   notice.count < 0;
+        });
+        return notices;
+    } catch (const Base::Exception& failure) {
+        Warn("The notices of the changes that the device kept cannot be read: " + failure.message());
+        return {};
+    }
+}
+
+void DeviceProgress::Store(const std::vector<DeviceNotice>& notices) const {
+    try {
+        Engine::Preferences::SetString(DueKey(), notices.empty() ? "" : _json->Encode(DeviceNotices{notices}));
+        Engine::Preferences::Save();
+    } catch (const Base::Exception& failure) {
+        Warn("The notices of the changes that the device kept cannot be stored: " + failure.message());
+    }
 }
 
 }  // namespace Qev::Jub::Meta::Protocol

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backend/device/device_commands.h"
+#include "backend/offline/digested_file.h"
 #include "backend/offline/offline_server_protocol.h"
 
 namespace Qev::Jub::Meta::Protocol {
@@ -80,6 +81,7 @@ struct DeviceProgressFile {
 
 /// What the player is told of the changes that the device keeps.
 struct DeviceNotice {
+    /// Kept by number in the preferences, so a new kind goes last.
     enum class Kind {
         /// A session refused a change, which waits for one that allows it.
         Waiting,
@@ -87,15 +89,17 @@ struct DeviceNotice {
         Dropped,
         /// Changes that could not be read are kept aside, unplayed.
         Unreadable,
+        /// The file was damaged: the version before it goes on, and what only the damaged one held is kept aside.
+        SteppedBack,
     };
     Kind kind = Kind::Waiting;
-    /// The change's command and record, for `Waiting` and `Dropped`.
+    /// The change's command, for `Waiting` and `Dropped`.
     std::string command;
-    std::string record;
     /// Why: the localization id of a reason, for `Waiting` and `Dropped`.
     std::string lidWhy;
-    /// For `Unreadable`: how many, and the file that keeps them.
-    int count = 0;
+    /// How many changes it tells of.
+    int count = 1;
+    /// The file that keeps them aside, for `Unreadable` and `SteppedBack`.
     std::string file;
 
     bool operator==(const DeviceNotice&) const = default;
@@ -118,6 +122,10 @@ public:
     static constexpr int WholeDays = 20;
     /// How long a change that sessions refuse waits for one that allows it.
     static constexpr int WaitingDays = 30;
+    /// The copies of lines that cannot be played are kept beside the file under this kind, as the save's are.
+    static constexpr const char* AsideKind = "unusable";
+    /// Followed by a digest of the player's id.
+    static constexpr const char* DueNoticesKey = "deviceProgressNotices_v9";
 
     DeviceProgress(std::shared_ptr<JSON::IJSON> json, PlayRulesFactory playRulesFactory);
 
@@ -141,15 +149,32 @@ public:
 
     /// The state that the meta game plays on. Null before `ReplayOver`.
     const GameState* state() const { return _state.get(); }
-    /// What the last `ReplayOver` has to tell the player.
-    const std::vector<DeviceNotice>& notices() const { return _notices; }
+    /// What the player has not read yet: what the last `ReplayOver` found waiting, and what was lost since the player
+    /// last read of it, which stays due in the device's preferences until then.
+    std::vector<DeviceNotice> Due() const;
+    /// The player has read it.
+    void Read(const DeviceNotice& notice);
+
     std::filesystem::path FilePath() const;
+    /// The version that the file replaced, which goes on where the file is damaged.
+    std::filesystem::path PreviousPath() const { return FilePath().string() + ".previous"; }
 
 private:
-    /// The changes that can be read. Those that cannot are kept aside, in a file of their own.
-    std::vector<DeviceChange> Read(bool& isSetAside);
-    std::filesystem::path UnusedAsideName() const;
-    void Write() const;
+    /// The changes of the file, or of the version before it where the file's digest shows it damaged. Those that
+    /// cannot be read, or that only the damaged file held, are kept aside in a file of their own, and told of.
+    std::vector<DeviceChange> Read(bool& isRewritten);
+    static std::vector<std::string> Lines(const std::string& text);
+    /// Whether the line begins with the digest of the rest.
+    static bool IsVouched(std::string_view line);
+    /// Each change that the lines hold: those that vouch for themselves, or all where `isVouchedFor`. `unreadable`
+    /// gets the lines that hold none.
+    std::vector<DeviceChange> Parse(const std::vector<std::string>& lines, bool isVouchedFor,
+                                    std::vector<std::string>& unreadable) const;
+    std::optional<std::string> ReadText(const DigestedFile& file);
+    void SetAside(const std::vector<std::string>& lines, DeviceNotice::Kind kind, const std::string& problem);
+    /// Removes the older copies kept aside, as the save's are.
+    void PruneAsides() const;
+    void Write();
     std::string Encode(const DeviceChange& change) const;
     /// Whether the change stays kept, having been played or waiting for a later session. `folded` is what it adds
     /// where it may be folded.
@@ -159,6 +184,9 @@ private:
     /// Folds each run of older changes that may be folded into one. Whether anything changed.
     bool Fold(const std::vector<std::optional<FoldedDays>>& folding);
     void Tell(DeviceNotice notice);
+    std::string DueKey() const;
+    std::vector<DeviceNotice> Stored() const;
+    void Store(const std::vector<DeviceNotice>& notices) const;
 
     std::shared_ptr<JSON::IJSON> _json;
     PlayRulesFactory _playRulesFactory;
@@ -170,7 +198,9 @@ private:
     std::shared_ptr<GameState> _raw;
     std::shared_ptr<const IReference> _reference;
     std::vector<DeviceChange> _changes;
-    std::vector<DeviceNotice> _notices;
+    /// The text that the file held when it was read or written last, which becomes the previous version.
+    std::optional<std::string> _good;
+    std::vector<DeviceNotice> _waiting;
 };
 
 /// Describes the kept changes for the JSON codec.

@@ -1005,6 +1005,33 @@ TEST_F(KeptOnTheDevice, AQuestThatTheDevicesDaysFinishedIsClaimedOnTheDeviceAndI
     EXPECT_EQ(Count("gems"), exchanged);
 }
 
+TEST_F(KeptOnTheDevice, AnUpgradeThatTheServersCoinsNoLongerPayForIsToldInPlainWordsAndWaits) {
+    Start();
+    const DecorRef& decor = AnUpgradableDecor();
+    const std::string id = decor.id.ToString();
+    const int level = meta().decor().GetCurrentLevel(decor);
+    meta().decor().Upgrade(decor);
+    // Another device has spent the coins on the server's copy.
+    ChangeSession([](Portable::GameState& served) { served.persistent.At("coins").count = 0; });
+    Start();
+    ASSERT_TRUE(app->IsShown("GenericDialog"));
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "Not on the server yet");
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Body/Message"),
+              "A decor upgrade could not be made on the server's copy of your game, as it costs more than your shop "
+              "has on the server now. This device keeps it, and makes it at a later start that allows it.");
+    Shot("kept_change_waiting");
+    app->Tap("Buttons");
+    Settle();
+    EXPECT_FALSE(app->IsShown("GenericDialog"));
+    EXPECT_EQ(meta().decor().GetCurrentLevel(Get<DecorRef>(id)), level);
+    EXPECT_THAT(KeptChanges(), testing::HasSubstr("\"UpgradeDecor\""));
+
+    ChangeSession([](Portable::GameState& served) { served.persistent.At("coins").count = 1000; });
+    Start();
+    EXPECT_FALSE(app->IsShown("GenericDialog"));
+    EXPECT_EQ(meta().decor().GetCurrentLevel(Get<DecorRef>(id)), level + 1) << "made once a start allows it";
+}
+
 /// One kind of change that the backend has no command for.
 struct KeptChange {
     const char* name;

@@ -2,7 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include "backend/offline/digested_file.h"
 #include "base/file.h"
+#include "base/md5.h"
 #include "base/text.h"
 #include "content/records/records.h"
 #include "foundation/json/lexer.h"
@@ -132,13 +134,16 @@ TEST_F(KeptOnTheDevice, YearsOfDailyPlayAreFoldedWithoutLosingAnything) {
     EXPECT_EQ(state->playerGameplay.matchNum, 150);
 }
 
-/// A day's kept line, as the game keeps it.
+/// The change of a day, as the game keeps it.
 std::string DayOf(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
-        if (line.find("\"ApplyEndGameResults\"") != std::string::npos) return line;
+        if (line.find("\"ApplyEndGameResults\"") != std::string::npos) return line.substr(line.find(' ') + 1);
     }
     return "";
 }
+
+/// A line of the file, which vouches for the change with its digest.
+std::string LineOf(const std::string& change) { return Base::Md5Hex(change) + " " + change + "\n"; }
 
 TEST_F(KeptOnTheDevice, KeptFilesOfEverySizeUpToTheLargestThatTheGameWritesAreReadBackWhole) {
     Start();
@@ -149,8 +154,9 @@ TEST_F(KeptOnTheDevice, KeptFilesOfEverySizeUpToTheLargestThatTheGameWritesAreRe
         std::string text;
         int days = 0;
         while (text.size() + 2 * day.size() < bytes)
-            text += Base::Replace(day, "\"day-1\"", Base::Format("\"kept-{0}\"", ++days)) + "\n";
-        Base::File::WriteAllText(KeptFile(), text);
+            text += LineOf(Base::Replace(day, "\"day-1\"", Base::Format("\"kept-{0}\"", ++days)));
+        // As the game writes it, with the digest that vouches for it.
+        DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
         Start();
         EXPECT_EQ(state->playerGameplay.totalWinCount, days) << bytes << " bytes";
         EXPECT_FALSE(Base::File::Exists(KeptFile().string() + ".unusable-1")) << bytes << " bytes";
@@ -181,6 +187,163 @@ TEST_F(KeptOnTheDevice, AChangeOfMoreValuesThanTheFileReadsIsRefusedAndTheFileSt
     Start();
     EXPECT_EQ(state->playerGameplay.totalWinCount, 1);
     EXPECT_FALSE(Base::File::Exists(KeptFile().string() + ".unusable-1"));
+}
+
+/// A way that the kept file is damaged on the disk, the decor level that then goes on, and what the player is told.
+struct Damage {
+    const char* name;
+    std::function<void(std::vector<std::string>& lines, std::filesystem::path file)> damage;
+    int ovenLevel;
+    std::vector<DeviceNotice::Kind> told;
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
+
+class ADamagedKeptFile : public KeptOnTheDevice, public testing::WithParamInterface<Damage> {};
+
+TEST_P(ADamagedKeptFile, KeepsEveryChangeThatCanBeTrustedAndTellsWhatIsLost) {
+    Start();
+    PlayDay();
+    PlayDay(false);
+    UpgradeDecor("oven");
+    const std::string made = Progress();
+    std::vector<std::string> lines = KeptLines();
+    ASSERT_THAT(lines.back(), HasSubstr("\"UpgradeDecor\""));
+    GetParam().damage(lines, KeptFile());
+    if (!lines.empty()) Base::File::WriteAllText(KeptFile(), Base::Join("\n", lines) + "\n");
+
+    Start();
+    EXPECT_EQ(state->decors.GetValueOrDefault("oven", 0), GetParam().ovenLevel);
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "the days are kept";
+    EXPECT_EQ(state->playerGameplay.totalLoseCount, 1);
+    std::vector<DeviceNotice::Kind> told;
+    for (const DeviceNotice& notice : progress->Due()) told.push_back(notice.kind);
+    EXPECT_EQ(told, GetParam().told);
+    if (!told.empty()) EXPECT_TRUE(Base::File::Exists(KeptFile().string() + ".unusable-1")) << "what is lost is kept";
+    if (GetParam().ovenLevel == 1) EXPECT_EQ(Progress(), made);
+
+    // Read back as it was written, with nothing more to tell.
+    for (const DeviceNotice& notice : progress->Due()) progress->Read(notice);
+    const std::string after = Progress();
+    Start();
+    EXPECT_EQ(Progress(), after);
+    EXPECT_TRUE(progress->Due().empty());
+}
+
+/// Changes a digit of the coins that a line holds, leaving its digest.
+void RaiseTheTakings(std::string& line) { line = Base::Replace(line, "\"coins\":120", "\"coins\":10000120"); }
+void RaiseTheLevel(std::string& line) { line = Base::Replace(line, "\"amount\":1", "\"amount\":9"); }
+
+INSTANTIATE_TEST_SUITE_P(
+    KeptOnTheDevice, ADamagedKeptFile,
+    testing::Values(
+        Damage{"a file cut by a byte",
+               [](auto& lines, auto) { lines.back().pop_back(); },
+               0,
+               {DeviceNotice::Kind::SteppedBack}},
+        Damage{"a digit changed in an older change", [](auto& lines, auto) { RaiseTheTakings(lines[1]); }, 1, {}},
+        Damage{"a digit changed in the newest change",
+               [](auto& lines, auto) { RaiseTheLevel(lines.back()); },
+               0,
+               {DeviceNotice::Kind::SteppedBack}},
+        Damage{"an older change that cannot be read", [](auto& lines, auto) { lines[1] = "{\"command\":"; }, 1, {}},
+        Damage{"its digest gone and an entry that cannot be read",
+               [](auto& lines, auto file) {
+                   Base::File::Delete(DigestedFile::DigestPathOf(file));
+                   lines[0] = "{\"command\":";
+               },
+               1,
+               {DeviceNotice::Kind::Unreadable}},
+        Damage{"the version before it damaged too",
+               [](auto& lines, auto file) {
+                   const std::string previous = file.string() + ".previous";
+                   Base::File::WriteAllText(previous, Base::File::ReadAllText(previous) + "x");
+                   RaiseTheLevel(lines.back());
+               },
+               0,
+               {DeviceNotice::Kind::Unreadable}},
+        Damage{"gone, with the version before it whole",
+               [](auto& lines, auto file) {
+                   Base::File::Delete(file);
+                   lines.clear();
+               },
+               0,
+               {}}));
+
+/// The server's copy of the game after another device has spent its coins.
+void SpendTheCoins(GameState& served) { served.persistent.At("coins").count = 0; }
+
+TEST_F(KeptOnTheDevice, AChangeThatASessionRefusesIsToldWhyAndWaitsForOneThatAllowsIt) {
+    Start();
+    UpgradeDecor("lantern");
+    const std::string kept = KeptText();
+    const auto coins = served->persistent.At("coins").count;
+    SpendTheCoins(*served);
+    Start();
+    EXPECT_EQ(state->decors.GetValueOrDefault("lantern", 0), 0);
+    ASSERT_EQ(progress->Due().size(), 1u);
+    EXPECT_EQ(progress->Due()[0],
+              (DeviceNotice{
+                  .kind = DeviceNotice::Kind::Waiting, .command = "UpgradeDecor", .lidWhy = "LID_DEVICE_WHY_PRICE"}));
+    EXPECT_THAT(KeptText(), HasSubstr("\"UpgradeDecor\""));
+
+    // The other device's coins come back: the upgrade is made.
+    served->persistent.At("coins").count = coins;
+    Pass(ADay);
+    Start();
+    EXPECT_EQ(state->decors.GetValueOrDefault("lantern", 0), 1);
+    EXPECT_EQ(Count("coins"), coins - 10);
+    EXPECT_TRUE(progress->Due().empty());
+}
+
+TEST_F(KeptOnTheDevice, AChangeRefusedForLongerThanItWaitsIsDroppedAndToldUntilThePlayerHasReadIt) {
+    Start();
+    UpgradeDecor("lantern");
+    SpendTheCoins(*served);
+    for (int day = 0; day <= DeviceProgress::WaitingDays; ++day) {
+        Pass(ADay);
+        Start();
+        ASSERT_THAT(KeptText(), HasSubstr("\"UpgradeDecor\"")) << "day " << day;
+    }
+    Pass(ADay);
+    Start();
+    EXPECT_THAT(KeptText(), Not(HasSubstr("\"UpgradeDecor\"")));
+    const std::vector<DeviceNotice> dropped{
+        {.kind = DeviceNotice::Kind::Dropped, .command = "UpgradeDecor", .lidWhy = "LID_DEVICE_WHY_PRICE"}};
+    EXPECT_EQ(progress->Due(), dropped);
+    // A start that ends before the player reads it tells it again.
+    Start();
+    EXPECT_EQ(progress->Due(), dropped);
+    progress->Read(dropped[0]);
+    Start();
+    EXPECT_TRUE(progress->Due().empty());
+}
+
+TEST_F(KeptOnTheDevice, AChangeOfARecordThatTheServedContentLacksWaitsAndIsToldSo) {
+    Start();
+    UpgradeDecor("oven");
+    // As a change kept by a version whose content had another decor.
+    std::string change = KeptLines().back();
+    change = Base::Replace(change.substr(change.find(' ') + 1), "\"oven\"", "\"marble_oven\"");
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(LineOf(change), std::nullopt);
+    Start();
+    EXPECT_EQ(progress->Due(),
+              (std::vector<DeviceNotice>{
+                  {.kind = DeviceNotice::Kind::Waiting, .command = "UpgradeDecor", .lidWhy = "LID_DEVICE_WHY_GONE"}}));
+    EXPECT_THAT(KeptText(), HasSubstr("marble_oven"));
+}
+
+TEST_F(KeptOnTheDevice, AChangeOfACommandThatThisVersionDoesNotKeepIsKeptAsideAndTold) {
+    Start();
+    UpgradeDecor("oven");
+    std::string change = KeptLines().back();
+    change = Base::Replace(change.substr(change.find(' ') + 1), "\"UpgradeDecor\"", "\"UpgradeDecorr\"");
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(KeptText() + LineOf(change), std::nullopt);
+    Start();
+    EXPECT_EQ(state->decors.GetValueOrDefault("oven", 0), 1);
+    EXPECT_EQ(progress->Due(), (std::vector<DeviceNotice>{{.kind = DeviceNotice::Kind::Unreadable,
+                                                           .file = KeptFile().filename().string() + ".unusable-1"}}));
+    EXPECT_THAT(Base::File::ReadAllText(KeptFile().string() + ".unusable-1"), HasSubstr("UpgradeDecorr"));
 }
 
 }  // namespace
