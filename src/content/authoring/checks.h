@@ -11,6 +11,11 @@ using Problems = std::vector<std::string>;
 /// nothing, links that disagree, endless recursion, and missions or quests that cannot be played.
 Problems CheckRecords(const AuthoredContent& content);
 
+/// Only the checks of each field by itself: required fields, formulas, the records that fields name, amounts and
+/// recursion. Without `checksPresence` a required field may be left out, as a few records written for a test need only
+/// the fields that it reads.
+Problems CheckFields(const AuthoredContent& content, bool checksPresence = true);
+
 struct MissingResources {
     /// Pictures, sounds, data files and English texts.
     Problems assets;

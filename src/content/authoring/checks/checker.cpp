@@ -58,6 +58,12 @@ bool IsExactlyAnyOf(const EntityRef& record, std::string_view classNames) {
     });
 }
 
+Problems CheckFields(const AuthoredContent& content, bool checksPresence) {
+    Checker checker(content);
+    CheckFields(checker, checksPresence);
+    return checker.TakeProblems();
+}
+
 Problems CheckRecords(const AuthoredContent& content) {
     Checker checker(content);
     CheckFields(checker);

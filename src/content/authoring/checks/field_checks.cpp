@@ -294,6 +294,9 @@ void CheckPresence(Checker& checker) {
             if (IsNull(field)) checker.Report(field, "may be empty, but not null");
         }
     }
+}
+
+void CheckClassesAndEntries(Checker& checker) {
     for (const EntityRef* record : checker.All<EntityRef>()) {
         if (IsExactlyAnyOf(*record, bareBases))
             checker.Report(*record, "", "must be of a subclass of " + record->className());
@@ -390,8 +393,9 @@ void CheckRecursion(Checker& checker) {
 
 }  // namespace
 
-void CheckFields(Checker& checker) {
-    CheckPresence(checker);
+void CheckFields(Checker& checker, bool checksPresence) {
+    if (checksPresence) CheckPresence(checker);
+    CheckClassesAndEntries(checker);
     CheckFormulas(checker);
     CheckNamedRecords(checker);
     CheckAmounts(checker);
