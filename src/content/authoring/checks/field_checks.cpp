@@ -31,7 +31,11 @@ constexpr Fields requiredFields[] = {
     {"CustomerConfigRef", "customerUnitRef wildcardWareRef"},
     {"MissionRef",
      "regionRef missionRules ldSceneName customerWareCategories wareCategoriesTierMin wareCategoriesTierMax"},
-    {"MissionRegionRef", "persistentRewardRef"},
+    // What the screens show of a goal and of a shop: a template binds each.
+    {"MissionConditionRef", "icon gameplayMessage message messageFailed"},
+    {"MissionRegionRef",
+     "persistentRewardRef lidRegionName regionHeaderImage decorsPagePrefab backgroundViewPrefabPath "
+     "backgroundContentPath"},
     {"GameConfigRef",
      "initialRef systemConfigRef tutorialConfigRef cvaConfig storeConfigRef dailyQuestsConfigRef "
      "fundsConfigRef notificationsConfigRef gameplayConfig decorConfig sfxConfig currencySc currencyHc "
