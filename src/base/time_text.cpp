@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <utility>
@@ -170,14 +171,20 @@ std::string TimeSpan::ToString(std::string_view format) const {
 std::optional<TimeSpan> TimeSpan::TryParse(std::string_view text) {
     Scanner scanner(text);
     const bool negative = scanner.Accept('-');
-    const int first = scanner.Number(MaxValue().days() - 1);
-    TimeSpan span = FromDays(first);
+    const int first = scanner.Number(MaxValue().days());
+    int days = first;
+    TimeSpan clock;
     if (scanner.Accept('.')) {
-        span += scanner.Clock(scanner.Number(23));
+        clock = scanner.Clock(scanner.Number(23));
     } else if (!scanner.finished()) {
-        span = scanner.Clock(first);
+        days = 0;
+        clock = scanner.Clock(first);
     }
-    return scanner.finished() ? std::optional(negative ? -span : span) : std::nullopt;
+    // The smallest span lies one tick further from zero than the largest, so the sum is formed without its sign.
+    const uint64_t magnitude = static_cast<uint64_t>(days) * TicksPerDay + static_cast<uint64_t>(clock.ticks());
+    const uint64_t limit = static_cast<uint64_t>(INT64_MAX) + (negative ? 1 : 0);
+    if (!scanner.finished() || magnitude > limit) return std::nullopt;
+    return TimeSpan(static_cast<int64_t>(negative ? 0 - magnitude : magnitude));
 }
 
 std::string DateTime::ToString(std::string_view format) const {

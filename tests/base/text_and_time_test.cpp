@@ -137,6 +137,20 @@ TEST(TimeSpan, ItsTextReadsBack) {
     EXPECT_THROW(TimeSpan::FromDays(1e9), OverflowException);
 }
 
+TEST(TimeSpan, EveryDayOfItsRangeReadsBackAndNothingBeyond) {
+    const TimeSpan lastDay = TimeSpan::FromTicks(10'675'199 * TimeSpan::TicksPerDay);
+    for (const TimeSpan span : {TimeSpan::MaxValue(), TimeSpan::MinValue(), lastDay, -lastDay,
+                                TimeSpan::MaxValue() - TimeSpan(1), TimeSpan::MinValue() + TimeSpan(1)}) {
+        EXPECT_EQ(TimeSpan::TryParse(span.ToString()), span) << span.ToString();
+    }
+    EXPECT_EQ(TimeSpan::MaxValue().ToString(), "10675199.02:48:05.4775807");
+    EXPECT_EQ(TimeSpan::MinValue().ToString(), "-10675199.02:48:05.4775808");
+    for (const char* text : {"10675199.02:48:05.4775808", "-10675199.02:48:05.4775809", "10675199.23:59:59", "10675200",
+                             "-10675200.00:00:00", "99999999999.00:00:00", "24:00:00"}) {
+        EXPECT_FALSE(TimeSpan::TryParse(text)) << text;
+    }
+}
+
 TEST(Random, CoversItsRangeAndRepeatsForASeed) {
     Random first(9), second(9);
     Set<int> seen;

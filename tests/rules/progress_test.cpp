@@ -88,9 +88,19 @@ TEST_F(Progress, WinsWalkThroughARegionThenRepeatItsLastMissionsAndOpenTheNext) 
 }
 
 TEST_F(Progress, ARegionWithNothingToReplayRunsOutOfMissions) {
-    NewPlayer({"harbour: !MissionRegionRef {order: 2, missions: [harbour_0]}"});
-    FinishMatch("harbour_0", true);
-    EXPECT_THROW(missions().GetNextMission(Get<MissionRegionRef>("harbour")), Base::IndexOutOfRangeException);
+    // Played once up to the last mission, or to an index past the list.
+    for (const char* lastPlayedOnce : {"0", "7"}) {
+        SCOPED_TRACE(lastPlayedOnce);
+        NewPlayer(
+            {Base::Format("harbour: !MissionRegionRef {{order: 2, lastNonReplayableMissionIndex: {0}, "
+                          "missions: [harbour_0]}}",
+                          lastPlayedOnce)});
+        const auto& harbour = Get<MissionRegionRef>("harbour");
+        EXPECT_EQ(missions().FindNextMission(harbour), &Get<MissionRef>("harbour_0"));
+        FinishMatch("harbour_0", true);
+        EXPECT_EQ(missions().FindNextMission(harbour), nullptr);
+        EXPECT_THROW(missions().GetNextMission(harbour), Base::IndexOutOfRangeException);
+    }
 }
 
 TEST_F(Progress, ARegionsRewardComesEachIntervalAndGrowsWithItsDecor) {

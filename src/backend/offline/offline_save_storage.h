@@ -7,9 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "backend/offline/digested_file.h"
+#include "backend/offline/player_choice.h"
+#include "backend/offline/save_notices.h"
+#include "backend/offline/save_rotation.h"
+#include "backend/offline/save_summary.h"
+#include "backend/offline/set_aside_files.h"
 #include "base/errors.h"
 #include "base/time.h"
-
 #include "rules/rules_fwd.h"
 
 namespace Qev::JSON {
@@ -22,63 +27,6 @@ namespace Qev::Jub::Meta::Protocol {
 BASE_DECLARE_EXCEPTION(NewerSaveException, Base::Exception, "The save was written by a newer version of the game.");
 /// A save that the game may not read, as when another user owns it. It tells nothing of what the file holds.
 BASE_DECLARE_EXCEPTION(ForbiddenSaveException, Base::Exception, "The game may not read its save.");
-
-/// What a start tells the player of their saved games. It stays due, in the device's preferences, from the moment the
-/// storage knows it until the player has read it, so that a start that ends early tells it again at the next.
-struct SaveNotice {
-    /// Kept by number in the preferences, so a new kind goes last.
-    enum class Kind {
-        /// The save was damaged, and the version before it goes on.
-        Damaged,
-        /// The save was missing, and the version before it goes on.
-        Missing,
-        /// The game ended while it saved: the version before the last thing the player did goes on.
-        CutShort,
-        /// The save holds an older version than the last one that was written.
-        Older,
-        /// Nothing could check the save, which goes on; it may not be the last one written.
-        Unchecked,
-        /// Neither the save nor the version before it could be read; they are kept aside, and a new game begins.
-        SetAside,
-        /// Only traces of the save were left, and a new game begins.
-        Gone,
-        /// The folder holds another player's save as well.
-        Other,
-        /// Nothing named the player, and the save that goes on was chosen over another.
-        Chosen,
-        /// The player named had no save in the folder, and the one that it holds goes on.
-        TakenUp,
-        /// The folder holds a save of another player that cannot be read.
-        OtherUnreadable,
-        /// A copy of the save that was not read, with more days won or more time played than the one that goes on,
-        /// was put aside. Its new file name, after the save's own prefix, is `otherId`.
-        KeptAside,
-    };
-
-    Kind kind = Kind::Damaged;
-    /// Whose start it was.
-    std::string playerId;
-    /// When the save that goes on was played last, and how many days it has won, where they are told.
-    std::optional<Base::DateTime> at;
-    int wins = 0;
-    /// The other save, for `Other`, `Chosen`, `OtherUnreadable` and `KeptAside`.
-    std::string otherId;
-    Base::DateTime otherAt;
-    int otherWins = 0;
-
-    bool operator==(const SaveNotice&) const = default;
-    /// Whether it tells of the save that goes on, as against another in the folder.
-    bool isOfProgress() const {
-        return kind != Kind::Other && kind != Kind::Chosen && kind != Kind::OtherUnreadable && kind != Kind::KeptAside;
-    }
-
-    /// Those that the players have not read yet: those of progress first, then those of other saves, each oldest first.
-    static std::vector<SaveNotice> Due();
-    /// Stores it at once, if the preferences can be written.
-    static void Add(const SaveNotice& notice);
-    /// The player has read it. Another save that it tells of is news again only once it has been played again.
-    static void Read(const SaveNotice& notice);
-};
 
 /// Where the offline game survives between runs. Beside the save it keeps the version before it, so that a save that
 /// was damaged on the disk costs the player only what they did last. No file is written over that was neither read
@@ -110,29 +58,28 @@ public:
     /// goes on, by what the saves hold; a player whose save is gone, with only its digests left, starts anew under a
     /// new id, which leaves those traces be.
     virtual std::string GetPlayerId() = 0;
+
+    /// The storage of another player's save in the same folder, which reads it without choosing that player.
+    virtual std::shared_ptr<IOfflineSaveStorage> Of(const std::string& playerId) = 0;
+    /// The next start goes on with another player's save, and offers the way back to the one played now. Nothing
+    /// checks that the other save can be played.
+    virtual void SwitchTo(const std::string& playerId) = 0;
 };
 
 /// One JSON file per player in the persistent folder, and the player's id in the device's preferences.
 class OfflineSaveStorage final : public IOfflineSaveStorage {
 public:
-    /// Both end in the tag of the save format. A build with another tag starts a new player.
-    static constexpr const char* PlayerIDKey = "offlinePlayerID_v9";
-    static constexpr const char* GameStateIDKey = "offlineGameState_v9";
-    /// Names the one player id that is meant to start anew although other saves exist.
-    static constexpr const char* NewPlayerIDKey = "offlineNewPlayerID_v9";
-    /// The notices that the player has not read yet, and the other players' saves that they have heard of.
-    static constexpr const char* DueNoticesKey = "offlineSaveNotices_v9";
-    static constexpr const char* ToldSavesKey = "offlineToldSaves_v9";
-    /// A save is some kilobytes. A far larger file is damaged, and reading it would keep the game from starting.
-    static constexpr uintmax_t MaxSaveBytes = 16 << 20;
-    /// A digest file is three lines. A larger one is garbled, and is not read.
-    static constexpr uintmax_t MaxDigestBytes = 4 << 10;
-    /// Each beside the save, which gives their names.
-    static constexpr const char* DigestExtension = ".digest";
-    static constexpr const char* PreviousExtension = ".previous";
-    /// Files put aside beside the save are numbered, and of each name this many of the newest are kept: the others go
-    /// unless one is all that is left of progress that the game which goes on lacks.
-    static constexpr size_t KeptAsideCount = 3;
+    /// Each is kept beside the part of the storage that uses it.
+    static constexpr const char* PlayerIDKey = PlayerChoice::PlayerIDKey;
+    static constexpr const char* GameStateIDKey = PlayerChoice::GameStateIDKey;
+    static constexpr const char* NewPlayerIDKey = PlayerChoice::NewPlayerIDKey;
+    static constexpr const char* DueNoticesKey = SaveNotices::DueNoticesKey;
+    static constexpr const char* ToldSavesKey = SaveNotices::ToldSavesKey;
+    static constexpr uintmax_t MaxSaveBytes = SaveSummary::MaxSaveBytes;
+    static constexpr uintmax_t MaxDigestBytes = DigestedFile::MaxDigestBytes;
+    static constexpr const char* DigestExtension = DigestedFile::Extension;
+    static constexpr const char* PreviousExtension = SaveRotation::PreviousExtension;
+    static constexpr size_t KeptAsideCount = SetAsideFiles::KeptCount;
 
     /// Hears of each notice as it becomes due.
     using TellPlayer = std::function<void(const SaveNotice& notice)>;
@@ -147,25 +94,39 @@ public:
     void Save(const Qaz::Portable::GameState& state) override;
     std::vector<std::filesystem::path> SetAside() override;
     std::string GetPlayerId() override;
+    std::shared_ptr<IOfflineSaveStorage> Of(const std::string& playerId) override;
+    void SwitchTo(const std::string& playerId) override;
 
     /// The next storage's load or save is a new player's. The old file stays.
-    static void ResetPlayerId();
-    /// The next start goes on with another player's save; the one played now is not told of as another's.
-    void SwitchTo(const std::string& playerId);
+    static void ResetPlayerId() { PlayerChoice::ResetPlayerId(); }
     std::filesystem::path SavePath();
     std::filesystem::path PreviousPath() { return SavePath().string() + PreviousExtension; }
 
 private:
-    enum class Source { None, Save, Previous };
+    using Source = SaveRotation::Source;
 
     std::shared_ptr<Qaz::Portable::GameState> Read(Source source);
     std::filesystem::path PathOf(Source source);
+    SaveRotation Rotation() { return SaveRotation(SavePath()); }
+    SetAsideFiles Asides();
+    SaveNotices Notices() const { return SaveNotices(_json); }
+    /// Of the files put aside, those that hold nothing that the game going on lacks may go.
+    void RemoveOldAsides(const Qaz::Portable::GameState* goingOn);
     /// Moves a file that may not be written over out of the way.
     /// Whether it did.
     /// A file that may hold what the game going on lacks is told of.
     bool ClearForWriting(const std::filesystem::path& file, bool mayReplace, const Qaz::Portable::GameState& goingOn);
+    /// Tells that the save that goes on stepped back from `newer`, which could not be played, and puts it aside.
+    void StepBackFrom(const std::filesystem::path& newer, const Qaz::Portable::GameState& state);
+    /// Whether the file's place is empty as the game leaves it once it has put the file aside, damaged.
+    bool IsSetAsideAfter(const std::filesystem::path& newer) const;
+    /// Lets a file go on that its digest does not name, if it is a whole version other than the one named.
+    void AcceptOtherVersion(SaveRotation::Check& check, const Qaz::Portable::GameState& state) const;
+    /// The notice with whose start it is, and of what goes on.
+    SaveNotice Told(SaveNotice notice, const Qaz::Portable::GameState* state);
     void Tell(SaveNotice notice, const Qaz::Portable::GameState* state = nullptr);
-    std::string ChoosePlayerId();
+    /// The progress of a file that holds more days won or more time played than the game going on, if it does.
+    std::optional<FoundSave> AheadOf(const std::filesystem::path& file, const Qaz::Portable::GameState& goingOn);
 
     std::shared_ptr<JSON::IJSON> _json;
     TellPlayer _tell;
@@ -173,6 +134,7 @@ private:
     std::optional<std::string> _playerId;
     /// The text that the save held when it was read or saved last, which becomes the previous version.
     std::optional<std::string> _good;
+    std::optional<DigestedFile::Stamp> _goodStamp;
     Source _read = Source::None;
     /// The newer of the two, which `Load` reads.
     Source _first = Source::Save;

@@ -11,7 +11,9 @@ Base::DateTime DateAndTime::GetNow() { return Base::LocalNow(); }
 Base::DateTime DateAndTime::GetUtcNow() { return Base::UtcNow(); }
 
 int64_t DateAndTime::GetTotalMilliseconds(Date date) {
-    // The rules seed their rolls with this number, so it stays a product of doubles and not an integer division.
+    // A product of doubles, as the portable runtime has always reckoned it: a tick count close below a whole
+    // millisecond can round up to it, where an integer division would not. Nothing in the game calls this now; the
+    // rules take their seeds and their current time through `TimeOperations::MillisecondsOfUnixEpoch`.
     return Base::ToInt64(static_cast<double>((date - Date::UnixEpoch()).ticks()) * 0.0001);
 }
 

@@ -6,7 +6,8 @@
 
 namespace Vyx::Mirto::Core {
 
-/// The date operations of the game rules. All of them work on ticks and ignore the kind of a date.
+/// The date operations of the portable runtime. All of them work on ticks and ignore the kind of a date. The rules
+/// reckon their own time through `TimeOperations`, so only the runtime's tests call these today.
 struct DateAndTime {
     using Date = Base::DateTime;
 

@@ -27,6 +27,9 @@ char16_t HexUnit(std::u16string_view digits) {
     return unit;
 }
 
+/// A backslash, "u" and the unit in four upper-case hexadecimal digits, which every reader of JSON reads.
+std::string UnitEscape(char16_t unit) { return "\\u" + Base::FormatUnsigned(unit, "X4"); }
+
 bool StartsWithDigit(std::string_view text) { return !text.empty() && text[0] >= '0' && text[0] <= '9'; }
 
 int TakeDigit(std::string_view& text) {
@@ -105,8 +108,8 @@ std::string JSONExtensions::EscapeASCII(std::string_view text) {
     for (const char16_t unit : Base::ToUtf16(text)) {
         if (const size_t known = kEscaped.find(unit); known != std::u16string_view::npos) {
             escaped += {'\\', static_cast<char>(kEscapeLetters[known])};
-        } else if (unit > 127) {
-            escaped += "\\u" + Base::FormatUnsigned(unit, "X4");
+        } else if (unit < 0x20 || unit > 127) {
+            escaped += UnitEscape(unit);
         } else {
             escaped += static_cast<char>(unit);
         }
@@ -117,6 +120,10 @@ std::string JSONExtensions::EscapeASCII(std::string_view text) {
 std::string JSONExtensions::EscapeDoubleQuotes(std::string_view text) {
     std::string escaped;
     for (const char c : text) {
+        if (IsControl(c)) {
+            escaped += UnitEscape(static_cast<uint8_t>(c));
+            continue;
+        }
         if (c == '"' || c == '\\') escaped += '\\';
         escaped += c;
     }

@@ -18,9 +18,13 @@ struct JSONExtensions {
         return member.Has(attributes);
     }
 
-    /// Escapes the common controls, quotes and slashes, and each UTF-16 unit above 127.
+    /// Escapes the common controls, quotes and slashes, and each other control and each UTF-16 unit above 127 by its
+    /// number.
     static std::string EscapeASCII(std::string_view text);
+    /// Escapes quotes and backslashes, and each control by its number: no reader of JSON takes one as it stands.
     static std::string EscapeDoubleQuotes(std::string_view text);
+    /// The characters below 32, which a JSON string holds only escaped.
+    static bool IsControl(char c) { return static_cast<uint8_t>(c) < 0x20; }
     /// Throws `FormatException` for an unfinished escape.
     static std::string UnescapeASCII(std::string_view text);
 

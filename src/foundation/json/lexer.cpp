@@ -1,6 +1,8 @@
 #include "foundation/json/lexer.h"
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 
 #include "base/format.h"
 #include "base/text.h"
@@ -22,11 +24,27 @@ bool StepOverBlank(std::string_view text, size_t& position) {
     return Base::IsWhiteSpace(character) || Base::IsControl(character);
 }
 
-/// Only a backslash before a double quote or a backslash is dropped.
+/// The control character of the escape at `at`, a backslash, "u" and four hexadecimal digits, if one stands there.
+std::optional<char> EscapedControlAt(std::string_view raw, size_t at) {
+    if (raw.substr(at, 2) != "\\u" || raw.size() - at < 6) return std::nullopt;
+    uint16_t unit = 0;
+    const char* digits = raw.data() + at + 2;
+    const auto [end, error] = std::from_chars(digits, digits + 4, unit, 16);
+    if (error != std::errc() || end != digits + 4 || unit >= 0x20) return std::nullopt;
+    return static_cast<char>(unit);
+}
+
+/// A backslash before a double quote or a backslash is dropped, and a control character comes back from the escape
+/// that the writer gives it. Any other backslash is kept as it stands.
 std::string UnescapeDoubleQuotes(std::string_view raw) {
     std::string text;
     for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\\' && (raw[i + 1] == '"' || raw[i + 1] == '\\')) ++i;
+        if (const std::optional<char> control = EscapedControlAt(raw, i)) {
+            text += *control;
+            i += 5;
+            continue;
+        }
+        if (raw[i] == '\\' && i + 1 < raw.size() && (raw[i + 1] == '"' || raw[i + 1] == '\\')) ++i;
         text += raw[i];
     }
     return text;

@@ -73,7 +73,8 @@ void Writer::WriteString(std::string_view text) {
     _buffer += '"';
     if (_model.options().charactersEscaping) {
         _buffer += JSONExtensions::EscapeASCII(text);
-    } else if (std::ranges::any_of(text, [](char c) { return c == '"' || c == '\\'; })) {
+    } else if (std::ranges::any_of(text,
+                                   [](char c) { return c == '"' || c == '\\' || JSONExtensions::IsControl(c); })) {
         _buffer += JSONExtensions::EscapeDoubleQuotes(text);
     } else {
         _buffer += text;

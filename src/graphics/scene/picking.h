@@ -25,7 +25,9 @@ struct Intersection {
     Engine::Handle<PickableMesh> mesh;
     /// 0 at the ray's origin and 1 at its end; it may lie beyond.
     float distance = 0;
+    /// Its number in the mesh, and the indices of its first, second and third vertex.
     size_t triangle = 0;
+    uint32_t i0 = 0, i1 = 0, i2 = 0;
     /// The weights of the triangle's third and second corner.
     float u = 0, v = 0;
     /// In the mesh's own space.
@@ -34,6 +36,8 @@ struct Intersection {
 };
 
 /// Lets rays hit the front faces of the mesh that its object draws. It disables itself without a textured mesh.
+/// What a ray test needs of each triangle is worked out once, when it is enabled: a mesh that changes later is picked
+/// as it was then.
 class PickableMesh final : public Engine::Component {
 public:
     /// The part of the ray, as distances, that lies inside a box.
@@ -46,20 +50,30 @@ public:
     std::optional<Span> PickBounds(const Ray& ray, Engine::LayerMask mask = Engine::LayerMask::Everything()) const;
 
 private:
-    /// What the ray test needs of a triangle.
+    /// A triangle as the ray test needs it: its plane, and the edges and coefficients of its barycentric weights.
     struct Barycenter {
-        std::array<Engine::Vector3, 3> corners;
-        std::array<Engine::Vector2, 3> uvs;
+        uint32_t i0, i1, i2;
+        /// Zero for a triangle without area, which no ray hits.
         Engine::Vector3 normal;
+        float distance;
+        Engine::Vector3 v0, v1;
+        float dot00, dot01, dot11, coeff;
     };
+    struct LocalRay;
 
     void OnEnabled() override;
     void OnDisabled() override;
-    Ray ToLocal(const Ray& ray) const;
-    static std::optional<Intersection> Intersect(const Ray& ray, const Barycenter& triangle);
+    Barycenter Prepare(uint32_t i0, uint32_t i1, uint32_t i2) const;
+    LocalRay ToLocal(const Ray& ray) const;
+    std::optional<Span> Slabs(const LocalRay& ray) const;
+    bool IsBeside(const Barycenter& triangle, Engine::Vector3 low, Engine::Vector3 high) const;
+    std::optional<Intersection> Intersect(const LocalRay& ray, const Barycenter& triangle) const;
 
     int _layer = 0;
-    Engine::Bounds _bounds;
+    /// The local bounds' minimum and maximum.
+    std::array<Engine::Vector3, 2> _bounds;
+    std::vector<Engine::Vector3> _vertices;
+    std::vector<Engine::Vector2> _uvs;
     std::vector<Barycenter> _triangles;
 };
 
@@ -98,7 +112,7 @@ class PickManager final : public ObjectRegistry<PickableMesh> {
 public:
     static PickManager& instance();
 
-    /// The nearest hit.
+    /// The nearest hit on a mesh whose object is active.
     std::optional<Intersection> Pick(const Ray& ray, Engine::LayerMask mask) const;
 };
 

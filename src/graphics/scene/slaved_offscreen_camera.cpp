@@ -37,9 +37,10 @@ SlavedOffscreenCamera::SlaveCamera& SlavedOffscreenCamera::GetSlaveCamera(Camera
         CleanupGCed();
         slave = _slaves.insert(_slaves.end(), {&master, &MakeHiddenCamera(name("__"))});
     }
-    if (!slave->texture || slave->texture->width() != textureSize) {
+    const int size = static_cast<int>(textureSize);
+    if (!slave->texture || slave->texture->width() != size) {
         ReleaseTexture(*slave);
-        slave->texture = TakeTexture(textureSize, name(" Target__"));
+        slave->texture = TakeTexture(size, name(" Target__"));
         slave->textureContentsValidFrame = -1;
     }
     return *slave;
@@ -48,6 +49,7 @@ SlavedOffscreenCamera::SlaveCamera& SlavedOffscreenCamera::GetSlaveCamera(Camera
 SlavedOffscreenCamera::SlaveCamera& SlavedOffscreenCamera::UpdateCameraModes(Camera& src) {
     SlaveCamera& slave = GetSlaveCamera(src);
     Camera& camera = *slave.camera;
+    // The settings hold the sky material too, so the slave draws its master's sky.
     camera.CopyFrom(src);
     if (src.clearMode != CameraClearMode::Skybox) camera.clearMode = CameraClearMode::SolidColor;
     camera.aspectOverride = src.aspect();

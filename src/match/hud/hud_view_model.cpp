@@ -85,7 +85,9 @@ HUDViewModel::HUDViewModel(HudServices services) : _services(std::move(services)
         .AddTo(*this);
     _services.callbacks->onSlotBeforeMerge.Subscribe([this](const SlotMerge& merge) { PlayMergeSound(merge); })
         .AddTo(*this);
-    Rx::MergeSignals(_services.callbacks->onLessonRefusal, _services.callbacks->onConsumableRefusal)
+    const auto unvoiced = _services.callbacks->onConsumableRefusal.Where(
+        [](const Gameplay::RefusedConsumable& refused) { return !refused.isVoiced; });
+    Rx::MergeSignals(_services.callbacks->onLessonRefusal, unvoiced)
         .Subscribe([sounds = _services.soundManager] { Vyx::SoundManager::PlaySound(sounds.get(), RefusedMoveSound); })
         .AddTo(*this);
     LogTraps(_services.world, _services.analytics, Base::Deref(_services.config), _services.parameters.matchContext)

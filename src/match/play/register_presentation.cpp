@@ -101,8 +101,10 @@ void RegisterBoard(IScopeConfiguration& match) {
                     Portable::IGameAnalytics, GameplayStartupParameters>(match);
     RegisterDelegate<WareSlotViewControllerFactory>(match, MakeSlotController);
     RegisterDelegate<BuildingViewProgressBarControllerFactory>(
-        match, [](const WeakScope& scope, int32_t slotId, auto&&...) {
-            return std::make_shared<UnitSpawnBuildingBarController>(scope->Resolve<WorldProperty>(), slotId);
+        match,
+        [](const WeakScope& scope, int32_t slotId, int32_t playerIndex, int32_t cardIndex, Handle<WareView> wareView) {
+            return std::make_shared<UnitSpawnBuildingBarController>(scope->Resolve<WorldProperty>(), slotId,
+                                                                    playerIndex, cardIndex, wareView);
         });
     match
         .Register<IWorldWareSlotController>(

@@ -97,10 +97,8 @@ void RegisterInput(IScopeConfiguration& match) {
 }
 
 template <class T>
-void RegisterPart(IScopeConfiguration& match, std::shared_ptr<T> FullSimulation::*part) {
-    match.Register<T>([part](IScope& scope) { return scope.Resolve<FullSimulation>().*part; })
-        .ReuseScope()
-        .ExternallyOwned();
+auto& RegisterPart(IScopeConfiguration& match, std::shared_ptr<T> FullSimulation::*part) {
+    return match.Register<T>([part](IScope& scope) { return scope.Resolve<FullSimulation>().*part; }).ReuseScope();
 }
 
 void RegisterWorld(IScopeConfiguration& match) {
@@ -124,8 +122,10 @@ void RegisterWorld(IScopeConfiguration& match) {
         .ReuseScope();
 
     match.Register<FullSimulation>(MakeSimulation).ReuseScope();
-    RegisterPart(match, &FullSimulation::initialWorldStateFactory);
-    RegisterPart(match, &FullSimulation::worldSimulation);
+    RegisterPart(match, &FullSimulation::initialWorldStateFactory).ExternallyOwned();
+    RegisterPart(match, &FullSimulation::worldSimulation).ExternallyOwned();
+    // Unlike the two parts above, the level manager is the scope's own as well as the simulation's. It has nothing to
+    // dispose, so being released by both costs it nothing.
     RegisterPart(match, &FullSimulation::levelManager);
     match.Register<FullSimulationFactory>(
         [](IScope&) { return std::make_shared<FullSimulationFactory>(LoadCompletionParams); });

@@ -103,7 +103,9 @@ Async::Task<> TellOfAnUnfinishedDay(const WeakScope& scope, Async::CancellationT
 
 /// First of the news of a start, as the others would tell of a game that these may correct.
 Async::Task<> TellOfTheSavedGamesIn(const WeakScope& scope, Async::CancellationToken lifetime) {
-    if (const auto tell = scope->TryResolve<TellOfTheSavedGames>(); tell && *tell) co_await (*tell)(lifetime);
+    if (const auto tell = scope->TryResolve<TellOfTheSavedGames>(); tell && *tell) {
+        co_await (*tell)(scope->Resolve<Jub::Meta::Protocol::IServerProtocol>(), lifetime);
+    }
 }
 
 /// What the start has to tell comes one dialog at a time, and the stories wait while the sequence is held. The
@@ -119,11 +121,13 @@ Async::Task<> TellTheNews(WeakScope scope, Async::CancellationToken lifetime, bo
     if (!lifetime.IsCancellationRequested()) settings->SetWelcomedBackAt(Base::UtcNow());
 }
 
-/// The lesson that starts by itself in place of the menu, if there is one.
+/// The lesson that starts by itself in place of the menu, if there is one. A region won whole, with nothing to repeat,
+/// has no next mission, and no lesson is bound to that.
 const MissionAutostartRef* FindAutoStartTutorial(const IMetaModel& meta) {
     for (const MissionAutostartRef* binding : meta.tutorial().GetAllAutostartSteps()) {
         if (meta.tutorial().HasFinishedGameplayStep(Base::Deref(binding->gameplayTutorialRef))) continue;
-        if (meta.missions().GetNextMissionForSelectedRegion().id != Base::Deref(binding->missionRef).id) continue;
+        const MissionRef* next = meta.missions().FindNextMissionForSelectedRegion();
+        if (!next || next->id != Base::Deref(binding->missionRef).id) continue;
         return binding;
     }
     return nullptr;

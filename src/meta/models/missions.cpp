@@ -68,6 +68,7 @@ public:
     int GetNonReplayableMissionCount(const Region& region) const override {
         return _missions.GetNonReplayableMissionCount(region);
     }
+    const MissionRef* FindNextMission(const Region& region) const override { return _missions.FindNextMission(region); }
     const MissionRef& GetNextMission(const Region& region) const override { return _missions.GetNextMission(region); }
     int GetAppliedUpgradesCount(const Region& region) const override {
         return _missions.GetAppliedUpgradesCount(region);
@@ -77,6 +78,7 @@ public:
     const Region& GetSelectedRegion() const override {
         return _userSelectedRegionRef ? *_userSelectedRegionRef : _missions.GetLastUnlockedRegion();
     }
+    const MissionRef* FindNextMissionForSelectedRegion() const override { return FindNextMission(GetSelectedRegion()); }
     const MissionRef& GetNextMissionForSelectedRegion() const override { return GetNextMission(GetSelectedRegion()); }
 
     CanSelectRegionCheckFlags CanSelectRegion(const Region& region) const override {

@@ -40,6 +40,8 @@ public:
     virtual int GetWinsCountInRegion(const MissionRegionRef& region) const = 0;
     virtual int GetNonReplayableMissionWinsCount(const MissionRegionRef& region) const = 0;
     virtual int GetNonReplayableMissionCount(const MissionRegionRef& region) const = 0;
+    /// Null once a region that repeats none of its missions has been won whole.
+    virtual const MissionRef* FindNextMission(const MissionRegionRef& region) const = 0;
     virtual const MissionRef& GetNextMission(const MissionRegionRef& region) const = 0;
     virtual int GetAppliedUpgradesCount(const MissionRegionRef& region) const = 0;
     virtual int GetTotalUpgradesCount(const MissionRegionRef& region) const = 0;
@@ -48,6 +50,7 @@ public:
     virtual const MissionRegionRef& GetSelectedRegion() const = 0;
     virtual CanSelectRegionCheckFlags CanSelectRegion(const MissionRegionRef& region) const = 0;
     virtual void SelectRegion(const MissionRegionRef& region) = 0;
+    virtual const MissionRef* FindNextMissionForSelectedRegion() const = 0;
     virtual const MissionRef& GetNextMissionForSelectedRegion() const = 0;
 
     virtual SingleReward GetRegionPersistentReward(const MissionRegionRef& region) const = 0;

@@ -6,11 +6,8 @@ namespace Qev::Jub::Meta::Tutorial {
 namespace {
 
 bool IsNextInItsRegion(const IMissionsModel& missions, const MissionRef& mission) {
-    const MissionRegionRef& region = Base::Deref(mission.regionRef);
-    const int count = region.missions.count();
-    const bool hasRunOut =
-        missions.GetNonReplayableMissionCount(region) == count && missions.GetWinsCountInRegion(region) >= count;
-    return !hasRunOut && missions.GetNextMission(region).id == mission.id;
+    const MissionRef* next = missions.FindNextMission(Base::Deref(mission.regionRef));
+    return next && next->id == mission.id;
 }
 
 std::vector<StepPtr> MissionSteps(const MissionRef& mission, const StartMissionTutorialRef& messages,

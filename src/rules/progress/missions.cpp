@@ -54,12 +54,20 @@ public:
         return region.lastNonReplayableMissionIndex + 1;
     }
 
-    const MissionRef& GetNextMission(const MissionRegionRef& region) const override {
+    const MissionRef* FindNextMission(const MissionRegionRef& region) const override {
         const int wins = GetWinsCountInRegion(region);
         const int playedOnce = GetNonReplayableMissionCount(region);
-        const int replayable = region.missions.count() - playedOnce;
+        const int count = region.missions.count();
+        const int replayable = count - playedOnce;
         const bool isReplaying = wins >= playedOnce && replayable > 0;
-        return Base::Deref(region.missions[isReplaying ? playedOnce + (wins - playedOnce) % replayable : wins]);
+        const int index = isReplaying ? playedOnce + (wins - playedOnce) % replayable : wins;
+        return index >= 0 && index < count ? region.missions[index] : nullptr;
+    }
+
+    const MissionRef& GetNextMission(const MissionRegionRef& region) const override {
+        if (const MissionRef* next = FindNextMission(region)) return *next;
+        throw Base::IndexOutOfRangeException(Base::Format("The region {0} has no mission left to play after {1} wins",
+                                                          region.id, GetWinsCountInRegion(region)));
     }
 
     const MissionRegionRef& GetLastUnlockedRegion() const override {

@@ -30,7 +30,10 @@ public:
     virtual bool IsFinished(const MissionRegionRef& region) const = 0;
     virtual int GetWinsCountInRegion(const MissionRegionRef& region) const = 0;
     virtual int GetNonReplayableMissionCount(const MissionRegionRef& region) const = 0;
-    /// After the missions that are played once, the others repeat in order.
+    /// After the missions that are played once, the others repeat in order. Null once every mission of a region that
+    /// repeats none has been won.
+    virtual const MissionRef* FindNextMission(const MissionRegionRef& region) const = 0;
+    /// Throws `IndexOutOfRangeException` where `FindNextMission` finds none.
     virtual const MissionRef& GetNextMission(const MissionRegionRef& region) const = 0;
     virtual const MissionRegionRef& GetLastUnlockedRegion() const = 0;
     /// Null before the first win.

@@ -28,8 +28,7 @@ class QuestsRules final : public IQuestsRules, RuleBase {
 public:
     QuestsRules(IPlayRules& playRules, IGameAnalytics& gameAnalytics)
         : RuleBase(playRules), _gameAnalytics(gameAnalytics) {
-        const int slotCount = Base::Deref(config().dailyQuestsConfigRef).count;
-        if (DailySlotCount() < slotCount) InitializeDailyQuests(slotCount);
+        FillEmptyDailySlots(Base::Deref(config().dailyQuestsConfigRef).count);
         UpdateQuestsTracking();
         ResetCompletedDailyQuests();
     }
@@ -45,7 +44,7 @@ public:
     }
 
     void ReplaceQuest(int questSlot) override {
-        if (IsQuestReplaceUsed() || questSlot >= DailySlotCount()) return;
+        if (IsQuestReplaceUsed() || !HasDailySlot(questSlot)) return;
         QuestSlotState& slot = DailySlot(questSlot);
         const DailyQuestRef& oldQuest = QuestOf(slot);
         // A quest without a target is done from the start, and must not report a progress of 0 / 0.
@@ -67,7 +66,7 @@ public:
 
     CanClaimRewardForDailyQuestCheckFlags CanClaimRewardForDailyQuest(int questSlot) const override {
         using Flags = CanClaimRewardForDailyQuestCheckFlags;
-        return questSlot >= DailySlotCount() ? Flags::SlotIndexOutOfRange : CanClaim<Flags>(DailySlot(questSlot));
+        return HasDailySlot(questSlot) ? CanClaim<Flags>(DailySlot(questSlot)) : Flags::SlotIndexOutOfRange;
     }
 
     void ClaimRewardForDailyQuest(int questSlot) override {
@@ -135,7 +134,8 @@ private:
     }
 
     QuestsState& saved() const { return state().quests; }
-    int DailySlotCount() const { return Base::Count(saved().activeQuests); }
+    /// The slot is a number from a command, which may be anything.
+    bool HasDailySlot(int questSlot) const { return questSlot >= 0 && questSlot < Base::Count(saved().activeQuests); }
     QuestSlotState& DailySlot(int questSlot) const { return *Base::At(saved().activeQuests, questSlot); }
     const DailyQuestRef& QuestOf(const QuestSlotState& slot) const {
         return reference().Get<DailyQuestRef>(slot.questId);
@@ -177,11 +177,17 @@ private:
         saved().isQuestReplaceUsed = false;
     }
 
-    void InitializeDailyQuests(int slotCount) {
-        saved().activeQuests.clear();
-        StartDay();
+    /// A new player's first day, or the slots that a state lacks: a slot that was dropped for holding a quest at a
+    /// wrong place, or one that the configuration has added. The quests already there keep their places and progress.
+    void FillEmptyDailySlots(int slotCount) {
+        QuestSlots& slots = saved().activeQuests;
+        if (slots.empty()) StartDay();
         for (int index = 0; index < slotCount; ++index) {
-            saved().activeQuests.push_back(NewSlot(GetRandomQuestRef(index, DailyQuestRefs()), index));
+            const auto place =
+                std::ranges::find_if(slots, [index](const auto& slot) { return slot->slotIndex >= index; });
+            if (place != slots.end() && (*place)->slotIndex == index) continue;
+            const DailyQuestRef& quest = GetRandomQuestRef(index, DailyQuestRefs());
+            slots.insert(place, NewSlot(quest, index));
         }
     }
 

@@ -592,13 +592,13 @@ TEST_F(SaveAndPrevious, ANoticeSaysWhatHappenedToTheSaveAndStaysDueUntilItIsRead
         EXPECT_EQ(notices, expected) << change.name;
         // It is on the disk before the start writes anything over what it tells of, and stays there until read.
         Engine::Preferences::Reload();
-        EXPECT_EQ(SaveNotice::Due(), expected) << change.name;
+        EXPECT_EQ(SaveNotices(json).Due(), expected) << change.name;
         protocol->PurchaseLives(1).Result();
         Launch();
-        EXPECT_EQ(SaveNotice::Due(), expected) << change.name;
-        for (const SaveNotice& notice : expected) SaveNotice::Read(notice);
+        EXPECT_EQ(SaveNotices(json).Due(), expected) << change.name;
+        for (const SaveNotice& notice : expected) SaveNotices(json).Read(notice);
         Engine::Preferences::Reload();
-        EXPECT_TRUE(SaveNotice::Due().empty()) << change.name;
+        EXPECT_TRUE(SaveNotices(json).Due().empty()) << change.name;
     }
 }
 
@@ -657,9 +657,9 @@ TEST_F(SaveAndPrevious, AFileSetAsideUnreadThatHoldsWhatTheGameLacksIsToldOfWher
         Launch();
         EXPECT_EQ(notices, expected) << change.name;
         Engine::Preferences::Reload();
-        EXPECT_EQ(SaveNotice::Due(), expected) << change.name;
-        for (const SaveNotice& notice : expected) SaveNotice::Read(notice);
-        EXPECT_TRUE(SaveNotice::Due().empty()) << change.name;
+        EXPECT_EQ(SaveNotices(json).Due(), expected) << change.name;
+        for (const SaveNotice& notice : expected) SaveNotices(json).Read(notice);
+        EXPECT_TRUE(SaveNotices(json).Due().empty()) << change.name;
         EXPECT_TRUE(IsKept(previous)) << change.name;
     }
 }
@@ -759,6 +759,7 @@ TEST_F(OfflineSave, ARecordThatTheContentNoLongerHasIsDroppedWithAWarningAndTheG
     }
 }
 
+// Only the quest at a wrong place is dropped: the others keep their places, their progress and the day they belong to.
 TEST_F(OfflineSave, EachDailySlotHoldsOneQuestAtItsPlaceAndEveryClaimPays) {
     struct Case {
         std::vector<int> slots;
@@ -775,15 +776,24 @@ TEST_F(OfflineSave, EachDailySlotHoldsOneQuestAtItsPlaceAndEveryClaimPays) {
         SCOPED_TRACE(change.warning);
         Qaz::Portable::GameState saved = json->Decode<Qaz::Portable::GameState>(goodText);
         saved.quests.activeQuests.clear();
+        saved.quests.isQuestReplaceUsed = true;
+        // What each right place holds: the first quest saved there.
+        std::map<int, std::string> kept;
         for (size_t i = 0; i < change.slots.size(); ++i) {
             auto slot = std::make_shared<Qaz::Portable::QuestSlotState>(*good.quests.activeQuests[i % 3]);
             slot->slotIndex = change.slots[i];
+            // Done and not yet claimed.
+            slot->questProgress = Get<DailyQuestRef>(slot->questId.ToString().c_str()).count + int64_t(i);
             saved.quests.activeQuests.push_back(slot);
+            if (slot->slotIndex >= 0 && slot->slotIndex < 3)
+                kept.try_emplace(slot->slotIndex, Base::Format("{0}:{1}", slot->questId, slot->questProgress));
         }
         WriteAsTheGameWould(json->Encode(saved));
         internal::CaptureStderr();
         Launch();
         EXPECT_THAT(internal::GetCapturedStderr(), HasSubstr(change.warning));
+        EXPECT_TRUE(rules->quests().IsQuestReplaceUsed()) << "the day goes on";
+        EXPECT_EQ(rules->quests().GetLastDailyQuestsResetTime(), saved.quests.lastQuestsResetTime);
 
         const int64_t coins = Count("coins");
         int64_t paid = 0;
@@ -792,6 +802,11 @@ TEST_F(OfflineSave, EachDailySlotHoldsOneQuestAtItsPlaceAndEveryClaimPays) {
         for (int place = 0; place < 3; ++place) {
             const std::shared_ptr<Qaz::Portable::QuestSlotState> slot = daily[place];
             EXPECT_EQ(slot->slotIndex, place);
+            if (kept.contains(place)) {
+                EXPECT_EQ(Base::Format("{0}:{1}", slot->questId, slot->questProgress), kept.at(place)) << place;
+            } else {
+                EXPECT_EQ(slot->questProgress, 0) << "a new quest at " << place;
+            }
             rules->quests().SetQuestProgress(*slot, Qaz::Portable::SavedStateCheck::MaxAmount);
             EXPECT_EQ(rules->quests().CanClaimRewardForDailyQuest(slot->slotIndex),
                       Qaz::Portable::CanClaimRewardForDailyQuestCheckFlags::NoError);
@@ -960,7 +975,7 @@ TEST_F(TwoPlayers, WithoutAPlayerNamedTheSaveOfMostProgressGoesOnAndThePlayerHea
                                                  .otherId = newer,
                                                  .otherAt = newerAt,
                                                  .otherWins = 1}}));
-    EXPECT_EQ(SaveNotice::Due(), notices);
+    EXPECT_EQ(SaveNotices(json).Due(), notices);
     // Told once: the choice is kept, and the other is known.
     Launch();
     EXPECT_EQ(protocol->playerId(), older);
@@ -1024,7 +1039,7 @@ TEST_F(TwoPlayers, ANamedPlayerWhoseSaveIsGoneStartsAfreshWithAWordAndHearsOfThe
     EXPECT_EQ(notices[1].kind, SaveNotice::Kind::Other);
     EXPECT_EQ(notices[1].otherId, older);
     EXPECT_EQ(notices[1].otherWins, 9);
-    EXPECT_EQ(SaveNotice::Due(), notices);
+    EXPECT_EQ(SaveNotices(json).Due(), notices);
     EXPECT_EQ(File::ReadAllText(path), olderText);
 }
 
@@ -1051,7 +1066,7 @@ TEST_F(TwoPlayers, ANamedPlayerWhoLeftNoSaveGoesOnWithTheOtherSaveWithAWord) {
         EXPECT_EQ(state->regions.GetValueOrDefault("bakery"), 9) << name;
         const SaveNotice takenUp{.kind = SaveNotice::Kind::TakenUp, .playerId = older, .at = olderAt, .wins = 9};
         EXPECT_EQ(notices, std::vector<SaveNotice>{takenUp}) << name;
-        EXPECT_EQ(SaveNotice::Due(), notices) << name;
+        EXPECT_EQ(SaveNotices(json).Due(), notices) << name;
         Launch();
         EXPECT_EQ(notices.size(), 1u) << name;
     }
@@ -1126,17 +1141,38 @@ TEST_F(TwoPlayers, WordOfAnotherSaveDroppedUnreadIsToldAgainAndOnceReadNotTillIt
     const SaveNotice other = notices[0];
     EXPECT_EQ(other.otherId, older);
     // Word of more saves than are kept, which pushes it out before the player read it.
-    for (int n = 0; n < 8; ++n) {
-        SaveNotice::Add({.kind = SaveNotice::Kind::Other, .playerId = newer, .otherId = Base::Format("gone{0}", n)});
+    std::vector<SaveNotice> more;
+    for (size_t n = 0; n < SaveNotices::MaxOthersDue; ++n) {
+        more.push_back({.kind = SaveNotice::Kind::Other, .playerId = newer, .otherId = Base::Format("gone{0}", n)});
     }
-    ASSERT_FALSE(Base::Contains(SaveNotice::Due(), other));
+    SaveNotices(json).Add(more);
+    ASSERT_FALSE(Base::Contains(SaveNotices(json).Due(), other));
     Launch();
     EXPECT_EQ(notices, (std::vector<SaveNotice>{other, other}));
-    EXPECT_TRUE(Base::Contains(SaveNotice::Due(), other));
+    EXPECT_TRUE(Base::Contains(SaveNotices(json).Due(), other));
 
-    SaveNotice::Read(other);
+    SaveNotices(json).Read(other);
     Launch();
     EXPECT_EQ(notices.size(), 2u);
+}
+
+// An earlier version kept both as lines of fields parted by spaces.
+TEST_F(TwoPlayers, NoticesAndToldSavesKeptAsLinesByAnEarlierVersionAreReadOnceAndKeptOnAsJson) {
+    const SaveNotice stepBack{.kind = SaveNotice::Kind::Damaged, .playerId = newer, .at = newerAt, .wins = 1};
+    Engine::Preferences::SetString(OfflineSaveStorage::DueNoticesKey,
+                                   Base::Format("0 {0} {1} 1 - 0 0\nnot a notice\n", newer, newerAt.ticks()));
+    Engine::Preferences::SetString(OfflineSaveStorage::ToldSavesKey, Base::Format("{0} {1}", older, olderAt.ticks()));
+    Engine::Preferences::Save();
+    notices.clear();
+    Launch();
+    EXPECT_TRUE(notices.empty()) << "the other save was told of already";
+    EXPECT_EQ(SaveNotices(json).Due(), std::vector{stepBack});
+    SaveNotices(json).Read(stepBack);
+    Engine::Preferences::Reload();
+    EXPECT_THAT(Engine::Preferences::GetString(OfflineSaveStorage::DueNoticesKey), StartsWith("{"));
+    EXPECT_TRUE(SaveNotices(json).Due().empty());
+    Launch();
+    EXPECT_TRUE(notices.empty());
 }
 
 TEST_F(TwoPlayers, AnotherPlayersSaveThatCannotBeReadIsToldOfAndAgainOnceItCanBe) {
@@ -1149,7 +1185,7 @@ TEST_F(TwoPlayers, AnotherPlayersSaveThatCannotBeReadIsToldOfAndAgainOnceItCanBe
     EXPECT_EQ(notices[0].kind, SaveNotice::Kind::OtherUnreadable);
     EXPECT_EQ(notices[0].otherId, older);
     EXPECT_EQ(File::ReadAllText(path), copied.substr(0, copied.size() / 2));
-    SaveNotice::Read(notices[0]);
+    SaveNotices(json).Read(notices[0]);
     Launch();
     EXPECT_EQ(notices.size(), 1u);
 
@@ -1176,6 +1212,8 @@ TEST_F(OfflineSave, AFileSetAsideWithMoreDaysWonOrTimePlayedStaysThoughAClockBeh
     for (size_t length = 100; length < 104; ++length) damaged.push_back(goodText.substr(0, length));
     for (const std::string& text : damaged) {
         File::WriteAllText(path, text);
+        // A digest that stamps nothing, as an earlier version wrote it, cannot tell a whole version from damage.
+        File::WriteAllText(Beside(".digest"), Base::Split(File::ReadAllText(Beside(".digest")), "\n").front());
         Launch();
         Launch();
         protocol->UpgradeDecor(Get<DecorRef>("oven")).Result();
@@ -1197,10 +1235,12 @@ TEST_F(OfflineSave, AnotherSaveOfAnyIdIsToldOfAndCanBeTakenUpFromTheWordKeptOfIt
         ASSERT_EQ(notices.size(), 1u) << other;
         EXPECT_EQ(notices[0].otherId, other);
         Engine::Preferences::Reload();
-        const std::vector<SaveNotice> due = SaveNotice::Due();
+        // The way back to the save played before, of the last switch, may be due too.
+        std::vector<SaveNotice> due = SaveNotices(json).Due();
+        std::erase_if(due, [](const SaveNotice& notice) { return notice.kind == SaveNotice::Kind::LeftBehind; });
         ASSERT_EQ(due, notices) << other;
         storage->SwitchTo(due[0].otherId);
-        SaveNotice::Read(due[0]);
+        SaveNotices(json).Read(due[0]);
         Launch();
         EXPECT_EQ(protocol->playerId(), other);
         EXPECT_EQ(Count("coins"), 70) << other;
@@ -1215,27 +1255,30 @@ TEST_F(OfflineSave, WordOfProgressComesFirstAndStaysDueHoweverMuchWordOfOtherSav
     const auto other = [](int n) {
         return SaveNotice{.kind = SaveNotice::Kind::Other, .playerId = "player", .otherId = Base::Format("o{0}", n)};
     };
-    SaveNotice::Add(other(0));
-    SaveNotice::Add(stepBack);
-    for (int n = 1; n <= 20; ++n) SaveNotice::Add(other(n));
+    const int most = SaveNotices::MaxOthersDue;
+    SaveNotices(json).Add(other(0));
+    SaveNotices(json).Add(stepBack);
+    std::vector<SaveNotice> more;
+    for (int n = 1; n <= most + 12; ++n) more.push_back(other(n));
+    SaveNotices(json).Add(more);
     Engine::Preferences::Reload();
-    const std::vector<SaveNotice> due = SaveNotice::Due();
+    const std::vector<SaveNotice> due = SaveNotices(json).Due();
     ASSERT_FALSE(due.empty());
     EXPECT_EQ(due.front(), stepBack);
-    EXPECT_EQ(due.size(), 9u);
-    EXPECT_EQ(due.back(), other(20));
+    EXPECT_EQ(due.size(), most + 1u);
+    EXPECT_EQ(due.back(), other(most + 12));
 
-    // Many starts that each stepped back, none read: not one of them is dropped.
+    // Many starts that each stepped back to another version, none read: not one of them is dropped.
     std::vector<SaveNotice> steps{stepBack};
     for (int n = 1; n < 8; ++n) {
-        steps.push_back({.kind = SaveNotice::Kind::CutShort, .playerId = "player", .wins = n});
-        SaveNotice::Add(steps.back());
+        steps.push_back({.kind = SaveNotice::Kind::CutShort, .playerId = "player", .wins = 3 + n});
+        SaveNotices(json).Add(steps.back());
     }
-    SaveNotice::Add(other(21));
-    const std::vector<SaveNotice> kept = SaveNotice::Due();
-    ASSERT_EQ(kept.size(), 16u);
+    SaveNotices(json).Add(other(most + 13));
+    const std::vector<SaveNotice> kept = SaveNotices(json).Due();
+    ASSERT_EQ(kept.size(), most + 8u);
     EXPECT_EQ(std::vector(kept.begin(), kept.begin() + 8), steps);
-    EXPECT_EQ(kept.back(), other(21));
+    EXPECT_EQ(kept.back(), other(most + 13));
 }
 
 TEST_F(OfflineSave, ASaveOfWhichOnlyTheDigestsAreLeftStartsANewPlayerWithAWordAndLeavesTheDigests) {
@@ -1296,7 +1339,7 @@ TEST_F(OfflineSave, ADamagedSaveSetAsideOnlyHalfWayIsToldOfAsDamagedNotMissing) 
     ASSERT_FALSE(notices.empty());
     EXPECT_EQ(notices.front().kind, SaveNotice::Kind::Damaged);
     // Told once; word of the save of the player before follows.
-    const std::vector<SaveNotice> due = SaveNotice::Due();
+    const std::vector<SaveNotice> due = SaveNotices(json).Due();
     EXPECT_EQ(due.front(), notices.front());
     EXPECT_EQ(std::ranges::count(due, notices.front()), 1);
     EXPECT_FALSE(

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "foundation/json/extensions.h"
 #include "foundation/json/lexer.h"
@@ -318,11 +319,43 @@ TEST(JsonNumbers, AreWrittenRoundedToTheirTypesDigitsInThePlainOrTheExponentForm
     EXPECT_EQ(json.Encode(true), "true");
 }
 
-TEST(JsonTexts, EscapeOnlyQuotesAndBackslashesUnlessAskedForAscii) {
+TEST(JsonTexts, EscapeOnlyQuotesBackslashesAndControlsUnlessAskedForAscii) {
     JSONCodec plain;
     JSONCodec ascii({.charactersEscaping = true});
-    EXPECT_EQ(plain.Encode(std::string("\u00e9/x\"\\\n")), "\"\u00e9/x\\\"\\\\\n\"");
-    EXPECT_EQ(ascii.Encode(std::string("\u00e9/x\t\x01")), "\"\\u00E9\\/x\\t\x01\"");
+    EXPECT_EQ(plain.Encode(std::string("\u00e9/x\"\\\n")), "\"\u00e9/x\\\"\\\\\\u000A\"");
+    EXPECT_EQ(ascii.Encode(std::string("\u00e9/x\t\x01")), "\"\\u00E9\\/x\\t\\u0001\"");
+}
+
+// A text from a server or another device may hold any of them, and what is written must stay JSON.
+TEST(JsonTexts, EveryControlCharacterIsWrittenSoThatAnyReaderTakesItAndReadsBackAsItWas) {
+    JSONCodec plain;
+    JSONCodec ascii({.charactersEscaping = true});
+    std::string all;
+    for (int unit = 0; unit < 32; ++unit) {
+        const std::string text = "a" + std::string(1, static_cast<char>(unit)) + "b";
+        all += text;
+        for (JSONCodec* json : {&plain, &ascii}) {
+            const std::string written = json->Encode(text);
+            EXPECT_TRUE(std::ranges::none_of(written, JSONExtensions::IsControl)) << unit;
+            EXPECT_EQ(json->Decode<std::string>(written), text) << unit;
+            EXPECT_EQ(nlohmann::json::parse(written).get<std::string>(), text) << unit;
+        }
+    }
+    EXPECT_EQ(plain.Encode(std::string("\n\x1f")), R"("\u000A\u001F")");
+    EXPECT_EQ(ascii.Encode(std::string("\b\t\n\f\r\x0b\x1f")), R"("\b\t\n\f\r\u000B\u001F")");
+
+    using Texts = Base::Map<std::string, std::string>;
+    const Texts named{{all, all}, {"\u00e9\r\U0001F35E", "\\u0001"}};
+    for (JSONCodec* json : {&plain, &ascii}) {
+        const std::string written = json->Encode(named);
+        EXPECT_EQ(json->Decode<Texts>(written), named);
+        const nlohmann::ordered_json standard = nlohmann::ordered_json::parse(written);
+        EXPECT_EQ(standard.at(all), all);
+        EXPECT_EQ(standard.at("\u00e9\r\U0001F35E"), "\\u0001");
+    }
+    EXPECT_EQ(ascii.Decode<Texts>(nlohmann::ordered_json::parse(ascii.Encode(named)).dump()), named);
+    // Without escaping, the reader takes back only the escapes of the controls.
+    EXPECT_EQ(plain.Decode<std::string>(R"("\u001f \u00e9 \u1 \\u0001 \n")"), "\x1f \\u00e9 \\u1 \\u0001 \\n");
 }
 
 TEST(JsonNumbers, AWholeNumberBeyondItsTypeIsRefusedRatherThanWrapped) {

@@ -4,6 +4,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/shader.h"
 #include "graphics/scene/global_settings.h"
+#include "graphics/scene/math_helpers.h"
 #include "graphics/scene/picking.h"
 #include "graphics/scene/registration.h"
 #include "graphics/scene/slaved_offscreen_camera.h"
@@ -205,17 +206,36 @@ TEST_F(SceneEffects, ASlaveCameraDrawsOnlyWhatIsBeyondItsPlane) {
     Solid("position: [-2, 0, -1]");
     Solid("position: [2, 0, 1]");
     SlavedOffscreenCamera portal(app.Build("rotation: [90, 0, 0]").transform());
-    portal.textureSize = Side;
     auto& slave = portal.UpdateCameraModes(*eye);
     portal.ObliqueNearClip(*eye, *slave.camera, 0);
     slave.camera->Render();
     const Bitmap seen = slave.texture->ReadPixels();
-    EXPECT_TRUE(ColorsMatch(seen.At(50, 100), Color::black));
-    EXPECT_TRUE(ColorsMatch(seen.At(133, 100), Color::white));
+    ASSERT_EQ(seen.width, 256);
+    EXPECT_TRUE(ColorsMatch(seen.At(64, 128), Color::black));
+    EXPECT_TRUE(ColorsMatch(seen.At(170, 128), Color::white));
 
     const std::shared_ptr<RenderTexture> texture = slave.texture;
+    portal.textureSize = SlavedOffscreenCamera::TextureSize::Size128;
+    EXPECT_EQ(portal.GetSlaveCamera(*eye).texture->width(), 128);
+    portal.textureSize = SlavedOffscreenCamera::TextureSize::Size256;
+    EXPECT_EQ(portal.GetSlaveCamera(*eye).texture, texture) << "the pooled texture of that size comes back";
     DestroyImmediate(&eye->sceneObject());
     EXPECT_EQ(portal.GetSlaveCamera(*app.Build("Camera: {}").GetComponent<Camera>()).texture, texture);
+}
+
+// The slave draws its master's sky with the master's own material; a master that keeps its picture gets a cleared one.
+TEST_F(SceneEffects, ASlaveCameraTakesItsMastersSkyOrClearsToItsColour) {
+    SlavedOffscreenCamera portal(app.Build("rotation: [90, 0, 0]").transform());
+    const auto sky = std::make_shared<Material>(Shader::Find("copy"));
+    eye->clearMode = CameraClearMode::Skybox;
+    eye->skyMaterial = sky;
+    const Camera& slave = *portal.UpdateCameraModes(*eye).camera;
+    EXPECT_EQ(slave.clearMode, CameraClearMode::Skybox);
+    EXPECT_EQ(slave.skyMaterial, sky);
+    for (const CameraClearMode kept : {CameraClearMode::Depth, CameraClearMode::Nothing}) {
+        eye->clearMode = kept;
+        EXPECT_EQ(portal.UpdateCameraModes(*eye).camera->clearMode, CameraClearMode::SolidColor);
+    }
 }
 
 TEST_F(SceneEffects, APickFindsTheNearestFrontFace) {
@@ -228,6 +248,9 @@ TEST_F(SceneEffects, APickFindsTheNearestFrontFace) {
 
     const auto hit = pick({110, 100}).value();
     EXPECT_EQ(hit.mesh->name(), "Near");
+    const std::vector<uint32_t>& quad = Mesh::Quad()->indices();
+    EXPECT_EQ((std::array{hit.i0, hit.i1, hit.i2}),
+              (std::array{quad[3 * hit.triangle], quad[3 * hit.triangle + 1], quad[3 * hit.triangle + 2]}));
     EXPECT_NEAR(hit.texcoord.x, 0.75f, 0.01f);
     EXPECT_EQ(hit.normal, Vector3::back);
     EXPECT_EQ(pick({130, 100}).value().mesh->name(), "Far");
@@ -235,6 +258,117 @@ TEST_F(SceneEffects, APickFindsTheNearestFrontFace) {
     EXPECT_FALSE(pick({5, 5}));
     near.SetActive(false);
     EXPECT_EQ(pick({110, 100}).value().mesh->name(), "Far");
+}
+
+// One triangle without area, then one that rises towards +y and +z and is hit at (0, 0, 2), two units past a segment
+// from z -1 that stops inside the mesh's box. Its corners are listed out of order, so that its indices tell.
+TEST_F(SceneEffects, APickReachesPastTheSegmentsEndButNeverAFaceFromBehind) {
+    auto slope = std::make_shared<Mesh>();
+    slope->SetVertices({{10, 0, 0}, {11, 0, 0}, {12, 0, 0}, {0, 2, 4}, {2, -2, 0}, {-2, -2, 0}});
+    slope->SetUvs(0, std::vector<Vector2>{{}, {}, {}, {0.5f, 1}, {1, 0}, {0, 0}});
+    slope->SetIndices({0, 1, 2, 5, 3, 4});
+    SceneObject& object = SceneObject::Create("Slope");
+    object.AddComponent<MeshRenderer>().mesh = slope;
+    auto& mesh = object.AddComponent<PickableMesh>();
+    const LayerMask all = LayerMask::Everything();
+
+    const Ray ahead{{0, 0, -1}, {0, 0, 1.5f}};
+    const Intersection hit = mesh.Pick(ahead, all).value();
+    EXPECT_NEAR(hit.distance, 2, 1e-5f);
+    EXPECT_EQ(hit.triangle, 1u);
+    EXPECT_EQ((std::array{hit.i0, hit.i1, hit.i2}), (std::array<uint32_t, 3>{5, 3, 4}));
+    EXPECT_NEAR(hit.u, 0.25f, 1e-5f);
+    EXPECT_NEAR(hit.v, 0.5f, 1e-5f);
+    EXPECT_NEAR(hit.texcoord.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(hit.texcoord.y, 0.5f, 1e-5f);
+    EXPECT_NEAR(hit.normal.y, std::sqrt(0.5f), 1e-5f);
+    EXPECT_NEAR(hit.normal.z, -std::sqrt(0.5f), 1e-5f);
+    EXPECT_EQ(PickManager::instance().Pick(ahead, all).value().mesh.get(), &mesh);
+
+    EXPECT_TRUE(mesh.PickBounds({{0, 0, 5}, {0, 0, -1.5f}}));
+    EXPECT_TRUE(mesh.PickBounds({{-2, 0, -1}, {0, 0, 1.5f}})) << "a ray in the plane of a face is inside";
+    EXPECT_FALSE(mesh.Pick({{0, 0, 5}, {0, 0, -1.5f}}, all)) << "the same face from behind";
+    EXPECT_FALSE(mesh.Pick({{1.9f, 1.9f, -1}, {0, 0, 1.5f}}, all)) << "beside the triangle";
+    EXPECT_FALSE(mesh.Pick({{0, 0, -2}, {0, 0, 1.5f}}, all)) << "short of the box";
+    const LayerMask others = LayerMask::Of({Layer::Game});
+    EXPECT_FALSE(mesh.PickBounds(ahead, others));
+    EXPECT_FALSE(mesh.Pick(ahead, others));
+}
+
+TEST(MathHelpers, NormalizeGivesZeroUpToTheShortestDirection) {
+    Vector2 flat{9, 9};
+    MATH::NORMALIZE(flat, Vector2(0, -1e-5f));
+    EXPECT_EQ(flat, Vector2::zero);
+    MATH::NORMALIZE(flat, Vector2(3, 4));
+    EXPECT_EQ(flat, Vector2(0.6f, 0.8f));
+    Vector3 space;
+    MATH::NORMALIZE(space, Vector3(1e-5f, 0, 0));
+    EXPECT_EQ(space, Vector3::zero);
+    MATH::NORMALIZE(space, Vector3(2e-5f, 0, 0));
+    EXPECT_EQ(space, Vector3::right);
+    Vector4 four{1, 1, 1, 1};
+    MATH::NORMALIZE(four, Vector4{0, 0, 0, 1e-5f});
+    EXPECT_EQ(four, Vector4::zero);
+    MATH::NORMALIZE(four, Vector4{0, 0, 0, -4});
+    EXPECT_EQ(four, (Vector4{0, 0, 0, -1}));
+    MATH::CROSS(space, Vector3::right, Vector3::up);
+    EXPECT_EQ(space, Vector3::forward);
+}
+
+TEST(MathHelpers, MatricesGiveBackTheirTurnAndTranslationAndMultiplyInPlace) {
+    for (const Quaternion turn : {Quaternion::identity, Quaternion::Euler(30, 45, 60),
+                                  Quaternion::AngleAxis(170, Vector3(1, 2, 3)), Quaternion::Euler(0, -90, 0)}) {
+        Matrix4 placed;
+        MATH::TRS(placed, {1, -2, 3}, turn);
+        Quaternion back;
+        MATH::XTR(back, placed);
+        const float sign = turn.w < 0 ? -1 : 1;
+        for (int axis = 0; axis < 4; ++axis) {
+            EXPECT_NEAR((&back.x)[axis], sign * (&turn.x)[axis], 1e-5f) << axis;
+        }
+        Vector3 offset;
+        MATH::XTR(offset, placed);
+        EXPECT_EQ(offset, Vector3(1, -2, 3));
+    }
+
+    Matrix4 a = Matrix4::TRS({1, 2, 3}, Quaternion::Euler(10, 20, 30), {2, 2, 2});
+    const Matrix4 b = Matrix4::TRS({-4, 0, 5}, Quaternion::Euler(0, 90, 0), {1, 3, 1});
+    const Matrix4 affine = a * b;
+    a(3, 0) = 5;
+    a(3, 3) = 7;
+    MATH::MUL_3x4(a, a, b);
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) EXPECT_NEAR(a(row, column), affine(row, column), 1e-5f);
+    }
+    EXPECT_EQ(a(3, 0), 0) << "the bottom row is that of an affine matrix";
+    EXPECT_EQ(a(3, 3), 1);
+
+    Vector3 moved;
+    MATH::MUL_POINT_3x4(moved, b, Vector3::zero);
+    EXPECT_EQ(moved, Vector3(-4, 0, 5));
+    MATH::MUL_VECTOR(moved, b, Vector3::zero);
+    EXPECT_EQ(moved, Vector3::zero);
+}
+
+// The fixture's camera stands at z -5 and looks along +z with a quarter turn of view and a square picture.
+TEST_F(SceneEffects, NdcToWorldReachesFromTheNearPlaneToTheFar) {
+    Matrix4 ndcToWorld;
+    MATH::NDC_TO_WORLD(ndcToWorld, *eye);
+    const auto world = [&](Vector3 ndc) {
+        Vector3 point;
+        MATH::MUL_POINT(point, ndcToWorld, ndc);
+        return point;
+    };
+    const float near = eye->nearClipPlane, far = eye->farClipPlane;
+    for (const auto& [ndc, expected] : {std::pair(Vector3(0, 0, -1), Vector3(0, 0, near - 5)),
+                                        {Vector3(1, 1, -1), Vector3(near, near, near - 5)},
+                                        {Vector3(-1, 0, 1), Vector3(-far, 0, far - 5)}}) {
+        const Vector3 point = world(ndc);
+        EXPECT_LT(Vector3::Distance(point, expected), 1e-3f * std::max(1.f, expected.magnitude())) << ndc.x;
+    }
+    const Ray centre = Ray::FromViewport({0.5f, 0.5f}, ndcToWorld);
+    EXPECT_LT(Vector3::Distance(centre.origin, {0, 0, near - 5}), 1e-4f);
+    EXPECT_NEAR(centre.direction.z, far - near, far * 1e-4f);
 }
 
 }  // namespace

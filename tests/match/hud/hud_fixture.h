@@ -28,6 +28,16 @@ protected:
         app.Advance(400ms);
     }
 
+    /// The second bakery with no consumable on the shelf but `count` cookies, and a customer waiting.
+    void StartWithCookies(int count) {
+        auto parameters = ParametersOf("bakery_02");
+        auto& stock = parameters.simulationParameters.players[0].consumables;
+        stock.Clear();
+        stock.Set(&Get<ConsumableRef>("cookie"), count);
+        StartEmpty(parameters);
+        AwaitCustomer();
+    }
+
     /// Puts the ordered ware on the board and drags it to the customer.
     void Serve(const char* quality = "common") {
         Put(place().buyingData->desiredItemsData[0].itemWareRef->id.ToString().c_str(), 0);

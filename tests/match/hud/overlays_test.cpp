@@ -1,4 +1,5 @@
 #include "base/reflection/describe.h"
+#include "base/scoped_disposable.h"
 #include "engine/animation/animator.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
@@ -289,12 +290,7 @@ TEST_F(HudTest, AConsumableFliesToItsButtonIsDraggedFromItAndCoolsDown) {
 }
 
 TEST_F(HudTest, AnEmptyConsumableShowsNoCountAndAPressSaysThatNoneIsLeft) {
-    auto parameters = ParametersOf("bakery_02");
-    auto& stock = parameters.simulationParameters.players[0].consumables;
-    stock.Clear();
-    stock.Set(&Get<ConsumableRef>("cookie"), 0);
-    StartEmpty(parameters);
-    AwaitCustomer();
+    StartWithCookies(0);
     EXPECT_FALSE(app.IsShown("Consumable/Stock"));
     EXPECT_FALSE(app.IsShown("ConsumableTooltip"));
 
@@ -413,6 +409,36 @@ TEST_F(HudTest, AConsumableWithNothingToActOnIsNotSpentAndShakesPlaysTheRefusalA
     app.Advance(1s);
     EXPECT_EQ(countOf("cookie"), 3) << "a customer who has waited gets patience back";
     EXPECT_LT(place().elapsedTime.ToFloat(), place().thresholdTime.ToFloat() / 2);
+}
+
+// The customer answers in their own voice whatever they refuse, a consumable as much as a ware; the HUD then keeps
+// its own refusal sound to itself.
+TEST_F(HudTest, ACustomerRefusesAConsumableInTheirOwnVoiceAsTheyRefuseAWare) {
+    StartWithCookies(4);
+    // Shipped customers refuse with the HUD's own sound, so this one is lent a voice of its own for the test.
+    auto& customer = const_cast<CustomerRef&>(*place().buyingData->customerRef);
+    const Base::ScopedDisposable restored(
+        Base::Disposable::Create([&customer, kept = std::exchange(customer.rejectOrderSfx, "customer_angry")] {
+            customer.rejectOrderSfx = kept;
+        }));
+    place().timerLocked = true;
+    place().elapsedTime = 0;
+    app.Advance(100ms);
+    const auto times = [&](const char* sound) { return std::ranges::count(*heard, sound); };
+
+    heard->clear();
+    app.Drag(app.Find("Shelf/Buttons").transform().children().at(0)->sceneObject(), Customer(0));
+    app.Advance(100ms);
+    EXPECT_EQ(times("customer_angry"), 1);
+    EXPECT_EQ(times("refuse"), 0);
+    EXPECT_EQ(app.TextOf("Body/Refused"), ShippedText("LID_CONSUMABLE_REFUSED_IDLE")) << "it still says why";
+
+    heard->clear();
+    Put("tea_leaves", 3);
+    app.Drag(Slot(3), Customer(0));
+    app.Advance(100ms);
+    EXPECT_EQ(times("customer_angry"), 1);
+    EXPECT_EQ(times("refuse"), 0);
 }
 
 // The rules let a till run below zero, but a pest of the shipped content only takes what the till holds.

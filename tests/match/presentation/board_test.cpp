@@ -8,6 +8,7 @@
 #include "match/presentation/board/consumables.h"
 #include "match/presentation/board/customer_slots.h"
 #include "match/presentation/board/flights.h"
+#include "match/presentation/board/ware_slots.h"
 #include "match/presentation/input/drag_and_drop.h"
 #include "rules/game_analytics_dummy.h"
 #include "services/devtools/debug_draw.h"
@@ -186,16 +187,19 @@ TEST_F(ReportedBoard, AWareIsHeardAfterTheQuietStartUnlessMergedAndAPestIsReport
     EXPECT_THAT(pests->reports, ElementsAre(Base::Format("cobweb at {0},{1} in test", cell.column, cell.row)));
 }
 
-TEST_F(Board, AMergeLockAllowsOnlyItsOwnDrag) {
+// The pair merges either way round, as twins do on a free board.
+TEST_F(Board, AMergeLockAllowsOnlyItsOwnPair) {
     StartEmpty();
     for (const int32_t slotId : {0, 4, 15}) Put("wheat", slotId);
     Match<IHudController>()->LockConcreteMerge(0, 15);
     Drop(Slot(4), Slot(15));
     Drop(Slot(0), Slot(4));
+    Drop(Slot(15), Slot(4));
     Settle();
     EXPECT_EQ(WareIn(4), "wheat");
-    Drop(Slot(0), Slot(15));
-    EXPECT_EQ(WareIn(15), "loaf");
+    Drop(Slot(15), Slot(0));
+    EXPECT_EQ(WareIn(0), "loaf");
+    EXPECT_EQ(WareIn(15), "");
 }
 
 TEST_F(Board, FingersDragAsTheMouseDoes) {
@@ -253,6 +257,32 @@ TEST_F(Board, ACustomerLightsUpForTheWantedWareAndBuysIt) {
     EXPECT_GT(state().players[0].coins, 0);
     EXPECT_EQ(WareIn(2), "");
     EXPECT_THAT(*heard, Contains("sale"));
+}
+
+// No template shows a spawner's progress bar yet; its factory still hands the bar a slot that follows the board.
+TEST_F(Board, ASpawnersBarFollowsItsSlotAndItsWareAtEveryWorld) {
+    StartEmpty();
+    Put("wheat", 4);
+    const auto bar = std::dynamic_pointer_cast<UnitSpawnBuildingBarController>(
+        Match<BuildingViewProgressBarControllerFactory>()(4, 0, 1, SlotView(4).view()));
+    ASSERT_NE(bar, nullptr);
+    int slotsTold = 0, waresTold = 0;
+    bar->slot().Subscribe([&] { ++slotsTold; }).AddTo(*bar);
+    bar->ware().Subscribe([&] { ++waresTold; }).AddTo(*bar);
+    EXPECT_EQ(bar->slot().value().id, 4);
+    EXPECT_EQ(bar->ware().value(), bar->slot().value().wareState);
+    EXPECT_EQ(bar->ware().value()->wareRef->id.ToString(), "wheat");
+
+    app.Frames(3);
+    EXPECT_GE(slotsTold, 4) << "an unchanged slot is told again";
+    EXPECT_EQ(waresTold, slotsTold);
+    Put("loaf", 4);
+    Step();
+    EXPECT_EQ(bar->ware().value()->wareRef->id.ToString(), "loaf");
+    bar->Dispose();
+    const int told = slotsTold;
+    Step();
+    EXPECT_EQ(slotsTold, told) << "a disposed bar follows nothing";
 }
 
 TEST_F(Board, ADragThatIsCutShortLeavesNothingToDropLater) {

@@ -236,5 +236,26 @@ TEST(SyncProtocolZipper, RoundTripsAndRefusesDamagedData) {
     EXPECT_THROW(UnzipBytes(std::vector<uint8_t>{1, 2, 3, 4}), Base::InvalidDataException);
 }
 
+// Members may follow one another, as joined files do; whatever else follows the last one is refused.
+TEST(SyncProtocolZipper, ReadsJoinedMembersWholeAndRefusesTrailingBytes) {
+    using namespace SyncProtocolZipper;
+    const auto joined = [](std::initializer_list<std::vector<uint8_t>> parts) {
+        std::vector<uint8_t> all;
+        for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const std::string large(9000, 'y');
+    EXPECT_EQ(Unzip(joined({Zip("crème "), Zip(""), Zip(large), Zip("brûlée")})), "crème " + large + "brûlée");
+
+    const std::vector<uint8_t> second = Zip("brûlée");
+    for (const std::vector<uint8_t>& tail : {std::vector<uint8_t>{0},
+                                             std::vector<uint8_t>(8, 0),
+                                             std::vector<uint8_t>{0x1F, 0x8B},
+                                             {second.begin(), second.end() - 1}}) {
+        SCOPED_TRACE(tail.size());
+        EXPECT_THROW(Unzip(joined({Zip("crème "), tail})), Base::InvalidDataException);
+    }
+}
+
 }  // namespace
 }  // namespace Qev::Qaz::Game::Simulation

@@ -158,7 +158,6 @@ TEST_F(Tutorials, TheFirstMatchLeadsANewPlayerByTheHand) {
 
     ASSERT_EQ(AwaitMessage(), "Merge");
     const MergeAnimInfo guided = hub().mergeAnimInfo();
-    app.Drag(Slot(guided.slot2), Slot(guided.slot1));
     app.Drag(Slot(guided.slot1), Customer(0));
     app.PressKey(Engine::Key::P);
     Settle();
@@ -231,18 +230,27 @@ TEST_F(Tutorials, TheSecondMatchTellsEachStepsSignalAsItsStepEnds) {
     match.Cancel();
 }
 
-// The lesson names which ware goes onto which: the other way round is refused, and the refusal is seen and heard.
-TEST_F(Tutorials, TheSecondMatchTakesTheGuidedMergeAndAnswersTheReverseOne) {
+/// Whether the player drags the guided pair the other way round from the guide's hand.
+class GuidedMerge : public Tutorials, public testing::WithParamInterface<bool> {};
+
+// The guide's hand goes one way, but the board merges twins either way round, and so does the lesson. Only a ware
+// outside the pair is refused, and the refusal is seen and heard.
+TEST_P(GuidedMerge, TakesThePairEitherWayRoundAndAnswersAnyOtherWare) {
     Start(Lesson("bakery_02", "lesson_advanced"));
+    int32_t other = 0;
+    while (!WareIn(other).empty()) ++other;
+    Put("cake", other);
     ASSERT_EQ(AwaitMessage(), "MergeAgain");
     const MergeAnimInfo guided = hub().mergeAnimInfo();
     const std::string ware = WareIn(guided.slot1);
     ASSERT_EQ(WareIn(guided.slot2), ware);
-    const float usualHand = Watch(2s, SlotView(guided.slot2).subView->transform()).hand;
+    const std::string otherWare = WareIn(other);
+    ASSERT_EQ(otherWare, "cake");
+    const float usualHand = Watch(2s, SlotView(other).subView->transform()).hand;
 
     heard->clear();
-    app.Press(Slot(guided.slot2));
-    const Signs answer = Watch(300ms, SlotView(guided.slot2).subView->transform());
+    app.Press(Slot(other));
+    const Signs answer = Watch(300ms, SlotView(other).subView->transform());
     app.MovePointer(Slot(guided.slot1));
     app.Release();
     Step();
@@ -250,16 +258,23 @@ TEST_F(Tutorials, TheSecondMatchTakesTheGuidedMergeAndAnswersTheReverseOne) {
     EXPECT_GT(answer.shake, 1) << "the ware shakes";
     EXPECT_GT(answer.hand, usualHand * 1.2f) << "the hand beats";
     EXPECT_EQ(message(), "MergeAgain");
+    EXPECT_EQ(WareIn(other), otherWare);
     EXPECT_EQ(WareIn(guided.slot1), ware);
-    EXPECT_EQ(WareIn(guided.slot2), ware);
 
+    const bool reversed = GetParam();
+    const int32_t from = reversed ? guided.slot2 : guided.slot1;
+    const int32_t onto = reversed ? guided.slot1 : guided.slot2;
     app.Advance(500ms);
-    app.Drag(Slot(guided.slot1), Slot(guided.slot2));
+    app.Drag(Slot(from), Slot(onto));
     Step();
-    EXPECT_EQ(WareIn(guided.slot1), "");
-    EXPECT_NE(WareIn(guided.slot2), ware);
+    EXPECT_EQ(WareIn(from), "");
+    EXPECT_NE(WareIn(onto), ware);
+    EXPECT_NE(WareIn(onto), "");
     EXPECT_THAT(Follow(2), ElementsAre("Sell", "Tips"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Directions, GuidedMerge, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Reversed" : "AsShown"; });
 
 TEST_F(Tutorials, EnchantmentIsFollowedFromTheFirstChargeToTheSale) {
     StartEmpty(Lesson("bakery_03", "lesson_enchantment"));

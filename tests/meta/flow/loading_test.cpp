@@ -284,6 +284,31 @@ TEST_F(MetaLoading, APendingAutoStartTutorialTakesThePlaceOfTheMenu) {
     app->WaitFor("LandingScreen");
 }
 
+// Content may leave a region nothing to repeat: once it is won whole, no lesson is bound to its next mission.
+TEST_F(MetaLoading, ARegionWonWholeWithNothingToRepeatStillShowsTheMenu) {
+    std::string shipped = Testing::ShippedRecords();
+    const std::string playedOnce = "lastNonReplayableMissionIndex: ";
+    const size_t index = shipped.find(playedOnce, shipped.find("bakery: !MissionRegionRef")) + playedOnce.size();
+    shipped.replace(index, 2, "13");
+    content = Testing::LoadContent({shipped, R"(
+        at_once: !MissionAutostartRef
+          missionRef: bakery_01
+          gameplayTutorialRef: !BasicsGameplayTutorialStepRef {id: new_lesson, like: lesson_basics})"});
+    const int count = content->Get<MissionRegionRef>("bakery").missions.count();
+    ASSERT_EQ(count, 14);
+    Rewrite([count](Portable::GameState& state) { state.regions.Set("bakery", count); });
+    const auto model = Load().Resolve<IMetaModel>();
+    app->WaitFor("LandingScreen");
+    EXPECT_THAT(steps, testing::Contains("Showing Main Menu"));
+    EXPECT_EQ(model->missions().FindNextMissionForSelectedRegion(), nullptr);
+    // The home tab, tapped again, has no mission to show.
+    ClearDialogs();
+    app->Tap("HomeTab");
+    app->Advance(std::chrono::seconds(2));
+    EXPECT_FALSE(app->IsShown("MissionInfo"));
+    EXPECT_FALSE(app->IsShown("FatalError"));
+}
+
 // A lesson that starts by itself skips the menu, where an unfinished day is told of; it is told before the lesson.
 TEST_F(MetaLoading, ALessonThatStartsByItselfFirstTellsOfTheUnfinishedDayThatCostALife) {
     const MissionRef& mission = Resolve<IMetaModel>()->missions().GetNextMissionForSelectedRegion();

@@ -50,7 +50,8 @@ TEST_F(Envelope, ARecordGoesOutAsOneLine) {
     Record record{{"st1", "a\n\tb\r\"c\\"}};
     analytics.LogEvent("note", record);
     EXPECT_EQ(NextBody(),
-              "{\"st1\":\"ab\r\\\"c\\\\\",\"evt_name\":\"note\",\"ts\":\"1705320000\",\"player_id\":\"ann\","
+              "{\"st1\":\"a\\u000A\\u0009b\\u000D\\\"c\\\\\",\"evt_name\":\"note\",\"ts\":\"1705320000\",\"player_id\":"
+              "\"ann\","
               "\"player_id_zelk\":\"ann\",\"project\":\"JUB\"}");
     EXPECT_THROW(analytics.LogEvent("again", record), Base::ArgumentException);
 

@@ -425,5 +425,29 @@ TEST_F(Binder, SetActiveAllChildSwitchesTheObjectAndAllBelowIt) {
     SceneObjectExtension::SetActiveAllChild(nullptr, true);
 }
 
+TEST_F(Binder, SceneObjectHelpersNameFromTheRootFindTheOuterCanvasAndSkipWhatIsGone) {
+    using Engine::SceneObject;
+    SceneObject& screen = SceneObject::Create("Canvas");
+    auto& outer = screen.AddComponent<Engine::Canvas>();
+    SceneObject& dialog = SceneObject::Create("Dialog", &screen.transform());
+    dialog.AddComponent<Engine::Canvas>();
+    SceneObject& ok = SceneObject::Create("Ok", &dialog.transform());
+    EXPECT_EQ(SceneObjectExtension::GetFullName(ok), "/Canvas/Dialog/Ok");
+    EXPECT_EQ(SceneObjectExtension::GetFullName(ok.transform()), "/Canvas/Dialog/Ok");
+    EXPECT_EQ(SceneObjectExtension::GetFullName(screen), "/Canvas");
+    EXPECT_EQ(SceneObjectExtension::FindRootCanvas(ok.transform()), &outer) << "the nested canvas is passed by";
+    EXPECT_EQ(SceneObjectExtension::FindRootCanvas(dialog.transform()), &outer);
+    EXPECT_EQ(SceneObjectExtension::FindRootCanvas(SceneObject::Create("Loose").transform()), nullptr);
+
+    SceneObject& gone = SceneObject::Create("Gone");
+    const std::vector<Handle<SceneObject>> objects{&gone, nullptr, &dialog, &ok};
+    Engine::DestroyImmediate(&gone);
+    std::vector<std::string> visited;
+    SceneObjectExtension::SafeForEach(objects, [&](SceneObject& each) { visited.push_back(each.name()); });
+    EXPECT_THAT(visited, testing::ElementsAre("Dialog", "Ok"));
+    EXPECT_EQ(SceneObjectExtension::TryFindFirstNotNull(objects), &dialog);
+    EXPECT_EQ(SceneObjectExtension::TryFindFirstNotNull(std::vector<Handle<SceneObject>>{&gone, nullptr}), nullptr);
+}
+
 }  // namespace
 }  // namespace Testing

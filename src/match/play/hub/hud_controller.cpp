@@ -103,8 +103,9 @@ void HudController::LockMerge(const IdList& exceptSlotIds, SlotPermission mode, 
 }
 
 void HudController::LockConcreteMerge(int32_t sourceSlotId, int32_t targetSlotId) {
-    _mergeableSlotIds = {sourceSlotId};
-    _targetSlotIds = {targetSlotId};
+    // The guide shows one way round, but the board merges twins either way, and so does a lesson.
+    _mergeableSlotIds = {sourceSlotId, targetSlotId};
+    _targetSlotIds = _mergeableSlotIds;
     _mergeLocked.Set(true);
 }
 

@@ -104,6 +104,8 @@ struct RefusedConsumable {
     /// In the player's consumables.
     int32_t index = 0;
     EffectUtility::ConsumableRefusal reason = EffectUtility::ConsumableRefusal::None;
+    /// The customer it was given to has answered with their own reject sound, which stands for the HUD's.
+    bool isVoiced = false;
     bool operator==(const RefusedConsumable&) const = default;
 };
 
@@ -172,7 +174,7 @@ public:
     /// Forbids every drag and drop but those of the listed slots, as far as `mode` says, and of the listed consumables.
     virtual void LockMerge(const IdList& exceptSlotIds = {}, SlotPermission mode = SlotPermission::All,
                            const IdList& consumableSlotIds = {}) = 0;
-    /// Leaves the usable consumables as they are.
+    /// Only the two wares can be dragged, each onto the other. Leaves the usable consumables as they are.
     virtual void LockConcreteMerge(int32_t sourceSlotId, int32_t targetSlotId) = 0;
     virtual void UnlockMerge() = 0;
 

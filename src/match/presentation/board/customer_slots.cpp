@@ -152,15 +152,16 @@ void CustomerViewController::Sell(const WareState& ware) {
 }
 
 void CustomerViewController::RejectDrop(const DragUserData& userData) {
+    if (_slotIndex < 0 || _slotIndex >= Base::Count(_services.now().state().customerSlots)) return;
     if (slot().customerBehaviorMode != CustomerBehaviourMode::AwaitingService) return;
-    // A refused consumable says why with its own sound; the customer's is for a ware that the order does not take.
-    if (userData.As<WareSlotDragData>()) {
-        if (_view) _view->RejectDrop();
-        _services.hudCallbacks->onOrderRefusal.OnNext(_slotIndex);
-    }
+    // The customer answers whatever they refuse in their own voice; a consumable's tooltip then says why, unheard.
+    if (_view) _view->RejectDrop();
+    if (userData.As<WareSlotDragData>()) _services.hudCallbacks->onOrderRefusal.OnNext(_slotIndex);
     const auto* consumable = userData.As<ConsumableDragData>();
-    if (const auto refusal = consumable && slot().unitId != 0 ? ConsumableRefusalOf(*consumable) : std::nullopt)
+    if (auto refusal = consumable && slot().unitId != 0 ? ConsumableRefusalOf(*consumable) : std::nullopt) {
+        refusal->isVoiced = _view != nullptr;
         _services.hudCallbacks->onConsumableRefusal.OnNext(*refusal);
+    }
 }
 
 void CustomerViewController::StartHover(const DragData& dragData) {

@@ -240,7 +240,14 @@ std::vector<std::shared_ptr<WareSlotViewController>> WorldWareSlotController::Ge
     return _controllers->entries().Values();
 }
 
-UnitSpawnBuildingBarController::UnitSpawnBuildingBarController(const WorldProperty& world, int32_t slotId)
-    : _ware(Rx::ReadOnlyProperty<WarePtr>::Following(WareOfSlot(world, slotId), std::nullopt, true).AddTo(*this)) {}
+UnitSpawnBuildingBarController::UnitSpawnBuildingBarController(const WorldProperty& world, int32_t slotId, int32_t,
+                                                               int32_t, Handle<WareView>)
+    : _slot(
+          Rx::ReadOnlyProperty<FieldSlot>::Following(
+              world.Select([slotId](const WorldPtr& current) { return current->GetSlot(slotId); }), std::nullopt, true)
+              .AddTo(*this)),
+      _ware(Rx::ReadOnlyProperty<WarePtr>::Following(_slot.Select([](const FieldSlot& slot) { return slot.wareState; }),
+                                                     std::nullopt, true)
+                .AddTo(*this)) {}
 
 }  // namespace Qev::Qaz::Game::Views

@@ -128,14 +128,19 @@ private:
 
 class IBuildingViewProgressBarController : public virtual Base::IDisposable {};
 
-/// Follows the ware of a spawner's slot, for a progress bar that no template has.
+/// Follows a spawner's slot and its ware, for a progress bar that no template has. It is told the player, the card and
+/// the ware's view as well, and needs none of them yet.
 class UnitSpawnBuildingBarController final : public IBuildingViewProgressBarController, public WithCompositeDisposable {
 public:
-    UnitSpawnBuildingBarController(const WorldProperty& world, int32_t slotId);
+    UnitSpawnBuildingBarController(const WorldProperty& world, int32_t slotId, int32_t playerIndex, int32_t cardIndex,
+                                   Handle<WareView> wareView);
 
+    /// Both tell every world, changed or not.
+    Rx::ReadOnlyProperty<FieldSlot> slot() const { return _slot; }
     Rx::ReadOnlyProperty<std::shared_ptr<WareState>> ware() const { return _ware; }
 
 private:
+    Rx::ReadOnlyProperty<FieldSlot> _slot;
     Rx::ReadOnlyProperty<std::shared_ptr<WareState>> _ware;
 };
 

@@ -16,25 +16,28 @@ namespace {
 constexpr int GzipWindowBits = MAX_WBITS + 16;
 constexpr int DefaultMemoryLevel = 8;
 
-/// Runs the whole input through an opened stream, and closes it on every path.
+/// Runs the whole input through an opened stream, and closes it on every path. With `restart`, input left after the end
+/// of a stream must be a further stream, whose output is appended.
 std::vector<uint8_t> Pump(z_stream& stream, std::span<const uint8_t> input, int flush, int (*step)(z_streamp, int),
-                          int (*close)(z_streamp)) {
+                          int (*close)(z_streamp), int (*restart)(z_streamp) = nullptr) {
     const std::unique_ptr<z_stream, decltype(close)> closer(&stream, close);
     stream.next_in = const_cast<uint8_t*>(input.data());
     stream.avail_in = Base::CheckedCast<uInt>(input.size());
 
     std::vector<uint8_t> output;
     std::array<uint8_t, 4096> buffer;
-    for (int status = Z_OK; status != Z_STREAM_END;) {
+    for (;;) {
         stream.next_out = buffer.data();
         stream.avail_out = buffer.size();
-        status = step(&stream, flush);
+        const int status = step(&stream, flush);
         if (status != Z_OK && status != Z_STREAM_END) {
             throw Base::InvalidDataException(std::string("Bad gzip data: ") + (stream.msg ? stream.msg : "cut short"));
         }
         output.insert(output.end(), buffer.data(), stream.next_out);
+        if (status != Z_STREAM_END) continue;
+        if (!restart || stream.avail_in == 0) return output;
+        restart(&stream);
     }
-    return output;
 }
 
 }  // namespace
@@ -50,7 +53,8 @@ std::vector<uint8_t> ZipBytes(std::span<const uint8_t> bytes) {
 std::vector<uint8_t> UnzipBytes(std::span<const uint8_t> bytes) {
     z_stream stream{};
     if (inflateInit2(&stream, GzipWindowBits) != Z_OK) throw std::bad_alloc();
-    return Pump(stream, bytes, Z_NO_FLUSH, inflate, inflateEnd);
+    // Gzip data may be several members one after another, as joined files are; they are read as one content.
+    return Pump(stream, bytes, Z_NO_FLUSH, inflate, inflateEnd, inflateReset);
 }
 
 std::vector<uint8_t> Zip(std::string_view text) { return ZipBytes(Base::AsBytes(text)); }

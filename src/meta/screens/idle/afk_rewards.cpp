@@ -47,6 +47,13 @@ Rx::Observable<std::string> AfkRewardsViewModel::timePassedStr() const {
     });
 }
 
+Rx::Observable<LocalizedStringId> AfkRewardsViewModel::timePassedText() const {
+    return OnMetaChange(_meta, [](IMetaModel& model) {
+        const IAfkRewardsModel& idle = model.afkRewards();
+        return idle.clampedAfkTime() < idle.maxAfkTime() ? LID_AFK_FILLING : LID_AFK_FILLING_AT_MOST;
+    });
+}
+
 void AfkRewardsViewModel::Collect(bool isDoubled) {
     _meta->afkRewards().Consume(isDoubled);
     _onCollected.OnNext();
@@ -58,7 +65,8 @@ AfkRewardsDialogViewModel::AfkRewardsDialogViewModel(const AfkRewardsViewModelFa
 }
 
 AfkRewardHomeButton::AfkRewardHomeButton(MetaPtr meta, const ShowAfkRewards& showDialog) : _meta(std::move(meta)) {
-    _showAfkRewards.Subscribe([showDialog] { showDialog({}).Forget(); }).AddTo(*this);
+    _showAfkRewards.Subscribe([showDialog, lifetime = Async::TokenOf(*this)] { showDialog(lifetime).Forget(); })
+        .AddTo(*this);
 }
 
 Rx::Observable<bool> AfkRewardHomeButton::visibleBadge() const {

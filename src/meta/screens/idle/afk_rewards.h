@@ -35,6 +35,10 @@ struct AfkRewardsViewModelFactory : std::function<std::shared_ptr<IAfkRewardsVie
 /// Follows the changes of the model, not the clock.
 class AfkRewardsViewModel final : public WithCompositeDisposable, public IAfkRewardsViewModel {
 public:
+    /// Said of `timePassedStr`, the time since the tip jar was last emptied, before it reaches its cap and after.
+    static inline const LocalizedStringId LID_AFK_FILLING{"LID_AFK_FILLING"};
+    static inline const LocalizedStringId LID_AFK_FILLING_AT_MOST{"LID_AFK_FILLING_AT_MOST"};
+
     AfkRewardsViewModel(MetaPtr meta, std::shared_ptr<ILocalization> localization,
                         const AfkRewardViewModelFactory& sourceFactory, const ItemFactoryPtr& itemFactory);
 
@@ -45,6 +49,9 @@ public:
     bool canCollect() const;
     Rx::Command<> collect() const { return _collect; }
     Rx::Observable<std::string> timePassedStr() const;
+    /// The words around `timePassedStr`: once the figure has reached the longest idle time, the jar may have filled
+    /// for longer, and the player may have been away for any time.
+    Rx::Observable<LocalizedStringId> timePassedText() const;
     std::shared_ptr<ICvaButton> cvaButton() const { return _cvaButton; }
     Rx::Observable<> onCollected() const override { return _onCollected; }
 

@@ -13,7 +13,8 @@ void RegisterIdleScreenTypes() {
     RegisterResultScreenTypes();
     DESCRIBE_CLASS(ScreensNamespace, AfkRewardViewModel).PROPERTIES(item, count, intervalStr);
     DESCRIBE_CLASS(ScreensNamespace, AfkRewardsViewModel)
-        .PROPERTIES(timers, rewards, hasRewards, canCollect, collect, timePassedStr, cvaButton, onCollected);
+        .PROPERTIES(timers, rewards, hasRewards, canCollect, collect, timePassedStr, timePassedText, cvaButton,
+                    onCollected);
     DESCRIBE_CLASS(ScreensNamespace, AfkRewardsDialogViewModel).PROPERTIES(content, canCollect);
     DESCRIBE_CLASS(ScreensNamespace, AfkRewardHomeButton).PROPERTIES(visibleBadge, afkTimer, showAfkRewards);
 }

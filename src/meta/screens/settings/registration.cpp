@@ -6,6 +6,7 @@
 #include "backend/protocol/server_protocol.h"
 #include "base/reflection/describe.h"
 #include "engine/ui/input_field.h"
+#include "foundation/json/json.h"
 #include "meta/screens/items/dialogs.h"
 #include "meta/screens/items/registration.h"
 #include "meta/screens/settings/secret_page.h"
@@ -86,7 +87,7 @@ void RegisterSettingsScreens(IScopeConfiguration& meta) {
     RegisterSettingsScreenTypes();
     RegisterOpener<ShowSettingsMenu, SettingsMenuViewModel, IMetaModel, IPersistentSettings, ShowAboutPopupDialog,
                    ShowCreditsPopupDialog, ShowChangeNameAsync, ShowLocalizedTextHint, ITobelSupport, ShowLicensePopup,
-                   NotifyBadgeViewModelFactoryDelegate, IZelk>(meta);
+                   NotifyBadgeViewModelFactoryDelegate, IZelk, JSON::IJSON>(meta);
 
     RegisterDelegate<ShowChangeNameAsync>(meta, &AskForName);
     RegisterDelegate<ShowPlayerInfoDialog>(meta, &ShowPlayer);

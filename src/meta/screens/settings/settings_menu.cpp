@@ -4,7 +4,7 @@
 #include "content/records/records.h"
 #include "engine/device/application.h"
 #include "engine/device/device.h"
-#include "foundation/json/extensions.h"
+#include "foundation/json/json.h"
 #include "foundation/platform/platform.h"
 #include "meta/screens/items/model_streams.h"
 #include "services/sdk/publisher.h"
@@ -16,9 +16,10 @@ namespace {
 constexpr int SlowFrameRate = 30;
 constexpr int FullFrameRate = 60;
 
-void AppendExtraParam(std::string& members, std::string_view name, std::string_view value) {
-    if (!members.empty()) members += ',';
-    members += Base::Format(R"("{0}":"{1}")", name, JSON::JSONExtensions::EscapeASCII(value));
+using ExtraParams = Base::Map<std::string, std::string>;
+
+void AppendExtraParam(ExtraParams& members, std::string_view name, std::string_view value) {
+    members.Set(std::string(name), std::string(value));
 }
 
 }  // namespace
@@ -32,8 +33,9 @@ SettingsMenuViewModel::SettingsMenuViewModel(
     const ShowCreditsPopupDialog& showCredits, const ShowChangeNameAsync& showChangeName,
     const ShowLocalizedTextHint& showHint, const std::shared_ptr<ITobelSupport>& supportDesk,
     const ShowLicensePopup& showLicensePopup, const NotifyBadgeViewModelFactoryDelegate& badgeViewModelFactory,
-    const std::shared_ptr<IZelk>& publisher)
+    const std::shared_ptr<IZelk>& publisher, std::shared_ptr<JSON::IJSON> json)
     : _meta(std::move(meta)),
+      _json(std::move(json)),
       _hasCommunity(Engine::Application::CanOpenUrl(_meta->configRef().communityUrl)),
       _hasHelpdesk(supportDesk->isAvailable()),
       _hasPrivacy(Engine::Application::CanOpenUrl(_meta->configRef().privacyUrl)),
@@ -43,7 +45,7 @@ SettingsMenuViewModel::SettingsMenuViewModel(
         Engine::Clipboard::SetText(_meta->player().id());
         showHint(std::string(config.lidPlayerIdCopied));
     });
-    Handle(changeName, [showChangeName] { showChangeName({}).Forget(); });
+    Handle(changeName, [showChangeName, lifetime = Async::TokenOf(*this)] { showChangeName(lifetime).Forget(); });
     Handle(explainNameKept, [showHint] { showHint(LocalizedStringId("LID_SETTINGS_NAME_KEPT")); });
     Handle(about, [showAbout] { showAbout({}); });
     Handle(credits, [showCredits] { showCredits({}); });
@@ -95,14 +97,15 @@ SettingsMenuViewModel::TogglePtr SettingsMenuViewModel::AddSwitch(bool isOn, std
 
 void SettingsMenuViewModel::AddExtraParamsForTobelSupport(ITobelSupport& supportDesk) const {
     using Vyx::Platform::Information;
-    std::string members;
+    ExtraParams members;
     AppendExtraParam(members, "PlayerId", _meta->player().id());
     AppendExtraParam(members, "NickName", _meta->player().nickname());
     AppendExtraParam(members, "BatteryLevel", Base::ToText(Engine::Device::batteryLevel()));
     AppendExtraParam(members, "BatteryStatus", Engine::ToString(Engine::Device::batteryStatus()));
     AppendExtraParam(members, "DeviceStorage",
                      Base::Format("{0} / {1}", Information::GetFileSystemFreeSize(), Information::GetFileSystemSize()));
-    supportDesk.AddExtraParam("{" + members + "}");
+    // The texts come from the server and the device, and may hold anything that a JSON string must escape.
+    supportDesk.AddExtraParam(_json->Encode(members));
 }
 
 }  // namespace Qev::Qaz::UI::Meta

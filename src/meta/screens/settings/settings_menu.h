@@ -10,6 +10,10 @@ class IPersistentSettings;
 class IZelk;
 }  // namespace Qev::Qaz
 
+namespace Qev::JSON {
+class IJSON;
+}
+
 namespace Qev::Qaz::UI::Meta {
 
 /// A switch over a flag that it does not own.
@@ -31,7 +35,7 @@ public:
                           const ShowChangeNameAsync& showChangeName, const ShowLocalizedTextHint& showHint,
                           const std::shared_ptr<ITobelSupport>& supportDesk, const ShowLicensePopup& showLicensePopup,
                           const NotifyBadgeViewModelFactoryDelegate& badgeViewModelFactory,
-                          const std::shared_ptr<IZelk>& publisher);
+                          const std::shared_ptr<IZelk>& publisher, std::shared_ptr<JSON::IJSON> json);
 
     Rx::Observable<std::string> playerName() const;
     Rx::Observable<std::string> playerId() const;
@@ -72,6 +76,7 @@ private:
     void AddExtraParamsForTobelSupport(ITobelSupport& supportDesk) const;
 
     MetaPtr _meta;
+    std::shared_ptr<JSON::IJSON> _json;
     BadgePtr _supportBadge;
     TogglePtr _musicToggle;
     TogglePtr _soundToggle;

@@ -34,7 +34,8 @@ TEST_F(Hub, EachMergeLockReplacesTheExceptionsOfTheLast) {
     EXPECT_THAT(hub.targetSlotIds(), ElementsAre(3));
 
     hub.LockConcreteMerge(4, 5);
-    EXPECT_THAT(hub.mergeableSlotIds(), ElementsAre(4));
+    EXPECT_THAT(hub.mergeableSlotIds(), ElementsAre(4, 5));
+    EXPECT_THAT(hub.targetSlotIds(), ElementsAre(4, 5));
     EXPECT_THAT(hub.usableConsumableSlotIds(), ElementsAre(1));
     EXPECT_TRUE(hub.mergeLocked().value());
 

@@ -199,6 +199,21 @@ TEST_F(Settings, ANameIsCheckedSavedAndToldToSupport) {
     EXPECT_THAT(hints, ElementsAre(meta->configRef().lidPlayerIdCopied));
 }
 
+// A name from another device or a server is not checked by the name field, and may hold anything.
+TEST_F(Settings, SupportIsToldAnyNameAsOneObjectThatEveryReaderTakes) {
+    std::string name = "Mo \"the\" \\ \u00e9 \U0001F35E";
+    for (char control = 1; control < 32; ++control) name += control;
+    OpenMenu();
+    rules->gameState().player.nickName = name;
+    app.Tap("Support");
+    const nlohmann::ordered_json told = nlohmann::ordered_json::parse(desk->parameters);
+    EXPECT_EQ(told.at("NickName"), name);
+    EXPECT_EQ(told.at("PlayerId"), meta->player().id());
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : told.items()) keys.push_back(key);
+    EXPECT_THAT(keys, ElementsAre("PlayerId", "NickName", "BatteryLevel", "BatteryStatus", "DeviceStorage"));
+}
+
 // A name is limited in its changes, so the field takes nothing that the font would draw as an empty box.
 TEST_F(Settings, TheNameFieldKeepsOutWhatTheFontCannotDraw) {
     OpenMenu();

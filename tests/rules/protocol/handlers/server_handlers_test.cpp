@@ -1,5 +1,7 @@
 #include "rules/protocol/handlers/server_handlers.h"
 
+#include <climits>
+
 #include "support/rules/rules_fixture.h"
 
 namespace Vyx::Portable::Handlers {
@@ -46,6 +48,31 @@ TEST_F(ServerHandlers, CommandsAreFoundByNameAndRunTheirRule) {
     EXPECT_EQ(ErrorOf([&] { Serve("dailyQuestsClaimQuestReward", "questSlot", 9); }),
               "CanClaimRewardForDailyQuest error code: 1; questSlot: 9");
     EXPECT_EQ(ErrorOf([&] { Serve("doubleLastMatchRewardsCva"); }), "Can't double last match rewards");
+}
+
+// The slot is a number that any client may send: one outside the list is refused as the rules say, and changes nothing.
+TEST_F(ServerHandlers, AQuestSlotOutsideTheListIsRefusedByEveryCommandThatNamesOne) {
+    const auto quests = [&] {
+        std::string text;
+        for (const auto& slot : state->quests.activeQuests)
+            text += Base::Format("{0}@{1}:{2} ", slot->questId, slot->slotIndex, slot->questProgress);
+        return text + (state->quests.isQuestReplaceUsed ? "used" : "free");
+    };
+    const std::string before = quests();
+    for (const int slot : {-1, -5, INT_MIN, 3, 1'000'000, INT_MAX}) {
+        SCOPED_TRACE(slot);
+        const std::string info = Base::Format("; questSlot: {0}", slot);
+        EXPECT_EQ(rules->quests().CanClaimRewardForDailyQuest(slot),
+                  CanClaimRewardForDailyQuestCheckFlags::SlotIndexOutOfRange);
+        EXPECT_EQ(ErrorOf([&] { Serve("dailyQuestsClaimQuestReward", "questSlot", slot); }),
+                  "CanClaimRewardForDailyQuest error code: 1" + info);
+        EXPECT_EQ(ErrorOf([&] { Serve("dailyQuestsReplaceQuest", "questSlot", slot); }), "no error");
+        EXPECT_EQ(rules->quests().CanClaimRewardForStoryQuest(slot),
+                  CanClaimRewardForStoryQuestCheckFlags::FindQuestFailed);
+        EXPECT_EQ(ErrorOf([&] { rules->quests().ClaimRewardForStoryQuest(slot); }),
+                  "CanClaimRewardForStoryQuest error code: 4" + info);
+        EXPECT_EQ(quests(), before);
+    }
 }
 
 TEST_F(ServerHandlers, AHostFindsEachHandlerClassByNameWithItsCommands) {

@@ -1,0 +1,225 @@
+#include "backend/offline/save_notices.h"
+
+#include <algorithm>
+#include <functional>
+#include "backend/offline/saved_files.h"
+
+#include "backend/offline/player_choice.h"
+#include "base/collections.h"
+#include "base/errors.h"
+#include "base/numeric.h"
+#include "base/reflection/describe.h"
+#include "base/text.h"
+#include "engine/device/preferences.h"
+#include "foundation/json/json.h"
+
+namespace Qev::Jub::Meta::Protocol {
+namespace {
+
+using SavedFiles::Warn;
+
+/// A notice as the preferences keep it: times in ticks, so that what is read back equals what was told.
+struct KeptNotice {
+    int kind = 0;
+    std::string playerId;
+    std::optional<int64_t> at;
+    int wins = 0;
+    std::string otherId;
+    int64_t otherAt = 0;
+    int otherWins = 0;
+};
+
+/// A save that the player has heard of: its player id, and the ticks of when it was played last.
+struct ToldSave {
+    std::string id;
+    int64_t at = 0;
+};
+
+struct KeptNotices {
+    std::vector<KeptNotice> notices;
+};
+
+struct ToldSaves {
+    std::vector<ToldSave> saves;
+};
+
+void RegisterNoticeTypes() {
+    constexpr auto ns = "Qev.Jub.Meta.Protocol";
+    DESCRIBE_STRUCT(ns, KeptNotice).FIELDS(kind, playerId, at, wins, otherId, otherAt, otherWins);
+    DESCRIBE_STRUCT(ns, KeptNotices).FIELDS(notices);
+    DESCRIBE_STRUCT(ns, ToldSave).FIELDS(id, at);
+    DESCRIBE_STRUCT(ns, ToldSaves).FIELDS(saves);
+}
+
+bool IsTime(std::optional<int64_t> ticks) { return ticks && *ticks >= 0 && *ticks <= Base::DateTime::MaxTicks; }
+
+Base::DateTime TimeOf(int64_t ticks) { return Base::DateTime(ticks, Base::DateTimeKind::Utc); }
+
+KeptNotice KeptOf(const SaveNotice& notice) {
+    return {.kind = static_cast<int>(notice.kind),
+            .playerId = notice.playerId,
+            .at = notice.at ? std::optional(notice.at->ticks()) : std::nullopt,
+            .wins = notice.wins,
+            .otherId = notice.otherId,
+            .otherAt = notice.otherAt.ticks(),
+            .otherWins = notice.otherWins};
+}
+
+/// None for what no start of the game could have told, as where the preferences were changed by hand.
+std::optional<SaveNotice> NoticeOf(const KeptNotice& kept) {
+    if (kept.kind < 0 || kept.kind > static_cast<int>(SaveNotice::Kind::LeftBehind) ||
+        !PlayerChoice::IsPlayerId(kept.playerId) || (kept.at && !IsTime(kept.at)) || !IsTime(kept.otherAt)) {
+        return std::nullopt;
+    }
+    SaveNotice notice{
+        .kind = static_cast<SaveNotice::Kind>(kept.kind),
+        .playerId = kept.playerId,
+        .at = kept.at ? std::optional(TimeOf(*kept.at)) : std::nullopt,
+        .wins = kept.wins,
+        .otherAt = TimeOf(kept.otherAt),
+        .otherWins = kept.otherWins,
+    };
+    // Only word of another save names one.
+    if (!notice.isOfProgress()) notice.otherId = kept.otherId;
+    return notice;
+}
+
+/// The lines that a version before this one kept, one notice a line, its fields parted by spaces.
+std::vector<KeptNotice> NoticesOfLines(std::string_view text) {
+    std::vector<KeptNotice> notices;
+    for (const std::string& line : Base::Split(text, "\n", Base::SplitOptions::RemoveEmptyEntries)) {
+        const std::vector<std::string> fields = Base::Split(line, " ");
+        if (fields.size() != 7) continue;
+        const std::optional<int> kind = Base::TryParse<int>(fields[0]);
+        const std::optional<int64_t> at = Base::TryParse<int64_t>(fields[2]);
+        const std::optional<int> wins = Base::TryParse<int>(fields[3]);
+        const std::optional<int64_t> otherAt = Base::TryParse<int64_t>(fields[5]);
+        const std::optional<int> otherWins = Base::TryParse<int>(fields[6]);
+        if (!kind || (fields[2] != "-" && !at) || !wins || !otherAt || !otherWins) continue;
+        notices.push_back({.kind = *kind,
+                           .playerId = fields[1],
+                           .at = fields[2] == "-" ? std::nullopt : at,
+                           .wins = *wins,
+                           .otherId = fields[4],
+                           .otherAt = *otherAt,
+                           .otherWins = *otherWins});
+    }
+    return notices;
+}
+
+/// The lines that a version before this one kept, each a player id and the ticks of when it was played last.
+std::vector<ToldSave> ToldOfLines(std::string_view text) {
+    std::vector<ToldSave> told;
+    for (const std::string& line : Base::Split(text, "\n", Base::SplitOptions::RemoveEmptyEntries)) {
+        const std::vector<std::string> fields = Base::Split(line, " ");
+        const std::optional<int64_t> at = fields.size() == 2 ? Base::TryParse<int64_t>(fields[1]) : std::nullopt;
+        if (at) told.push_back({.id = fields[0], .at = *at});
+    }
+    return told;
+}
+
+/// What the preferences keep under `key`: JSON, or the lines of a version before this one, which the next write
+/// replaces. Nothing of what cannot be read.
+template <class T, class Lines>
+T ReadKept(JSON::IJSON& json, const char* key, Lines lines) {
+    const std::string text = Engine::Preferences::GetString(key);
+    if (Base::Trim(text, " \t\r\n").empty()) return {};
+    if (!text.starts_with('{')) return T{lines(text)};
+    try {
+        return json.Decode<T>(text);
+    } catch (const Base::Exception& failure) {
+        Warn(Base::Format("The preference {0} cannot be read, and is begun anew: {1}", key, failure.message()));
+        return {};
+    }
+}
+
+void SavePreferences() {
+    try {
+        Engine::Preferences::Save();
+    } catch (const Base::Exception& failure) {
+        // The notice is still shown in this run; only a later one would not find it.
+        Warn(Base::Format("A notice cannot be kept for a later start: {0}", failure.message()));
+    }
+}
+
+}  // namespace
+
+SaveNotices::SaveNotices(std::shared_ptr<JSON::IJSON> json) : _json(std::move(json)) {
+    if (!_json) throw Base::ArgumentNullException("json");
+    RegisterNoticeTypes();
+}
+
+std::vector<SaveNotice> SaveNotices::Due() const {
+    std::vector<SaveNotice> notices;
+    for (const KeptNotice& kept : ReadKept<KeptNotices>(*_json, DueNoticesKey, &NoticesOfLines).notices) {
+        if (std::optional<SaveNotice> notice = NoticeOf(kept)) notices.push_back(std::move(*notice));
+    }
+    return notices;
+}
+
+void SaveNotices::Add(const std::vector<SaveNotice>& added) const {
+    std::vector<SaveNotice> notices = Due();
+    const auto isOfProgress = [](const SaveNotice& due) { return due.isOfProgress(); };
+    bool isChanged = false;
+    for (const SaveNotice& notice : added) {
+        const auto isSameLoss = [&](const SaveNotice& due) {
+            return notice.isStepBack() && due.isStepBack() && due.playerId == notice.playerId && due.at == notice.at &&
+                   due.wins == notice.wins;
+        };
+        if (Base::Contains(notices, notice) || std::ranges::any_of(notices, isSameLoss)) continue;
+        // What became of the player's own progress is told before any word of another save.
+        notices.insert(notice.isOfProgress() ? std::ranges::find_if_not(notices, isOfProgress) : notices.end(), notice);
+        isChanged = true;
+    }
+    if (!isChanged) return;
+    // Of word of other saves the oldest goes first.
+    for (auto others = std::ranges::count_if(notices, std::not_fn(isOfProgress));
+         others > static_cast<std::ptrdiff_t>(MaxOthersDue); --others) {
+        notices.erase(std::ranges::find_if_not(notices, isOfProgress));
+    }
+    if (notices.size() > MaxDue) notices.erase(notices.begin(), notices.end() - MaxDue);
+    StoreDue(notices);
+}
+
+void SaveNotices::Read(const std::vector<SaveNotice>& read) const {
+    std::vector<SaveNotice> notices = Due();
+    for (const SaveNotice& notice : read) {
+        // Only then: one that waited past the most that stay due is told at a later start.
+        // A file put aside is no save that the folder offers, and needs no mark.
+        if (!notice.isOfProgress() && notice.kind != SaveNotice::Kind::KeptAside) {
+            MarkTold(notice.otherId, notice.otherAt);
+        }
+        std::erase(notices, notice);
+    }
+    StoreDue(notices);
+}
+
+bool SaveNotices::IsTold(const std::string& playerId, Base::DateTime at) const {
+    const ToldSaves told = ReadKept<ToldSaves>(*_json, ToldSavesKey, &ToldOfLines);
+    return std::ranges::any_of(told.saves,
+                               [&](const ToldSave& save) { return save.id == playerId && save.at == at.ticks(); });
+}
+
+void SaveNotices::MarkTold(const std::string& playerId, Base::DateTime at) const {
+    ToldSaves told = ReadKept<ToldSaves>(*_json, ToldSavesKey, &ToldOfLines);
+    std::erase_if(told.saves, [&](const ToldSave& save) { return save.id == playerId; });
+    told.saves.push_back({.id = playerId, .at = at.ticks()});
+    Engine::Preferences::SetString(ToldSavesKey, _json->Encode(told));
+}
+
+void SaveNotices::KeepToldOf(const std::vector<std::string>& playerIds) const {
+    ToldSaves told = ReadKept<ToldSaves>(*_json, ToldSavesKey, &ToldOfLines);
+    if (std::erase_if(told.saves, [&](const ToldSave& save) { return !Base::Contains(playerIds, save.id); }) == 0) {
+        return;
+    }
+    Engine::Preferences::SetString(ToldSavesKey, _json->Encode(told));
+}
+
+void SaveNotices::StoreDue(const std::vector<SaveNotice>& notices) const {
+    KeptNotices kept;
+    for (const SaveNotice& notice : notices) kept.notices.push_back(KeptOf(notice));
+    Engine::Preferences::SetString(DueNoticesKey, _json->Encode(kept));
+    SavePreferences();
+}
+
+}  // namespace Qev::Jub::Meta::Protocol

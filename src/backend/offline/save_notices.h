@@ -1,0 +1,114 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/time.h"
+
+namespace Qev::JSON {
+class IJSON;
+}
+
+namespace Qev::Jub::Meta::Protocol {
+
+/// What a start tells the player of their saved games.
+struct SaveNotice {
+    /// Kept by number in the preferences, so a new kind goes last.
+    enum class Kind {
+        /// The save was damaged, and the version before it goes on.
+        Damaged,
+        /// The save was missing, and the version before it goes on.
+        Missing,
+        /// The game ended while it saved: the version before the last thing the player did goes on.
+        CutShort,
+        /// The save holds an older version than the last one that was written.
+        Older,
+        /// Nothing could check the save, which goes on; it may not be the last one written.
+        Unchecked,
+        /// Neither the save nor the version before it could be read; they are kept aside, and a new game begins.
+        SetAside,
+        /// Only traces of the save were left, and a new game begins.
+        Gone,
+        /// The folder holds another player's save as well.
+        Other,
+        /// Nothing named the player, and the save that goes on was chosen over another.
+        Chosen,
+        /// The player named had no save in the folder, and the one that it holds goes on.
+        TakenUp,
+        /// The folder holds a save of another player that cannot be read.
+        OtherUnreadable,
+        /// A copy of the save that was not read, with more days won or more time played than the one that goes on,
+        /// was put aside. Its new file name, after the save's own prefix, is `otherId`.
+        KeptAside,
+        /// The player switched to this save, and the one they left stays in the folder: the way back to it.
+        LeftBehind,
+    };
+
+    Kind kind = Kind::Damaged;
+    /// Whose start it was.
+    std::string playerId;
+    /// When the save that goes on was played last, and how many days it has won, where they are told.
+    std::optional<Base::DateTime> at;
+    int wins = 0;
+    /// The other save, for `Other`, `Chosen`, `OtherUnreadable`, `KeptAside` and `LeftBehind`.
+    std::string otherId;
+    Base::DateTime otherAt;
+    int otherWins = 0;
+
+    bool operator==(const SaveNotice&) const = default;
+    /// Whether it tells of the save that goes on, as against another in the folder.
+    bool isOfProgress() const {
+        return kind != Kind::Other && kind != Kind::Chosen && kind != Kind::OtherUnreadable &&
+               kind != Kind::KeptAside && kind != Kind::LeftBehind;
+    }
+    /// Whether it tells that the game stepped back to an earlier version of the save, after a loss.
+    bool isStepBack() const {
+        return kind == Kind::Damaged || kind == Kind::Missing || kind == Kind::CutShort || kind == Kind::Older;
+    }
+};
+
+/// The notices of the saved games that the players have not read yet, and the other players' saves that they have
+/// heard of, in the device's preferences. A notice stays due from the moment the storage knows it until the player
+/// has read it, so that a start that ends early tells it again at the next.
+class SaveNotices {
+public:
+    /// Both end in the tag of the save format.
+    static constexpr const char* DueNoticesKey = "offlineSaveNotices_v9";
+    static constexpr const char* ToldSavesKey = "offlineToldSaves_v9";
+
+    /// Of word of other saves, this many stay due at the most, far more than a folder holds; past it the oldest goes
+    /// first, to be told again at a later start.
+    static constexpr size_t MaxOthersDue = 256;
+    /// Word of the player's progress goes only once read, unless far more has piled up unread than any player reads.
+    static constexpr size_t MaxDue = MaxOthersDue + 64;
+
+    explicit SaveNotices(std::shared_ptr<JSON::IJSON> json);
+
+    /// Those that the players have not read yet: those of progress first, then those of other saves, each oldest first.
+    std::vector<SaveNotice> Due() const;
+    /// Stores them at once, by one write, if the preferences can be written. A step back to the same version of a
+    /// player's save as one told of already is the same loss, and is not told again.
+    void Add(const std::vector<SaveNotice>& notices) const;
+    void Add(const SaveNotice& notice) const { Add(std::vector{notice}); }
+    /// The player has read them. Another save that one tells of is news again only once it has been played again.
+    void Read(const std::vector<SaveNotice>& notices) const;
+    void Read(const SaveNotice& notice) const { Read(std::vector{notice}); }
+
+    /// Whether the player has heard of the save of `playerId` as it was when played last at `at`.
+    bool IsTold(const std::string& playerId, Base::DateTime at) const;
+    /// Keeps that the player has heard of it, in place of what they heard of it before. Another write of the
+    /// preferences stores it.
+    void MarkTold(const std::string& playerId, Base::DateTime at) const;
+    /// Forgets what the player heard of saves other than those of `playerIds`, which are all that the folder holds:
+    /// so the list is never longer than the folder's.
+    void KeepToldOf(const std::vector<std::string>& playerIds) const;
+
+private:
+    void StoreDue(const std::vector<SaveNotice>& notices) const;
+
+    std::shared_ptr<JSON::IJSON> _json;
+};
+
+}  // namespace Qev::Jub::Meta::Protocol
