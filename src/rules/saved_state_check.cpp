@@ -220,7 +220,8 @@ void MendCounts(GameState& state, const IReference& reference, Mending& mending)
 /// Gathers the times of one state that lie after now.
 class TimeMending {
 public:
-    TimeMending(Base::DateTime now, Base::DateTime lastRequest) : _now(now), _lastRequest(lastRequest) {
+    TimeMending(Base::DateTime now, Base::DateTime lastRequest, SavedStateCheck::FarAhead farAhead)
+        : _now(now), _lastRequest(lastRequest), _farAhead(farAhead) {
         SavedStateCheck::RequireReach(now);
     }
 
@@ -243,10 +244,15 @@ public:
                 time = moved.WithKind(time.kind());
             }
         }
-        if (time > _now && time - _now > SavedStateCheck::Reach) {
+        if (time <= _now || time - _now <= SavedStateCheck::Reach) return;
+        if (_farAhead == SavedStateCheck::FarAhead::Refused) {
             throw UnreachableTimeException(
                 Base::Format("{0} is {1:o}, further ahead of {2:o} than any rule counts", what, time, _now));
         }
+        const Base::DateTime furthest = _now + SavedStateCheck::Reach;
+        notes.push_back(
+            Base::Format("{0} was {1:o}, further ahead than any rule counts, and is now {2:o}", what, time, furthest));
+        time = furthest.WithKind(time.kind());
     }
 
     /// A window is entered once its start has come, so one that starts after now was entered by a clock ahead. The
@@ -262,6 +268,7 @@ public:
 private:
     Base::DateTime _now;
     Base::DateTime _lastRequest;
+    SavedStateCheck::FarAhead _farAhead;
 };
 
 void BringBackTimesOf(GameState& state, TimeMending& times) {
@@ -298,9 +305,9 @@ void SavedStateCheck::RequireReach(Base::DateTime now) {
         throw UnreachableTimeException(Base::Format("The time now is {0:o}, too near an end of the calendar", now));
 }
 
-std::vector<std::string> SavedStateCheck::BringTimesBack(GameState& state, Base::DateTime now) {
+std::vector<std::string> SavedStateCheck::BringTimesBack(GameState& state, Base::DateTime now, FarAhead farAhead) {
     // Measured before the last request itself is brought back.
-    TimeMending times(now, state.lastRequestTime);
+    TimeMending times(now, state.lastRequestTime, farAhead);
     BringBackTimesOf(state, times);
     return std::move(times.notes);
 }

@@ -37,13 +37,24 @@ public:
     /// room to count in. That is the clock's fault, and no state's.
     static void RequireReach(Base::DateTime now);
 
+    /// What becomes of a time still to come that lies further ahead than any rule counts, which no rule set.
+    enum class FarAhead {
+        /// As where the state's keeper, such as a server, can put it right.
+        Refused,
+        /// It comes to the furthest a rule counts, as where nobody else keeps the state: a state that can be read is
+        /// never lost for a date.
+        BroughtToReach,
+    };
+
     /// Brings each time that the state records of the past, and lies after `now`, back to `now`: the clock it was
     /// written by ran ahead, and the timers that count from it would wait for that clock. What was still to come when
     /// the state was saved, such as the end of unlimited lives, keeps what was left of it then. So nothing is paid
     /// for time that has not passed. Returns one line for the log for each change.
     ///
-    /// Throws `UnreachableTimeException` for a `now`, or a time still to come, that lies out of the rules' reach.
-    static std::vector<std::string> BringTimesBack(GameState& state, Base::DateTime now);
+    /// Throws `UnreachableTimeException` for a `now`, or a time still to come that `farAhead` refuses, that lies out
+    /// of the rules' reach.
+    static std::vector<std::string> BringTimesBack(GameState& state, Base::DateTime now,
+                                                   FarAhead farAhead = FarAhead::Refused);
 };
 
 }  // namespace Qev::Qaz::Portable

@@ -62,11 +62,11 @@ BottomPanelViewModel::BottomPanelViewModel(const MetaPtr& meta, const UIModelPtr
     const Rx::Observable<> bursts = meta->changed().DebounceFrame(1);
 
     BottomPanelTab home = describe(MainMenuTab::Home, records.homeTab, badges.decor(), bursts);
-    home.onSelectRequest = [meta, selected, showMissionInfo] {
+    home.onSelectRequest = [meta, selected, showMissionInfo, lifetime = Async::TokenOf(*this)] {
         if (selected.value() != MainMenuTab::Home) return selected.Set(MainMenuTab::Home);
         // A region won whole, with nothing to repeat, has no mission to show.
         if (const MissionRef* next = meta->missions().FindNextMissionForSelectedRegion())
-            showMissionInfo(*next, {}).Forget();
+            showMissionInfo(*next, lifetime).Forget();
     };
 
     customersTab = Add(tabFactory(describe(MainMenuTab::Customers, records.customersTab, badges.customers(), bursts)));

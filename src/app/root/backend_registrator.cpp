@@ -83,54 +83,245 @@ std::pair<const char*, const char*> TextsOf(Protocol::SaveNotice::Kind kind) {
         case TakenUp: return {"LID_TAKEN_UP_SAVE_HEADER", "LID_TAKEN_UP_SAVE_BODY"};
         case OtherUnreadable: return {"LID_OTHER_SAVE_HEADER", "LID_OTHER_SAVE_UNREADABLE_BODY"};
         case KeptAside: return {"LID_KEPT_SAVE_HEADER", "LID_KEPT_SAVE_BODY"};
+        case LeftBehind: return {"LID_LEFT_SAVE_HEADER", "LID_LEFT_SAVE_BODY"};
     }
     throw Base::ArgumentOutOfRangeException("No such notice");
 }
 
-/// Stays due until the player closes it with one of its buttons: the end of the program is no reading. A notice of
-/// another save offers to go on with that one.
-Async::Task<> TellOf(WeakScope scope, Protocol::SaveNotice notice, Async::CancellationToken token) {
+/// The body of a refusal to go on with another save. It takes what failed.
+const char* BodyOf(Protocol::SwitchRefusal::Kind kind) {
+    using enum Protocol::SwitchRefusal::Kind;
+    switch (kind) {
+        case Newer: return "LID_SWITCH_NEWER_BODY";
+        case Forbidden: return "LID_SWITCH_FORBIDDEN_BODY";
+        case Unreadable: return "LID_SWITCH_UNREADABLE_BODY";
+        case Calendar: return "LID_SWITCH_CALENDAR_BODY";
+    }
+    throw Base::ArgumentOutOfRangeException("No such refusal");
+}
+
+/// What the notices of other saves offer: the one to play in place of the player's own, if any, and whether the next
+/// of them can be shown in its place.
+struct Offer {
+    std::string playerId;
+    const char* button = nullptr;
+    bool hasNext = false;
+};
+
+/// What the player did with a notice: asked for the next other save, or for a switch that did not take place.
+struct Answer {
+    bool isNext = false;
+    std::optional<Protocol::SwitchRefusal> refusal;
+};
+
+/// Reads the other save as a start would, and restarts with it if the game can go on with it; otherwise the player
+/// stays in their own shop, and hears why.
+std::optional<Protocol::SwitchRefusal> SwitchTo(const WeakScope& scope,
+                                                const std::shared_ptr<Protocol::IServerProtocol>& backend,
+                                                const std::string& playerId) {
+    const auto offline = std::dynamic_pointer_cast<Protocol::OfflineServerProtocol>(backend);
+    if (!offline) throw Base::InvalidOperationException("Only the backend on the device plays saved games");
+    std::optional<Protocol::SwitchRefusal> refusal = offline->SwitchTo(playerId);
+    if (!refusal) scope->Resolve<DoSoftRestart>()();
+    return refusal;
+}
+
+/// Stays until the player closes it with one of its buttons: the end of the program is no reading, and the notices
+/// are told again. One with an offer lets the player take it.
+Async::Task<Answer> Show(WeakScope scope, std::shared_ptr<Protocol::IServerProtocol> backend,
+                         std::vector<Protocol::SaveNotice> notices,
+                         std::shared_ptr<UI::Meta::GenericDialogViewModel> dialog, Offer offer,
+                         Async::CancellationToken token) {
     using UI::Meta::LocalizedStringId;
+    // Only its buttons close it, as the root closes every dialog that it can when the meta game restarts.
+    dialog->SetBackgroundTapEnabled(false);
+    const auto answer = std::make_shared<Answer>();
+    const auto close = [weak = std::weak_ptr(dialog)] {
+        if (const auto shown = weak.lock()) {
+            shown->EnableDefaultCloseButton();
+            shown->close().Execute();
+        }
+    };
+    const auto read = [notices, close, json = scope->Resolve<IJSON>()] {
+        Protocol::SaveNotices(json).Read(notices);
+        close();
+    };
+    if (offer.button) {
+        dialog->AddButtonGreenText()
+            .SetText(LocalizedStringId(offer.button))
+            .SetAction([scope, backend, offer, read, answer] {
+                // Read first: once the other save goes on, the word of it is old.
+                read();
+                answer->refusal = SwitchTo(scope, backend, offer.playerId);
+            });
+        if (offer.hasNext) {
+            dialog->AddButtonBlueText().SetText(LocalizedStringId("LID_OTHER_SAVES_NEXT")).SetAction([close, answer] {
+                answer->isNext = true;
+                close();
+            });
+        }
+        dialog->AddButtonText().SetText(LocalizedStringId("LID_OTHER_SAVE_STAY")).SetAction(read);
+    } else {
+        dialog->AddButtonText().SetText(LocalizedStringId("LID_OK")).SetAction(read);
+    }
+    co_await UI::ShowAndDispose(scope->Resolve<UI::IRootViewModel>(), dialog, token);
+    co_return *answer;
+}
+
+std::shared_ptr<UI::Meta::GenericDialogViewModel> MakeDialog(const WeakScope& scope) {
+    return ConstructWith<UI::Meta::GenericDialogViewModel, UI::Meta::ILocalization>(scope);
+}
+
+Async::Task<Answer> TellOf(WeakScope scope, std::shared_ptr<Protocol::IServerProtocol> backend,
+                           Protocol::SaveNotice notice, Async::CancellationToken token) {
+    using UI::Meta::LocalizedStringId;
+    using enum Protocol::SaveNotice::Kind;
     const auto localization = scope->Resolve<UI::Meta::ILocalization>();
-    const auto dialog = ConstructWith<UI::Meta::GenericDialogViewModel, UI::Meta::ILocalization>(scope);
+    const auto dialog = MakeDialog(scope);
     const auto [header, body] = TextsOf(notice.kind);
     dialog->SetHeader(LocalizedStringId(header));
     dialog->SetBody(Base::Format(
         localization->GetStringSafe(LocalizedStringId(body)), notice.at.value_or(Base::DateTime()).ToLocalTime(),
         notice.wins, notice.otherAt.ToLocalTime(), notice.otherWins,
         Base::Format("{0}_{1}", Protocol::OfflineSaveStorage::GameStateIDKey, notice.otherId)));
-    // Only its buttons close it, as the root closes every dialog that it can when the meta game restarts.
-    dialog->SetBackgroundTapEnabled(false);
-    const auto read = [notice, json = scope->Resolve<IJSON>(), weak = std::weak_ptr(dialog)] {
-        Protocol::SaveNotices(json).Read(notice);
-        if (const auto shown = weak.lock()) {
-            shown->EnableDefaultCloseButton();
-            shown->close().Execute();
-        }
-    };
     // One that cannot be read cannot be played either, nor can a file put aside.
+    Offer offer;
+    if (notice.kind == Other || notice.kind == Chosen) offer = {notice.otherId, "LID_OTHER_SAVE_SWITCH"};
+    if (notice.kind == LeftBehind) offer = {notice.otherId, "LID_LEFT_SAVE_BACK"};
+    return Show(scope, backend, {notice}, dialog, offer, token);
+}
+
+/// Many other saves are told of together, the one of most progress first and each of the others that can be played
+/// after it, as the player asks. The player reads them all at once.
+Async::Task<Answer> TellOfOthers(WeakScope scope, std::shared_ptr<Protocol::IServerProtocol> backend,
+                                 std::vector<Protocol::SaveNotice> notices, size_t shown,
+                                 Async::CancellationToken token) {
+    using UI::Meta::LocalizedStringId;
     using enum Protocol::SaveNotice::Kind;
-    if (notice.isOfProgress() || notice.kind == OtherUnreadable || notice.kind == KeptAside) {
-        dialog->AddButtonText().SetText(LocalizedStringId("LID_OK")).SetAction(read);
-    } else {
-        dialog->AddButtonGreenText()
-            .SetText(LocalizedStringId("LID_OTHER_SAVE_SWITCH"))
-            .SetAction([scope, notice, read] {
-                Protocol::OfflineSaveStorage(scope->Resolve<IJSON>()).SwitchTo(notice.otherId);
-                read();
-                scope->Resolve<DoSoftRestart>()();
-            });
-        dialog->AddButtonText().SetText(LocalizedStringId("LID_OTHER_SAVE_STAY")).SetAction(read);
+    if (notices.size() == 1) return TellOf(scope, backend, notices.front(), token);
+    const auto isReadable = [](const Protocol::SaveNotice& notice) { return notice.kind == Other; };
+    std::vector<Protocol::SaveNotice> playable;
+    std::ranges::copy_if(notices, std::back_inserter(playable), isReadable);
+    std::ranges::stable_sort(playable, std::ranges::greater(), [](const Protocol::SaveNotice& notice) {
+        return std::tuple(notice.otherWins, notice.otherAt);
+    });
+    const auto localization = scope->Resolve<UI::Meta::ILocalization>();
+    const auto text = [&](const char* id) { return localization->GetStringSafe(LocalizedStringId(id)); };
+    const auto dialog = MakeDialog(scope);
+    dialog->SetHeader(LocalizedStringId("LID_OTHER_SAVES_HEADER"));
+    const size_t unreadable = notices.size() - playable.size();
+    if (playable.empty()) {
+        dialog->SetBody(Base::Format(text("LID_OTHER_SAVES_UNREADABLE_BODY"), notices.size()));
+        return Show(scope, backend, std::move(notices), dialog, {}, token);
     }
+    const Protocol::SaveNotice& other = playable[shown % playable.size()];
+    std::string body = Base::Format(text("LID_OTHER_SAVES_BODY"), other.at.value_or(Base::DateTime()).ToLocalTime(),
+                                    other.wins, other.otherAt.ToLocalTime(), other.otherWins, notices.size(),
+                                    shown % playable.size() + 1, playable.size());
+    if (unreadable > 0) body += " " + Base::Format(text("LID_OTHER_SAVES_SOME_UNREADABLE"), unreadable);
+    dialog->SetBody(body);
+    return Show(scope, backend, std::move(notices), dialog,
+                {.playerId = other.otherId, .button = "LID_OTHER_SAVE_SWITCH", .hasNext = playable.size() > 1}, token);
+}
+
+/// The player stays in their own shop, and hears why the other could not be played.
+Async::Task<> TellWhy(WeakScope scope, Protocol::SwitchRefusal refusal, Async::CancellationToken token) {
+    using UI::Meta::LocalizedStringId;
+    const auto localization = scope->Resolve<UI::Meta::ILocalization>();
+    const auto dialog = MakeDialog(scope);
+    dialog->SetHeader(LocalizedStringId("LID_SWITCH_REFUSED_HEADER"));
+    dialog->SetBody(Base::Format(localization->GetStringSafe(LocalizedStringId(BodyOf(refusal.kind))), refusal.why));
+    dialog->EnableDefaultCloseButton();
+    dialog->AddButtonText().SetText(LocalizedStringId("LID_OK")).SetAction([close = dialog->close()] {
+        close.Execute();
+    });
     co_await UI::ShowAndDispose(scope->Resolve<UI::IRootViewModel>(), dialog, token);
 }
 
-Async::Task<> TellOfTheSavedGames(WeakScope scope, Async::CancellationToken token) {
+Async::Task<> TellOfTheSavedGames(WeakScope scope, std::shared_ptr<Protocol::IServerProtocol> backend,
+                                  Async::CancellationToken token) {
+    using enum Protocol::SaveNotice::Kind;
     const std::string player = Engine::Preferences::GetString(Protocol::OfflineSaveStorage::PlayerIDKey);
+    std::vector<Protocol::SaveNotice> due, others;
     for (const Protocol::SaveNotice& notice : Protocol::SaveNotices(scope->Resolve<IJSON>()).Due()) {
         // Another player's news waits for that player.
         if (notice.playerId != player) continue;
-        co_await TellOf(scope, notice, token);
+        (notice.kind == Other || notice.kind == OtherUnreadable ? others : due).push_back(notice);
+    }
+    // Word of the other saves in the folder comes after the rest, as one.
+    std::vector<std::function<Async::Task<Answer>(size_t shown)>> tellings;
+    for (const Protocol::SaveNotice& notice : due) {
+        tellings.push_back([scope, backend, notice, token](size_t) { return TellOf(scope, backend, notice, token); });
+    }
+    if (!others.empty()) {
+        tellings.push_back([scope, backend, others, token](size_t shown) {
+            return TellOfOthers(scope, backend, others, shown, token);
+        });
+    }
+    for (const auto& tell : tellings) {
+        Answer answer{.isNext = true};
+        for (size_t shown = 0; answer.isNext; ++shown) {
+            answer = co_await tell(shown);
+            if (token.IsCancellationRequested()) co_return;
+        }
+        if (answer.refusal) co_await TellWhy(scope, *answer.refusal, token);
+        if (token.IsCancellationRequested()) co_return;
+    }
+}
+
+/// What a notice of the kept progress says. A body takes what was not kept and why, then how many and the file that
+/// keeps them aside.
+std::pair<const char*, const char*> TextsOf(const Protocol::DeviceNotice& notice) {
+    using enum Protocol::DeviceNotice::Kind;
+    switch (notice.kind) {
+        case Waiting: return {"LID_DEVICE_WAITING_HEADER", "LID_DEVICE_WAITING_BODY"};
+        case Dropped: return {"LID_DEVICE_DROPPED_HEADER", "LID_DEVICE_DROPPED_BODY"};
+        case Unreadable:
+            return {"LID_DEVICE_UNREADABLE_HEADER",
+                    notice.count == 0 ? "LID_DEVICE_UNREADABLE_ALL_BODY" : "LID_DEVICE_UNREADABLE_BODY"};
+        case SteppedBack: return {"LID_DEVICE_STEPPED_BACK_HEADER", "LID_DEVICE_STEPPED_BACK_BODY"};
+    }
+    throw Base::ArgumentOutOfRangeException("No such notice");
+}
+
+/// Stays due until the player closes it with its button.
+Async::Task<> TellOf(WeakScope scope, std::shared_ptr<Protocol::DeviceProgress> progress, Protocol::DeviceNotice notice,
+                     Async::CancellationToken token) {
+    using UI::Meta::LocalizedStringId;
+    const auto localization = scope->Resolve<UI::Meta::ILocalization>();
+    const auto text = [&](std::string_view id) {
+        return localization->GetStringSafe(LocalizedStringId(std::string(id)));
+    };
+    std::string what;
+    if (const Protocol::KeptCommand* command = Protocol::KeptCommands::Find(notice.command)) {
+        what = text(command->lidWhat);
+        if (notice.count > 1) what = Base::Format(text("LID_DEVICE_MANY"), what, notice.count);
+    }
+    const auto dialog = ConstructWith<UI::Meta::GenericDialogViewModel, UI::Meta::ILocalization>(scope);
+    const auto [header, body] = TextsOf(notice);
+    dialog->SetHeader(LocalizedStringId(header));
+    dialog->SetBody(
+        Base::Format(text(body), what, notice.lidWhy.empty() ? "" : text(notice.lidWhy), notice.count, notice.file));
+    dialog->SetBackgroundTapEnabled(false);
+    dialog->AddButtonText()
+        .SetText(LocalizedStringId("LID_OK"))
+        .SetAction([progress, notice, weak = std::weak_ptr(dialog)] {
+            progress->Read(notice);
+            if (const auto shown = weak.lock()) {
+                shown->EnableDefaultCloseButton();
+                shown->close().Execute();
+            }
+        });
+    co_await UI::ShowAndDispose(scope->Resolve<UI::IRootViewModel>(), dialog, token);
+}
+
+Async::Task<> TellOfTheKeptProgress(WeakScope scope, std::shared_ptr<Protocol::IServerProtocol> backend,
+                                    Async::CancellationToken token) {
+    const auto* keeping = dynamic_cast<const Protocol::DeviceKeepingProtocol*>(backend.get());
+    if (!keeping) co_return;
+    const std::shared_ptr<Protocol::DeviceProgress> progress = keeping->progress();
+    for (const Protocol::DeviceNotice& notice : progress->Due()) {
+        co_await TellOf(scope, progress, notice, token);
         if (token.IsCancellationRequested()) co_return;
     }
 }
@@ -248,6 +439,7 @@ void RegisterOnlineProtocol(IScopeConfiguration& root) {
                                                       return scope->Resolve<JovServerProtocolFactory>()(environment);
                                                   });
     RegisterDelegate<JovServerProtocolFactory>(root, &MakeOnlineProtocol);
+    RegisterDelegate<Meta::TellOfTheSavedGames>(root, &TellOfTheKeptProgress);
     RegisterDelegate<JovMaintenanceHandler>(root, [](const WeakScope& scope, const EnvironmentState& environment) {
         scope->Resolve<IRootMaintenanceProcessor>()->ProcessMaintenanceException(MaintenanceException(
             true, false, environment.message, environment.forcedUpdateIOSUrl, environment.forcedUpdateAndroidUrl));

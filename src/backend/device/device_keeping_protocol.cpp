@@ -22,50 +22,62 @@ void DeviceKeepingProtocol::ReplayDeviceProgress(std::shared_ptr<GameState> stat
 
 // It never waits, so that the change is on the disk when the call returns; a coroutine, so that an error fails the
 // task and not the call.
-Async::Task<> DeviceKeepingProtocol::Keep(DeviceChange change) {
+Async::Task<> DeviceKeepingProtocol::Keep(const KeptCommand& command, DeviceChange change) {
     change.time = _services.timeContext->utcTime();
-    _services.progress->Keep(std::move(change));
+    _services.progress->Keep(command, std::move(change));
     co_return;
 }
 
+Async::Task<StartSessionResponsePayload> DeviceKeepingProtocol::StartSession() {
+    return Noted(backend().StartSession(), _services.progress);
+}
+
+Async::Task<StartSessionResponsePayload> DeviceKeepingProtocol::Noted(Async::Task<StartSessionResponsePayload> session,
+                                                                      std::shared_ptr<DeviceProgress> progress) {
+    StartSessionResponsePayload served = co_await session;
+    if (served.data) progress->Served(*served.data);
+    co_return served;
+}
+
 Async::Task<> DeviceKeepingProtocol::CollectAfkRewards(bool cvaWatched) {
-    if (!IsKeptOnDevice("CollectAfkRewards")) return backend().CollectAfkRewards(cvaWatched);
-    return Keep({.command = "CollectAfkRewards", .amount = cvaWatched ? 1 : 0});
+    if (!IsKeptOnDevice(KeptCommands::CollectAfkRewards)) return backend().CollectAfkRewards(cvaWatched);
+    return Keep(KeptCommands::CollectAfkRewards, {.amount = cvaWatched ? 1 : 0});
 }
 
 Async::Task<> DeviceKeepingProtocol::UpgradeDecor(const DecorRef& decor) {
-    if (!IsKeptOnDevice("UpgradeDecor")) return backend().UpgradeDecor(decor);
+    if (!IsKeptOnDevice(KeptCommands::UpgradeDecor)) return backend().UpgradeDecor(decor);
     // The meta game has made the upgrade already: its level is the one that the change reaches.
     const int level = Base::Deref(_services.progress->state()).decors.GetValueOrDefault(decor.id, 0);
-    return Keep({.command = "UpgradeDecor", .record = decor.id.ToString(), .amount = level});
+    return Keep(KeptCommands::UpgradeDecor, {.record = decor.id.ToString(), .amount = level});
 }
 
 Async::Task<> DeviceKeepingProtocol::HandleMissionStart(const MissionRef& mission) {
-    if (!IsKeptOnDevice("HandleMissionStart")) return backend().HandleMissionStart(mission);
-    return Keep({.command = "HandleMissionStart", .record = mission.id.ToString()});
+    if (!IsKeptOnDevice(KeptCommands::HandleMissionStart)) return backend().HandleMissionStart(mission);
+    return Keep(KeptCommands::HandleMissionStart, {.record = mission.id.ToString()});
 }
 
 Async::Task<> DeviceKeepingProtocol::FinishDialog(const DialogRef& dialog) {
-    if (!IsKeptOnDevice("FinishDialog")) return backend().FinishDialog(dialog);
-    return Keep({.command = "FinishDialog", .record = dialog.id.ToString()});
+    if (!IsKeptOnDevice(KeptCommands::FinishDialog)) return backend().FinishDialog(dialog);
+    return Keep(KeptCommands::FinishDialog, {.record = dialog.id.ToString()});
 }
 
 Async::Task<> DeviceKeepingProtocol::ClaimRegionPersistentReward(const MissionRegionRef& region) {
-    if (!IsKeptOnDevice("ClaimRegionPersistentReward")) return backend().ClaimRegionPersistentReward(region);
-    return Keep({.command = "ClaimRegionPersistentReward", .record = region.id.ToString()});
+    if (!IsKeptOnDevice(KeptCommands::ClaimRegionPersistentReward))
+        return backend().ClaimRegionPersistentReward(region);
+    return Keep(KeptCommands::ClaimRegionPersistentReward, {.record = region.id.ToString()});
 }
 
 Async::Task<> DeviceKeepingProtocol::Customers_ChangeRelationshipPoints(const CustomerRef& customer, int delta) {
-    if (!IsKeptOnDevice("Customers_ChangeRelationshipPoints"))
+    if (!IsKeptOnDevice(KeptCommands::Customers_ChangeRelationshipPoints))
         return backend().Customers_ChangeRelationshipPoints(customer, delta);
-    return Keep({.command = "Customers_ChangeRelationshipPoints", .record = customer.id.ToString(), .amount = delta});
+    return Keep(KeptCommands::Customers_ChangeRelationshipPoints, {.record = customer.id.ToString(), .amount = delta});
 }
 
 Async::Task<> DeviceKeepingProtocol::UpgradeRelationshipLevel(const CustomerRef& customer) {
-    if (!IsKeptOnDevice("UpgradeRelationshipLevel")) return backend().UpgradeRelationshipLevel(customer);
+    if (!IsKeptOnDevice(KeptCommands::UpgradeRelationshipLevel)) return backend().UpgradeRelationshipLevel(customer);
     const auto& customers = Base::Deref(_services.progress->state()).customers.items;
     const int level = customers.ContainsKey(customer.id) ? customers.At(customer.id).relationshipLevel : 0;
-    return Keep({.command = "UpgradeRelationshipLevel", .record = customer.id.ToString(), .amount = level});
+    return Keep(KeptCommands::UpgradeRelationshipLevel, {.record = customer.id.ToString(), .amount = level});
 }
 
 Async::Task<> DeviceKeepingProtocol::QuestsResetCompletedDailyQuests() {
@@ -87,7 +99,7 @@ Async::Task<> DeviceKeepingProtocol::Exchange(const ItemMap& items) {
                                           [&items](IPlayRules& rules) { rules.exchange().Exchange(items); })) {
         return backend().Exchange(items);
     }
-    return Keep({.command = "Exchange", .items = items});
+    return Keep(KeptCommands::Exchange, {.items = items});
 }
 
 Async::Task<> DeviceKeepingProtocol::QuestsClaimDailyQuestReward(int slot) {
@@ -99,7 +111,8 @@ Async::Task<> DeviceKeepingProtocol::QuestsClaimDailyQuestReward(int slot) {
         })) {
         return backend().QuestsClaimDailyQuestReward(slot);
     }
-    return Keep({.command = "QuestsClaimDailyQuestReward", .record = quests[slot]->questId.ToString(), .amount = slot});
+    return Keep(KeptCommands::QuestsClaimDailyQuestReward,
+                {.record = quests[slot]->questId.ToString(), .amount = slot});
 }
 
 Async::Task<> DeviceKeepingProtocol::QuestsClaimStoryQuestReward(int slot) {
@@ -113,41 +126,40 @@ Async::Task<> DeviceKeepingProtocol::QuestsClaimStoryQuestReward(int slot) {
         })) {
         return backend().QuestsClaimStoryQuestReward(slot);
     }
-    return Keep({.command = "QuestsClaimStoryQuestReward",
-                 .record = quests.completedStoryQuests.back().ToString(),
-                 .amount = slot});
+    return Keep(KeptCommands::QuestsClaimStoryQuestReward,
+                {.record = quests.completedStoryQuests.back().ToString(), .amount = slot});
 }
 
 Async::Task<> DeviceKeepingProtocol::PurchaseLives(int count) {
-    if (!IsKeptOnDevice("PurchaseLives")) return backend().PurchaseLives(count);
-    return Keep({.command = "PurchaseLives", .amount = count});
+    if (!IsKeptOnDevice(KeptCommands::PurchaseLives)) return backend().PurchaseLives(count);
+    return Keep(KeptCommands::PurchaseLives, {.amount = count});
 }
 
 void DeviceKeepingProtocol::RegisterWin() {
-    if (!IsKeptOnDevice("RegisterWin")) return backend().RegisterWin();
-    Keep({.command = "RegisterWin"}).Forget();
+    if (!IsKeptOnDevice(KeptCommands::RegisterWin)) return backend().RegisterWin();
+    Keep(KeptCommands::RegisterWin, {}).Forget();
 }
 
 void DeviceKeepingProtocol::RegisterFail() {
-    if (!IsKeptOnDevice("RegisterFail")) return backend().RegisterFail();
-    Keep({.command = "RegisterFail"}).Forget();
+    if (!IsKeptOnDevice(KeptCommands::RegisterFail)) return backend().RegisterFail();
+    Keep(KeptCommands::RegisterFail, {}).Forget();
 }
 
 void DeviceKeepingProtocol::RegisterReminderShow() {
-    if (!IsKeptOnDevice("RegisterReminderShow")) return backend().RegisterReminderShow();
-    Keep({.command = "RegisterReminderShow"}).Forget();
+    if (!IsKeptOnDevice(KeptCommands::RegisterReminderShow)) return backend().RegisterReminderShow();
+    Keep(KeptCommands::RegisterReminderShow, {}).Forget();
 }
 
 Async::Task<> DeviceKeepingProtocol::DoubleLastMatchRewardsCva() {
     if (dayBackend()) return backend().DoubleLastMatchRewardsCva();
-    return Keep({.command = "DoubleLastMatchRewardsCva"});
+    return Keep(KeptCommands::DoubleLastMatchRewardsCva, {});
 }
 
 Async::Task<> DeviceKeepingProtocol::ApplyEndGameResults(const MatchContext& matchContext,
                                                          const GameResultForPlayerPayload& resultsForPlayer) {
     if (auto* backend = dayBackend()) return backend->ApplyEndGameResults(matchContext, resultsForPlayer);
-    return Keep({.command = "ApplyEndGameResults",
-                 .match = std::make_shared<MatchContext>(matchContext),
+    return Keep(KeptCommands::ApplyEndGameResults,
+                {.match = std::make_shared<MatchContext>(matchContext),
                  .result = std::make_shared<GameResultForPlayerPayload>(resultsForPlayer)});
 }
 

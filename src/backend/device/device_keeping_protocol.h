@@ -22,16 +22,18 @@ public:
     explicit DeviceKeepingProtocol(Services services) : _services(std::move(services)) {}
 
     void Dispose() override;
+    const std::shared_ptr<DeviceProgress>& progress() const { return _services.progress; }
     void ReplayDeviceProgress(std::shared_ptr<GameState> state, std::shared_ptr<const IReference> reference) override;
     /// Whether the backend lacks the command, which is then kept on the device.
-    bool IsKeptOnDevice(std::string_view operation) const { return !backend().Offers(operation); }
+    bool IsKeptOnDevice(const KeptCommand& command) const { return !backend().Offers(command.name); }
 
     std::string playerId() const override { return backend().playerId(); }
     std::string jovBuildTag() const override { return backend().jovBuildTag(); }
     std::string referenceVersion() const override { return backend().referenceVersion(); }
     Async::Task<> Authenticate() override { return backend().Authenticate(); }
     Async::Task<ABTestingMap> ABTestingResolve() override { return backend().ABTestingResolve(); }
-    Async::Task<StartSessionResponsePayload> StartSession() override { return backend().StartSession(); }
+    /// Notes the backend's own state, which the kept changes are weighed against.
+    Async::Task<StartSessionResponsePayload> StartSession() override;
     Async::Task<> ValidateTimeAndConfigsVersion() override { return backend().ValidateTimeAndConfigsVersion(); }
     bool HasReported(const std::exception_ptr& error) const override { return backend().HasReported(error); }
     /// Every operation is carried out: here if not by the backend.
@@ -124,7 +126,9 @@ private:
         return dynamic_cast<IServerProtocolForOffline*>(_services.backend.get());
     }
     /// Keeps the change, in a task that fails if it cannot be kept.
-    Async::Task<> Keep(DeviceChange change);
+    Async::Task<> Keep(const KeptCommand& command, DeviceChange change);
+    static Async::Task<StartSessionResponsePayload> Noted(Async::Task<StartSessionResponsePayload> session,
+                                                          std::shared_ptr<DeviceProgress> progress);
 
     Services _services;
 };

@@ -8,6 +8,7 @@
 #include "base/errors.h"
 #include "base/file.h"
 #include "base/md5.h"
+#include "base/numeric.h"
 #include "base/text.h"
 #include "foundation/storage/save_file.h"
 
@@ -20,6 +21,18 @@ using SaveFileUtility::SaveFile;
 namespace fs = std::filesystem;
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+constexpr std::string_view StampPrefix = "stamp ";
+
+std::optional<DigestedFile::Stamp> StampOf(std::string_view line) {
+    const std::vector<std::string> fields = Base::Split(line.substr(StampPrefix.size()), " ");
+    if (fields.size() != 3) return std::nullopt;
+    const std::optional<int64_t> created = Base::TryParse<int64_t>(fields[0]);
+    const std::optional<int64_t> requested = Base::TryParse<int64_t>(fields[1]);
+    const std::optional<int64_t> played = Base::TryParse<int64_t>(fields[2]);
+    if (!created || !requested || !played) return std::nullopt;
+    return DigestedFile::Stamp{.creationTime = *created, .lastRequestTime = *requested, .totalTimeInGame = *played};
+}
 
 bool IsDigest(std::string_view line) {
     return line.size() == 32 && line.find_first_not_of("0123456789abcdef") == std::string_view::npos;
@@ -71,6 +84,7 @@ DigestedFile::Digests DigestedFile::ReadDigests() const {
     if (lines.empty() || !IsDigest(lines.front())) return {.kind = Garbled, .why = name + " holds no digest"};
     Digests digests;
     std::ranges::copy_if(lines, std::back_inserter(digests.known), IsDigest);
+    if (lines.back().starts_with(StampPrefix)) digests.stamp = StampOf(lines.back());
     return digests;
 }
 
@@ -84,7 +98,8 @@ std::optional<std::string> DigestedFile::DigestOfContent() const {
 
 bool DigestedFile::IsThere() const { return SavedFiles::IsThere(_file); }
 
-void DigestedFile::WriteDigests(std::string_view text, const std::optional<std::string>& follows) const {
+void DigestedFile::WriteDigests(std::string_view text, const std::optional<Stamp>& stamp,
+                                const std::optional<std::string>& follows) const {
     // The file may hold any version that its digests name, once a write was cut short between the two files.
     std::vector<std::string> digests = {Base::Md5Hex(text)};
     std::vector<std::string> earlier = ReadDigests().known;
@@ -92,11 +107,16 @@ void DigestedFile::WriteDigests(std::string_view text, const std::optional<std::
     for (const std::string& known : earlier) {
         if (digests.size() < 3 && !Base::Contains(digests, known)) digests.push_back(known);
     }
+    if (stamp) {
+        digests.push_back(Base::Format("{0}{1} {2} {3}", StampPrefix, stamp->creationTime, stamp->lastRequestTime,
+                                       stamp->totalTimeInGame));
+    }
     ClearTheWay(digestPath());
     SaveFile::WriteAllText(digestPath(), Base::Join("\n", digests));
 }
 
-void DigestedFile::Write(std::string_view text, const std::optional<std::string>& follows) const {
+void DigestedFile::Write(std::string_view text, const std::optional<Stamp>& stamp,
+                         const std::optional<std::string>& follows) const {
     const fs::path digest = digestPath();
     std::optional<std::string> before;
     std::error_code error;
@@ -107,7 +127,7 @@ void DigestedFile::Write(std::string_view text, const std::optional<std::string>
         }
     } catch (const Base::Exception&) {
     }
-    WriteDigests(text, follows);
+    WriteDigests(text, stamp, follows);
     try {
         SaveFile::WriteAllText(_file, text);
     } catch (const Base::Exception&) {

@@ -8,6 +8,7 @@
 #include "base/numeric.h"
 #include "base/text.h"
 #include "engine/device/application.h"
+#include "engine/device/preferences.h"
 #include "foundation/json/json.h"
 #include "foundation/storage/save_file.h"
 #include "rules/game_state.h"
@@ -30,6 +31,12 @@ bool IsOvertaken(const SaveSummary& aside, const GameState* goingOn) {
     if (!goingOn || *aside.creationTime != goingOn->creationTime.ToUnixMilliseconds()) return false;
     const SaveSummary going = SaveSummary::Of(*goingOn);
     return *aside.lastRequestTime <= *going.lastRequestTime && !aside.IsAheadOf(going);
+}
+
+DigestedFile::Stamp StampOf(const GameState& state) {
+    return {.creationTime = state.creationTime.ToUnixMilliseconds(),
+            .lastRequestTime = state.lastRequestTime.ToUnixMilliseconds(),
+            .totalTimeInGame = state.totalTimeInGame};
 }
 
 /// The numbers of a version such as "1.12.0"; none for a text that is not one.
@@ -90,20 +97,23 @@ std::shared_ptr<GameState> OfflineSaveStorage::Read(Source source) {
         // Whole or not, the file is out of the game's reach until its owner lets it read it.
         throw ForbiddenSaveException(failure.message());
     }
-    const SaveRotation::Check check = Rotation().Vouch(source, text);
+    SaveRotation::Check check = Rotation().Vouch(source, text);
     std::shared_ptr<GameState> state;
     try {
         state = _json->Decode<std::shared_ptr<GameState>>(text);
     } catch (const Base::Exception&) {
+        if (check.mismatch) throw Base::InvalidDataException(*check.mismatch);
         RequireNotNewer(file, SaveSummary::Of(*_json, text).version, check.isVouched);
         throw;
     }
     if (!state) throw Base::InvalidDataException("The save holds no game state");
+    if (check.mismatch) AcceptOtherVersion(check, *state);
     RequireNotNewer(file, state->version, check.isVouched);
     _read = source;
     _doubt = check.doubt;
     _doubtTold = check.told;
     _good = std::move(text);
+    _goodStamp = StampOf(*state);
     // A save that the previous version was written after is older than what goes on.
     _mayReplaceSave = source == Source::Save || source == _first;
     // The previous version is the one before a save that its digest vouches for, when that digest names it after the
@@ -114,27 +124,17 @@ std::shared_ptr<GameState> OfflineSaveStorage::Read(Source source) {
 
 void OfflineSaveStorage::GoOnWith(const GameState& state) {
     if (_read == Source::None || !_good) throw Base::InvalidOperationException("No saved game has been read");
-    const fs::path file = PathOf(_read);
-    if (_doubt) {
-        Warn(Base::Format("{0} cannot be checked, as {1}; it goes on and gets a new digest", file.string(), *_doubt));
-        Rotation().FileOf(_read).WriteDigests(*_good);
-    }
-    // The newer file could not be played.
+    // Each notice is kept before what it tells of is done on the disk: an end of the game in between tells it again,
+    // as the same, rather than not at all or as another loss.
     if (_read != _first) {
-        const fs::path newer = PathOf(_first);
-        const bool isThere = IsThere(newer);
-        // Setting the file aside takes two steps, the file and then its digest, and a start that ends between them
-        // leaves the file missing: it is not, and was damaged.
-        const std::vector<SetAsideFiles::Aside> asides = SetAsideFiles::Of(newer, "unusable");
-        const bool isHalfSetAside = !isThere && IsThere(DigestedFile::DigestPathOf(newer)) && !asides.empty() &&
-                                    !IsThere(DigestedFile::DigestPathOf(asides.back().file));
-        if (isThere) {
-            Warn(Base::Format("{0} is kept as {1}", newer.string(),
-                              SetAsideFiles::PutAside(newer, "unusable").string()));
-        }
-        Tell({.kind = isThere || isHalfSetAside ? SaveNotice::Kind::Damaged : SaveNotice::Kind::Missing}, &state);
+        StepBackFrom(PathOf(_first), state);
     } else if (_doubtTold) {
         Tell({.kind = *_doubtTold}, &state);
+    }
+    if (_doubt) {
+        const fs::path file = PathOf(_read);
+        Warn(Base::Format("{0} cannot be checked, as {1}; it goes on and gets a new digest", file.string(), *_doubt));
+        Rotation().FileOf(_read).WriteDigests(*_good, _goodStamp);
     }
     _doubt.reset();
     _doubtTold.reset();
@@ -143,6 +143,38 @@ void OfflineSaveStorage::GoOnWith(const GameState& state) {
         _mayReplacePrevious = ClearForWriting(PreviousPath(), false, state);
     }
     RemoveOldAsides(&state);
+}
+
+void OfflineSaveStorage::StepBackFrom(const fs::path& newer, const GameState& state) {
+    const bool isThere = IsThere(newer);
+    Tell({.kind = isThere || IsSetAsideAfter(newer) ? SaveNotice::Kind::Damaged : SaveNotice::Kind::Missing}, &state);
+    if (isThere) {
+        Warn(Base::Format("{0} is kept as {1}", newer.string(), SetAsideFiles::PutAside(newer, "unusable").string()));
+    }
+}
+
+bool OfflineSaveStorage::IsSetAsideAfter(const fs::path& newer) const {
+    const std::vector<SetAsideFiles::Aside> asides = SetAsideFiles::Of(newer, "unusable");
+    if (asides.empty()) return false;
+    // Setting the file aside takes two steps, the file and then its digest, and a start that ends between them
+    // leaves the file missing with its digest in place.
+    const fs::path aside = asides.back().file;
+    if (!IsThere(DigestedFile::DigestPathOf(aside))) return IsThere(DigestedFile::DigestPathOf(newer));
+    // Once set aside whole, the newest copy is the version after the one that goes on, by its digest; the save
+    // written since may have been lost to the end of the game, and tells nothing.
+    const std::vector<std::string> known = DigestedFile(aside, MaxSaveBytes).ReadDigests().known;
+    return _good && known.size() > 1 &&
+           Base::Contains(std::vector(known.begin() + 1, known.end()), Base::Md5Hex(*_good));
+}
+
+void OfflineSaveStorage::AcceptOtherVersion(SaveRotation::Check& check, const GameState& state) const {
+    const DigestedFile::Stamp read = StampOf(state);
+    if (!SaveRotation::IsOtherVersion(read, check.stamp)) throw Base::InvalidDataException(*check.mismatch);
+    // Another version whole, as a copy of the game from elsewhere put in the file's place: it goes on, and the file
+    // beside it is kept. Only a version before the last one written is a loss to tell of.
+    check.doubt = *check.mismatch + ", and is a whole version of the game other than the one it names";
+    check.told =
+        read.lastRequestTime < check.stamp->lastRequestTime ? std::optional(SaveNotice::Kind::Older) : std::nullopt;
 }
 
 std::optional<FoundSave> OfflineSaveStorage::AheadOf(const fs::path& file, const GameState& goingOn) {
@@ -172,12 +204,10 @@ bool OfflineSaveStorage::ClearForWriting(const fs::path& file, bool mayReplace, 
     if (!fs::exists(status)) return false;
     const bool isFile = fs::is_regular_file(status) || fs::is_symlink(status);
     if (mayReplace && isFile) return false;
-    const fs::path aside = SetAsideFiles::PutAside(file, isFile ? "kept" : "unusable");
-    Warn(Base::Format("{0}, {1}, is kept as {2}", file.string(), isFile ? "which was not read" : "which is no file",
-                      aside.string()));
+    const fs::path aside = SetAsideFiles::NextName(file, isFile ? "kept" : "unusable");
     // Unread, it may be a later or a better version of the game, such as one put in the file's place by hand: then
-    // the player hears where it went.
-    if (const std::optional<FoundSave> found = isFile ? AheadOf(aside, goingOn) : std::nullopt) {
+    // the player hears where it goes.
+    if (const std::optional<FoundSave> found = isFile ? AheadOf(file, goingOn) : std::nullopt) {
         const std::string prefix = Base::Format("{0}_", GameStateIDKey);
         const std::string name = aside.filename().string();
         Tell({.kind = SaveNotice::Kind::KeptAside,
@@ -186,6 +216,9 @@ bool OfflineSaveStorage::ClearForWriting(const fs::path& file, bool mayReplace, 
               .otherWins = found->wins},
              &goingOn);
     }
+    SetAsideFiles::Move(file, aside);
+    Warn(Base::Format("{0}, {1}, is kept as {2}", file.string(), isFile ? "which was not read" : "which is no file",
+                      aside.string()));
     return true;
 }
 
@@ -199,18 +232,23 @@ void OfflineSaveStorage::Save(const GameState& state) {
         // By its content as well as its digest: the digest may be another file's.
         const std::vector<std::string> known = previous.ReadDigests().known;
         const std::string good = Base::Md5Hex(*_good);
-        if (previous.DigestOfContent() != good || known.empty() || known.front() != good) previous.Write(*_good);
+        if (previous.DigestOfContent() != good || known.empty() || known.front() != good) {
+            previous.Write(*_good, _goodStamp);
+        }
         _mayReplacePrevious = true;
     }
     isAnySetAside |= ClearForWriting(rotation.save(), _mayReplaceSave, state);
     // The save follows the version now in the previous one also where the save's digest was put aside with the save.
-    rotation.FileOf(Source::Save).Write(text, _good);
+    const DigestedFile::Stamp stamp = StampOf(state);
+    rotation.FileOf(Source::Save).Write(text, stamp, _good);
     _mayReplaceSave = true;
     _good = text;
+    _goodStamp = stamp;
     if (isAnySetAside) RemoveOldAsides(&state);
 }
 
 std::vector<fs::path> OfflineSaveStorage::SetAside() {
+    Tell({.kind = SaveNotice::Kind::SetAside});
     std::vector<fs::path> kept;
     for (const fs::path& file : {SavePath(), PreviousPath()}) {
         if (IsThere(file)) kept.push_back(SetAsideFiles::PutAside(file, "unusable"));
@@ -221,8 +259,8 @@ std::vector<fs::path> OfflineSaveStorage::SetAside() {
     _doubt.reset();
     _doubtTold.reset();
     _mayReplaceSave = _mayReplacePrevious = true;
+    _goodStamp.reset();
     RemoveOldAsides(nullptr);
-    Tell({.kind = SaveNotice::Kind::SetAside});
     return kept;
 }
 
@@ -230,7 +268,9 @@ void OfflineSaveStorage::TellOfOtherSaves(const GameState& playing) {
     const std::string id = GetPlayerId();
     const SaveNotices notices = Notices();
     const std::vector<SaveNotice> due = notices.Due();
-    for (const FoundSave& other : PlayerChoice(_json, nullptr).FindSaves()) {
+    const std::vector<FoundSave> saves = PlayerChoice(_json, nullptr).FindSaves();
+    std::vector<SaveNotice> told;
+    for (const FoundSave& other : saves) {
         // One that cannot be read is news again once it can.
         const Base::DateTime at = other.isReadable ? other.at : Base::DateTime();
         const auto isOfIt = [&](const SaveNotice& notice) {
@@ -239,21 +279,31 @@ void OfflineSaveStorage::TellOfOtherSaves(const GameState& playing) {
         };
         if (other.id == id || notices.IsTold(other.id, at) || std::ranges::any_of(due, isOfIt)) continue;
         using enum SaveNotice::Kind;
-        Tell({.kind = other.isReadable ? Other : OtherUnreadable,
-              .otherId = other.id,
-              .otherAt = at,
-              .otherWins = other.wins},
-             &playing);
+        told.push_back(Told({.kind = other.isReadable ? Other : OtherUnreadable,
+                             .otherId = other.id,
+                             .otherAt = at,
+                             .otherWins = other.wins},
+                            &playing));
     }
+    std::vector<std::string> ids;
+    for (const FoundSave& save : saves) ids.push_back(save.id);
+    // Kept by the write that keeps the word of them.
+    notices.KeepToldOf(ids);
+    notices.Add(told);
+    if (_tell) std::ranges::for_each(told, _tell);
+}
+
+SaveNotice OfflineSaveStorage::Told(SaveNotice notice, const GameState* state) {
+    if (notice.playerId.empty()) notice.playerId = GetPlayerId();
+    if (state) {
+        notice.at = state->lastRequestTime;
+        notice.wins = SaveSummary::Of(*state).wins.value_or(0);
+    }
+    return notice;
 }
 
 void OfflineSaveStorage::Tell(SaveNotice notice, const GameState* state) {
-    if (notice.playerId.empty()) notice.playerId = GetPlayerId();
-    if (state) {
-        const SaveSummary summary = SaveSummary::Of(*state);
-        notice.at = state->lastRequestTime;
-        notice.wins = summary.wins.value_or(0);
-    }
+    notice = Told(std::move(notice), state);
     Notices().Add(notice);
     if (_tell) _tell(notice);
 }
@@ -265,15 +315,35 @@ std::string OfflineSaveStorage::GetPlayerId() {
     return *_playerId;
 }
 
+std::shared_ptr<IOfflineSaveStorage> OfflineSaveStorage::Of(const std::string& playerId) {
+    if (!PlayerChoice::IsPlayerId(playerId)) throw Base::ArgumentException(Base::Format("No player id: {0}", playerId));
+    auto storage = std::make_shared<OfflineSaveStorage>(_json);
+    storage->_playerId = playerId;
+    return storage;
+}
+
 void OfflineSaveStorage::SwitchTo(const std::string& playerId) {
     if (!PlayerChoice::IsPlayerId(playerId)) throw Base::ArgumentException(Base::Format("No player id: {0}", playerId));
-    // The one left is known to the player, who has just chosen the other.
+    const PlayerChoice choice(_json, nullptr);
     const std::string current = PlayerChoice::Stored();
-    const std::optional<FoundSave> found =
-        PlayerChoice::IsPlayerId(current) ? PlayerChoice(_json, nullptr).ReadProgress(PlayerChoice::SaveOf(current))
-                                          : std::nullopt;
-    if (found) Notices().MarkTold(current, found->at);
-    PlayerChoice::SwitchTo(playerId);
+    const auto progressOf = [&](const std::string& id) {
+        std::optional<FoundSave> found = choice.ReadProgress(PlayerChoice::SaveOf(id));
+        return found ? found : choice.ReadProgress(PlayerChoice::SaveOf(id).string() + PreviousExtension);
+    };
+    const std::optional<FoundSave> left = PlayerChoice::IsPlayerId(current) ? progressOf(current) : std::nullopt;
+    PlayerChoice::Name(playerId);
+    // The next start offers the way back, by the write that names the other player.
+    if (left && current != playerId) {
+        const std::optional<FoundSave> chosen = progressOf(playerId);
+        Notices().Add({.kind = SaveNotice::Kind::LeftBehind,
+                       .playerId = playerId,
+                       .at = chosen ? std::optional(chosen->at) : std::nullopt,
+                       .wins = chosen ? chosen->wins : 0,
+                       .otherId = current,
+                       .otherAt = left->at,
+                       .otherWins = left->wins});
+    }
+    Engine::Preferences::Save();
 }
 
 std::filesystem::path OfflineSaveStorage::SavePath() { return PlayerChoice::SaveOf(GetPlayerId()); }

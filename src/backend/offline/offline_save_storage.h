@@ -58,6 +58,12 @@ public:
     /// goes on, by what the saves hold; a player whose save is gone, with only its digests left, starts anew under a
     /// new id, which leaves those traces be.
     virtual std::string GetPlayerId() = 0;
+
+    /// The storage of another player's save in the same folder, which reads it without choosing that player.
+    virtual std::shared_ptr<IOfflineSaveStorage> Of(const std::string& playerId) = 0;
+    /// The next start goes on with another player's save, and offers the way back to the one played now. Nothing
+    /// checks that the other save can be played.
+    virtual void SwitchTo(const std::string& playerId) = 0;
 };
 
 /// One JSON file per player in the persistent folder, and the player's id in the device's preferences.
@@ -88,11 +94,11 @@ public:
     void Save(const Qaz::Portable::GameState& state) override;
     std::vector<std::filesystem::path> SetAside() override;
     std::string GetPlayerId() override;
+    std::shared_ptr<IOfflineSaveStorage> Of(const std::string& playerId) override;
+    void SwitchTo(const std::string& playerId) override;
 
     /// The next storage's load or save is a new player's. The old file stays.
     static void ResetPlayerId() { PlayerChoice::ResetPlayerId(); }
-    /// The next start goes on with another player's save; the one played now is not told of as another's.
-    void SwitchTo(const std::string& playerId);
     std::filesystem::path SavePath();
     std::filesystem::path PreviousPath() { return SavePath().string() + PreviousExtension; }
 
@@ -110,6 +116,14 @@ private:
     /// Whether it did.
     /// A file that may hold what the game going on lacks is told of.
     bool ClearForWriting(const std::filesystem::path& file, bool mayReplace, const Qaz::Portable::GameState& goingOn);
+    /// Tells that the save that goes on stepped back from `newer`, which could not be played, and puts it aside.
+    void StepBackFrom(const std::filesystem::path& newer, const Qaz::Portable::GameState& state);
+    /// Whether the file's place is empty as the game leaves it once it has put the file aside, damaged.
+    bool IsSetAsideAfter(const std::filesystem::path& newer) const;
+    /// Lets a file go on that its digest does not name, if it is a whole version other than the one named.
+    void AcceptOtherVersion(SaveRotation::Check& check, const Qaz::Portable::GameState& state) const;
+    /// The notice with whose start it is, and of what goes on.
+    SaveNotice Told(SaveNotice notice, const Qaz::Portable::GameState* state);
     void Tell(SaveNotice notice, const Qaz::Portable::GameState* state = nullptr);
     /// The progress of a file that holds more days won or more time played than the game going on, if it does.
     std::optional<FoundSave> AheadOf(const std::filesystem::path& file, const Qaz::Portable::GameState& goingOn);
@@ -120,6 +134,7 @@ private:
     std::optional<std::string> _playerId;
     /// The text that the save held when it was read or saved last, which becomes the previous version.
     std::optional<std::string> _good;
+    std::optional<DigestedFile::Stamp> _goodStamp;
     Source _read = Source::None;
     /// The newer of the two, which `Load` reads.
     Source _first = Source::Save;

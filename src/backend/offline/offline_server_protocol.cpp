@@ -86,67 +86,100 @@ Rx::Observable<Base::Value> OfflineServerProtocol::ObserveServerNotificationOf(c
     return Rx::Empty<Base::Value>();
 }
 
+OfflineServerProtocol::Opening OfflineServerProtocol::Open(IOfflineSaveStorage& storage) {
+    Opening opening;
+    const auto load = [&](IOfflineSaveStorage& from, bool isPrevious, std::exception_ptr& failure) {
+        try {
+            opening.state = LoadGame(isPrevious ? from.LoadPrevious() : from.Load());
+            opening.isPrevious = isPrevious;
+        } catch (const NewerSaveException&) {
+            // It stays as it is, for the version that can play it.
+            throw;
+        } catch (const ForbiddenSaveException&) {
+            // It stays as it is, for when the game may read it.
+            throw;
+        } catch (const UnreachableTimeException&) {
+            // A save that can be read is never dropped for a date.
+            throw;
+        } catch (const std::exception&) {
+            // A missing save is the first run, unless a previous save says otherwise.
+            failure = std::current_exception();
+        }
+    };
+    load(storage, false, opening.failure);
+    if (!opening.state) load(storage, true, opening.previousFailure);
+    return opening;
+}
+
 std::shared_ptr<GameState> OfflineServerProtocol::OpenGame() {
     // Before the save is read, so that a clock at the end of the calendar does not count as a damaged save.
     SavedStateCheck::RequireReach(_services.timeContext->utcTime());
     IOfflineSaveStorage& storage = *_services.saveStorage;
-    std::exception_ptr failure;
-    std::shared_ptr<GameState> saved;
-    try {
-        saved = LoadGame(storage.Load());
-    } catch (const NewerSaveException&) {
-        // It stays as it is, for the version that can play it.
-        throw;
-    } catch (const ForbiddenSaveException&) {
-        // It stays as it is, for when the game may read it.
-        throw;
-    } catch (const std::exception&) {
-        // A missing save is the first run, unless a previous save says otherwise.
-        failure = std::current_exception();
-    }
+    const Opening opening = Open(storage);
     // Outside, as a disk that refuses the new digest is no reason to step back.
-    if (saved) {
-        storage.GoOnWith(*saved);
-        return saved;
+    if (opening.state && !opening.isPrevious) {
+        storage.GoOnWith(*opening.state);
+        return opening.state;
     }
-
-    std::exception_ptr previousFailure;
-    try {
-        saved = LoadGame(storage.LoadPrevious());
-    } catch (const NewerSaveException&) {
-        throw;
-    } catch (const ForbiddenSaveException&) {
-        throw;
-    } catch (const std::exception&) {
-        previousFailure = std::current_exception();
-    }
-    if (saved) {
+    if (opening.state) {
         Warn(Base::Format("The saved game cannot be played ({0}); the one before it goes on from {1}",
-                          Base::MessageOf(failure), saved->lastRequestTime));
-        storage.GoOnWith(*saved);
+                          Base::MessageOf(opening.failure), opening.state->lastRequestTime));
+        storage.GoOnWith(*opening.state);
         // At once, so that the next start does not find the damage again.
-        storage.Save(*saved);
-        return saved;
+        storage.Save(*opening.state);
+        return opening.state;
     }
 
     // First, so that content which no state can be played with does not cost the player their save.
     std::shared_ptr<GameState> fresh = NewGame();
-    if (!Base::ErrorAs<Base::FileNotFoundException>(failure) ||
-        !Base::ErrorAs<Base::FileNotFoundException>(previousFailure)) {
+    if (!Base::ErrorAs<Base::FileNotFoundException>(opening.failure) ||
+        !Base::ErrorAs<Base::FileNotFoundException>(opening.previousFailure)) {
         std::vector<std::string> kept;
         for (const std::filesystem::path& file : storage.SetAside()) kept.push_back(file.string());
         Warn(Base::Format("The saved game cannot be played: {0}; nor can the one before it: {1}. Kept: {2}",
-                          Base::MessageOf(failure), Base::MessageOf(previousFailure), Base::Join(", ", kept)));
+                          Base::MessageOf(opening.failure), Base::MessageOf(opening.previousFailure),
+                          Base::Join(", ", kept)));
     }
     storage.Save(*fresh);
     return fresh;
+}
+
+std::optional<SwitchRefusal> OfflineServerProtocol::SwitchTo(const std::string& playerId) {
+    if (!_reference) throw Base::InvalidOperationException("No session has been started");
+    const std::optional<SwitchRefusal> refusal = TryOpen(playerId);
+    if (refusal) {
+        Warn(Base::Format("The save of {0} cannot be played, and the game goes on with {1}: {2}", playerId, _playerId,
+                          refusal->why));
+        return refusal;
+    }
+    _services.saveStorage->SwitchTo(playerId);
+    return std::nullopt;
+}
+
+std::optional<SwitchRefusal> OfflineServerProtocol::TryOpen(const std::string& playerId) {
+    using enum SwitchRefusal::Kind;
+    try {
+        SavedStateCheck::RequireReach(_services.timeContext->utcTime());
+        const Opening opening = Open(*_services.saveStorage->Of(playerId));
+        if (opening.state) return std::nullopt;
+        return SwitchRefusal{.kind = Unreadable,
+                             .why = Base::Format("{0}; {1}", Base::MessageOf(opening.failure),
+                                                 Base::MessageOf(opening.previousFailure))};
+    } catch (const NewerSaveException& failure) {
+        return SwitchRefusal{.kind = Newer, .why = failure.message()};
+    } catch (const ForbiddenSaveException& failure) {
+        return SwitchRefusal{.kind = Forbidden, .why = failure.message()};
+    } catch (const UnreachableTimeException& failure) {
+        return SwitchRefusal{.kind = Calendar, .why = failure.message()};
+    }
 }
 
 std::shared_ptr<GameState> OfflineServerProtocol::LoadGame(std::shared_ptr<GameState> state) {
     for (const std::string& change : SavedStateCheck::Mend(Base::Deref(state), Base::Deref(_reference))) {
         Warn("The save does not fit the game: " + change);
     }
-    for (const std::string& change : SavedStateCheck::BringTimesBack(*state, _services.timeContext->utcTime())) {
+    for (const std::string& change : SavedStateCheck::BringTimesBack(*state, _services.timeContext->utcTime(),
+                                                                     SavedStateCheck::FarAhead::BroughtToReach)) {
         Warn("The save was written by a clock ahead of this one: " + change);
     }
     // By the rules' clock, which may run ahead of the device's after the device's was set back.

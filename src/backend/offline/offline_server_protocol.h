@@ -22,6 +22,24 @@ using PlayRulesFactory = std::function<std::shared_ptr<IPlayRules>(
 /// Finds the A/B variant of a player.
 using OfflineABTestingResolver = std::function<Async::Task<ABTestingMap>(std::string playerId)>;
 
+/// Why the game cannot go on with another player's save that the player chose, and stays with their own.
+struct SwitchRefusal {
+    enum class Kind {
+        /// A newer version of the game wrote it.
+        Newer,
+        /// The game may not read it.
+        Forbidden,
+        /// Neither it nor the version before it can be played.
+        Unreadable,
+        /// It holds a time that the game cannot count with.
+        Calendar,
+    };
+
+    Kind kind = Kind::Unreadable;
+    /// What failed, as the log and the player may read it.
+    std::string why;
+};
+
 /// New states are made at the time of `timeContext`.
 OfflineGameStateFactory MakeOfflineGameStateFactory(
     std::shared_ptr<Qaz::Portable::ITimeContext> timeContext,
@@ -51,6 +69,10 @@ public:
     };
 
     explicit OfflineServerProtocol(Services services);
+
+    /// Reads another player's save as a start would, writing nothing, and names that player for the next start only if
+    /// the game can go on with their save; the next start offers the way back. Otherwise tells why not.
+    std::optional<SwitchRefusal> SwitchTo(const std::string& playerId);
 
     /// For developer tools. A protocol that exists already keeps reporting the old id.
     static void ResetPlayerID() { OfflineSaveStorage::ResetPlayerId(); }
@@ -136,7 +158,20 @@ private:
 
     using Command = std::function<void(IPlayRules&)>;
 
+    /// What a start can go on with, and why the files that it cannot could not be played.
+    struct Opening {
+        std::shared_ptr<GameState> state;
+        bool isPrevious = false;
+        std::exception_ptr failure;
+        std::exception_ptr previousFailure;
+    };
+
     std::shared_ptr<GameState> OpenGame();
+    /// Reads the save, or the version before it, and writes nothing. Throws where the start must end and the files
+    /// stay as they are.
+    Opening Open(IOfflineSaveStorage& storage);
+    /// Why the game cannot go on with the player's save, if it cannot.
+    std::optional<SwitchRefusal> TryOpen(const std::string& playerId);
     /// Fits a loaded state to the content and brings it to this version.
     std::shared_ptr<GameState> LoadGame(std::shared_ptr<GameState> state);
     std::shared_ptr<GameState> NewGame();

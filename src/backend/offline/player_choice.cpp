@@ -161,9 +161,9 @@ std::string PlayerChoice::Choose() const {
     return isNamed ? stored : Store(Base::NewGuid());
 }
 
-void PlayerChoice::SwitchTo(const std::string& playerId) {
+void PlayerChoice::Name(const std::string& playerId) {
     if (!IsPlayerId(playerId)) throw Base::ArgumentException(Base::Format("No player id: {0}", playerId));
-    Store(playerId);
+    Engine::Preferences::SetString(PlayerIDKey, playerId);
 }
 
 void PlayerChoice::ResetPlayerId() {

@@ -54,8 +54,8 @@ public:
     /// What a save's file says of its progress, unless it cannot be read.
     std::optional<FoundSave> ReadProgress(const std::filesystem::path& file) const;
 
-    /// The next start goes on with another player's save.
-    static void SwitchTo(const std::string& playerId);
+    /// The next start goes on with another player's save, once the preferences are saved.
+    static void Name(const std::string& playerId);
     /// The next storage's load or save is a new player's. The old file stays.
     static void ResetPlayerId();
 

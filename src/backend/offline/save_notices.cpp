@@ -67,7 +67,7 @@ KeptNotice KeptOf(const SaveNotice& notice) {
 
 /// None for what no start of the game could have told, as where the preferences were changed by hand.
 std::optional<SaveNotice> NoticeOf(const KeptNotice& kept) {
-    if (kept.kind < 0 || kept.kind > static_cast<int>(SaveNotice::Kind::KeptAside) ||
+    if (kept.kind < 0 || kept.kind > static_cast<int>(SaveNotice::Kind::LeftBehind) ||
         !PlayerChoice::IsPlayerId(kept.playerId) || (kept.at && !IsTime(kept.at)) || !IsTime(kept.otherAt)) {
         return std::nullopt;
     }
@@ -157,27 +157,40 @@ std::vector<SaveNotice> SaveNotices::Due() const {
     return notices;
 }
 
-void SaveNotices::Add(const SaveNotice& notice) const {
+void SaveNotices::Add(const std::vector<SaveNotice>& added) const {
     std::vector<SaveNotice> notices = Due();
-    if (Base::Contains(notices, notice)) return;
-    // What became of the player's own progress is told before any word of another save.
     const auto isOfProgress = [](const SaveNotice& due) { return due.isOfProgress(); };
-    notices.insert(notice.isOfProgress() ? std::ranges::find_if_not(notices, isOfProgress) : notices.end(), notice);
-    // A few are enough to keep of the word of other saves, the oldest going first. Word of the player's progress goes
-    // only once read, unless far more have piled up unread than any player reads.
-    while (std::ranges::count_if(notices, std::not_fn(isOfProgress)) > 8) {
+    bool isChanged = false;
+    for (const SaveNotice& notice : added) {
+        const auto isSameLoss = [&](const SaveNotice& due) {
+            return notice.isStepBack() && due.isStepBack() && due.playerId == notice.playerId && due.at == notice.at &&
+                   due.wins == notice.wins;
+        };
+        if (Base::Contains(notices, notice) || std::ranges::any_of(notices, isSameLoss)) continue;
+        // What became of the player's own progress is told before any word of another save.
+        notices.insert(notice.isOfProgress() ? std::ranges::find_if_not(notices, isOfProgress) : notices.end(), notice);
+        isChanged = true;
+    }
+    if (!isChanged) return;
+    // Of word of other saves the oldest goes first.
+    for (auto others = std::ranges::count_if(notices, std::not_fn(isOfProgress));
+         others > static_cast<std::ptrdiff_t>(MaxOthersDue); --others) {
         notices.erase(std::ranges::find_if_not(notices, isOfProgress));
     }
-    if (notices.size() > 64) notices.erase(notices.begin(), notices.end() - 64);
+    if (notices.size() > MaxDue) notices.erase(notices.begin(), notices.end() - MaxDue);
     StoreDue(notices);
 }
 
-void SaveNotices::Read(const SaveNotice& notice) const {
-    // Only then: one dropped unread, among too many, is told again at a later start.
-    // A file put aside is no save that the folder offers, and needs no mark.
-    if (!notice.isOfProgress() && notice.kind != SaveNotice::Kind::KeptAside) MarkTold(notice.otherId, notice.otherAt);
+void SaveNotices::Read(const std::vector<SaveNotice>& read) const {
     std::vector<SaveNotice> notices = Due();
-    std::erase(notices, notice);
+    for (const SaveNotice& notice : read) {
+        // Only then: one that waited past the most that stay due is told at a later start.
+        // A file put aside is no save that the folder offers, and needs no mark.
+        if (!notice.isOfProgress() && notice.kind != SaveNotice::Kind::KeptAside) {
+            MarkTold(notice.otherId, notice.otherAt);
+        }
+        std::erase(notices, notice);
+    }
     StoreDue(notices);
 }
 
@@ -188,11 +201,17 @@ bool SaveNotices::IsTold(const std::string& playerId, Base::DateTime at) const {
 }
 
 void SaveNotices::MarkTold(const std::string& playerId, Base::DateTime at) const {
-    if (IsTold(playerId, at)) return;
     ToldSaves told = ReadKept<ToldSaves>(*_json, ToldSavesKey, &ToldOfLines);
+    std::erase_if(told.saves, [&](const ToldSave& save) { return save.id == playerId; });
     told.saves.push_back({.id = playerId, .at = at.ticks()});
-    // A few are enough: a folder holds a few saves.
-    if (told.saves.size() > 16) told.saves.erase(told.saves.begin(), told.saves.end() - 16);
+    Engine::Preferences::SetString(ToldSavesKey, _json->Encode(told));
+}
+
+void SaveNotices::KeepToldOf(const std::vector<std::string>& playerIds) const {
+    ToldSaves told = ReadKept<ToldSaves>(*_json, ToldSavesKey, &ToldOfLines);
+    if (std::erase_if(told.saves, [&](const ToldSave& save) { return !Base::Contains(playerIds, save.id); }) == 0) {
+        return;
+    }
     Engine::Preferences::SetString(ToldSavesKey, _json->Encode(told));
 }
 

@@ -42,6 +42,8 @@ struct SaveNotice {
         /// A copy of the save that was not read, with more days won or more time played than the one that goes on,
         /// was put aside. Its new file name, after the save's own prefix, is `otherId`.
         KeptAside,
+        /// The player switched to this save, and the one they left stays in the folder: the way back to it.
+        LeftBehind,
     };
 
     Kind kind = Kind::Damaged;
@@ -50,7 +52,7 @@ struct SaveNotice {
     /// When the save that goes on was played last, and how many days it has won, where they are told.
     std::optional<Base::DateTime> at;
     int wins = 0;
-    /// The other save, for `Other`, `Chosen`, `OtherUnreadable` and `KeptAside`.
+    /// The other save, for `Other`, `Chosen`, `OtherUnreadable`, `KeptAside` and `LeftBehind`.
     std::string otherId;
     Base::DateTime otherAt;
     int otherWins = 0;
@@ -58,7 +60,12 @@ struct SaveNotice {
     bool operator==(const SaveNotice&) const = default;
     /// Whether it tells of the save that goes on, as against another in the folder.
     bool isOfProgress() const {
-        return kind != Kind::Other && kind != Kind::Chosen && kind != Kind::OtherUnreadable && kind != Kind::KeptAside;
+        return kind != Kind::Other && kind != Kind::Chosen && kind != Kind::OtherUnreadable &&
+               kind != Kind::KeptAside && kind != Kind::LeftBehind;
+    }
+    /// Whether it tells that the game stepped back to an earlier version of the save, after a loss.
+    bool isStepBack() const {
+        return kind == Kind::Damaged || kind == Kind::Missing || kind == Kind::CutShort || kind == Kind::Older;
     }
 };
 
@@ -71,19 +78,32 @@ public:
     static constexpr const char* DueNoticesKey = "offlineSaveNotices_v9";
     static constexpr const char* ToldSavesKey = "offlineToldSaves_v9";
 
+    /// Of word of other saves, this many stay due at the most, far more than a folder holds; past it the oldest goes
+    /// first, to be told again at a later start.
+    static constexpr size_t MaxOthersDue = 256;
+    /// Word of the player's progress goes only once read, unless far more has piled up unread than any player reads.
+    static constexpr size_t MaxDue = MaxOthersDue + 64;
+
     explicit SaveNotices(std::shared_ptr<JSON::IJSON> json);
 
     /// Those that the players have not read yet: those of progress first, then those of other saves, each oldest first.
     std::vector<SaveNotice> Due() const;
-    /// Stores it at once, if the preferences can be written.
-    void Add(const SaveNotice& notice) const;
-    /// The player has read it. Another save that it tells of is news again only once it has been played again.
-    void Read(const SaveNotice& notice) const;
+    /// Stores them at once, by one write, if the preferences can be written. A step back to the same version of a
+    /// player's save as one told of already is the same loss, and is not told again.
+    void Add(const std::vector<SaveNotice>& notices) const;
+    void Add(const SaveNotice& notice) const { Add(std::vector{notice}); }
+    /// The player has read them. Another save that one tells of is news again only once it has been played again.
+    void Read(const std::vector<SaveNotice>& notices) const;
+    void Read(const SaveNotice& notice) const { Read(std::vector{notice}); }
 
     /// Whether the player has heard of the save of `playerId` as it was when played last at `at`.
     bool IsTold(const std::string& playerId, Base::DateTime at) const;
-    /// Keeps that the player has heard of it. Another write of the preferences stores it.
+    /// Keeps that the player has heard of it, in place of what they heard of it before. Another write of the
+    /// preferences stores it.
     void MarkTold(const std::string& playerId, Base::DateTime at) const;
+    /// Forgets what the player heard of saves other than those of `playerIds`, which are all that the folder holds:
+    /// so the list is never longer than the folder's.
+    void KeepToldOf(const std::vector<std::string>& playerIds) const;
 
 private:
     void StoreDue(const std::vector<SaveNotice>& notices) const;

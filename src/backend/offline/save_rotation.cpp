@@ -63,7 +63,9 @@ SaveRotation::Check SaveRotation::Vouch(Source source, const std::string& text) 
         check.doubt = Base::Format("only {0} names {1}", other.digestPath().filename().string(), name);
         if (others.front() != digest) check.told = SaveNotice::Kind::Older;
     } else if (digests.kind == DigestedFile::Digests::Kind::Whole && otherDigest != digests.known.front()) {
-        throw Base::InvalidDataException(Base::Format("{0} does not match its digest", name));
+        check.mismatch = Base::Format("{0} does not match its digest", name);
+        check.stamp = digests.stamp;
+        check.isVouched = false;
     } else {
         // A save of a build that wrote no digests has no digest and no previous version.
         const bool isOlderThanDigests =
@@ -85,6 +87,14 @@ SaveRotation::Check SaveRotation::Vouch(Source source, const std::string& text) 
     check.isOtherBefore =
         !other.IsThere() || (otherDigest && DigestedFile::IsListedBefore(digests.known, digest, *otherDigest));
     return check;
+}
+
+bool SaveRotation::IsOtherVersion(const DigestedFile::Stamp& read, const std::optional<DigestedFile::Stamp>& stamped) {
+    if (!stamped) return false;
+    const int differences = (read.creationTime != stamped->creationTime) +
+                            (read.lastRequestTime != stamped->lastRequestTime) +
+                            (read.totalTimeInGame != stamped->totalTimeInGame);
+    return differences > 1;
 }
 
 }  // namespace Qev::Jub::Meta::Protocol

@@ -32,6 +32,11 @@ public:
         bool isVouched = true;
         /// Whether the other file is the version that this one replaced, by this one's digest, or is not there.
         bool isOtherBefore = true;
+        /// Why the file is no version that its digest names, though that digest can be read; only a whole file of
+        /// another version than the one stamped there, such as a copy put in its place, is no damage.
+        std::optional<std::string> mismatch;
+        /// What the version named first held, where its digest says.
+        std::optional<DigestedFile::Stamp> stamp;
     };
 
     explicit SaveRotation(std::filesystem::path save);
@@ -43,9 +48,11 @@ public:
 
     /// Whether the previous version was written after the save, as when the two files were swapped by hand.
     bool IsPreviousNewer(JSON::IJSON& json) const;
-    /// What the digests say of `text`, read from `source`. Throws `InvalidDataException` when a digest that can be
-    /// read names neither it nor the other file.
+    /// What the digests say of `text`, read from `source`.
     Check Vouch(Source source, const std::string& text) const;
+    /// Whether a file whose digest names another version is a whole file of another version than that one: it differs
+    /// from the stamp in more than one of the times, which one damaged stretch of the file cannot change.
+    static bool IsOtherVersion(const DigestedFile::Stamp& read, const std::optional<DigestedFile::Stamp>& stamped);
 
 private:
     DigestedFile _save;

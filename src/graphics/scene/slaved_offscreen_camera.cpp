@@ -37,9 +37,10 @@ SlavedOffscreenCamera::SlaveCamera& SlavedOffscreenCamera::GetSlaveCamera(Camera
         CleanupGCed();
         slave = _slaves.insert(_slaves.end(), {&master, &MakeHiddenCamera(name("__"))});
     }
-    if (!slave->texture || slave->texture->width() != textureSize) {
+    const int size = static_cast<int>(textureSize);
+    if (!slave->texture || slave->texture->width() != size) {
         ReleaseTexture(*slave);
-        slave->texture = TakeTexture(textureSize, name(" Target__"));
+        slave->texture = TakeTexture(size, name(" Target__"));
         slave->textureContentsValidFrame = -1;
     }
     return *slave;

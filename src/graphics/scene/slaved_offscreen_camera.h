@@ -9,6 +9,18 @@ namespace Vyx::Ubn {
 /// For a plane such as a mirror or a pond: keeps a hidden copy of each viewing camera that draws into a texture.
 class SlavedOffscreenCamera {
 public:
+    /// The width and height of a slave's texture.
+    enum class TextureSize : int {
+        Size16 = 16,
+        Size32 = 32,
+        Size64 = 64,
+        Size128 = 128,
+        Size256 = 256,
+        Size512 = 512,
+        Size1024 = 1024,
+        Size2048 = 2048
+    };
+
     struct SlaveCamera {
         Engine::Handle<Engine::Camera> master;
         Engine::Handle<Engine::Camera> camera;
@@ -22,7 +34,7 @@ public:
     SlavedOffscreenCamera(const SlavedOffscreenCamera&) = delete;
     ~SlavedOffscreenCamera() { Cleanup(); }
 
-    int textureSize = 256;
+    TextureSize textureSize = TextureSize::Size256;
     Engine::LayerMask cullingMask{~Engine::LayerMask::Only(4).bits};
 
     Engine::Transform& transform() const { return *_transform; }

@@ -10,7 +10,7 @@ namespace Qev::Qaz::Game::Views {
 
 void GameplayCameraView::Describe() {
     DESCRIBE_STRUCT("Qev.Qaz.Game.Views.GameplayCameraView+", OrthographicSettings)
-        .FIELDS(pixelPerUnit, pixelPerUnitScale, targetWidth, targetHeight, wideZoom);
+        .FIELDS(pixelPerUnit, pixelPerUnitScale, targetWidth, targetHeight, wideZoom, roomHeight);
     DESCRIBE_CLASS("Qev.Qaz.Game.Views", GameplayCameraView)
         .FIELDS(orthographicSettings, orthographicCameras, cameraParent)
         .Field("cameraMain", &Self::_cameraMain)
@@ -29,8 +29,12 @@ void GameplayCameraView::SetReversed(bool isReversed) {
 
 void GameplayCameraView::SetSafeArea(CameraHudAreaInfo area) {
     constexpr float SamePoint = 1e-5f * 1e-5f;
-    if ((area.centerScreenPoint - _centerScreenPoint).sqrMagnitude() < SamePoint) return;
+    if ((area.centerScreenPoint - _centerScreenPoint).sqrMagnitude() < SamePoint &&
+        area.freeScreenRect == _freeScreenRect) {
+        return;
+    }
     _centerScreenPoint = area.centerScreenPoint;
+    _freeScreenRect = area.freeScreenRect;
     UpdateCameras();
 }
 
@@ -40,18 +44,39 @@ void GameplayCameraView::UpdateCameras() {
 }
 
 void GameplayCameraView::UpdateOrthographicSize() {
-    const auto& [pixelPerUnit, pixelPerUnitScale, targetWidth, targetHeight, wideZoom] = orthographicSettings;
+    const auto& [pixelPerUnit, pixelPerUnitScale, targetWidth, targetHeight, wideZoom, roomHeight] =
+        orthographicSettings;
     const Vector2 screen = Engine::Screen::size();
     const float widthShare = std::min(screen.x / screen.y / (targetWidth / targetHeight), 1.f);
     const float zoom = screen.x > screen.y ? wideZoom : 1;
-    const float size = targetHeight / widthShare / (pixelPerUnit * 2 * pixelPerUnitScale * zoom);
+    const float unitsPerPixel = 1 / (pixelPerUnit * pixelPerUnitScale);
+    float size = targetHeight / widthShare / (2 * zoom) * unitsPerPixel;
+    // Where the HUD leaves the world less than the screen, the world is shown smaller, so that nothing of the HUD
+    // stands over the board.
+    const Engine::Rect& free = _freeScreenRect;
+    if (free.width > 0) size = std::max(size, targetWidth * screen.y / (2 * free.width) * unitsPerPixel);
+    if (free.height > 0) size = std::max(size, roomHeight * screen.y / (2 * free.height) * unitsPerPixel);
     for (const auto& camera : orthographicCameras) camera->orthographicSize = size;
+}
+
+Vector2 GameplayCameraView::OriginScreenPoint() const {
+    if (_freeScreenRect.width <= 0 || orthographicCameras.empty()) return _centerScreenPoint;
+    const Engine::Camera& camera = *orthographicCameras.front();
+    const float pixelsPerUnit = Engine::Screen::size().y / (2 * camera.orthographicSize);
+    const float halfTarget = orthographicSettings.targetWidth /
+                             (orthographicSettings.pixelPerUnit * orthographicSettings.pixelPerUnitScale) *
+                             pixelsPerUnit / 2;
+    const float middle = Engine::Screen::size().x / 2;
+    const float lowest = _freeScreenRect.xMin() + halfTarget;
+    const float highest = _freeScreenRect.xMax() - halfTarget;
+    const float x = lowest > highest ? _freeScreenRect.center().x : std::clamp(middle, lowest, highest);
+    return {x, _centerScreenPoint.y};
 }
 
 void GameplayCameraView::UpdatePosition() {
     Engine::Transform& parent = *cameraParent;
     parent.SetRotation(Engine::Quaternion::identity);
-    const Vector3 centre = _cameraMain->ScreenToWorldPoint({_centerScreenPoint, _cameraMain->nearClipPlane});
+    const Vector3 centre = _cameraMain->ScreenToWorldPoint({OriginScreenPoint(), _cameraMain->nearClipPlane});
     parent.SetLocalPosition(parent.InverseTransformPoint(_cameraMain->transform().position()) -
                             parent.InverseTransformPoint(centre));
     if (!_isReversed) return;

@@ -7,6 +7,8 @@ namespace Qev::Qaz::Game::Views {
 /// The part of the screen that the HUD leaves free.
 struct CameraHudAreaInfo {
     Vector2 centerScreenPoint;
+    /// In pixels; empty where only the middle is known, and the world is then sized to the whole screen.
+    Engine::Rect freeScreenRect;
 
     bool operator==(const CameraHudAreaInfo&) const = default;
 };
@@ -25,8 +27,9 @@ public:
     virtual void SetSafeArea(CameraHudAreaInfo area) = 0;
 };
 
-/// Sizes its cameras so that a target area fits the screen, and puts the world's origin in the middle of the HUD's
-/// free area.
+/// Sizes its cameras so that a target area fits the screen, its width and the room that the board and the counter take
+/// fit the HUD's free area, and puts the world's origin in the middle of that area, or, where the area leaves the
+/// target's width to spare, as near the middle of the screen as the target stays inside it.
 class GameplayCameraView final : public Engine::Component, public IGameplayCameraView {
 public:
     struct OrthographicSettings {
@@ -37,6 +40,9 @@ public:
         /// How much larger the world is shown on a screen wider than tall, where the bars stand beside it and leave it
         /// the whole height.
         float wideZoom = 1;
+        /// How much of the world's height about its origin must lie in the HUD's free area: from the board's lowest
+        /// cells to the top of the customers' orders. None leaves the height to the target.
+        float roomHeight = 0;
     };
 
     OrthographicSettings orthographicSettings;
@@ -57,11 +63,14 @@ private:
     void OnCreated() override;
     void UpdateOrthographicSize();
     void UpdatePosition();
+    /// Where on the screen the world's origin goes.
+    Vector2 OriginScreenPoint() const;
 
     Handle<Engine::Camera> _cameraMain;
     Handle<Engine::Camera> _cameraBack;
     std::vector<Handle<Engine::Animator>> _animatedCameras;
     Vector2 _centerScreenPoint;
+    Engine::Rect _freeScreenRect;
     bool _isReversed = false;
 };
 

@@ -103,7 +103,9 @@ Async::Task<> TellOfAnUnfinishedDay(const WeakScope& scope, Async::CancellationT
 
 /// First of the news of a start, as the others would tell of a game that these may correct.
 Async::Task<> TellOfTheSavedGamesIn(const WeakScope& scope, Async::CancellationToken lifetime) {
-    if (const auto tell = scope->TryResolve<TellOfTheSavedGames>(); tell && *tell) co_await (*tell)(lifetime);
+    if (const auto tell = scope->TryResolve<TellOfTheSavedGames>(); tell && *tell) {
+        co_await (*tell)(scope->Resolve<Jub::Meta::Protocol::IServerProtocol>(), lifetime);
+    }
 }
 
 /// What the start has to tell comes one dialog at a time, and the stories wait while the sequence is held. The

@@ -135,14 +135,15 @@ Async::Task<> MetaFactoryAsync::LoadContentAndSession(Load& load) {
         Logger::LogImpl(Diagnostics::LogLevel::Warn, Diagnostics::Caller::Here(),
                         "The game state of the session does not fit the game: " + change);
     }
+    // The kept changes are made over the times that the server wrote, as they were made, each at its own instant.
+    if (auto* device = dynamic_cast<Jub::Meta::Protocol::IServerProtocolWithDeviceProgress*>(load.protocol.get()))
+        device->ReplayDeviceProgress(load.session.data, load.reference);
     // By the game's clock, which follows the server's from now on.
     for (const std::string& change :
          Portable::SavedStateCheck::BringTimesBack(state, _services.timeContext->utcTime())) {
         Logger::LogImpl(Diagnostics::LogLevel::Warn, Diagnostics::Caller::Here(),
                         "The game state of the session was written by a clock ahead of the server's: " + change);
     }
-    if (auto* device = dynamic_cast<Jub::Meta::Protocol::IServerProtocolWithDeviceProgress*>(load.protocol.get()))
-        device->ReplayDeviceProgress(load.session.data, load.reference);
     // Each region is measured at once, on threads of its own, and each measurement is stored; a deployment has a few.
     constexpr size_t MostRegions = 16;
     if (auto& regions = load.session.regions; regions.size() > MostRegions) {

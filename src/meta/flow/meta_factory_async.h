@@ -55,8 +55,10 @@ public:
 };
 
 /// Tells the player what became of their saved games, one notice after another, before any other news of a start.
-/// Ends when the last has been read; a notice that was not read is told again at the next start.
-struct TellOfTheSavedGames : std::function<Async::Task<>(Async::CancellationToken)> {
+/// Ends when the last has been read; a notice that was not read is told again at the next start. `backend` is the
+/// meta game's, which can switch to another save.
+struct TellOfTheSavedGames : std::function<Async::Task<>(std::shared_ptr<Jub::Meta::Protocol::IServerProtocol> backend,
+                                                         Async::CancellationToken)> {
     using function::function;
 };
 

@@ -11,26 +11,67 @@ bool CanUpgrade(const Guide& guide, const DecorRef& decor) {
     return guide.meta().decor().CanUpgrade(decor) == UpgradeDecorErrorCode::None;
 }
 
-/// Set from the decor lesson's purchase until its last prompt has gone, so that a start after one that ended in between
-/// knows that the lesson has had its purchase, and does not ask for another.
-std::string BoughtKey(const Guide& guide) {
-    return "decor_lesson_bought_" + Base::Deref(guide.meta().tutorial().configRef().upgradeDecorStep).id.ToString();
-}
+/// Where the decor lesson began: its decor, and that decor's level then. Noted as the lesson is built and kept until it
+/// is over, so that a start after an end of the program takes the lesson up at the step where it was: the purchase, or
+/// the last prompt after it, which then leads back into the list.
+class DecorLessonStart {
+public:
+    explicit DecorLessonStart(const Guide& guide)
+        : _guide(guide), _stepId(Base::Deref(guide.meta().tutorial().configRef().upgradeDecorStep).id.ToString()) {}
+
+    /// The noted decor, if it is one of these.
+    const DecorRef* FindIn(const std::vector<const DecorRef*>& decors) const {
+        const std::string noted = _guide.prefs().GetString(DecorKey());
+        const auto isNoted = [&noted](const DecorRef* decor) { return decor->id.ToString() == noted; };
+        const auto found = std::ranges::find_if(decors, isNoted);
+        return noted.empty() || found == decors.end() ? nullptr : *found;
+    }
+
+    bool HasRaised(const DecorRef& decor) const { return Level(decor) > LevelOf(decor); }
+
+    /// The level at which the lesson began with this decor, which this notes if it has not yet.
+    int LevelOf(const DecorRef& decor) const {
+        if (FindIn({&decor})) return static_cast<int>(_guide.prefs().GetInt(LevelKey()));
+        // An earlier version noted only that the purchase had been made.
+        const int before = _guide.prefs().GetBool(LegacyBoughtKey()) ? std::max(Level(decor) - 1, 0) : Level(decor);
+        _guide.prefs().SetInt(LevelKey(), before);
+        _guide.prefs().SetString(DecorKey(), decor.id.ToString());
+        return before;
+    }
+
+    void Forget() const {
+        for (const std::string& key : {DecorKey(), LevelKey(), LegacyBoughtKey()}) _guide.prefs().DeleteKey(key);
+    }
+
+private:
+    int Level(const DecorRef& decor) const { return _guide.meta().decor().GetCurrentLevel(decor); }
+    std::string DecorKey() const { return "decor_lesson_decor_" + _stepId; }
+    std::string LevelKey() const { return "decor_lesson_level_" + _stepId; }
+    std::string LegacyBoughtKey() const { return "decor_lesson_bought_" + _stepId; }
+
+    Guide _guide;
+    std::string _stepId;
+};
 
 TutorialStepSequence DecorSequence(Gate isActive, const DecorRef& decor, const UpgradeDecorTutorialRef& messages,
                                    const Guide& guide, const Rx::Subject<>& onFinished) {
     const MissionRegionRef& region = Base::Deref(decor.regionRef);
     const auto level = [guide, &decor] { return guide.meta().decor().GetCurrentLevel(decor); };
-    const int initialLevel = level();
+    const bool isFinished = guide.HasFinished(Base::Deref(guide.meta().tutorial().configRef().upgradeDecorStep));
+    const int initialLevel = isFinished ? level() : DecorLessonStart(guide).LevelOf(decor);
     // In another shop there would be a lock on the screen, and no button to tap.
     const auto isAtHand = [guide, &region] { return guide.meta().missions().GetSelectedRegion().id == region.id; };
     const auto isAwaited = [=, &decor] { return level() == initialLevel && CanUpgrade(guide, decor) && isAtHand(); };
     const auto isRaised = [=] { return level() > initialLevel; };
     const auto isListOpen = [guide, list = Elements::DecorsList(region)] { return guide.ui().IsElementVisible(list); };
+    const auto isUnderway = [=] { return isAwaited() || isRaised(); };
 
     const Prompt openList{.highlights = {Elements::RegionDecorsButton(region)},
                           .message = messages.openDialogMessagePrefab,
                           .whenLeft = TutorialEvent{"meta", "tap_deco"}};
+    const Prompt reopenList{.highlights = {Elements::RegionDecorsButton(region)},
+                            .message = messages.reopenDialogMessagePrefab.empty() ? messages.openDialogMessagePrefab
+                                                                                  : messages.reopenDialogMessagePrefab};
     const Prompt upgrade{.highlights = {Elements::DecorUpgradeButton(decor)},
                          .message = messages.pressUpgradeMessagePrefab,
                          .lock = Prompt::Lock::OverDialogs,
@@ -39,13 +80,13 @@ TutorialStepSequence DecorSequence(Gate isActive, const DecorRef& decor, const U
                        .message = messages.pressBackButtonMessagePrefab,
                        .lock = Prompt::Lock::OverDialogs};
     const auto showLast = [=] {
-        guide.prefs().SetBool(BoughtKey(guide), true);
         return Base::Disposable::Combine({guide.Show(leave), Base::Disposable::Create([=] { onFinished.OnNext(); })});
     };
-    return {[=] { return (!isActive || isActive()) && (isAwaited() || isRaised()); },
+    return {[=] { return (!isActive || isActive()) && isUnderway(); },
             MakeSteps({
-                OnlyWhile(isAwaited, guide.AskForTab(Home, messages.openScreenMessagePrefab)),
+                OnlyWhile(isUnderway, guide.AskForTab(Home, messages.openScreenMessagePrefab)),
                 {.active = [=] { return !isListOpen() && isAwaited(); }, .run = guide.Showing(openList)},
+                {.active = [=] { return !isListOpen() && isRaised(); }, .run = guide.Showing(reopenList)},
                 {.active = isAwaited, .run = guide.Showing(upgrade)},
                 {.active = [=] { return guide.IsOn(Home) && isListOpen() && isRaised(); }, .run = showLast},
             })};
@@ -84,9 +125,13 @@ Base::Disposable UpgradeAnyDecorTutorialSequence::Run(const Rx::Observable<>& up
 
 const DecorRef* UpgradeAnyDecorTutorialSequence::FindDecor() const {
     // Only the selected shop's decor can be reached from the screen: one of another shop would hold the tutorials
-    // after this one, with nothing to show.
+    // after this one, with nothing to show. A lesson that has begun stays with its decor.
     const MissionRegionRef& region = _guide.meta().missions().GetSelectedRegion();
-    for (const DecorRef* decor : _guide.meta().decor().GetListOfItems(&region)) {
+    const std::vector<const DecorRef*> decors = _guide.meta().decor().GetListOfItems(&region);
+    const DecorLessonStart start(_guide);
+    if (const DecorRef* begun = start.FindIn(decors); begun && (CanUpgrade(_guide, *begun) || start.HasRaised(*begun)))
+        return begun;
+    for (const DecorRef* decor : decors) {
         if (CanUpgrade(_guide, *decor)) return decor;
     }
     return nullptr;
@@ -97,12 +142,9 @@ MetaTutorial_UpgradeDecor::MetaTutorial_UpgradeDecor(const UpgradeDecorStepRef& 
     const Rx::Subject<> completed;
     const auto finish = [this] {
         _guide.Finish(_stepRef);
-        _guide.prefs().SetBool(BoughtKey(_guide), false);
+        DecorLessonStart(_guide).Forget();
     };
     completed.Subscribe(finish).AddTo(*this);
-    // The program ended between the lesson's purchase and the end of its last prompt, which only asked the player to
-    // close the decor list: the lesson is over, and it must not ask for a purchase again.
-    if (!_guide.HasFinished(_stepRef) && _guide.prefs().GetBool(BoughtKey(_guide))) finish();
     const UpgradeDecorTutorialRef& messages = Base::Deref(stepRef.tutorialRef);
     if (stepRef.decorRef) {
         _step = std::make_shared<UpgradeDecorTutorialSequence>(Gate(), *stepRef.decorRef, messages, _guide, completed);

@@ -137,9 +137,9 @@ protected:
         File::WriteAllText(bystander, BystanderText);
     }
 
-    /// Whether the file, as it is now, is what the game wrote and its digest, if it says anything, says so. A digest
-    /// says something when its first line that is not blank is one, in capitals or small letters, with any spaces
-    /// around it.
+    /// Whether the file, as it is now, is what the game wrote and its digest, if it says anything, or the other file's,
+    /// says so. A digest says something when its first line that is not blank is one, in capitals or small letters,
+    /// with any spaces around it.
     bool IsWhole(Target file) const {
         if (!fs::is_regular_file(files[file]) || File::ReadAllText(files[file]) != originals[file]) return false;
         const fs::path& digest = files[file + 1];
@@ -156,7 +156,11 @@ protected:
         const bool isOthers = fs::is_regular_file(other) && first == Base::Md5Hex(File::ReadAllText(other)) &&
                               !Base::Contains(text, Base::Md5Hex(originals[file]));
         const bool says = first.size() == 32 && first.find_first_not_of("0123456789abcdef") == std::string::npos;
-        return !says || isOthers || Base::Contains(text, Base::Md5Hex(originals[file]));
+        // The save's digest names the version that it replaced, which the previous one holds.
+        const fs::path& othersDigest = files[(file ^ 2) + 1];
+        const bool isNamedBeside = fs::is_regular_file(othersDigest) &&
+                                   Base::Contains(File::ReadAllText(othersDigest), Base::Md5Hex(originals[file]));
+        return !says || isOthers || isNamedBeside || Base::Contains(text, Base::Md5Hex(originals[file]));
     }
 
     /// Whether some file of the data folder, or a folder in its place, holds these bytes.

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <regex>
 
 #include "app/shell/meta_ui_model.h"
@@ -9,9 +10,11 @@
 #include "base/file.h"
 #include "base/md5.h"
 #include "base/text.h"
+#include "content/records/missions/missions.h"
 #include "engine/device/folders.h"
 #include "engine/device/preferences.h"
 #include "engine/ui/label.h"
+#include "foundation/json/json.h"
 #include "foundation/preferences/local_client_persistent_settings.h"
 #include "support/driver/shipped_text.h"
 #include "support/game/game_fixture.h"
@@ -58,6 +61,42 @@ protected:
         Quit();
         File::WriteAllText(save, copied);
         return newPlayer;
+    }
+
+    /// The player takes up the offer of the dialog shown, or keeps their own save.
+    void TakeTheOffer() { app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonGreenText"); }
+    void KeepThisOne() {
+        app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonText");
+        Settle();
+    }
+    void TakeTheOfferAndRestart() {
+        TakeTheOffer();
+        app->WaitFor("Loading");
+        app->WaitFor("LandingScreen");
+    }
+    /// Nothing is told again at the next start.
+    void KeepThisOneOnceAndForAll() {
+        KeepThisOne();
+        EXPECT_FALSE(app->IsShown("GenericDialog"));
+        Open();
+        Settle();
+        EXPECT_FALSE(app->IsShown("GenericDialog")) << "told once";
+    }
+    std::string Message() const { return app->TextOf("GenericDialog/Frame/Body/Message"); }
+    /// The shop opens with so many days won, with nothing to tell and nothing set aside.
+    void OpenQuietlyWith(int days) {
+        Open();
+        app->WaitFor("LandingScreen");
+        Settle();
+        EXPECT_FALSE(app->IsShown("GenericDialog"));
+        EXPECT_EQ(wins(), days);
+        EXPECT_FALSE(fs::exists(save.string() + ".unusable-1"));
+    }
+    std::string PlayerId() const { return Jub::Meta::Protocol::OfflineSaveStorage(nullptr).GetPlayerId(); }
+    /// As a player changes a save by hand, with a digest that vouches for what it holds.
+    void WriteVouched(const fs::path& file, const std::string& text) const {
+        File::WriteAllText(file, text);
+        File::WriteAllText(file.string() + ".digest", Base::Md5Hex(text));
     }
 
     fs::path save;
@@ -134,17 +173,224 @@ TEST_F(DataFolder, ASaveCopiedBesideAnotherPlayersIsToldOfWithItsProgressAndCanB
     EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"), testing::HasSubstr("(days won: 2)"));
     Shot("save_other");
     EXPECT_EQ(wins(), 0);
-    app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonGreenText");
-    app->WaitFor("Loading");
-    app->WaitFor("LandingScreen");
-    Settle();
-    EXPECT_FALSE(app->IsShown("GenericDialog"));
+    TakeTheOfferAndRestart();
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_LEFT_SAVE_HEADER")) << "the way back";
     EXPECT_EQ(wins(), 2);
-    EXPECT_NE(Jub::Meta::Protocol::OfflineSaveStorage(nullptr).GetPlayerId(), newPlayer);
+    EXPECT_NE(PlayerId(), newPlayer);
+    KeepThisOneOnceAndForAll();
+    EXPECT_EQ(wins(), 2);
+}
+
+TEST_F(DataFolder, TheSaveLeftBehindIsOfferedAtTheNextStartAndLeadsBack) {
+    const std::string newPlayer = CopyBesideANewPlayer();
     Open();
-    Settle();
-    EXPECT_FALSE(app->IsShown("GenericDialog")) << "told once";
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_OTHER_SAVE_HEADER"));
+    TakeTheOfferAndRestart();
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_LEFT_SAVE_HEADER"));
+    EXPECT_THAT(Message(), testing::AllOf(testing::HasSubstr("(days won: 2). The one you left"),
+                                          testing::HasSubstr("(days won: 0), stays")));
+    Shot("save_left_behind");
     EXPECT_EQ(wins(), 2);
+    TakeTheOfferAndRestart();
+    // And the way back again, to the save just left.
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_LEFT_SAVE_HEADER"));
+    EXPECT_THAT(Message(), testing::HasSubstr("(days won: 2), stays"));
+    EXPECT_EQ(PlayerId(), newPlayer);
+    EXPECT_EQ(wins(), 0);
+    KeepThisOneOnceAndForAll();
+    EXPECT_EQ(wins(), 0);
+}
+
+// The other save is read as a start would read it before anything is switched: the preferences name the player's own.
+TEST_F(DataFolder, AnotherSaveThatCannotGoOnLeavesThePlayerInTheirOwnShopAndSaysWhy) {
+    const std::string whole = File::ReadAllText(save);
+    const std::string newPlayer = CopyBesideANewPlayer();
+    fs::remove(save);
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> spoil;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"written by a newer version",
+         [&](const fs::path& other) {
+             WriteVouched(other, Base::Replace(whole, "\"version\":", "\"version\":\"9.0.0\",\"x\":"));
+         },
+         "LID_SWITCH_NEWER_BODY"},
+        {"damaged with no previous version",
+         [&](const fs::path& other) {
+             File::WriteAllText(other.string() + ".digest", Base::Md5Hex(whole));
+             File::WriteAllText(other, Base::Replace(whole, "\"count\":", "\"count\":9"));
+         },
+         "LID_SWITCH_UNREADABLE_BODY"},
+        {"a decor of the wrong type",
+         [&](const fs::path& other) {
+             const std::string decor = Base::Contains(whole, "\"decors\":{}") ? "\"oven\":\"x\"" : "\"oven\":\"x\",";
+             WriteVouched(other, Base::Replace(whole, "\"decors\":{", "\"decors\":{" + decor));
+         },
+         "LID_SWITCH_UNREADABLE_BODY"},
+    };
+    int number = 0;
+    for (const Case& spoilt : cases) {
+        SCOPED_TRACE(spoilt.name);
+        const fs::path other = save.parent_path() / Base::Format("offlineGameState_v9_spoilt-{0}", ++number);
+        spoilt.spoil(other);
+        const std::string text = File::ReadAllText(other);
+        Open();
+        EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_OTHER_SAVE_HEADER"));
+        TakeTheOffer();
+        Settle();
+        EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_SWITCH_REFUSED_HEADER"));
+        EXPECT_EQ(Message(), ShippedText(spoilt.body));
+        Shot(Base::Format("switch_refused_{0}", number));
+        app->Tap("GenericDialog/Frame/Body/Buttons");
+        Settle();
+        EXPECT_FALSE(app->IsShown("GenericDialog"));
+        EXPECT_FALSE(app->IsShown("Loading"));
+        EXPECT_EQ(PlayerId(), newPlayer);
+        EXPECT_EQ(wins(), 0);
+        // However the game ends now, its next start is in the player's own shop, and the other is told of once.
+        Terminate(SIGTERM);
+        Engine::Preferences::Reload();
+        Open();
+        Settle();
+        EXPECT_FALSE(app->IsShown("GenericDialog"));
+        EXPECT_EQ(PlayerId(), newPlayer);
+        EXPECT_EQ(wins(), 0);
+        EXPECT_EQ(File::ReadAllText(other), text);
+        EXPECT_FALSE(fs::exists(other.string() + ".unusable-1"));
+        Quit();
+    }
+}
+
+TEST_F(DataFolder, ManyOtherSavesAreToldOfTogetherAndOnceWhateverTheirNumber) {
+    const std::string whole = File::ReadAllText(save);
+    CopyBesideANewPlayer();
+    fs::remove(save);
+    for (const int count : {17, 50}) {
+        for (const auto& file : fs::directory_iterator(save.parent_path())) {
+            if (Base::Contains(file.path().filename().string(), "_v9_other-")) fs::remove(file.path());
+        }
+        for (int number = 0; number < count; ++number) {
+            const std::string id = Base::Format("other-{0}-{1}", count, number);
+            // One has won a day more than the rest.
+            const std::string wins = number == count / 2 ? "\":3" : "\":2";
+            File::WriteAllText(save.parent_path() / ("offlineGameState_v9_" + id),
+                               std::regex_replace(whole, std::regex("(\"regions\":\\{[^}]*)\":2"), "$1" + wins));
+        }
+        Open();
+        EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_OTHER_SAVES_HEADER")) << count;
+        EXPECT_EQ(Resolve<UI::IRootViewModel>()->foregroundDialogs()->Count(), 1) << count;
+        EXPECT_THAT(Message(), testing::AllOf(testing::HasSubstr(Base::Format("holds {0} other saved games", count)),
+                                              testing::HasSubstr("(days won: 3)")))
+            << count;
+        Shot(Base::Format("save_others_{0}", count));
+        // Each of them can be reached from the word of them.
+        app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonBlueText");
+        Settle();
+        EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_OTHER_SAVES_HEADER")) << count;
+        EXPECT_THAT(Message(), testing::AllOf(testing::HasSubstr(Base::Format("number 2 of {0}", count)),
+                                              testing::HasSubstr("(days won: 2)")))
+            << count;
+        KeepThisOne();
+        EXPECT_FALSE(app->IsShown("GenericDialog")) << count;
+        for (int start = 0; start < 3; ++start) {
+            Open();
+            Settle();
+            EXPECT_FALSE(app->IsShown("GenericDialog")) << count << " told once, at start " << start;
+        }
+        EXPECT_EQ(wins(), 0) << count;
+    }
+}
+
+// As the README tells a player to move a game: the save file alone, here over an older copy of the same game, whose
+// digest names that copy.
+TEST_F(DataFolder, ASaveMovedAsTheReadmeSaysOverAnOlderCopyGoesOnWithTheMovedProgress) {
+    const fs::path folder = save.parent_path();
+    const fs::path older = folder.parent_path() / "older";
+    fs::copy(folder, older, fs::copy_options::recursive);
+    Open();
+    // Played on elsewhere: a day more, and some time.
+    auto storage = Jub::Meta::Protocol::OfflineSaveStorage(Resolve<JSON::IJSON>());
+    const auto played = storage.Load();
+    played->regions.Set(meta().missions().GetSelectedRegion().id, 3);
+    played->totalTimeInGame += 9;
+    played->lastRequestTime = played->lastRequestTime + Base::TimeSpan::FromMinutes(5);
+    storage.Save(*played);
+    Quit();
+    const std::string moved = File::ReadAllText(save);
+    fs::remove_all(folder);
+    fs::rename(older, folder);
+    Engine::Preferences::Reload();
+    File::WriteAllText(save, moved);
+    OpenQuietlyWith(3);
+    EXPECT_EQ(File::ReadAllText(save), moved);
+}
+
+TEST_F(DataFolder, OneLossIsToldOnceAndTrueWhereverTheGameEnds) {
+    const std::string damaged = Base::Replace(File::ReadAllText(save), "\"count\":", "\"count\":9");
+    const std::string previous = File::ReadAllText(save.string() + ".previous");
+    const std::string resumed =
+        Base::Format(ShippedText("LID_SAVE_RESUMED_BODY"),
+                     Base::DateTime::FromUnixMilliseconds(
+                         std::stoll(Base::Split(Base::Split(previous, "\"lastRequestTime\":")[1], ",")[0]))
+                         .ToLocalTime());
+    struct Case {
+        const char* name;
+        /// Ends the first start, which found the save damaged, at one of its steps.
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        // The files as an end between setting the save aside and keeping the notice leaves them.
+        {"after the save was set aside",
+         [&] {
+             Quit();
+             fs::rename(save, save.string() + ".unusable-1");
+             fs::rename(save.string() + ".digest", save.string() + ".unusable-1.digest");
+         }},
+        // The save cannot be written anew from the previous version, and the player ends the game at the word of it.
+        {"after the save failed to be written anew",
+         [&] {
+             const fs::path obstacle = save.string() + ".tmp";
+             create_directory(obstacle);
+             Launch();
+             EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_STORAGE_ERROR_HEADER"));
+             app->TakeErrors();
+             remove(obstacle);
+             Kill();
+         }},
+    };
+    const fs::path folder = save.parent_path();
+    const fs::path before = folder.parent_path() / "before";
+    fs::copy(folder, before, fs::copy_options::recursive);
+    for (const Case& ending : cases) {
+        SCOPED_TRACE(ending.name);
+        fs::remove_all(folder);
+        fs::copy(before, folder, fs::copy_options::recursive);
+        Engine::Preferences::Reload();
+        File::WriteAllText(save, damaged);
+        ending.end();
+        Open();
+        EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_SAVE_RESUMED_HEADER"));
+        EXPECT_EQ(Message(), resumed);
+        app->Tap("GenericDialog/Frame/Body/Buttons");
+        Settle();
+        EXPECT_FALSE(app->IsShown("GenericDialog")) << "one notice";
+        EXPECT_EQ(wins(), 0) << "as before the two days won";
+        EXPECT_EQ(File::ReadAllText(save.string() + ".unusable-1"), damaged);
+        Quit();
+    }
+}
+
+TEST_F(DataFolder, AWholeSaveWithATimerFarAheadGoesOn) {
+    // A timer in the year 2200, in both versions, which their digests vouch for.
+    for (const std::string suffix : {"", ".previous"}) {
+        const fs::path file = save.string() + suffix;
+        WriteVouched(file, std::regex_replace(File::ReadAllText(file), std::regex("\"immortalityStamp\":-?[0-9]+"),
+                                              "\"immortalityStamp\":7258118400000"));
+    }
+    OpenQuietlyWith(2);
+    EXPECT_TRUE(meta().lives().areInfinite());
 }
 
 TEST_F(DataFolder, ASaveCopiedWhereThePlayerNamedLeftNoSaveIsPlayedWithAWord) {

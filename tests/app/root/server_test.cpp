@@ -12,6 +12,7 @@
 #include "engine/assets/resources.h"
 #include "engine/device/folders.h"
 #include "engine/net/web_request.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
 #include "foundation/json/content/game_codecs.h"
 #include "foundation/localization/localization.h"
@@ -125,6 +126,23 @@ protected:
             app->Jump(std::chrono::seconds(1));
             app->Frames();
         }
+        Settle();
+    }
+
+    /// Online, with a name change left, which the server answers so.
+    void OpenTheNameDialog(Testing::LoopbackReply answer) {
+        protocol = ServerProtocolType::Jov;
+        const auto json = JSON::MakeRootCodec();
+        auto served = json->Decode<StartSessionResponsePayload>(session);
+        served.data->player.nicknameChangesRemaining = 1;
+        session = json->Encode(served);
+        Launch();
+        WaitUntilShown("LandingScreen");
+        Settle();
+        server->Reply("/changeNickname", std::move(answer));
+        Resolve<UI::Meta::ShowSettingsMenu>()({});
+        Settle();
+        app->Tap("Rename");
         Settle();
     }
 
@@ -375,19 +393,7 @@ TEST_F(BootFromServer, AnOnlineSessionReachesTheMenuAndARefusalShowsOneDialog) {
 }
 
 TEST_F(BootFromServer, ANameChangeWhoseAnswerNamesNoResultIsToldAsOneThatMayHaveBeenMade) {
-    protocol = ServerProtocolType::Jov;
-    const auto json = JSON::MakeRootCodec();
-    auto served = json->Decode<StartSessionResponsePayload>(session);
-    served.data->player.nicknameChangesRemaining = 1;
-    session = json->Encode(served);
-    Launch();
-    WaitUntilShown("LandingScreen");
-    Settle();
-    server->Reply("/changeNickname", {200, R"({"result":9})"});
-    Resolve<UI::Meta::ShowSettingsMenu>()({});
-    Settle();
-    app->Tap("Rename");
-    Settle();
+    OpenTheNameDialog({200, R"({"result":9})"});
     app->Tap("ChangeNamePopup/Frame/Body/Field");
     app->Type("Rosa");
     app->Tap("ChangeNamePopup/Frame/Body/Buttons/Apply");
@@ -397,6 +403,31 @@ TEST_F(BootFromServer, ANameChangeWhoseAnswerNamesNoResultIsToldAsOneThatMayHave
     EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), ShippedText("LID_UNREADABLE_REPLY_HEADER"));
     EXPECT_THAT(app->TextOf("GenericDialog/Frame/Body/Message"), testing::HasSubstr("may well have been done"));
     EXPECT_EQ(server->RequestsTo("/changeNickname").size(), 1u);
+}
+
+// A name dialog that the player closes while the server thinks the name over lets go of its wait at once: the answer
+// still renames the player, and nothing of the dialog is left to take it.
+TEST_F(BootFromServer, ANameDialogClosedWhileTheServerThinksLetsGoAndTheAnswerStillRenames) {
+    OpenTheNameDialog({.body = R"({"result":0})", .fault = Testing::Fault::Stall});
+    const auto dialogs = rootScope().Resolve<UI::IRootViewModel>()->foregroundDialogs();
+    const std::weak_ptr<UI::IRootDialogViewModel> asking = dialogs->At(dialogs->Count() - 1);
+    app->Find<Engine::InputField>("ChangeNamePopup/Frame/Body/Field").SetText("");
+    app->Tap("ChangeNamePopup/Frame/Body/Field");
+    app->Type("Rosa");
+    const size_t before = server->requests().size();
+    app->Tap("ChangeNamePopup/Frame/Body/Buttons/Apply");
+    server->WaitForRequests(before + 1);
+    ASSERT_EQ(server->RequestsTo("/changeNickname").size(), 1u);
+
+    app->PressKey(Engine::Key::Escape);
+    Settle();
+    EXPECT_FALSE(app->IsShown("ChangeNamePopup"));
+    EXPECT_TRUE(asking.expired()) << "the dialog's wait holds on to it";
+    server->Resume();
+    ASSERT_TRUE(Testing::PumpUntil([] { return Engine::WebRequest::runningCount() == 0; }));
+    Settle();
+    EXPECT_EQ(Resolve<UI::Meta::IMetaModel>()->player().nickname(), "Rosa");
+    EXPECT_FALSE(app->IsShown("FatalError"));
 }
 
 TEST_F(BootFromServer, AHeartbeatThatFailsDuringADayIsToldOnceTheDayAndItsResultAreOver) {
@@ -740,6 +771,7 @@ public:
     static std::string KeptChanges() {
         return Base::File::Exists(KeptFile()) ? Base::File::ReadAllText(KeptFile()) : std::string();
     }
+    static bool KeepsNoChange() { return KeptChanges().find("\"command\"") == std::string::npos; }
 
     /// One that could be upgraded once more after that.
     const DecorRef& AnUpgradableDecor() const {
@@ -786,7 +818,7 @@ TEST_F(KeptOnTheDevice, KeptChangesThatCannotBeReadAreSetAsideAndTheGameGoesOnWi
     testing::internal::CaptureStderr();
     Start();
     EXPECT_THAT(testing::internal::GetCapturedStderr(),
-                testing::HasSubstr("The changes that the device kept cannot be read, and are kept as"));
+                testing::HasSubstr("changes that the device kept cannot be read, and are kept as"));
     EXPECT_EQ(Base::File::ReadAllText(KeptFile().string() + ".unusable-1"), damaged);
     EXPECT_EQ(Count("coins"), 1000);
     EXPECT_FALSE(app->IsShown("FatalError"));
@@ -830,7 +862,7 @@ TEST_F(KeptOnTheDevice, ABackendThatHasMadeTheFirstOfTwoKeptUpgradesGetsOnlyTheS
     EXPECT_EQ(Base::Split(kept, "\"UpgradeDecor\"").size(), 2u) << kept;
 }
 
-TEST_F(KeptOnTheDevice, AChangeKeptByAClockAheadOfTheServersIsPlayedAtTheServersTime) {
+TEST_F(KeptOnTheDevice, AChangeKeptByAClockAheadOfTheServersIsStampedAtTheServersTimeAndKeptAsItWas) {
     Start();
     meta().afkRewards().Consume(false);
     const Base::DateTime kept = state().lastAfkRewardsConsumeTime;
@@ -845,7 +877,8 @@ TEST_F(KeptOnTheDevice, AChangeKeptByAClockAheadOfTheServersIsPlayedAtTheServers
     ASSERT_LT(now, kept);
     EXPECT_LE(state().lastAfkRewardsConsumeTime, now) << "the tip jar would wait for the clock that ran ahead";
     EXPECT_NE(state().lastAfkRewardsConsumeTime, served.data->lastAfkRewardsConsumeTime) << "and is still emptied";
-    EXPECT_THAT(KeptChanges(), testing::Not(testing::HasSubstr(std::to_string(kept.ToUnixMilliseconds()))));
+    EXPECT_THAT(KeptChanges(), testing::HasSubstr(std::to_string(kept.ToUnixMilliseconds())))
+        << "a clock that runs behind for one start moves no kept time";
 }
 
 TEST_F(KeptOnTheDevice, KeptChangesAreDroppedByAServerStateBegunAfterThem) {
@@ -864,7 +897,7 @@ TEST_F(KeptOnTheDevice, KeptChangesAreDroppedByAServerStateBegunAfterThem) {
     Start();
     EXPECT_EQ(meta().decor().GetCurrentLevel(Get<DecorRef>(id)), level);
     EXPECT_EQ(Count("coins"), 1000);
-    EXPECT_THAT(KeptChanges(), testing::HasSubstr("\"changes\":[]"));
+    EXPECT_TRUE(KeepsNoChange()) << KeptChanges();
 }
 
 TEST_F(KeptOnTheDevice, AKeptDayCountsTowardsTheQuestsOfItsOwnDayAndNotOfALaterOne) {
@@ -970,6 +1003,33 @@ TEST_F(KeptOnTheDevice, AQuestThatTheDevicesDaysFinishedIsClaimedOnTheDeviceAndI
     StartAsServed();
     EXPECT_FALSE(state().quests.activeQuests[0]->isRewardClaimed);
     EXPECT_EQ(Count("gems"), exchanged);
+}
+
+TEST_F(KeptOnTheDevice, AnUpgradeThatTheServersCoinsNoLongerPayForIsToldInPlainWordsAndWaits) {
+    Start();
+    const DecorRef& decor = AnUpgradableDecor();
+    const std::string id = decor.id.ToString();
+    const int level = meta().decor().GetCurrentLevel(decor);
+    meta().decor().Upgrade(decor);
+    // Another device has spent the coins on the server's copy.
+    ChangeSession([](Portable::GameState& served) { served.persistent.At("coins").count = 0; });
+    Start();
+    ASSERT_TRUE(app->IsShown("GenericDialog"));
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), "Not on the server yet");
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Body/Message"),
+              "A decor upgrade could not be made on the server's copy of your game, as it costs more than your shop "
+              "has on the server now. This device keeps it, and makes it at a later start that allows it.");
+    Shot("kept_change_waiting");
+    app->Tap("Buttons");
+    Settle();
+    EXPECT_FALSE(app->IsShown("GenericDialog"));
+    EXPECT_EQ(meta().decor().GetCurrentLevel(Get<DecorRef>(id)), level);
+    EXPECT_THAT(KeptChanges(), testing::HasSubstr("\"UpgradeDecor\""));
+
+    ChangeSession([](Portable::GameState& served) { served.persistent.At("coins").count = 1000; });
+    Start();
+    EXPECT_FALSE(app->IsShown("GenericDialog"));
+    EXPECT_EQ(meta().decor().GetCurrentLevel(Get<DecorRef>(id)), level + 1) << "made once a start allows it";
 }
 
 /// One kind of change that the backend has no command for.
@@ -1093,11 +1153,11 @@ TEST_P(AChangeTheBackendHasMade, IsDroppedAndNotMadeTwice) {
         // And the backend has given coins besides, enough for the change again.
         served.persistent.At("coins").count += 5000;
     });
-    ASSERT_THAT(KeptChanges(), testing::Not(testing::HasSubstr("\"changes\":[]")));
+    ASSERT_FALSE(KeepsNoChange());
 
     Start();
     EXPECT_EQ(Count("coins"), made.persistent.At("coins").count + 5000);
-    EXPECT_THAT(KeptChanges(), testing::HasSubstr("\"changes\":[]"));
+    EXPECT_TRUE(KeepsNoChange()) << KeptChanges();
     const std::string dropped = Progress();
     Start();
     EXPECT_EQ(Progress(), dropped);

@@ -192,7 +192,7 @@ TEST_F(OfflineProtocol, AClockAtTheEndOfTheCalendarFailsTheSessionAndTheSaveStay
                                        HasSubstr("The time now is 9999-12-31T23:00:00.0000000Z, too near an end")));
     EXPECT_EQ(FileText(), before);
 
-    // A time still to come that no rule counts to is the save's own fault, and the one before it goes on.
+    // A time still to come that no rule counts to comes to the furthest that one does, and the save goes on.
     SetTime("2024-01-16T12:00:00Z");
     Launch();
     protocol->QuestsResetCompletedDailyQuests().Result();
@@ -201,8 +201,11 @@ TEST_F(OfflineProtocol, AClockAtTheEndOfTheCalendarFailsTheSessionAndTheSaveStay
     storage->Save(*far);
     internal::CaptureStderr();
     Launch();
-    EXPECT_THAT(internal::GetCapturedStderr(), HasSubstr("The end of unlimited lives is 9999-12-31T23:59:59.999"));
-    EXPECT_FALSE(rules->lives().AreInfinite());
+    EXPECT_THAT(internal::GetCapturedStderr(), HasSubstr("The end of unlimited lives was 9999-12-31T23:59:59.999"));
+    EXPECT_TRUE(rules->lives().AreInfinite());
+    EXPECT_EQ(state->immortalityStamp.year(), (timeContext->utcTime() + SavedStateCheck::Reach).year());
+    EXPECT_EQ(state->quests.lastQuestsResetTime, far->quests.lastQuestsResetTime);
+    EXPECT_FALSE(Base::File::Exists(storage->SavePath().string() + ".unusable-1"));
 }
 
 TEST_F(OfflineProtocol, AClockSetBackWhileTheGameRunsHoldsNoTimerStillAndPaysNothingTwice) {

@@ -1141,10 +1141,11 @@ TEST_F(TwoPlayers, WordOfAnotherSaveDroppedUnreadIsToldAgainAndOnceReadNotTillIt
     const SaveNotice other = notices[0];
     EXPECT_EQ(other.otherId, older);
     // Word of more saves than are kept, which pushes it out before the player read it.
-    for (int n = 0; n < 8; ++n) {
-        SaveNotices(json).Add(
-            {.kind = SaveNotice::Kind::Other, .playerId = newer, .otherId = Base::Format("gone{0}", n)});
+    std::vector<SaveNotice> more;
+    for (size_t n = 0; n < SaveNotices::MaxOthersDue; ++n) {
+        more.push_back({.kind = SaveNotice::Kind::Other, .playerId = newer, .otherId = Base::Format("gone{0}", n)});
     }
+    SaveNotices(json).Add(more);
     ASSERT_FALSE(Base::Contains(SaveNotices(json).Due(), other));
     Launch();
     EXPECT_EQ(notices, (std::vector<SaveNotice>{other, other}));
@@ -1211,6 +1212,8 @@ TEST_F(OfflineSave, AFileSetAsideWithMoreDaysWonOrTimePlayedStaysThoughAClockBeh
     for (size_t length = 100; length < 104; ++length) damaged.push_back(goodText.substr(0, length));
     for (const std::string& text : damaged) {
         File::WriteAllText(path, text);
+        // A digest that stamps nothing, as an earlier version wrote it, cannot tell a whole version from damage.
+        File::WriteAllText(Beside(".digest"), Base::Split(File::ReadAllText(Beside(".digest")), "\n").front());
         Launch();
         Launch();
         protocol->UpgradeDecor(Get<DecorRef>("oven")).Result();
@@ -1232,7 +1235,9 @@ TEST_F(OfflineSave, AnotherSaveOfAnyIdIsToldOfAndCanBeTakenUpFromTheWordKeptOfIt
         ASSERT_EQ(notices.size(), 1u) << other;
         EXPECT_EQ(notices[0].otherId, other);
         Engine::Preferences::Reload();
-        const std::vector<SaveNotice> due = SaveNotices(json).Due();
+        // The way back to the save played before, of the last switch, may be due too.
+        std::vector<SaveNotice> due = SaveNotices(json).Due();
+        std::erase_if(due, [](const SaveNotice& notice) { return notice.kind == SaveNotice::Kind::LeftBehind; });
         ASSERT_EQ(due, notices) << other;
         storage->SwitchTo(due[0].otherId);
         SaveNotices(json).Read(due[0]);
@@ -1250,27 +1255,30 @@ TEST_F(OfflineSave, WordOfProgressComesFirstAndStaysDueHoweverMuchWordOfOtherSav
     const auto other = [](int n) {
         return SaveNotice{.kind = SaveNotice::Kind::Other, .playerId = "player", .otherId = Base::Format("o{0}", n)};
     };
+    const int most = SaveNotices::MaxOthersDue;
     SaveNotices(json).Add(other(0));
     SaveNotices(json).Add(stepBack);
-    for (int n = 1; n <= 20; ++n) SaveNotices(json).Add(other(n));
+    std::vector<SaveNotice> more;
+    for (int n = 1; n <= most + 12; ++n) more.push_back(other(n));
+    SaveNotices(json).Add(more);
     Engine::Preferences::Reload();
     const std::vector<SaveNotice> due = SaveNotices(json).Due();
     ASSERT_FALSE(due.empty());
     EXPECT_EQ(due.front(), stepBack);
-    EXPECT_EQ(due.size(), 9u);
-    EXPECT_EQ(due.back(), other(20));
+    EXPECT_EQ(due.size(), most + 1u);
+    EXPECT_EQ(due.back(), other(most + 12));
 
-    // Many starts that each stepped back, none read: not one of them is dropped.
+    // Many starts that each stepped back to another version, none read: not one of them is dropped.
     std::vector<SaveNotice> steps{stepBack};
     for (int n = 1; n < 8; ++n) {
-        steps.push_back({.kind = SaveNotice::Kind::CutShort, .playerId = "player", .wins = n});
+        steps.push_back({.kind = SaveNotice::Kind::CutShort, .playerId = "player", .wins = 3 + n});
         SaveNotices(json).Add(steps.back());
     }
-    SaveNotices(json).Add(other(21));
+    SaveNotices(json).Add(other(most + 13));
     const std::vector<SaveNotice> kept = SaveNotices(json).Due();
-    ASSERT_EQ(kept.size(), 16u);
+    ASSERT_EQ(kept.size(), most + 8u);
     EXPECT_EQ(std::vector(kept.begin(), kept.begin() + 8), steps);
-    EXPECT_EQ(kept.back(), other(21));
+    EXPECT_EQ(kept.back(), other(most + 13));
 }
 
 TEST_F(OfflineSave, ASaveOfWhichOnlyTheDigestsAreLeftStartsANewPlayerWithAWordAndLeavesTheDigests) {

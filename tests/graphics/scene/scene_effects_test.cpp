@@ -206,15 +206,19 @@ TEST_F(SceneEffects, ASlaveCameraDrawsOnlyWhatIsBeyondItsPlane) {
     Solid("position: [-2, 0, -1]");
     Solid("position: [2, 0, 1]");
     SlavedOffscreenCamera portal(app.Build("rotation: [90, 0, 0]").transform());
-    portal.textureSize = Side;
     auto& slave = portal.UpdateCameraModes(*eye);
     portal.ObliqueNearClip(*eye, *slave.camera, 0);
     slave.camera->Render();
     const Bitmap seen = slave.texture->ReadPixels();
-    EXPECT_TRUE(ColorsMatch(seen.At(50, 100), Color::black));
-    EXPECT_TRUE(ColorsMatch(seen.At(133, 100), Color::white));
+    ASSERT_EQ(seen.width, 256);
+    EXPECT_TRUE(ColorsMatch(seen.At(64, 128), Color::black));
+    EXPECT_TRUE(ColorsMatch(seen.At(170, 128), Color::white));
 
     const std::shared_ptr<RenderTexture> texture = slave.texture;
+    portal.textureSize = SlavedOffscreenCamera::TextureSize::Size128;
+    EXPECT_EQ(portal.GetSlaveCamera(*eye).texture->width(), 128);
+    portal.textureSize = SlavedOffscreenCamera::TextureSize::Size256;
+    EXPECT_EQ(portal.GetSlaveCamera(*eye).texture, texture) << "the pooled texture of that size comes back";
     DestroyImmediate(&eye->sceneObject());
     EXPECT_EQ(portal.GetSlaveCamera(*app.Build("Camera: {}").GetComponent<Camera>()).texture, texture);
 }

@@ -33,6 +33,39 @@ GameplayCameraView: {orthographicCameras: [Eye], cameraMain: Eye, cameraParent: 
     EXPECT_LT(rig.cameraMain()->WorldToScreenPoint({0, 1}).y, 400);
 }
 
+// Where the HUD leaves the world less than the screen, the target is shown smaller, and otherwise as near the middle of
+// the screen as it stays within the HUD's free area.
+TEST_F(Components, TheRigFitsItsTargetIntoTheRoomThatTheHudLeaves) {
+    constexpr auto Rig = R"(
+GameplayCameraView: {orthographicCameras: [Eye], cameraMain: Eye, cameraParent: Mount}
+/Mount: {/Eye: {position: [0, 0, -10], Camera: {}}}
+)";
+    app.Resize(2000, 1000);
+    auto& rig = *app.Build(Rig).GetComponent<GameplayCameraView>();
+    const auto origin = [&] { return rig.cameraMain()->WorldToScreenPoint({}).xy(); };
+    // The target is 1080 / 32 units wide: 900 pixels of free width show it smaller than the screen's height would.
+    rig.SetSafeArea({{1050, 400}, {600, 0, 900, 800}});
+    EXPECT_FLOAT_EQ(rig.cameraMain()->orthographicSize, 18.75f);
+    EXPECT_LT(Vector2::Distance(origin(), {1050, 400}), .01f);
+    const struct {
+        Engine::Rect free;
+        float x;
+    } roomier[] = {{{200, 0, 1700, 800}, 1000}, {{0, 0, 1500, 800}, 1000}, {{900, 0, 1100, 800}, 1400}};
+    for (const auto& [free, x] : roomier) {
+        rig.SetSafeArea({free.center(), free});
+        EXPECT_FLOAT_EQ(rig.cameraMain()->orthographicSize, 16.875f) << free.x;
+        EXPECT_LT(Vector2::Distance(origin(), {x, 400}), .01f) << free.x;
+    }
+    // The board and the counter must fit a low free area too.
+    rig.orthographicSettings.roomHeight = 1280;
+    rig.SetSafeArea({{1000, 400}, {0, 0, 2000, 800}});
+    EXPECT_FLOAT_EQ(rig.cameraMain()->orthographicSize, 25.f);
+    // A resize that leaves the free area's middle where it was still fits the world anew.
+    app.Resize(2000, 1200);
+    rig.SetSafeArea({{1000, 400}, {0, 0, 2000, 960}});
+    EXPECT_FLOAT_EQ(rig.cameraMain()->orthographicSize, 25.f);
+}
+
 TEST_F(Components, ALayerHighlightSkipsWhatIgnoresIt) {
     auto& view = *app.Build(R"(
 LayerHighlightView: {target: ., highlightLayerName: GameVFX}

@@ -381,45 +381,65 @@ TEST_P(MomentsAtOneEnding, ADaysRewardCutShortIsKeptPaidOnceAndStaysMarkedNew) {
     Shot("moment-day-reward-kept");
 }
 
-// The decor lesson's last words follow the purchase that it asked for: one that the program's end took away does not
-// ask for the purchase again, and the player pays for the lesson's decor once.
-TEST_P(MomentsAtOneEnding, TheDecorLessonCutShortAfterItsPurchaseIsOverAndAsksForNoOther) {
+// Every prompt of the decor lesson comes back after an end of the program until the lesson is over, and the player
+// pays for the lesson's decor once: a lesson cut short before its purchase asks for it again, and one cut short after
+// it leads back into the list for its last prompt, which closing the list ends.
+TEST_P(MomentsAtOneEnding, EachPromptOfTheDecorLessonComesBackUntilTheLessonIsOver) {
+    struct Cut {
+        const char* at;
+        std::vector<const char*> thenShown;
+    };
+    const Cut cuts[] = {
+        {"OpenDecor", {"OpenDecor", "UpgradeDecor", "LeaveDecor"}},
+        {"UpgradeDecor", {"OpenDecor", "UpgradeDecor", "LeaveDecor"}},
+        {"LeaveDecor", {"ReopenDecor", "LeaveDecor"}},
+    };
     const auto& step = [this]() -> const TutorialMetaStepRef& {
         return Base::Deref(meta().tutorial().configRef().upgradeDecorStep);
     };
     const auto clockLevel = [this] {
         return meta().decor().GetCurrentLevel(meta().reference().Get<DecorRef>("decor_clock"));
     };
-    OpenMenuWith({{"bakery", 6}}, {});
-    {
-        OfflineSaveStorage storage(Resolve<JSON::IJSON>());
-        const auto state = storage.Load();
-        std::erase(state->tutorial.finishedTutorials, step().id);
-        // Enough for the clock's next level too.
-        state->persistent.Set("coins", {2000, Base::UtcNow()});
-        storage.Save(*state);
-    }
-    const Base::DateTime start = Base::UtcNow();
-    Open();
-    for (const char* prompt : {"OpenDecor", "UpgradeDecor"}) {
-        app->WaitFor(prompt);
-        Settle();
-        app->Tap("Highlight");
-    }
-    app->WaitFor("LeaveDecor");
-    Settle();
-    ASSERT_EQ(clockLevel(), 1);
-    const int64_t coins = Saved("coins");
-    End(GetParam());
+    const std::vector<const char*> lesson = {"OpenDecor", "UpgradeDecor", "LeaveDecor"};
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.at);
+        OpenMenuWith({{"bakery", 6}}, {});
+        {
+            OfflineSaveStorage storage(Resolve<JSON::IJSON>());
+            const auto state = storage.Load();
+            std::erase(state->tutorial.finishedTutorials, step().id);
+            state->decors.Set(meta().reference().Get<DecorRef>("decor_clock").id, 0);
+            // Enough for the clock's next level too.
+            state->persistent.Set("coins", {2000, Base::UtcNow()});
+            storage.Save(*state);
+        }
+        const Base::DateTime start = Base::UtcNow();
+        Open();
+        const auto& clock = meta().reference().Get<DecorRef>("decor_clock");
+        const int64_t price = meta().decor().GetNextUpgradePrice(clock).At("coins");
+        const int64_t coins = Saved("coins");
+        for (const char* prompt : lesson) {
+            app->WaitFor(prompt);
+            Settle();
+            if (std::string_view(prompt) == cut.at) break;
+            app->Tap("Highlight");
+        }
+        End(GetParam());
 
-    OpenAt(start + Base::TimeSpan::FromMinutes(1));
-    Settle();
-    app->Advance(2s);
-    Shot("moment-decor-lesson-after");
-    EXPECT_FALSE(app->IsShown("OpenDecor") || app->IsShown("UpgradeDecor")) << "the lesson asks for another purchase";
-    EXPECT_TRUE(meta().tutorial().HasFinishedMetaStep(step()));
-    EXPECT_EQ(clockLevel(), 1);
-    EXPECT_EQ(Saved("coins"), coins);
+        OpenAt(start + Base::TimeSpan::FromMinutes(1));
+        for (const char* prompt : cut.thenShown) {
+            ASSERT_TRUE(app->AdvanceUntil([prompt] { return AppDriver::IsShown(prompt); }, 10s)) << prompt;
+            Settle();
+            Shot(Base::Format("moment-decor-lesson-{0}", prompt));
+            app->Tap("Highlight");
+        }
+        Settle();
+        app->Advance(2s);
+        EXPECT_TRUE(meta().tutorial().HasFinishedMetaStep(step()));
+        EXPECT_FALSE(app->IsShown("OpenDecor") || app->IsShown("UpgradeDecor") || app->IsShown("ReopenDecor"));
+        EXPECT_EQ(clockLevel(), 1) << "the clock is bought once";
+        EXPECT_EQ(Saved("coins"), coins - price) << "the clock is paid for once";
+    }
 }
 
 TEST_F(Moments, AnUnfinishedDaysNoticeCutShortIsToldAgain) {

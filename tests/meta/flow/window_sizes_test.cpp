@@ -1,3 +1,4 @@
+#include <map>
 #include <set>
 
 #include "backend/offline/offline_save_storage.h"
@@ -5,6 +6,7 @@
 #include "content/records/records.h"
 #include "engine/input/screen.h"
 #include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
 #include "foundation/json/json.h"
@@ -405,6 +407,138 @@ TEST_F(WindowSizes, EveryScreenOfADayFitsAndReadsInEveryWindow) {
 
     match()->Resolve<Game::Simulation::IGameplayCheats>()->WinRace();
     ExpectDialogInEveryWindow("win", "MissionWinDialog");
+}
+
+/// The windows of the board's test: all of the others, a 4:3 and a 5:4 desktop, and a tablet held upright.
+std::vector<std::pair<int, int>> BoardWindows() {
+    std::vector<std::pair<int, int>> windows(std::begin(Windows), std::end(Windows));
+    windows.insert(windows.end(), {{1200, 900}, {1280, 1024}, {800, 1280}});
+    return windows;
+}
+
+/// The cells of the board on the screen. The board's overlays follow their middles; the cells touch, so the nearest two
+/// middles of a row are a cell apart.
+std::vector<Rect> CellsOnScreen() {
+    std::vector<Engine::Vector2> middles;
+    for (const Engine::SceneObject* slot : ChildrenOf("Slots"))
+        middles.push_back(AppDriver::ScreenRectOf(*slot).center());
+    float pitch = std::numeric_limits<float>::infinity();
+    for (const Engine::Vector2 one : middles) {
+        for (const Engine::Vector2 other : middles) {
+            if (const float apart = std::abs(one.x - other.x); apart > 1) pitch = std::min(pitch, apart);
+        }
+    }
+    std::vector<Rect> cells;
+    for (const Engine::Vector2 middle : middles) {
+        cells.push_back({middle.x - pitch / 2, middle.y - pitch / 2, pitch, pitch});
+    }
+    return cells;
+}
+
+/// Whether nothing that the object or its descendants draw, or that takes a pointer, lies over a cell. What flies
+/// onto the board or points at it is left out.
+testing::AssertionResult IsOffTheCells(const Engine::SceneObject& root, const std::vector<Rect>& cells) {
+    static constexpr std::string_view OverTheBoard[] = {"Slots", "Deliveries", "Flights",
+                                                        "Room",  "Message",    "GoalIcons"};
+    for (const Engine::Graphic* graphic : root.GetComponentsInChildren<Engine::Graphic>()) {
+        const Engine::SceneObject& object = graphic->sceneObject();
+        if (!graphic->enabled() || !object.activeInHierarchy()) continue;
+        if (std::ranges::any_of(OverTheBoard, [&](std::string_view name) {
+                const Engine::RectTransform* part = root.transform().Find(name);
+                return part && object.transform().IsChildOf(*part);
+            })) {
+            continue;
+        }
+        const auto* label = dynamic_cast<const Engine::Label*>(graphic);
+        const bool draws = graphic->color().a > .01f && AppDriver::OpacityOf(object) > .01f && !graphic->isCulled() &&
+                           (!label || !label->text().empty());
+        if (!draws && !graphic->raycastTarget()) continue;
+        const Rect drawn = AppDriver::ScreenRectOf(object);
+        for (const Rect& cell : cells) {
+            const Rect common = Rect::Intersection(drawn, cell);
+            if (common.width > 1 && common.height > 1) {
+                return testing::AssertionFailure()
+                       << object.name() << " at " << drawn.xMin() << ", " << drawn.yMin() << " to " << drawn.xMax()
+                       << ", " << drawn.yMax() << " lies over the cell at " << cell.xMin() << ", " << cell.yMin()
+                       << " to " << cell.xMax() << ", " << cell.yMax();
+            }
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+// Nothing of the HUD, nor a booster's tooltip, lies over a cell of the board, where a drag could hit it: for a day
+// started in each window, and for one resized into it while it runs, which is laid out as the other.
+TEST_F(WindowSizes, NothingOfTheHudLiesOverACellOfTheBoardInAnyWindow) {
+    OpenMenuAfterWins(4);
+    {
+        Jub::Meta::Protocol::OfflineSaveStorage storage(Resolve<JSON::IJSON>());
+        const auto state = storage.Load();
+        const auto& reference = Resolve<Portable::IPlayRules>()->reference();
+        for (const char* booster : {"broom", "potion"}) {
+            state->consumables.Set(reference.Get<Gameplay::ConsumableRef>(booster).id, 3);
+        }
+        // A day is started and given up in every window.
+        state->immortalityStamp = Base::UtcNow() + Base::TimeSpan::FromDays(30);
+        storage.Save(*state);
+    }
+    OpenMenu();
+    ClearDialogs();
+    const std::vector<std::pair<int, int>> windows = BoardWindows();
+    // Where the cells stood, by window.
+    std::map<std::pair<int, int>, std::vector<Rect>> startedCells, resizedCells;
+    const auto expectOffTheCells = [&](std::pair<int, int> window, std::string_view how, std::vector<Rect>& cells) {
+        const std::string where = Base::Format("a day {0} {1}x{2}", how, window.first, window.second);
+        Shot(Base::Format("board-{0}-{1}x{2}", how, window.first, window.second));
+        cells = CellsOnScreen();
+        ASSERT_GT(cells.size(), 1u) << where;
+        ASSERT_LT(cells.front().width, static_cast<float>(window.first)) << where;
+        EXPECT_TRUE(IsOffTheCells(app->Find("HUD"), cells)) << where;
+        const std::vector<const Engine::SceneObject*> boosters = ChildrenOf("Shelf/Buttons");
+        ASSERT_EQ(boosters.size(), 2u) << where;
+        for (const Engine::SceneObject* booster : boosters) {
+            app->Tap(Base::Deref(booster->transform().Find("About")).sceneObject());
+            Settle();
+            ASSERT_TRUE(app->IsShown("ConsumableTooltip")) << where;
+            EXPECT_TRUE(IsOffTheCells(app->Find("ConsumableTooltip"), cells)) << "its tooltip, in " << where;
+            Shot(Base::Format("board-tooltip-{0}-{1}x{2}", how, window.first, window.second));
+            app->Tap("ConsumableTooltip");
+            Settle();
+        }
+    };
+    for (size_t index = 0; index < windows.size(); ++index) {
+        const auto started = windows[index];
+        const auto resized = windows[(index + 1) % windows.size()];
+        app->Resize(started.first, started.second);
+        Settle();
+        app->Tap("HomeTab");
+        app->WaitFor("MissionInfo");
+        Settle();
+        app->Tap("StartPlace/Start");
+        AwaitBoard();
+        SkipLessons();
+        // The day must not end while the windows change.
+        match()->Resolve<Game::Simulation::IGameplayCheats>()->ToggleTimerPause();
+        Settle();
+        expectOffTheCells(started, "started at", startedCells[started]);
+        app->Resize(resized.first, resized.second);
+        Settle();
+        expectOffTheCells(resized, "resized into", resizedCells[resized]);
+        Abandon();
+        app->WaitFor("LandingScreen");
+        Settle();
+        ClearDialogs();
+    }
+    for (const auto& window : windows) {
+        const std::vector<Rect>& started = startedCells.at(window);
+        const std::vector<Rect>& resized = resizedCells.at(window);
+        ASSERT_EQ(started.size(), resized.size());
+        for (size_t cell = 0; cell < started.size(); ++cell) {
+            EXPECT_NEAR(started[cell].x, resized[cell].x, 1) << window.first << "x" << window.second;
+            EXPECT_NEAR(started[cell].y, resized[cell].y, 1) << window.first << "x" << window.second;
+            EXPECT_NEAR(started[cell].width, resized[cell].width, 1) << window.first << "x" << window.second;
+        }
+    }
 }
 
 // In every window, here with cut-outs at its edges: the tooltips of the top bar, of a day's goal and of each booster,

@@ -73,7 +73,8 @@ public:
 
 private:
     void ReportFieldArea(const IHUDViewModel& hud) {
-        const CameraHudAreaInfo area{ViewUtility::ScreenRect(ViewUtility::CanvasOf(*this), *fieldArea).center()};
+        const Engine::Rect free = ViewUtility::ScreenRect(ViewUtility::CanvasOf(*this), *fieldArea);
+        const CameraHudAreaInfo area{free.center(), free};
         if (std::exchange(_reportedArea, area) != area) hud.safeAreaInfo().OnNext(area);
     }
 
@@ -90,13 +91,12 @@ private:
     std::optional<Vector3> _registeredCoins;
 };
 
-/// Moves a rectangle up or down, or left or right, with the shape of the screen.
+/// Moves a rectangle up or down with the shape of the screen.
 class HUDViewAspectCenter final : public View<IHUDViewModel> {
 public:
     Handle<RectTransform> target;
-    /// From the screen's width over its height to the anchored y, or x.
+    /// From the screen's width over its height to the anchored y.
     Engine::Curve curve;
-    bool horizontal = false;
 
     void Bind(const std::shared_ptr<IHUDViewModel>&, ITypedBinder&, Bindings&) override {}
 
@@ -104,7 +104,7 @@ private:
     void OnUpdate() override {
         const Vector2 screen = Engine::Screen::size();
         Vector2 position = target->anchoredPosition();
-        position[horizontal ? 0 : 1] = curve.Evaluate(screen.x / screen.y);
+        position.y = curve.Evaluate(screen.x / screen.y);
         target->SetAnchoredPosition(position);
     }
 };
@@ -245,7 +245,7 @@ void DescribeHudViews() {
     DESCRIBE_CLASS(HudScope, HUDChargeIndicatorSubview).FIELDS(ElementPrototype, MainAnimator, dbgText);
     DESCRIBE_CLASS(HudScope, HUDView)
         .FIELDS(fieldArea, coinsPosition, finalCollectionBezierP1, finalCollectionBezierP2, chargeIndicator);
-    DESCRIBE_CLASS(HudScope, HUDViewAspectCenter).FIELDS(target, curve, horizontal);
+    DESCRIBE_CLASS(HudScope, HUDViewAspectCenter).FIELDS(target, curve);
     DESCRIBE_CLASS(HudScope, HUDView_MergeAnim)
         .FIELDS(cursorTemplate, scaleUp, scaleDown, scaleUpDuration, scaleDownDuration, moveToDuration,
                 moveBackDuration, moveCurve, scaleCurve);

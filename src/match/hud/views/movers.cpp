@@ -90,20 +90,41 @@ Vector3 AlongCurves(const Engine::Curve& xCurve, const Engine::Curve& yCurve, Ve
 /// screen it stops short of the point.
 /// Its content stays within the rectangle of the object's parent, or of the canvas where it has none, so that a list
 /// of such views can keep them clear of the bars.
+/// With a `worldSize`, the content is as wide and as tall as that many units of the world look, so that it covers a
+/// board's cell however large the camera shows the world.
 class FollowSimulationObjectView final : public View<ISimulationObjectViewModel> {
 public:
     Handle<RectTransform> content;
+    /// None keeps the content's own size.
+    float worldSize = 0;
 
     void Bind(const std::shared_ptr<ISimulationObjectViewModel>& anchor, ITypedBinder&, Bindings& container) override {
         const CameraHandle camera = anchor->gameCamera();
         const auto position = Track(anchor->position(), camera, *this, container);
+        const auto worldPosition = Track(anchor->position(), nullptr, *this, container);
         RectTransform* room = transform().parent();
         WhileBound(*this, container, NowAndEveryHudTick(),
-                   [this, camera, position, room = Handle(room ? room : &ViewUtility::CanvasOf(*this).transform())] {
+                   [this, camera, position, worldPosition,
+                    room = Handle(room ? room : &ViewUtility::CanvasOf(*this).transform())] {
                        if (!camera) return;
+                       if (worldSize > 0) Resize(*camera, worldPosition());
                        content->SetPosition(position());
                        if (room) KeepWithin(*content, *room);
                    });
+    }
+
+private:
+    void Resize(const Engine::Camera& camera, Vector3 middle) {
+        const Engine::Canvas& canvas = ViewUtility::CanvasOf(*this);
+        const Vector3 half = Vector3(Vector2::one * (worldSize / 2));
+        const RectTransform& parent = content->parent() ? *content->parent() : canvas.transform();
+        const Vector3 low = parent.InverseTransformPoint(ViewUtility::GameToUIPos(canvas, camera, middle - half));
+        const Vector3 high = parent.InverseTransformPoint(ViewUtility::GameToUIPos(canvas, camera, middle + half));
+        const Vector2 size{std::abs(high.x - low.x), std::abs(high.y - low.y)};
+        if ((size - content->rect().size()).sqrMagnitude() > 1e-4f) {
+            content->SetSizeWithCurrentAnchors(Engine::Axis::Horizontal, size.x);
+            content->SetSizeWithCurrentAnchors(Engine::Axis::Vertical, size.y);
+        }
     }
 };
 
@@ -252,7 +273,7 @@ private:
 };
 
 void DescribeMovers() {
-    DESCRIBE_CLASS(HudScope, FollowSimulationObjectView).FIELDS(content);
+    DESCRIBE_CLASS(HudScope, FollowSimulationObjectView).FIELDS(content, worldSize);
     DESCRIBE_CLASS(HudScope, FromToMovingObjectView).FIELDS(content, xCurve, yCurve, movingTime);
     DESCRIBE_CLASS(HudScope, BezierMovingObjectView).FIELDS(content, movingTime);
     DESCRIBE_CLASS("Qev.Jub.UI.Game", MovingObjectWithVfxMarkersView)

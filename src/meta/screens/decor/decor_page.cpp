@@ -125,7 +125,7 @@ Async::Task<> DecorPageViewModel::RunUpgradeSequence() {
     _isShowingUpgrades = false;
     if (std::exchange(_showMissionInfoAfterDecorAnimation, false) && !IsDisposed()) {
         if (const MissionRef* next = _meta->missions().FindNextMissionForSelectedRegion())
-            co_await _showMissionInfo(*next, {});
+            co_await _showMissionInfo(*next, _lifetime);
     }
 }
 
@@ -142,7 +142,7 @@ std::vector<DecorAnimInfo> DecorPageViewModel::FreezeLevels() const {
 }
 
 Async::Task<> DecorPageViewModel::SellAndPlay(std::vector<DecorAnimInfo> infos) {
-    co_await ShowAndDispose(_root, _upgradesFactory(_region), {});
+    co_await ShowAndDispose(_root, _upgradesFactory(_region), _lifetime);
     _lifetime.ThrowIfCancellationRequested();
 
     for (DecorAnimInfo& info : infos) info.newLevel = _meta->decor().GetCurrentLevel(*info.decorRef);

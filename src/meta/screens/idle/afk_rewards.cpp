@@ -65,7 +65,8 @@ AfkRewardsDialogViewModel::AfkRewardsDialogViewModel(const AfkRewardsViewModelFa
 }
 
 AfkRewardHomeButton::AfkRewardHomeButton(MetaPtr meta, const ShowAfkRewards& showDialog) : _meta(std::move(meta)) {
-    _showAfkRewards.Subscribe([showDialog] { showDialog({}).Forget(); }).AddTo(*this);
+    _showAfkRewards.Subscribe([showDialog, lifetime = Async::TokenOf(*this)] { showDialog(lifetime).Forget(); })
+        .AddTo(*this);
 }
 
 Rx::Observable<bool> AfkRewardHomeButton::visibleBadge() const {

@@ -86,10 +86,10 @@ void ExplainUnpayablePrice(const WeakScope& scope, const ItemMap& price, const A
     }
 }
 
-void OfferExchange(const WeakScope& scope, const ItemMap& items, const Async::CancellationToken&) {
+void OfferExchange(const WeakScope& scope, const ItemMap& items, const Async::CancellationToken& token) {
     const CurrencyRef& currency = *RequireCurrencies(items, *scope->Resolve<IReference>(), "exchange").front();
     OpenDialog<ExchangeCurrencyDialogViewModel, IMetaModel, IItemViewModelFactory, ShowCantPayPriceDialog>(
-        scope, {}, currency, items.At(currency.id))
+        scope, token, currency, items.At(currency.id))
         .Forget();
 }
 

@@ -33,7 +33,8 @@ CvaButtonDoubleRewardViewModel::DoubleRewardStatus CvaButtonDoubleRewardViewMode
 
 Async::Task<> CvaButtonDoubleRewardViewModel::Watch() {
     _startWatch.Execute();
-    const CvaButtonResult result = co_await _meta->cva().ShowDoubleLastMatchRewardsCvaAsync();
+    const CvaButtonResult result =
+        co_await Async::WithCancellation(_meta->cva().ShowDoubleLastMatchRewardsCvaAsync(), _lifetime);
     if (result.success) _doubleRewardReceived = true;
     _endWatch.Execute(result);
 }

@@ -47,6 +47,8 @@ private:
     Rx::Command<> _cvaActivate;
     Rx::Command<> _startWatch;
     Rx::Command<CvaButtonResult> _endWatch;
+    /// The video plays on, and the model pays for it, but the button stops waiting for it once it is disposed.
+    Async::CancellationToken _lifetime = Async::TokenOf(*this);
 };
 
 struct CvaButtonDoubleRewardViewModelFactoryDelegate

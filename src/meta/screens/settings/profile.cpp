@@ -59,7 +59,8 @@ Async::Task<> ChangeNamePopupViewModel::Apply() {
     }
 
     _hasResult.Set(false);
-    const NicknameChangeError refusal = co_await _meta->player().ChangeNicknameTask(_newName.value());
+    const NicknameChangeError refusal =
+        co_await Async::WithCancellation(_meta->player().ChangeNicknameTask(_newName.value()), _lifetime);
     _hasResult.Set(true);
     if (refusal != NicknameChangeError::None) {
         ShowError(refusal);

@@ -45,6 +45,8 @@ private:
     Rx::Property<bool> _hasResult{true};
     Rx::Command<> _apply = Rx::Command<>(_hasResult).AddTo(*this);
     Rx::Command<> _discard = Rx::Command<>(_hasResult).AddTo(*this);
+    /// The server's answer still changes the name, but the dialog stops waiting for it once it is disposed.
+    Async::CancellationToken _lifetime = Async::TokenOf(*this);
 };
 
 /// Ties the input field to the name.

@@ -117,11 +117,12 @@ void SecretPageViewModel::Page::Rebuild() const {
 
 SecretPageViewModel::SecretPageViewModel(Sources sources)
     : _page(std::make_shared<Page>(Page{.sources = std::move(sources)})) {
-    Fetch(_page).Forget();
+    Fetch(_page, Async::TokenOf(*this)).Forget();
 }
 
-Async::Task<> SecretPageViewModel::Fetch(std::shared_ptr<Page> page) {
-    page->abTesting = AbTestingText(co_await page->sources.protocol->ABTestingResolve());
+Async::Task<> SecretPageViewModel::Fetch(std::shared_ptr<Page> page, Async::CancellationToken lifetime) {
+    page->abTesting =
+        AbTestingText(co_await Async::WithCancellation(page->sources.protocol->ABTestingResolve(), lifetime));
     Engine::Device::RequestAdvertisingIdentifier([weak = std::weak_ptr(page)](const std::string& id, bool) {
         const auto page = weak.lock();
         if (!page) return;

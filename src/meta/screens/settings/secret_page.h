@@ -40,7 +40,8 @@ private:
         void Rebuild() const;
     };
 
-    static Async::Task<> Fetch(std::shared_ptr<Page> page);
+    /// Ends with the dialog, whose page the answer would fill.
+    static Async::Task<> Fetch(std::shared_ptr<Page> page, Async::CancellationToken lifetime);
 
     std::shared_ptr<Page> _page;
 };

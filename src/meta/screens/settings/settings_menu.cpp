@@ -45,7 +45,7 @@ SettingsMenuViewModel::SettingsMenuViewModel(
         Engine::Clipboard::SetText(_meta->player().id());
         showHint(std::string(config.lidPlayerIdCopied));
     });
-    Handle(changeName, [showChangeName] { showChangeName({}).Forget(); });
+    Handle(changeName, [showChangeName, lifetime = Async::TokenOf(*this)] { showChangeName(lifetime).Forget(); });
     Handle(explainNameKept, [showHint] { showHint(LocalizedStringId("LID_SETTINGS_NAME_KEPT")); });
     Handle(about, [showAbout] { showAbout({}); });
     Handle(credits, [showCredits] { showCredits({}); });

@@ -36,6 +36,14 @@ Value Read(const std::string& text) {
         const std::optional<T> span = T::TryParse(text);
         if (!span) throw Base::FormatException("'" + text + "' is no time span.");
         return Value::From(*span);
+    } else if constexpr (std::is_same_v<T, Base::DateTime>) {
+        // The round-trip form ends in "Z" for UTC, in an offset for local time and in neither for an unspecified kind;
+        // a local time is read back as one, and not as the UTC moment that its offset gives.
+        const T date = T::Parse(text);
+        const size_t zone = text.size() < 6 ? std::string::npos : text.size() - 6;
+        const bool isLocal =
+            zone != std::string::npos && (text[zone] == '+' || text[zone] == '-') && text[zone + 3] == ':';
+        return Value::From(isLocal ? date.ToLocalTime() : date);
     } else if constexpr (requires { T::Parse(text); }) {
         return Value::From(T::Parse(text));
     } else {

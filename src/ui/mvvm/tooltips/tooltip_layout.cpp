@@ -75,21 +75,26 @@ struct Obstacle {
     bool operator==(const Obstacle&) const = default;
 };
 
-/// The buttons drawn on the origin's canvas, other than the origin's own, as far as they are seen.
+/// The buttons and the marked rectangles drawn on the origin's canvas, other than the origin's own, as far as they
+/// are seen.
 std::vector<Obstacle> ButtonsBeside(const RectTransform& origin, const RectTransform& layer) {
     const auto* canvas = origin.GetComponentInParent<Engine::Canvas>();
     if (!canvas) return {};
     const Engine::Transform* list = origin.parent();
     std::vector<Obstacle> buttons;
-    for (const Engine::Button* button : canvas->rootCanvas().GetComponentsInChildren<Engine::Button>()) {
-        const RectTransform& place = button->transform();
-        if (place.IsChildOf(origin) || origin.IsChildOf(place) || !IsSeen(*button)) continue;
+    const auto add = [&](const Engine::Component& obstacle, bool mayBeNeighbour) {
+        const RectTransform& place = obstacle.transform();
+        if (place.IsChildOf(origin) || origin.IsChildOf(place) || !IsSeen(obstacle)) return;
         Rect seen = CalculateRelativeRect(place, layer);
-        for (const Engine::RectMask* mask : button->GetComponentsInParent<Engine::RectMask>()) {
+        for (const Engine::RectMask* mask : obstacle.GetComponentsInParent<Engine::RectMask>()) {
             if (mask->enabled()) seen = Rect::Intersection(seen, CalculateRelativeRect(mask->transform(), layer));
         }
-        if (seen.width > 0 && seen.height > 0) buttons.push_back({seen, list && place.IsChildOf(*list)});
-    }
+        if (seen.width > 0 && seen.height > 0)
+            buttons.push_back({seen, mayBeNeighbour && list && place.IsChildOf(*list)});
+    };
+    for (const Engine::Button* button : canvas->rootCanvas().GetComponentsInChildren<Engine::Button>())
+        add(*button, true);
+    for (const TooltipKeepOut* kept : canvas->rootCanvas().GetComponentsInChildren<TooltipKeepOut>()) add(*kept, false);
     return buttons;
 }
 

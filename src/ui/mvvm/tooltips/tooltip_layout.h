@@ -56,11 +56,15 @@ private:
     Engine::RectTransform& ArrowFor(TooltipRelativeSide side) const;
 };
 
+/// Marks a rectangle that tooltips keep off as they keep off buttons, such as a cell of a board that the player drags
+/// onto while the tooltip shows.
+class TooltipKeepOut final : public Engine::Component {};
+
 /// Keeps a tooltip on the first of the sides where it fits into the part of the layer that lies in the screen's safe
-/// area, clear of the buttons that are drawn on the origin's canvas, now and after each frame's late update. Beside a
-/// button the tooltip slides along the origin as far as it can still point at it. Where no side leaves the buttons
-/// clear, it may cover those of the list that the origin is an item of, and where that leaves no place either, it
-/// takes the first side where it fits.
+/// area, clear of the buttons and the rectangles marked `TooltipKeepOut` that are drawn on the origin's canvas, now
+/// and after each frame's late update. Beside one of them the tooltip slides along the origin as far as it can still
+/// point at it. Where no side leaves them clear, it may cover the buttons of the list that the origin is an item of,
+/// and where that leaves no place either, it takes the first side where it fits.
 Base::Disposable LayoutTooltipAtOrigin(Engine::RectTransform& layer, Engine::RectTransform& tooltip,
                                        Engine::RectTransform& origin, ITypedBinder::Sides supportedDirections,
                                        std::function<void()> onLayoutFailed);

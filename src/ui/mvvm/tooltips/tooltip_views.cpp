@@ -193,6 +193,7 @@ void DescribeTooltipComponents() {
     DESCRIBE_CLASS(TypeScope, TooltipView)
         .FIELDS(hideMode, hideIfLayoutFailed, hideIfClickedOutsideOnly, hideAfterSeconds);
     DESCRIBE_CLASS(TypeScope, DestroyTooltipImmediately);
+    DESCRIBE_CLASS(TypeScope, TooltipKeepOut);
     DESCRIBE_CLASS(TypeScope, DestroyTooltipWithAnimator)
         .FIELDS(animator, animatorEvents, beginAnimTrigger, endAnimEvent);
     DESCRIBE_CLASS(TypeScope, ArrowTooltipLayout)

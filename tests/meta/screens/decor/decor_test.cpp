@@ -212,6 +212,25 @@ TEST_F(Decor, DisposingThePageDuringAPlaybackReleasesTheScreen) {
     EXPECT_FALSE(root->isDialogSequence().value());
 }
 
+// The upgrade sequence ends with its page: a page that goes while its list is open takes the list with it, and nothing
+// of the page is left waiting for the list.
+TEST_F(Decor, DisposingThePageWhileItsListIsOpenClosesTheListAndLetsThePageGo) {
+    OpenShop(5000);
+    app.Tap("ShowUpgrades");
+    app.Advance(1s);
+    Buy(0);
+    Settle();
+    ASSERT_EQ(root->foregroundDialogs()->Count(), 1);
+    const std::weak_ptr<IDecorPageViewModel> watching = page;
+    owned.Dispose();
+    page.reset();
+    Settle();
+    EXPECT_EQ(root->foregroundDialogs()->Count(), 0) << "the list outlives its page";
+    EXPECT_TRUE(watching.expired()) << "the upgrade sequence holds on to the page";
+    EXPECT_FALSE(root->isDialogSequence().value());
+    EXPECT_FALSE(IsLandingHidden());
+}
+
 TEST_F(Decor, EveryRegionHasAPageWithASlotForEachPiece) {
     Open();
     std::vector<std::string> regions;

@@ -1,5 +1,6 @@
 #include "meta/screens/results/result_dialogs.h"
 
+#include "base/scoped_disposable.h"
 #include "engine/ui/label.h"
 #include "meta/screens/goals/registration.h"
 #include "meta/screens/results/registration.h"
@@ -211,6 +212,30 @@ TEST_F(ResultDialogs, TheVideoButtonDoublesOnce) {
     EXPECT_FALSE(button->cvaActivate().canExecute().value());
     EXPECT_EQ(Saved("coins"), before + 84);
     button->Dispose();
+}
+
+// A button that goes with its dialog while its video plays lets go of it: the video plays on, and the model doubles
+// the reward, but nothing of the button waits on or runs when the video ends.
+TEST_F(ResultDialogs, AVideoButtonDisposedDuringItsVideoIsReleasedAndTheVideoStillDoubles) {
+    Open([](IPlayRules& saved) { saved.inventory().Give("doubled_rewards", 1); });
+    Finish("bakery_01", true);
+    const int64_t before = Saved("coins");
+    auto button = Resolve<CvaButtonDoubleRewardViewModelFactoryDelegate>()();
+    int ended = 0;
+    const Base::ScopedDisposable counting(button->endWatch().Subscribe([&ended] { ++ended; }));
+    const auto view = Show(button);
+    app.Tap("Caption");
+    app.Advance(100ms);
+    ASSERT_EQ(Saved("coins"), before) << "the video has not ended";
+
+    const std::weak_ptr<CvaButtonDoubleRewardViewModel> watching = button;
+    view->Dispose();
+    button->Dispose();
+    button.reset();
+    EXPECT_TRUE(watching.expired()) << "the button's task holds on to it";
+    app.Advance(1500ms);
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(Saved("coins"), before + 84) << "the video still pays";
 }
 
 TEST_F(ResultDialogs, AStarLightsUpAfterItsDelay) {

@@ -215,4 +215,27 @@ TEST_F(CheatPanel, EveryWrittenTextReadsBackTheSame) {
     }
 }
 
+// A local time is written with its offset and read back as the same local time, of the same kind, in any zone.
+TEST_F(CheatPanel, DatesReadBackAsTheSameTimeOfTheSameKind) {
+    using Base::DateTime, Base::DateTimeKind;
+    const struct Zone {
+        Zone() { Set("CET-1CEST,M3.5.0,M10.5.0/3"); }
+        ~Zone() { Set("UTC"); }
+        static void Set(const char* zone) {
+            setenv("TZ", zone, 1);
+            tzset();
+        }
+    } berlin;
+    const DateTime moment(2024, 2, 29, 16, 3, 7, DateTimeKind::Utc);
+    for (const DateTime date : {moment, moment.ToLocalTime(), moment.WithKind(DateTimeKind::Unspecified),
+                                DateTime(2024, 7, 1, 0, 30, 0, DateTimeKind::Utc).ToLocalTime()}) {
+        const std::string text = converter->ConvertToString(Base::TypeOf<DateTime>(), Value::From(date));
+        const DateTime read = converter->ConvertFromString(Base::TypeOf<DateTime>(), text).Get<DateTime>();
+        EXPECT_EQ(read.ticks(), date.ticks()) << text;
+        EXPECT_EQ(read.kind(), date.kind()) << text;
+    }
+    EXPECT_EQ(converter->ConvertToString(Base::TypeOf<DateTime>(), Value::From(moment.ToLocalTime())),
+              "2024-02-29T17:03:07.0000000+01:00");
+}
+
 }  // namespace

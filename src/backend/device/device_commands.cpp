@@ -1,0 +1,338 @@
+#include "backend/device/device_commands.h"
+
+#include <array>
+
+#include "backend/device/device_progress.h"
+#include "content/database/reference.h"
+#include "content/records/records.h"
+#include "rules/game_state.h"
+#include "rules/play_rules.h"
+
+namespace Qev::Jub::Meta::Protocol {
+namespace {
+
+using Qaz::Portable::GameState;
+using Qaz::Portable::IPlayerMatchmakingRules;
+using Qaz::Portable::ITutorialRules;
+using Qaz::Portable::QuestSlotState;
+
+template <class T>
+const T& RecordOf(IPlayRules& rules, const DeviceChange& change) {
+    return rules.reference().Get<T>(change.record);
+}
+
+bool Never(IPlayRules&, const GameState&, const DeviceChange&) { return false; }
+
+/// The daily quest slot that the change names, while it holds the change's quest.
+const QuestSlotState* DailySlotOf(IPlayRules& rules, const DeviceChange& change) {
+    for (const auto& slot : rules.gameState().quests.activeQuests) {
+        if (slot->slotIndex == change.amount && slot->questId.ToString() == change.record) return slot.get();
+    }
+    return nullptr;
+}
+
+/// Whether the backend's own time has moved past the one that the change was kept against: the backend has made the
+/// change since, by whatever way. Changes kept without that time are weighed by their own, as earlier versions did.
+bool HasMovedPast(Base::DateTime served, Base::DateTime current, const DeviceChange& change) {
+    return change.since ? served > *change.since : change.time <= current;
+}
+
+const PersistentRef& PersistentOf(IPlayRules& rules, const DeviceChange& change) {
+    return Base::Deref(RecordOf<MissionRegionRef>(rules, change).persistentRewardRef);
+}
+
+/// Its amounts added to those of `sum`, in the order that they first came.
+template <class Value>
+void AddTo(Base::Map<EntityRefId, Value>& sum, const Base::Map<EntityRefId, Value>& items) {
+    for (const auto& [id, amount] : items) sum.Set(id, sum.GetValueOrDefault(id, Value{}) + amount);
+}
+
+void ApplyFoldedDays(IPlayRules& rules, const FoldedDays& days) {
+    ItemMap given, taken;
+    for (const auto& [id, amount] : days.takings) (amount > 0 ? given : taken).Add(id, std::abs(amount));
+    rules.inventory().Give(given);
+    rules.inventory().Take(taken);
+    GameState& state = rules.gameState();
+    for (const auto& [id, wins] : days.regions) state.regions.Set(id, state.regions.GetValueOrDefault(id, 0) + wins);
+    IPlayerMatchmakingRules& matches = rules.playerMatchmaking();
+    const int64_t score = matches.GetScore();
+    matches.SetScore(std::max<int64_t>(score + days.ratingPeak, 0));
+    matches.SetScore(std::max<int64_t>(score + days.rating, 0));
+    auto& counters = state.playerGameplay;
+    counters.totalWinCount += days.wins;
+    counters.totalLoseCount += days.losses;
+    counters.matchNum += days.days;
+    if (days.run != 0) {
+        // A run that all of them made goes on from the one before them.
+        const bool isWhole = days.wins == 0 || days.losses == 0;
+        counters.winsInRow = days.run > 0 ? days.run + (isWhole ? counters.winsInRow : 0) : 0;
+        counters.losesInRow = days.run < 0 ? -days.run + (isWhole ? counters.losesInRow : 0) : 0;
+    }
+    for (const auto& [id, delta] : days.reputation)
+        rules.customers().ChangeRelationshipPoints(rules.reference().Get<CustomerRef>(id), delta);
+    if (days.tipsAt) state.lastAfkRewardsConsumeTime = std::min(*days.tipsAt, rules.timeContext().utcTime());
+    ITutorialRules& tutorial = rules.tutorial();
+    if (days.isReminderShown) {
+        tutorial.RegisterReminderShow();
+    } else if (days.isFailCountReset) {
+        // A win counts the losses anew, and a game.
+        tutorial.RegisterWin();
+        ++state.tutorial.gamesTillReminder;
+    }
+    state.tutorial.gamesTillReminder -= days.games;
+    state.tutorial.failsTillTrigger -= days.fails;
+}
+
+}  // namespace
+
+namespace KeptCommands {
+
+const KeptCommand UpgradeDecor{
+    .name = "UpgradeDecor",
+    .isThere =
+        [](IPlayRules& rules, const GameState&, const DeviceChange& change) {
+            return rules.decor().GetLevel(RecordOf<DecorRef>(rules, change)) >= change.amount;
+        },
+    .apply = [](IPlayRules& rules,
+                const DeviceChange& change) { rules.decor().Upgrade(RecordOf<DecorRef>(rules, change)); },
+    .lidWhat = "LID_DEVICE_DECOR",
+};
+
+const KeptCommand UpgradeRelationshipLevel{
+    .name = "UpgradeRelationshipLevel",
+    .isThere =
+        [](IPlayRules& rules, const GameState&, const DeviceChange& change) {
+            return rules.customers().GetRelationshipLevel(RecordOf<CustomerRef>(rules, change)) >= change.amount;
+        },
+    .apply =
+        [](IPlayRules& rules, const DeviceChange& change) {
+            rules.customers().UpgradeRelationshipLevel(RecordOf<CustomerRef>(rules, change));
+        },
+    .lidWhat = "LID_DEVICE_RELATIONSHIP_LEVEL",
+};
+
+const KeptCommand Customers_ChangeRelationshipPoints{
+    .name = "Customers_ChangeRelationshipPoints",
+    .isThere = &Never,
+    .apply =
+        [](IPlayRules& rules, const DeviceChange& change) {
+            rules.customers().ChangeRelationshipPoints(RecordOf<CustomerRef>(rules, change),
+                                                       static_cast<int>(change.amount));
+        },
+    .lidWhat = "LID_DEVICE_RELATIONSHIP_POINTS",
+};
+
+const KeptCommand FinishDialog{
+    .name = "FinishDialog",
+    .isThere =
+        [](IPlayRules& rules, const GameState&, const DeviceChange& change) {
+            return rules.dialogs().IsFinished(RecordOf<DialogRef>(rules, change));
+        },
+    .apply = [](IPlayRules& rules,
+                const DeviceChange& change) { rules.dialogs().Finish(RecordOf<DialogRef>(rules, change)); },
+    .lidWhat = "LID_DEVICE_DIALOG",
+};
+
+const KeptCommand HandleMissionStart{
+    .name = "HandleMissionStart",
+    .isThere = &Never,
+    .apply =
+        [](IPlayRules& rules, const DeviceChange& change) {
+            rules.missions().HandleMissionStart(RecordOf<MissionRef>(rules, change));
+        },
+    .lidWhat = "LID_DEVICE_MISSION_START",
+};
+
+const KeptCommand ApplyEndGameResults{
+    .name = "ApplyEndGameResults",
+    .isThere =
+        [](IPlayRules& rules, const GameState&, const DeviceChange& change) {
+            return !rules.playerMatchmaking().FindMatchRecords({Base::Deref(change.match).matchId}).empty();
+        },
+    .apply =
+        [](IPlayRules& rules, const DeviceChange& change) {
+            rules.playerMatchmaking().ApplyEndGameResults(Base::Deref(change.match), Base::Deref(change.result));
+        },
+    .lidWhat = "LID_DEVICE_DAY",
+};
+
+// Of the day before it, which is made again first.
+const KeptCommand DoubleLastMatchRewardsCva{
+    .name = "DoubleLastMatchRewardsCva",
+    .isThere = &Never,
+    .apply = [](IPlayRules& rules, const DeviceChange&) { rules.cva().DoubleLastMatchRewards(); },
+    .lidWhat = "LID_DEVICE_DOUBLED_TAKINGS",
+};
+
+const KeptCommand ClaimRegionPersistentReward{
+    .name = "ClaimRegionPersistentReward",
+    .isThere =
+        [](IPlayRules& rules, const GameState& served, const DeviceChange& change) {
+            const PersistentRef& resource = PersistentOf(rules, change);
+            const auto& recorded = served.persistent;
+            const Base::DateTime start =
+                recorded.ContainsKey(resource.id) ? recorded.At(resource.id).startTime : Base::DateTime();
+            return HasMovedPast(start, rules.persistent().GetStartTime(resource), change);
+        },
+    .apply =
+        [](IPlayRules& rules, const DeviceChange& change) {
+            rules.missions().ClaimRegionPersistentReward(RecordOf<MissionRegionRef>(rules, change));
+        },
+    .mark = [](const GameState& served, const IReference& reference,
+               const DeviceChange& change) -> std::optional<Base::DateTime> {
+        const auto& region = reference.Get<MissionRegionRef>(change.record);
+        const EntityRefId& id = Base::Deref(region.persistentRewardRef).id;
+        return served.persistent.ContainsKey(id) ? served.persistent.At(id).startTime : Base::DateTime();
+    },
+    .lidWhat = "LID_DEVICE_REGION_REWARD",
+};
+
+const KeptCommand CollectAfkRewards{
+    .name = "CollectAfkRewards",
+    .isThere =
+        [](IPlayRules& rules, const GameState& served, const DeviceChange& change) {
+            return HasMovedPast(served.lastAfkRewardsConsumeTime, rules.gameState().lastAfkRewardsConsumeTime, change);
+        },
+    .apply = [](IPlayRules& rules, const DeviceChange& change) { rules.afkRewards().Consume(change.amount != 0); },
+    .mark = [](const GameState& served, const IReference&, const DeviceChange&) -> std::optional<Base::DateTime> {
+        return served.lastAfkRewardsConsumeTime;
+    },
+    .lidWhat = "LID_DEVICE_TIP_JAR",
+};
+
+// A claim of progress that only the device has, which the backend refuses.
+const KeptCommand QuestsClaimDailyQuestReward{
+    .name = "QuestsClaimDailyQuestReward",
+    .isThere =
+        [](IPlayRules& rules, const GameState&, const DeviceChange& change) {
+            const QuestSlotState* slot = DailySlotOf(rules, change);
+            return slot && slot->isRewardClaimed;
+        },
+    .apply =
+        [](IPlayRules& rules, const DeviceChange& change) {
+            if (DailySlotOf(rules, change))
+                return rules.quests().ClaimRewardForDailyQuest(static_cast<int>(change.amount));
+            // The backend has rolled its quests since the claim, and never paid for it.
+            const auto& quests = rules.gameState().quests;
+            const bool isSameDay = change.questDay ? *change.questDay == quests.lastQuestsResetTime
+                                                   : quests.lastQuestsResetTime <= change.time;
+            if (isSameDay) throw Base::InvalidOperationException("The quest has left its slot");
+            rules.inventory().Give(RecordOf<DailyQuestRef>(rules, change).rewards);
+        },
+    .lidWhat = "LID_DEVICE_QUEST_REWARD",
+};
+
+const KeptCommand QuestsClaimStoryQuestReward{
+    .name = "QuestsClaimStoryQuestReward",
+    .isThere =
+        [](IPlayRules& rules, const GameState&, const DeviceChange& change) {
+            return rules.quests().IsStoryQuestCompleted(RecordOf<DailyQuestRef>(rules, change));
+        },
+    .apply =
+        [](IPlayRules& rules, const DeviceChange& change) {
+            // Numbered anew where the days that gave it are made again.
+            for (const auto& slot : rules.gameState().quests.activeStoryQuests) {
+                if (slot->questId.ToString() == change.record)
+                    return rules.quests().ClaimRewardForStoryQuest(slot->slotIndex);
+            }
+            throw Base::InvalidOperationException("The story quest is not given");
+        },
+    .lidWhat = "LID_DEVICE_QUEST_REWARD",
+};
+
+// Of currency that only the device has, which the backend refuses.
+const KeptCommand Exchange{
+    .name = "Exchange",
+    .isThere = &Never,
+    .apply = [](IPlayRules& rules, const DeviceChange& change) { rules.exchange().Exchange(change.items); },
+    .lidWhat = "LID_DEVICE_EXCHANGE",
+};
+
+const KeptCommand PurchaseLives{
+    .name = "PurchaseLives",
+    .isThere = &Never,
+    .apply = [](IPlayRules& rules,
+                const DeviceChange& change) { rules.lives().PurchaseLives(static_cast<int>(change.amount)); },
+    .lidWhat = "LID_DEVICE_LIVES",
+};
+
+const KeptCommand RegisterWin{
+    .name = "RegisterWin",
+    .isThere = &Never,
+    .apply = [](IPlayRules& rules, const DeviceChange&) { rules.tutorial().RegisterWin(); },
+    .lidWhat = "LID_DEVICE_REMINDER",
+};
+
+const KeptCommand RegisterFail{
+    .name = "RegisterFail",
+    .isThere = &Never,
+    .apply = [](IPlayRules& rules, const DeviceChange&) { rules.tutorial().RegisterFail(); },
+    .lidWhat = "LID_DEVICE_REMINDER",
+};
+
+const KeptCommand RegisterReminderShow{
+    .name = "RegisterReminderShow",
+    .isThere = &Never,
+    .apply = [](IPlayRules& rules, const DeviceChange&) { rules.tutorial().RegisterReminderShow(); },
+    .lidWhat = "LID_DEVICE_REMINDER",
+};
+
+const KeptCommand FoldedDays{
+    .name = "FoldedDays",
+    .isThere = &Never,
+    .apply = [](IPlayRules& rules, const DeviceChange& change) { ApplyFoldedDays(rules, Base::Deref(change.days)); },
+    .lidWhat = "LID_DEVICE_DAYS",
+};
+
+const KeptCommand* Find(std::string_view name) {
+    static const std::array all{&UpgradeDecor,
+                                &UpgradeRelationshipLevel,
+                                &Customers_ChangeRelationshipPoints,
+                                &FinishDialog,
+                                &HandleMissionStart,
+                                &ApplyEndGameResults,
+                                &DoubleLastMatchRewardsCva,
+                                &ClaimRegionPersistentReward,
+                                &CollectAfkRewards,
+                                &QuestsClaimDailyQuestReward,
+                                &QuestsClaimStoryQuestReward,
+                                &Exchange,
+                                &PurchaseLives,
+                                &RegisterWin,
+                                &RegisterFail,
+                                &RegisterReminderShow,
+                                &FoldedDays};
+    for (const KeptCommand* command : all) {
+        if (command->name == name) return command;
+    }
+    return nullptr;
+}
+
+}  // namespace KeptCommands
+
+void FoldedDays::Add(const FoldedDays& later) {
+    if (later.run != 0) {
+        const bool isLaterWhole = later.wins == 0 || later.losses == 0;
+        const bool isSameWay = (run > 0 && later.run > 0) || (run < 0 && later.run < 0);
+        run = isLaterWhole && isSameWay ? run + later.run : later.run;
+    }
+    ratingPeak = std::max(ratingPeak, rating + later.ratingPeak);
+    rating += later.rating;
+    days += later.days;
+    wins += later.wins;
+    losses += later.losses;
+    AddTo(takings, later.takings);
+    AddTo(regions, later.regions);
+    AddTo(reputation, later.reputation);
+    if (later.tipsAt) tipsAt = later.tipsAt;
+    if (later.isReminderShown || later.isFailCountReset) {
+        isReminderShown = isReminderShown || later.isReminderShown;
+        isFailCountReset = true;
+        if (later.isReminderShown) games = 0;
+        fails = 0;
+    }
+    games += later.games;
+    fails += later.fails;
+}
+
+}  // namespace Qev::Jub::Meta::Protocol

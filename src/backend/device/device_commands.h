@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "backend/offline/offline_server_protocol.h"
+
+namespace Qev::Jub::Meta::Protocol {
+
+struct DeviceChange;
+
+/// How one command of the protocol is kept on the device in place of a backend that lacks it or refuses it, and how
+/// the kept change is played again over the state of a later session. The protocol that keeps it and the progress that
+/// plays it again read the same entry, so a command cannot be kept under a name that nothing plays.
+struct KeptCommand {
+    /// The command's name in the protocol, which is also the kept change's name in the file.
+    std::string_view name;
+    /// Whether the state that the kept changes are played over shows the change already, by whatever way it came
+    /// there. `served` is the backend's own, before them.
+    bool (*isThere)(IPlayRules& rules, const GameState& served, const DeviceChange& change);
+    /// Makes the change through its rule, which throws where the state no longer allows it.
+    void (*apply)(IPlayRules& rules, const DeviceChange& change);
+    /// The backend's own time that the change is weighed against later, as it stood before the change: both are by
+    /// the backend's clock, however far the device's runs from it. Null where the change has no such time.
+    std::optional<Base::DateTime> (*mark)(const GameState& served, const IReference& reference,
+                                          const DeviceChange& change) = nullptr;
+    /// What a player reads of the change: a localization id whose text takes the record's name.
+    std::string_view lidWhat;
+};
+
+/// Every command that the device keeps, one entry each.
+namespace KeptCommands {
+extern const KeptCommand CollectAfkRewards;
+extern const KeptCommand UpgradeDecor;
+extern const KeptCommand HandleMissionStart;
+extern const KeptCommand FinishDialog;
+extern const KeptCommand ClaimRegionPersistentReward;
+extern const KeptCommand Customers_ChangeRelationshipPoints;
+extern const KeptCommand UpgradeRelationshipLevel;
+extern const KeptCommand PurchaseLives;
+extern const KeptCommand RegisterWin;
+extern const KeptCommand RegisterFail;
+extern const KeptCommand RegisterReminderShow;
+extern const KeptCommand DoubleLastMatchRewardsCva;
+extern const KeptCommand ApplyEndGameResults;
+extern const KeptCommand Exchange;
+extern const KeptCommand QuestsClaimDailyQuestReward;
+extern const KeptCommand QuestsClaimStoryQuestReward;
+/// Days that have been kept longest, folded into what they still add; no protocol command makes it.
+extern const KeptCommand FoldedDays;
+
+/// The entry of that name, or null for a name that this version of the game does not keep.
+const KeptCommand* Find(std::string_view name);
+}  // namespace KeptCommands
+
+}  // namespace Qev::Jub::Meta::Protocol

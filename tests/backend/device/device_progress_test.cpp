@@ -1,0 +1,350 @@
+#include "backend/device/device_progress.h"
+
+#include <gmock/gmock.h>
+
+#include "backend/offline/digested_file.h"
+#include "base/file.h"
+#include "base/md5.h"
+#include "base/text.h"
+#include "content/records/records.h"
+#include "foundation/json/lexer.h"
+#include "rules/game_state.h"
+#include "support/device/kept_player.h"
+#include "support/rules/rules_fixture.h"
+
+namespace Qev::Jub::Meta::Protocol {
+namespace {
+
+using namespace Qaz::Portable;
+using testing::HasSubstr;
+using testing::Not;
+
+const Base::TimeSpan ADay = Base::TimeSpan::FromDays(1);
+
+/// A player whose backend has none of the commands that the device keeps.
+class KeptOnTheDevice : public testing::Test, protected Testing::KeptPlayer {
+protected:
+    KeptOnTheDevice() { SetTime(Base::DateTime(2024, 1, 15, 12, 0, 0)); }
+
+    /// All that the kept changes touch, in a form to compare.
+    std::string Progress() const {
+        const auto& played = *state;
+        const auto& counters = played.playerGameplay;
+        return Base::Format(
+            "coins {0} gems {1} cookies {2}\nscore {3} best {4} wins {5} losses {6} in a row {7}/{8} matches {9}\n"
+            "decor {10}\nregions {11}\ncustomers {12}\nrecords {13}\ntips {14}\n",
+            Count("coins"), Count("gems"), played.consumables.GetValueOrDefault("cookie", 0), counters.score,
+            counters.bestScoreEver, counters.totalWinCount, counters.totalLoseCount, counters.winsInRow,
+            counters.losesInRow, counters.matchNum, json->Encode(played.decors), json->Encode(played.regions),
+            json->Encode(played.customers), played.matchRecords.size(), played.lastAfkRewardsConsumeTime.ToString());
+    }
+    std::vector<std::string> KeptLines() const {
+        return Base::Split(KeptText(), "\n", Base::SplitOptions::RemoveEmptyEntries);
+    }
+};
+
+TEST_F(KeptOnTheDevice, WhatThePlayerDidIsAsTheyLeftItAtEveryLaterStart) {
+    Start();
+    PlayDay();
+    UpgradeDecor("oven");
+    CollectTips();
+    const std::string made = Progress();
+    ASSERT_THAT(made, HasSubstr("wins 1"));
+    for (int start = 0; start < 3; ++start) {
+        Pass(Base::TimeSpan::FromMinutes(5));
+        Start();
+        EXPECT_EQ(Progress(), made) << "start " << start;
+    }
+}
+
+/// The progress without the instant of the tip jar's collection, which is played at its instant by the server's clock.
+std::string WithoutTips(std::string progress) { return progress.substr(0, progress.find("tips ")); }
+
+/// How far the server's clock runs ahead of the device's, in hours, and whether it ran so when the account was begun.
+class ClocksThatDisagree : public KeptOnTheDevice, public testing::WithParamInterface<std::tuple<double, bool>> {};
+
+TEST_P(ClocksThatDisagree, LoseNothingOverSeveralStarts) {
+    const Base::TimeSpan skew = Base::TimeSpan::FromHours(std::get<0>(GetParam()));
+    const Base::TimeSpan right;
+    const bool isBegunBySkew = std::get<1>(GetParam());
+    // An account younger than the clocks' difference, begun by one of them.
+    serverAhead = isBegunBySkew ? skew : right;
+    served->creationTime = served->lastSessionStartTime = served->lastRequestTime = Base::UtcNow() + serverAhead;
+    served->lastAfkRewardsConsumeTime = served->creationTime;
+    Start();
+    PlayDay();
+    UpgradeDecor("oven");
+    Pass(Base::TimeSpan::FromMinutes(10));
+    CollectTips();
+    PlayDay(false);
+    const std::string made = Progress();
+    const std::string kept = KeptText();
+    for (const Base::TimeSpan ahead : {skew, right, skew, right}) {
+        Pass(Base::TimeSpan::FromMinutes(5));
+        serverAhead = ahead;
+        Start();
+        EXPECT_EQ(WithoutTips(Progress()), WithoutTips(made)) << "the server " << ahead.ToString() << " ahead";
+        EXPECT_NE(state->lastAfkRewardsConsumeTime, served->lastAfkRewardsConsumeTime) << "the tips are collected";
+        EXPECT_LE(state->lastAfkRewardsConsumeTime, time->utcTime()) << "and no timer waits for another clock";
+        EXPECT_EQ(KeptText(), kept) << "no kept time is written over";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AheadAndBehind, ClocksThatDisagree,
+                         testing::Combine(testing::Values(1, -1, 24, -24, 24 * 365, -24 * 365), testing::Bool()));
+
+TEST_F(KeptOnTheDevice, ADayCountsTowardsTheQuestsOfItsOwnDayByTheServersDaysHoweverItsClockRuns) {
+    const auto progressOf = [](const GameState& played) {
+        std::string progress;
+        for (const auto& slot : played.quests.activeQuests) progress += std::to_string(slot->questProgress) + " ";
+        return progress;
+    };
+    Start();
+    const std::string before = progressOf(*state);
+    PlayDay();
+    const std::string won = progressOf(*state);
+    ASSERT_NE(won, before) << "no quest counts a won day";
+    // A server a day ahead has not handed out new quests.
+    serverAhead = ADay;
+    Start();
+    EXPECT_EQ(progressOf(*state), won);
+    serverAhead = {};
+    Pass(ADay);
+    RollQuests();
+    Start();
+    EXPECT_EQ(progressOf(*state), before) << "the day does not count towards the next day's quests";
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "but is kept";
+}
+
+TEST_F(KeptOnTheDevice, YearsOfDailyPlayAreFoldedWithoutLosingAnything) {
+    Start();
+    for (int day = 0; day < 150; ++day) {
+        PlayDay(day % 3 != 2, 100 + day);
+        if (day % 50 == 10) UpgradeDecor(day < 50 ? "lantern" : "oven");
+        const std::string made = Progress();
+        Pass(ADay);
+        RollQuests();
+        Start();
+        ASSERT_EQ(Progress(), made) << "day " << day;
+    }
+    const size_t bytes = KeptText().size();
+    EXPECT_LT(bytes, 64u << 10);
+    EXPECT_LT(KeptLines().size(), 4u * DeviceProgress::WholeDays);
+    EXPECT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
+    EXPECT_EQ(state->playerGameplay.matchNum, 150);
+}
+
+/// The change of a day, as the game keeps it.
+std::string DayOf(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        if (line.find("\"ApplyEndGameResults\"") != std::string::npos) return line.substr(line.find(' ') + 1);
+    }
+    return "";
+}
+
+/// A line of the file, which vouches for the change with its digest.
+std::string LineOf(const std::string& change) { return Base::Md5Hex(change) + " " + change + "\n"; }
+
+TEST_F(KeptOnTheDevice, KeptFilesOfEverySizeUpToTheLargestThatTheGameWritesAreReadBackWhole) {
+    Start();
+    PlayDay();
+    const std::string day = DayOf(KeptLines());
+    ASSERT_FALSE(day.empty());
+    for (size_t bytes = 1 << 10;; bytes = std::min(bytes * 8, DeviceProgress::MaxFileBytes)) {
+        std::string text;
+        int days = 0;
+        while (text.size() + 2 * day.size() < bytes)
+            text += LineOf(Base::Replace(day, "\"day-1\"", Base::Format("\"kept-{0}\"", ++days)));
+        // As the game writes it, with the digest that vouches for it.
+        DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
+        Start();
+        EXPECT_EQ(state->playerGameplay.totalWinCount, days) << bytes << " bytes";
+        EXPECT_FALSE(Base::File::Exists(KeptFile().string() + ".unusable-1")) << bytes << " bytes";
+        if (bytes == DeviceProgress::MaxFileBytes) break;
+    }
+    // Up to the largest: then a day would take the file past what is read.
+    std::string error = "no error", largest;
+    for (int day = 0; day < 10 && error == "no error"; ++day) {
+        largest = KeptText();
+        error = Testing::ErrorOf([&] { PlayDay(); });
+    }
+    EXPECT_THAT(error, HasSubstr("past the"));
+    EXPECT_LE(KeptText().size(), DeviceProgress::MaxFileBytes);
+    Start();
+    EXPECT_FALSE(Base::File::Exists(KeptFile().string() + ".unusable-1"));
+}
+
+TEST_F(KeptOnTheDevice, AChangeOfMoreValuesThanTheFileReadsIsRefusedAndTheFileStaysReadable) {
+    Start();
+    PlayDay();
+    const std::string kept = KeptText();
+    ItemMap items;
+    for (size_t item = 0; item < JSON::Lexer::MaxValues / 2; ++item) items.Add("ware_" + std::to_string(item), 1);
+    const auto exchange = protocol->Exchange(items);
+    ASSERT_TRUE(exchange.IsFaulted());
+    EXPECT_THAT(Base::Describe(exchange.error()), HasSubstr("values"));
+    EXPECT_EQ(KeptText(), kept);
+    Start();
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 1);
+    EXPECT_FALSE(Base::File::Exists(KeptFile().string() + ".unusable-1"));
+}
+
+/// A way that the kept file is damaged on the disk, the decor level that then goes on, and what the player is told.
+struct Damage {
+    const char* name;
+    std::function<void(std::vector<std::string>& lines, std::filesystem::path file)> damage;
+    int ovenLevel;
+    std::vector<DeviceNotice::Kind> told;
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
+
+class ADamagedKeptFile : public KeptOnTheDevice, public testing::WithParamInterface<Damage> {};
+
+TEST_P(ADamagedKeptFile, KeepsEveryChangeThatCanBeTrustedAndTellsWhatIsLost) {
+    Start();
+    PlayDay();
+    PlayDay(false);
+    UpgradeDecor("oven");
+    const std::string made = Progress();
+    std::vector<std::string> lines = KeptLines();
+    ASSERT_THAT(lines.back(), HasSubstr("\"UpgradeDecor\""));
+    GetParam().damage(lines, KeptFile());
+    if (!lines.empty()) Base::File::WriteAllText(KeptFile(), Base::Join("\n", lines) + "\n");
+
+    Start();
+    EXPECT_EQ(state->decors.GetValueOrDefault("oven", 0), GetParam().ovenLevel);
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "the days are kept";
+    EXPECT_EQ(state->playerGameplay.totalLoseCount, 1);
+    std::vector<DeviceNotice::Kind> told;
+    for (const DeviceNotice& notice : progress->Due()) told.push_back(notice.kind);
+    EXPECT_EQ(told, GetParam().told);
+    if (!told.empty()) EXPECT_TRUE(Base::File::Exists(KeptFile().string() + ".unusable-1")) << "what is lost is kept";
+    if (GetParam().ovenLevel == 1) EXPECT_EQ(Progress(), made);
+
+    // Read back as it was written, with nothing more to tell.
+    for (const DeviceNotice& notice : progress->Due()) progress->Read(notice);
+    const std::string after = Progress();
+    Start();
+    EXPECT_EQ(Progress(), after);
+    EXPECT_TRUE(progress->Due().empty());
+}
+
+/// Changes a digit of the coins that a line holds, leaving its digest.
+void RaiseTheTakings(std::string& line) { line = Base::Replace(line, "\"coins\":120", "\"coins\":10000120"); }
+void RaiseTheLevel(std::string& line) { line = Base::Replace(line, "\"amount\":1", "\"amount\":9"); }
+
+INSTANTIATE_TEST_SUITE_P(
+    KeptOnTheDevice, ADamagedKeptFile,
+    testing::Values(
+        Damage{"a file cut by a byte",
+               [](auto& lines, auto) { lines.back().pop_back(); },
+               0,
+               {DeviceNotice::Kind::SteppedBack}},
+        Damage{"a digit changed in an older change", [](auto& lines, auto) { RaiseTheTakings(lines[1]); }, 1, {}},
+        Damage{"a digit changed in the newest change",
+               [](auto& lines, auto) { RaiseTheLevel(lines.back()); },
+               0,
+               {DeviceNotice::Kind::SteppedBack}},
+        Damage{"an older change that cannot be read", [](auto& lines, auto) { lines[1] = "{\"command\":"; }, 1, {}},
+        Damage{"its digest gone and an entry that cannot be read",
+               [](auto& lines, auto file) {
+                   Base::File::Delete(DigestedFile::DigestPathOf(file));
+                   lines[0] = "{\"command\":";
+               },
+               1,
+               {DeviceNotice::Kind::Unreadable}},
+        Damage{"the version before it damaged too",
+               [](auto& lines, auto file) {
+                   const std::string previous = file.string() + ".previous";
+                   Base::File::WriteAllText(previous, Base::File::ReadAllText(previous) + "x");
+                   RaiseTheLevel(lines.back());
+               },
+               0,
+               {DeviceNotice::Kind::Unreadable}},
+        Damage{"gone, with the version before it whole",
+               [](auto& lines, auto file) {
+                   Base::File::Delete(file);
+                   lines.clear();
+               },
+               0,
+               {}}));
+
+/// The server's copy of the game after another device has spent its coins.
+void SpendTheCoins(GameState& served) { served.persistent.At("coins").count = 0; }
+
+TEST_F(KeptOnTheDevice, AChangeThatASessionRefusesIsToldWhyAndWaitsForOneThatAllowsIt) {
+    Start();
+    UpgradeDecor("lantern");
+    const std::string kept = KeptText();
+    const auto coins = served->persistent.At("coins").count;
+    SpendTheCoins(*served);
+    Start();
+    EXPECT_EQ(state->decors.GetValueOrDefault("lantern", 0), 0);
+    ASSERT_EQ(progress->Due().size(), 1u);
+    EXPECT_EQ(progress->Due()[0],
+              (DeviceNotice{
+                  .kind = DeviceNotice::Kind::Waiting, .command = "UpgradeDecor", .lidWhy = "LID_DEVICE_WHY_PRICE"}));
+    EXPECT_THAT(KeptText(), HasSubstr("\"UpgradeDecor\""));
+
+    // The other device's coins come back: the upgrade is made.
+    served->persistent.At("coins").count = coins;
+    Pass(ADay);
+    Start();
+    EXPECT_EQ(state->decors.GetValueOrDefault("lantern", 0), 1);
+    EXPECT_EQ(Count("coins"), coins - 10);
+    EXPECT_TRUE(progress->Due().empty());
+}
+
+TEST_F(KeptOnTheDevice, AChangeRefusedForLongerThanItWaitsIsDroppedAndToldUntilThePlayerHasReadIt) {
+    Start();
+    UpgradeDecor("lantern");
+    SpendTheCoins(*served);
+    for (int day = 0; day <= DeviceProgress::WaitingDays; ++day) {
+        Pass(ADay);
+        Start();
+        ASSERT_THAT(KeptText(), HasSubstr("\"UpgradeDecor\"")) << "day " << day;
+    }
+    Pass(ADay);
+    Start();
+    EXPECT_THAT(KeptText(), Not(HasSubstr("\"UpgradeDecor\"")));
+    const std::vector<DeviceNotice> dropped{
+        {.kind = DeviceNotice::Kind::Dropped, .command = "UpgradeDecor", .lidWhy = "LID_DEVICE_WHY_PRICE"}};
+    EXPECT_EQ(progress->Due(), dropped);
+    // A start that ends before the player reads it tells it again.
+    Start();
+    EXPECT_EQ(progress->Due(), dropped);
+    progress->Read(dropped[0]);
+    Start();
+    EXPECT_TRUE(progress->Due().empty());
+}
+
+TEST_F(KeptOnTheDevice, AChangeOfARecordThatTheServedContentLacksWaitsAndIsToldSo) {
+    Start();
+    UpgradeDecor("oven");
+    // As a change kept by a version whose content had another decor.
+    std::string change = KeptLines().back();
+    change = Base::Replace(change.substr(change.find(' ') + 1), "\"oven\"", "\"marble_oven\"");
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(LineOf(change), std::nullopt);
+    Start();
+    EXPECT_EQ(progress->Due(),
+              (std::vector<DeviceNotice>{
+                  {.kind = DeviceNotice::Kind::Waiting, .command = "UpgradeDecor", .lidWhy = "LID_DEVICE_WHY_GONE"}}));
+    EXPECT_THAT(KeptText(), HasSubstr("marble_oven"));
+}
+
+TEST_F(KeptOnTheDevice, AChangeOfACommandThatThisVersionDoesNotKeepIsKeptAsideAndTold) {
+    Start();
+    UpgradeDecor("oven");
+    std::string change = KeptLines().back();
+    change = Base::Replace(change.substr(change.find(' ') + 1), "\"UpgradeDecor\"", "\"UpgradeDecorr\"");
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(KeptText() + LineOf(change), std::nullopt);
+    Start();
+    EXPECT_EQ(state->decors.GetValueOrDefault("oven", 0), 1);
+    EXPECT_EQ(progress->Due(), (std::vector<DeviceNotice>{{.kind = DeviceNotice::Kind::Unreadable,
+                                                           .file = KeptFile().filename().string() + ".unusable-1"}}));
+    EXPECT_THAT(Base::File::ReadAllText(KeptFile().string() + ".unusable-1"), HasSubstr("UpgradeDecorr"));
+}
+
+}  // namespace
+}  // namespace Qev::Jub::Meta::Protocol

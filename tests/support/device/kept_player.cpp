@@ -1,0 +1,155 @@
+#include "support/device/kept_player.h"
+
+#include "backend/offline/offline_server_protocol.h"
+#include "backend/online/client_identity.h"
+#include "backend/online/jov_server_protocol.h"
+#include "backend/transport/authenticator.h"
+#include "backend/transport/http.h"
+#include "backend/transport/messenger.h"
+#include "backend/transport/token_container.h"
+#include "base/file.h"
+#include "content/records/records.h"
+#include "foundation/json/content/game_codecs.h"
+#include "rules/game_analytics_dummy.h"
+#include "rules/game_state.h"
+#include "rules/game_state_setup.h"
+#include "rules/registration.h"
+#include "rules/saved_state_check.h"
+#include "support/content/content.h"
+#include "support/rules/rules_content.h"
+
+namespace Testing {
+
+using namespace std::chrono_literals;
+using namespace Qev::Jub::Meta::Protocol;
+using namespace Qev::Qaz::Portable;
+
+namespace {
+
+/// Its claims are {"cid":"baker"}.
+constexpr auto SessionToken = "e30.eyJjaWQiOiJiYWtlciJ9.c2lnbg";
+
+}  // namespace
+
+KeptPlayer::KeptPlayer()
+    : json(Qev::JSON::MakeRootCodec()),
+      content(LoadContent(RulesContent())),
+      _operations(std::make_shared<TimeOperations>()) {
+    RegisterRulesTypes();
+    clock = std::make_shared<TrustDeviceTimeContext>(_operations);
+    time = std::make_shared<TimeContextWrapper>(clock);
+    served = std::make_shared<GameState>();
+    GameStateInitializer::CreateInitial(*served, *content, *time, *_operations);
+    served->quests.lastQuestsResetTime = Base::UtcNow().date();
+    ABTestingMap variants;
+    for (const char* platform : {"ios", "win", "android"}) {
+        variants.Set(std::string("resourceMap_") + platform, "r");
+        variants.Set(std::string("localizationMap_") + platform, "l");
+    }
+    variants.Set("reference_binary", "b");
+    server.Reply("/auth", {200, "", {{"token", SessionToken}}});
+    server.Reply("/ABTestingResolve", {200, json->Encode(variants)});
+    server.Handle([](const LoopbackRequest&) { return LoopbackReply(); });
+}
+
+KeptPlayer::~KeptPlayer() {
+    if (protocol) protocol->Dispose();
+}
+
+void KeptPlayer::SetTime(Base::DateTime utc) {
+    loop.virtualClock().SetUtcNow(utc.WithKind(Base::DateTimeKind::Utc));
+    loop.Tick();
+}
+
+void KeptPlayer::RollQuests() { served->quests.lastQuestsResetTime = (Base::UtcNow() + serverAhead).date(); }
+
+void KeptPlayer::Start() {
+    if (protocol) protocol->Dispose();
+    // The game's clock follows the server's.
+    clock->SetOffset(serverAhead);
+    clock->ResetValidTime();
+    StartSessionResponsePayload session{.data = served, .serverTime = Base::UtcNow() + serverAhead};
+    server.Reply("/startSession", {200, json->Encode(session)});
+
+    const auto tokens = std::make_shared<Qev::NewTransport::JovTokenContainer>(json);
+    const Qev::NewTransport::JovConnection connection{
+        server.url(), std::make_shared<Qev::NewTransport::HttpClientAgent>(), json, tokens};
+    _online = std::make_shared<JovServerProtocol>(JovServerProtocol::Services{
+        .jovAuthenticator = std::make_shared<Qev::NewTransport::JovAuthenticator>(connection, 10s),
+        .jovMessenger = std::make_shared<Qev::NewTransport::JovMessenger>(connection, 3, 5s, 10s),
+        .advIdentifier = std::make_shared<AdvertismentIdentifier>(),
+        .socialId = std::make_shared<MockSocialId>(),
+        .timeContext = time,
+        .timeOperations = _operations,
+        .locale = [] { return "en"; },
+        .platform = "win",
+        .reportRefusal = [](const std::exception_ptr&) {},
+        .maintenanceHandler = [] {},
+    });
+    progress = std::make_shared<DeviceProgress>(json, MakeOfflinePlayRulesFactory(_operations));
+    protocol = std::make_shared<DeviceKeepingProtocol>(
+        DeviceKeepingProtocol::Services{.backend = _online, .progress = progress, .timeContext = time});
+    Await(protocol->Authenticate());
+    Await(protocol->ABTestingResolve());
+    state = Await(protocol->StartSession()).data;
+    // As the meta game's start does.
+    const auto begun = std::chrono::steady_clock::now();
+    protocol->ReplayDeviceProgress(state, content);
+    replayTime = std::chrono::steady_clock::now() - begun;
+    SavedStateCheck::BringTimesBack(*state, time->utcTime());
+    rules = std::make_shared<PlayRules>(state, content, time, std::make_shared<GameAnalyticsDummy>(), _operations);
+}
+
+void KeptPlayer::PlayDay(bool isWin, int coins) {
+    IMissionsRules& missions = rules->missions();
+    const MissionRef& mission = missions.GetNextMission(missions.GetLastUnlockedRegion());
+    missions.HandleMissionStart(mission);
+    Await(protocol->HandleMissionStart(mission));
+    auto stats = std::make_shared<EndGamePlayerStats>();
+    stats->statistics = std::make_shared<GameStatisticsForPlayer>();
+    stats->coins = coins;
+    stats->statistics->servedCustomers.Add("miller", 2);
+    stats->reputationChanges.Add("miller", 1);
+    const MatchContext match{.matchId = "day-" + std::to_string(++_days)};
+    IPlayerMatchmakingRules& matches = rules->playerMatchmaking();
+    const GameResultForPlayerPayload result =
+        matches.CalculateGameResultForPlayer(match, mission, 0, isWin, {matches.GetScore()}, stats);
+    matches.ApplyEndGameResults(match, result);
+    Await(protocol->ApplyEndGameResults(match, result));
+    if (!isWin) {
+        rules->tutorial().RegisterFail();
+        protocol->RegisterFail();
+    }
+}
+
+void KeptPlayer::UpgradeDecor(const char* decor) {
+    const auto& record = content->Get<DecorRef>(decor);
+    rules->decor().Upgrade(record);
+    Await(protocol->UpgradeDecor(record));
+}
+
+void KeptPlayer::CollectTips() {
+    rules->afkRewards().Consume(false);
+    Await(protocol->CollectAfkRewards(false));
+}
+
+int64_t KeptPlayer::Count(const char* resource) const {
+    return rules->persistent().GetCount(content->Get<PersistentRef>(resource));
+}
+
+std::string KeptPlayer::KeptText() const {
+    return Base::File::Exists(KeptFile()) ? Base::File::ReadAllText(KeptFile()) : std::string();
+}
+
+template <class T>
+T KeptPlayer::Await(const Async::Task<T>& task) {
+    if (!PumpUntil([&] { return task.IsCompleted(); })) throw Base::TimeoutException("The backend does not answer");
+    return task.Result();
+}
+
+void KeptPlayer::Await(const Async::Task<>& task) {
+    if (!PumpUntil([&] { return task.IsCompleted(); })) throw Base::TimeoutException("The backend does not answer");
+    task.Result();
+}
+
+}  // namespace Testing

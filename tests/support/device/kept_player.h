@@ -1,0 +1,77 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "backend/device/device_keeping_protocol.h"
+#include "engine/device/folders.h"
+#include "foundation/json/json.h"
+#include "rules/play_rules.h"
+#include "rules/time/time_context.h"
+#include "support/loop/virtual_loop.h"
+#include "support/loopback/loopback_server.h"
+
+namespace Testing {
+
+/// A player of the shop of `RulesContent()` against a backend of the tests that has none of the commands that the
+/// device keeps: the game's online protocol, talking to a loopback server that hands out `served` at every start and
+/// takes nothing from the player but the quests' days. The meta game's side of each change is played as its models
+/// play it: the rule over the game's own state first, then the command.
+class KeptPlayer {
+public:
+    using GameState = Qev::Qaz::Portable::GameState;
+
+    KeptPlayer();
+    ~KeptPlayer();
+
+    /// A start as a new process makes it, on the device's clock: a session of `served` by the server's clock, the
+    /// kept changes played over it, and `rules` over what the game goes on with.
+    void Start();
+    /// Moves the device's clock, and with it the server's.
+    void SetTime(Base::DateTime utc);
+    void Pass(Base::TimeSpan span) { SetTime(Base::UtcNow() + span); }
+    /// The server hands out new quests at its next session, as it does when the game asks it to at a new day.
+    void RollQuests();
+
+    /// Starts the next mission and ends it with `coins` taken.
+    void PlayDay(bool isWin = true, int coins = 120);
+    void UpgradeDecor(const char* decor);
+    void CollectTips();
+
+    /// The player's count of a persistent resource in the game's state.
+    int64_t Count(const char* resource) const;
+    std::filesystem::path KeptFile() const { return progress->FilePath(); }
+    std::string KeptText() const;
+
+    Engine::TemporaryFolders folders;
+    VirtualLoop loop;
+    std::shared_ptr<Qev::JSON::IJSON> json;
+    std::shared_ptr<const Qev::Reference::IReference> content;
+    /// How far the server's clock runs ahead of the device's; behind where negative.
+    Base::TimeSpan serverAhead;
+    /// What the server hands out at the next start.
+    std::shared_ptr<GameState> served;
+    LoopbackServer server;
+
+    std::shared_ptr<Qev::Qaz::Portable::TrustDeviceTimeContext> clock;
+    std::shared_ptr<Qev::Qaz::Portable::TimeContextWrapper> time;
+    std::shared_ptr<Qev::Jub::Meta::Protocol::DeviceProgress> progress;
+    std::shared_ptr<Qev::Jub::Meta::Protocol::DeviceKeepingProtocol> protocol;
+    std::shared_ptr<GameState> state;
+    std::shared_ptr<Qev::Qaz::Portable::IPlayRules> rules;
+    /// How long the last start took to read the kept changes and play them again.
+    std::chrono::duration<double, std::milli> replayTime{};
+
+private:
+    template <class T>
+    T Await(const Async::Task<T>& task);
+    void Await(const Async::Task<>& task);
+
+    std::shared_ptr<const Qev::Qaz::Portable::ITimeOperations> _operations;
+    std::shared_ptr<Qev::Jub::Meta::Protocol::IServerProtocol> _online;
+    int _days = 0;
+};
+
+}  // namespace Testing
