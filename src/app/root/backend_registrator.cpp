@@ -114,16 +114,13 @@ struct Answer {
     std::optional<Protocol::SwitchRefusal> refusal;
 };
 
-/// Reads the other save as a start would, and restarts with it if the game can go on with it; otherwise the player
-/// stays in their own shop, and hears why.
-std::optional<Protocol::SwitchRefusal> SwitchTo(const WeakScope& scope,
-                                                const std::shared_ptr<Protocol::IServerProtocol>& backend,
+/// Reads the other save as a start would, and names its player for the next start if the game can go on with it;
+/// otherwise the player stays in their own shop, and hears why.
+std::optional<Protocol::SwitchRefusal> SwitchTo(const std::shared_ptr<Protocol::IServerProtocol>& backend,
                                                 const std::string& playerId) {
     const auto offline = std::dynamic_pointer_cast<Protocol::OfflineServerProtocol>(backend);
     if (!offline) throw Base::InvalidOperationException("Only the backend on the device plays saved games");
-    std::optional<Protocol::SwitchRefusal> refusal = offline->SwitchTo(playerId);
-    if (!refusal) scope->Resolve<DoSoftRestart>()();
-    return refusal;
+    return offline->SwitchTo(playerId);
 }
 
 /// Stays until the player closes it with one of its buttons: the end of the program is no reading, and the notices
@@ -150,9 +147,11 @@ Async::Task<Answer> Show(WeakScope scope, std::shared_ptr<Protocol::IServerProto
         dialog->AddButtonGreenText()
             .SetText(LocalizedStringId(offer.button))
             .SetAction([scope, backend, offer, read, answer] {
-                // Read first: once the other save goes on, the word of it is old.
+                // The switch first: an end of the game before the word is read tells it again rather than lose the
+                // way to the other save.
+                answer->refusal = SwitchTo(backend, offer.playerId);
                 read();
-                answer->refusal = SwitchTo(scope, backend, offer.playerId);
+                if (!answer->refusal) scope->Resolve<DoSoftRestart>()();
             });
         if (offer.hasNext) {
             dialog->AddButtonBlueText().SetText(LocalizedStringId("LID_OTHER_SAVES_NEXT")).SetAction([close, answer] {

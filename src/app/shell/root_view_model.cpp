@@ -4,18 +4,26 @@
 
 #include "base/async/streams.h"
 #include "base/errors.h"
+#include "engine/device/application.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 
 namespace Qev::Qaz::UI {
 
 BackButtonHandler::BackButtonHandler(std::shared_ptr<IRootViewModel> root, std::function<void()> confirmExit) {
-    const auto goBack = [this, root = std::move(root), confirmExit = std::move(confirmExit)] {
+    const auto goBack = [this, root, confirmExit] {
         if (_holder) return _holder();
         if (root->backButtonStack().empty()) return confirmExit();
         const BackAction newest = root->backButtonStack().back();
         (*newest)();
     };
+    // The window's close button asks where the back key would ask; pressed again while the question is up, or over
+    // a dialog, it quits.
+    Engine::Application::OnCloseRequest([this, root, confirmExit] {
+        if (!_enabled || _holder || !root->backButtonStack().empty()) return false;
+        confirmExit();
+        return true;
+    }).AddTo(*this);
     Rx::EveryUpdate()
         .Where([this] { return _enabled; })
         .Select([] { return Engine::Input::GetKeyDown(Engine::Key::Escape); })

@@ -91,7 +91,8 @@ public:
     virtual void Cleanup() = 0;
 };
 
-/// Runs the newest back action, or else the exit confirmation, when the back key goes down.
+/// Runs the newest back action, or else the exit confirmation, when the back key goes down; and answers the window's
+/// close button with the exit confirmation where the back key would show it.
 class BackButtonHandler final : public WithCompositeDisposable {
 public:
     BackButtonHandler(std::shared_ptr<IRootViewModel> root, std::function<void()> confirmExit);

@@ -43,8 +43,10 @@ protected:
     void End(Ending ending) {
         switch (ending) {
             case Ending::CloseButton:
+                // Over a dialog it quits at once; in the bare menu it asks first, and a second press means it.
                 app->PressCloseButton();
-                ASSERT_TRUE(Engine::Application::isQuitRequested()) << "the menu's close button does not ask";
+                if (!Engine::Application::isQuitRequested()) app->PressCloseButton();
+                ASSERT_TRUE(Engine::Application::isQuitRequested());
                 return Quit();
             case Ending::Terminate: return Terminate(SIGTERM);
             case Ending::Interrupt: return Terminate(SIGINT);

@@ -122,6 +122,16 @@ testing::AssertionResult IsInSafeAreaOffTheButtons(std::string_view tooltip, con
     return testing::AssertionSuccess();
 }
 
+/// Whether the list shows the bar that says that it goes on past its view exactly when it does.
+testing::AssertionResult ShowsABarWhereItRunsOn(const std::string& list) {
+    const Rect shown = AppDriver::ScreenRectOf(AppDriver::Find(list));
+    const Rect content = AppDriver::ScreenRectOf(AppDriver::Find(list + "/Content"));
+    const bool runsOn = content.height > shown.height + 1;
+    if (AppDriver::IsShown(list + "/Bar") == runsOn) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << list << " is " << shown.height << " high and holds " << content.height
+                                       << (runsOn ? ", but shows no bar" : ", but shows a bar");
+}
+
 /// A screen whose cut-outs and rounded corners take a little of each edge.
 Rect SafeAreaOf(std::pair<int, int> window) {
     const float x = static_cast<float>(window.first) * .03f;
@@ -629,9 +639,8 @@ TEST_F(WindowSizes, EveryPageFitsAndReadsInEveryWindow) {
                 << page << " at " << window.first << "x" << window.second;
             EXPECT_GE(shown.yMin(), tabs.yMax() - 1) << page << " at " << window.first << "x" << window.second;
             // A list that goes on past its view shows a bar that says so.
-            const Rect content = AppDriver::ScreenRectOf(app->Find(std::string(page) + "/Content/Body/Cards/Content"));
-            EXPECT_EQ(app->IsShown(std::string(page) + "/Content/Body/Cards/Bar"), content.height > shown.height + 1)
-                << page << " at " << window.first << "x" << window.second;
+            EXPECT_TRUE(ShowsABarWhereItRunsOn(std::string(page) + "/Content/Body/Cards"))
+                << window.first << "x" << window.second;
         }
     }
     // Where the day's quests take no more than two rows, as on a 16:9 screen, each stands whole on the page, buttons
@@ -674,6 +683,22 @@ TEST_F(WindowSizes, EveryPageFitsAndReadsInEveryWindow) {
                 << parts[left] << " runs into " << parts[left + 1] << " at " << window.first << "x" << window.second;
         }
     }
+}
+
+// The decor's list, where it goes on past its view, says so as the pages' lists do.
+TEST_F(WindowSizes, TheDecorListShowsABarWhereItGoesOn) {
+    OpenPagesAfterWins();
+    app->Tap("Controls/ShowUpgrades");
+    app->WaitFor("DecorUpgrades");
+    Settle();
+    int runsOn = 0;
+    for (const auto& window : Windows) {
+        app->Resize(window.first, window.second);
+        Settle();
+        EXPECT_TRUE(ShowsABarWhereItRunsOn("DecorUpgrades/Frame/Body/Cards")) << window.first << "x" << window.second;
+        runsOn += app->IsShown("DecorUpgrades/Frame/Body/Cards/Bar");
+    }
+    EXPECT_GT(runsOn, 0) << "in no window does the list go on";
 }
 
 // The (i) tooltip of a quest's card, in every window with cut-outs at its edges. The cards of customers, decor and
