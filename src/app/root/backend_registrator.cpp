@@ -473,6 +473,9 @@ void RegisterProtocol(IScopeConfiguration& root, const Properties& properties) {
     }
 }
 
+/// The content that comes with the game, which a game that downloads its content falls back on.
+constexpr auto ShippedContent = "content";
+
 /// Where the bundles go that come from a server.
 std::filesystem::path BundleFolder() { return Engine::Folders::persistentData() / "AssetsBundles"; }
 
@@ -496,6 +499,9 @@ void RegisterContent(IScopeConfiguration& root, const Properties& properties) {
     root.Register<IDownloadableFilesFactory>(
             "offline", [](IScope&) { return std::make_shared<OfflineDownloadableFilesFactory>("offline/"); })
         .ReuseScope();
+    root.Register<std::shared_ptr<Delivery::RefusedContent>>(
+            [](IScope&) { return std::make_shared<Delivery::RefusedContent>(); })
+        .ReuseScope();
     if (properties->referenceXml.empty()) {
         RegisterDelegate<Meta::AsyncReferenceFactory>(
             root, [](const WeakScope& scope, const Meta::ABTestingMap& abTesting) {
@@ -504,8 +510,10 @@ void RegisterContent(IScopeConfiguration& root, const Properties& properties) {
         root.Register<IDownloadableFilesFactory>(
                 [](IScope& scope) { return scope.Resolve<IDownloadableFilesFactory>("online"); })
             .ReuseScope();
-        root.Register<Meta::OnlineReferenceFactory>(
-                [](IScope& scope) { return Meta::OnlineReferenceFactory(scope.Resolve<IDownloadableFilesFactory>()); })
+        root.Register<Meta::OnlineReferenceFactory>([](IScope& scope) {
+                return Meta::OnlineReferenceFactory(scope.Resolve<IDownloadableFilesFactory>(), ShippedContent,
+                                                    scope.Resolve<std::shared_ptr<Delivery::RefusedContent>>());
+            })
             .ReuseScope();
         return;
     }
@@ -535,7 +543,8 @@ void RegisterDownloadableTexts(IScopeConfiguration& root, const Properties& prop
         .ReuseScope();
     root.Register<IAssetDownloadProcessProvider>(
         Construct<AssetDownloadProvider, IAssetDownloaderFactory, ILocalizationContentChecker,
-                  Vyx::Localization::ILocalization, Vyx::Localization::IControllableLocalization>);
+                  Vyx::Localization::ILocalization, Vyx::Localization::IControllableLocalization,
+                  std::shared_ptr<Delivery::RefusedContent>>);
     RegisterDelegate<Meta::AsyncDownloadableContentChecker>(
         root, [properties](const WeakScope& scope, ABTestingMap abTesting) {
             // Without a server, the texts that came with the game stay.

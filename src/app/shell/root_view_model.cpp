@@ -104,8 +104,10 @@ Async::Task<> RootViewModel::ShowDialog(DialogPtr dialog, DialogLayer layer, Asy
                       Async::FirstValue<Rx::Unit>(dialog->closed(), waits.token()), _dialogCloseTimeout, waits.token());
     if (blured) CountBlur(1);
     const Base::Disposable backAction = PushBackAction([close] { close.Execute(); });
+    const int asks = dynamic_cast<const Meta::IMetaTutorialDialog*>(dialog.get()) ? 0 : 1;
     dialogs.Add(dialog);
     Restack(layer);
+    CountAsking(asks);
     const auto leave = [weak = weak_from_this(), layer, leaving = dialog.get()] {
         const auto self = weak.lock();
         if (!self || IsIn(self->StackOf(layer).leaving, leaving)) return;
@@ -120,6 +122,7 @@ Async::Task<> RootViewModel::ShowDialog(DialogPtr dialog, DialogLayer layer, Asy
     dialogs.Remove(dialog);
     std::erase(StackOf(layer).leaving, dialog.get());
     Restack(layer);
+    CountAsking(-asks);
     backAction.Dispose();
     if (blured) CountBlur(-1);
     if (gone.IsFaulted()) gone.Result();
@@ -209,6 +212,12 @@ void RootViewModel::CountBlur(int change) {
 void RootViewModel::CountSequence(int change) {
     _dialogSequencesCount += change;
     _isDialogSequence.Set(_dialogSequencesCount > 0);
+    CountAsking(0);
+}
+
+void RootViewModel::CountAsking(int change) {
+    _askingDialogsCount += change;
+    _isAsking.Set(_askingDialogsCount > 0 || _dialogSequencesCount > 0);
 }
 
 }  // namespace Root

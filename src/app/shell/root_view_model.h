@@ -82,6 +82,10 @@ public:
     /// Hold the result while showing a chain of dialogs, so that others keep theirs back.
     virtual Base::Disposable StartDialogSequence() = 0;
     virtual Rx::ReadOnlyProperty<bool> isDialogSequence() const = 0;
+    /// Whether a dialog that asks the player something is open in either layer, which is any but a lesson's own words
+    /// and lock screens, or a chain of them is under way. Whatever would show over the screens below waits while it
+    /// holds, or stays under the dialog: see docs/shell.md.
+    virtual Rx::ReadOnlyProperty<bool> isAsking() const = 0;
 };
 
 /// The root as the start-up sees it.
@@ -144,6 +148,7 @@ public:
     Rx::ReadOnlyProperty<CameraPtr> cameraPostEffect() const { return _cameraPostEffect; }
     Rx::ReadOnlyProperty<CameraPtr> cameraCommon() const { return _cameraCommon; }
     Rx::ReadOnlyProperty<bool> isDialogSequence() const override { return _isDialogSequence; }
+    Rx::ReadOnlyProperty<bool> isAsking() const override { return _isAsking; }
     /// For each dialog of a layer, in its order, whether it has been asked to close and is on its way out.
     Rx::ReadOnlyProperty<std::vector<bool>> leavingDialogs(DialogLayer layer) const { return StackOf(layer).flags; }
 
@@ -184,6 +189,7 @@ private:
     void Fill(const Rx::Property<SlotContent>& slot, SlotContent model) const;
     void CountBlur(int change);
     void CountSequence(int change);
+    void CountAsking(int change);
 
     std::vector<BackAction> _navigationStack;
     std::shared_ptr<List<DialogPtr>> _foregroundDialogs = std::make_shared<List<DialogPtr>>();
@@ -197,6 +203,8 @@ private:
     int _blurUsageRef = 0;
     int _dialogSequencesCount = 0;
     Rx::Property<bool> _isDialogSequence;
+    int _askingDialogsCount = 0;
+    Rx::Property<bool> _isAsking;
 };
 
 }  // namespace Root

@@ -95,23 +95,12 @@ protected:
         Quit();
         Launch();
         WaitForMeta();
-        const Base::DateTime left = Base::UtcNow() - away;
-        OfflineSaveStorage storage(Resolve<JSON::IJSON>());
-        const auto state = storage.Load();
-        state->lastAfkRewardsConsumeTime = left;
-        state->persistent.Set("idle_coins", {0, left});
-        storage.Save(*state);
-        Resolve<LocalClientPersistentSettings>()->SetWelcomedBackAt(left);
+        LeaveTipsWaiting(away);
     }
 
     /// Plays the next day from home, past its lessons, and wins it. The win's dialog follows.
     void WinTheNextDay() {
-        ClearDialogs();
-        app->Tap("HomeTab");
-        app->WaitFor("MissionInfo");
-        Settle();
-        app->Tap("StartPlace/Start");
-        AwaitBoard();
+        StartTheNextDay();
         while (app->AdvanceUntil([] { return AppDriver::IsShown("TapHint"); }, 3s)) {
             app->Tap("TapHint");
             Settle();
