@@ -85,6 +85,11 @@ void RootViewModel::EnableUIPostEffect() {
     _cameraCommon.Set(nullptr);
 }
 
+void RootViewModel::SetExceptions(SlotContent model) {
+    Fill(_exceptions, std::move(model));
+    CountAsking(0);
+}
+
 // The blur counts whether a block screen is up, so that one replacing another, or a removal after the slot was
 // emptied, leaves no blur behind.
 void RootViewModel::SetBlockScreen(SlotContent model) {
@@ -155,6 +160,7 @@ void RootViewModel::Cleanup() {
         _hints->Remove(last);
     }
     for (const auto& slot : {_background, _cheats, _debug, _exceptions}) Empty(slot);
+    CountAsking(0);
     SetBlockScreen(nullptr);
     Empty(_cameraPostEffect);
     if (const CameraPtr common = _cameraCommon.value()) common->clearFlags.Set(Engine::CameraClearMode::Depth);
@@ -217,7 +223,7 @@ void RootViewModel::CountSequence(int change) {
 
 void RootViewModel::CountAsking(int change) {
     _askingDialogsCount += change;
-    _isAsking.Set(_askingDialogsCount > 0 || _dialogSequencesCount > 0);
+    _isAsking.Set(_askingDialogsCount > 0 || _dialogSequencesCount > 0 || _exceptions.value() != nullptr);
 }
 
 }  // namespace Root

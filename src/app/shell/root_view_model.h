@@ -83,8 +83,8 @@ public:
     virtual Base::Disposable StartDialogSequence() = 0;
     virtual Rx::ReadOnlyProperty<bool> isDialogSequence() const = 0;
     /// Whether a dialog that asks the player something is open in either layer, which is any but a lesson's own words
-    /// and lock screens, or a chain of them is under way. Whatever would show over the screens below waits while it
-    /// holds, or stays under the dialog: see docs/shell.md.
+    /// and lock screens, or an error is shown, or a chain of dialogs is under way. Whatever would show over the screens
+    /// below waits while it holds, or stays under the dialog: see docs/shell.md.
     virtual Rx::ReadOnlyProperty<bool> isAsking() const = 0;
 };
 
@@ -162,7 +162,7 @@ public:
     void SetBackground(SlotContent model) override { Fill(_background, std::move(model)); }
     void SetCheats(SlotContent model) override { Fill(_cheats, std::move(model)); }
     void SetDebug(SlotContent model) override { Fill(_debug, std::move(model)); }
-    void SetExceptions(SlotContent model) override { Fill(_exceptions, std::move(model)); }
+    void SetExceptions(SlotContent model) override;
     void SetBlockScreen(SlotContent model) override;
 
     Async::Task<> ShowDialog(DialogPtr dialog, DialogLayer layer, Async::CancellationToken token, bool blured) override;

@@ -4,6 +4,7 @@
 #include "base/file.h"
 #include "base/format.h"
 #include "base/md5.h"
+#include "content/authoring/checks.h"
 #include "content/database/lz4/container.h"
 #include "content/database/reference.h"
 #include "delivery/files/etagged_files.h"
@@ -56,7 +57,13 @@ Async::Task<ReferencePtr> Open(std::filesystem::path file, bool keepsCopies) {
     if (OnlineReferenceFactory::StartsWithZV(bytes, 0)) bytes = Unpack(bytes, keepsCopies);
     // Parsing gets a frame of its own.
     co_await Async::NextFrame();
-    co_return Reference::Reference::CreateFromBytes(bytes, true);
+    ReferencePtr content = Reference::Reference::CreateFromBytes(bytes, true);
+    // What the content compiler refuses would open, and then go wrong in play.
+    if (const Content::Problems problems = Content::CheckRecords(*content); !problems.empty()) {
+        throw Base::InvalidDataException(
+            Base::Format("The content would go wrong in play ({0} problems): {1}", problems.size(), problems.front()));
+    }
+    co_return content;
 }
 
 /// What the kept copy was copied from: the served file's address and its tag.

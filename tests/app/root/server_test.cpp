@@ -672,18 +672,21 @@ TEST_F(BootFromServer, AMaintenanceMessageIsShownAsAFewLinesOfPlainText) {
 /// Served content that the game must refuse, in each of the ways that it can be unusable.
 std::vector<std::pair<std::string, std::string>> UnusableContents() {
     const std::string plain = *Engine::Resources::LoadText("content");
-    const auto content = Reference::Reference::CreateFromBytes(Base::AsBytes(plain), false);
-    for (const auto* upgrade : content->GetAll<DecorUpgradeRef>()) {
-        if (upgrade->price.empty()) continue;
-        auto& price = const_cast<Amounts&>(upgrade->price);
-        price.Set(price.begin()->first, -500);
-        break;
-    }
-    std::ostringstream negative;
-    content->Serialize(negative);
+    const auto withPrice = [&](auto change) {
+        const auto content = Reference::Reference::CreateFromBytes(Base::AsBytes(plain), false);
+        for (const auto* upgrade : content->GetAll<DecorUpgradeRef>()) {
+            if (upgrade->price.empty()) continue;
+            change(const_cast<Amounts&>(upgrade->price));
+            break;
+        }
+        std::ostringstream changed;
+        content->Serialize(changed);
+        return changed.str();
+    };
     std::string otherVersion = plain;
     ++otherVersion[0];
-    return {{"a price below zero", negative.str()},
+    return {{"a price below zero", withPrice([](Amounts& price) { price.Set(price.begin()->first, -500); })},
+            {"a price in a currency that is not there", withPrice([](Amounts& price) { price.Set("doubloons", 5); })},
             {"cut short", plain.substr(0, plain.size() / 2)},
             {"of another version", otherVersion},
             {"not content at all", "<html>Welcome to the hotel's network</html>"}};

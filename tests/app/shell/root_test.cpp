@@ -155,8 +155,8 @@ TEST_F(Shell, ALessonOverADialogLeavesItShownAndTakingTaps) {
     EXPECT_EQ(closings, "beneath ");
 }
 
-// What would show over the screens waits while a dialog that asks is open in either layer, or a chain of them is under
-// way between two of its dialogs; a lesson's own words and lock screen ask nothing.
+// What would show over the screens waits while a dialog that asks is open in either layer or an error is shown, or a
+// chain of dialogs is under way between two of them; a lesson's own words and lock screen ask nothing.
 TEST_F(Shell, TheScreenIsAskingWhileADialogThatAsksIsOpenOrAChainOfThemRuns) {
     const auto asking = [this] { return root->isAsking().value(); };
     const Base::Disposable lock = scope->Resolve<IMetaUIModel>()->LockScreenOverLanding();
@@ -173,6 +173,11 @@ TEST_F(Shell, TheScreenIsAskingWhileADialogThatAsksIsOpenOrAChainOfThemRuns) {
     Base::Disposable chain = root->StartDialogSequence();
     EXPECT_TRUE(asking());
     chain.Dispose();
+    EXPECT_FALSE(asking());
+    // Any content of the slot counts as the error that it shows.
+    root->SetExceptions(std::make_shared<LoadingMissionViewModel>());
+    EXPECT_TRUE(asking()) << "an error is shown";
+    root->SetExceptions(nullptr);
     EXPECT_FALSE(asking());
 }
 

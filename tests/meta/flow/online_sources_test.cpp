@@ -258,6 +258,25 @@ TEST_F(OnlineSources, ServedContentWithAPriceBelowZeroIsRefusedAsUnusable) {
     EXPECT_EQ(downloads, 2) << "fetched once more, as any content that does not open";
 }
 
+TEST_F(OnlineSources, ServedContentThatWouldGoWrongInPlayIsRefusedAsTheContentCompilerRefusesIt) {
+    Portable::RegisterRulesTypes();
+    const auto content = Reference::Reference::CreateFromBytes(Base::AsBytes(ContentFile()), false);
+    const auto* upgrade = content->GetAll<Vyx::Portable::Reference::DecorUpgradeRef>().front();
+    const_cast<Vyx::Portable::Reference::Amounts&>(upgrade->price).Set("doubloons", 5);
+    std::ostringstream served;
+    content->Serialize(served);
+    server.Reply("/content.bytes", {.body = served.str()});
+
+    using namespace DownloadableFiles;
+    const auto files = std::make_shared<DownloadableFilesDB>(Engine::Folders::temporaryCache());
+    const OnlineReferenceFactory factory(std::make_shared<EngineWebRequestDownloadableFilesFactory>(files));
+    const std::exception_ptr error = ErrorOf(factory.Create({{"reference_binary", server.url("/content.bytes")}}));
+    EXPECT_THAT(
+        Base::MessageOf(error),
+        testing::StartsWith("The content would go wrong in play (1 problems): " + upgrade->id.ToString() + ".price: "));
+    EXPECT_THAT(Base::MessageOf(error), testing::HasSubstr("doubloons"));
+}
+
 TEST_F(OnlineSources, PackedContentThatUnpacksToFarTooMuchIsRefused) {
     // Blocks of zeros, which unpack to more than a thousand times their size.
     std::istringstream zeros(std::string(LZ4::maxUncompressedSize, '\0'));
