@@ -81,6 +81,8 @@ struct PrivacyChoice final : Qev::Qaz::IZelk {
 TEST_F(Envelope, NothingIsSentWhileThePlayerChoosesNotToShareHisData) {
     const auto choice = std::make_shared<PrivacyChoice>();
     SharedAnalytics chosen{sender, choice, "session", server.url("/events"), "JUB"};
+    // One post at a time, in order.
+    sender->SetUseQueue(true);
     for (const auto preference : {Qev::Qaz::CcpaPreference::NotSharing, Qev::Qaz::CcpaPreference::Sharing}) {
         choice->SetCcpaPreference(preference);
         Record record{{"n", Base::ToText(static_cast<int>(preference))}};
