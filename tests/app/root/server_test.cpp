@@ -753,6 +753,7 @@ TEST_F(BootFromServer, AServerWhoseCertificateCannotBeTrustedIsToldInPlainWordsW
     protocol = ServerProtocolType::Jov;
     const std::pair<Testing::Tls, const char*> certificates[] = {
         {Testing::Tls::Expired, "LID_UNTRUSTED_SERVER_EXPIRED_BODY"},
+        {Testing::Tls::NotYetValid, "LID_UNTRUSTED_SERVER_NOT_YET_VALID_BODY"},
         {Testing::Tls::WrongHost, "LID_UNTRUSTED_SERVER_OTHER_NAME_BODY"},
         {Testing::Tls::IncompleteChain, "LID_UNTRUSTED_SERVER_UNKNOWN_ISSUER_BODY"}};
     const auto expectTold = [&](const char* body) {

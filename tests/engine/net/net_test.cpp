@@ -218,7 +218,8 @@ TEST_F(Http, EveryRequestGivesUpOnAServerThatFallsSilentUnlessItsCallerTakesThat
 }
 
 TEST_F(Http, OnlyATrustedCertificateForTheRightHostIsAccepted) {
-    for (const Tls tls : {Tls::Trusted, Tls::Untrusted, Tls::WrongHost, Tls::Expired, Tls::IncompleteChain}) {
+    for (const Tls tls :
+         {Tls::Trusted, Tls::Untrusted, Tls::WrongHost, Tls::Expired, Tls::NotYetValid, Tls::IncompleteChain}) {
         SCOPED_TRACE(static_cast<int>(tls));
         LoopbackServer secure(tls);
         const auto request = Exchange({secure.url("/")});
@@ -234,6 +235,7 @@ TEST_F(Http, OnlyATrustedCertificateForTheRightHostIsAccepted) {
 
 TEST_F(Http, ARefusedCertificateNamesWhyItIsNotTrusted) {
     const std::pair<Tls, TrustFailure> cases[] = {{Tls::Expired, TrustFailure::Expired},
+                                                  {Tls::NotYetValid, TrustFailure::NotYetValid},
                                                   {Tls::WrongHost, TrustFailure::OtherName},
                                                   {Tls::IncompleteChain, TrustFailure::UnknownIssuer},
                                                   {Tls::Untrusted, TrustFailure::UnknownIssuer}};
