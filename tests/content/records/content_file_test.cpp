@@ -395,6 +395,8 @@ TEST_F(ContentFile, TheWriterWritesEachTextOnceAndNoneForNull) {
 
 // A file tells a null text from an empty one, in a list and in a map as in a field of its own.
 TEST_F(ContentFile, ANullTextInAListOrAMapComesBackNullAndTheFileByteForByte) {
+    // The compiler refuses a weight without a formula; a file that it did not make may hold one all the same.
+    const Testing::UncheckedContent unchecked;
     const auto written = LoadContent(R"(
         bun: !WareRef {tags: [a, null, "", b]}
         oven: !WareSpawnerRef {tierWeights: {1: null, 2: "", 3: "5"}, categoryWeights: {bread: null}}
