@@ -362,13 +362,30 @@ TEST_F(DataFolder, ASaveMovedAsTheReadmeSaysOverAnOlderCopyGoesOnWithTheMovedPro
     storage.Save(*played);
     Quit();
     const std::string moved = File::ReadAllText(save);
-    fs::remove_all(folder);
-    fs::copy(older, folder, fs::copy_options::recursive);
-    Engine::Preferences::Reload();
-    File::WriteAllText(save, moved);
-    OpenQuietlyWith(3);
-    EXPECT_EQ(File::ReadAllText(save), moved);
-    Quit();
+    std::smatch at, timePlayed;
+    ASSERT_TRUE(std::regex_search(moved, at, std::regex("\"lastRequestTime\":([0-9]+)")));
+    ASSERT_TRUE(std::regex_search(moved, timePlayed, std::regex("\"totalTimeInGame\":([0-9]+)")));
+    // Played on by a clock an hour behind this machine's, so that it seems older than the copy it was moved over.
+    const std::string byAClockBehind =
+        Base::Replace(moved, at[0].str(), Base::Format("\"lastRequestTime\":{0}", std::stoll(at[1]) - 3'900'000));
+    // Played on elsewhere from an earlier point: it lacks the last seconds played here, and that is told of.
+    const std::string lacking = Base::Replace(moved, timePlayed[0].str(),
+                                              Base::Format("\"totalTimeInGame\":{0}", std::stoll(timePlayed[1]) - 10));
+    for (const std::string& text : {moved, byAClockBehind, lacking}) {
+        fs::remove_all(folder);
+        fs::copy(older, folder, fs::copy_options::recursive);
+        Engine::Preferences::Reload();
+        File::WriteAllText(save, text);
+        if (text == lacking) {
+            Open();
+            EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_SAVE_RESUMED_HEADER"));
+            EXPECT_THAT(Message(), testing::StartsWith(Base::Split(ShippedText("LID_SAVE_OLDER_BODY"), ",")[0]));
+        } else {
+            OpenQuietlyWith(3);
+        }
+        EXPECT_EQ(File::ReadAllText(save), text);
+        Quit();
+    }
     const std::string newer = Base::Replace(moved, "\"version\":", "\"version\":\"9.0.0\",\"x\":");
     const std::string decor = Base::Contains(newer, "\"decors\":{}") ? "\"oven\":\"x\"" : "\"oven\":\"x\",";
     for (const std::string& text : {newer, Base::Replace(newer, "\"decors\":{", "\"decors\":{" + decor)}) {

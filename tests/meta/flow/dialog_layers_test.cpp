@@ -1,7 +1,11 @@
+#include <random>
+
 #include "app/shell/generic_dialog.h"
 #include "app/shell/meta_ui_model.h"
 #include "app/shell/overlays.h"
+#include "app/shell/root_errors.h"
 #include "app/shell/root_view_model.h"
+#include "app/shell/status/fatal_error.h"
 #include "backend/offline/offline_save_storage.h"
 #include "content/records/records.h"
 #include "engine/input/input.h"
@@ -143,6 +147,58 @@ TEST_F(Layers, ALessonsHintWaitsForTheNoticesOfTheStartAndTheWelcomeBack) {
     EXPECT_THAT(seen, testing::ElementsAre("GenericDialog", "AfkRewardsDialog")) << "the hint came before the welcome";
 }
 
+// An error shown over the landing screen asks the player too: the lesson's words go while it is up, and come again once
+// it has gone.
+TEST_F(Layers, ALessonsHintGoesUnderAnErrorAndComesBackAfterIt) {
+    OpenWithTheDecorLessonDue();
+    Open();
+    app->WaitFor("OpenDecor");
+    const auto root = rootScope().Resolve<UI::IRootViewModel>();
+    root->SetExceptions(std::make_shared<UI::FatalErrorViewModel>(
+        "A failure", [] {}, Resolve<Vyx::Localization::ILocalization>()));
+    app->WaitFor("FatalError");
+    Settle();
+    Shot("layers-hint-under-error");
+    EXPECT_FALSE(app->IsShown("OpenDecor")) << "the lesson's hint stays while an error is shown";
+    root->SetExceptions(nullptr);
+    Settle();
+    EXPECT_FALSE(app->IsShown("FatalError"));
+    EXPECT_TRUE(app->IsShown("OpenDecor")) << "the lesson's hint waits for good";
+}
+
+// A restart while the start's notice or its welcome back is up leaves nothing that counts as asking: once what the new
+// start tells has been closed, the board would take taps again and the decor lesson's first words come.
+TEST_F(Layers, ARestartDuringTheStartsNewsLeavesNothingAskingForGood) {
+    for (const char* restartedAt : {"GenericDialog", "AfkRewardsDialog"}) {
+        SCOPED_TRACE(restartedAt);
+        OpenWithTheDecorLessonDue();
+        LeaveTipsWaiting(Base::TimeSpan::FromHours(5));
+        Resolve<LocalClientPersistentSettings>()->SetUnfinishedDay("bakery_06");
+        Open();
+        for (int frame = 0; frame < 1200 && !app->IsShown(restartedAt); ++frame) {
+            app->Frames();
+            if (frame % 60 == 59 && app->IsShown("GenericDialog/Frame/Body/Buttons/GenericDialogButtonText"))
+                app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonText");
+        }
+        ASSERT_TRUE(app->IsShown(restartedAt));
+        rootScope().Resolve<DoSoftRestart>()();
+        WaitForMeta();
+        bool isHintShown = false;
+        for (int frame = 0; frame < 1800 && !isHintShown; ++frame) {
+            app->Frames();
+            isHintShown = app->IsShown("OpenDecor");
+            if (frame % 60 != 59) continue;
+            for (const char* close :
+                 {"GenericDialog/Frame/Body/Buttons/GenericDialogButtonText", "AfkRewardsDialog/Frame/Close"}) {
+                if (app->IsShown(close)) app->Tap(close);
+            }
+        }
+        Shot(Base::Format("layers-restarted-at-{0}", restartedAt));
+        EXPECT_TRUE(isHintShown) << "the lesson waits for good";
+        EXPECT_FALSE(rootScope().Resolve<UI::IRootViewModel>()->isAsking().value());
+    }
+}
+
 // The window's close button pressed while the player carries a ware over the HUD: the question comes, the ware on its
 // way back goes under the HUD and the question, and is back in its cell, the day as it was.
 TEST_F(Layers, AWareHeldWhenTheWindowAsksToCloseGoesBackToItsCellUnderTheQuestion) {
@@ -176,10 +232,113 @@ TEST_F(Layers, AWareHeldWhenTheWindowAsksToCloseGoesBackToItsCellUnderTheQuestio
     EXPECT_EQ(left ? left->wareRef->id.ToString() : "", ware) << "the ware stays where it was";
 }
 
+// Whatever the moment of a drag at which a dialog comes to ask, pressed or carried, over the board or the HUD, the ware
+// lets go and goes back to its cell under the dialog, and a pointer that goes on and lets go over another cell under
+// the dialog moves nothing; a window reshaped while the dialog asks leaves the dialog on top.
+TEST_F(Layers, AWareLetsGoAtWhateverMomentOfItsDragADialogComesToAsk) {
+    OpenMenu();
+    const int32_t slot = StartADayWithAWare();
+    const auto wareIn = [](int32_t id) {
+        const auto& ware = Testing::Screen::World().GetSlot(id).wareState;
+        return ware ? ware->wareRef->id.ToString() : "";
+    };
+    const std::string ware = wareIn(slot);
+    const int32_t other = slot == 0 ? 1 : 0;
+    const std::string otherWare = wareIn(other);
+    const std::vector<Engine::Handle<Engine::SceneObject>> carried{&SlotViewOf(slot).dragContent->sceneObject()};
+    const struct {
+        const char* dialog;
+        std::function<void(AppDriver&)> open;
+        const char* answer;
+    } askings[] = {
+        {"AbortMissionConfirmation", [](AppDriver& app) { app.PressCloseButton(); },
+         "AbortMissionConfirmation/Frame/Body/Buttons/Stay"},
+        {"GameplaySettings", [](AppDriver& app) { app.PressKey(Engine::Key::P); },
+         "GameplaySettings/Frame/Body/Resume"},
+    };
+    for (const auto& asking : askings) {
+        for (int steps = 0; steps <= 5; ++steps) {
+            SCOPED_TRACE(Base::Format("{0} after {1} steps", asking.dialog, steps));
+            const Engine::Vector2 cell = Testing::Screen::Slot(slot).point();
+            const Engine::Vector2 pause = AppDriver::ScreenRectOf(app->Find("Top/Pause")).center();
+            app->Press(cell);
+            for (int step = 1; step <= steps; ++step) app->MovePointer(cell + (pause - cell) * (step / 5.f));
+            asking.open(*app);
+            app->WaitFor(asking.dialog);
+            app->MovePointer(Testing::Screen::Slot(other));
+            app->Release();
+            if (steps % 2 == 1) app->Resize(540, 960);
+            Settle();
+            Shot(Base::Format("layers-moment-{0}-{1}", asking.dialog, steps));
+            EXPECT_FALSE(SlotViewOf(slot).IsDraggedOrMovingBack()) << "the ware is still away from its cell";
+            const Engine::Rect frame = AppDriver::ScreenRectOf(app->Find(std::string(asking.dialog) + "/Frame"));
+            EXPECT_EQ(CoveredPixels(frame, carried), 0) << "the ware is drawn over the dialog";
+            if (steps % 2 == 1) {
+                app->Resize(windowWidth, windowHeight);
+                Settle();
+            }
+            app->Tap(asking.answer);
+            Settle();
+            ASSERT_FALSE(app->IsShown(asking.dialog));
+            EXPECT_EQ(wareIn(slot), ware) << "the ware stays where it was";
+            EXPECT_EQ(wareIn(other), otherWare) << "the cell let go over is as it was";
+        }
+    }
+}
+
+// Presses, moves and releases anywhere on the board and the HUD, with the window's close button and the pause key among
+// them and the window minimised for a moment, a dialog opening and answered at random moments: a frame after a dialog
+// asks, no ware is carried, whatever the pointer does meanwhile.
+TEST_F(Layers, RandomGesturesAroundDialogsLeaveNoWareCarriedUnderOne) {
+    OpenMenu();
+    StartADayWithAWare();
+    std::mt19937 random(48);
+    const auto anywhere = [&] {
+        return Engine::Vector2(float(random() % windowWidth), float(random() % windowHeight));
+    };
+    const char* const askings[][2] = {
+        {"AbortMissionConfirmation", "AbortMissionConfirmation/Frame/Body/Buttons/Stay"},
+        {"GameplaySettings", "GameplaySettings/Frame/Body/Resume"},
+    };
+    bool isPressed = false;
+    int asked = 0;
+    for (int action = 0; action < 400; ++action) {
+        const auto shown =
+            std::ranges::find_if(askings, [](const auto& asking) { return AppDriver::IsShown(asking[0]); });
+        const int choice = static_cast<int>(random() % 8);
+        if (choice < 2 && !isPressed && shown == std::end(askings)) {
+            app->Press(anywhere());
+            isPressed = true;
+        } else if (choice < 5) {
+            app->MovePointer(anywhere());
+        } else if (choice == 5 && isPressed) {
+            app->Release();
+            isPressed = false;
+        } else if (shown != std::end(askings)) {
+            if (choice == 7) app->Tap((*shown)[1]);
+        } else if (random() % 4 == 0) {
+            app->Suspend(Base::TimeSpan::FromSeconds(1));
+        } else {
+            choice == 6 ? app->PressCloseButton() : app->PressKey(Engine::Key::P);
+        }
+        if (std::ranges::none_of(askings, [](const auto& asking) { return AppDriver::IsShown(asking[0]); })) continue;
+        ++asked;
+        app->Frames();
+        for (const auto& [id, slot] : Testing::Screen::World().state().slots) {
+            const auto& view = SlotViewOf(id);
+            EXPECT_FALSE(view.IsDraggedOrMovingBack() && !view.IsMovingBack()) << "a ware is carried under a dialog";
+        }
+        ASSERT_NE(match(), nullptr);
+    }
+    EXPECT_GT(asked, 20);
+}
+
 /// Something that the game draws over its screens, put up as the game puts it up. It gives the objects that draw it.
 struct Overlay {
     const char* name;
     std::function<std::vector<Engine::SceneObject*>(class LayerTable&)> putUp;
+    /// What waits while a dialog asks, and is put up again once it has gone.
+    const char* comesBack = nullptr;
 };
 
 /// A dialog that asks the player something: how it comes, its object, what it shows, and the button that answers it.
@@ -286,13 +445,15 @@ const Overlay FloatingAmount{"a floating amount", [](LayerTable& test) {
                                  TellOfASale(test);
                                  return test.ChildrenOf("Room/Events");
                              }};
-const Overlay LessonsHintAtHome{"a lesson's hint", [](LayerTable& test) {
+const Overlay LessonsHintAtHome{"a lesson's hint",
+                                [](LayerTable& test) {
                                     test.OpenWithTheDecorLessonDue();
                                     test.Open();
                                     test.app->WaitFor("OpenDecor");
                                     test.Settle();
                                     return std::vector{&test.app->Find("OpenDecor")};
-                                }};
+                                },
+                                "OpenDecor"};
 const Overlay LivesTooltip{"a tooltip", [](LayerTable& test) {
                                // Past the first days, which a lesson leads through.
                                test.OpenMenuAfterWins(3);
@@ -410,6 +571,16 @@ TEST_P(LayerTable, ADialogThatAsksLiesOverWhatCameBeforeItAndTakesTheTaps) {
     held.Dispose();
     Settle();
     EXPECT_FALSE(app->IsShown(asking->dialog)) << "the dialog's answer is taken";
+
+    // Once the dialog has gone, what lay under it is drawn again, unless it has gone by itself, and what waited for it
+    // comes.
+    Shot(Base::Format("layers-table-{0}-after", testing::UnitTest::GetInstance()->current_test_info()->value_param()));
+    if (overlay->comesBack) EXPECT_TRUE(app->IsShown(overlay->comesBack)) << "what waited for the dialog never comes";
+    std::erase_if(drawn, [](const auto& object) { return !object || !object->activeInHierarchy(); });
+    for (const auto& object : drawn) {
+        const Engine::Rect screen{0, 0, float(windowWidth), float(windowHeight)};
+        EXPECT_GT(CoveredPixels(screen, {object}), 0) << object->name() << " stays hidden";
+    }
 }
 
 }  // namespace
