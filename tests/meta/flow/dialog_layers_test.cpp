@@ -5,6 +5,7 @@
 #include "app/shell/overlays.h"
 #include "app/shell/root_errors.h"
 #include "app/shell/root_view_model.h"
+#include "app/shell/status/fatal_error.h"
 #include "backend/offline/offline_save_storage.h"
 #include "content/records/records.h"
 #include "engine/input/input.h"
@@ -144,6 +145,25 @@ TEST_F(Layers, ALessonsHintWaitsForTheNoticesOfTheStartAndTheWelcomeBack) {
     }
     EXPECT_TRUE(isHintShown) << "the lesson's hint comes once the start's dialogs have closed";
     EXPECT_THAT(seen, testing::ElementsAre("GenericDialog", "AfkRewardsDialog")) << "the hint came before the welcome";
+}
+
+// An error shown over the landing screen asks the player too: the lesson's words go while it is up, and come again once
+// it has gone.
+TEST_F(Layers, ALessonsHintGoesUnderAnErrorAndComesBackAfterIt) {
+    OpenWithTheDecorLessonDue();
+    Open();
+    app->WaitFor("OpenDecor");
+    const auto root = rootScope().Resolve<UI::IRootViewModel>();
+    root->SetExceptions(std::make_shared<UI::FatalErrorViewModel>(
+        "A failure", [] {}, Resolve<Vyx::Localization::ILocalization>()));
+    app->WaitFor("FatalError");
+    Settle();
+    Shot("layers-hint-under-error");
+    EXPECT_FALSE(app->IsShown("OpenDecor")) << "the lesson's hint stays while an error is shown";
+    root->SetExceptions(nullptr);
+    Settle();
+    EXPECT_FALSE(app->IsShown("FatalError"));
+    EXPECT_TRUE(app->IsShown("OpenDecor")) << "the lesson's hint waits for good";
 }
 
 // A restart while the start's notice or its welcome back is up leaves nothing that counts as asking: once what the new
