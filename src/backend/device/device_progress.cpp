@@ -324,6 +324,7 @@ std::string DeviceProgress::Encode(const DeviceChange& change) const {
 
 std::vector<DeviceChange> DeviceProgress::Read(bool& isRewritten) {
     const DigestedFile file(FilePath(), MaxFileBytes), previous(PreviousPath(), MaxFileBytes);
+    const bool wasThere = file.IsThere();
     const std::optional<std::string> text = ReadText(file);
     const DigestedFile::Digests digests = file.ReadDigests();
     _good.reset();
@@ -371,6 +372,16 @@ std::vector<DeviceChange> DeviceProgress::Read(bool& isRewritten) {
     lost.insert(lost.end(), unreadable.begin(), unreadable.end());
     SetAside(lost, _good ? DeviceNotice::Kind::SteppedBack : DeviceNotice::Kind::Unreadable,
              "the file's digest does not name them, and they do not vouch for themselves");
+    // A file cut after a line, or gone where the version before it is not, leaves no line to keep aside; but what
+    // goes on is not what the file's digest names, or the version that replaced the previous one is lost: the
+    // changes kept last may be lost with nothing to show for them.
+    std::string goingOnText;
+    for (const std::string& line : goingOn) goingOnText += line + "\n";
+    const bool isToldUnreadable = wasThere && !text;
+    if (lost.empty() && !isToldUnreadable && (!text || Base::Md5Hex(goingOnText) != digests.known.front())) {
+        Warn("The changes that the device kept were damaged, and those kept last may be lost");
+        Tell({.kind = DeviceNotice::Kind::SteppedBack, .count = 0});
+    }
     return changes;
 }
 

@@ -97,7 +97,7 @@ struct DeviceNotice {
     std::string command;
     /// Why: the localization id of a reason, for `Waiting` and `Dropped`.
     std::string lidWhy;
-    /// How many changes it tells of.
+    /// How many changes it tells of: none where what was lost cannot be told, as of a file cut after a line.
     int count = 1;
     /// The file that keeps them aside, for `Unreadable` and `SteppedBack`.
     std::string file;

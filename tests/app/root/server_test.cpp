@@ -1196,6 +1196,74 @@ std::string TestNameOf(std::string_view name) {
     return letters;
 }
 
+/// A way that the kept changes are lost or damaged on the disk, and what the player then reads.
+struct KeptLoss {
+    const char* name;
+    std::function<void(std::vector<std::string>& lines)> damage;
+    const char* header;
+    const char* body;
+};
+
+void PrintTo(const KeptLoss& loss, std::ostream* out) { *out << loss.name; }
+
+class AKeptLoss : public KeptOnTheDevice, public testing::WithParamInterface<KeptLoss> {};
+
+TEST_P(AKeptLoss, IsToldInPlainWordsThatAreTrue) {
+    Start();
+    const DecorRef& decor = AnUpgradableDecor();
+    const std::string id = decor.id.ToString();
+    const int level = meta().decor().GetCurrentLevel(decor);
+    meta().decor().Upgrade(decor);
+    meta().afkRewards().Consume(false);
+    meta().decor().Upgrade(AnUpgradableDecor());
+    std::vector<std::string> lines = Base::Split(KeptChanges(), "\n", Base::SplitOptions::RemoveEmptyEntries);
+    GetParam().damage(lines);
+    Base::File::WriteAllText(KeptFile(), lines.empty() ? "" : Base::Join("\n", lines) + "\n");
+
+    Start();
+    ASSERT_TRUE(app->IsShown("GenericDialog"));
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), GetParam().header);
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Body/Message"),
+              Base::Replace(GetParam().body, "{file}", KeptFile().filename().string() + ".unusable-1"));
+    Shot(std::string("kept_loss_") + TestNameOf(GetParam().name));
+    app->Tap("Buttons");
+    Settle();
+    EXPECT_FALSE(app->IsShown("GenericDialog"));
+    EXPECT_EQ(meta().decor().GetCurrentLevel(Get<DecorRef>(id)), level + 1) << "the older upgrade goes on";
+    Start();
+    EXPECT_FALSE(app->IsShown("GenericDialog")) << "told once read";
+}
+
+/// Gives the change of a line a refusal that began longer ago than a change waits.
+void RefusedLongAgo(std::string& line) {
+    std::string change = line.substr(line.find(' ') + 1);
+    // Of a decor that the content no longer has.
+    const size_t record = change.find("\"record\":\"") + 10;
+    change.insert(record, "gone_");
+    change = Base::Replace(change, "\"refusedSince\":null", "\"refusedSince\":86400000");
+    line = Base::Md5Hex(change) + " " + change;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeptOnTheDevice, AKeptLoss,
+    testing::Values(
+        KeptLoss{"a file emptied", [](auto& lines) { lines.clear(); }, "A step back",
+                 "What this device keeps for the server was damaged. The shop goes on with all of it that could be "
+                 "checked, but the last things you did may be missing from it."},
+        KeptLoss{"a digit changed in the newest change",
+                 [](auto& lines) { lines.back() = Base::Replace(lines.back(), "\"amount\":", "\"amount\":9"); },
+                 "A step back",
+                 "What this device keeps for the server was damaged. The shop goes on with all of it that could be "
+                 "checked; 1 of the things you did last could not be, so they are not in your shop. They are kept "
+                 "aside in the game's data folder as {file}."},
+        KeptLoss{"a change refused for longer than it waits",
+                 [](auto& lines) {
+                     RefusedLongAgo(lines.back());
+                     // Read as a file that was kept before digests were.
+                     std::filesystem::remove(KeptOnTheDevice::KeptFile().string() + ".digest");
+                 },
+                 "Not kept", "A decor upgrade is no longer kept, as the game no longer has what it was for."}));
+
 INSTANTIATE_TEST_SUITE_P(
     KeptOnTheDevice, EveryKindOfChange,
     testing::Values(
