@@ -1240,7 +1240,8 @@ void RefusedLongAgo(std::string& line) {
     // Of a decor that the content no longer has.
     const size_t record = change.find("\"record\":\"") + 10;
     change.insert(record, "gone_");
-    change = Base::Replace(change, "\"refusedSince\":null", "\"refusedSince\":86400000");
+    for (const char* clock : {"\"refusedSince\":", "\"refusedSinceServed\":"})
+        change = Base::Replace(change, std::string(clock) + "null", std::string(clock) + "86400000");
     line = Base::Md5Hex(change) + " " + change;
 }
 

@@ -378,6 +378,29 @@ TEST_F(KeptOnTheDevice, AChangeRefusedForLongerThanItWaitsIsDroppedAndToldUntilT
     EXPECT_TRUE(progress->Due().empty());
 }
 
+TEST_F(KeptOnTheDevice, AChangeThatWaitsIsNotDroppedByOneStartWhoseClockRunsFarAheadOfTheOther) {
+    Start();
+    UpgradeDecor("lantern");
+    const auto coins = served->persistent.At("coins").count;
+    SpendTheCoins(*served);
+    Start();
+    const Base::DateTime today = Base::UtcNow();
+    const Base::TimeSpan aYear = Base::TimeSpan::FromDays(365);
+    // The device's clock a year ahead of the server's, and then the server's a year ahead of the device's.
+    for (const Base::TimeSpan deviceAhead : {aYear, -aYear}) {
+        SetTime(today + deviceAhead);
+        serverAhead = -deviceAhead;
+        Start();
+        ASSERT_THAT(KeptText(), HasSubstr("\"UpgradeDecor\"")) << "the device " << deviceAhead.ToString() << " ahead";
+        EXPECT_EQ(progress->Due().at(0).kind, DeviceNotice::Kind::Waiting);
+    }
+    SetTime(today + ADay);
+    serverAhead = {};
+    served->persistent.At("coins").count = coins;
+    Start();
+    EXPECT_EQ(state->decors.GetValueOrDefault("lantern", 0), 1);
+}
+
 TEST_F(KeptOnTheDevice, AChangeOfARecordThatTheServedContentLacksWaitsAndIsToldSo) {
     Start();
     UpgradeDecor("oven");
