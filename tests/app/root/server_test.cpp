@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "content/database/reference.h"
 #include "content/records/records.h"
+#include "delivery/files/downloadable_files.h"
 #include "delivery/packing/bundle_packer.h"
 #include "engine/assets/resources.h"
 #include "engine/device/folders.h"
@@ -720,7 +721,8 @@ std::vector<std::pair<std::string, std::string>> UnusableContents() {
             {"a price in a currency that is not there", withPrice([](Amounts& price) { price.Set("doubloons", 5); })},
             {"cut short", plain.substr(0, plain.size() / 2)},
             {"of another version", otherVersion},
-            {"not content at all", "<html>Welcome to the hotel's network</html>"}};
+            {"not content at all", "<html>Welcome to the hotel's network</html>"},
+            {"larger than a download may be", std::string(DownloadableFiles::DefaultMaxFileBytes + 1, 'x')}};
 }
 
 TEST_F(BootFromServer, ServedContentThatCannotBeUsedGivesWayToTheLastKeptOrTheShippedWithAPlainWord) {
