@@ -8,6 +8,7 @@
 #include "app/shell/status/fatal_error.h"
 #include "backend/offline/offline_save_storage.h"
 #include "content/records/records.h"
+#include "engine/device/application.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/scene/layers.h"
@@ -20,6 +21,7 @@
 #include "meta/flow/road.h"
 #include "meta/screens/idle/afk_rewards.h"
 #include "rules/play_rules.h"
+#include "support/driver/shipped_text.h"
 #include "support/players/screen.h"
 
 namespace Qev::Qaz::Meta {
@@ -164,6 +166,26 @@ TEST_F(Layers, ALessonsHintGoesUnderAnErrorAndComesBackAfterIt) {
     Settle();
     EXPECT_FALSE(app->IsShown("FatalError"));
     EXPECT_TRUE(app->IsShown("OpenDecor")) << "the lesson's hint waits for good";
+}
+
+// While a lesson holds the screen, the window's close button asks over it as well, and "Stay" gives the lesson back.
+TEST_F(Layers, TheCloseButtonAsksOverALessonThatHoldsTheScreen) {
+    OpenWithTheDecorLessonDue();
+    Open();
+    app->WaitFor("OpenDecor");
+    Settle();
+    ASSERT_TRUE(Resolve<UI::Meta::IMetaUIModel>()->IsScreenLocked());
+    app->PressCloseButton();
+    Settle();
+    ASSERT_FALSE(Engine::Application::isQuitRequested());
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), Testing::ShippedText("LID_CONFIRM_QUIT_HEADER"));
+    EXPECT_FALSE(app->IsShown("OpenDecor")) << "the lesson's words sink under the question";
+    app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonText");
+    Settle();
+    EXPECT_FALSE(Engine::Application::isQuitRequested());
+    EXPECT_FALSE(app->IsShown("GenericDialog"));
+    EXPECT_TRUE(app->IsShown("OpenDecor"));
+    EXPECT_TRUE(Resolve<UI::Meta::IMetaUIModel>()->IsScreenLocked());
 }
 
 // A restart while the start's notice or its welcome back is up leaves nothing that counts as asking: once what the new
