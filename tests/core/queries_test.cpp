@@ -180,6 +180,84 @@ TEST(CollectionHelpers, GroupCopyAndAppend) {
     EXPECT_EQ(StringReplacementExtensions::Template("{a} and {b} {c}", {{"a", "x{b}"}, {"b", "y"}}), "xy and y {c}");
 }
 
+TEST(CollectionHelpers, TheEmptyListIsSharedHoldsNothingAndRefusesChange) {
+    using Generic::Collections;
+    const auto& empty = Collections::EmptyList<int>();
+    EXPECT_EQ(&empty, &Collections::EmptyReadonlyList<int>());
+    EXPECT_EQ(&empty, &Collections::EmptyList<int>());
+    EXPECT_TRUE(empty.IsReadOnly());
+    EXPECT_EQ(empty.Count(), 0);
+    for (const int index : {0, -1}) {
+        try {
+            (void)empty[index];
+            ADD_FAILURE() << index;
+        } catch (const Base::ArgumentOutOfRangeException& error) {
+            EXPECT_EQ(error.paramName(), "It's empty list");
+        }
+        EXPECT_THROW(empty.Set(index, 1), Base::ArgumentOutOfRangeException);
+    }
+    const auto readonly = ThrowsMessage<Base::NotSupportedException>(StrEq("It's readonly empty list"));
+    EXPECT_THAT([&] { empty.Add(1); }, readonly);
+    EXPECT_THAT([&] { empty.Insert(0, 1); }, readonly);
+    EXPECT_THAT([&] { empty.RemoveAt(0); }, readonly);
+    empty.Clear();
+    EXPECT_FALSE(empty.Remove(1));
+    EXPECT_EQ(empty.IndexOf(1), -1);
+    EXPECT_EQ(QueryWrapper::Wrap(std::vector(empty.begin(), empty.end())).Count(), 0);
+}
+
+TEST(CollectionHelpers, TheEmptyMapFindsNoKeyAndNamesWhatItWasGiven) {
+    using Generic::Collections;
+    using Prices = Generic::EmptyDictionaryImpl<std::string, int>;
+    const Prices& empty = Collections::EmptyDictionary<std::string, int>();
+    const Prices& readonly = Collections::EmptyReadonlyDictionary<std::string, int>();
+    EXPECT_EQ(&empty, &readonly);
+    EXPECT_THROW((void)empty.At("bread"), Base::KeyNotFoundException);
+    EXPECT_THAT([&] { empty.Set("bread", 3); }, ThrowsMessage<Base::NotSupportedException>(
+                                                    StrEq("Attempt to .Add element bread : 3 to EmptyDictionary ")));
+    EXPECT_THAT(
+        [&] {
+            empty.Add({"bread", 3});
+        },
+        ThrowsMessage<Base::NotSupportedException>(StrEq("Attempt to .Add element [bread, 3] to EmptyDictionary ")));
+    const auto& maybePrices = Collections::EmptyDictionary<std::string, std::optional<int>>();
+    EXPECT_THAT(
+        [&] { maybePrices.Add("bun", std::nullopt); },
+        ThrowsMessage<Base::NotSupportedException>(StrEq("Attempt to .Add element bun :  to EmptyDictionary ")));
+    EXPECT_THAT(
+        [&] {
+            MirtoDictionary::Merge(empty, Base::Map<std::string, int>{{"a", 1}}, itself,
+                                   [](const std::string&, int a, int b) { return a + b; });
+        },
+        ThrowsMessage<Base::NotSupportedException>(testing::HasSubstr("element a : 1")));
+    EXPECT_THAT([&] { empty.Keys().Add("bread"); },
+                ThrowsMessage<Base::NotSupportedException>(StrEq("EmptyReadonlyCoolection is readonly")));
+    EXPECT_EQ(&empty.Keys(), &empty.Keys());
+    EXPECT_NE(static_cast<const void*>(&empty.Keys()), static_cast<const void*>(&empty.Values()));
+
+    int found = 7;
+    EXPECT_FALSE(empty.TryGetValue("bread", found));
+    EXPECT_EQ(found, 0);
+    RefObject<int> held{7};
+    EXPECT_FALSE(Generic::Collections::TryGetValue(empty, "bread", held));
+    EXPECT_EQ(held.Value, 0);
+    empty.Clear();
+    EXPECT_FALSE(empty.Remove("bread"));
+    EXPECT_FALSE(empty.ContainsKey("bread"));
+    EXPECT_EQ(empty.begin(), empty.end());
+}
+
+TEST(CollectionHelpers, SortTakesAComparerOrAThreeWayFunction) {
+    using Generic::Collections;
+    const auto descending = [](const int& a, const int& b) { return b - a; };
+    const Collections::LambdaComparer<int> comparer(descending);
+    EXPECT_EQ(comparer.Compare(1, 3), 2);
+    EXPECT_THAT(Collections::Sort(std::vector{2, 3, 1}, comparer).ToList(), ElementsAre(3, 2, 1));
+    EXPECT_THAT(Collections::Sort(std::vector{2, 3, 1}, descending).ToList(), ElementsAre(3, 2, 1));
+    const auto byTens = [](const int& a, const int& b) { return a / 10 - b / 10; };
+    EXPECT_THAT(Collections::Sort(std::vector{15, 3, 12, 7}, byTens).ToList(), ElementsAre(3, 7, 15, 12));
+}
+
 TEST(Matrix, ReportsTheCopiedSizeButKeepsItsGrid) {
     Generic::Matrix<int> matrix(2, 3);
     matrix.Fill([](int row, int col) { return row * 10 + col; });
