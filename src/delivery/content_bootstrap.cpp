@@ -1,6 +1,7 @@
 #include "delivery/content_bootstrap.h"
 
 #include "base/text.h"
+#include "engine/device/console.h"
 #include "engine/net/url.h"
 #include "foundation/localization/resources/resources_localization_source.h"
 
@@ -93,17 +94,33 @@ std::shared_ptr<ILocalizationDataContainer> DLCLocalizationSource::GetLocalizati
 AssetDownloadProvider::AssetDownloadProvider(std::shared_ptr<IAssetDownloaderFactory> assetDownloaderFactory,
                                              std::shared_ptr<ILocalizationContentChecker> localizationContentChecker,
                                              std::shared_ptr<ILocalization> localization,
-                                             std::shared_ptr<IControllableLocalization> controllableLocalization)
+                                             std::shared_ptr<IControllableLocalization> controllableLocalization,
+                                             std::shared_ptr<Delivery::RefusedContent> refusals)
     : _assetDownloaderFactory(std::move(assetDownloaderFactory)),
       _localizationContentChecker(std::move(localizationContentChecker)),
       _localization(std::move(localization)),
-      _controllableLocalization(std::move(controllableLocalization)) {}
+      _controllableLocalization(std::move(controllableLocalization)),
+      _refusals(std::move(refusals)) {}
 
 Async::Task<> AssetDownloadProvider::Download(ABTestingMap abTesting) {
     co_await _assetDownloaderFactory->Initialize(abTesting.At("bundlesBaseUrl"));
     const auto store = _assetDownloaderFactory->assetManager();
-    const auto source = co_await _localizationContentChecker->Download(_assetDownloaderFactory, abTesting);
-    SwitchTexts(source);
+    const Async::Task<std::shared_ptr<ILocalizationSource>> texts =
+        _localizationContentChecker->Download(_assetDownloaderFactory, abTesting);
+    co_await texts.Settled();
+    std::exception_ptr failure = texts.error();
+    if (!failure) {
+        try {
+            SwitchTexts(texts.Result());
+        } catch (const std::exception&) {
+            failure = std::current_exception();
+        }
+    }
+    if (failure && (!_refusals || !Delivery::IsRefusedContent(failure))) std::rethrow_exception(failure);
+    if (failure) {
+        Engine::Console::LogWarning("The texts that the server serves cannot be used: " + Base::MessageOf(failure));
+        _refusals->Refuse({Delivery::RefusedContent::Part::Texts, Delivery::RefusedContent::StandIn::Shipped});
+    }
     store->CleanupLocalFiles();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "delivery/bundles/asset_downloader.h"
+#include "delivery/refused_content.h"
 #include "foundation/localization/localization.h"
 
 // The step of the start-up that fetches the game's texts from the content server. See docs/delivery.md.
@@ -113,9 +114,11 @@ public:
     AssetDownloadProvider(std::shared_ptr<IAssetDownloaderFactory> assetDownloaderFactory,
                           std::shared_ptr<ILocalizationContentChecker> localizationContentChecker,
                           std::shared_ptr<Vyx::Localization::ILocalization> localization,
-                          std::shared_ptr<Vyx::Localization::IControllableLocalization> controllableLocalization);
+                          std::shared_ptr<Vyx::Localization::IControllableLocalization> controllableLocalization,
+                          std::shared_ptr<Delivery::RefusedContent> refusals = nullptr);
 
-    /// Fails when the downloaded texts cannot be read, and the texts of before stay in use.
+    /// The texts of before stay in use when the downloaded ones cannot be read. Then it fails, unless they are noted
+    /// among `refusals` as served content that the game cannot use; a server that cannot be reached fails it always.
     Async::Task<> Download(ABTestingMap abTesting) override;
     CollectionDownloadProgress GetProgress() override;
 
@@ -126,6 +129,7 @@ private:
     std::shared_ptr<ILocalizationContentChecker> _localizationContentChecker;
     std::shared_ptr<Vyx::Localization::ILocalization> _localization;
     std::shared_ptr<Vyx::Localization::IControllableLocalization> _controllableLocalization;
+    std::shared_ptr<Delivery::RefusedContent> _refusals;
 };
 
 }  // namespace Qev::Zov

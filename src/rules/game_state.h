@@ -165,6 +165,8 @@ struct DailyItemState {
 struct PaymentData {
     Base::DateTime paymentDate;
     int64_t amount = 0;
+    /// The store's, where it named one: a delivery of it again is not given again.
+    std::string transactionId;
 };
 
 /// The relationship with one customer.

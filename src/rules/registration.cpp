@@ -39,7 +39,7 @@ void DescribeGameState() {
     DESCRIBE_STRUCT(ns, PlayerMatchRecord).FIELDS(raceId, binaryVersionXYZ, creationTime, result);
     DESCRIBE_STRUCT(ns, PersistentState).FIELDS(count, startTime);
     DESCRIBE_STRUCT(ns, DailyItemState).FIELDS(lastConsumeTime, consumedCount);
-    DESCRIBE_STRUCT(ns, PaymentData).FIELDS(paymentDate, amount);
+    DESCRIBE_STRUCT(ns, PaymentData).FIELDS(paymentDate, amount, transactionId);
     DESCRIBE_STRUCT(ns, CustomerState).FIELDS(relationshipPoints, relationshipLevel);
     DESCRIBE_STRUCT(ns, CustomersState).FIELDS(items);
     DESCRIBE_STRUCT(ns, SessionPreferencesData)

@@ -364,6 +364,27 @@ chest_deal: {like: dear_deal, storeItem: chest})"});
     EXPECT_EQ(Count("coins"), 100);
 }
 
+TEST_F(Economy, AGivenTransactionIsKnownAfterAnyNumberOfOthersAndAnEmptyOneNever) {
+    const IapRef& product = Get<IapRef>("gem_product");
+    rules->iap().Give(product, "t-first");
+    for (int other = 0; other < 5000; ++other) rules->iap().Give(product, "t-" + std::to_string(other));
+    rules->iap().Give(product);
+    EXPECT_TRUE(rules->iap().IsGiven("t-first"));
+    EXPECT_TRUE(rules->iap().IsGiven("t-4999"));
+    EXPECT_FALSE(rules->iap().IsGiven("t-never"));
+    EXPECT_FALSE(rules->iap().IsGiven("")) << "a purchase without a transaction is not known by one";
+
+    // Given on another copy of the state, which holds what it gave.
+    const int64_t spent = state->totalMoneySpent;
+    const int64_t gems = Count("gems");
+    rules->iap().RememberGiven("t-elsewhere");
+    rules->iap().RememberGiven("t-elsewhere");
+    EXPECT_TRUE(rules->iap().IsGiven("t-elsewhere"));
+    EXPECT_EQ(state->totalMoneySpent, spent);
+    EXPECT_EQ(Count("gems"), gems);
+    EXPECT_EQ(state->payments->size(), 5003u);
+}
+
 TEST_F(Economy, TheAveragePaymentLooksOnlyAtThePeriod) {
     NewPlayer({R"(
 payer: !IsPayerSegmentationRef {value: true}

@@ -114,16 +114,13 @@ struct Answer {
     std::optional<Protocol::SwitchRefusal> refusal;
 };
 
-/// Reads the other save as a start would, and restarts with it if the game can go on with it; otherwise the player
-/// stays in their own shop, and hears why.
-std::optional<Protocol::SwitchRefusal> SwitchTo(const WeakScope& scope,
-                                                const std::shared_ptr<Protocol::IServerProtocol>& backend,
+/// Reads the other save as a start would, and names its player for the next start if the game can go on with it;
+/// otherwise the player stays in their own shop, and hears why.
+std::optional<Protocol::SwitchRefusal> SwitchTo(const std::shared_ptr<Protocol::IServerProtocol>& backend,
                                                 const std::string& playerId) {
     const auto offline = std::dynamic_pointer_cast<Protocol::OfflineServerProtocol>(backend);
     if (!offline) throw Base::InvalidOperationException("Only the backend on the device plays saved games");
-    std::optional<Protocol::SwitchRefusal> refusal = offline->SwitchTo(playerId);
-    if (!refusal) scope->Resolve<DoSoftRestart>()();
-    return refusal;
+    return offline->SwitchTo(playerId);
 }
 
 /// Stays until the player closes it with one of its buttons: the end of the program is no reading, and the notices
@@ -150,9 +147,11 @@ Async::Task<Answer> Show(WeakScope scope, std::shared_ptr<Protocol::IServerProto
         dialog->AddButtonGreenText()
             .SetText(LocalizedStringId(offer.button))
             .SetAction([scope, backend, offer, read, answer] {
-                // Read first: once the other save goes on, the word of it is old.
+                // The switch first: an end of the game before the word is read tells it again rather than lose the
+                // way to the other save.
+                answer->refusal = SwitchTo(backend, offer.playerId);
                 read();
-                answer->refusal = SwitchTo(scope, backend, offer.playerId);
+                if (!answer->refusal) scope->Resolve<DoSoftRestart>()();
             });
         if (offer.hasNext) {
             dialog->AddButtonBlueText().SetText(LocalizedStringId("LID_OTHER_SAVES_NEXT")).SetAction([close, answer] {
@@ -474,6 +473,9 @@ void RegisterProtocol(IScopeConfiguration& root, const Properties& properties) {
     }
 }
 
+/// The content that comes with the game, which a game that downloads its content falls back on.
+constexpr auto ShippedContent = "content";
+
 /// Where the bundles go that come from a server.
 std::filesystem::path BundleFolder() { return Engine::Folders::persistentData() / "AssetsBundles"; }
 
@@ -497,6 +499,9 @@ void RegisterContent(IScopeConfiguration& root, const Properties& properties) {
     root.Register<IDownloadableFilesFactory>(
             "offline", [](IScope&) { return std::make_shared<OfflineDownloadableFilesFactory>("offline/"); })
         .ReuseScope();
+    root.Register<std::shared_ptr<Delivery::RefusedContent>>(
+            [](IScope&) { return std::make_shared<Delivery::RefusedContent>(); })
+        .ReuseScope();
     if (properties->referenceXml.empty()) {
         RegisterDelegate<Meta::AsyncReferenceFactory>(
             root, [](const WeakScope& scope, const Meta::ABTestingMap& abTesting) {
@@ -505,8 +510,10 @@ void RegisterContent(IScopeConfiguration& root, const Properties& properties) {
         root.Register<IDownloadableFilesFactory>(
                 [](IScope& scope) { return scope.Resolve<IDownloadableFilesFactory>("online"); })
             .ReuseScope();
-        root.Register<Meta::OnlineReferenceFactory>(
-                [](IScope& scope) { return Meta::OnlineReferenceFactory(scope.Resolve<IDownloadableFilesFactory>()); })
+        root.Register<Meta::OnlineReferenceFactory>([](IScope& scope) {
+                return Meta::OnlineReferenceFactory(scope.Resolve<IDownloadableFilesFactory>(), ShippedContent,
+                                                    scope.Resolve<std::shared_ptr<Delivery::RefusedContent>>());
+            })
             .ReuseScope();
         return;
     }
@@ -536,7 +543,8 @@ void RegisterDownloadableTexts(IScopeConfiguration& root, const Properties& prop
         .ReuseScope();
     root.Register<IAssetDownloadProcessProvider>(
         Construct<AssetDownloadProvider, IAssetDownloaderFactory, ILocalizationContentChecker,
-                  Vyx::Localization::ILocalization, Vyx::Localization::IControllableLocalization>);
+                  Vyx::Localization::ILocalization, Vyx::Localization::IControllableLocalization,
+                  std::shared_ptr<Delivery::RefusedContent>>);
     RegisterDelegate<Meta::AsyncDownloadableContentChecker>(
         root, [properties](const WeakScope& scope, ABTestingMap abTesting) {
             // Without a server, the texts that came with the game stay.

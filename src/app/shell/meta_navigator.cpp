@@ -45,10 +45,7 @@ Base::Disposable MetaNavigator::ShowTutorialMessage(const std::string& messageTe
     });
 }
 
-bool MetaNavigator::IsLandingOverlapped() const {
-    const auto covers = [](const DialogPtr& dialog) { return !dynamic_cast<IMetaTutorialDialog*>(dialog.get()); };
-    return _root->backgroundDialogs()->FindIndex(covers) >= 0 || _root->foregroundDialogs()->FindIndex(covers) >= 0;
-}
+bool MetaNavigator::IsLandingOverlapped() const { return _root->isAsking().value(); }
 
 void MetaNavigator::ShowStoreForCurrency(const Vyx::Portable::Reference::CurrencyRef& currencyRef) {
     const auto& config = Base::Deref(_gameConfigRef);

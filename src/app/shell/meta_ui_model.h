@@ -34,7 +34,7 @@ public:
     virtual Base::Disposable SelectElement(const UIElementId& id) = 0;
     virtual bool IsElementSelected(const UIElementId& id) const = 0;
 
-    /// Whether a dialog other than a tutorial's is open.
+    /// Whether a dialog other than a tutorial's is open, or a chain of them is under way.
     virtual bool IsLandingOverlapped() const = 0;
     virtual bool isGameplayStarted() const = 0;
     virtual Base::Disposable SetGameplayStarted() = 0;

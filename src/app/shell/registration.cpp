@@ -79,7 +79,8 @@ void DescribeWidgets() {
 void DescribeViews() {
     using ::UI::Utils::CountdownDisabler;
     DESCRIBE_CLASS("Qev.Qaz.UI.Root", RootView).FIELDS(tooltipsLayer, vfxLayer, backgroundDialogs, foregroundDialogs);
-    DESCRIBE_CLASS("Qev.Qaz.UI.Root", DialogLayerView).FIELDS(backdrop, frame, margin, fadeDuration, raisedOrder);
+    DESCRIBE_CLASS("Qev.Qaz.UI.Root", DialogLayerView)
+        .FIELDS(backdrop, frame, margin, fadeDuration, raisedOrder, overlays, sunkOrder);
     DESCRIBE_CLASS("Qev.Qaz.UI.Root", CameraView).FIELDS(uiCamera, postEffect, frontCamera);
     DESCRIBE_CLASS(ui, StoryDialogAnimatorCallback).METHODS(StoryDialogCallback);
     DESCRIBE_CLASS(ui, StoryDialogAnimatorCallbackBind).FIELDS(propertyName, animatorCallback);

@@ -4,18 +4,26 @@
 
 #include "base/async/streams.h"
 #include "base/errors.h"
+#include "engine/device/application.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 
 namespace Qev::Qaz::UI {
 
 BackButtonHandler::BackButtonHandler(std::shared_ptr<IRootViewModel> root, std::function<void()> confirmExit) {
-    const auto goBack = [this, root = std::move(root), confirmExit = std::move(confirmExit)] {
+    const auto goBack = [this, root, confirmExit] {
         if (_holder) return _holder();
         if (root->backButtonStack().empty()) return confirmExit();
         const BackAction newest = root->backButtonStack().back();
         (*newest)();
     };
+    // The window's close button asks where the back key would ask; pressed again while the question is up, or over
+    // a dialog, it quits.
+    Engine::Application::OnCloseRequest([this, root, confirmExit] {
+        if (!_enabled || _holder || !root->backButtonStack().empty()) return false;
+        confirmExit();
+        return true;
+    }).AddTo(*this);
     Rx::EveryUpdate()
         .Where([this] { return _enabled; })
         .Select([] { return Engine::Input::GetKeyDown(Engine::Key::Escape); })
@@ -77,6 +85,11 @@ void RootViewModel::EnableUIPostEffect() {
     _cameraCommon.Set(nullptr);
 }
 
+void RootViewModel::SetExceptions(SlotContent model) {
+    Fill(_exceptions, std::move(model));
+    CountAsking(0);
+}
+
 // The blur counts whether a block screen is up, so that one replacing another, or a removal after the slot was
 // emptied, leaves no blur behind.
 void RootViewModel::SetBlockScreen(SlotContent model) {
@@ -96,8 +109,10 @@ Async::Task<> RootViewModel::ShowDialog(DialogPtr dialog, DialogLayer layer, Asy
                       Async::FirstValue<Rx::Unit>(dialog->closed(), waits.token()), _dialogCloseTimeout, waits.token());
     if (blured) CountBlur(1);
     const Base::Disposable backAction = PushBackAction([close] { close.Execute(); });
+    const int asks = dynamic_cast<const Meta::IMetaTutorialDialog*>(dialog.get()) ? 0 : 1;
     dialogs.Add(dialog);
     Restack(layer);
+    CountAsking(asks);
     const auto leave = [weak = weak_from_this(), layer, leaving = dialog.get()] {
         const auto self = weak.lock();
         if (!self || IsIn(self->StackOf(layer).leaving, leaving)) return;
@@ -112,6 +127,7 @@ Async::Task<> RootViewModel::ShowDialog(DialogPtr dialog, DialogLayer layer, Asy
     dialogs.Remove(dialog);
     std::erase(StackOf(layer).leaving, dialog.get());
     Restack(layer);
+    CountAsking(-asks);
     backAction.Dispose();
     if (blured) CountBlur(-1);
     if (gone.IsFaulted()) gone.Result();
@@ -144,6 +160,7 @@ void RootViewModel::Cleanup() {
         _hints->Remove(last);
     }
     for (const auto& slot : {_background, _cheats, _debug, _exceptions}) Empty(slot);
+    CountAsking(0);
     SetBlockScreen(nullptr);
     Empty(_cameraPostEffect);
     if (const CameraPtr common = _cameraCommon.value()) common->clearFlags.Set(Engine::CameraClearMode::Depth);
@@ -201,6 +218,12 @@ void RootViewModel::CountBlur(int change) {
 void RootViewModel::CountSequence(int change) {
     _dialogSequencesCount += change;
     _isDialogSequence.Set(_dialogSequencesCount > 0);
+    CountAsking(0);
+}
+
+void RootViewModel::CountAsking(int change) {
+    _askingDialogsCount += change;
+    _isAsking.Set(_askingDialogsCount > 0 || _dialogSequencesCount > 0 || _exceptions.value() != nullptr);
 }
 
 }  // namespace Root

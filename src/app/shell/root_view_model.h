@@ -82,6 +82,10 @@ public:
     /// Hold the result while showing a chain of dialogs, so that others keep theirs back.
     virtual Base::Disposable StartDialogSequence() = 0;
     virtual Rx::ReadOnlyProperty<bool> isDialogSequence() const = 0;
+    /// Whether a dialog that asks the player something is open in either layer, which is any but a lesson's own words
+    /// and lock screens, or an error is shown, or a chain of dialogs is under way. Whatever would show over the screens
+    /// below waits while it holds, or stays under the dialog: see docs/shell.md.
+    virtual Rx::ReadOnlyProperty<bool> isAsking() const = 0;
 };
 
 /// The root as the start-up sees it.
@@ -91,7 +95,8 @@ public:
     virtual void Cleanup() = 0;
 };
 
-/// Runs the newest back action, or else the exit confirmation, when the back key goes down.
+/// Runs the newest back action, or else the exit confirmation, when the back key goes down; and answers the window's
+/// close button with the exit confirmation where the back key would show it.
 class BackButtonHandler final : public WithCompositeDisposable {
 public:
     BackButtonHandler(std::shared_ptr<IRootViewModel> root, std::function<void()> confirmExit);
@@ -143,6 +148,7 @@ public:
     Rx::ReadOnlyProperty<CameraPtr> cameraPostEffect() const { return _cameraPostEffect; }
     Rx::ReadOnlyProperty<CameraPtr> cameraCommon() const { return _cameraCommon; }
     Rx::ReadOnlyProperty<bool> isDialogSequence() const override { return _isDialogSequence; }
+    Rx::ReadOnlyProperty<bool> isAsking() const override { return _isAsking; }
     /// For each dialog of a layer, in its order, whether it has been asked to close and is on its way out.
     Rx::ReadOnlyProperty<std::vector<bool>> leavingDialogs(DialogLayer layer) const { return StackOf(layer).flags; }
 
@@ -156,7 +162,7 @@ public:
     void SetBackground(SlotContent model) override { Fill(_background, std::move(model)); }
     void SetCheats(SlotContent model) override { Fill(_cheats, std::move(model)); }
     void SetDebug(SlotContent model) override { Fill(_debug, std::move(model)); }
-    void SetExceptions(SlotContent model) override { Fill(_exceptions, std::move(model)); }
+    void SetExceptions(SlotContent model) override;
     void SetBlockScreen(SlotContent model) override;
 
     Async::Task<> ShowDialog(DialogPtr dialog, DialogLayer layer, Async::CancellationToken token, bool blured) override;
@@ -183,6 +189,7 @@ private:
     void Fill(const Rx::Property<SlotContent>& slot, SlotContent model) const;
     void CountBlur(int change);
     void CountSequence(int change);
+    void CountAsking(int change);
 
     std::vector<BackAction> _navigationStack;
     std::shared_ptr<List<DialogPtr>> _foregroundDialogs = std::make_shared<List<DialogPtr>>();
@@ -196,6 +203,8 @@ private:
     int _blurUsageRef = 0;
     int _dialogSequencesCount = 0;
     Rx::Property<bool> _isDialogSequence;
+    int _askingDialogsCount = 0;
+    Rx::Property<bool> _isAsking;
 };
 
 }  // namespace Root

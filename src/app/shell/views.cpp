@@ -26,11 +26,13 @@ void DrawCanvasWith(std::string_view name, Engine::Camera& camera) {
 
 }  // namespace
 
-// A covered dialog that is leaving stays hidden, rather than showing again for a moment on its way out.
+// A covered dialog that is leaving stays hidden, rather than showing again for a moment on its way out. Overlays are
+// seen before the dialogs, so that one which comes in the same frame as a dialog lies under it.
 void DialogLayerView::OnLateUpdate() {
     std::erase_if(_shades, [](const Shade& shade) { return !shade.dialog || !shade.group; });
+    SeeOverlays();
     const auto* list = GetComponent<Vyx::RxMvvm::ChildrenList>();
-    if (!list) return;
+    if (!list) return SinkOverlays(0);
     int front = list->ChildrenCount() - 1;
     for (; front >= 0; --front) {
         const Engine::SceneObject* dialog = list->ChildAt(front);
@@ -52,23 +54,57 @@ void DialogLayerView::OnLateUpdate() {
         // On its way out a raised dialog stays raised, so that its backdrop does not fade over what it covered.
         Raise(shade, index == front ? isFrontRaised : IsLeaving(index) && shade.raised);
     }
+    SinkOverlays(top >= 0 ? ShadeOf(*list->ChildAt(top)).opening : 0);
 }
 
 void DialogLayerView::Raise(Shade& shade, bool isRaised) const {
-    if (isRaised == static_cast<bool>(shade.raised)) return;
-    Engine::SceneObject& dialog = *shade.dialog;
-    if (!isRaised) {
-        if (auto* raycaster = dialog.GetComponent<Engine::GraphicRaycaster>()) Engine::Destroy(raycaster);
-        Engine::Destroy(shade.raised.get());
-        shade.raised = {};
+    Lift(*shade.dialog, shade.raised, isRaised ? std::optional(raisedOrder) : std::nullopt);
+}
+
+// An overlay that is hidden and shown again, as a pooled one is, counts as new.
+void DialogLayerView::SeeOverlays() {
+    std::erase_if(_overlays, [](Overlay& overlay) {
+        if (overlay.object && overlay.object->activeSelf()) return false;
+        if (overlay.object) Lift(*overlay.object, overlay.sunk, std::nullopt);
+        return true;
+    });
+    for (const Engine::Handle<Engine::RectTransform>& layer : overlays) {
+        if (!layer) continue;
+        for (Engine::RectTransform* child : layer->children()) {
+            Engine::SceneObject& object = child->sceneObject();
+            const auto isIt = [&object](const Overlay& overlay) { return overlay.object.get() == &object; };
+            if (!object.activeSelf() || std::ranges::any_of(_overlays, isIt)) continue;
+            _overlays.push_back({Engine::Handle(&object), _openings, {}});
+        }
+    }
+}
+
+void DialogLayerView::SinkOverlays(int opening) {
+    for (Overlay& overlay : _overlays) {
+        const bool isUnder = sunkOrder != 0 && opening > overlay.seenAfter;
+        Lift(*overlay.object, overlay.sunk, isUnder ? std::optional(sunkOrder) : std::nullopt);
+    }
+}
+
+// An object that has a canvas of its own keeps it, and is left as it is.
+void DialogLayerView::Lift(Engine::SceneObject& object, Engine::Handle<Engine::Canvas>& lifted,
+                           std::optional<int> order) {
+    if (order.has_value() == static_cast<bool>(lifted)) {
+        if (lifted && order) lifted->SetSortingOrder(*order);
         return;
     }
-    if (dialog.GetComponent<Engine::Canvas>()) return;
-    auto& canvas = dialog.AddComponent<Engine::Canvas>();
-    dialog.AddComponent<Engine::GraphicRaycaster>();
+    if (!order) {
+        if (auto* raycaster = object.GetComponent<Engine::GraphicRaycaster>()) Engine::Destroy(raycaster);
+        Engine::Destroy(lifted.get());
+        lifted = {};
+        return;
+    }
+    if (object.GetComponent<Engine::Canvas>()) return;
+    auto& canvas = object.AddComponent<Engine::Canvas>();
+    object.AddComponent<Engine::GraphicRaycaster>();
     canvas.SetOverrideSorting(true);
-    canvas.SetSortingOrder(raisedOrder);
-    shade.raised = Engine::Handle(&canvas);
+    canvas.SetSortingOrder(*order);
+    lifted = Engine::Handle(&canvas);
 }
 
 bool DialogLayerView::HasLiftedPart(const Engine::SceneObject& dialog) {
@@ -82,8 +118,10 @@ DialogLayerView::Shade& DialogLayerView::ShadeOf(Engine::SceneObject& dialog) {
     const auto found = std::ranges::find(_shades, &dialog, [](const Shade& shade) { return shade.dialog.get(); });
     if (found != _shades.end()) return *found;
     auto& group = dialog.AddComponent<Engine::CanvasGroup>();
-    return _shades.emplace_back(
-        Shade{Engine::Handle(&dialog), Engine::Handle(&group), false, dialog.transform().sizeDelta()});
+    return _shades.emplace_back(Shade{.dialog = Engine::Handle(&dialog),
+                                      .group = Engine::Handle(&group),
+                                      .authoredSizeDelta = dialog.transform().sizeDelta(),
+                                      .opening = ++_openings});
 }
 
 // Measured in the dialog's own units, where its template laid the frame out, so that the scale that this writes does

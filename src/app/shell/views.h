@@ -28,6 +28,10 @@ namespace Root {
 /// With a `raisedOrder`, the dialog on top is drawn, and takes taps, at that sorting order, so that what a lesson lifts
 /// out of the screens below lies under its backdrop. It is not raised while an overlay stands over it, as the lesson's
 /// own words and lock screen do, nor while a lesson lifts a part of it, since then the lesson is about that dialog.
+///
+/// It keeps the order of the `overlays` too, the layers of hints, tooltips and effects that are drawn over all dialogs:
+/// one that was already on the screen when the newest dialog of this layer opened is drawn at `sunkOrder`, under that
+/// dialog and what it raises, until the dialog has gone. What comes while a dialog is open shows over it.
 class DialogLayerView final : public Engine::Component {
 public:
     /// The child that gives a dialog its backdrop.
@@ -40,6 +44,10 @@ public:
     float fadeDuration = .15f;
     /// The sorting order of a raised dialog; 0 raises none.
     int raisedOrder = 0;
+    /// Whose children are kept under a dialog that opened after them.
+    std::vector<Engine::Handle<Engine::RectTransform>> overlays;
+    /// The sorting order of such a child while a newer dialog is open.
+    int sunkOrder = 0;
 
     /// For each dialog, whether it is on its way out.
     void SetLeaving(std::vector<bool> leaving) { _leaving = std::move(leaving); }
@@ -58,11 +66,27 @@ private:
         float scale = 1;
         /// The canvas that raises the dialog, while it is raised.
         Engine::Handle<Engine::Canvas> raised;
+        /// How many dialogs had opened in this layer when this one did, itself included.
+        int opening = 0;
+    };
+
+    /// A child of an overlay layer, and the canvas that sinks it while it lies under a dialog.
+    struct Overlay {
+        Engine::Handle<Engine::SceneObject> object;
+        /// How many dialogs had opened in this layer when it was first seen.
+        int seenAfter = 0;
+        Engine::Handle<Engine::Canvas> sunk;
     };
 
     Shade& ShadeOf(Engine::SceneObject& dialog);
     void Fit(Shade& shade) const;
     void Raise(Shade& shade, bool isRaised) const;
+    /// Notes the children of the overlay layers that have just come.
+    void SeeOverlays();
+    /// Sinks those that came before the dialog on top, which opened as the `opening`th; 0 when there is none.
+    void SinkOverlays(int opening);
+    /// Gives an object a canvas of its own at that order, or takes away the one that this gave it.
+    static void Lift(Engine::SceneObject& object, Engine::Handle<Engine::Canvas>& lifted, std::optional<int> order);
     /// Whether a part of the dialog is drawn at a sorting order of its own, as what a lesson points at is.
     static bool HasLiftedPart(const Engine::SceneObject& dialog);
     /// Half the room on each axis that the safe area leaves around the centre of a dialog.
@@ -74,6 +98,8 @@ private:
 
     std::vector<bool> _leaving;
     std::vector<Shade> _shades;
+    std::vector<Overlay> _overlays;
+    int _openings = 0;
 };
 
 /// Names the layers that the binder needs, and tells the dialog layers which of their dialogs are covered. The binds

@@ -240,6 +240,14 @@ const KeptCommand QuestsClaimStoryQuestReward{
     .lidWhat = "LID_DEVICE_QUEST_REWARD",
 };
 
+const KeptCommand ConsumeInAppNotification{
+    .name = "ConsumeInAppNotification",
+    .isThere = [](IPlayRules& rules, const GameState&,
+                  const DeviceChange& change) { return rules.iap().IsGiven(change.record); },
+    .apply = [](IPlayRules& rules, const DeviceChange& change) { rules.iap().RememberGiven(change.record); },
+    .lidWhat = "LID_DEVICE_PURCHASE",
+};
+
 // Of currency that only the device has, which the backend refuses.
 const KeptCommand Exchange{
     .name = "Exchange",
@@ -296,6 +304,7 @@ const KeptCommand* Find(std::string_view name) {
                                 &CollectAfkRewards,
                                 &QuestsClaimDailyQuestReward,
                                 &QuestsClaimStoryQuestReward,
+                                &ConsumeInAppNotification,
                                 &Exchange,
                                 &PurchaseLives,
                                 &RegisterWin,

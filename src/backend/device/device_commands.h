@@ -46,6 +46,9 @@ extern const KeptCommand ApplyEndGameResults;
 extern const KeptCommand Exchange;
 extern const KeptCommand QuestsClaimDailyQuestReward;
 extern const KeptCommand QuestsClaimStoryQuestReward;
+/// That the backend took the word of a purchase given: what it gave is in the backend's state, and its transaction is
+/// remembered with the progress on the device, should the backend's state not name it.
+extern const KeptCommand ConsumeInAppNotification;
 /// Days that have been kept longest, folded into what they still add; no protocol command makes it.
 extern const KeptCommand FoldedDays;
 

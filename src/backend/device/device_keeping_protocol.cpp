@@ -39,6 +39,20 @@ Async::Task<StartSessionResponsePayload> DeviceKeepingProtocol::Noted(Async::Tas
     co_return served;
 }
 
+Async::Task<> DeviceKeepingProtocol::ConsumeInAppNotification(const IapNotification& notification) {
+    Async::Task<> told = backend().ConsumeInAppNotification(notification);
+    if (notification.transactionId.empty()) return told;
+    return Remembered(std::move(told), _services.progress, _services.timeContext, notification.transactionId);
+}
+
+Async::Task<> DeviceKeepingProtocol::Remembered(Async::Task<> told, std::shared_ptr<DeviceProgress> progress,
+                                                std::shared_ptr<Qaz::Portable::ITimeContext> timeContext,
+                                                std::string transaction) {
+    co_await told;
+    progress->Keep(KeptCommands::ConsumeInAppNotification,
+                   {.time = timeContext->utcTime(), .record = std::move(transaction)});
+}
+
 Async::Task<> DeviceKeepingProtocol::CollectAfkRewards(bool cvaWatched) {
     if (!IsKeptOnDevice(KeptCommands::CollectAfkRewards)) return backend().CollectAfkRewards(cvaWatched);
     return Keep(KeptCommands::CollectAfkRewards, {.amount = cvaWatched ? 1 : 0});

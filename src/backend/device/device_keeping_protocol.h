@@ -77,9 +77,8 @@ public:
     }
     Async::Task<CheckOneTimeOfferResponsePayload> CheckOneTimeOffer() override { return backend().CheckOneTimeOffer(); }
     Async::Task<> BuyOffer(const OfferRef& offer) override { return backend().BuyOffer(offer); }
-    Async::Task<> ConsumeInAppNotification(const IapNotification& notification) override {
-        return backend().ConsumeInAppNotification(notification);
-    }
+    /// Remembers the transaction with the progress that the device keeps, once the backend has taken the word of it.
+    Async::Task<> ConsumeInAppNotification(const IapNotification& notification) override;
     Async::Task<> QuestsResetCompletedDailyQuests() override;
     Async::Task<> QuestsReplaceDailyQuest(int slot) override;
     Async::Task<> GiveFreeChestCva() override { return backend().GiveFreeChestCva(); }
@@ -127,6 +126,8 @@ private:
     }
     /// Keeps the change, in a task that fails if it cannot be kept.
     Async::Task<> Keep(const KeptCommand& command, DeviceChange change);
+    static Async::Task<> Remembered(Async::Task<> told, std::shared_ptr<DeviceProgress> progress,
+                                    std::shared_ptr<Qaz::Portable::ITimeContext> timeContext, std::string transaction);
     static Async::Task<StartSessionResponsePayload> Noted(Async::Task<StartSessionResponsePayload> session,
                                                           std::shared_ptr<DeviceProgress> progress);
 

@@ -95,7 +95,10 @@ Async::Task<> OfflineServerProtocol::BuyOffer(const OfferRef& offerRef) {
 }
 
 Async::Task<> OfflineServerProtocol::ConsumeInAppNotification(const IapNotification& notification) {
-    return Serve([&](IPlayRules& rules) { rules.iap().Give(rules.iap().GetIapRef(notification.productId)); });
+    return Serve([&](IPlayRules& rules) {
+        if (rules.iap().IsGiven(notification.transactionId)) return;
+        rules.iap().Give(rules.iap().GetIapRef(notification.productId), notification.transactionId);
+    });
 }
 
 Async::Task<> OfflineServerProtocol::QuestsResetCompletedDailyQuests() {

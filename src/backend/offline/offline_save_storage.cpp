@@ -39,6 +39,14 @@ DigestedFile::Stamp StampOf(const GameState& state) {
             .totalTimeInGame = state.totalTimeInGame};
 }
 
+/// None where the text names no such times, as a damaged one may not.
+std::optional<DigestedFile::Stamp> StampOf(const SaveSummary& summary) {
+    if (!summary.creationTime || !summary.lastRequestTime || !summary.totalTimeInGame) return std::nullopt;
+    return DigestedFile::Stamp{.creationTime = *summary.creationTime,
+                               .lastRequestTime = *summary.lastRequestTime,
+                               .totalTimeInGame = *summary.totalTimeInGame};
+}
+
 /// The numbers of a version such as "1.12.0"; none for a text that is not one.
 std::vector<int> NumbersOf(std::string_view version) {
     std::vector<int> numbers;
@@ -102,12 +110,14 @@ std::shared_ptr<GameState> OfflineSaveStorage::Read(Source source) {
     try {
         state = _json->Decode<std::shared_ptr<GameState>>(text);
     } catch (const Base::Exception&) {
-        if (check.mismatch) throw Base::InvalidDataException(*check.mismatch);
-        RequireNotNewer(file, SaveSummary::Of(*_json, text).version, check.isVouched);
+        // A whole copy of a newer game, such as one moved from a machine with a newer version, is no damage either.
+        const SaveSummary summary = SaveSummary::Of(*_json, text);
+        if (check.mismatch) AcceptOtherVersion(check, StampOf(summary));
+        RequireNotNewer(file, summary.version, check.isVouched);
         throw;
     }
     if (!state) throw Base::InvalidDataException("The save holds no game state");
-    if (check.mismatch) AcceptOtherVersion(check, *state);
+    if (check.mismatch) AcceptOtherVersion(check, StampOf(*state));
     RequireNotNewer(file, state->version, check.isVouched);
     _read = source;
     _doubt = check.doubt;
@@ -167,14 +177,16 @@ bool OfflineSaveStorage::IsSetAsideAfter(const fs::path& newer) const {
            Base::Contains(std::vector(known.begin() + 1, known.end()), Base::Md5Hex(*_good));
 }
 
-void OfflineSaveStorage::AcceptOtherVersion(SaveRotation::Check& check, const GameState& state) const {
-    const DigestedFile::Stamp read = StampOf(state);
-    if (!SaveRotation::IsOtherVersion(read, check.stamp)) throw Base::InvalidDataException(*check.mismatch);
+void OfflineSaveStorage::AcceptOtherVersion(SaveRotation::Check& check,
+                                            const std::optional<DigestedFile::Stamp>& read) const {
+    if (!read || !SaveRotation::IsOtherVersion(*read, check.stamp)) throw Base::InvalidDataException(*check.mismatch);
     // Another version whole, as a copy of the game from elsewhere put in the file's place: it goes on, and the file
-    // beside it is kept. Only a version before the last one written is a loss to tell of.
+    // beside it is kept. Only a version before the last one written is a loss to tell of. The version of the game
+    // that it names is as true as what it holds.
     check.doubt = *check.mismatch + ", and is a whole version of the game other than the one it names";
     check.told =
-        read.lastRequestTime < check.stamp->lastRequestTime ? std::optional(SaveNotice::Kind::Older) : std::nullopt;
+        read->lastRequestTime < check.stamp->lastRequestTime ? std::optional(SaveNotice::Kind::Older) : std::nullopt;
+    check.isVouched = true;
 }
 
 std::optional<FoundSave> OfflineSaveStorage::AheadOf(const fs::path& file, const GameState& goingOn) {

@@ -120,8 +120,9 @@ private:
     void StepBackFrom(const std::filesystem::path& newer, const Qaz::Portable::GameState& state);
     /// Whether the file's place is empty as the game leaves it once it has put the file aside, damaged.
     bool IsSetAsideAfter(const std::filesystem::path& newer) const;
-    /// Lets a file go on that its digest does not name, if it is a whole version other than the one named.
-    void AcceptOtherVersion(SaveRotation::Check& check, const Qaz::Portable::GameState& state) const;
+    /// Lets a file go on that its digest does not name, if it is a whole version other than the one named, by what it
+    /// holds. Throws for damage.
+    void AcceptOtherVersion(SaveRotation::Check& check, const std::optional<DigestedFile::Stamp>& read) const;
     /// The notice with whose start it is, and of what goes on.
     SaveNotice Told(SaveNotice notice, const Qaz::Portable::GameState* state);
     void Tell(SaveNotice notice, const Qaz::Portable::GameState* state = nullptr);

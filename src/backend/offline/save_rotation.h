@@ -28,7 +28,8 @@ public:
         /// What the player is to hear of that doubt: a digest that is missing or cannot be read tells nothing of the
         /// file.
         std::optional<SaveNotice::Kind> told;
-        /// Whether a digest names the file's content, or the file is of a build that wrote no digests.
+        /// Whether a digest names the file's content, or the file is of a build that wrote no digests, or is a whole
+        /// version other than the one stamped.
         bool isVouched = true;
         /// Whether the other file is the version that this one replaced, by this one's digest, or is not there.
         bool isOtherBefore = true;

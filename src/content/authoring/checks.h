@@ -10,6 +10,8 @@ using Problems = std::vector<std::string>;
 /// Finds what would load but then fail, hang or mislead in the game: missing fields, bad formulas, ids that name
 /// nothing, links that disagree, endless recursion, and missions or quests that cannot be played.
 Problems CheckRecords(const AuthoredContent& content);
+/// The same for records read from a content file, such as one that a server serves. Problems begin with the record.
+Problems CheckRecords(const Qev::Reference::IReference& records);
 
 struct MissingResources {
     /// Pictures, sounds, data files and English texts.

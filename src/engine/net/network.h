@@ -15,8 +15,31 @@ namespace Engine {
 BASE_DECLARE_EXCEPTION(NetworkException, Base::IOException, "The network operation failed.");
 /// No whole answer came: the host is unknown, refused the connection, or the link to it broke.
 BASE_DECLARE_EXCEPTION(UnreachableException, NetworkException, "The server could not be reached.");
+/// Why a secure connection was refused.
+enum class TrustFailure {
+    /// The handshake itself failed, or the certificate for a reason not named below.
+    Other,
+    /// The certificate's time has run out, by the device's clock.
+    Expired,
+    /// The certificate's time has not begun yet, by the device's clock.
+    NotYetValid,
+    /// The certificate is made out for another host.
+    OtherName,
+    /// No authority that the device trusts vouches for the certificate: it signed itself, or the server left out a
+    /// certificate between it and the authority.
+    UnknownIssuer,
+};
+
 /// The server's certificate or its secure handshake was refused.
-BASE_DECLARE_EXCEPTION(UntrustedServerException, NetworkException, "The server could not be trusted.");
+class UntrustedServerException : public NetworkException {
+public:
+    explicit UntrustedServerException(std::string message = "The server could not be trusted.",
+                                      TrustFailure reason = TrustFailure::Other, std::exception_ptr inner = nullptr,
+                                      Location where = Location::current())
+        : NetworkException(std::move(message), std::move(inner), where), reason(reason) {}
+
+    TrustFailure reason;
+};
 /// A redirect went round too often, or pointed where a request may not go.
 BASE_DECLARE_EXCEPTION(RedirectRefusedException, NetworkException, "A redirect was refused.");
 /// The answer broke the rules of HTTP, as in the length of a chunk: the server is at fault, not the link.

@@ -7,6 +7,7 @@
 #include "engine/net/url.h"
 
 #include <curl/curl.h>
+#include <openssl/x509_vfy.h>
 
 #include <atomic>
 
@@ -158,6 +159,25 @@ public:
         if (fault == WebRequestFault::Redirect && *result != CURLE_TOO_MANY_REDIRECTS && !_isRedirected)
             return WebRequestFault::Malformed;
         return isBadChunk ? WebRequestFault::Malformed : fault;
+    }
+    /// The certificate's own fault comes from the chain's check. libcurl checks the name itself once the chain has
+    /// passed, and a name that does not match leaves the result of the check as it was before: unspecified.
+    TrustFailure trustFailure() const {
+        if (*result != CURLE_PEER_FAILED_VERIFICATION) return TrustFailure::Other;
+        switch (Get<long>(CURLINFO_SSL_VERIFYRESULT)) {
+            case X509_V_OK:
+            case X509_V_ERR_UNSPECIFIED:
+            case X509_V_ERR_HOSTNAME_MISMATCH:
+            case X509_V_ERR_IP_ADDRESS_MISMATCH: return TrustFailure::OtherName;
+            case X509_V_ERR_CERT_HAS_EXPIRED: return TrustFailure::Expired;
+            case X509_V_ERR_CERT_NOT_YET_VALID: return TrustFailure::NotYetValid;
+            case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+            case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+            case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+            case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+            case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN: return TrustFailure::UnknownIssuer;
+            default: return TrustFailure::Other;
+        }
     }
     /// libcurl says that it is out of memory when a line of the head is longer than it takes.
     std::string failureText() const {
@@ -358,9 +378,10 @@ void WebRequest::Poll() {
         Finish(WebRequestState::Finished);
     else if (!_transfer->refusal.empty())
         Finish(WebRequestState::Failed, _transfer->refusal, _transfer->refusedAs);
-    else if (_transfer->result)
+    else if (_transfer->result) {
+        _trustFailure = _transfer->trustFailure();
         Finish(WebRequestState::Failed, _transfer->failureText(), _transfer->fault());
-    else if (_options.timeout && age >= *_options.timeout)
+    } else if (_options.timeout && age >= *_options.timeout)
         Finish(WebRequestState::TimedOut, "Request timeout");
     else if (_options.connectTimeout && age >= *_options.connectTimeout && !_transfer->isConnected()) {
         Finish(WebRequestState::ConnectTimedOut, "Connection timeout");
@@ -425,8 +446,8 @@ std::exception_ptr WebRequest::failure() const {
         case WebRequestFault::Unreachable:
             return std::make_exception_ptr(UnreachableException("Cannot reach " + url() + ": " + _error));
         case WebRequestFault::Untrusted:
-            return std::make_exception_ptr(
-                UntrustedServerException("The secure connection to " + url() + " was refused: " + _error));
+            return std::make_exception_ptr(UntrustedServerException(
+                "The secure connection to " + url() + " was refused: " + _error, _trustFailure));
         case WebRequestFault::Redirect:
             return std::make_exception_ptr(
                 RedirectRefusedException("A redirect of " + url() + " was refused: " + _error));

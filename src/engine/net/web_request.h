@@ -99,6 +99,8 @@ public:
     /// Why there was a network or an HTTP error; else empty.
     std::string error() const;
     WebRequestFault fault() const { return _fault; }
+    /// Why the secure connection was refused, for a request that is `Untrusted`.
+    TrustFailure trustFailure() const { return _trustFailure; }
     /// For a request done without a whole answer, an error that names the cause and the URL: a `TimeoutException`,
     /// or one of the `NetworkException` kinds. Null otherwise.
     std::exception_ptr failure() const;
@@ -133,6 +135,7 @@ private:
     std::string _body;
     std::string _error;
     WebRequestFault _fault = WebRequestFault::None;
+    TrustFailure _trustFailure = TrustFailure::Other;
     int64_t _uploadedBytes = 0;
     int64_t _downloadedBytes = 0;
     std::optional<int64_t> _contentLength;

@@ -150,7 +150,7 @@ std::shared_ptr<ScreenSceneObjectSelector> MakeSelector(IScope& scope) {
     const auto isTouchable = [world, root](const SceneObject& object) {
         const WorldState& now = world.value()->state();
         if (now.pauseCounter > 0 || now.phase != WorldPhase::Active) return false;
-        if (root->backgroundDialogs()->Count() > 0 || root->foregroundDialogs()->Count() > 0) return false;
+        if (root->isAsking().value()) return false;
         const auto* slot = object.GetComponent<WareSlotView>();
         return object.GetComponent<ConsumableView>() || (slot && slot->view());
     };
@@ -197,7 +197,8 @@ void RegisterScenery(IScopeConfiguration& match) {
             const auto world = scope.Resolve<WorldProperty>();
             const auto rig = scope.Resolve<IGameplaySceneHandle>()->cameraView();
             return std::make_shared<GameplayCameraViewController>(world, rig,
-                                                                  scope.Resolve<GameplayStartupParameters>().selfIndex);
+                                                                  scope.Resolve<GameplayStartupParameters>().selfIndex,
+                                                                  scope.Resolve<UI::IRootViewModel>()->isAsking());
         })
         .ReuseScope();
     match

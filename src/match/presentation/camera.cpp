@@ -12,7 +12,7 @@ void GameplayCameraView::Describe() {
     DESCRIBE_STRUCT("Qev.Qaz.Game.Views.GameplayCameraView+", OrthographicSettings)
         .FIELDS(pixelPerUnit, pixelPerUnitScale, targetWidth, targetHeight, wideZoom, roomHeight);
     DESCRIBE_CLASS("Qev.Qaz.Game.Views", GameplayCameraView)
-        .FIELDS(orthographicSettings, orthographicCameras, cameraParent)
+        .FIELDS(orthographicSettings, orthographicCameras, cameraParent, carriedCamera)
         .Field("cameraMain", &Self::_cameraMain)
         .Field("cameraBack", &Self::_cameraBack)
         .Field("animatedCameras", &Self::_animatedCameras);
@@ -20,7 +20,13 @@ void GameplayCameraView::Describe() {
 
 void GameplayCameraView::OnCreated() {
     _centerScreenPoint = Engine::Screen::size() / 2;
+    if (carriedCamera) _carriedDepth = carriedCamera->depth;
     UpdateCameras();
+}
+
+// Right after the board, which is drawn before the interface's camera.
+void GameplayCameraView::SetCarriedUnderInterface(bool isUnder) {
+    if (carriedCamera) carriedCamera->depth = isUnder ? _cameraMain->depth + 1 : _carriedDepth;
 }
 
 void GameplayCameraView::SetReversed(bool isReversed) {
@@ -87,9 +93,11 @@ void GameplayCameraView::UpdatePosition() {
 
 GameplayCameraViewController::GameplayCameraViewController(const WorldProperty& world,
                                                            Handle<IGameplayCameraView> cameraView,
-                                                           int32_t selfPlayerIndex)
+                                                           int32_t selfPlayerIndex,
+                                                           const Rx::Observable<bool>& isAsking)
     : _gameplayCameraView(std::move(cameraView)) {
     ViewLifecycle::EveryUpdate(ViewLifecycle::Phase::Camera).Subscribe([this] { UpdateCameraPosition(); }).AddTo(*this);
+    isAsking.Subscribe([this](bool isUnder) { _gameplayCameraView->SetCarriedUnderInterface(isUnder); }).AddTo(*this);
     world
         .Where([selfPlayerIndex](const WorldPtr& current) {
             return Base::At(current->state().gameplayResults.results, selfPlayerIndex) > GameplayResults::Won;

@@ -25,6 +25,8 @@ public:
     virtual Vector3 position() const = 0;
     virtual void SetReversed(bool isReversed) = 0;
     virtual void SetSafeArea(CameraHudAreaInfo area) = 0;
+    /// Has what the player carries drawn right over the board, under the HUD and the dialogs, or over them again.
+    virtual void SetCarriedUnderInterface(bool isUnder) = 0;
 };
 
 /// Sizes its cameras so that a target area fits the screen, its width and the room that the board and the counter take
@@ -48,6 +50,8 @@ public:
     OrthographicSettings orthographicSettings;
     std::vector<Handle<Engine::Camera>> orthographicCameras;
     Handle<Engine::Transform> cameraParent;
+    /// Draws what the player carries, over the HUD.
+    Handle<Engine::Camera> carriedCamera;
 
     Handle<Engine::Camera> cameraMain() const override { return _cameraMain; }
     Handle<Engine::Camera> cameraBack() const override { return _cameraBack; }
@@ -55,6 +59,7 @@ public:
     Vector3 position() const override { return transform().position(); }
     void SetReversed(bool isReversed) override;
     void SetSafeArea(CameraHudAreaInfo area) override;
+    void SetCarriedUnderInterface(bool isUnder) override;
     void UpdateCameras();
 
     static void Describe();
@@ -72,6 +77,8 @@ private:
     Vector2 _centerScreenPoint;
     Engine::Rect _freeScreenRect;
     bool _isReversed = false;
+    /// The depth that the template gave the camera of what is carried.
+    float _carriedDepth = 0;
 };
 
 /// How the camera stood in the latest camera phase.
@@ -110,11 +117,12 @@ public:
     virtual void SetHudArea(CameraHudAreaInfo area) = 0;
 };
 
-/// Drives the rig through a match, and plays its "Defeat" when the local player has lost.
+/// Drives the rig through a match, and plays its "Defeat" when the local player has lost. While `isAsking` holds, a
+/// dialog asks the player something, and what the player carries is drawn under it.
 class GameplayCameraViewController final : public IGameplayCameraViewController, public WithCompositeDisposable {
 public:
     GameplayCameraViewController(const WorldProperty& world, Handle<IGameplayCameraView> cameraView,
-                                 int32_t selfPlayerIndex);
+                                 int32_t selfPlayerIndex, const Rx::Observable<bool>& isAsking);
 
     std::shared_ptr<IGameplayCameraTrackingSetting> GetCameraSettings() const override { return _settings; }
     /// The shop's camera never shakes.

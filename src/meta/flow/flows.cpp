@@ -12,6 +12,7 @@
 #include "backend/protocol/server_protocol.h"
 #include "base/scoped_disposable.h"
 #include "content/records/records.h"
+#include "delivery/refused_content.h"
 #include "foundation/di/factories.h"
 #include "foundation/pooling/scene_object_pool.h"
 #include "foundation/preferences/local_client_persistent_settings.h"
@@ -101,6 +102,27 @@ Async::Task<> TellOfAnUnfinishedDay(const WeakScope& scope, Async::CancellationT
     if (!token.IsCancellationRequested()) settings->SetUnfinishedDay("");
 }
 
+/// Served content that the game could not use, and what it went on with instead.
+Async::Task<> TellOfRefusedContent(const WeakScope& scope, Async::CancellationToken token) {
+    using Delivery::RefusedContent;
+    const auto refusals = scope->ResolveOrDefault<std::shared_ptr<RefusedContent>>();
+    for (const RefusedContent::Refusal& refusal :
+         refusals ? refusals->Take() : std::vector<RefusedContent::Refusal>{}) {
+        const char* body = refusal.part == RefusedContent::Part::Texts            ? "LID_SERVED_TEXTS_BODY"
+                           : refusal.standIn == RefusedContent::StandIn::LastKept ? "LID_SERVED_CONTENT_KEPT_BODY"
+                                                                                  : "LID_SERVED_CONTENT_SHIPPED_BODY";
+        const auto dialog = ConstructWith<GenericDialogViewModel, ILocalization>(scope);
+        dialog->SetHeader(LocalizedStringId("LID_SERVED_CONTENT_HEADER"));
+        dialog->SetBody(LocalizedStringId(body));
+        dialog->EnableDefaultCloseButton();
+        dialog->AddButtonText().SetText(LocalizedStringId("LID_OK")).SetAction([close = dialog->close()] {
+            close.Execute();
+        });
+        co_await ShowAndDispose(scope->Resolve<IRootViewModel>(), dialog, token);
+        if (token.IsCancellationRequested()) co_return;
+    }
+}
+
 /// First of the news of a start, as the others would tell of a game that these may correct.
 Async::Task<> TellOfTheSavedGamesIn(const WeakScope& scope, Async::CancellationToken lifetime) {
     if (const auto tell = scope->TryResolve<TellOfTheSavedGames>(); tell && *tell) {
@@ -113,6 +135,8 @@ Async::Task<> TellOfTheSavedGamesIn(const WeakScope& scope, Async::CancellationT
 Async::Task<> TellTheNews(WeakScope scope, Async::CancellationToken lifetime, bool welcomesBack) {
     const Base::ScopedDisposable sequence(scope->Resolve<IRootViewModel>()->StartDialogSequence());
     co_await TellOfTheSavedGamesIn(scope, lifetime);
+    if (lifetime.IsCancellationRequested()) co_return;
+    co_await TellOfRefusedContent(scope, lifetime);
     if (lifetime.IsCancellationRequested()) co_return;
     co_await TellOfAnUnfinishedDay(scope, lifetime);
     if (!welcomesBack || lifetime.IsCancellationRequested()) co_return;
@@ -135,6 +159,8 @@ const MissionAutostartRef* FindAutoStartTutorial(const IMetaModel& meta) {
 
 Async::Task<> TellTheNewsThenStartTheLesson(WeakScope scope, Async::CancellationToken lifetime) {
     co_await TellOfTheSavedGamesIn(scope, lifetime);
+    if (lifetime.IsCancellationRequested()) co_return;
+    co_await TellOfRefusedContent(scope, lifetime);
     if (lifetime.IsCancellationRequested()) co_return;
     co_await TellOfAnUnfinishedDay(scope, lifetime);
     if (!lifetime.IsCancellationRequested()) scope->Resolve<TryAutoStartTutorialForNextMission>()();

@@ -68,6 +68,8 @@ MetaFactoryAsync::MetaFactoryAsync(MetaServices services) : _services(std::move(
 
 Async::Task<std::shared_ptr<Vyx::DI::IScope>> MetaFactoryAsync::LoadMeta(Rx::Observer<std::string> progress) {
     Load load{.progress = progress};
+    // What an earlier load could not use is told by that load alone.
+    if (_services.refusedContent) _services.refusedContent->Take();
     try {
         co_await ReadEnvironment(load);
         co_await SignIn(load);
@@ -177,6 +179,8 @@ void MetaFactoryAsync::OpenScope(Load& load) {
     scope->SetContext<int>("PageCloseTimeout", root.dialogCloseTimeout);
     scope->SetContext<int>("DialogCloseTimeout", root.dialogCloseTimeout);
     if (root.tellOfTheSavedGames) scope->SetContext<TellOfTheSavedGames>(root.tellOfTheSavedGames);
+    if (root.refusedContent)
+        scope->SetContext<std::shared_ptr<Delivery::RefusedContent>>(root.refusedContent).ExternallyOwned();
 
     // A scope disposes only what it has handed out, and resolving ends the setting of its context.
     scope->Resolve<IServerProtocol>();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/rx/subject.h"
+#include "delivery/refused_content.h"
 #include "engine/scene/handle.h"
 #include "foundation/di/container.h"
 #include "meta/flow/meta_registrator.h"
@@ -86,6 +87,8 @@ struct MetaServices {
     AsyncDownloadableContentChecker downloadableContentChecker;
     /// None where the backend keeps no saved games on the device.
     TellOfTheSavedGames tellOfTheSavedGames;
+    /// Where the loading notes served content that it could not use. None where the content comes with the game.
+    std::shared_ptr<Delivery::RefusedContent> refusedContent;
     /// In milliseconds; pages get the same.
     int dialogCloseTimeout = 0;
     Rx::Subject<std::string> eventBus;

@@ -1,11 +1,14 @@
 #include "meta/flow/online_reference_factory.h"
 
+#include "base/encoding.h"
 #include "base/file.h"
 #include "base/format.h"
 #include "base/md5.h"
+#include "content/authoring/checks.h"
 #include "content/database/lz4/container.h"
 #include "content/database/reference.h"
 #include "delivery/files/etagged_files.h"
+#include "engine/assets/resources.h"
 #include "engine/device/console.h"
 #include "engine/device/folders.h"
 #include "foundation/platform/skip_constants.h"
@@ -54,11 +57,35 @@ Async::Task<ReferencePtr> Open(std::filesystem::path file, bool keepsCopies) {
     if (OnlineReferenceFactory::StartsWithZV(bytes, 0)) bytes = Unpack(bytes, keepsCopies);
     // Parsing gets a frame of its own.
     co_await Async::NextFrame();
-    co_return Reference::Reference::CreateFromBytes(bytes, true);
+    ReferencePtr content = Reference::Reference::CreateFromBytes(bytes, true);
+    // What the content compiler refuses would open, and then go wrong in play.
+    if (const Content::Problems problems = Content::CheckRecords(*content); !problems.empty()) {
+        throw Base::InvalidDataException(
+            Base::Format("The content would go wrong in play ({0} problems): {1}", problems.size(), problems.front()));
+    }
+    co_return content;
 }
 
-Async::Task<ReferencePtr> Download(FilesPtr files, ABTestingMap abTesting, bool keepsCopies) {
-    const std::string& url = abTesting.At("reference_binary");
+/// What the kept copy was copied from: the served file's address and its tag.
+std::string SourceOf(const std::string& url, const std::filesystem::path& file) {
+    const std::filesystem::path tag = TagPathOf(file);
+    return url + "\n" + (Base::File::Exists(tag) ? Base::File::ReadAllText(tag) : "");
+}
+
+/// Copies the served file that has just opened, unless the kept copy is of it already. The copy is whole or not
+/// there: the file to fall back on must not be the one that the end of the program cut.
+void Keep(const std::string& url, const std::filesystem::path& file) {
+    const std::filesystem::path kept = OnlineReferenceFactory::KeptPath(), keptTag = TagPathOf(kept);
+    const std::string source = SourceOf(url, file);
+    if (Base::File::Exists(kept) && Base::File::Exists(keptTag) && Base::File::ReadAllText(keptTag) == source) return;
+    const std::filesystem::path part = kept.string() + ".part";
+    Base::File::Delete(keptTag);
+    Base::File::WriteAllBytes(part, Base::File::ReadAllBytes(file));
+    Base::File::Move(part, kept);
+    Base::File::WriteAllText(keptTag, source);
+}
+
+Async::Task<ReferencePtr> Download(FilesPtr files, std::string url, bool keepsCopies) {
     const std::filesystem::path file = CachePathOf(url);
     co_await DownloadableFiles::CheckAndDownloadETagged(files, url, file);
     const Async::Task<ReferencePtr> cached = Open(file, keepsCopies);
@@ -74,11 +101,55 @@ Async::Task<ReferencePtr> Download(FilesPtr files, ABTestingMap abTesting, bool 
     co_return co_await Open(file, keepsCopies);
 }
 
+ReferencePtr OpenShipped(const std::string& resource) {
+    std::optional<std::string> bytes = Engine::Resources::LoadText(resource);
+    if (!bytes) Engine::Resources::ThrowMissing(resource);
+    return Reference::Reference::CreateFromBytes(Base::AsBytes(*bytes), true);
+}
+
+/// The served content, or what stands in for it when the game cannot use it.
+Async::Task<ReferencePtr> TakeUp(FilesPtr files, std::string url, std::string shipped,
+                                 std::shared_ptr<Delivery::RefusedContent> refusals, bool keepsCopies) {
+    using Delivery::RefusedContent;
+    const Async::Task<ReferencePtr> served = Download(files, url, keepsCopies);
+    co_await served.Settled();
+    if (served.IsSucceeded()) {
+        try {
+            Keep(url, CachePathOf(url));
+        } catch (const Base::IOException& error) {
+            // The content is at hand all the same; only a later fall-back is older.
+            Engine::Console::LogWarning("The content that opened could not be kept: " + error.message());
+        }
+        co_return served.Result();
+    }
+    if (!Delivery::IsRefusedContent(served.error())) std::rethrow_exception(served.error());
+    Engine::Console::LogWarning(
+        Base::Format("The content that {0} serves cannot be used: {1}", url, Base::MessageOf(served.error())));
+
+    if (Base::File::Exists(OnlineReferenceFactory::KeptPath())) {
+        const Async::Task<ReferencePtr> kept = Open(OnlineReferenceFactory::KeptPath(), false);
+        co_await kept.Settled();
+        if (kept.IsSucceeded()) {
+            refusals->Refuse({RefusedContent::Part::Content, RefusedContent::StandIn::LastKept});
+            co_return kept.Result();
+        }
+        Engine::Console::LogWarning("The content kept from an earlier start cannot be used either: " +
+                                    Base::MessageOf(kept.error()));
+    }
+    if (shipped.empty()) std::rethrow_exception(served.error());
+    ReferencePtr own = OpenShipped(shipped);
+    refusals->Refuse({RefusedContent::Part::Content, RefusedContent::StandIn::Shipped});
+    co_return own;
+}
+
 }  // namespace
 
 Async::Task<ReferencePtr> OnlineReferenceFactory::Create(const ABTestingMap& abTesting) const {
-    return Download(_files, abTesting, SkipConstants::isEnabledExceptionStore());
+    return TakeUp(_files, abTesting.At("reference_binary"), _shippedContent, _refusals,
+                  SkipConstants::isEnabledExceptionStore());
 }
+
+std::filesystem::path OnlineReferenceFactory::KeptPath() { return Engine::Folders::temporaryCache() / "kept_content"; }
 
 bool OnlineReferenceFactory::StartsWithZV(std::span<const uint8_t> bytes, std::size_t offset) {
     return bytes.size() >= offset + 2 && bytes[offset] == 'Z' && bytes[offset + 1] == 'V';

@@ -155,13 +155,16 @@ private:
     std::shared_ptr<IOffersModel> _offers;
 };
 
+/// A product that the platform delivered itself, which names no transaction: each is one purchase.
+struct PlatformDelivery final : IapNotification {};
+
 class IapMetaModel final : public FeatureModel, public IIapMetaModel {
 public:
     using FeatureModel::FeatureModel;
 
     Rx::Observable<Notification> idIapNotifications() const override {
-        const auto asNotification = [](const std::string& productId) {
-            auto notification = std::make_shared<IapNotification>();
+        const auto asNotification = [](const std::string& productId) -> Notification {
+            auto notification = std::make_shared<PlatformDelivery>();
             notification->productId = productId;
             return notification;
         };
@@ -178,9 +181,18 @@ public:
 
     void ConsumeIapIdNotification(const Notification& notification) override {
         const IapNotification& delivery = Base::Deref(notification);
-        // A backend may send one purchase again, as a new notification; its transaction is what tells a repeat.
+        // A backend may send one purchase again, as a new notification; its transaction is what tells a repeat, and
+        // the state keeps what was given with the player's progress, across restarts.
         const std::string& transaction = delivery.transactionId;
-        if (!transaction.empty() && _given->Contains(transaction)) {
+        if (transaction.empty() && !dynamic_cast<const PlatformDelivery*>(&delivery)) {
+            // Nothing could tell it from a repeat. Unacknowledged, the backend still holds it.
+            Engine::Console::LogWarning(
+                "A purchase was delivered without a transaction, which could not be told from a repeat, and is not "
+                "given: " +
+                delivery.productId);
+            return;
+        }
+        if (rules().iap().IsGiven(transaction)) {
             // The backend gives a purchase on its own copy once, however often it is told, and it is told again if it
             // has not taken the word of it: else it would never give it there, and the purchase would be lost.
             if (_unacknowledged->Forget(transaction)) return Acknowledge(delivery);
@@ -188,9 +200,8 @@ public:
             return;
         }
         const IapRef& product = rules().iap().GetIapRef(delivery.productId);
-        if (!transaction.empty()) _given->Admit(transaction);
         try {
-            rules().iap().Give(product);
+            rules().iap().Give(product, transaction);
         } catch (...) {
             // Part of it may have been given here, so a repeat is not given again; the backend, told of it then,
             // gives it whole on its own copy.
@@ -215,9 +226,7 @@ private:
         if (!told.IsSucceeded()) untold->Admit(transaction);
     }
 
-    /// The transactions given last.
-    std::shared_ptr<Base::RecentKeys> _given = std::make_shared<Base::RecentKeys>(4096);
-    /// Those of them whose acknowledgement the backend did not take.
+    /// Those of the transactions given whose acknowledgement the backend did not take.
     std::shared_ptr<Base::RecentKeys> _unacknowledged = std::make_shared<Base::RecentKeys>(4096);
 };
 

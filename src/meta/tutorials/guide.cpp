@@ -33,13 +33,34 @@ void Guide::Finish(const TutorialMetaStepRef& step) const {
     if (!HasFinished(step)) _meta->tutorial().FinishMetaStep(step);
 }
 
+// A prompt over the landing screen is about the screen: while a dialog covers it, or the news of the start is still
+// to come, the prompt waits, and it comes back once they have gone. One over dialogs points into the dialog that the
+// player has opened on its word.
 Base::Disposable Guide::Show(const Prompt& prompt) const {
     const auto shown = std::make_shared<Base::CompositeDisposable>();
-    for (const UIElementId& element : prompt.highlights) shown->Add(_ui->HighlightElement(element));
-    shown->Add(_ui->ShowTutorialMessage(prompt.message));
-    shown->Add(prompt.lock == Prompt::Lock::OverLanding ? _ui->LockScreenOverLanding() : _ui->LockScreenOverDialogs());
+    if (prompt.lock == Prompt::Lock::OverDialogs) {
+        shown->Add(Put(prompt));
+    } else {
+        const auto put = std::make_shared<Base::SerialDisposable>();
+        shown->Add(Rx::EveryUpdate()
+                       .StartWith()
+                       .Select([ui = _ui] { return !ui->IsLandingOverlapped(); })
+                       .DistinctUntilChanged()
+                       .Subscribe([put, guide = *this, prompt](bool isFree) {
+                           put->Set(isFree ? guide.Put(prompt) : Base::Disposable());
+                       }));
+        shown->Add(put);
+    }
     if (prompt.whenLeft) shown->OnDispose([guide = *this, event = *prompt.whenLeft] { guide.Log(event); });
     return shown;
+}
+
+Base::Disposable Guide::Put(const Prompt& prompt) const {
+    const auto put = std::make_shared<Base::CompositeDisposable>();
+    for (const UIElementId& element : prompt.highlights) put->Add(_ui->HighlightElement(element));
+    put->Add(_ui->ShowTutorialMessage(prompt.message));
+    put->Add(prompt.lock == Prompt::Lock::OverLanding ? _ui->LockScreenOverLanding() : _ui->LockScreenOverDialogs());
+    return put;
 }
 
 std::function<Base::Disposable()> Guide::Showing(Prompt prompt) const {

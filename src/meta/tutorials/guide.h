@@ -66,7 +66,8 @@ public:
     void Finish(const TutorialMetaStepRef& step) const;
     void Log(const TutorialEvent& event) const { _analytics->LogTutorialEvent(event.tutorialId, event.stepId); }
 
-    /// Disposing the result takes the prompt away, and then sends its event.
+    /// Disposing the result takes the prompt away, and then sends its event. One over the landing screen waits while
+    /// the landing is overlapped.
     Base::Disposable Show(const Prompt& prompt) const;
     /// A step's `run` that only shows the prompt.
     std::function<Base::Disposable()> Showing(Prompt prompt) const;
@@ -78,6 +79,9 @@ public:
     Base::Disposable OnTapToContinue(std::function<void()> action) const;
 
 private:
+    /// Puts the prompt on the screen at once.
+    Base::Disposable Put(const Prompt& prompt) const;
+
     std::shared_ptr<IMetaModel> _meta;
     std::shared_ptr<Qaz::UI::Meta::IMetaUIModel> _ui;
     std::shared_ptr<Qaz::UI::Meta::IMetaUICallbacks> _callbacks;

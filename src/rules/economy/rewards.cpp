@@ -92,19 +92,32 @@ public:
         throw Vyx::Mirto::Core::Exceptions::RuntimeException(Base::Format("missing IapRef for iap id {0}", iapId));
     }
 
-    void Give(const IapRef& iapRef) override {
-        const InventoryGiveReport report = inventory().Give(iapRef.reward);
+    void Give(const IapRef& iapRef) override { Give(iapRef, ""); }
+
+    void Give(const IapRef& iapRef, const std::string& transactionId) override {
         // Truncated in single precision, so 4.99 is 498 cents: saved payments and segment thresholds agree on that.
-        RecordPayment(Base::ToInt64(iapRef.defaultPrice * 100.f));
+        // Recorded first, so that a reward given only in part is not given again.
+        RecordPayment(Base::ToInt64(iapRef.defaultPrice * 100.f), transactionId);
+        const InventoryGiveReport report = inventory().Give(iapRef.reward);
         _gameAnalytics.LogEcoSource("iap_purchase", iapRef.id.ToString(), report.AccumulateItems());
         _iapEvents.NotifyIapPurchase(iapRef);
     }
 
+    bool IsGiven(const std::string& transactionId) const override {
+        if (transactionId.empty() || !state().payments) return false;
+        return std::ranges::any_of(*state().payments,
+                                   [&](const PaymentData& payment) { return payment.transactionId == transactionId; });
+    }
+
+    void RememberGiven(const std::string& transactionId) override {
+        if (!IsGiven(transactionId)) RecordPayment(0, transactionId);
+    }
+
 private:
-    void RecordPayment(int64_t cents) {
+    void RecordPayment(int64_t cents, const std::string& transactionId) {
         state().totalMoneySpent += cents;
         if (!state().payments) state().payments.emplace();
-        state().payments->push_back({Now(), cents});
+        state().payments->push_back({Now(), cents, transactionId});
     }
 
     IGameAnalytics& _gameAnalytics;

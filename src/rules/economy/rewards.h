@@ -66,6 +66,12 @@ public:
     /// Finds a product by the platform store's id for it.
     virtual const IapRef& GetIapRef(const std::string& iapId) const = 0;
     virtual void Give(const IapRef& iapRef) = 0;
+    /// Records the store's transaction with the payment, so that a delivery of it again is known by it.
+    virtual void Give(const IapRef& iapRef, const std::string& transactionId) = 0;
+    /// Whether the state records the transaction as given. Never for an empty one.
+    virtual bool IsGiven(const std::string& transactionId) const = 0;
+    /// Records that the transaction was given on another copy of the state, which holds what it gave.
+    virtual void RememberGiven(const std::string& transactionId) = 0;
 };
 
 std::unique_ptr<ICvaRules> MakeCvaRules(IPlayRules& playRules, IGameAnalytics& gameAnalytics);

@@ -304,7 +304,7 @@ TEST_F(DataFolder, ManyOtherSavesAreToldOfTogetherAndOnceWhateverTheirNumber) {
 }
 
 // As the README tells a player to move a game: the save file alone, here over an older copy of the same game, whose
-// digest names that copy.
+// digest names that copy. One from a newer version of the game waits, as it is, for this one to be updated.
 TEST_F(DataFolder, ASaveMovedAsTheReadmeSaysOverAnOlderCopyGoesOnWithTheMovedProgress) {
     const fs::path folder = save.parent_path();
     const fs::path older = folder.parent_path() / "older";
@@ -320,11 +320,26 @@ TEST_F(DataFolder, ASaveMovedAsTheReadmeSaysOverAnOlderCopyGoesOnWithTheMovedPro
     Quit();
     const std::string moved = File::ReadAllText(save);
     fs::remove_all(folder);
-    fs::rename(older, folder);
+    fs::copy(older, folder, fs::copy_options::recursive);
     Engine::Preferences::Reload();
     File::WriteAllText(save, moved);
     OpenQuietlyWith(3);
     EXPECT_EQ(File::ReadAllText(save), moved);
+    Quit();
+    const std::string newer = Base::Replace(moved, "\"version\":", "\"version\":\"9.0.0\",\"x\":");
+    const std::string decor = Base::Contains(newer, "\"decors\":{}") ? "\"oven\":\"x\"" : "\"oven\":\"x\",";
+    for (const std::string& text : {newer, Base::Replace(newer, "\"decors\":{", "\"decors\":{" + decor)}) {
+        SCOPED_TRACE(text);
+        fs::remove_all(folder);
+        fs::copy(older, folder, fs::copy_options::recursive);
+        Engine::Preferences::Reload();
+        File::WriteAllText(save, text);
+        Launch();
+        EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_NEWER_SAVE_HEADER"));
+        EXPECT_EQ(File::ReadAllText(save), text);
+        EXPECT_FALSE(fs::exists(save.string() + ".unusable-1"));
+        Quit();
+    }
 }
 
 TEST_F(DataFolder, OneLossIsToldOnceAndTrueWhereverTheGameEnds) {

@@ -7,6 +7,7 @@
 #include "base/file.h"
 #include "base/md5.h"
 #include "base/text.h"
+#include "content/database/reference.h"
 #include "content/records/records.h"
 #include "delivery/packing/bundle_packer.h"
 #include "engine/assets/resources.h"
@@ -18,6 +19,7 @@
 #include "foundation/localization/localization.h"
 #include "match/presentation/scene_handle.h"
 #include "match/simulation/lockstep/gameplay_cheats.h"
+#include "meta/flow/online_reference_factory.h"
 #include "meta/screens/idle/afk_rewards.h"
 #include "meta/screens/settings/settings_menu.h"
 #include "rules/game_state.h"
@@ -56,7 +58,7 @@ protected:
 
     void Configure(RuntimeGameProperties& properties) override {
         if (!protocol) return;
-        Serve(server.emplace());
+        Serve(server.emplace(tls));
         properties.baseUrl = server->url();
         properties.referenceXml.clear();
         properties.serverProtocolType = *protocol;
@@ -147,6 +149,8 @@ protected:
     }
 
     std::optional<ServerProtocolType> protocol;
+    /// The certificate of the server that the game starts from.
+    Testing::Tls tls = Testing::Tls::None;
     std::optional<LoopbackServer> server;
     std::string session, content;
     AssetManager::PackedFiles bundles;
@@ -662,6 +666,130 @@ TEST_F(BootFromServer, AMaintenanceMessageIsShownAsAFewLinesOfPlainText) {
         EXPECT_GE(button.y, 0);
         EXPECT_LE(button.y + button.height, windowHeight);
         server.reset();
+    }
+}
+
+/// Served content that the game must refuse, in each of the ways that it can be unusable.
+std::vector<std::pair<std::string, std::string>> UnusableContents() {
+    const std::string plain = *Engine::Resources::LoadText("content");
+    const auto withPrice = [&](auto change) {
+        const auto content = Reference::Reference::CreateFromBytes(Base::AsBytes(plain), false);
+        for (const auto* upgrade : content->GetAll<DecorUpgradeRef>()) {
+            if (upgrade->price.empty()) continue;
+            change(const_cast<Amounts&>(upgrade->price));
+            break;
+        }
+        std::ostringstream changed;
+        content->Serialize(changed);
+        return changed.str();
+    };
+    std::string otherVersion = plain;
+    ++otherVersion[0];
+    return {{"a price below zero", withPrice([](Amounts& price) { price.Set(price.begin()->first, -500); })},
+            {"a price in a currency that is not there", withPrice([](Amounts& price) { price.Set("doubloons", 5); })},
+            {"cut short", plain.substr(0, plain.size() / 2)},
+            {"of another version", otherVersion},
+            {"not content at all", "<html>Welcome to the hotel's network</html>"}};
+}
+
+TEST_F(BootFromServer, ServedContentThatCannotBeUsedGivesWayToTheLastKeptOrTheShippedWithAPlainWord) {
+    protocol = ServerProtocolType::Jov;
+    Launch();
+    WaitUntilShown("LandingScreen");
+    const auto priceOf = [&] {
+        int64_t total = 0;
+        for (const auto* upgrade : meta().reference().GetAll<DecorUpgradeRef>()) {
+            for (const auto& [id, amount] : upgrade->price) total += amount;
+        }
+        return total;
+    };
+    const int64_t price = priceOf();
+    int tag = 1;
+    for (const bool isKept : {true, false}) {
+        for (const auto& [unusable, bytes] : UnusableContents()) {
+            SCOPED_TRACE(unusable);
+            if (!isKept) std::filesystem::remove(Meta::OnlineReferenceFactory::KeptPath());
+            server->Reply("/content", {200, bytes, {{"ETag", Base::Format("\"{0}\"", ++tag)}}});
+            Restart();
+            WaitUntilShown("GenericDialog");
+            Settle();
+            Shot(isKept ? "served_content_kept" : "served_content_shipped");
+            EXPECT_FALSE(app->IsShown("FatalError"));
+            EXPECT_TRUE(app->IsShown("LandingScreen"));
+            EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), ShippedText("LID_SERVED_CONTENT_HEADER"));
+            EXPECT_EQ(app->TextOf("GenericDialog/Frame/Body/Message"),
+                      ShippedText(isKept ? "LID_SERVED_CONTENT_KEPT_BODY" : "LID_SERVED_CONTENT_SHIPPED_BODY"));
+            EXPECT_EQ(priceOf(), price);
+            app->Tap("GenericDialog/Frame/Body/Buttons");
+            Settle();
+            EXPECT_FALSE(app->IsShown("GenericDialog"));
+        }
+    }
+
+    // Sound content again is taken up, and told of by nobody.
+    server->Reply("/content", {200, content, {{"ETag", "\"sound\""}}});
+    Restart();
+    WaitUntilShown("LandingScreen");
+    Settle();
+    EXPECT_FALSE(app->IsShown("GenericDialog"));
+    EXPECT_TRUE(std::filesystem::exists(Meta::OnlineReferenceFactory::KeptPath()));
+}
+
+TEST_F(BootFromServer, ServedTextsThatCannotBeUsedLeaveTheGamesOwnWithAPlainWord) {
+    protocol = ServerProtocolType::Jov;
+    for (auto& [name, bytes] : bundles.files) {
+        if (name != bundles.mapFileName) bytes = bytes.substr(0, bytes.size() / 2);
+    }
+    Launch();
+    WaitUntilShown("GenericDialog");
+    Settle();
+    Shot("served_texts");
+    EXPECT_FALSE(app->IsShown("FatalError"));
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Body/Message"), ShippedText("LID_SERVED_TEXTS_BODY"));
+    EXPECT_EQ(Resolve<ILocalization>()->GetString("LID_FATAL_ERROR_HEADER"), ShippedText("LID_FATAL_ERROR_HEADER"));
+}
+
+TEST_F(BootFromServer, AServerWhoseCertificateCannotBeTrustedIsToldInPlainWordsWithTryAgain) {
+    protocol = ServerProtocolType::Jov;
+    const std::pair<Testing::Tls, const char*> certificates[] = {
+        {Testing::Tls::Expired, "LID_UNTRUSTED_SERVER_EXPIRED_BODY"},
+        {Testing::Tls::NotYetValid, "LID_UNTRUSTED_SERVER_NOT_YET_VALID_BODY"},
+        {Testing::Tls::WrongHost, "LID_UNTRUSTED_SERVER_OTHER_NAME_BODY"},
+        {Testing::Tls::IncompleteChain, "LID_UNTRUSTED_SERVER_UNKNOWN_ISSUER_BODY"}};
+    const auto expectTold = [&](const char* body) {
+        WaitUntilShown("FatalError");
+        Settle();
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), ShippedText("LID_UNTRUSTED_SERVER_HEADER"));
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Body/Message"), ShippedText(body));
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Body/Buttons"), ShippedText("LID_RELOAD"));
+    };
+    // The server that the game starts from, and then the backend that its environment names.
+    for (const auto& [certificate, body] : certificates) {
+        SCOPED_TRACE(static_cast<int>(certificate));
+        tls = certificate;
+        Launch();
+        expectTold(body);
+        Shot(Base::ToLower(body));
+        server.reset();
+    }
+    tls = Testing::Tls::None;
+    Launch();
+    WaitUntilShown("LandingScreen");
+    for (const auto& [certificate, body] : certificates) {
+        SCOPED_TRACE(static_cast<int>(certificate));
+        LoopbackServer backend(certificate);
+        Serve(backend);
+        environment = R"({"jovUrl": ")" + backend.url() + "\"}";
+        Serve(*server);
+        Restart();
+        expectTold(body);
+        EXPECT_TRUE(backend.requests().empty());
+        // Try again reaches a backend that the game can trust.
+        environment.reset();
+        Serve(*server);
+        app->Tap("Buttons");
+        WaitUntilReloading();
+        WaitUntilShown("LandingScreen");
     }
 }
 

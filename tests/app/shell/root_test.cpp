@@ -155,6 +155,32 @@ TEST_F(Shell, ALessonOverADialogLeavesItShownAndTakingTaps) {
     EXPECT_EQ(closings, "beneath ");
 }
 
+// What would show over the screens waits while a dialog that asks is open in either layer or an error is shown, or a
+// chain of dialogs is under way between two of them; a lesson's own words and lock screen ask nothing.
+TEST_F(Shell, TheScreenIsAskingWhileADialogThatAsksIsOpenOrAChainOfThemRuns) {
+    const auto asking = [this] { return root->isAsking().value(); };
+    const Base::Disposable lock = scope->Resolve<IMetaUIModel>()->LockScreenOverLanding();
+    Settle();
+    EXPECT_FALSE(asking());
+    for (const DialogLayer layer : {DialogLayer::Background, DialogLayer::Foreground}) {
+        const auto question = Question("which?");
+        Open(question, layer).Ignore();
+        EXPECT_TRUE(asking());
+        question->close().Execute();
+        Settle();
+        EXPECT_FALSE(asking());
+    }
+    Base::Disposable chain = root->StartDialogSequence();
+    EXPECT_TRUE(asking());
+    chain.Dispose();
+    EXPECT_FALSE(asking());
+    // Any content of the slot counts as the error that it shows.
+    root->SetExceptions(std::make_shared<LoadingMissionViewModel>());
+    EXPECT_TRUE(asking()) << "an error is shown";
+    root->SetExceptions(nullptr);
+    EXPECT_FALSE(asking());
+}
+
 TEST_F(Shell, ADialogLeavesOnClosedOrAfterThreeSecondsOfGameTime) {
     assets.Write("templates/MetaTutorialLockScreen.yaml", "ReflectiveView: {}");
     const auto prompt = std::make_shared<MetaTutorialLockScreenViewModel>();

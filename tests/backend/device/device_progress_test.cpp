@@ -346,5 +346,26 @@ TEST_F(KeptOnTheDevice, AChangeOfACommandThatThisVersionDoesNotKeepIsKeptAsideAn
     EXPECT_THAT(Base::File::ReadAllText(KeptFile().string() + ".unusable-1"), HasSubstr("UpgradeDecorr"));
 }
 
+TEST_F(KeptOnTheDevice, APurchaseThatTheBackendTookIsRememberedWithTheKeptProgressWhereItsStateDoesNotNameIt) {
+    Start();
+    IapNotification delivery;
+    delivery.productId = "gems.small";
+    delivery.transactionId = "t-1";
+    // As the store's model gives it, and then tells the backend.
+    rules->iap().Give(content->Get<IapRef>("gem_product"), delivery.transactionId);
+    const auto told = protocol->ConsumeInAppNotification(delivery);
+    ASSERT_TRUE(Testing::PumpUntil([&] { return told.IsCompleted(); }));
+    ASSERT_TRUE(told.IsSucceeded());
+
+    Start();
+    EXPECT_TRUE(rules->iap().IsGiven("t-1")) << "a delivery of it again is known";
+    EXPECT_EQ(Count("gems"), served->persistent.At("gems").count) << "what it gave is the backend's to hand out";
+    // The backend's state names it: nothing more is kept of it.
+    served->payments = {{.paymentDate = Base::UtcNow(), .amount = 498, .transactionId = "t-1"}};
+    Start();
+    EXPECT_TRUE(rules->iap().IsGiven("t-1"));
+    EXPECT_THAT(KeptText(), Not(HasSubstr("\"ConsumeInAppNotification\"")));
+}
+
 }  // namespace
 }  // namespace Qev::Jub::Meta::Protocol

@@ -91,7 +91,10 @@ TEST_F(OfflineProtocol, EveryCommandKeepsTheFileInStepWithTheMetaGameAndARelaunc
     ExpectInStep(protocol->BuyOffer(Get<OfferRef>("lunch_offer")));
     IapNotification purchase;
     purchase.productId = "gems.small";
-    rules->iap().Give(rules->iap().GetIapRef(purchase.productId));
+    purchase.transactionId = "t-1";
+    rules->iap().Give(rules->iap().GetIapRef(purchase.productId), purchase.transactionId);
+    ExpectInStep(protocol->ConsumeInAppNotification(purchase));
+    // Told again, the backend gives it once.
     ExpectInStep(protocol->ConsumeInAppNotification(purchase));
     rules->cva().GiveFreeChest();
     ExpectInStep(protocol->GiveFreeChestCva());

@@ -218,15 +218,36 @@ TEST_F(Http, EveryRequestGivesUpOnAServerThatFallsSilentUnlessItsCallerTakesThat
 }
 
 TEST_F(Http, OnlyATrustedCertificateForTheRightHostIsAccepted) {
-    for (const Tls tls : {Tls::Trusted, Tls::Untrusted, Tls::WrongHost}) {
+    for (const Tls tls :
+         {Tls::Trusted, Tls::Untrusted, Tls::WrongHost, Tls::Expired, Tls::NotYetValid, Tls::IncompleteChain}) {
+        SCOPED_TRACE(static_cast<int>(tls));
         LoopbackServer secure(tls);
-        EXPECT_EQ(Exchange({secure.url("/")})->isNetworkError(), tls != Tls::Trusted);
+        const auto request = Exchange({secure.url("/")});
+        EXPECT_EQ(request->isNetworkError(), tls != Tls::Trusted);
         WebSocket socket({secure.socketUrl()});
         if (tls == Tls::Trusted)
             EXPECT_NO_THROW(socket.OpenAndWait());
         else
             EXPECT_THROW(socket.OpenAndWait(), NetworkException);
         EXPECT_EQ(secure.requests().size(), tls == Tls::Trusted ? 2u : 0u);
+    }
+}
+
+TEST_F(Http, ARefusedCertificateNamesWhyItIsNotTrusted) {
+    const std::pair<Tls, TrustFailure> cases[] = {{Tls::Expired, TrustFailure::Expired},
+                                                  {Tls::NotYetValid, TrustFailure::NotYetValid},
+                                                  {Tls::WrongHost, TrustFailure::OtherName},
+                                                  {Tls::IncompleteChain, TrustFailure::UnknownIssuer},
+                                                  {Tls::Untrusted, TrustFailure::UnknownIssuer}};
+    for (const auto& [tls, reason] : cases) {
+        SCOPED_TRACE(static_cast<int>(tls));
+        LoopbackServer secure(tls);
+        const auto request = Exchange({secure.url("/")});
+        EXPECT_EQ(request->fault(), WebRequestFault::Untrusted);
+        const std::exception_ptr failure = request->failure();
+        const auto* refused = Base::ErrorAs<UntrustedServerException>(failure);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->reason, reason) << refused->message();
     }
 }
 

@@ -152,7 +152,7 @@ TEST_F(MainRoad, ClosingTheWindowDuringADayAsksFirstAndTheNextStartSaysThatItCos
     Settle();
     EXPECT_FALSE(app->IsShown("GenericDialog"));
 
-    // A day that ends as days do leaves nothing to tell, and neither does the menu's close button ask.
+    // A day that ends as days do leaves nothing to tell.
     Open();
     Settle();
     EXPECT_FALSE(app->IsShown("GenericDialog")) << "told once";
@@ -162,8 +162,39 @@ TEST_F(MainRoad, ClosingTheWindowDuringADayAsksFirstAndTheNextStartSaysThatItCos
     Open();
     Settle();
     EXPECT_FALSE(app->IsShown("GenericDialog"));
+}
+
+// In the menu the window's close button asks what Escape asks, and a second press while it asks means it. Over another
+// dialog, which Escape closes, it quits at once.
+TEST_F(MainRoad, TheMenusCloseButtonAsksAsEscapeDoes) {
+    using Engine::Application;
+    OpenMenuAfterWins(4);
+    ClearDialogs();
+    const std::function<void()> asks[] = {[&] { app->PressKey(Engine::Key::Escape); },
+                                          [&] { app->PressCloseButton(); }};
+    for (const auto& ask : asks) {
+        ask();
+        Settle();
+        ASSERT_TRUE(app->IsShown("GenericDialog"));
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), ShippedText("LID_CONFIRM_QUIT_HEADER"));
+        EXPECT_FALSE(Application::isQuitRequested());
+        app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonText");
+        Settle();
+        EXPECT_FALSE(app->IsShown("GenericDialog")) << "the player stays";
+        EXPECT_FALSE(Application::isQuitRequested());
+    }
     app->PressCloseButton();
-    EXPECT_TRUE(Application::isQuitRequested());
+    Settle();
+    app->PressCloseButton();
+    EXPECT_TRUE(Application::isQuitRequested()) << "a second press while it asks means it";
+
+    OpenMenuAfterWins(4);
+    ClearDialogs();
+    app->Tap("TopPanel/Settings");
+    app->WaitFor("SettingsMenu");
+    Settle();
+    app->PressCloseButton();
+    EXPECT_TRUE(Application::isQuitRequested()) << "over another dialog";
 }
 
 // A day cut short without the close button, as by a signal or a crash, is told of as well.

@@ -43,8 +43,10 @@ protected:
     void End(Ending ending) {
         switch (ending) {
             case Ending::CloseButton:
+                // Over a dialog it quits at once; in the bare menu it asks first, and a second press means it.
                 app->PressCloseButton();
-                ASSERT_TRUE(Engine::Application::isQuitRequested()) << "the menu's close button does not ask";
+                if (!Engine::Application::isQuitRequested()) app->PressCloseButton();
+                ASSERT_TRUE(Engine::Application::isQuitRequested());
                 return Quit();
             case Ending::Terminate: return Terminate(SIGTERM);
             case Ending::Interrupt: return Terminate(SIGINT);
@@ -93,23 +95,12 @@ protected:
         Quit();
         Launch();
         WaitForMeta();
-        const Base::DateTime left = Base::UtcNow() - away;
-        OfflineSaveStorage storage(Resolve<JSON::IJSON>());
-        const auto state = storage.Load();
-        state->lastAfkRewardsConsumeTime = left;
-        state->persistent.Set("idle_coins", {0, left});
-        storage.Save(*state);
-        Resolve<LocalClientPersistentSettings>()->SetWelcomedBackAt(left);
+        LeaveTipsWaiting(away);
     }
 
     /// Plays the next day from home, past its lessons, and wins it. The win's dialog follows.
     void WinTheNextDay() {
-        ClearDialogs();
-        app->Tap("HomeTab");
-        app->WaitFor("MissionInfo");
-        Settle();
-        app->Tap("StartPlace/Start");
-        AwaitBoard();
+        StartTheNextDay();
         while (app->AdvanceUntil([] { return AppDriver::IsShown("TapHint"); }, 3s)) {
             app->Tap("TapHint");
             Settle();

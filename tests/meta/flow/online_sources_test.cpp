@@ -189,10 +189,12 @@ TEST_F(OnlineSources, ADamagedCachedContentFileIsFetchedOnceMoreBeforeTheStartGi
     });
     const std::string url = server.url("/content.bytes");
     const std::filesystem::path cached = Engine::Folders::temporaryCache() / (Base::Md5Hex(url) + "_content.bytes");
-    const auto start = [&] {
+    const auto refusals = std::make_shared<Delivery::RefusedContent>();
+    const auto start = [&](const std::string& shipped = "") {
         using namespace DownloadableFiles;
         const auto files = std::make_shared<DownloadableFilesDB>(Engine::Folders::temporaryCache());
-        const OnlineReferenceFactory factory(std::make_shared<EngineWebRequestDownloadableFilesFactory>(files));
+        const OnlineReferenceFactory factory(std::make_shared<EngineWebRequestDownloadableFilesFactory>(files), shipped,
+                                             refusals);
         return factory.Create({{"reference_binary", url}});
     };
     Await(start());
@@ -205,12 +207,26 @@ TEST_F(OnlineSources, ADamagedCachedContentFileIsFetchedOnceMoreBeforeTheStartGi
         EXPECT_EQ(Base::File::ReadAllText(cached), served);
     }
 
-    // A server that keeps sending damage is asked once more, and then the start fails.
+    EXPECT_TRUE(refusals->Take().empty());
+
+    // A server that keeps sending damage is asked once more, and then the content that opened last stands in; with
+    // no such copy, and none that came with the game, the start fails.
     served = "not content";
     eTag = "\"2\"";
     downloads = 0;
-    EXPECT_TRUE(ErrorOf(start()));
+    EXPECT_EQ(Await(start())->GetAll<Vyx::Portable::Reference::GameConfigRef>().size(), 1u);
     EXPECT_EQ(downloads, 2);
+    using Refusal = Delivery::RefusedContent::Refusal;
+    EXPECT_THAT(refusals->Take(), testing::ElementsAre(Refusal{Delivery::RefusedContent::Part::Content,
+                                                               Delivery::RefusedContent::StandIn::LastKept}));
+    // A kept copy that is damaged gives way to the content that came with the game.
+    const std::string kept = Base::File::ReadAllText(OnlineReferenceFactory::KeptPath());
+    Base::File::WriteAllText(OnlineReferenceFactory::KeptPath(), kept.substr(0, kept.size() - 1));
+    EXPECT_EQ(Await(start("content"))->GetAll<Vyx::Portable::Reference::GameConfigRef>().size(), 1u);
+    EXPECT_THAT(refusals->Take(), testing::ElementsAre(Refusal{Delivery::RefusedContent::Part::Content,
+                                                               Delivery::RefusedContent::StandIn::Shipped}));
+    std::filesystem::remove(OnlineReferenceFactory::KeptPath());
+    EXPECT_TRUE(ErrorOf(start()));
 }
 
 TEST_F(OnlineSources, ServedContentWithAPriceBelowZeroIsRefusedAsUnusable) {
@@ -240,6 +256,25 @@ TEST_F(OnlineSources, ServedContentWithAPriceBelowZeroIsRefusedAsUnusable) {
               Base::Format("The record '{0}' has '{1}': -500 in its field price: an amount is never below zero.",
                            upgrade->id, currency));
     EXPECT_EQ(downloads, 2) << "fetched once more, as any content that does not open";
+}
+
+TEST_F(OnlineSources, ServedContentThatWouldGoWrongInPlayIsRefusedAsTheContentCompilerRefusesIt) {
+    Portable::RegisterRulesTypes();
+    const auto content = Reference::Reference::CreateFromBytes(Base::AsBytes(ContentFile()), false);
+    const auto* upgrade = content->GetAll<Vyx::Portable::Reference::DecorUpgradeRef>().front();
+    const_cast<Vyx::Portable::Reference::Amounts&>(upgrade->price).Set("doubloons", 5);
+    std::ostringstream served;
+    content->Serialize(served);
+    server.Reply("/content.bytes", {.body = served.str()});
+
+    using namespace DownloadableFiles;
+    const auto files = std::make_shared<DownloadableFilesDB>(Engine::Folders::temporaryCache());
+    const OnlineReferenceFactory factory(std::make_shared<EngineWebRequestDownloadableFilesFactory>(files));
+    const std::exception_ptr error = ErrorOf(factory.Create({{"reference_binary", server.url("/content.bytes")}}));
+    EXPECT_THAT(
+        Base::MessageOf(error),
+        testing::StartsWith("The content would go wrong in play (1 problems): " + upgrade->id.ToString() + ".price: "));
+    EXPECT_THAT(Base::MessageOf(error), testing::HasSubstr("doubloons"));
 }
 
 TEST_F(OnlineSources, PackedContentThatUnpacksToFarTooMuchIsRefused) {

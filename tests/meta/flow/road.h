@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/shell/root_view_model.h"
+#include "backend/offline/offline_save_storage.h"
+#include "foundation/json/json.h"
+#include "foundation/preferences/local_client_persistent_settings.h"
 #include "match/presentation/scene_handle.h"
 #include "match/simulation/lockstep/gameplay_cheats.h"
 #include "match/simulation/lockstep/gameplay_controller.h"
@@ -38,6 +41,28 @@ protected:
         OpenAMinuteLater();
         app->WaitFor("LandingScreen");
         Settle();
+    }
+
+    /// Leaves the shop's tips waiting in the save, as after a time away, so that the next start welcomes the player
+    /// back.
+    void LeaveTipsWaiting(Base::TimeSpan away) {
+        const Base::DateTime left = Base::UtcNow() - away;
+        Jub::Meta::Protocol::OfflineSaveStorage storage(Resolve<JSON::IJSON>());
+        const auto state = storage.Load();
+        state->lastAfkRewardsConsumeTime = left;
+        state->persistent.Set("idle_coins", {0, left});
+        storage.Save(*state);
+        Resolve<LocalClientPersistentSettings>()->SetWelcomedBackAt(left);
+    }
+
+    /// Starts the next day from home, and waits for its board.
+    void StartTheNextDay() {
+        ClearDialogs();
+        app->Tap("HomeTab");
+        app->WaitFor("MissionInfo");
+        Settle();
+        app->Tap("StartPlace/Start");
+        AwaitBoard();
     }
 
     void AwaitBoard() {

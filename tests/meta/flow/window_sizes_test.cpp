@@ -122,6 +122,16 @@ testing::AssertionResult IsInSafeAreaOffTheButtons(std::string_view tooltip, con
     return testing::AssertionSuccess();
 }
 
+/// Whether the list shows the bar that says that it goes on past its view exactly when it does.
+testing::AssertionResult ShowsABarWhereItRunsOn(const std::string& list) {
+    const Rect shown = AppDriver::ScreenRectOf(AppDriver::Find(list));
+    const Rect content = AppDriver::ScreenRectOf(AppDriver::Find(list + "/Content"));
+    const bool runsOn = content.height > shown.height + 1;
+    if (AppDriver::IsShown(list + "/Bar") == runsOn) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << list << " is " << shown.height << " high and holds " << content.height
+                                       << (runsOn ? ", but shows no bar" : ", but shows a bar");
+}
+
 /// A screen whose cut-outs and rounded corners take a little of each edge.
 Rect SafeAreaOf(std::pair<int, int> window) {
     const float x = static_cast<float>(window.first) * .03f;
@@ -629,9 +639,8 @@ TEST_F(WindowSizes, EveryPageFitsAndReadsInEveryWindow) {
                 << page << " at " << window.first << "x" << window.second;
             EXPECT_GE(shown.yMin(), tabs.yMax() - 1) << page << " at " << window.first << "x" << window.second;
             // A list that goes on past its view shows a bar that says so.
-            const Rect content = AppDriver::ScreenRectOf(app->Find(std::string(page) + "/Content/Body/Cards/Content"));
-            EXPECT_EQ(app->IsShown(std::string(page) + "/Content/Body/Cards/Bar"), content.height > shown.height + 1)
-                << page << " at " << window.first << "x" << window.second;
+            EXPECT_TRUE(ShowsABarWhereItRunsOn(std::string(page) + "/Content/Body/Cards"))
+                << window.first << "x" << window.second;
         }
     }
     // Where the day's quests take no more than two rows, as on a 16:9 screen, each stands whole on the page, buttons
@@ -674,6 +683,95 @@ TEST_F(WindowSizes, EveryPageFitsAndReadsInEveryWindow) {
                 << parts[left] << " runs into " << parts[left + 1] << " at " << window.first << "x" << window.second;
         }
     }
+}
+
+// The customers page opens with a card unfolded: the card stands whole in the list, its gift and all, clear of the tab
+// bar, in every window, here also in a 4:3 one and a small 16:9 one.
+TEST_F(WindowSizes, TheCustomersPageOpensWithItsUnfoldedCardWhole) {
+    OpenPagesAfterWins();
+    std::vector<std::pair<int, int>> windows(std::begin(Windows), std::end(Windows));
+    windows.insert(windows.end(), {{1200, 900}, {1600, 900}});
+    const std::string list = "CustomersPage/Content/Body/Cards";
+    for (const auto& window : windows) {
+        app->Resize(window.first, window.second);
+        Settle();
+        app->Tap("QuestsTab");
+        Settle();
+        app->Tap("CustomersTab");
+        Settle();
+        ClearDialogs();
+        Shot(Base::Format("customers-{0}x{1}", window.first, window.second));
+        const Engine::SceneObject* unfolded = nullptr;
+        for (const Engine::SceneObject* card : ChildrenOf(list + "/Content")) {
+            if (Base::Deref(card->transform().Find("Details")).sceneObject().activeInHierarchy()) unfolded = card;
+        }
+        ASSERT_TRUE(unfolded) << window.first << "x" << window.second;
+        const Rect shown = AppDriver::ScreenRectOf(app->Find(list));
+        const Rect tabs = AppDriver::ScreenRectOf(app->Find("CustomersTab"));
+        const Rect gift =
+            AppDriver::ScreenRectOf(Base::Deref(unfolded->transform().Find("Details/Offer")).sceneObject());
+        for (const Rect& part : {AppDriver::ScreenRectOf(*unfolded), gift}) {
+            EXPECT_TRUE(part.yMin() >= shown.yMin() - .5f && part.yMax() <= shown.yMax() + .5f)
+                << "the unfolded card runs from " << part.yMin() << " to " << part.yMax() << " in a list from "
+                << shown.yMin() << " to " << shown.yMax() << " at " << window.first << "x" << window.second;
+        }
+        EXPECT_GE(gift.yMin(), tabs.yMax())
+            << "the gift is under the tab bar at " << window.first << "x" << window.second;
+    }
+}
+
+// Where the day's quests and the story's take a row each, as on a 21:9 screen, the page shows both rows whole, claim
+// buttons and all, as it opens.
+TEST_F(WindowSizes, TheQuestsOfTheDayAndOfTheStoryStandWholeWhereTheyTakeARowEach) {
+    OpenPagesAfterWins();
+    app->Tap("QuestsTab");
+    Settle();
+    ClearDialogs();
+    const std::string list = "Quests/Content/Body/Cards";
+    int checked = 0;
+    for (const auto& window : Windows) {
+        app->Resize(window.first, window.second);
+        Settle();
+        app->Scroll(app->Find(list), 20);
+        Settle();
+        std::vector<const Engine::SceneObject*> cards;
+        bool aRowEach = true;
+        for (const char* part : {"/Content/Daily", "/Content/Story"}) {
+            std::set<float> rows;
+            for (const Engine::SceneObject* card : ChildrenOf(list + part)) {
+                cards.push_back(card);
+                rows.insert(std::round(AppDriver::ScreenRectOf(*card).yMin()));
+            }
+            aRowEach = aRowEach && rows.size() == 1;
+        }
+        if (!aRowEach) continue;
+        ++checked;
+        const Rect shown = AppDriver::ScreenRectOf(app->Find(list));
+        for (const Engine::SceneObject* card : cards) {
+            const Rect drawn = AppDriver::ScreenRectOf(*card);
+            EXPECT_TRUE(drawn.yMin() >= shown.yMin() - .5f && drawn.yMax() <= shown.yMax() + .5f)
+                << "a quest's card is cut at " << window.first << "x" << window.second << ": it runs from "
+                << drawn.yMin() << " to " << drawn.yMax() << " in a list from " << shown.yMin() << " to "
+                << shown.yMax();
+        }
+    }
+    EXPECT_GT(checked, 0) << "in no window do the quests take a row each";
+}
+
+// The decor's list, where it goes on past its view, says so as the pages' lists do.
+TEST_F(WindowSizes, TheDecorListShowsABarWhereItGoesOn) {
+    OpenPagesAfterWins();
+    app->Tap("Controls/ShowUpgrades");
+    app->WaitFor("DecorUpgrades");
+    Settle();
+    int runsOn = 0;
+    for (const auto& window : Windows) {
+        app->Resize(window.first, window.second);
+        Settle();
+        EXPECT_TRUE(ShowsABarWhereItRunsOn("DecorUpgrades/Frame/Body/Cards")) << window.first << "x" << window.second;
+        runsOn += app->IsShown("DecorUpgrades/Frame/Body/Cards/Bar");
+    }
+    EXPECT_GT(runsOn, 0) << "in no window does the list go on";
 }
 
 // The (i) tooltip of a quest's card, in every window with cut-outs at its edges. The cards of customers, decor and

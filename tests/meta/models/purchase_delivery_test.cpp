@@ -43,6 +43,12 @@ protected:
             .reportRefusal = [this](const std::exception_ptr&) { ++refusals; },
         });
         online->EnableNotifications();
+        MakeMeta();
+        notifier->Reconnect();
+        EXPECT_TRUE(Testing::PumpUntil([&] { return notifier->connected().value(); }));
+        socket = server.WaitForSocket();
+    }
+    void MakeMeta() {
         meta = std::make_shared<MetaModel>(
             rules, online, analytics, std::make_shared<Qaz::LocalClientPrefs>("baker", json),
             std::make_shared<Qaz::TobelSupport_Mock>(),
@@ -54,9 +60,13 @@ protected:
             .Subscribe(
                 [this](const IIapMetaModel::Notification& delivery) { meta->iap().ConsumeIapIdNotification(delivery); })
             .AddTo(*meta);
-        notifier->Reconnect();
-        EXPECT_TRUE(Testing::PumpUntil([&] { return notifier->connected().value(); }));
-        socket = server.WaitForSocket();
+    }
+    /// The meta game again, over the player's progress as it is read back.
+    void Restart() {
+        meta->Dispose();
+        state = json->Decode<std::shared_ptr<Qaz::Portable::GameState>>(json->Encode(*state));
+        RebuildRules();
+        MakeMeta();
     }
     ~PurchaseDelivery() override {
         meta->Dispose();
@@ -143,6 +153,32 @@ TEST_F(PurchaseDelivery, APurchaseWhoseGrantFailedHalfWayIsNotGivenAgainButAckno
     EXPECT_THAT(AcknowledgedUpTo("t-2"), testing::ElementsAre(R"({"transactionId":"t-1","productId":"gems.split")",
                                                               R"({"transactionId":"t-2","productId":"gems.small")"));
     EXPECT_EQ(Count("gems"), gems + 100);
+}
+
+TEST_F(PurchaseDelivery, APurchaseDeliveredAgainAfterARestartOrThousandsOfOthersIsNotGivenAgain) {
+    const int64_t gems = Count("gems");
+    Deliver("t-1");
+    AcknowledgedUpTo("t-1");
+    // Others given since, more than the game ever remembered in memory alone.
+    for (int other = 0; other < 5000; ++other)
+        rules->iap().Give(Get<IapRef>("gem_product"), Base::Format("o-{0}", other));
+    Restart();
+    const int64_t given = Count("gems");
+    Deliver("t-1");
+    Deliver("t-2");
+    EXPECT_THAT(AcknowledgedUpTo("t-2"), testing::ElementsAre(R"({"transactionId":"t-1","productId":"gems.small")",
+                                                              R"({"transactionId":"t-2","productId":"gems.small")"));
+    EXPECT_EQ(Count("gems"), given + 50);
+    EXPECT_EQ(given, gems + 50 * 5001);
+}
+
+TEST_F(PurchaseDelivery, ADeliveryWithoutATransactionIsNeverGivenTwice) {
+    const int64_t gems = Count("gems");
+    Deliver("");
+    Deliver("");
+    Deliver("t-2");
+    EXPECT_THAT(AcknowledgedUpTo("t-2"), testing::ElementsAre(R"({"transactionId":"t-2","productId":"gems.small")"));
+    EXPECT_EQ(Count("gems"), gems + 50) << "what cannot be told from a repeat is left to the backend, unacknowledged";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <utility>
 
 namespace Testing {
 namespace {
@@ -20,12 +21,13 @@ struct Identity {
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key{EVP_EC_gen("P-256"), &EVP_PKEY_free};
     std::unique_ptr<X509, decltype(&X509_free)> certificate{X509_new(), &X509_free};
 
-    /// Without an issuer it signs itself.
-    Identity(const char* name, int extensionId, const char* extensionValue, const Identity* issuer) {
+    /// Without an issuer it signs itself. It is valid from `from` seconds after now to `to` seconds after now.
+    Identity(const char* name, int extensionId, const char* extensionValue, const Identity* issuer,
+             long from = -SecondsInADay, long to = SecondsInADay) {
         X509* own = certificate.get();
         X509_set_version(own, X509_VERSION_3);
-        X509_gmtime_adj(X509_getm_notBefore(own), -SecondsInADay);
-        X509_gmtime_adj(X509_getm_notAfter(own), SecondsInADay);
+        X509_gmtime_adj(X509_getm_notBefore(own), from);
+        X509_gmtime_adj(X509_getm_notAfter(own), to);
         X509_set_pubkey(own, key.get());
         X509_NAME_add_entry_by_txt(X509_get_subject_name(own), "CN", MBSTRING_ASC,
                                    reinterpret_cast<const unsigned char*>(name), -1, -1, 0);
@@ -56,10 +58,18 @@ struct TestAuthority {
 SSL_CTX* TlsContext(Tls tls) {
     if (tls == Tls::None) return nullptr;
     static const TestAuthority authority;
+    // Signed by the authority, and sent by no server.
+    static const Identity intermediate("Test intermediate", NID_basic_constraints, "critical,CA:TRUE",
+                                       &authority.identity);
     Engine::Network::SetExtraAuthorities(authority.file);
+    const Identity* issuer = tls == Tls::Untrusted         ? nullptr
+                             : tls == Tls::IncompleteChain ? &intermediate
+                                                           : &authority.identity;
+    const auto [from, to] = tls == Tls::Expired       ? std::pair(-2 * SecondsInADay, -SecondsInADay)
+                            : tls == Tls::NotYetValid ? std::pair(SecondsInADay, 2 * SecondsInADay)
+                                                      : std::pair(-SecondsInADay, SecondsInADay);
     const Identity server("Test server", NID_subject_alt_name,
-                          tls == Tls::WrongHost ? "DNS:elsewhere.test" : "IP:127.0.0.1",
-                          tls == Tls::Untrusted ? nullptr : &authority.identity);
+                          tls == Tls::WrongHost ? "DNS:elsewhere.test" : "IP:127.0.0.1", issuer, from, to);
     SSL_CTX* context = SSL_CTX_new(TLS_server_method());
     SSL_CTX_use_certificate(context, server.certificate.get());
     SSL_CTX_use_PrivateKey(context, server.key.get());

@@ -111,7 +111,9 @@ private:
 };
 
 /// The certificate that a server shows. All are made for the test run, and the client trusts their test authority.
-enum class Tls { None, Trusted, Untrusted, WrongHost };
+/// `Untrusted` signs itself; `Expired` ran out yesterday; `NotYetValid` begins tomorrow; `IncompleteChain` is signed by
+/// an intermediate authority that the server does not send.
+enum class Tls { None, Trusted, Untrusted, WrongHost, Expired, NotYetValid, IncompleteChain };
 
 /// A real HTTP, WebSocket and TLS server on a free port of 127.0.0.1, which also tunnels CONNECT as a proxy.
 ///

@@ -22,6 +22,8 @@ struct FatalErrorViewModel::Wording {
     static const Wording storage;
     /// Its body names the cause.
     static const Wording forbiddenSave;
+    /// Its body says why the certificate was refused.
+    static const Wording untrustedServer;
 };
 
 const FatalErrorViewModel::Wording FatalErrorViewModel::Wording::generic{"LID_FATAL_ERROR_HEADER",
@@ -30,6 +32,8 @@ const FatalErrorViewModel::Wording FatalErrorViewModel::Wording::storage{"LID_ST
                                                                          "LID_STORAGE_ERROR_BODY", "LID_RELOAD"};
 const FatalErrorViewModel::Wording FatalErrorViewModel::Wording::forbiddenSave{"LID_FORBIDDEN_SAVE_HEADER",
                                                                                "LID_FORBIDDEN_SAVE_BODY", "LID_RELOAD"};
+const FatalErrorViewModel::Wording FatalErrorViewModel::Wording::untrustedServer{
+    "LID_UNTRUSTED_SERVER_HEADER", "LID_UNTRUSTED_SERVER_BODY", "LID_RELOAD"};
 
 namespace {
 
@@ -61,6 +65,14 @@ bool IsCausedBy(const std::exception_ptr& error) {
     if ((Base::ErrorAs<E>(error) || ...)) return true;
     const auto* wrapper = Base::ErrorAs<Base::Exception>(error);
     return wrapper && wrapper->inner() && IsCausedBy<E...>(wrapper->inner());
+}
+
+/// The first of the error and its causes that is an `E`, or null. It lives as long as `error`.
+template <class E>
+const E* CauseOf(const std::exception_ptr& error) {
+    if (const E* found = Base::ErrorAs<E>(error)) return found;
+    const auto* wrapper = Base::ErrorAs<Base::Exception>(error);
+    return wrapper && wrapper->inner() ? CauseOf<E>(wrapper->inner()) : nullptr;
 }
 
 void ClosePanel(const Rx::Property<SlotContent>& slot) {
@@ -107,6 +119,20 @@ std::string StorageCauseOf(const std::exception_ptr& error) {
     return ShortenPaths(Base::TrimEnd(Base::MessageOf(error), "."));
 }
 
+/// What the player can make of a certificate that was refused: a clock that is off is theirs to mend.
+Meta::LocalizedStringId UntrustedServerBody(const std::exception_ptr& error) {
+    using enum Engine::TrustFailure;
+    const auto* refused = CauseOf<Engine::UntrustedServerException>(error);
+    switch (refused ? refused->reason : Other) {
+        case Expired: return "LID_UNTRUSTED_SERVER_EXPIRED_BODY";
+        case NotYetValid: return "LID_UNTRUSTED_SERVER_NOT_YET_VALID_BODY";
+        case OtherName: return "LID_UNTRUSTED_SERVER_OTHER_NAME_BODY";
+        case UnknownIssuer: return "LID_UNTRUSTED_SERVER_UNKNOWN_ISSUER_BODY";
+        case Other: break;
+    }
+    return "LID_UNTRUSTED_SERVER_BODY";
+}
+
 }  // namespace
 
 bool IsStorageFailure(const std::exception_ptr& error) {
@@ -145,6 +171,8 @@ FatalErrorViewModel::FatalErrorViewModel(const std::exception_ptr& exception, Do
         _errorDialog->SetBody(
             Base::Format(localization->GetStringSafe(Wording::forbiddenSave.body), StorageCauseOf(exception)));
     }
+    if (&WordingFor(exception, reachesServers) == &Wording::untrustedServer)
+        _errorDialog->SetBody(UntrustedServerBody(exception));
 }
 
 FatalErrorViewModel::FatalErrorViewModel(const std::string& exceptionString, DoSoftRestart doSoftRestart,
@@ -189,6 +217,9 @@ const FatalErrorViewModel::Wording& FatalErrorViewModel::WordingFor(const std::e
     if (Base::ErrorAs<Jub::Meta::Protocol::JovContentUpdateRequiredException>(exception)) return contentUpdate;
     if (Base::ErrorAs<Jub::Meta::Protocol::JovTokenExpiredException>(exception)) return Wording::generic;
     if (!reachesServers) return Wording::generic;
+    // A server answered but could not show that it is the game's, which the player is owed in plain words, as a
+    // wrong date on the device is among the causes.
+    if (IsCausedBy<Engine::UntrustedServerException>(exception)) return Wording::untrustedServer;
     // A server that answered, but wrongly or too much, or that could not be trusted, is no matter of the connection.
     const bool isOffline = Networking::connectionStatus() == Networking::InternetConnectionStatus::Offline;
     const bool foundNoServer = IsCausedBy<Base::TimeoutException, Engine::UnreachableException>(exception) ||

@@ -42,8 +42,8 @@ std::vector<FieldOf> Checker::All(const Fields& fields) const {
 }
 
 void Checker::Report(const EntityRef& record, std::string_view field, std::string_view problem) {
-    Report(Base::Format("{0}: {1}{2}{3}: {4}", _content.LocationOf(record, field), record.id, field.empty() ? "" : ".",
-                        field, problem));
+    const std::string where = _content ? _content->LocationOf(record, field) + ": " : "";
+    Report(Base::Format("{0}{1}{2}{3}: {4}", where, record.id, field.empty() ? "" : ".", field, problem));
 }
 
 bool IsAnyOf(const EntityRef& record, std::string_view classNames) {
@@ -58,12 +58,19 @@ bool IsExactlyAnyOf(const EntityRef& record, std::string_view classNames) {
     });
 }
 
-Problems CheckRecords(const AuthoredContent& content) {
-    Checker checker(content);
+namespace {
+
+Problems Check(Checker checker) {
     CheckFields(checker);
     CheckMatchRecords(checker);
     CheckMetaRecords(checker);
     return checker.TakeProblems();
 }
+
+}  // namespace
+
+Problems CheckRecords(const AuthoredContent& content) { return Check(Checker(content)); }
+
+Problems CheckRecords(const Qev::Reference::IReference& records) { return Check(Checker(records)); }
 
 }  // namespace Content

@@ -28,9 +28,11 @@ struct FieldOf {
 /// Walks the records for the checks, and collects what they report.
 class Checker {
 public:
-    explicit Checker(const AuthoredContent& content) : _content(content) {}
+    explicit Checker(const AuthoredContent& content) : _records(content.records()), _content(&content) {}
+    /// For records read from a content file, where no line of a source is known.
+    explicit Checker(const Qev::Reference::IReference& records) : _records(records), _content(nullptr) {}
 
-    const Qev::Reference::IReference& records() const { return _content.records(); }
+    const Qev::Reference::IReference& records() const { return _records; }
     template <class T>
     const std::vector<const T*>& All() const {
         return records().GetAll<T>();
@@ -58,7 +60,8 @@ public:
     Problems TakeProblems() { return std::move(_problems); }
 
 private:
-    const AuthoredContent& _content;
+    const Qev::Reference::IReference& _records;
+    const AuthoredContent* _content;
     Problems _problems;
 };
 

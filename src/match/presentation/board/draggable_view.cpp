@@ -37,7 +37,7 @@ void DraggableView::SetDragging(bool isDragging) {
 
 void DraggableView::StopDrag() {
     if (!std::exchange(_isDragging, false)) return;
-    _moveBack = Glide{Base::FrameLoop::Current().time(), movingPart().localPosition()};
+    _moveBack = Glide{Base::FrameLoop::Current().unscaledTime(), movingPart().localPosition()};
 }
 
 void DraggableView::OnUpdate() {
@@ -66,7 +66,7 @@ void DraggableView::ShowLifted(bool isLifted) {
 }
 
 void DraggableView::AdvanceMoveBack() {
-    const auto elapsed = static_cast<float>(Base::FrameLoop::Current().time() - _moveBack->startTime);
+    const auto elapsed = static_cast<float>(Base::FrameLoop::Current().unscaledTime() - _moveBack->startTime);
     if (elapsed >= moveBackDuration) {
         _moveBack.reset();
         OnMovedBack();

@@ -12,7 +12,7 @@ public:
     /// Gets the bool "isDragging".
     Handle<Engine::Animator> animator;
     int32_t slotId = 0;
-    /// In seconds.
+    /// In seconds of real time, as a dialog that ends a drag stops the clock, and the part must still get back.
     float moveBackDuration = 0;
     Engine::Curve moveBackCurve;
 

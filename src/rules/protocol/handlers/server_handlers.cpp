@@ -117,7 +117,7 @@ ConsumeInAppNotificationPayload ZovWrappedServerProtocol::ConsumeInAppNotificati
         throw Base::InvalidOperationException(
             Base::Format("{0} products have the id '{1}'", products.size(), request.productId));
     }
-    _playRules.iap().Give(*products.front());
+    _playRules.iap().Give(*products.front(), request.transactionId);
     return {};
 }
 

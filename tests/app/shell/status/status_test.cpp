@@ -54,9 +54,10 @@ TEST_F(StatusScreens, TheErrorDialogFitsTheErrorAndItsButtonRestarts) {
     const auto causedBy = [](auto cause) {
         return make_exception_ptr(Base::Exception("Download from Url: x", make_exception_ptr(cause)));
     };
-    // A game that plays offline by choice has no connection to lose. A server that answered wrongly, or could not be
-    // trusted, was no matter of the connection either.
+    // A game that plays offline by choice has no connection to lose. A server that answered wrongly was no matter of
+    // the connection either, and one that could not be trusted is said to be so, whatever the connection.
     const char* network = "LID_NETWORK_ERROR_TITLE";
+    const char* untrusted = "LID_UNTRUSTED_SERVER_HEADER";
     const char* fatal = "LID_FATAL_ERROR_HEADER";
     const char* update = "LID_CONTENT_UPDATE_HEADER";
     const Case cases[] = {
@@ -64,7 +65,8 @@ TEST_F(StatusScreens, TheErrorDialogFitsTheErrorAndItsButtonRestarts) {
         {make_exception_ptr(JovTokenExpiredException()), true, fatal},
         {make_exception_ptr(Base::TimeoutException()), true, network},
         {causedBy(Engine::UnreachableException()), true, network},
-        {causedBy(Engine::UntrustedServerException()), true, isOffline ? network : fatal},
+        {causedBy(Engine::UntrustedServerException()), true, untrusted},
+        {causedBy(Engine::UntrustedServerException()), false, fatal},
         {causedBy(Engine::RedirectRefusedException()), true, isOffline ? network : fatal},
         {make_exception_ptr(Engine::ReplyTooLargeException()), true, isOffline ? network : fatal},
         {make_exception_ptr(Base::InvalidDataException()), true, fatal},

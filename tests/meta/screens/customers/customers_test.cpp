@@ -1,4 +1,5 @@
 #include "app/shell/overlays.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/scroll_view.h"
 #include "meta/screens/customers/customer_card.h"
 #include "meta/screens/customers/customers_page.h"
@@ -22,8 +23,9 @@ protected:
             configuration, [this](const auto&, const std::string& text) { hints.push_back(text); });
     }
 
-    /// With `seen`, no customer is new, and the page opens where it is.
-    void OpenPage(CustomerState farmer, int64_t coins, bool seen = false) {
+    /// With `seen`, no customer is new, and the page opens where it is. `beforeShown` may change the page's view.
+    void OpenPage(CustomerState farmer, int64_t coins, bool seen = false,
+                  const std::function<void()>& beforeShown = {}) {
         Open([&](IPlayRules& saved) {
             saved.inventory().Give("coins", coins);
             saved.gameState().customers.items["farmer"] = farmer;
@@ -31,6 +33,7 @@ protected:
         if (seen) meta->badges().customers().MarkAllAsShown();
         page = owned.Add(std::dynamic_pointer_cast<CustomersPageViewModel>(Resolve<CustomersPageViewModelFactory>()()));
         owned.Add(binder->CreateChild(page, &app.Find("Background").transform()));
+        if (beforeShown) beforeShown();
         page->TrySetEnabled(true);
         app.Advance(1s);
     }
@@ -138,11 +141,15 @@ TEST_F(Customers, ThePageOpensAtTheTopWhileTheNewCustomersCardIsInSight) {
     EXPECT_FLOAT_EQ(list.normalizedPosition().y, 1) << "at the top";
 }
 
-// In a low landscape window the new customer's unfolded card is taller than the list: it shows its top, not a cut
-// through its middle.
+// Where the new customer's unfolded card is taller than the list, here a list lowered to half its height in a low
+// landscape window, it shows its top, not a cut through its middle.
 TEST_F(Customers, ANewCustomersCardTallerThanTheListShowsItsTop) {
     app.Resize(1280, 800);
-    OpenPage({}, 0);
+    OpenPage({}, 0, false, [this] {
+        Engine::RectTransform& body = app.Find("CustomersPage/Content/Body").transform();
+        Engine::Canvas::ForceUpdateCanvases();
+        body.SetOffsetMin(body.offsetMin() + Engine::Vector2{0, body.rect().height / 2});
+    });
     ASSERT_TRUE(IsNew("farmer"));
     app.Advance(2s);
     Shot("customers_tall_card");

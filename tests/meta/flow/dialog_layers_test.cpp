@@ -1,0 +1,416 @@
+#include "app/shell/generic_dialog.h"
+#include "app/shell/meta_ui_model.h"
+#include "app/shell/overlays.h"
+#include "app/shell/root_view_model.h"
+#include "backend/offline/offline_save_storage.h"
+#include "content/records/records.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/scene/layers.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/pointer.h"
+#include "foundation/json/json.h"
+#include "foundation/preferences/local_client_persistent_settings.h"
+#include "match/play/hub/hud_hub.h"
+#include "match/presentation/board/ware_slots.h"
+#include "meta/flow/road.h"
+#include "meta/screens/idle/afk_rewards.h"
+#include "rules/play_rules.h"
+#include "support/players/screen.h"
+
+namespace Qev::Qaz::Meta {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace Vyx::Portable::Reference;
+using Jub::Meta::Protocol::OfflineSaveStorage;
+using Testing::AppDriver;
+
+/// What is drawn over what: a dialog that asks the player something lies over everything that was there before it.
+class Layers : public RoadTest {
+public:
+    Layers() { windowWidth = 1366, windowHeight = 768; }
+
+    /// A player past every lesson but the decor one, in the bakery, with the coins that it asks for, every story told.
+    void OpenWithTheDecorLessonDue() {
+        OpenMenu();
+        const auto rules = Resolve<Portable::IPlayRules>();
+        const auto& bakery = meta().reference().Get<MissionRegionRef>("bakery");
+        for (int won = rules->missions().GetWinsCountInRegion(bakery); won < 6; ++won) {
+            rules->missions().GiveMissionRewards(rules->missions().GetNextMission(bakery));
+            rules->gameState().regions.Set(bakery.id, won + 1);
+        }
+        auto& state = rules->gameState();
+        state.dialogs.finished.clear();
+        for (const DialogRef* story : meta().reference().GetAll<DialogRef>())
+            state.dialogs.finished.push_back(story->id);
+        std::erase(state.tutorial.finishedTutorials, Base::Deref(meta().tutorial().configRef().upgradeDecorStep).id);
+        state.persistent.Set("coins", {2000, Base::UtcNow()});
+        OfflineSaveStorage(Resolve<JSON::IJSON>()).Save(state);
+    }
+
+    /// Starts the next day from home, and waits until the board has a ware to pick up.
+    int32_t StartADayWithAWare() {
+        StartTheNextDay();
+        std::optional<int32_t> occupied;
+        const auto findWare = [&] {
+            for (const auto& [id, slot] : Testing::Screen::World().state().slots) {
+                if (slot->wareState) occupied = id;
+            }
+            return occupied.has_value();
+        };
+        EXPECT_TRUE(app->AdvanceUntil(findWare, 20s));
+        return occupied.value_or(0);
+    }
+
+    /// Where an object is drawn: a UI object's rectangle, or for a thing of the board a cell's width around it.
+    Engine::Rect ScreenRect(const Engine::SceneObject& object) const {
+        if (object.GetComponentInParent<Engine::Canvas>()) return AppDriver::ScreenRectOf(object);
+        const Engine::Camera& camera =
+            *match()->Resolve<Game::Views::IGameplaySceneHandle>()->cameraView()->cameraMain();
+        const Engine::Vector2 at = camera.WorldToScreenPoint(object.transform().position()).xy();
+        const float half = (camera.WorldToScreenPoint(Engine::Vector3(50, 0, 0)) - camera.WorldToScreenPoint({})).x;
+        return {at.x - half, at.y - half, 2 * half, 2 * half};
+    }
+
+    /// The pixels of an area that change once the overlay is hidden, that is where the overlay is drawn over the area.
+    int CoveredPixels(const Engine::Rect& area, const std::vector<Engine::Handle<Engine::SceneObject>>& overlay) {
+        const Engine::Bitmap shown = app->Screenshot();
+        for (const auto& object : overlay) object->SetActive(false);
+        const Engine::Bitmap bare = app->Screenshot();
+        for (const auto& object : overlay) {
+            if (object) object->SetActive(true);
+        }
+        int covered = 0;
+        for (int y = std::max(0, int(area.yMin())); y < std::min(shown.height, int(area.yMax())); ++y) {
+            for (int x = std::max(0, int(area.xMin())); x < std::min(shown.width, int(area.xMax())); ++x) {
+                const Engine::Color32 a = shown.At(x, y), b = bare.At(x, y);
+                const auto apart = [](uint8_t p, uint8_t q) { return std::abs(int(p) - int(q)) > 8; };
+                if (apart(a.r, b.r) || apart(a.g, b.g) || apart(a.b, b.b)) ++covered;
+            }
+        }
+        return covered;
+    }
+
+    static Engine::Rect Around(Engine::Vector2 point, float half) {
+        return {point.x - half, point.y - half, 2 * half, 2 * half};
+    }
+
+    static const Game::Views::WareSlotView& SlotViewOf(int32_t slot) {
+        const auto controller = match()->Resolve<Game::Views::IWorldWareSlotController>()->GetController(slot);
+        return dynamic_cast<Game::Views::WareSlotViewController&>(*controller).slotView();
+    }
+
+    static std::vector<const char*> ShownOf(std::initializer_list<const char*> dialogs) {
+        std::vector<const char*> shown;
+        for (const char* dialog : dialogs) {
+            if (AppDriver::IsShown(dialog)) shown.push_back(dialog);
+        }
+        return shown;
+    }
+};
+
+// The notice of a day cut off and the welcome back come at the start one after the other; the decor lesson's first
+// words wait until both have been closed, and then come.
+TEST_F(Layers, ALessonsHintWaitsForTheNoticesOfTheStartAndTheWelcomeBack) {
+    OpenWithTheDecorLessonDue();
+    LeaveTipsWaiting(Base::TimeSpan::FromHours(5));
+    Resolve<LocalClientPersistentSettings>()->SetUnfinishedDay("bakery_06");
+    Open();
+    std::vector<std::string> seen;
+    bool isHintShown = false;
+    for (int frame = 0; frame < 1800 && !isHintShown; ++frame) {
+        app->Frames();
+        const std::vector<const char*> up = ShownOf({"GenericDialog", "AfkRewardsDialog"});
+        for (const char* dialog : up) {
+            if (seen.empty() || seen.back() != dialog) seen.push_back(dialog);
+        }
+        isHintShown = app->IsShown("OpenDecor");
+        if (isHintShown && !up.empty()) {
+            Shot("layers-hint-over-notice");
+            FAIL() << "the lesson's hint shows over " << up.front();
+        }
+        if (frame % 60 != 59) continue;
+        Shot(Base::Format("layers-start-{0}", seen.size()));
+        for (const char* close :
+             {"GenericDialog/Frame/Body/Buttons/GenericDialogButtonText", "AfkRewardsDialog/Frame/Close"}) {
+            if (!app->IsShown(close)) continue;
+            app->Tap(close);
+            break;
+        }
+    }
+    EXPECT_TRUE(isHintShown) << "the lesson's hint comes once the start's dialogs have closed";
+    EXPECT_THAT(seen, testing::ElementsAre("GenericDialog", "AfkRewardsDialog")) << "the hint came before the welcome";
+}
+
+// The window's close button pressed while the player carries a ware over the HUD: the question comes, the ware on its
+// way back goes under the HUD and the question, and is back in its cell, the day as it was.
+TEST_F(Layers, AWareHeldWhenTheWindowAsksToCloseGoesBackToItsCellUnderTheQuestion) {
+    OpenMenu();
+    const int32_t slot = StartADayWithAWare();
+    const std::string ware = Base::Deref(Testing::Screen::World().GetSlot(slot).wareState).wareRef->id.ToString();
+    const std::vector<Engine::Handle<Engine::SceneObject>> carried{&SlotViewOf(slot).dragContent->sceneObject()};
+    const Engine::Vector2 cell = Testing::Screen::Slot(slot).point();
+    // The pause button is round, and solid from its middle to near its edge.
+    const Engine::Vector2 button = AppDriver::ScreenRectOf(app->Find("Top/Pause")).center();
+    app->Press(cell);
+    for (int step = 1; step <= 10; ++step) app->MovePointer(cell + (button - cell) * (step / 10.f));
+    Shot("layers-held");
+    ASSERT_GT(CoveredPixels(Around(button, 6), carried), 0) << "a ware is carried over the HUD";
+
+    app->PressCloseButton();
+    ASSERT_TRUE(app->IsShown("AbortMissionConfirmation"));
+    EXPECT_EQ(CoveredPixels(Around(button, 6), carried), 0) << "the ware is still drawn over the HUD";
+    Settle();
+    Shot("layers-held-close-early");
+    EXPECT_FALSE(SlotViewOf(slot).IsDraggedOrMovingBack()) << "the ware is still away from its cell";
+    EXPECT_NE(carried[0]->layer(), Engine::NameToLayer("Dragged"));
+    const Engine::Rect frame = AppDriver::ScreenRectOf(app->Find("AbortMissionConfirmation/Frame"));
+    EXPECT_EQ(CoveredPixels(frame, carried), 0);
+
+    app->Release();
+    app->Tap("AbortMissionConfirmation/Frame/Body/Buttons/Stay");
+    Settle();
+    EXPECT_FALSE(app->IsShown("AbortMissionConfirmation"));
+    const auto& left = Testing::Screen::World().GetSlot(slot).wareState;
+    EXPECT_EQ(left ? left->wareRef->id.ToString() : "", ware) << "the ware stays where it was";
+}
+
+/// Something that the game draws over its screens, put up as the game puts it up. It gives the objects that draw it.
+struct Overlay {
+    const char* name;
+    std::function<std::vector<Engine::SceneObject*>(class LayerTable&)> putUp;
+};
+
+/// A dialog that asks the player something: how it comes, its object, what it shows, and the button that answers it.
+/// Opening it may give what holds it up after the answer.
+struct Asking {
+    const char* name;
+    std::function<Base::Disposable(class LayerTable&)> open;
+    const char* dialog;
+    const char* frame;
+    const char* answer;
+};
+
+struct LayerCase {
+    const Overlay* overlay;
+    const Asking* asking;
+};
+
+void PrintTo(const LayerCase& layers, std::ostream* out) {
+    *out << layers.asking->name << " over " << layers.overlay->name;
+}
+
+class LayerTable : public Layers, public testing::WithParamInterface<LayerCase> {
+public:
+    using Layers::app;
+    using Layers::ClearDialogs;
+    using Layers::match;
+    using Layers::meta;
+    using Layers::Open;
+    using Layers::OpenMenu;
+    using Layers::OpenMenuAfterWins;
+    using Layers::Resolve;
+    using Layers::Settle;
+    using Layers::Shot;
+    using Layers::windowHeight;
+    using Layers::windowWidth;
+
+    /// A day begun with two cookies on the shelf, and a ware on the board.
+    void BeginADay() {
+        OpenMenu();
+        const auto rules = Resolve<Portable::IPlayRules>();
+        rules->inventory().Apply({{"cookie", 2}});
+        OfflineSaveStorage(Resolve<JSON::IJSON>()).Save(rules->gameState());
+        OpenMenu();
+        slot = StartADayWithAWare();
+    }
+
+    static std::shared_ptr<Gameplay::IHudController> hub() { return match()->Resolve<Gameplay::IHudController>(); }
+
+    /// The children of a layer of the HUD, once it has one.
+    std::vector<Engine::SceneObject*> ChildrenOf(const char* layer) {
+        std::vector<Engine::SceneObject*> children;
+        EXPECT_TRUE(app->AdvanceUntil([&] {
+            for (Engine::RectTransform* child : app->Find(layer).transform().children()) {
+                if (child->sceneObject().activeSelf()) children.push_back(&child->sceneObject());
+            }
+            return !children.empty();
+        }));
+        return children;
+    }
+
+    int32_t slot = 0;
+};
+
+const Overlay LessonsHintInADay{"a lesson's hint", [](LayerTable& test) {
+                                    test.BeginADay();
+                                    LayerTable::hub()->SetTutorialMessageTemplate("Cookie");
+                                    return test.ChildrenOf("HUD/Message");
+                                }};
+const Overlay HeldWare{"a held ware", [](LayerTable& test) {
+                           test.BeginADay();
+                           const Engine::Vector2 cell = Testing::Screen::Slot(test.slot).point();
+                           const Engine::Vector2 middle{test.windowWidth / 2.f, test.windowHeight / 2.f};
+                           test.app->Press(cell);
+                           for (int step = 1; step <= 10; ++step) {
+                               test.app->MovePointer(cell + (middle - cell) * (step / 10.f));
+                           }
+                           return std::vector{&LayerTable::SlotViewOf(test.slot).dragContent->sceneObject()};
+                       }};
+const Overlay ConsumablesTooltip{"a tooltip", [](LayerTable& test) {
+                                     test.BeginADay();
+                                     test.app->Tap("Consumable/About");
+                                     return test.ChildrenOf("Tooltips");
+                                 }};
+
+/// A customer served, as the simulation tells of it: the receipt rises over her place, then its coins fly to the till.
+void TellOfASale(LayerTable& test) {
+    Gameplay::CustomerServedEvent served;
+    served.slotIndex = 0;
+    served.items.push_back(
+        {.receivedQuality = &test.meta().reference().Get<WareQualityRef>("common"), .baseIncome = 20});
+    Gameplay::WorldState& state = *LayerTable::match()->Resolve<Gameplay::IWorldStateHolder>()->PullCurrentWorldState();
+    served.id = 1'000'000;
+    served.timestampMS = state.timestampSimMS;
+    state.events.Add(served.id, std::make_shared<Gameplay::CustomerServedEvent>(served));
+}
+
+const Overlay FlyingReward{"a flying reward", [](LayerTable& test) {
+                               test.BeginADay();
+                               TellOfASale(test);
+                               return test.ChildrenOf("HUD/Flights");
+                           }};
+const Overlay FloatingAmount{"a floating amount", [](LayerTable& test) {
+                                 test.BeginADay();
+                                 TellOfASale(test);
+                                 return test.ChildrenOf("Room/Events");
+                             }};
+const Overlay LessonsHintAtHome{"a lesson's hint", [](LayerTable& test) {
+                                    test.OpenWithTheDecorLessonDue();
+                                    test.Open();
+                                    test.app->WaitFor("OpenDecor");
+                                    test.Settle();
+                                    return std::vector{&test.app->Find("OpenDecor")};
+                                }};
+const Overlay LivesTooltip{"a tooltip", [](LayerTable& test) {
+                               // Past the first days, which a lesson leads through.
+                               test.OpenMenuAfterWins(3);
+                               test.ClearDialogs();
+                               test.app->Tap("TopPanel/Lives");
+                               return test.ChildrenOf("Tooltips");
+                           }};
+
+const Overlay GuidesWord{
+    "a hint", [](LayerTable& test) {
+        test.OpenMenuAfterWins(3);
+        test.ClearDialogs();
+        // What a guide that holds the screen answers the back key with.
+        test.Resolve<UI::Meta::ShowLocalizedTextHint>()(Vyx::Localization::LocalizedStringId("LID_GUIDE_FIRST"));
+        return test.ChildrenOf("Hints");
+    }};
+
+/// A notice with a button that closes it, as the start tells of a day cut off or of the player's files.
+Base::Disposable Notify(LayerTable& test, const char* header, const char* body) {
+    test.Resolve<UI::Meta::ShowGenericDialogViewModel>()(
+            [header, body](UI::Meta::IGenericDialogConfiguration& dialog) {
+                dialog.SetHeader(Vyx::Localization::LocalizedStringId(header));
+                dialog.SetBody(Vyx::Localization::LocalizedStringId(body));
+                dialog.SetBackgroundTapEnabled(false);
+                dialog.EnableDefaultCloseButton();
+                dialog.AddButtonText().SetText(Vyx::Localization::LocalizedStringId("LID_OK"));
+            },
+            {})
+        .Forget();
+    return {};
+}
+
+const Asking Pause{"the pause menu",
+                   [](LayerTable& test) {
+                       test.app->PressKey(Engine::Key::P);
+                       return Base::Disposable();
+                   },
+                   "GameplaySettings", "GameplaySettings/Frame", "GameplaySettings/Frame/Body/Resume"};
+const Asking CloseEarly{"\"Close early?\"",
+                        [](LayerTable& test) {
+                            test.app->PressCloseButton();
+                            return Base::Disposable();
+                        },
+                        "AbortMissionConfirmation", "AbortMissionConfirmation/Frame",
+                        "AbortMissionConfirmation/Frame/Body/Buttons/Stay"};
+const Asking NoticeAtStart{
+    "a notice at the start",
+    [](LayerTable& test) { return Notify(test, "LID_DAY_UNFINISHED_HEADER", "LID_DAY_UNFINISHED_BODY"); },
+    "GenericDialog", "GenericDialog/Frame", "GenericDialog/Frame/Close"};
+const Asking FilesNotice{
+    "a notice about the player's files",
+    [](LayerTable& test) { return Notify(test, "LID_SAVE_RESUMED_HEADER", "LID_SAVE_RESUMED_BODY"); }, "GenericDialog",
+    "GenericDialog/Frame", "GenericDialog/Frame/Close"};
+const Asking WelcomeBack{"\"Welcome back!\"",
+                         [](LayerTable& test) {
+                             test.Resolve<UI::Meta::ShowAfkRewards>()({}).Forget();
+                             return Base::Disposable();
+                         },
+                         "AfkRewardsDialog", "AfkRewardsDialog/Frame", "AfkRewardsDialog/Frame/Close"};
+const Asking LessonsFarewell{
+    "a lesson's farewell",
+    [](LayerTable& test) {
+        return test.Resolve<UI::Meta::IMetaUIModel>()->ShowTutorialMessage("meta/tutorials/TakingsReturn");
+    },
+    "TakingsReturn", "TakingsReturn/Lifted/Bubble", "TakingsReturn/Lifted/Continue"};
+
+std::vector<LayerCase> LayerCases() {
+    std::vector<LayerCase> cases;
+    for (const Asking* asking : {&Pause, &CloseEarly}) {
+        for (const Overlay* overlay :
+             {&LessonsHintInADay, &HeldWare, &ConsumablesTooltip, &FlyingReward, &FloatingAmount})
+            cases.push_back({overlay, asking});
+    }
+    for (const Asking* asking : {&NoticeAtStart, &FilesNotice, &WelcomeBack}) {
+        for (const Overlay* overlay : {&LessonsHintAtHome, &LivesTooltip, &GuidesWord})
+            cases.push_back({overlay, asking});
+    }
+    // A lesson's farewell follows its own hints.
+    for (const Overlay* overlay : {&LivesTooltip, &GuidesWord}) cases.push_back({overlay, &LessonsFarewell});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Overlays, LayerTable, testing::ValuesIn(LayerCases()),
+                         [](const testing::TestParamInfo<LayerCase>& info) { return std::to_string(info.index); });
+
+// Whatever the game had put over its screens, a dialog that asks the player something lies over all of it and takes the
+// taps: an overlay shows nothing over the dialog, and a tap where the overlay lies, or on the dialog's answer, reaches
+// the dialog.
+TEST_P(LayerTable, ADialogThatAsksLiesOverWhatCameBeforeItAndTakesTheTaps) {
+    const auto& [overlay, asking] = GetParam();
+    std::vector<Engine::Handle<Engine::SceneObject>> drawn;
+    for (Engine::SceneObject* object : overlay->putUp(*this)) drawn.emplace_back(object);
+    ASSERT_FALSE(drawn.empty());
+    Base::Disposable held = asking->open(*this);
+    app->WaitFor(asking->dialog);
+    Settle();
+    Shot(Base::Format("layers-table-{0}", testing::UnitTest::GetInstance()->current_test_info()->value_param()));
+    const Engine::SceneObject& dialog = app->Find(asking->dialog);
+    const Engine::Rect frame = AppDriver::ScreenRectOf(app->Find(asking->frame));
+    // What waits for the dialog may have gone.
+    std::erase_if(drawn, [](const auto& object) { return !object || !object->activeInHierarchy(); });
+    for (const auto& object : drawn) {
+        const Engine::Rect over = Engine::Rect::Intersection(ScreenRect(*object), frame);
+        if (over.width <= 0 || over.height <= 0) continue;
+        const Engine::SceneObject* hit = Engine::EventSystem::Raycast(over.center()).object;
+        EXPECT_TRUE(hit && hit->transform().IsChildOf(dialog.transform()))
+            << "a tap over the overlay misses the dialog";
+    }
+    // Clear of the rounded corners and the shadow, through which what lies under a dialog shows.
+    const Engine::Rect inside{frame.xMin() + 28, frame.yMin() + 28, frame.width - 56, frame.height - 56};
+    EXPECT_EQ(CoveredPixels(inside, drawn), 0) << "the overlay shows over the dialog";
+    app->Release();
+    app->Tap(asking->answer);
+    Settle();
+    held.Dispose();
+    Settle();
+    EXPECT_FALSE(app->IsShown(asking->dialog)) << "the dialog's answer is taken";
+}
+
+}  // namespace
+}  // namespace Qev::Qaz::Meta
