@@ -295,6 +295,25 @@ TEST(Searches, FindBoundsAndTheEarliestBest) {
         EXPECT_EQ(Search::BinarySearchLast(sorted, value, std::less_equal()), last);
     }
     EXPECT_EQ(Search::FindFirstIndexGreaterThanOrEqualTo(std::map<float, int>{{1.f, 0}, {2.f, 0}}, 1.5f), 1);
+    EXPECT_EQ(Search::FindFirstIndexGreaterThanOrEqualTo(std::map<int, int>{{1, 0}, {2, 0}}, 2), 1);
+    EXPECT_EQ(Search::FindFirstIndexGreaterThanOrEqualTo(std::map<int, int>{{1, 0}, {2, 0}}, 3), 2);
+    // The functors are of no size and are resolved as the search is compiled.
+    static_assert(std::is_empty_v<Search::StackAllocatedInt32LessThan>);
+    static_assert(Search::StackAllocatedFloatLessThanOrEquals().Evaluate(1.5f, 1.5f));
+    static_assert(!Search::StackAllocatedInt32GreaterThan().Evaluate(2, 2));
+    const std::vector scores{0.5f, 1.5f, 1.5f, 3.f};
+    for (const auto& [value, first, last] : {std::tuple{1.5f, 1, 2}, {2.f, 3, 2}, {-1.f, 0, -1}}) {
+        EXPECT_EQ(Search::BinarySearchFirst(scores, value, Search::StackAllocatedFloatGreaterThanOrEquals()), first);
+        EXPECT_EQ(Search::BinarySearchLast(scores, value, Search::StackAllocatedFloatLessThanOrEquals()), last);
+        EXPECT_EQ(Search::BinarySearchFirst(scores, value, Search::StackAllocatedFloatGreaterThan()),
+                  Search::BinarySearchLast(scores, value, Search::StackAllocatedFloatLessThanOrEquals()) + 1);
+    }
+    std::vector<int> ints{1, 3, 3, 5};
+    EXPECT_EQ(Search::BinarySearchLast(ints, 3, Search::StackAllocatedInt32LessThan()), 0);
+    EXPECT_EQ(Search::BinarySearchFirst(ints, 3, Search::StackAllocatedInt32GreaterThan()), 3);
+    EXPECT_EQ(Search::BinarySearchLast(ints, 3, Search::StackAllocatedInt32LessThanOrEquals()), 2);
+    EXPECT_EQ(Search::BinarySearchFirst(ints, 3, Search::StackAllocatedInt32GreaterThanOrEquals()), 1);
+    EXPECT_EQ(Search::BinarySearchLast(scores, 1.5f, Search::StackAllocatedFloatLessThan()), 0);
 
     using Qev::Queries::EnumerableExtensions;
     const std::vector prices{30, 71, 75, 22};
