@@ -250,7 +250,7 @@ int CompareBy(const std::u32string& left, const std::u32string& right, Weight we
     const auto order =
         std::lexicographical_compare_three_way(left.begin(), left.end(), right.begin(), right.end(),
                                                [&](char32_t a, char32_t b) { return weight(a) <=> weight(b); });
-    return order < 0 ? -1 : order > 0 ? 1 : 0;
+    return std::is_lt(order) ? -1 : std::is_gt(order) ? 1 : 0;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "rules/economy/drop_roll.h"
+#include "support/content/content.h"
 #include "support/rules/rules_fixture.h"
 
 namespace Qev::Qaz::Portable {
@@ -345,6 +346,7 @@ second_deal: {like: first_deal})"});
 }
 
 TEST_F(Economy, AnOfferThatCannotBeBoughtHereSaysWhyAndTakesNothing) {
+    const Testing::UncheckedContent unchecked;  // the compiler refuses a chest as an offer's item
     NewPlayer({R"(
 dear_pack: !OfferPackRef {price: {gems: 500}, reward: {coins: 1}}
 dear_deal: !OfferRef {activityPeriod: !TimePeriodRef {}, storeItem: dear_pack}

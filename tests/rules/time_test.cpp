@@ -81,6 +81,12 @@ bare: !BasePeriodRef
 nothing: !PeriodCompositeOrRef
 )";
 
+/// `bare` is of a class that the compiler refuses, as a content file made elsewhere can hold it.
+std::shared_ptr<Qev::Reference::Reference> LoadPeriods() {
+    const Testing::UncheckedContent unchecked;
+    return LoadContent(Periods);
+}
+
 TEST_F(Time, EachKindOfPeriodGivesItsNearestWindow) {
     struct Case {
         const char* period;
@@ -110,7 +116,7 @@ TEST_F(Time, EachKindOfPeriodGivesItsNearestWindow) {
         {"an_hour", "01-15 11:30", "01-15 10:00 to 01-15 12:00"},
         {"a_full_hour", "01-15 11:30", "01-15 10:00 to 01-15 12:30"},
     };
-    content = LoadContent(Periods);
+    content = LoadPeriods();
     const auto checker = MakePeriodCheckMap(*timeContext, *timeOperations);
     for (const auto& [period, now, window] : cases) {
         SetTime(std::string("2024-") + now);
@@ -124,7 +130,7 @@ TEST_F(Time, EachKindOfPeriodGivesItsNearestWindow) {
 }
 
 TEST_F(Time, AnActivationEndsOnceAndReturnsOnlyInALaterWindow) {
-    content = LoadContent(Periods);
+    content = LoadPeriods();
     std::optional<OfferState> saved;
     const auto check = [&](const char* period, const char* now) {
         SetTime(std::string("2024-") + now);

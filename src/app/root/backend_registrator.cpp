@@ -139,19 +139,32 @@ Async::Task<Answer> Show(WeakScope scope, std::shared_ptr<Protocol::IServerProto
             shown->close().Execute();
         }
     };
-    const auto read = [notices, close, json = scope->Resolve<IJSON>()] {
+    const auto json = scope->Resolve<IJSON>();
+    const auto read = [notices, close, json] {
         Protocol::SaveNotices(json).Read(notices);
         close();
     };
     if (offer.button) {
         dialog->AddButtonGreenText()
             .SetText(LocalizedStringId(offer.button))
-            .SetAction([scope, backend, offer, read, answer] {
+            .SetAction([scope, backend, offer, notices, read, close, json, answer] {
                 // The switch first: an end of the game before the word is read tells it again rather than lose the
                 // way to the other save.
                 answer->refusal = SwitchTo(backend, offer.playerId);
-                read();
-                if (!answer->refusal) scope->Resolve<DoSoftRestart>()();
+                if (!answer->refusal) {
+                    read();
+                    scope->Resolve<DoSoftRestart>()();
+                    return;
+                }
+                // Only the word of the save that cannot go on is read: each other save is still offered. One of a
+                // newer version is news again to an updated game, which can play it.
+                std::vector<Protocol::SaveNotice> refused;
+                std::ranges::copy_if(notices, std::back_inserter(refused), [&](const Protocol::SaveNotice& notice) {
+                    return notice.otherId == offer.playerId;
+                });
+                Protocol::SaveNotices(json).Read(refused,
+                                                 answer->refusal->kind == Protocol::SwitchRefusal::Kind::Newer);
+                close();
             });
         if (offer.hasNext) {
             dialog->AddButtonBlueText().SetText(LocalizedStringId("LID_OTHER_SAVES_NEXT")).SetAction([close, answer] {
@@ -237,33 +250,37 @@ Async::Task<> TellWhy(WeakScope scope, Protocol::SwitchRefusal refusal, Async::C
     co_await UI::ShowAndDispose(scope->Resolve<UI::IRootViewModel>(), dialog, token);
 }
 
-Async::Task<> TellOfTheSavedGames(WeakScope scope, std::shared_ptr<Protocol::IServerProtocol> backend,
-                                  Async::CancellationToken token) {
+/// The notices due to the player named, of other saves in the folder or of the rest.
+std::vector<Protocol::SaveNotice> DueTo(const std::shared_ptr<IJSON>& json, bool isOfOthers) {
     using enum Protocol::SaveNotice::Kind;
     const std::string player = Engine::Preferences::GetString(Protocol::OfflineSaveStorage::PlayerIDKey);
-    std::vector<Protocol::SaveNotice> due, others;
-    for (const Protocol::SaveNotice& notice : Protocol::SaveNotices(scope->Resolve<IJSON>()).Due()) {
-        // Another player's news waits for that player.
-        if (notice.playerId != player) continue;
-        (notice.kind == Other || notice.kind == OtherUnreadable ? others : due).push_back(notice);
+    std::vector<Protocol::SaveNotice> due;
+    // Another player's news waits for that player.
+    std::ranges::copy_if(Protocol::SaveNotices(json).Due(), std::back_inserter(due), [&](const auto& notice) {
+        return notice.playerId == player && (notice.kind == Other || notice.kind == OtherUnreadable) == isOfOthers;
+    });
+    return due;
+}
+
+Async::Task<> TellOfTheSavedGames(WeakScope scope, std::shared_ptr<Protocol::IServerProtocol> backend,
+                                  Async::CancellationToken token) {
+    const auto json = scope->Resolve<IJSON>();
+    for (const Protocol::SaveNotice& notice : DueTo(json, false)) {
+        const Answer answer = co_await TellOf(scope, backend, notice, token);
+        if (token.IsCancellationRequested()) co_return;
+        if (answer.refusal) co_await TellWhy(scope, *answer.refusal, token);
+        if (token.IsCancellationRequested()) co_return;
     }
-    // Word of the other saves in the folder comes after the rest, as one.
-    std::vector<std::function<Async::Task<Answer>(size_t shown)>> tellings;
-    for (const Protocol::SaveNotice& notice : due) {
-        tellings.push_back([scope, backend, notice, token](size_t) { return TellOf(scope, backend, notice, token); });
-    }
-    if (!others.empty()) {
-        tellings.push_back([scope, backend, others, token](size_t shown) {
-            return TellOfOthers(scope, backend, others, shown, token);
-        });
-    }
-    for (const auto& tell : tellings) {
+    // Word of the other saves in the folder comes after the rest, as one, and again after one of them could not go
+    // on, of those left.
+    for (std::vector<Protocol::SaveNotice> others = DueTo(json, true); !others.empty(); others = DueTo(json, true)) {
         Answer answer{.isNext = true};
         for (size_t shown = 0; answer.isNext; ++shown) {
-            answer = co_await tell(shown);
+            answer = co_await TellOfOthers(scope, backend, others, shown, token);
             if (token.IsCancellationRequested()) co_return;
         }
-        if (answer.refusal) co_await TellWhy(scope, *answer.refusal, token);
+        if (!answer.refusal) co_return;
+        co_await TellWhy(scope, *answer.refusal, token);
         if (token.IsCancellationRequested()) co_return;
     }
 }

@@ -42,7 +42,7 @@ Async::Task<StartSessionResponsePayload> DeviceKeepingProtocol::Noted(Async::Tas
 Async::Task<> DeviceKeepingProtocol::ConsumeInAppNotification(const IapNotification& notification) {
     Async::Task<> told = backend().ConsumeInAppNotification(notification);
     if (notification.transactionId.empty()) return told;
-    return Remembered(std::move(told), _services.progress, _services.timeContext, notification.transactionId);
+    return Remembered(told, _services.progress, _services.timeContext, notification.transactionId);
 }
 
 Async::Task<> DeviceKeepingProtocol::Remembered(Async::Task<> told, std::shared_ptr<DeviceProgress> progress,

@@ -181,11 +181,11 @@ void OfflineSaveStorage::AcceptOtherVersion(SaveRotation::Check& check,
                                             const std::optional<DigestedFile::Stamp>& read) const {
     if (!read || !SaveRotation::IsOtherVersion(*read, check.stamp)) throw Base::InvalidDataException(*check.mismatch);
     // Another version whole, as a copy of the game from elsewhere put in the file's place: it goes on, and the file
-    // beside it is kept. Only a version before the last one written is a loss to tell of. The version of the game
-    // that it names is as true as what it holds.
+    // beside it is kept. Only one that lacks time played of the last one written is a loss to tell of: a later time
+    // alone may be another clock's. The version of the game that it names is as true as what it holds.
     check.doubt = *check.mismatch + ", and is a whole version of the game other than the one it names";
     check.told =
-        read->lastRequestTime < check.stamp->lastRequestTime ? std::optional(SaveNotice::Kind::Older) : std::nullopt;
+        read->totalTimeInGame < check.stamp->totalTimeInGame ? std::optional(SaveNotice::Kind::Older) : std::nullopt;
     check.isVouched = true;
 }
 

@@ -10,6 +10,7 @@
 #include "base/numeric.h"
 #include "base/reflection/describe.h"
 #include "base/text.h"
+#include "engine/device/application.h"
 #include "engine/device/preferences.h"
 #include "foundation/json/json.h"
 
@@ -29,10 +30,12 @@ struct KeptNotice {
     int otherWins = 0;
 };
 
-/// A save that the player has heard of: its player id, and the ticks of when it was played last.
+/// A save that the player has heard of: its player id, and the ticks of when it was played last. Heard of by one
+/// version of the game only, where one is named.
 struct ToldSave {
     std::string id;
     int64_t at = 0;
+    std::string version;
 };
 
 struct KeptNotices {
@@ -47,7 +50,7 @@ void RegisterNoticeTypes() {
     constexpr auto ns = "Qev.Jub.Meta.Protocol";
     DESCRIBE_STRUCT(ns, KeptNotice).FIELDS(kind, playerId, at, wins, otherId, otherAt, otherWins);
     DESCRIBE_STRUCT(ns, KeptNotices).FIELDS(notices);
-    DESCRIBE_STRUCT(ns, ToldSave).FIELDS(id, at);
+    DESCRIBE_STRUCT(ns, ToldSave).FIELDS(id, at, version);
     DESCRIBE_STRUCT(ns, ToldSaves).FIELDS(saves);
 }
 
@@ -181,13 +184,13 @@ void SaveNotices::Add(const std::vector<SaveNotice>& added) const {
     StoreDue(notices);
 }
 
-void SaveNotices::Read(const std::vector<SaveNotice>& read) const {
+void SaveNotices::Read(const std::vector<SaveNotice>& read, bool isForThisVersion) const {
     std::vector<SaveNotice> notices = Due();
     for (const SaveNotice& notice : read) {
         // Only then: one that waited past the most that stay due is told at a later start.
         // A file put aside is no save that the folder offers, and needs no mark.
         if (!notice.isOfProgress() && notice.kind != SaveNotice::Kind::KeptAside) {
-            MarkTold(notice.otherId, notice.otherAt);
+            MarkTold(notice.otherId, notice.otherAt, isForThisVersion);
         }
         std::erase(notices, notice);
     }
@@ -196,14 +199,18 @@ void SaveNotices::Read(const std::vector<SaveNotice>& read) const {
 
 bool SaveNotices::IsTold(const std::string& playerId, Base::DateTime at) const {
     const ToldSaves told = ReadKept<ToldSaves>(*_json, ToldSavesKey, &ToldOfLines);
-    return std::ranges::any_of(told.saves,
-                               [&](const ToldSave& save) { return save.id == playerId && save.at == at.ticks(); });
+    return std::ranges::any_of(told.saves, [&](const ToldSave& save) {
+        return save.id == playerId && save.at == at.ticks() &&
+               (save.version.empty() || save.version == Engine::Application::Version);
+    });
 }
 
-void SaveNotices::MarkTold(const std::string& playerId, Base::DateTime at) const {
+void SaveNotices::MarkTold(const std::string& playerId, Base::DateTime at, bool isForThisVersion) const {
     ToldSaves told = ReadKept<ToldSaves>(*_json, ToldSavesKey, &ToldOfLines);
     std::erase_if(told.saves, [&](const ToldSave& save) { return save.id == playerId; });
-    told.saves.push_back({.id = playerId, .at = at.ticks()});
+    told.saves.push_back({.id = playerId,
+                          .at = at.ticks(),
+                          .version = isForThisVersion ? std::string(Engine::Application::Version) : std::string()});
     Engine::Preferences::SetString(ToldSavesKey, _json->Encode(told));
 }
 

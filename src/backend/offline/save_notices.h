@@ -92,15 +92,16 @@ public:
     /// player's save as one told of already is the same loss, and is not told again.
     void Add(const std::vector<SaveNotice>& notices) const;
     void Add(const SaveNotice& notice) const { Add(std::vector{notice}); }
-    /// The player has read them. Another save that one tells of is news again only once it has been played again.
-    void Read(const std::vector<SaveNotice>& notices) const;
+    /// The player has read them. Another save that one tells of is news again only once it has been played again,
+    /// or, `isForThisVersion`, to another version of the game, as where this one cannot play it.
+    void Read(const std::vector<SaveNotice>& notices, bool isForThisVersion = false) const;
     void Read(const SaveNotice& notice) const { Read(std::vector{notice}); }
 
     /// Whether the player has heard of the save of `playerId` as it was when played last at `at`.
     bool IsTold(const std::string& playerId, Base::DateTime at) const;
     /// Keeps that the player has heard of it, in place of what they heard of it before. Another write of the
     /// preferences stores it.
-    void MarkTold(const std::string& playerId, Base::DateTime at) const;
+    void MarkTold(const std::string& playerId, Base::DateTime at, bool isForThisVersion = false) const;
     /// Forgets what the player heard of saves other than those of `playerIds`, which are all that the folder holds:
     /// so the list is never longer than the folder's.
     void KeepToldOf(const std::vector<std::string>& playerIds) const;

@@ -210,8 +210,7 @@ public:
     }
     Observable<Pair<T>> Pairwise() const {
         return Transform<Pair<T>>([last = std::optional<T>()](const void* value, Erased::Output& output) mutable {
-            std::optional<T> previous = std::move(last);
-            last.emplace(Detail::As<T>(value));
+            std::optional<T> previous = std::exchange(last, std::optional<T>(Detail::As<T>(value)));
             if (!previous.has_value()) return;
             const Pair<T> pair{std::move(*previous), *last};
             output.Emit(&pair);

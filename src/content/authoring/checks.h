@@ -13,6 +13,11 @@ Problems CheckRecords(const AuthoredContent& content);
 /// The same for records read from a content file, such as one that a server serves. Problems begin with the record.
 Problems CheckRecords(const Qev::Reference::IReference& records);
 
+/// Only the checks of each field by itself: required fields, formulas, the records that fields name, amounts and
+/// recursion. Without `checksPresence` a required field may be left out, as a few records written for a test need only
+/// the fields that it reads.
+Problems CheckFields(const AuthoredContent& content, bool checksPresence = true);
+
 struct MissingResources {
     /// Pictures, sounds, data files and English texts.
     Problems assets;

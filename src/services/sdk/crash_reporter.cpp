@@ -12,8 +12,10 @@ public:
     explicit CrashReporterBuffer(std::shared_ptr<ICrashReportingSdk> sdk) : _sdk(std::move(sdk)) {}
 
     void Send(Command command) {
-        if (_mode == Mode::Buffering) _commands.push_back(std::move(command));
-        if (_mode == Mode::Reporting) command(*_sdk);
+        if (_mode == Mode::Buffering)
+            _commands.push_back(std::move(command));
+        else if (_mode == Mode::Reporting)
+            command(*_sdk);
     }
 
     Async::Task<> Connect() {

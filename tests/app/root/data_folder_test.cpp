@@ -11,6 +11,7 @@
 #include "base/md5.h"
 #include "base/text.h"
 #include "content/records/missions/missions.h"
+#include "engine/device/application.h"
 #include "engine/device/folders.h"
 #include "engine/device/preferences.h"
 #include "engine/ui/label.h"
@@ -303,6 +304,48 @@ TEST_F(DataFolder, ManyOtherSavesAreToldOfTogetherAndOnceWhateverTheirNumber) {
     }
 }
 
+// The player asked to play another, and stays in their own shop: the others are still within reach.
+TEST_F(DataFolder, AfterAnotherSaveCouldNotGoOnTheRestAreOfferedStill) {
+    const std::string whole = File::ReadAllText(save);
+    CopyBesideANewPlayer();
+    fs::remove(save);
+    const auto withWins = [&](int wins) {
+        return std::regex_replace(whole, std::regex("(\"regions\":\\{[^}]*)\":2"), Base::Format("$1\":{0}", wins));
+    };
+    // The one of most progress comes from a newer version of the game.
+    WriteVouched(save.parent_path() / "offlineGameState_v9_other-newer",
+                 Base::Replace(withWins(4), "\"version\":", "\"version\":\"9.0.0\",\"x\":"));
+    File::WriteAllText(save.parent_path() / "offlineGameState_v9_other-3", withWins(3));
+    File::WriteAllText(save.parent_path() / "offlineGameState_v9_other-2", withWins(2));
+    Open();
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_OTHER_SAVES_HEADER"));
+    EXPECT_THAT(Message(), testing::HasSubstr("(days won: 4)"));
+    TakeTheOffer();
+    Settle();
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_SWITCH_REFUSED_HEADER"));
+    app->Tap("GenericDialog/Frame/Body/Buttons");
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_OTHER_SAVES_HEADER"));
+    EXPECT_THAT(Message(),
+                testing::AllOf(testing::HasSubstr("holds 2 other saved games"), testing::HasSubstr("(days won: 3)")));
+    TakeTheOfferAndRestart();
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_LEFT_SAVE_HEADER"));
+    EXPECT_EQ(PlayerId(), "other-3");
+    EXPECT_EQ(wins(), 3);
+    KeepThisOneOnceAndForAll();
+    // As an update of the game finds it: heard of by the version before, which could not play it.
+    Quit();
+    Engine::Preferences::Reload();
+    const char* told = Jub::Meta::Protocol::OfflineSaveStorage::ToldSavesKey;
+    const std::string heardBy = Base::Format("\"version\":\"{0}\"", Engine::Application::Version);
+    ASSERT_THAT(Engine::Preferences::GetString(told), testing::HasSubstr(heardBy));
+    Engine::Preferences::SetString(told,
+                                   Base::Replace(Engine::Preferences::GetString(told), heardBy, "\"version\":\"0.0\""));
+    Engine::Preferences::Save();
+    Open();
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_OTHER_SAVE_HEADER"));
+    EXPECT_THAT(Message(), testing::HasSubstr("(days won: 4)"));
+}
+
 // As the README tells a player to move a game: the save file alone, here over an older copy of the same game, whose
 // digest names that copy. One from a newer version of the game waits, as it is, for this one to be updated.
 TEST_F(DataFolder, ASaveMovedAsTheReadmeSaysOverAnOlderCopyGoesOnWithTheMovedProgress) {
@@ -319,13 +362,30 @@ TEST_F(DataFolder, ASaveMovedAsTheReadmeSaysOverAnOlderCopyGoesOnWithTheMovedPro
     storage.Save(*played);
     Quit();
     const std::string moved = File::ReadAllText(save);
-    fs::remove_all(folder);
-    fs::copy(older, folder, fs::copy_options::recursive);
-    Engine::Preferences::Reload();
-    File::WriteAllText(save, moved);
-    OpenQuietlyWith(3);
-    EXPECT_EQ(File::ReadAllText(save), moved);
-    Quit();
+    std::smatch at, timePlayed;
+    ASSERT_TRUE(std::regex_search(moved, at, std::regex("\"lastRequestTime\":([0-9]+)")));
+    ASSERT_TRUE(std::regex_search(moved, timePlayed, std::regex("\"totalTimeInGame\":([0-9]+)")));
+    // Played on by a clock an hour behind this machine's, so that it seems older than the copy it was moved over.
+    const std::string byAClockBehind =
+        Base::Replace(moved, at[0].str(), Base::Format("\"lastRequestTime\":{0}", std::stoll(at[1]) - 3'900'000));
+    // Played on elsewhere from an earlier point: it lacks the last seconds played here, and that is told of.
+    const std::string lacking = Base::Replace(moved, timePlayed[0].str(),
+                                              Base::Format("\"totalTimeInGame\":{0}", std::stoll(timePlayed[1]) - 10));
+    for (const std::string& text : {moved, byAClockBehind, lacking}) {
+        fs::remove_all(folder);
+        fs::copy(older, folder, fs::copy_options::recursive);
+        Engine::Preferences::Reload();
+        File::WriteAllText(save, text);
+        if (text == lacking) {
+            Open();
+            EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_SAVE_RESUMED_HEADER"));
+            EXPECT_THAT(Message(), testing::StartsWith(Base::Split(ShippedText("LID_SAVE_OLDER_BODY"), ",")[0]));
+        } else {
+            OpenQuietlyWith(3);
+        }
+        EXPECT_EQ(File::ReadAllText(save), text);
+        Quit();
+    }
     const std::string newer = Base::Replace(moved, "\"version\":", "\"version\":\"9.0.0\",\"x\":");
     const std::string decor = Base::Contains(newer, "\"decors\":{}") ? "\"oven\":\"x\"" : "\"oven\":\"x\",";
     for (const std::string& text : {newer, Base::Replace(newer, "\"decors\":{", "\"decors\":{" + decor)}) {

@@ -101,23 +101,35 @@ TEST_F(Messenger, ARefusalFailsWhatWaitsBehindItButNotWhatComesLater) {
 }
 
 TEST_F(Messenger, ATimeOutIsTriedAgainAndStopsTheQueueOnlyForACriticalCommand) {
-    // The attempts that timed out are answered at last, but not with a success.
+    // The attempts that timed out are answered at last, but not with a success. An attempt that timed out goes on
+    // running, so the running requests count the attempts made.
     server.Reply("/slow", {.status = 503, .fault = Fault::Stall});
     for (const bool critical : {false, true}) {
         SCOPED_TRACE(critical);
+        const size_t before = server.RequestsTo("/slow").size();
+        const int running = Engine::WebRequest::runningCount();
         const auto slow = Send("slow", {.timeout = Base::TimeSpan(1s), .critical = critical});
         const auto behind = Send("buy");
-        // Three attempts of a second each, five seconds apart, take thirteen seconds in all.
-        const size_t sent = server.RequestsTo("/slow").size() + 3;
-        loop.Advance(12s);
-        EXPECT_TRUE(loop.AdvanceUntil([&] { return server.RequestsTo("/slow").size() == sent; }, Base::TimeSpan(5s)));
-        loop.Advance(2s);
-        loop.Frames(3);
+        // Three attempts of a second each, five seconds apart. Each reaches the server, in real time and with the
+        // clock still, before its second runs.
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            SCOPED_TRACE(attempt);
+            ASSERT_TRUE(PumpUntil([&] { return server.RequestsTo("/slow").size() == before + attempt; }));
+            EXPECT_EQ(Engine::WebRequest::runningCount(), running + attempt);
+            if (attempt == 3) break;
+            loop.Advance(5800ms);
+            EXPECT_EQ(Engine::WebRequest::runningCount(), running + attempt);
+            ASSERT_TRUE(loop.AdvanceUntil([&] { return Engine::WebRequest::runningCount() > running + attempt; },
+                                          Base::TimeSpan(400ms)));
+        }
+        loop.Advance(10s);
+        EXPECT_EQ(Engine::WebRequest::runningCount(), running + 3);
         EXPECT_FALSE(slow.IsCompleted());
         server.Resume();
         EXPECT_TRUE(PumpUntil([&] { return slow.IsCompleted() && behind.IsCompleted(); }));
         EXPECT_THROW(slow.Result(), Base::TimeoutException);
         EXPECT_EQ(behind.IsFaulted(), critical);
+        EXPECT_EQ(server.RequestsTo("/slow").size(), before + 3);
     }
 }
 
@@ -130,8 +142,12 @@ TEST_F(Messenger, ASuccessThatComesAfterTheLastAttemptFailedIsTheCommandsReply) 
         const LoopbackReply late{200, R"({"gems":5})", {}, Fault::Stall};
         server.Script("/claim", repeatsFail ? std::vector<LoopbackReply>{late, {500}} : std::vector{late});
         const auto claim = Send("claim", {.replyType = &Base::TypeOf<Order>(), .timeout = Base::TimeSpan(1s)});
-        // Each second of the clock waits in real time for what the server does with a request just sent.
-        const auto stalled = [&] { return repeatsFail ? size_t{1} : server.RequestsTo("/claim").size() - before; };
+        // Each second of the clock waits in real time for what the server does with a request just sent: the first
+        // stalls once it has arrived, and so do the repeats unless they fail.
+        const auto stalled = [&] {
+            const size_t arrived = server.RequestsTo("/claim").size() - before;
+            return repeatsFail ? std::min<size_t>(arrived, 1) : arrived;
+        };
         for (int second = 0; second < 20; ++second) {
             loop.Advance(1s);
             ASSERT_TRUE(

@@ -77,7 +77,7 @@ TEST(AuthoredContent, TheBytesDoNotDependOnTheOrderOfRecordsButKeepTheOrderOfKey
     const std::string mission = "day: !MissionRef {rewards: {gem: 5000000000, coin: 1}}\n";
     const std::string key = "key: !AccessRef\n";
     EXPECT_EQ(Author(mission + key).Compile(), Author(key + mission).Compile());
-    EXPECT_THAT(LoadContent(mission)->Get<MissionRef>("day").rewards,
+    EXPECT_THAT(LoadContent({mission, "gem: !CurrencyRef\ncoin: !CurrencyRef"})->Get<MissionRef>("day").rewards,
                 ElementsAre(testing::Pair("gem", 5'000'000'000), testing::Pair("coin", 1)));
 }
 
@@ -99,6 +99,26 @@ TEST(AuthoredContent, MistakesNameFileLineRecordAndField) {
     for (const auto& mistake : cases)
         EXPECT_THAT([&] { Author(mistake.first); },
                     testing::ThrowsMessage<Base::Yaml::Error>(testing::StrEq(mistake.second)));
+}
+
+// A test's own records meet the compiler's checks of fields, which name the text, line, record and field; a required
+// field that the test does not read may be left out.
+TEST(AuthoredContent, ATestsRecordsAreCheckedFieldByField) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"bun: !WareRef {sellingPrice: 5 *}",
+         "text1:1: bun.sellingPrice: Expected a value at position 3 of the formula \"5 *\""},
+        {"bun: !WareRef {sellingPrice: 5 * tier}", "text1:1: bun.sellingPrice: the formula is not given 'tier'"},
+        {"bun: !WareRef\n  category: bread", "text1:2: bun.category: there is no record 'bread'"},
+        {"day: !MissionRef {rewards: {coin: 1}}", "text1:1: day.rewards: there is no record 'coin'"},
+        {"bun: !WareRef {sellingPrice: 5}\nany: !MissionConditionRef", "text1:2: any: must be of a subclass of"},
+    };
+    for (const auto& [yaml, message] : cases) {
+        EXPECT_THAT([&] { LoadContent(yaml); }, testing::ThrowsMessage<Base::Exception>(testing::HasSubstr(message)))
+            << yaml;
+    }
+    EXPECT_NO_THROW(LoadContent("bun: !WareRef {tier: 3}"));
+    const Testing::UncheckedContent unchecked;
+    EXPECT_NO_THROW(LoadContent("any: !MissionConditionRef"));
 }
 
 }  // namespace

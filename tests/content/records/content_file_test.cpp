@@ -318,6 +318,7 @@ TEST_F(ContentFile, DamagedFilesAreRefused) {
     }
 
     // Two records: the object table is at 12, the first record at 24 and its first field after the id at 36.
+    const Testing::UncheckedContent unchecked;
     const Bytes pair = Write(*LoadContent("a: !CustomerAbilityRef\nb: !BaseSearchFilter"));
     EXPECT_NO_THROW(load(pair));
     EXPECT_THROW(load(Patched(pair, 16, 0)), Base::ArgumentException) << "a repeated id";
@@ -339,6 +340,8 @@ TEST_F(ContentFile, AnAmountBelowZeroIsRefusedWithItsRecordAndField) {
          "has 'coins': -500 in its field price"},
     };
     const std::string currencies = "\ncoins: !CurrencyRef\ngems: !CurrencyRef";
+    // The reader's own refusal, for a file that the compiler did not check.
+    const Testing::UncheckedContent unchecked;
     for (const auto& [yaml, message] : cases) {
         EXPECT_THAT([&] { LoadContent(std::string(yaml) + currencies); },
                     testing::ThrowsMessage<Base::InvalidDataException>(testing::HasSubstr(message)))

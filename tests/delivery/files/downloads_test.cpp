@@ -224,7 +224,8 @@ TEST_F(Downloads, ALockRemovesNothingOutsideTheDownloadFolders) {
     File::WriteAllText(locks / "own", (cache / "bread.bin.download").string() + "\n" + save.string());
     File::WriteAllText(locks / "bundle", (bundles / "texts.bundle.download").string());
 
-    DownloadableFilesDB(cache, {bundles});
+    // Opening the database is what clears the folders; it closes again at once, and what it left is read.
+    { const DownloadableFilesDB opened(cache, {bundles}); }
     EXPECT_EQ(File::ReadAllText(save), "precious");
     EXPECT_TRUE(fs::is_symlink(cache / "wares.bin"));
     EXPECT_FALSE(File::Exists(cache / "bread.bin.download"));

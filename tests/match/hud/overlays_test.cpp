@@ -439,6 +439,14 @@ TEST_F(HudTest, ACustomerRefusesAConsumableInTheirOwnVoiceAsTheyRefuseAWare) {
     app.Advance(100ms);
     EXPECT_EQ(times("customer_angry"), 1);
     EXPECT_EQ(times("refuse"), 0);
+
+    // A customer without a voice of their own leaves the refusal to the HUD, rather than to silence.
+    customer.rejectOrderSfx = "";
+    heard->clear();
+    app.Drag(app.Find("Shelf/Buttons").transform().children().at(0)->sceneObject(), Customer(0));
+    app.Advance(100ms);
+    EXPECT_EQ(times("refuse"), 1);
+    EXPECT_EQ(times("customer_angry"), 0);
 }
 
 // The rules let a till run below zero, but a pest of the shipped content only takes what the till holds.

@@ -6,6 +6,7 @@
 #include "match/simulation/world/placement_rules.h"
 #include "match/simulation/world/world.h"
 #include "shop_fixture.h"
+#include "support/content/content.h"
 
 namespace Qev::Qaz::Game::Simulation {
 namespace {
@@ -359,6 +360,7 @@ TEST_F(Board, HarmfulWaresKeepToTheirAreaTheirLimitAndAwayFromTheBlessed) {
 }
 
 TEST_F(Board, ARectangleAcceptsTheFreeSlotsOfItsCrossingsOrAllOthers) {
+    const Testing::UncheckedContent unchecked;  // `plain` is of the bare class, which the compiler refuses
     StartQuiet(R"(
 top_middle: !RectangleAreaPlacementRulesRef {rows: [0], columns: [1, 2]}
 around: !RectangleAreaPlacementRulesRef {rows: [0], columns: [1, 2], inverted: true}

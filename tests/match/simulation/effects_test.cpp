@@ -2,6 +2,7 @@
 #include "match/simulation/effects/kinds/dormant_effects.h"
 #include "match/simulation/world/event_utility.h"
 #include "shop_fixture.h"
+#include "support/content/content.h"
 
 namespace Qev::Qaz::Game::Simulation {
 namespace {
@@ -121,6 +122,7 @@ TEST_F(Effects, AChainOfCastsGetsTwelvePassesInAStep) {
 }
 
 TEST_F(Effects, KindsThatCannotBeCastSayWhy) {
+    const Testing::UncheckedContent unchecked;  // `bare` is of a class that the compiler refuses
     Given(R"(
 odd: !ConditionalEffectRef
 kill: !InstantDeathEffectRef
@@ -424,6 +426,7 @@ TEST_F(Effects, AnAuraThatLastsNoTimeTakesBackWhatItGaveInTheSameStep) {
 }
 
 TEST_F(Effects, OnlyTheSlotAuraLastsWithoutTheLevelAndGradeOfItsCast) {
+    const Testing::UncheckedContent unchecked;  // the compiler refuses `level` in a slot aura
     Given(R"(
 on_slots: !AuraOnSlotsEffectRef {like: _search, duration: level + grade, slots: [1, 0]}
 on_area: !AuraOnWaresInAreaEffectRef {like: _search, duration: level + grade, slots: [1, 0]}
@@ -508,6 +511,7 @@ pump: {like: _on, triggers: [pair, pair]}
 }
 
 TEST_F(Effects, ATriggerOfNoKindOrACaptureOfNoRoleSaysWhy) {
+    const Testing::UncheckedContent unchecked;  // the compiler refuses a trigger of the bare class
     Given("bare: {like: _on, triggers: [!EffectTriggerRef {}]}");
     EXPECT_EQ(ErrorOf([&] {
                   CastAndStep("bare", self());
@@ -740,6 +744,7 @@ blight: !SpawnHarmfulWareEffectRef {harmfulRef: penned}
 }
 
 TEST_F(Effects, AHarmfulWareOfNoKnownKindIsRefused) {
+    const Testing::UncheckedContent unchecked;  // the compiler refuses `odd`
     Given(R"(
 odd: !WareHarmFullRef {}
 broken: !SpawnHarmfulWareEffectRef {harmfulRef: odd}

@@ -1,6 +1,7 @@
 #include "app/shell/generic_dialog.h"
 #include "app/shell/meta_ui_model.h"
 #include "app/shell/overlays.h"
+#include "app/shell/root_errors.h"
 #include "app/shell/root_view_model.h"
 #include "backend/offline/offline_save_storage.h"
 #include "content/records/records.h"
@@ -143,6 +144,39 @@ TEST_F(Layers, ALessonsHintWaitsForTheNoticesOfTheStartAndTheWelcomeBack) {
     EXPECT_THAT(seen, testing::ElementsAre("GenericDialog", "AfkRewardsDialog")) << "the hint came before the welcome";
 }
 
+// A restart while the start's notice or its welcome back is up leaves nothing that counts as asking: once what the new
+// start tells has been closed, the board would take taps again and the decor lesson's first words come.
+TEST_F(Layers, ARestartDuringTheStartsNewsLeavesNothingAskingForGood) {
+    for (const char* restartedAt : {"GenericDialog", "AfkRewardsDialog"}) {
+        SCOPED_TRACE(restartedAt);
+        OpenWithTheDecorLessonDue();
+        LeaveTipsWaiting(Base::TimeSpan::FromHours(5));
+        Resolve<LocalClientPersistentSettings>()->SetUnfinishedDay("bakery_06");
+        Open();
+        for (int frame = 0; frame < 1200 && !app->IsShown(restartedAt); ++frame) {
+            app->Frames();
+            if (frame % 60 == 59 && app->IsShown("GenericDialog/Frame/Body/Buttons/GenericDialogButtonText"))
+                app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonText");
+        }
+        ASSERT_TRUE(app->IsShown(restartedAt));
+        rootScope().Resolve<DoSoftRestart>()();
+        WaitForMeta();
+        bool isHintShown = false;
+        for (int frame = 0; frame < 1800 && !isHintShown; ++frame) {
+            app->Frames();
+            isHintShown = app->IsShown("OpenDecor");
+            if (frame % 60 != 59) continue;
+            for (const char* close :
+                 {"GenericDialog/Frame/Body/Buttons/GenericDialogButtonText", "AfkRewardsDialog/Frame/Close"}) {
+                if (app->IsShown(close)) app->Tap(close);
+            }
+        }
+        Shot(Base::Format("layers-restarted-at-{0}", restartedAt));
+        EXPECT_TRUE(isHintShown) << "the lesson waits for good";
+        EXPECT_FALSE(rootScope().Resolve<UI::IRootViewModel>()->isAsking().value());
+    }
+}
+
 // The window's close button pressed while the player carries a ware over the HUD: the question comes, the ware on its
 // way back goes under the HUD and the question, and is back in its cell, the day as it was.
 TEST_F(Layers, AWareHeldWhenTheWindowAsksToCloseGoesBackToItsCellUnderTheQuestion) {
@@ -176,10 +210,66 @@ TEST_F(Layers, AWareHeldWhenTheWindowAsksToCloseGoesBackToItsCellUnderTheQuestio
     EXPECT_EQ(left ? left->wareRef->id.ToString() : "", ware) << "the ware stays where it was";
 }
 
+// Whatever the moment of a drag at which a dialog comes to ask, pressed or carried, over the board or the HUD, the ware
+// lets go and goes back to its cell under the dialog, and a pointer that goes on and lets go over another cell under
+// the dialog moves nothing; a window reshaped while the dialog asks leaves the dialog on top.
+TEST_F(Layers, AWareLetsGoAtWhateverMomentOfItsDragADialogComesToAsk) {
+    OpenMenu();
+    const int32_t slot = StartADayWithAWare();
+    const auto wareIn = [](int32_t id) {
+        const auto& ware = Testing::Screen::World().GetSlot(id).wareState;
+        return ware ? ware->wareRef->id.ToString() : "";
+    };
+    const std::string ware = wareIn(slot);
+    const int32_t other = slot == 0 ? 1 : 0;
+    const std::string otherWare = wareIn(other);
+    const std::vector<Engine::Handle<Engine::SceneObject>> carried{&SlotViewOf(slot).dragContent->sceneObject()};
+    const struct {
+        const char* dialog;
+        std::function<void(AppDriver&)> open;
+        const char* answer;
+    } askings[] = {
+        {"AbortMissionConfirmation", [](AppDriver& app) { app.PressCloseButton(); },
+         "AbortMissionConfirmation/Frame/Body/Buttons/Stay"},
+        {"GameplaySettings", [](AppDriver& app) { app.PressKey(Engine::Key::P); },
+         "GameplaySettings/Frame/Body/Resume"},
+    };
+    for (const auto& asking : askings) {
+        for (int steps = 0; steps <= 5; ++steps) {
+            SCOPED_TRACE(Base::Format("{0} after {1} steps", asking.dialog, steps));
+            const Engine::Vector2 cell = Testing::Screen::Slot(slot).point();
+            const Engine::Vector2 pause = AppDriver::ScreenRectOf(app->Find("Top/Pause")).center();
+            app->Press(cell);
+            for (int step = 1; step <= steps; ++step) app->MovePointer(cell + (pause - cell) * (step / 5.f));
+            asking.open(*app);
+            app->WaitFor(asking.dialog);
+            app->MovePointer(Testing::Screen::Slot(other));
+            app->Release();
+            if (steps % 2 == 1) app->Resize(540, 960);
+            Settle();
+            Shot(Base::Format("layers-moment-{0}-{1}", asking.dialog, steps));
+            EXPECT_FALSE(SlotViewOf(slot).IsDraggedOrMovingBack()) << "the ware is still away from its cell";
+            const Engine::Rect frame = AppDriver::ScreenRectOf(app->Find(std::string(asking.dialog) + "/Frame"));
+            EXPECT_EQ(CoveredPixels(frame, carried), 0) << "the ware is drawn over the dialog";
+            if (steps % 2 == 1) {
+                app->Resize(windowWidth, windowHeight);
+                Settle();
+            }
+            app->Tap(asking.answer);
+            Settle();
+            ASSERT_FALSE(app->IsShown(asking.dialog));
+            EXPECT_EQ(wareIn(slot), ware) << "the ware stays where it was";
+            EXPECT_EQ(wareIn(other), otherWare) << "the cell let go over is as it was";
+        }
+    }
+}
+
 /// Something that the game draws over its screens, put up as the game puts it up. It gives the objects that draw it.
 struct Overlay {
     const char* name;
     std::function<std::vector<Engine::SceneObject*>(class LayerTable&)> putUp;
+    /// What waits while a dialog asks, and is put up again once it has gone.
+    const char* comesBack = nullptr;
 };
 
 /// A dialog that asks the player something: how it comes, its object, what it shows, and the button that answers it.
@@ -286,13 +376,15 @@ const Overlay FloatingAmount{"a floating amount", [](LayerTable& test) {
                                  TellOfASale(test);
                                  return test.ChildrenOf("Room/Events");
                              }};
-const Overlay LessonsHintAtHome{"a lesson's hint", [](LayerTable& test) {
+const Overlay LessonsHintAtHome{"a lesson's hint",
+                                [](LayerTable& test) {
                                     test.OpenWithTheDecorLessonDue();
                                     test.Open();
                                     test.app->WaitFor("OpenDecor");
                                     test.Settle();
                                     return std::vector{&test.app->Find("OpenDecor")};
-                                }};
+                                },
+                                "OpenDecor"};
 const Overlay LivesTooltip{"a tooltip", [](LayerTable& test) {
                                // Past the first days, which a lesson leads through.
                                test.OpenMenuAfterWins(3);
@@ -410,6 +502,16 @@ TEST_P(LayerTable, ADialogThatAsksLiesOverWhatCameBeforeItAndTakesTheTaps) {
     held.Dispose();
     Settle();
     EXPECT_FALSE(app->IsShown(asking->dialog)) << "the dialog's answer is taken";
+
+    // Once the dialog has gone, what lay under it is drawn again, unless it has gone by itself, and what waited for it
+    // comes.
+    Shot(Base::Format("layers-table-{0}-after", testing::UnitTest::GetInstance()->current_test_info()->value_param()));
+    if (overlay->comesBack) EXPECT_TRUE(app->IsShown(overlay->comesBack)) << "what waited for the dialog never comes";
+    std::erase_if(drawn, [](const auto& object) { return !object || !object->activeInHierarchy(); });
+    for (const auto& object : drawn) {
+        const Engine::Rect screen{0, 0, float(windowWidth), float(windowHeight)};
+        EXPECT_GT(CoveredPixels(screen, {object}), 0) << object->name() << " stays hidden";
+    }
 }
 
 }  // namespace

@@ -31,6 +31,21 @@ protected:
         AwaitBoard();
     }
 
+    /// Scrolls the map, as a player does, until the card of the shop is wholly in view, and taps it.
+    void TapShopCard(int index) {
+        const Engine::Rect view = app->ScreenRectOf(app->Find("RegionListPage/Content/Body/Cards"));
+        Engine::RectTransform& card =
+            app->Find("RegionListPage/Content/Body/Cards/Content").transform().GetChild(index);
+        for (int notches = 0; notches < 20; ++notches) {
+            const Engine::Rect at = app->ScreenRectOf(card.sceneObject());
+            if (at.yMin() >= view.yMin() && at.yMax() <= view.yMax()) break;
+            // The screen's y grows upwards, and a notch up brings what lies above into view.
+            app->Scroll("RegionListPage/Content/Body/Cards", at.yMax() > view.yMax() ? 1.f : -1.f);
+            Settle();
+        }
+        app->Tap(card);
+    }
+
     /// Lives as the save holds them.
     int64_t SavedLives() const {
         Jub::Meta::Protocol::OfflineSaveStorage storage(Resolve<JSON::IJSON>());
@@ -364,16 +379,18 @@ TEST_F(MainRoad, AShopChosenOnTheMapShowsItsDecor) {
     }
     OpenMenu();
     const std::vector<const MissionRegionRef*>& regions = meta().missions().GetAllRegions();
-    for (const int index : {0, 1, 2, 1, 0}) {
+    // To each shop in turn and back again.
+    const int count = static_cast<int>(regions.size());
+    std::vector<int> visits;
+    for (int index = 0; index < count; ++index) visits.push_back(index);
+    for (int index = count - 2; index >= 0; --index) visits.push_back(index);
+    for (const int index : visits) {
         SCOPED_TRACE(regions[index]->id.ToString());
         ClearDialogs();
         app->Tap("RegionsTab");
         app->WaitFor("RegionListPage/Content/Body/Cards/Content");
         Settle();
-        // The map opens at the shop that is chosen; the player scrolls to the one they want.
-        app->Scroll("RegionListPage/Content/Body/Cards", index == 0 ? 10.f : -10.f);
-        Settle();
-        app->Tap(app->Find("RegionListPage/Content/Body/Cards/Content").transform().GetChild(index));
+        TapShopCard(index);
         app->Advance(2s);
         const std::string& id = regions[index]->id.ToString();
         Shot("road-shop-" + id);

@@ -55,6 +55,9 @@ protected:
     }
 
     /// A player past every lesson, with every story told but those named, and the first shops finished.
+    /// For `celebratedRegion`: the fanfare of every shop has been shown, however many the content has.
+    static constexpr int EveryShop = -1;
+
     void OpenMenuWith(const std::vector<std::pair<const char*, int>>& winsByRegion,
                       const std::vector<std::string>& untold, int celebratedRegion = 0) {
         OpenMenu();
@@ -72,7 +75,9 @@ protected:
             if (!std::ranges::count(untold, story->id.ToString())) finished.push_back(story->id);
         }
         OfflineSaveStorage(Resolve<JSON::IJSON>()).Save(rules->gameState());
-        Resolve<ILocalClientPrefs>()->SetInt("last_shown_region", celebratedRegion);
+        const int lastShop = static_cast<int>(meta().missions().GetAllRegions().size()) - 1;
+        Resolve<ILocalClientPrefs>()->SetInt("last_shown_region",
+                                             celebratedRegion == EveryShop ? lastShop : celebratedRegion);
         Open();
         app->WaitFor("LandingScreen");
     }
@@ -151,7 +156,7 @@ const std::vector<std::pair<const char*, int>> AtTheLastBazaarDay = {{"bakery", 
 TEST_F(Moments, AStoryCutShortIsToldAgainAtTheNextStartAndPaysOnceWhenRead) {
     for (const Ending ending : Endings) {
         SCOPED_TRACE(NameOf(ending));
-        OpenMenuWith(AtTheLastBazaarDay, {"story_finale"}, 2);
+        OpenMenuWith(AtTheLastBazaarDay, {"story_finale"}, EveryShop);
         const int64_t gems = Saved("gems");
         app->WaitFor("StoryDialog");
         Settle();
@@ -178,7 +183,7 @@ TEST_F(Moments, AStoryCutShortIsToldAgainAtTheNextStartAndPaysOnceWhenRead) {
 TEST_F(Moments, AStoryDueWhenTheProgramEndsIsToldAtTheNextStart) {
     for (const Ending ending : Endings) {
         SCOPED_TRACE(NameOf(ending));
-        OpenMenuWith(AtTheLastBazaarDay, {"story_finale"}, 2);
+        OpenMenuWith(AtTheLastBazaarDay, {"story_finale"}, EveryShop);
         ASSERT_FALSE(app->IsShown("StoryDialog")) << "it waits a moment before it opens";
         End(ending);
         Open();
@@ -487,7 +492,7 @@ TEST_F(Moments, TheWelcomeSaysHowLongTheTipJarHasBeenFilling) {
 TEST_F(Moments, AWelcomeBackCutShortIsToldAgain) {
     for (const Ending ending : Endings) {
         SCOPED_TRACE(NameOf(ending));
-        OpenMenuWith(AtTheLastBazaarDay, {}, 2);
+        OpenMenuWith(AtTheLastBazaarDay, {}, EveryShop);
         StayAway(Base::TimeSpan::FromHours(5));
         Open();
         app->WaitFor("AfkRewardsDialog");
@@ -506,7 +511,7 @@ TEST_F(Moments, AWelcomeBackCutShortIsToldAgain) {
 
 // The welcome, the unfinished day and a story all fall due at one start: they come one after the other.
 TEST_F(Moments, TheStartsDialogsComeOneAtATime) {
-    OpenMenuWith(AtTheLastBazaarDay, {"story_finale"}, 2);
+    OpenMenuWith(AtTheLastBazaarDay, {"story_finale"}, EveryShop);
     StayAway(Base::TimeSpan::FromHours(5));
     Resolve<LocalClientPersistentSettings>()->SetUnfinishedDay("bazaar_12");
     Open();
@@ -573,7 +578,7 @@ TEST_F(Moments, AMomentThatTheRestartAfterALongAbsenceTookAwayComesAgainAfterThe
         std::vector<std::string> untold;
         int celebratedRegion;
         const char* dialog;
-    } moments[] = {{AtTheLastBazaarDay, {"story_finale"}, 2, "StoryDialog"},
+    } moments[] = {{AtTheLastBazaarDay, {"story_finale"}, EveryShop, "StoryDialog"},
                    {{{"bakery", 12}, {"harbour", 0}}, {}, 0, "NewRegionUnlocked"}};
     for (const auto& [wins, untold, celebratedRegion, dialog] : moments) {
         SCOPED_TRACE(dialog);

@@ -10,6 +10,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
 #include "foundation/json/json.h"
+#include "foundation/preferences/local_client_prefs.h"
 #include "match/simulation/lockstep/gameplay_cheats.h"
 #include "meta/flow/road.h"
 #include "meta/tutorials/tutorial_model.h"
@@ -477,6 +478,25 @@ testing::AssertionResult IsOffTheCells(const Engine::SceneObject& root, const st
     return testing::AssertionSuccess();
 }
 
+/// Whether the tooltip's tail, where it shows one, touches what it explains: a tooltip that stands apart from its
+/// origin shows none, which would point at something else.
+testing::AssertionResult PointsAtItsOrigin(std::string_view tooltip, const Engine::SceneObject& origin) {
+    constexpr float Near = 4;
+    const Rect explained = AppDriver::ScreenRectOf(origin);
+    const Rect reach{explained.x - Near, explained.y - Near, explained.width + 2 * Near, explained.height + 2 * Near};
+    for (const char* arrow : {"ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight"}) {
+        const Engine::RectTransform* tail = AppDriver::Find(tooltip).transform().Find(arrow);
+        if (!tail || !tail->sceneObject().activeInHierarchy()) continue;
+        const Rect drawn = AppDriver::ScreenRectOf(tail->sceneObject());
+        if (!drawn.Overlaps(reach)) {
+            return testing::AssertionFailure()
+                   << tooltip << "'s " << arrow << " at " << drawn.xMin() << ", " << drawn.yMin()
+                   << " points away from " << origin.name() << " at " << explained.xMin() << ", " << explained.yMin();
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 // Nothing of the HUD, nor a booster's tooltip, lies over a cell of the board, where a drag could hit it: for a day
 // started in each window, and for one resized into it while it runs, which is laid out as the other.
 TEST_F(WindowSizes, NothingOfTheHudLiesOverACellOfTheBoardInAnyWindow) {
@@ -485,8 +505,9 @@ TEST_F(WindowSizes, NothingOfTheHudLiesOverACellOfTheBoardInAnyWindow) {
         Jub::Meta::Protocol::OfflineSaveStorage storage(Resolve<JSON::IJSON>());
         const auto state = storage.Load();
         const auto& reference = Resolve<Portable::IPlayRules>()->reference();
-        for (const char* booster : {"broom", "potion"}) {
-            state->consumables.Set(reference.Get<Gameplay::ConsumableRef>(booster).id, 3);
+        // Every booster there is, so that the column of them is as long as it gets.
+        for (const Gameplay::ConsumableRef* booster : reference.GetAll<Gameplay::ConsumableRef>()) {
+            state->consumables.Set(booster->id, 3);
         }
         // A day is started and given up in every window.
         state->immortalityStamp = Base::UtcNow() + Base::TimeSpan::FromDays(30);
@@ -494,6 +515,10 @@ TEST_F(WindowSizes, NothingOfTheHudLiesOverACellOfTheBoardInAnyWindow) {
     }
     OpenMenu();
     ClearDialogs();
+    // The boosters' own lessons, which would hold the board, have been taken.
+    for (const auto* lesson : Resolve<Portable::IPlayRules>()->reference().GetAll<Gameplay::ConsumableTutorialRef>()) {
+        Resolve<ILocalClientPrefs>()->SetBool("passed_" + lesson->id.ToString(), true);
+    }
     const std::vector<std::pair<int, int>> windows = BoardWindows();
     // Where the cells stood, by window.
     std::map<std::pair<int, int>, std::vector<Rect>> startedCells, resizedCells;
@@ -505,13 +530,16 @@ TEST_F(WindowSizes, NothingOfTheHudLiesOverACellOfTheBoardInAnyWindow) {
         ASSERT_LT(cells.front().width, static_cast<float>(window.first)) << where;
         EXPECT_TRUE(IsOffTheCells(app->Find("HUD"), cells)) << where;
         const std::vector<const Engine::SceneObject*> boosters = ChildrenOf("Shelf/Buttons");
-        ASSERT_EQ(boosters.size(), 2u) << where;
-        for (const Engine::SceneObject* booster : boosters) {
-            app->Tap(Base::Deref(booster->transform().Find("About")).sceneObject());
+        ASSERT_EQ(boosters.size(), 5u) << where;
+        for (size_t index = 0; index < boosters.size(); ++index) {
+            app->Tap(Base::Deref(boosters[index]->transform().Find("About")).sceneObject());
             Settle();
             ASSERT_TRUE(app->IsShown("ConsumableTooltip")) << where;
-            EXPECT_TRUE(IsOffTheCells(app->Find("ConsumableTooltip"), cells)) << "its tooltip, in " << where;
-            Shot(Base::Format("board-tooltip-{0}-{1}x{2}", how, window.first, window.second));
+            EXPECT_TRUE(IsOffTheCells(app->Find("ConsumableTooltip"), cells))
+                << "the tooltip of booster " << index << ", in " << where;
+            EXPECT_TRUE(PointsAtItsOrigin("ConsumableTooltip", *boosters[index]))
+                << "the tooltip of booster " << index << ", in " << where;
+            Shot(Base::Format("board-tooltip{0}-{1}-{2}x{3}", index, how, window.first, window.second));
             app->Tap("ConsumableTooltip");
             Settle();
         }

@@ -4,6 +4,7 @@
 #include "meta/models/model_context.h"
 #include "rules/rule_exception.h"
 #include "services/sdk/support_desk.h"
+#include "support/content/content.h"
 #include "support/models/models_fixture.h"
 
 namespace Qev::Jub::Meta::Model {
@@ -274,6 +275,7 @@ TEST_F(Models, AnOfferComesWhileTheCheckIsOnAndLeavesOnceSold) {
 }
 
 TEST_F(Models, AnOfferOfNeitherAPackNorAProductFailsToBeBought) {
+    const Testing::UncheckedContent unchecked;  // the compiler refuses a chest as an offer's item
     NewPlayer({R"(
 chest_deal: !OfferRef {activityPeriod: !TimePeriodRef {}, storeItem: chest, priority: 9})"});
     Open();

@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "foundation/preferences/local_client_prefs.h"
 #include "services/sdk/support_desk.h"
+#include "support/content/content.h"
 #include "support/loopback/loopback_server.h"
 #include "support/models/models_fixture.h"
 
@@ -23,9 +24,13 @@ constexpr auto BakersToken = "e30.eyJjaWQiOiJiYWtlciJ9.c2lnbg";
 class PurchaseDelivery : public Testing::ModelsTest {
 protected:
     PurchaseDelivery() {
-        // Its reward holds a record that no inventory keeps, so that its grant fails after the gems are given.
-        NewPlayer(
-            {"split_product: !IapRef {productId: gems.split, defaultPrice: 1, reward: {gems: 50, harbour_0: 1}}"});
+        // Its reward holds a record that no inventory keeps, so that its grant fails after the gems are given. The
+        // compiler refuses such a reward, but a content file made elsewhere can hold it.
+        {
+            const Testing::UncheckedContent unchecked;
+            NewPlayer(
+                {"split_product: !IapRef {productId: gems.split, defaultPrice: 1, reward: {gems: 50, harbour_0: 1}}"});
+        }
         Launch();
         server.Handle([](const LoopbackRequest&) { return LoopbackReply{200, "{}"}; });
         tokens->token().Set(BakersToken);

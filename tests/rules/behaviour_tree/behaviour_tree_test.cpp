@@ -118,7 +118,7 @@ _call: !BehaviourTreeMethodBindNodeRef {treeId: Meta}
 _wait: !BehaviourTreeObservableBindNodeRef {treeId: Meta}
 _steps: !BehaviourTreeSequenceNodeRef {treeId: Meta}
 _once: !BehaviourTreeUntilSuccessedNodeRef {treeId: Meta}
-foreign: !BehaviourTreeNodeRef {treeId: Other}
+foreign: !BehaviourTreeSequenceNodeRef {treeId: Other}
 )" + nodes);
         const ConfigNodes records = Portable::MetaTreeNodes(*content);
         model = std::make_unique<BehaviourTreeModel>(std::make_shared<Portable::BehaviourTreeRules>(records, saved),
@@ -230,6 +230,8 @@ TEST_F(Tree, BadRecordsFailTheBuildWithTheirReason) {
         {"a: {like: _call, methodName: Guide.Sing}",
          "MethodBindFactory.DeepReflect() >> failed to find method by path:'Guide.Sing' at index 1"},
     };
+    // The tree's own refusals, of records that the compiler lets pass or, as the bare class, refuses first.
+    const Testing::UncheckedContent unchecked;
     for (const auto& [nodes, reason] : cases) {
         EXPECT_THAT([&] { Load(nodes); }, ThrowsMessage<Base::Exception>(HasSubstr(reason))) << nodes;
     }
@@ -237,6 +239,8 @@ TEST_F(Tree, BadRecordsFailTheBuildWithTheirReason) {
 
 TEST_F(Tree, EachFactoryMakesTheNodeOfItsOwnRecordsAndNoOther) {
     Load("");
+    // A node of the bare class, which no factory makes.
+    const Testing::UncheckedContent unchecked;
     const auto records = Testing::LoadContent(R"(
 always: !BehaviourTreeAlwaysSuccessNodeRef {treeId: Meta, order: 1}
 invert: !BehaviourTreeInverterNodeRef {treeId: Meta, order: 2}

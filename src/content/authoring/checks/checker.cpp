@@ -71,6 +71,12 @@ Problems Check(Checker checker) {
 
 Problems CheckRecords(const AuthoredContent& content) { return Check(Checker(content)); }
 
+Problems CheckFields(const AuthoredContent& content, bool checksPresence) {
+    Checker checker(content);
+    CheckFields(checker, checksPresence);
+    return checker.TakeProblems();
+}
+
 Problems CheckRecords(const Qev::Reference::IReference& records) { return Check(Checker(records)); }
 
 }  // namespace Content

@@ -79,7 +79,7 @@ std::vector<const T*> Present(std::vector<const T*> list) {
     return list;
 }
 
-void CheckFields(Checker& checker);
+void CheckFields(Checker& checker, bool checksPresence = true);
 void CheckMatchRecords(Checker& checker);
 void CheckMetaRecords(Checker& checker);
 

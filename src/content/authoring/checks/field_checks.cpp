@@ -31,7 +31,11 @@ constexpr Fields requiredFields[] = {
     {"CustomerConfigRef", "customerUnitRef wildcardWareRef"},
     {"MissionRef",
      "regionRef missionRules ldSceneName customerWareCategories wareCategoriesTierMin wareCategoriesTierMax"},
-    {"MissionRegionRef", "persistentRewardRef"},
+    // What the screens show of a goal and of a shop: a template binds each.
+    {"MissionConditionRef", "icon gameplayMessage message messageFailed"},
+    {"MissionRegionRef",
+     "persistentRewardRef lidRegionName regionHeaderImage decorsPagePrefab backgroundViewPrefabPath "
+     "backgroundContentPath"},
     {"GameConfigRef",
      "initialRef systemConfigRef tutorialConfigRef cvaConfig storeConfigRef dailyQuestsConfigRef "
      "fundsConfigRef notificationsConfigRef gameplayConfig decorConfig sfxConfig currencySc currencyHc "
@@ -294,6 +298,9 @@ void CheckPresence(Checker& checker) {
             if (IsNull(field)) checker.Report(field, "may be empty, but not null");
         }
     }
+}
+
+void CheckClassesAndEntries(Checker& checker) {
     for (const EntityRef* record : checker.All<EntityRef>()) {
         if (IsExactlyAnyOf(*record, bareBases))
             checker.Report(*record, "", "must be of a subclass of " + record->className());
@@ -390,8 +397,9 @@ void CheckRecursion(Checker& checker) {
 
 }  // namespace
 
-void CheckFields(Checker& checker) {
-    CheckPresence(checker);
+void CheckFields(Checker& checker, bool checksPresence) {
+    if (checksPresence) CheckPresence(checker);
+    CheckClassesAndEntries(checker);
     CheckFormulas(checker);
     CheckNamedRecords(checker);
     CheckAmounts(checker);

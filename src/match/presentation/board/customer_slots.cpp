@@ -159,7 +159,8 @@ void CustomerViewController::RejectDrop(const DragUserData& userData) {
     if (userData.As<WareSlotDragData>()) _services.hudCallbacks->onOrderRefusal.OnNext(_slotIndex);
     const auto* consumable = userData.As<ConsumableDragData>();
     if (auto refusal = consumable && slot().unitId != 0 ? ConsumableRefusalOf(*consumable) : std::nullopt) {
-        refusal->isVoiced = _view != nullptr;
+        // A customer without a reject sound of their own leaves the refusal to the HUD's.
+        refusal->isVoiced = _view && !Base::Deref(Base::Deref(slot().buyingData).customerRef).rejectOrderSfx.empty();
         _services.hudCallbacks->onConsumableRefusal.OnNext(*refusal);
     }
 }

@@ -28,6 +28,9 @@ Vector2 DirectionOf(Side side) {
     throw Base::ArgumentOutOfRangeException("side");
 }
 
+/// Further than any layer reaches.
+constexpr float Far = 1e30f;
+
 /// Unlike `std::clamp`, it allows a range that is the wrong way round.
 float Confine(float value, float min, float max) { return value < min ? min : std::min(value, max); }
 
@@ -98,8 +101,21 @@ std::vector<Obstacle> ButtonsBeside(const RectTransform& origin, const RectTrans
     return buttons;
 }
 
-/// How strictly a tooltip keeps off the buttons: the first of these that leaves it a place is taken.
+/// How strictly a tooltip keeps off the buttons.
 enum class Keeping { OffAll, OffAllButNeighbours, OffNone };
+
+/// How a tooltip is placed: the first of these ways that leaves it a place is taken. Standing beside its origin comes
+/// first. Where buttons and marked rectangles leave it no such place, it may stand apart, further along the side that
+/// it opens on than its arrow reaches, and only where that fails too may it cover them.
+struct Pass {
+    Keeping keeping;
+    bool apart = false;
+};
+constexpr Pass Passes[] = {{Keeping::OffAll},
+                           {Keeping::OffAllButNeighbours},
+                           {Keeping::OffAll, true},
+                           {Keeping::OffAllButNeighbours, true},
+                           {Keeping::OffNone}};
 
 bool IsClearOf(const Rect& tooltip, const std::vector<Obstacle>& buttons, Keeping keeping) {
     constexpr float touch = 1;
@@ -129,23 +145,22 @@ struct Placement {
         if (last == now) return;
         last = std::move(now);
         auto* decoration = tooltip->GetComponent<TooltipLayout>();
-        for (const Keeping keeping : {Keeping::OffAll, Keeping::OffAllButNeighbours, Keeping::OffNone}) {
+        for (const Pass pass : Passes) {
             for (const Side side : sides) {
-                const auto corner = Try(side, *last, decoration, keeping);
-                if (corner) return MoveTo(*corner, side, decoration);
+                const auto corner = Try(side, *last, decoration, pass);
+                if (corner) return MoveTo(*corner, side, decoration, pass.apart);
             }
         }
         if (onFailed) onFailed();
     }
 
     /// Where the tooltip goes on that side, if it fits there. Kept off the buttons, it takes the place nearest to the
-    /// first choice from which it still points at the origin.
-    static std::optional<Vector2> Try(Side side, const Measurement& now, const TooltipLayout* decoration,
-                                      Keeping keeping) {
+    /// first choice from which it still points at the origin, or, standing apart, from anywhere along that side.
+    static std::optional<Vector2> Try(Side side, const Measurement& now, const TooltipLayout* decoration, Pass pass) {
         const Vector2 offset = decoration ? decoration->CalculateRelativePositionOffset(side) : Vector2();
         const auto first = TryLayoutTooltip(side, now.layer, now.origin, now.tooltipSize, offset);
         const auto isClear = [&](Vector2 corner) {
-            return IsClearOf({corner.x, corner.y, now.tooltipSize.x, now.tooltipSize.y}, now.buttons, keeping);
+            return IsClearOf({corner.x, corner.y, now.tooltipSize.x, now.tooltipSize.y}, now.buttons, pass.keeping);
         };
         if (!first || isClear(*first)) return first;
         // Along the edge that faces the origin: x above or below it, y beside it.
@@ -154,8 +169,8 @@ struct Placement {
         const Rect space = SpaceBeside(side, now.layer, now.origin);
         const float size = now.tooltipSize[along];
         const float target = now.origin.center()[along];
-        const float lowest = std::max(space.min()[along], target - size + reach.y);
-        const float highest = std::min(space.max()[along] - size, target - reach.x);
+        const float lowest = std::max(space.min()[along], pass.apart ? -Far : target - size + reach.y);
+        const float highest = std::min(space.max()[along] - size, pass.apart ? Far : target - reach.x);
         std::optional<Vector2> best;
         for (const Obstacle& button : now.buttons) {
             for (const float start : {button.place.min()[along] - size, button.place.max()[along]}) {
@@ -172,7 +187,7 @@ struct Placement {
     }
 
     // The decoration may change the tooltip's size, which moves its corner again.
-    void MoveTo(Vector2 corner, Side side, TooltipLayout* decoration) const {
+    void MoveTo(Vector2 corner, Side side, TooltipLayout* decoration, bool apart) const {
         constexpr int maxRounds = 3;
         constexpr float tolerance = 1e-5f;
         for (int round = 0; round < maxRounds; ++round) {
@@ -180,7 +195,8 @@ struct Placement {
                 CalculateAnchoredPosition(*tooltip, tooltip->rect().size(), corner, layer->rect().size());
             if (round > 0 && Vector2::Distance(anchored, tooltip->anchoredPosition()) < tolerance) return;
             tooltip->SetAnchoredPosition(anchored);
-            if (decoration) decoration->Layout(side, CalculateRelativeRect(*origin, *tooltip));
+            if (decoration && apart) decoration->LayoutApart(side);
+            if (decoration && !apart) decoration->Layout(side, CalculateRelativeRect(*origin, *tooltip));
         }
     }
 
@@ -242,6 +258,12 @@ Vector2 ArrowTooltipLayout::CalculateRelativePositionOffset(Side side) const {
 
 Vector2 ArrowTooltipLayout::ReachAlongEdge(Side side) const {
     return DirectionOf(side).y != 0 ? Vector2{paddingLeft, paddingRight} : Vector2{paddingBottom, paddingTop};
+}
+
+void ArrowTooltipLayout::LayoutApart(Side) {
+    for (RectTransform* each : {leftArrow.get(), rightArrow.get(), topArrow.get(), bottomArrow.get()}) {
+        if (each) each->sceneObject().SetActive(false);
+    }
 }
 
 void ArrowTooltipLayout::Layout(Side side, const Rect& relativeOriginRect) {

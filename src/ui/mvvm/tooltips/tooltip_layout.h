@@ -35,6 +35,8 @@ public:
     /// How far from its lower and its upper end the tooltip's edge on that side can point at the origin.
     virtual Engine::Vector2 ReachAlongEdge(TooltipRelativeSide) const { return {}; }
     virtual void Layout(TooltipRelativeSide side, const Engine::Rect& relativeOriginRect) = 0;
+    /// The tooltip stands on that side of the origin but apart from it, too far along to point at it.
+    virtual void LayoutApart(TooltipRelativeSide) {}
 };
 
 /// Shows one of four arrows, on the edge that faces the origin, and points it there.
@@ -51,6 +53,8 @@ public:
     Engine::Vector2 CalculateRelativePositionOffset(TooltipRelativeSide side) const override;
     Engine::Vector2 ReachAlongEdge(TooltipRelativeSide side) const override;
     void Layout(TooltipRelativeSide side, const Engine::Rect& relativeOriginRect) override;
+    /// Shows no arrow, which would point elsewhere.
+    void LayoutApart(TooltipRelativeSide side) override;
 
 private:
     Engine::RectTransform& ArrowFor(TooltipRelativeSide side) const;
@@ -63,8 +67,9 @@ class TooltipKeepOut final : public Engine::Component {};
 /// Keeps a tooltip on the first of the sides where it fits into the part of the layer that lies in the screen's safe
 /// area, clear of the buttons and the rectangles marked `TooltipKeepOut` that are drawn on the origin's canvas, now
 /// and after each frame's late update. Beside one of them the tooltip slides along the origin as far as it can still
-/// point at it. Where no side leaves them clear, it may cover the buttons of the list that the origin is an item of,
-/// and where that leaves no place either, it takes the first side where it fits.
+/// point at it. Where no side leaves them clear, it may cover the buttons of the list that the origin is an item of;
+/// failing that, it may stand apart from the origin, anywhere along a side, first clear of all of them and then of all
+/// but those of the list; and where that leaves no place either, it takes the first side where it fits.
 Base::Disposable LayoutTooltipAtOrigin(Engine::RectTransform& layer, Engine::RectTransform& tooltip,
                                        Engine::RectTransform& origin, ITypedBinder::Sides supportedDirections,
                                        std::function<void()> onLayoutFailed);

@@ -243,7 +243,8 @@ TEST_F(Decor, EveryRegionHasAPageWithASlotForEachPiece) {
         owned.Clear();
         Open();
         Base::Map<std::string, int> levels;
-        for (const DecorRef* decor : meta->decor().GetListOfDecors()) levels.Add(decor->id.ToString(), 3);
+        for (const DecorRef* decor : meta->decor().GetListOfDecors())
+            levels.Add(decor->id.ToString(), meta->decor().GetMaxLevel(*decor));
         OpenShop(0, levels, region.c_str());
         for (const DecorRef* decor : meta->decor().GetListOfDecors()) {
             if (decor->regionRef->id.ToString() == region)

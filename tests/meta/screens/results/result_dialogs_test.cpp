@@ -85,13 +85,35 @@ TEST_F(ResultDialogs, AWinShowsItsDayAndTakings) {
 
 TEST_F(ResultDialogs, AFirstWinShowsWhatTheMissionPaysBesideTheTakings) {
     Open();
-    Finish("bakery_04", true);
-    result.missionRewards = Get<MissionRef>("bakery_04").rewards;
+    // A day that pays a consumable and something that is not held, such as the quest that it opens.
+    const auto isHeld = [&](const auto& id) {
+        const EntityRef& reward = meta->reference().Get(id);
+        return reward.As<CurrencyRef>() || reward.As<ConsumableRef>();
+    };
+    const auto paysAll = [&](const MissionRef& mission) {
+        bool hasConsumable = false, hasOther = false;
+        for (const auto& [id, amount] : mission.rewards) {
+            hasConsumable |= meta->reference().Get(id).As<ConsumableRef>() != nullptr;
+            hasOther |= !isHeld(id);
+        }
+        return hasConsumable && hasOther;
+    };
+    const auto& missions = meta->reference().GetAll<MissionRef>();
+    const auto found = std::ranges::find_if(missions, [&](const MissionRef* mission) { return paysAll(*mission); });
+    ASSERT_NE(found, missions.end());
+    const MissionRef* day = *found;
+    std::vector<std::string> expected;
+    for (const auto& [id, amount] : day->rewards) {
+        if (isHeld(id)) expected.push_back("+" + std::to_string(amount));
+    }
+
+    Finish(day->id.ToString().c_str(), true);
+    result.missionRewards = day->rewards;
     const auto answer = Present();
     Shot("win-day-reward");
     EXPECT_EQ(app.TextOf("Takings/Rewards"), "84");
-    // Coins, gems and cookies; the quest that the day opens is no thing to hold.
-    EXPECT_THAT(Lines("DayReward/Rewards"), ElementsAre("+80", "+5", "+2"));
+    // The quest that the day opens is no thing to hold.
+    EXPECT_THAT(Lines("DayReward/Rewards"), testing::ElementsAreArray(expected)) << day->id.ToString();
     app.Tap("Continue");
     Settle();
     EXPECT_EQ(answer.Result(), Answer::None);
