@@ -384,7 +384,22 @@ TEST_F(Economy, AGivenTransactionIsKnownAfterAnyNumberOfOthersAndAnEmptyOneNever
     EXPECT_TRUE(rules->iap().IsGiven("t-elsewhere"));
     EXPECT_EQ(state->totalMoneySpent, spent);
     EXPECT_EQ(Count("gems"), gems);
-    EXPECT_EQ(state->payments->size(), 5003u);
+    EXPECT_EQ(state->payments->size(), 5002u) << "it names the payment that named no transaction";
+}
+
+TEST_F(Economy, APurchaseRememberedFromTheCopyThatGaveItLeavesThatCopysPaymentsAsTheyWere) {
+    NewPlayer({R"(
+equal: !AveragePaymentsInPeriodRef {period: 7.00:00:00, avgPayment: 4.99, operation: Equal})"});
+    // The copy that gave it recorded its payment, of 4.99, without the transaction.
+    state->payments = {{timeContext->utcTime(), 498}};
+    state->totalMoneySpent = 498;
+    ASSERT_TRUE(rules->conditionChecker().CheckConditionByRef("equal"));
+    rules->iap().RememberGiven("t-1");
+    EXPECT_TRUE(rules->iap().IsGiven("t-1"));
+    EXPECT_TRUE(rules->conditionChecker().CheckConditionByRef("equal")) << "the average is that of the one payment";
+    ASSERT_EQ(state->payments->size(), 1u);
+    EXPECT_EQ(state->payments->front().amount, 498);
+    EXPECT_EQ(state->totalMoneySpent, 498);
 }
 
 TEST_F(Economy, TheAveragePaymentLooksOnlyAtThePeriod) {

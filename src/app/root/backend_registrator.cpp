@@ -295,7 +295,9 @@ std::pair<const char*, const char*> TextsOf(const Protocol::DeviceNotice& notice
         case Unreadable:
             return {"LID_DEVICE_UNREADABLE_HEADER",
                     notice.count == 0 ? "LID_DEVICE_UNREADABLE_ALL_BODY" : "LID_DEVICE_UNREADABLE_BODY"};
-        case SteppedBack: return {"LID_DEVICE_STEPPED_BACK_HEADER", "LID_DEVICE_STEPPED_BACK_BODY"};
+        case SteppedBack:
+            return {"LID_DEVICE_STEPPED_BACK_HEADER",
+                    notice.count == 0 ? "LID_DEVICE_STEPPED_BACK_UNKNOWN_BODY" : "LID_DEVICE_STEPPED_BACK_BODY"};
     }
     throw Base::ArgumentOutOfRangeException("No such notice");
 }

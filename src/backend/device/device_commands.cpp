@@ -48,8 +48,16 @@ void AddTo(Base::Map<EntityRefId, Value>& sum, const Base::Map<EntityRefId, Valu
 }
 
 void ApplyFoldedDays(IPlayRules& rules, const FoldedDays& days) {
+    // What the content no longer has is left out at this start, and not refused: the days stay kept whole, and add
+    // it again at a start whose content has it.
+    const auto isKnown = [&](const EntityRefId& id) { return rules.reference().Find<EntityRef>(id) != nullptr; };
     ItemMap given, taken;
-    for (const auto& [id, amount] : days.takings) (amount > 0 ? given : taken).Add(id, std::abs(amount));
+    for (const auto& [id, amount] : days.takings) {
+        if (isKnown(id)) (amount > 0 ? given : taken).Add(id, std::abs(amount));
+    }
+    // Refused before anything is made, so that a refusal leaves the state as it was.
+    if (!rules.inventory().CanTake(taken))
+        throw Base::InvalidOperationException("The days spent more than the state has");
     rules.inventory().Give(given);
     rules.inventory().Take(taken);
     GameState& state = rules.gameState();
@@ -68,8 +76,10 @@ void ApplyFoldedDays(IPlayRules& rules, const FoldedDays& days) {
         counters.winsInRow = days.run > 0 ? days.run + (isWhole ? counters.winsInRow : 0) : 0;
         counters.losesInRow = days.run < 0 ? -days.run + (isWhole ? counters.losesInRow : 0) : 0;
     }
-    for (const auto& [id, delta] : days.reputation)
-        rules.customers().ChangeRelationshipPoints(rules.reference().Get<CustomerRef>(id), delta);
+    for (const auto& [id, delta] : days.reputation) {
+        if (const auto* customer = rules.reference().Find<CustomerRef>(id))
+            rules.customers().ChangeRelationshipPoints(*customer, delta);
+    }
     if (days.tipsAt) state.lastAfkRewardsConsumeTime = std::min(*days.tipsAt, rules.timeContext().utcTime());
     ITutorialRules& tutorial = rules.tutorial();
     if (days.isReminderShown) {

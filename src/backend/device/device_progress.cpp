@@ -132,7 +132,7 @@ void RegisterDeviceProgressTypes() {
                 isFailCountReset, games, fails);
     DESCRIBE_STRUCT(ns, DeviceChange)
         .FIELDS(command, time, begun, questDay, since, record, amount, items, match, result, days, refusedSince,
-                refusals);
+                refusedSinceServed, refusals);
     DESCRIBE_STRUCT(ns, DeviceProgressFile).FIELDS(changes);
     DESCRIBE_ENUM(ns, DeviceNotice::Kind).CONSTANTS(Waiting, Dropped, Unreadable, SteppedBack);
     DESCRIBE_STRUCT(ns, DeviceNotice).FIELDS(kind, command, lidWhy, count, file);
@@ -222,22 +222,26 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         // A fold adds its own.
         if (folded && !change.days) before.AddChanges(*rules, *folded);
     } catch (const Base::Exception& refusal) {
-        return Wait(change, *rules, refusal);
+        return Wait(change, *rules, refusal, now);
     }
     for (size_t slot = 0; slot < dailyProgress.size() && slot < state.quests.activeQuests.size(); ++slot)
         state.quests.activeQuests[slot]->questProgress = dailyProgress[slot];
-    if (change.refusedSince) {
+    if (change.refusedSince || change.refusedSinceServed) {
         change.refusedSince.reset();
+        change.refusedSinceServed.reset();
         change.refusals = 0;
     }
     return true;
 }
 
-bool DeviceProgress::Wait(DeviceChange& change, IPlayRules& rules, const Base::Exception& refusal) {
+bool DeviceProgress::Wait(DeviceChange& change, IPlayRules& rules, const Base::Exception& refusal, Base::DateTime now) {
     const Base::DateTime today = Base::UtcNow();
     if (!change.refusedSince) change.refusedSince = today;
+    // A change that an earlier version kept waiting has waited from now by this clock.
+    if (!change.refusedSinceServed) change.refusedSinceServed = now;
     ++change.refusals;
-    const bool isForGood = today - *change.refusedSince > Base::TimeSpan::FromDays(WaitingDays);
+    const Base::TimeSpan waiting = Base::TimeSpan::FromDays(WaitingDays);
+    const bool isForGood = today - *change.refusedSince > waiting && now - *change.refusedSinceServed > waiting;
     Warn(Base::Format("The server's state does not allow the change that the device kept, {0}, which {1}: {2}",
                       Describe(change), isForGood ? "is dropped" : "waits", refusal.message()));
     Tell({.kind = isForGood ? DeviceNotice::Kind::Dropped : DeviceNotice::Kind::Waiting,
@@ -324,6 +328,7 @@ std::string DeviceProgress::Encode(const DeviceChange& change) const {
 
 std::vector<DeviceChange> DeviceProgress::Read(bool& isRewritten) {
     const DigestedFile file(FilePath(), MaxFileBytes), previous(PreviousPath(), MaxFileBytes);
+    const bool wasThere = file.IsThere();
     const std::optional<std::string> text = ReadText(file);
     const DigestedFile::Digests digests = file.ReadDigests();
     _good.reset();
@@ -371,6 +376,16 @@ std::vector<DeviceChange> DeviceProgress::Read(bool& isRewritten) {
     lost.insert(lost.end(), unreadable.begin(), unreadable.end());
     SetAside(lost, _good ? DeviceNotice::Kind::SteppedBack : DeviceNotice::Kind::Unreadable,
              "the file's digest does not name them, and they do not vouch for themselves");
+    // A file cut after a line, or gone where the version before it is not, leaves no line to keep aside; but what
+    // goes on is not what the file's digest names, or the version that replaced the previous one is lost: the
+    // changes kept last may be lost with nothing to show for them.
+    std::string goingOnText;
+    for (const std::string& line : goingOn) goingOnText += line + "\n";
+    const bool isToldUnreadable = wasThere && !text;
+    if (lost.empty() && !isToldUnreadable && (!text || Base::Md5Hex(goingOnText) != digests.known.front())) {
+        Warn("The changes that the device kept were damaged, and those kept last may be lost");
+        Tell({.kind = DeviceNotice::Kind::SteppedBack, .count = 0});
+    }
     return changes;
 }
 

@@ -71,6 +71,9 @@ struct DeviceChange {
     std::shared_ptr<FoldedDays> days;
     /// When a session refused it first, and how many have: it waits for a later one that allows it.
     std::optional<Base::DateTime> refusedSince;
+    /// The same by the clock that the meta game read, which follows the backend's: the change waits until both have
+    /// moved on, so that one start whose clock runs far from the other's does not drop it.
+    std::optional<Base::DateTime> refusedSinceServed;
     int refusals = 0;
 };
 
@@ -97,7 +100,7 @@ struct DeviceNotice {
     std::string command;
     /// Why: the localization id of a reason, for `Waiting` and `Dropped`.
     std::string lidWhy;
-    /// How many changes it tells of.
+    /// How many changes it tells of: none where what was lost cannot be told, as of a file cut after a line.
     int count = 1;
     /// The file that keeps them aside, for `Unreadable` and `SteppedBack`.
     std::string file;
@@ -180,7 +183,7 @@ private:
     /// where it may be folded.
     bool Replay(DeviceChange& change, Base::DateTime now, std::optional<FoldedDays>& folded);
     /// A change that the state refuses waits for a later session, for a while. Whether it still does.
-    bool Wait(DeviceChange& change, IPlayRules& rules, const Base::Exception& refusal);
+    bool Wait(DeviceChange& change, IPlayRules& rules, const Base::Exception& refusal, Base::DateTime now);
     /// Folds each run of older changes that may be folded into one. Whether anything changed.
     bool Fold(const std::vector<std::optional<FoldedDays>>& folding);
     void Tell(DeviceNotice notice);

@@ -38,7 +38,8 @@ Base::Disposable LogTraps(const WorldProperty& world, std::shared_ptr<Portable::
         const EffectRef& effect = Base::Deref(resolved->effectRef);
         if (const auto trap = FindTrap(*world.value(), resolved->targetUnitId);
             trap && effect.Is<InstantDeathEffectRef>()) {
-            analytics->LogGamePlayTrapDestroyEvent(trap->name, trap->place.column, trap->place.row, effect.tags,
+            const std::vector<std::string> tags(effect.tags.begin(), effect.tags.end());
+            analytics->LogGamePlayTrapDestroyEvent(trap->name, trap->place.column, trap->place.row, tags,
                                                    Base::Deref(match).matchId, config.gaTrapDestroyTapReasonTag,
                                                    config.gaTrapDestroyCustomerReasonTag,
                                                    config.gaTrapDestroyExternalReasonTag);

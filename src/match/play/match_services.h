@@ -2,6 +2,7 @@
 
 #include "engine/scene/scene_object.h"
 #include "match/play/contract/delegates.h"
+#include "services/telemetry/frametime_analyzer.h"
 
 namespace Qev::Qaz::UI {
 class IRootViewModel;
@@ -39,11 +40,14 @@ public:
     virtual void End() = 0;
 };
 
-/// The frame times of matches are not collected.
+/// Keeps an analyzer as the meta screens' profiler does, but the frame times of matches are not collected.
 class GameplayFrameTimeAnalyzerHandler final : public IGameplayFrameTimeAnalyzerHandler {
 public:
     void Start(const std::string&, const std::string&) override {}
     void End() override {}
+
+private:
+    std::unique_ptr<FrametimeAnalyzer::FrametimeAnalyzer> _analyzer = FrametimeAnalyzer::MakeGameFrametimeAnalyzer({});
 };
 
 /// Makes the match object, which disposes `release` along with itself.

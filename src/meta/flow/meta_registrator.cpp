@@ -50,7 +50,6 @@
 #include "meta/tutorials/registration.h"
 #include "rules/behaviour_tree/behaviour_tree_model.h"
 #include "rules/behaviour_tree/service/behaviour_tree_service.h"
-#include "rules/game_analytics_dummy.h"
 #include "rules/play_rules.h"
 #include "rules/registration.h"
 #include "services/analytics/game/game_analytics.h"
@@ -252,15 +251,12 @@ std::shared_ptr<HeartBeatService> MakeHeartBeat(IScope& scope) {
                                               config->heartBeatProbabilityPercents, tabName);
 }
 
+// A desktop has no library of app analytics, and its wrapper does nothing; the game's own analytics go on.
 void RegisterAnalytics(IScopeConfiguration& meta, const MetaPlatform& platform, std::shared_ptr<MetaRunState> run) {
-    if (platform.appAnalytics) {
-        Provide<Analytics::PlatformAnalytics>(meta, [sdk = platform.appAnalytics](IScope& scope) {
-            return std::make_shared<Analytics::PlatformAnalytics>(sdk, scope.Resolve<IServerProtocol>()->playerId());
-        });
-        Provide<IGameAnalytics>(meta, [run](IScope& scope) { return MakeGameAnalytics(scope, run); });
-    } else {
-        Provide<IGameAnalytics>(meta, Construct<GameAnalyticsDummy>);
-    }
+    Provide<Analytics::PlatformAnalytics>(meta, [sdk = platform.appAnalytics](IScope& scope) {
+        return std::make_shared<Analytics::PlatformAnalytics>(sdk, scope.Resolve<IServerProtocol>()->playerId());
+    });
+    Provide<IGameAnalytics>(meta, [run](IScope& scope) { return MakeGameAnalytics(scope, run); });
     Provide<IMetaProfiler>(meta, Construct<MetaProfiler>);
     Provide<HeartBeatService>(meta, MakeHeartBeat);
 }

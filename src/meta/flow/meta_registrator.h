@@ -19,7 +19,7 @@ class INotificationCenterSdk;
 
 /// The SDKs of a phone. A desktop has none; each that is absent switches its feature off.
 struct MetaPlatform {
-    /// With it, the game's own analytics are on too.
+    /// The platform's app analytics, which a desktop lacks.
     std::shared_ptr<IAppAnalyticsSdk> appAnalytics;
     std::shared_ptr<INotificationCenterSdk> notificationCenter;
     /// Without it, rewarded videos succeed at once.

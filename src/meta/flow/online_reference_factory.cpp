@@ -66,23 +66,38 @@ Async::Task<ReferencePtr> Open(std::filesystem::path file, bool keepsCopies) {
     co_return content;
 }
 
-/// What the kept copy was copied from: the served file's address and its tag.
-std::string SourceOf(const std::string& url, const std::filesystem::path& file) {
-    const std::filesystem::path tag = TagPathOf(file);
-    return url + "\n" + (Base::File::Exists(tag) ? Base::File::ReadAllText(tag) : "");
+std::string DigestOf(const std::vector<uint8_t>& bytes) {
+    return Base::Md5Hex(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-/// Copies the served file that has just opened, unless the kept copy is of it already. The copy is whole or not
-/// there: the file to fall back on must not be the one that the end of the program cut.
-void Keep(const std::string& url, const std::filesystem::path& file) {
+/// Whether the kept copy is whole and as it was written: its tag holds the digest of its bytes.
+bool IsKeptSound(const std::filesystem::path& kept, std::string_view digest) {
+    const std::filesystem::path tag = TagPathOf(kept);
+    return Base::File::Exists(kept) && Base::File::Exists(tag) && Base::File::ReadAllText(tag) == digest &&
+           DigestOf(ReadCached(kept)) == digest;
+}
+
+/// Copies the served file that has just opened, unless the kept copy holds the same bytes already: a server may
+/// change its content without a new tag, or give none. The copy is whole or not there: the file to fall back on must
+/// not be the one that the end of the program cut.
+void Keep(const std::filesystem::path& file) {
     const std::filesystem::path kept = OnlineReferenceFactory::KeptPath(), keptTag = TagPathOf(kept);
-    const std::string source = SourceOf(url, file);
-    if (Base::File::Exists(kept) && Base::File::Exists(keptTag) && Base::File::ReadAllText(keptTag) == source) return;
+    const std::vector<uint8_t> bytes = Base::File::ReadAllBytes(file);
+    const std::string digest = DigestOf(bytes);
+    if (IsKeptSound(kept, digest)) return;
     const std::filesystem::path part = kept.string() + ".part";
     Base::File::Delete(keptTag);
-    Base::File::WriteAllBytes(part, Base::File::ReadAllBytes(file));
+    Base::File::WriteAllBytes(part, bytes);
     Base::File::Move(part, kept);
-    Base::File::WriteAllText(keptTag, source);
+    Base::File::WriteAllText(keptTag, digest);
+}
+
+/// A kept copy that the disk has changed since it was written would be believed, a price or an amount with it.
+Async::Task<ReferencePtr> OpenKept() {
+    const std::filesystem::path kept = OnlineReferenceFactory::KeptPath(), tag = TagPathOf(kept);
+    if (!Base::File::Exists(tag) || !IsKeptSound(kept, Base::File::ReadAllText(tag)))
+        throw Base::InvalidDataException("The kept content is not as it was written.");
+    co_return co_await Open(kept, false);
 }
 
 Async::Task<ReferencePtr> Download(FilesPtr files, std::string url, bool keepsCopies) {
@@ -115,10 +130,11 @@ Async::Task<ReferencePtr> TakeUp(FilesPtr files, std::string url, std::string sh
     co_await served.Settled();
     if (served.IsSucceeded()) {
         try {
-            Keep(url, CachePathOf(url));
-        } catch (const Base::IOException& error) {
+            Keep(CachePathOf(url));
+        } catch (const std::exception&) {
             // The content is at hand all the same; only a later fall-back is older.
-            Engine::Console::LogWarning("The content that opened could not be kept: " + error.message());
+            Engine::Console::LogWarning("The content that opened could not be kept: " +
+                                        Base::MessageOf(std::current_exception()));
         }
         co_return served.Result();
     }
@@ -127,7 +143,7 @@ Async::Task<ReferencePtr> TakeUp(FilesPtr files, std::string url, std::string sh
         Base::Format("The content that {0} serves cannot be used: {1}", url, Base::MessageOf(served.error())));
 
     if (Base::File::Exists(OnlineReferenceFactory::KeptPath())) {
-        const Async::Task<ReferencePtr> kept = Open(OnlineReferenceFactory::KeptPath(), false);
+        const Async::Task<ReferencePtr> kept = OpenKept();
         co_await kept.Settled();
         if (kept.IsSucceeded()) {
             refusals->Refuse({RefusedContent::Part::Content, RefusedContent::StandIn::LastKept});

@@ -262,7 +262,8 @@ std::shared_ptr<INode> MethodBindFactory::TryCreate(IBehaviourTreeModel&,
     const auto* record = dynamic_cast<const BehaviourTreeMethodBindNodeRef*>(&configNode);
     if (!record) return nullptr;
     const Target target = DeepReflect(record->methodName);
-    const auto arguments = TryConvertParameters(target.method, record->invokeParameters);
+    const auto& texts = record->invokeParameters;
+    const auto arguments = TryConvertParameters(target.method, {texts.begin(), texts.end()});
     if (!arguments) return nullptr;
 
     std::optional<Value> expected;
@@ -286,7 +287,8 @@ std::shared_ptr<INode> ObservableBindFactory::TryCreate(IBehaviourTreeModel&,
                                                         const Portable::IConfigNode& configNode) const {
     const auto* record = dynamic_cast<const BehaviourTreeObservableBindNodeRef*>(&configNode);
     if (!record) return nullptr;
-    const Value source = Resolve(record->methodOrPropertyName, record->methodInvokeParameters);
+    const auto& texts = record->methodInvokeParameters;
+    const Value source = Resolve(record->methodOrPropertyName, {texts.begin(), texts.end()});
     const auto* stream = source.TryGet<Rx::Observable<>>();
     if (!stream || stream->IsNull()) return nullptr;
     return std::make_shared<ObservableBind>(record->nodeId(), record->order(), *stream);

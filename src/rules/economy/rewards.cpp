@@ -110,7 +110,18 @@ public:
     }
 
     void RememberGiven(const std::string& transactionId) override {
-        if (!IsGiven(transactionId)) RecordPayment(0, transactionId);
+        if (transactionId.empty() || IsGiven(transactionId)) return;
+        // The other copy recorded its payment without the transaction: named here, it stays the one payment of the
+        // purchase, so that the count and the average of the payments stay that copy's.
+        if (state().payments) {
+            for (auto payment = state().payments->rbegin(); payment != state().payments->rend(); ++payment) {
+                if (payment->transactionId.empty()) {
+                    payment->transactionId = transactionId;
+                    return;
+                }
+            }
+        }
+        RecordPayment(0, transactionId);
     }
 
 private:

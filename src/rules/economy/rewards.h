@@ -70,7 +70,8 @@ public:
     virtual void Give(const IapRef& iapRef, const std::string& transactionId) = 0;
     /// Whether the state records the transaction as given. Never for an empty one.
     virtual bool IsGiven(const std::string& transactionId) const = 0;
-    /// Records that the transaction was given on another copy of the state, which holds what it gave.
+    /// Records that the transaction was given on another copy of the state, which holds what it gave: it names the
+    /// newest payment of that copy that names none.
     virtual void RememberGiven(const std::string& transactionId) = 0;
 };
 

@@ -34,6 +34,7 @@ SharedAnalytics::SharedAnalytics(std::shared_ptr<IAnalyticsSender> analyticsSend
 }
 
 void SharedAnalytics::LogEvent(const std::string& evtName, Record& record) {
+    if (_zelk->ccpaPreference() == Qaz::CcpaPreference::NotSharing) return;
     record.Add("evt_name", evtName);
     record.Add("ts", UnixTimeText(Base::UtcNow()));
     record.Add("player_id", _playerId);
@@ -63,6 +64,7 @@ void SharedAnalytics::OnApplicationLoad(const std::string& env) {
 
 PlatformAnalytics::PlatformAnalytics(std::shared_ptr<Qaz::IAppAnalyticsSdk> sdk, const std::string& playerId)
     : _sdk(std::move(sdk)) {
+    if (!_sdk) return;
     try {
         _sdk->SetCollectionEnabled(true);
         _sdk->SetUserId(playerId);
@@ -72,6 +74,7 @@ PlatformAnalytics::PlatformAnalytics(std::shared_ptr<Qaz::IAppAnalyticsSdk> sdk,
 }
 
 void PlatformAnalytics::LogEvent(const std::string& evtName, Record& record) {
+    if (!_sdk) return;
     Qaz::IAppAnalyticsSdk::Parameters parameters;
     for (const auto& [key, value] : record) {
         if (value.isNull()) throw Base::NullReferenceException("The parameter " + key + " has no value.");
@@ -81,7 +84,7 @@ void PlatformAnalytics::LogEvent(const std::string& evtName, Record& record) {
 }
 
 void PlatformAnalytics::LogException(const std::exception_ptr& exception) {
-    _sdk->LogEvent("exception", {{"stack", StackOf(exception)}});
+    if (_sdk) _sdk->LogEvent("exception", {{"stack", StackOf(exception)}});
 }
 
 }  // namespace Qev::Analytics

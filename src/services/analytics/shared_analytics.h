@@ -42,7 +42,8 @@ public:
     virtual void OnApplicationLoad(const std::string& env) = 0;
 };
 
-/// Completes each record with its name, time, player and project, and sends it at once.
+/// Completes each record with its name, time, player and project, and sends it at once. Nothing is sent while the
+/// player has chosen not to share their data.
 class SharedAnalytics final : public ISharedAnalytics {
 public:
     SharedAnalytics(std::shared_ptr<IAnalyticsSender> analyticsSender, std::shared_ptr<Qaz::IZelk> zelk,
@@ -78,7 +79,8 @@ public:
     void OnApplicationLoad(const std::string&) override {}
 };
 
-/// Forwards to the platform's app analytics. Making one switches their collection on for the player.
+/// Forwards to the platform's app analytics. Making one switches their collection on for the player. Without their
+/// library, as on a desktop, it does nothing.
 class PlatformAnalytics final : public IAnalytics {
 public:
     PlatformAnalytics(std::shared_ptr<Qaz::IAppAnalyticsSdk> sdk, const std::string& playerId);

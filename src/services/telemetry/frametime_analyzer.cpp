@@ -7,6 +7,7 @@
 #include "engine/device/application.h"
 #include "engine/device/device.h"
 #include "engine/net/web_request.h"
+#include "services/sdk/build_info.h"
 
 namespace Qev::FrametimeAnalyzer {
 namespace {
@@ -114,6 +115,17 @@ void FrametimeAnalyzer::Send() {
 void FrametimeAnalyzer::Dispose() {
     _isRecording = false;
     if (_filler) _filler->Dispose();
+}
+
+const std::string& FTSessionId::Get() {
+    static const std::string id = Base::NewGuid();
+    return id;
+}
+
+std::unique_ptr<FrametimeAnalyzer> MakeGameFrametimeAnalyzer(std::string url) {
+    constexpr int FrameBufferBytes = 51200;
+    return std::make_unique<FrametimeAnalyzer>(Qaz::BuildInfo::buildTag(), FTSessionId::Get(), FrameBufferBytes,
+                                               std::move(url), true);
 }
 
 }  // namespace Qev::FrametimeAnalyzer

@@ -79,4 +79,13 @@ private:
     Rx::Subject<> _onOverflow;
 };
 
+/// Identifies this process in frame-time reports.
+struct FTSessionId {
+    static const std::string& Get();
+};
+
+/// The analyzer that each of the game's profilers keeps: of this build and process, with room for 12800 frames, and
+/// sending each sample to `url` as it ends.
+std::unique_ptr<FrametimeAnalyzer> MakeGameFrametimeAnalyzer(std::string url);
+
 }  // namespace Qev::FrametimeAnalyzer

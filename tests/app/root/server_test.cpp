@@ -42,6 +42,12 @@ using namespace Portable;
 /// Its claims are {"cid":"baker"}.
 constexpr auto SessionToken = "e30.eyJjaWQiOiJiYWtlciJ9.c2lnbg";
 
+/// Where the content and the bundles come from, when that is not the host that the game starts from.
+struct Stores {
+    LoopbackServer* content = nullptr;
+    LoopbackServer* bundles = nullptr;
+};
+
 /// The game with a base URL. It has been played offline before, so that there is a state for a server to hand out.
 class BootFromServer : public Testing::GameTest {
 protected:
@@ -69,14 +75,16 @@ protected:
     /// Answers Environment.config in place of the usual reply.
     std::optional<std::string> environment;
 
-    void Serve(LoopbackServer& host) const {
+    void Serve(LoopbackServer& host, Stores stores = {}) const {
+        LoopbackServer& contentStore = stores.content ? *stores.content : host;
+        LoopbackServer& bundleStore = stores.bundles ? *stores.bundles : host;
         ABTestingMap variant{{"referenceId", "served"},
                              {"replays_cdn", ""},
-                             {"reference_binary", host.url("/content")},
-                             {"bundlesBaseUrl", host.url()}};
+                             {"reference_binary", contentStore.url("/content")},
+                             {"bundlesBaseUrl", bundleStore.url()}};
         for (const std::string platform : {"", "ios", "win", "android"}) {
             variant.Set("resourceMap_" + platform, "");
-            variant.Set("localizationMap_" + platform, host.url("/" + bundles.mapFileName));
+            variant.Set("localizationMap_" + platform, bundleStore.url("/" + bundles.mapFileName));
         }
         std::string entries;
         for (const auto& [key, value] : variant) entries += "<Entry Key='" + key + "' Value='" + value + "'/>";
@@ -87,10 +95,11 @@ protected:
         host.Reply("/ABTestingResolve", {200, JSON::MakeRootCodec()->Encode(variant)});
         host.Reply("/startSession", {200, session});
         host.Reply("/checkOneTimeOffer", {200, R"({"status":false})"});
-        host.Reply("/content", {200, content, {{"ETag", "\"1\""}}});
+        contentStore.Reply("/content", {200, content, {{"ETag", "\"1\""}}});
         for (const auto& [name, bytes] : bundles.files) {
             // Of the same length, so that the bundle stays sound.
-            host.Reply("/liveops/assetbundles/" + name, {200, Base::Replace(bytes, "Oh, crumbs!", "Oh, server!")});
+            bundleStore.Reply("/liveops/assetbundles/" + name,
+                              {200, Base::Replace(bytes, "Oh, crumbs!", "Oh, server!")});
         }
         host.Handle([](const Testing::LoopbackRequest&) { return Testing::LoopbackReply(); });
     }
@@ -129,6 +138,24 @@ protected:
             app->Frames();
         }
         Settle();
+    }
+
+    /// The prices of all decor upgrades in the content in use, added up.
+    int64_t PricesInUse() const {
+        int64_t total = 0;
+        for (const auto* upgrade : meta().reference().GetAll<DecorUpgradeRef>()) {
+            for (const auto& [id, amount] : upgrade->price) total += amount;
+        }
+        return total;
+    }
+
+    /// The fatal dialog that tells of a refused certificate, with Try again.
+    void ExpectUntrustedServerTold(const char* body) {
+        WaitUntilShown("FatalError");
+        Settle();
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), ShippedText("LID_UNTRUSTED_SERVER_HEADER"));
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Body/Message"), ShippedText(body));
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Body/Buttons"), ShippedText("LID_RELOAD"));
     }
 
     /// Online, with a name change left, which the server answers so.
@@ -669,20 +696,24 @@ TEST_F(BootFromServer, AMaintenanceMessageIsShownAsAFewLinesOfPlainText) {
     }
 }
 
+/// The game's own content with the price of its first decor upgrade that has one changed.
+std::string WithFirstPrice(const std::function<void(Amounts&)>& change) {
+    const auto content =
+        Reference::Reference::CreateFromBytes(Base::AsBytes(*Engine::Resources::LoadText("content")), false);
+    for (const auto* upgrade : content->GetAll<DecorUpgradeRef>()) {
+        if (upgrade->price.empty()) continue;
+        change(const_cast<Amounts&>(upgrade->price));
+        break;
+    }
+    std::ostringstream changed;
+    content->Serialize(changed);
+    return changed.str();
+}
+
 /// Served content that the game must refuse, in each of the ways that it can be unusable.
 std::vector<std::pair<std::string, std::string>> UnusableContents() {
     const std::string plain = *Engine::Resources::LoadText("content");
-    const auto withPrice = [&](auto change) {
-        const auto content = Reference::Reference::CreateFromBytes(Base::AsBytes(plain), false);
-        for (const auto* upgrade : content->GetAll<DecorUpgradeRef>()) {
-            if (upgrade->price.empty()) continue;
-            change(const_cast<Amounts&>(upgrade->price));
-            break;
-        }
-        std::ostringstream changed;
-        content->Serialize(changed);
-        return changed.str();
-    };
+    const auto& withPrice = WithFirstPrice;
     std::string otherVersion = plain;
     ++otherVersion[0];
     return {{"a price below zero", withPrice([](Amounts& price) { price.Set(price.begin()->first, -500); })},
@@ -696,13 +727,7 @@ TEST_F(BootFromServer, ServedContentThatCannotBeUsedGivesWayToTheLastKeptOrTheSh
     protocol = ServerProtocolType::Jov;
     Launch();
     WaitUntilShown("LandingScreen");
-    const auto priceOf = [&] {
-        int64_t total = 0;
-        for (const auto* upgrade : meta().reference().GetAll<DecorUpgradeRef>()) {
-            for (const auto& [id, amount] : upgrade->price) total += amount;
-        }
-        return total;
-    };
+    const auto priceOf = [&] { return PricesInUse(); };
     const int64_t price = priceOf();
     int tag = 1;
     for (const bool isKept : {true, false}) {
@@ -735,6 +760,44 @@ TEST_F(BootFromServer, ServedContentThatCannotBeUsedGivesWayToTheLastKeptOrTheSh
     EXPECT_TRUE(std::filesystem::exists(Meta::OnlineReferenceFactory::KeptPath()));
 }
 
+TEST_F(BootFromServer, TheKeptContentIsWhatLastOpenedAndIsUsedOnlyAsItWasWritten) {
+    protocol = ServerProtocolType::Jov;
+    Launch();
+    WaitUntilShown("LandingScreen");
+    const int64_t shipped = PricesInUse();
+    const auto refuseAndExpect = [&](const char* body, int64_t prices) {
+        server->Reply("/content", {200, "<html>Welcome to the hotel's network</html>"});
+        Restart();
+        WaitUntilShown("GenericDialog");
+        Settle();
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Body/Message"), ShippedText(body));
+        EXPECT_EQ(PricesInUse(), prices);
+        app->Tap("GenericDialog/Frame/Body/Buttons");
+        Settle();
+    };
+    // A server that tags its content with nothing, while the content changes from start to start.
+    for (const int64_t raise : {10, 20}) {
+        server->Reply("/content", {200, WithFirstPrice([&](Amounts& price) {
+                                       price.Set(price.begin()->first, price.begin()->second + raise);
+                                   })});
+        Restart();
+        WaitUntilShown("LandingScreen");
+        ASSERT_EQ(PricesInUse(), shipped + raise);
+    }
+    refuseAndExpect("LID_SERVED_CONTENT_KEPT_BODY", shipped + 20);
+
+    // One byte of the kept copy changed on the disk: a digit of a price.
+    const std::string damaged =
+        WithFirstPrice([](Amounts& price) { price.Set(price.begin()->first, (price.begin()->second + 20) ^ 4); });
+    std::string kept = Base::File::ReadAllText(Meta::OnlineReferenceFactory::KeptPath());
+    ASSERT_EQ(kept.size(), damaged.size());
+    size_t changed = 0;
+    for (size_t at = 0; at < kept.size(); ++at) changed += kept[at] != damaged[at];
+    ASSERT_EQ(changed, 1u);
+    Base::File::WriteAllText(Meta::OnlineReferenceFactory::KeptPath(), damaged);
+    refuseAndExpect("LID_SERVED_CONTENT_SHIPPED_BODY", shipped);
+}
+
 TEST_F(BootFromServer, ServedTextsThatCannotBeUsedLeaveTheGamesOwnWithAPlainWord) {
     protocol = ServerProtocolType::Jov;
     for (auto& [name, bytes] : bundles.files) {
@@ -749,20 +812,17 @@ TEST_F(BootFromServer, ServedTextsThatCannotBeUsedLeaveTheGamesOwnWithAPlainWord
     EXPECT_EQ(Resolve<ILocalization>()->GetString("LID_FATAL_ERROR_HEADER"), ShippedText("LID_FATAL_ERROR_HEADER"));
 }
 
+/// Each certificate that the game refuses, with what the player is told of it.
+constexpr std::pair<Testing::Tls, const char*> RefusedCertificates[] = {
+    {Testing::Tls::Expired, "LID_UNTRUSTED_SERVER_EXPIRED_BODY"},
+    {Testing::Tls::NotYetValid, "LID_UNTRUSTED_SERVER_NOT_YET_VALID_BODY"},
+    {Testing::Tls::WrongHost, "LID_UNTRUSTED_SERVER_OTHER_NAME_BODY"},
+    {Testing::Tls::IncompleteChain, "LID_UNTRUSTED_SERVER_UNKNOWN_ISSUER_BODY"}};
+
 TEST_F(BootFromServer, AServerWhoseCertificateCannotBeTrustedIsToldInPlainWordsWithTryAgain) {
     protocol = ServerProtocolType::Jov;
-    const std::pair<Testing::Tls, const char*> certificates[] = {
-        {Testing::Tls::Expired, "LID_UNTRUSTED_SERVER_EXPIRED_BODY"},
-        {Testing::Tls::NotYetValid, "LID_UNTRUSTED_SERVER_NOT_YET_VALID_BODY"},
-        {Testing::Tls::WrongHost, "LID_UNTRUSTED_SERVER_OTHER_NAME_BODY"},
-        {Testing::Tls::IncompleteChain, "LID_UNTRUSTED_SERVER_UNKNOWN_ISSUER_BODY"}};
-    const auto expectTold = [&](const char* body) {
-        WaitUntilShown("FatalError");
-        Settle();
-        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), ShippedText("LID_UNTRUSTED_SERVER_HEADER"));
-        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Body/Message"), ShippedText(body));
-        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Body/Buttons"), ShippedText("LID_RELOAD"));
-    };
+    const auto& certificates = RefusedCertificates;
+    const auto expectTold = [&](const char* body) { ExpectUntrustedServerTold(body); };
     // The server that the game starts from, and then the backend that its environment names.
     for (const auto& [certificate, body] : certificates) {
         SCOPED_TRACE(static_cast<int>(certificate));
@@ -790,6 +850,29 @@ TEST_F(BootFromServer, AServerWhoseCertificateCannotBeTrustedIsToldInPlainWordsW
         app->Tap("Buttons");
         WaitUntilReloading();
         WaitUntilShown("LandingScreen");
+    }
+}
+
+TEST_F(BootFromServer, ACertificateRefusedWhereTheContentOrTheTextsComeFromIsToldInPlainWordsWithTryAgain) {
+    protocol = ServerProtocolType::Jov;
+    Launch();
+    WaitUntilShown("LandingScreen");
+    for (const bool isContent : {true, false}) {
+        for (const auto& [certificate, body] : RefusedCertificates) {
+            SCOPED_TRACE(Base::Format("{0} {1}", isContent ? "content" : "texts", static_cast<int>(certificate)));
+            LoopbackServer store(certificate);
+            Serve(*server, isContent ? Stores{.content = &store} : Stores{.bundles = &store});
+            // Bundles that are at hand are not asked for again.
+            std::filesystem::remove_all(Engine::Folders::persistentData() / "AssetsBundles");
+            Restart();
+            ExpectUntrustedServerTold(body);
+            Shot(std::string(isContent ? "content_" : "texts_") + Base::ToLower(body));
+            EXPECT_TRUE(store.requests().empty());
+            Serve(*server);
+            app->Tap("Buttons");
+            WaitUntilReloading();
+            WaitUntilShown("LandingScreen");
+        }
     }
 }
 
@@ -1195,6 +1278,75 @@ std::string TestNameOf(std::string_view name) {
     }
     return letters;
 }
+
+/// A way that the kept changes are lost or damaged on the disk, and what the player then reads.
+struct KeptLoss {
+    const char* name;
+    std::function<void(std::vector<std::string>& lines)> damage;
+    const char* header;
+    const char* body;
+};
+
+void PrintTo(const KeptLoss& loss, std::ostream* out) { *out << loss.name; }
+
+class AKeptLoss : public KeptOnTheDevice, public testing::WithParamInterface<KeptLoss> {};
+
+TEST_P(AKeptLoss, IsToldInPlainWordsThatAreTrue) {
+    Start();
+    const DecorRef& decor = AnUpgradableDecor();
+    const std::string id = decor.id.ToString();
+    const int level = meta().decor().GetCurrentLevel(decor);
+    meta().decor().Upgrade(decor);
+    meta().afkRewards().Consume(false);
+    meta().decor().Upgrade(AnUpgradableDecor());
+    std::vector<std::string> lines = Base::Split(KeptChanges(), "\n", Base::SplitOptions::RemoveEmptyEntries);
+    GetParam().damage(lines);
+    Base::File::WriteAllText(KeptFile(), lines.empty() ? "" : Base::Join("\n", lines) + "\n");
+
+    Start();
+    ASSERT_TRUE(app->IsShown("GenericDialog"));
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), GetParam().header);
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Body/Message"),
+              Base::Replace(GetParam().body, "{file}", KeptFile().filename().string() + ".unusable-1"));
+    Shot(std::string("kept_loss_") + TestNameOf(GetParam().name));
+    app->Tap("Buttons");
+    Settle();
+    EXPECT_FALSE(app->IsShown("GenericDialog"));
+    EXPECT_EQ(meta().decor().GetCurrentLevel(Get<DecorRef>(id)), level + 1) << "the older upgrade goes on";
+    Start();
+    EXPECT_FALSE(app->IsShown("GenericDialog")) << "told once read";
+}
+
+/// Gives the change of a line a refusal that began longer ago than a change waits.
+void RefusedLongAgo(std::string& line) {
+    std::string change = line.substr(line.find(' ') + 1);
+    // Of a decor that the content no longer has.
+    const size_t record = change.find("\"record\":\"") + 10;
+    change.insert(record, "gone_");
+    for (const char* clock : {"\"refusedSince\":", "\"refusedSinceServed\":"})
+        change = Base::Replace(change, std::string(clock) + "null", std::string(clock) + "86400000");
+    line = Base::Md5Hex(change) + " " + change;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeptOnTheDevice, AKeptLoss,
+    testing::Values(
+        KeptLoss{"a file emptied", [](auto& lines) { lines.clear(); }, "A step back",
+                 "What this device keeps for the server was damaged. The shop goes on with all of it that could be "
+                 "checked, but the last things you did may be missing from it."},
+        KeptLoss{"a digit changed in the newest change",
+                 [](auto& lines) { lines.back() = Base::Replace(lines.back(), "\"amount\":", "\"amount\":9"); },
+                 "A step back",
+                 "What this device keeps for the server was damaged. The shop goes on with all of it that could be "
+                 "checked; 1 of the things you did last could not be, so they are not in your shop. They are kept "
+                 "aside in the game's data folder as {file}."},
+        KeptLoss{"a change refused for longer than it waits",
+                 [](auto& lines) {
+                     RefusedLongAgo(lines.back());
+                     // Read as a file that was kept before digests were.
+                     std::filesystem::remove(KeptOnTheDevice::KeptFile().string() + ".digest");
+                 },
+                 "Not kept", "A decor upgrade is no longer kept, as the game no longer has what it was for."}));
 
 INSTANTIATE_TEST_SUITE_P(
     KeptOnTheDevice, EveryKindOfChange,

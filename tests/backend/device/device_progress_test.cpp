@@ -189,6 +189,39 @@ TEST_F(KeptOnTheDevice, AChangeOfMoreValuesThanTheFileReadsIsRefusedAndTheFileSt
     EXPECT_FALSE(Base::File::Exists(KeptFile().string() + ".unusable-1"));
 }
 
+TEST_F(KeptOnTheDevice, FoldedDaysWithACustomerThatTheServedContentLacksAddAllTheRestAndStayKeptWhole) {
+    Start();
+    const int64_t coins = Count("coins");
+    const DeviceChange days{
+        .command = "FoldedDays",
+        .time = Base::UtcNow(),
+        .begun = served->creationTime,
+        .days = std::make_shared<FoldedDays>(FoldedDays{.days = 3,
+                                                        .wins = 3,
+                                                        .run = 3,
+                                                        .takings = {{"coins", 300}},
+                                                        .reputation = {{"gone_baker", 2}, {"miller", 1}}})};
+    const std::string kept = LineOf(json->Encode(days));
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(kept, std::nullopt);
+    Start();
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 3);
+    EXPECT_EQ(state->playerGameplay.winsInRow, 3);
+    EXPECT_EQ(Count("coins"), coins + 300);
+    EXPECT_EQ(state->customers.items.GetValueOrDefault("miller", {}).relationshipPoints, 1);
+    EXPECT_TRUE(progress->Due().empty()) << "nothing that the player can see waits";
+    EXPECT_EQ(KeptText(), kept) << "the customer's points come back with the customer";
+
+    // Days that spent more than the server's copy has are refused whole, and make nothing.
+    auto spent = days;
+    spent.days = std::make_shared<FoldedDays>(*days.days);
+    spent.days->takings = {{"gems", 1}, {"coins", -1'000'000}};
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(LineOf(json->Encode(spent)), std::nullopt);
+    Start();
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 0);
+    EXPECT_EQ(Count("gems"), served->persistent.At("gems").count);
+    EXPECT_EQ(progress->Due().size(), 1u);
+}
+
 /// A way that the kept file is damaged on the disk, the decor level that then goes on, and what the player is told.
 struct Damage {
     const char* name;
@@ -219,7 +252,11 @@ TEST_P(ADamagedKeptFile, KeepsEveryChangeThatCanBeTrustedAndTellsWhatIsLost) {
     std::vector<DeviceNotice::Kind> told;
     for (const DeviceNotice& notice : progress->Due()) told.push_back(notice.kind);
     EXPECT_EQ(told, GetParam().told);
-    if (!told.empty()) EXPECT_TRUE(Base::File::Exists(KeptFile().string() + ".unusable-1")) << "what is lost is kept";
+    for (const DeviceNotice& notice : progress->Due()) {
+        // Where nothing of what was lost is left, nothing is kept aside.
+        if (notice.count > 0)
+            EXPECT_TRUE(Base::File::Exists(KeptFile().parent_path() / notice.file)) << "what is lost is kept";
+    }
     if (GetParam().ovenLevel == 1) EXPECT_EQ(Progress(), made);
 
     // Read back as it was written, with nothing more to tell.
@@ -239,6 +276,20 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Damage{"a file cut by a byte",
                [](auto& lines, auto) { lines.back().pop_back(); },
+               0,
+               {DeviceNotice::Kind::SteppedBack}},
+        Damage{"a file cut in the line before the last",
+               [](auto& lines, auto) {
+                   lines.pop_back();
+                   lines.back().resize(lines.back().size() / 2);
+               },
+               0,
+               {DeviceNotice::Kind::SteppedBack}},
+        Damage{"a file emptied",
+               [](auto& lines, auto file) {
+                   lines.clear();
+                   Base::File::WriteAllText(file, "");
+               },
                0,
                {DeviceNotice::Kind::SteppedBack}},
         Damage{"a digit changed in an older change", [](auto& lines, auto) { RaiseTheTakings(lines[1]); }, 1, {}},
@@ -268,7 +319,15 @@ INSTANTIATE_TEST_SUITE_P(
                    lines.clear();
                },
                0,
-               {}}));
+               {DeviceNotice::Kind::SteppedBack}},
+        Damage{"gone with its digest, with the version before it whole",
+               [](auto& lines, auto file) {
+                   Base::File::Delete(file);
+                   Base::File::Delete(DigestedFile::DigestPathOf(file));
+                   lines.clear();
+               },
+               0,
+               {DeviceNotice::Kind::SteppedBack}}));
 
 /// The server's copy of the game after another device has spent its coins.
 void SpendTheCoins(GameState& served) { served.persistent.At("coins").count = 0; }
@@ -317,6 +376,29 @@ TEST_F(KeptOnTheDevice, AChangeRefusedForLongerThanItWaitsIsDroppedAndToldUntilT
     progress->Read(dropped[0]);
     Start();
     EXPECT_TRUE(progress->Due().empty());
+}
+
+TEST_F(KeptOnTheDevice, AChangeThatWaitsIsNotDroppedByOneStartWhoseClockRunsFarAheadOfTheOther) {
+    Start();
+    UpgradeDecor("lantern");
+    const auto coins = served->persistent.At("coins").count;
+    SpendTheCoins(*served);
+    Start();
+    const Base::DateTime today = Base::UtcNow();
+    const Base::TimeSpan aYear = Base::TimeSpan::FromDays(365);
+    // The device's clock a year ahead of the server's, and then the server's a year ahead of the device's.
+    for (const Base::TimeSpan deviceAhead : {aYear, -aYear}) {
+        SetTime(today + deviceAhead);
+        serverAhead = -deviceAhead;
+        Start();
+        ASSERT_THAT(KeptText(), HasSubstr("\"UpgradeDecor\"")) << "the device " << deviceAhead.ToString() << " ahead";
+        EXPECT_EQ(progress->Due().at(0).kind, DeviceNotice::Kind::Waiting);
+    }
+    SetTime(today + ADay);
+    serverAhead = {};
+    served->persistent.At("coins").count = coins;
+    Start();
+    EXPECT_EQ(state->decors.GetValueOrDefault("lantern", 0), 1);
 }
 
 TEST_F(KeptOnTheDevice, AChangeOfARecordThatTheServedContentLacksWaitsAndIsToldSo) {

@@ -393,6 +393,45 @@ TEST_F(ContentFile, TheWriterWritesEachTextOnceAndNoneForNull) {
     EXPECT_EQ(Base::ToHex(file.stringData), "01000000610100000074010000006200000000");
 }
 
+// A file tells a null text from an empty one, in a list and in a map as in a field of its own.
+TEST_F(ContentFile, ANullTextInAListOrAMapComesBackNullAndTheFileByteForByte) {
+    // The compiler refuses a weight without a formula; a file that it did not make may hold one all the same.
+    const Testing::UncheckedContent unchecked;
+    const auto written = LoadContent(R"(
+        bun: !WareRef {tags: [a, null, "", b]}
+        oven: !WareSpawnerRef {tierWeights: {1: null, 2: "", 3: "5"}, categoryWeights: {bread: null}}
+        bread: !WareCategoryRef {})");
+    const Bytes bytes = Write(*written);
+    const auto read = Database::CreateFromBytes(bytes, true);
+    const auto nulls = [](const auto& texts) {
+        std::string marks;
+        for (const auto& text : texts) marks += text.isNull() ? "null " : "'" + text + "' ";
+        return marks;
+    };
+    const auto& bun = read->Get<WareRef>("bun");
+    EXPECT_EQ(nulls(bun.tags), "'a' null '' 'b' ");
+    const auto& oven = read->Get<WareSpawnerRef>("oven");
+    EXPECT_EQ(nulls(oven.tierWeights.Values()), "null '' '5' ");
+    EXPECT_EQ(nulls(oven.categoryWeights.Values()), "null ");
+    EXPECT_EQ(Write(*read), bytes);
+
+    const IClassFormatter& formatter = FormatterOf<WareRef>();
+    const int32_t tags = formatter.fieldnameToInt().At("tags");
+    WareRef empty;
+    empty.tags = {"a", "", "", "b"};
+    EXPECT_FALSE(formatter.AreFieldsEqual(bun, empty, tags));
+    EXPECT_TRUE(formatter.AreFieldsEqual(bun, written->Get<WareRef>("bun"), tags));
+
+    // A plain string cannot be null, so no list or map of a record holds one.
+    for (const IClassFormatter* each : StaticCaches::classFormattersByType().Values()) {
+        for (const Base::Member* field : each->recordClass().Members()) {
+            if (field->type().isContainer())
+                EXPECT_NE(&field->type().elementType(), &Base::TypeOf<std::string>())
+                    << each->recordClass().name() << "." << field->name();
+        }
+    }
+}
+
 TEST_F(ContentFile, TheWriterFollowsReferencesAndLeavesTheStreamAloneOnFailure) {
     WareRef bun;
     WareCategoryRef bread;

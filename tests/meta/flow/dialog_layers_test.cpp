@@ -1,8 +1,11 @@
+#include <random>
+
 #include "app/shell/generic_dialog.h"
 #include "app/shell/meta_ui_model.h"
 #include "app/shell/overlays.h"
 #include "app/shell/root_errors.h"
 #include "app/shell/root_view_model.h"
+#include "app/shell/status/fatal_error.h"
 #include "backend/offline/offline_save_storage.h"
 #include "content/records/records.h"
 #include "engine/input/input.h"
@@ -144,6 +147,25 @@ TEST_F(Layers, ALessonsHintWaitsForTheNoticesOfTheStartAndTheWelcomeBack) {
     EXPECT_THAT(seen, testing::ElementsAre("GenericDialog", "AfkRewardsDialog")) << "the hint came before the welcome";
 }
 
+// An error shown over the landing screen asks the player too: the lesson's words go while it is up, and come again once
+// it has gone.
+TEST_F(Layers, ALessonsHintGoesUnderAnErrorAndComesBackAfterIt) {
+    OpenWithTheDecorLessonDue();
+    Open();
+    app->WaitFor("OpenDecor");
+    const auto root = rootScope().Resolve<UI::IRootViewModel>();
+    root->SetExceptions(std::make_shared<UI::FatalErrorViewModel>(
+        "A failure", [] {}, Resolve<Vyx::Localization::ILocalization>()));
+    app->WaitFor("FatalError");
+    Settle();
+    Shot("layers-hint-under-error");
+    EXPECT_FALSE(app->IsShown("OpenDecor")) << "the lesson's hint stays while an error is shown";
+    root->SetExceptions(nullptr);
+    Settle();
+    EXPECT_FALSE(app->IsShown("FatalError"));
+    EXPECT_TRUE(app->IsShown("OpenDecor")) << "the lesson's hint waits for good";
+}
+
 // A restart while the start's notice or its welcome back is up leaves nothing that counts as asking: once what the new
 // start tells has been closed, the board would take taps again and the decor lesson's first words come.
 TEST_F(Layers, ARestartDuringTheStartsNewsLeavesNothingAskingForGood) {
@@ -262,6 +284,53 @@ TEST_F(Layers, AWareLetsGoAtWhateverMomentOfItsDragADialogComesToAsk) {
             EXPECT_EQ(wareIn(other), otherWare) << "the cell let go over is as it was";
         }
     }
+}
+
+// Presses, moves and releases anywhere on the board and the HUD, with the window's close button and the pause key among
+// them and the window minimised for a moment, a dialog opening and answered at random moments: a frame after a dialog
+// asks, no ware is carried, whatever the pointer does meanwhile.
+TEST_F(Layers, RandomGesturesAroundDialogsLeaveNoWareCarriedUnderOne) {
+    OpenMenu();
+    StartADayWithAWare();
+    std::mt19937 random(48);
+    const auto anywhere = [&] {
+        return Engine::Vector2(float(random() % windowWidth), float(random() % windowHeight));
+    };
+    const char* const askings[][2] = {
+        {"AbortMissionConfirmation", "AbortMissionConfirmation/Frame/Body/Buttons/Stay"},
+        {"GameplaySettings", "GameplaySettings/Frame/Body/Resume"},
+    };
+    bool isPressed = false;
+    int asked = 0;
+    for (int action = 0; action < 400; ++action) {
+        const auto shown =
+            std::ranges::find_if(askings, [](const auto& asking) { return AppDriver::IsShown(asking[0]); });
+        const int choice = static_cast<int>(random() % 8);
+        if (choice < 2 && !isPressed && shown == std::end(askings)) {
+            app->Press(anywhere());
+            isPressed = true;
+        } else if (choice < 5) {
+            app->MovePointer(anywhere());
+        } else if (choice == 5 && isPressed) {
+            app->Release();
+            isPressed = false;
+        } else if (shown != std::end(askings)) {
+            if (choice == 7) app->Tap((*shown)[1]);
+        } else if (random() % 4 == 0) {
+            app->Suspend(Base::TimeSpan::FromSeconds(1));
+        } else {
+            choice == 6 ? app->PressCloseButton() : app->PressKey(Engine::Key::P);
+        }
+        if (std::ranges::none_of(askings, [](const auto& asking) { return AppDriver::IsShown(asking[0]); })) continue;
+        ++asked;
+        app->Frames();
+        for (const auto& [id, slot] : Testing::Screen::World().state().slots) {
+            const auto& view = SlotViewOf(id);
+            EXPECT_FALSE(view.IsDraggedOrMovingBack() && !view.IsMovingBack()) << "a ware is carried under a dialog";
+        }
+        ASSERT_NE(match(), nullptr);
+    }
+    EXPECT_GT(asked, 20);
 }
 
 /// Something that the game draws over its screens, put up as the game puts it up. It gives the objects that draw it.

@@ -1,3 +1,7 @@
+#include <nlohmann/json.hpp>
+
+#include <set>
+
 #include "app/shell/persistent_settings.h"
 #include "app/shell/root_errors.h"
 #include "app/shell/root_view_model.h"
@@ -16,6 +20,8 @@
 #include "meta/flow/meta_factory_async.h"
 #include "meta/flow/road.h"
 #include "meta/flow/support/local_notifications.h"
+#include "meta/models/quests.h"
+#include "meta/models/store.h"
 #include "rules/time/time_context.h"
 #include "services/analytics/shared_analytics.h"
 #include "services/sdk/app_analytics_sdk.h"
@@ -25,6 +31,7 @@
 #include "services/sdk/support_desk.h"
 #include "support/content/content.h"
 #include "support/driver/shipped_text.h"
+#include "support/loopback/loopback_server.h"
 
 namespace Qev::Qaz::Meta {
 namespace {
@@ -337,8 +344,9 @@ TEST_F(MetaLoading, ALessonThatStartsByItselfFirstTellsOfTheUnfinishedDayThatCos
     EXPECT_FALSE(app->IsShown("GenericDialog"));
 }
 
-TEST_F(MetaLoading, OnAPhoneEveryMetaGameAndEveryPauseEndAnAnalyticsSession) {
+TEST_F(MetaLoading, OnAPhoneAsOnADesktopEveryMetaGameAndEveryPauseEndAnAnalyticsSession) {
     for (const bool isPhone : {false, true}) {
+        SCOPED_TRACE(isPhone ? "phone" : "desktop");
         const auto log = std::make_shared<AnalyticsLog>();
         analytics = log;
         const auto phone = isPhone ? std::make_shared<PhoneAnalytics>() : nullptr;
@@ -349,14 +357,53 @@ TEST_F(MetaLoading, OnAPhoneEveryMetaGameAndEveryPauseEndAnAnalyticsSession) {
         Engine::Application::NotifyPause(false);
         // A soft restart.
         Load();
-        if (!isPhone) {
-            EXPECT_THAT(log->events, testing::IsEmpty());
-            continue;
-        }
         EXPECT_THAT(log->sessions(),
                     ElementsAre("session_start", "session_stop", "session_start", "session_stop", "session_start"));
-        EXPECT_EQ(phone->userId, protocol.lock()->playerId());
+        if (phone) EXPECT_EQ(phone->userId, protocol.lock()->playerId());
     }
+}
+
+// A desktop has no app analytics of the platform; the game's own reach the collector, each record as standard JSON.
+TEST_F(MetaLoading, OnADesktopTheMetaGameSendsEachKindOfItsEventsToTheCollector) {
+    Testing::LoopbackServer collector;
+    analytics = std::make_shared<Analytics::SharedAnalytics>(
+        std::make_shared<Analytics::AnalyticsJsonSender>(rootScope().Resolve<JSON::IJSON>()),
+        rootScope().Resolve<IZelk>(), "session", collector.url("/events"), "JUB");
+    appAnalytics = nullptr;
+    // Every run beats.
+    std::string shipped = Testing::ShippedRecords();
+    const std::string share = "heartBeatProbabilityPercents: ";
+    shipped.replace(shipped.find(share) + share.size(), 2, "100");
+    content = Testing::LoadContent({shipped});
+    RenewLoader();
+    const auto model = Load().Resolve<IMetaModel>();
+    Engine::Application::NotifyPause(true);
+    Engine::Application::NotifyPause(false);
+    model->quests().GetDailyQuestModel(model->quests().currentDailyQuestStates().at(0))->ResetQuest();
+    const auto buyable = [&]() -> Jub::Meta::Model::StoreItemPtr {
+        for (const auto& layout : model->store().GetActiveLayouts()) {
+            for (const auto& item : layout->GetItems()) {
+                if (dynamic_cast<const Jub::Meta::Model::StoreItemScMetaModel*>(item.get()) && item->CanBuy())
+                    return item;
+            }
+        }
+        return nullptr;
+    }();
+    ASSERT_NE(buyable, nullptr);
+    buyable->Buy();
+    app->Advance(std::chrono::seconds(61));
+    Unload();
+
+    const std::vector<std::string> kinds = {"android_dev", "session_start", "session_stop",   "quest_refresh",
+                                            "eco_sink",    "eco_source",    "heartbeat_event"};
+    std::set<std::string> sent;
+    const auto hasEachKind = [&] {
+        sent.clear();
+        for (const auto& request : collector.RequestsTo("/events"))
+            sent.insert(nlohmann::json::parse(request.body).at("evt_name").get<std::string>());
+        return std::ranges::all_of(kinds, [&](const std::string& kind) { return sent.contains(kind); });
+    };
+    EXPECT_TRUE(Testing::PumpUntil(hasEachKind)) << testing::PrintToString(sent);
 }
 
 TEST_F(MetaLoading, ATutorialStepPaysItsRewardOnceWhenItIsWon) {
@@ -394,8 +441,6 @@ TEST_F(MetaLoading, ATutorialStepPaysItsRewardOnceWhenItIsWon) {
 TEST_F(MetaLoading, OnlyTheFirstMissionOfAnInstallationIsLoggedAsItsFirstGame) {
     const auto log = std::make_shared<AnalyticsLog>();
     analytics = log;
-    // A desktop has no analytics of the game's own.
-    appAnalytics = std::make_shared<PhoneAnalytics>();
     RenewLoader();
     for (int meta = 0; meta < 2; ++meta) {
         IScope& scope = Load();

@@ -123,14 +123,30 @@ testing::AssertionResult IsInSafeAreaOffTheButtons(std::string_view tooltip, con
     return testing::AssertionSuccess();
 }
 
-/// Whether the list shows the bar that says that it goes on past its view exactly when it does.
+/// Whether the list shows the bar that says that it goes on past its view exactly when it does, inside the list and
+/// beside its items, not over their edges.
 testing::AssertionResult ShowsABarWhereItRunsOn(const std::string& list) {
     const Rect shown = AppDriver::ScreenRectOf(AppDriver::Find(list));
     const Rect content = AppDriver::ScreenRectOf(AppDriver::Find(list + "/Content"));
     const bool runsOn = content.height > shown.height + 1;
-    if (AppDriver::IsShown(list + "/Bar") == runsOn) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << list << " is " << shown.height << " high and holds " << content.height
-                                       << (runsOn ? ", but shows no bar" : ", but shows a bar");
+    if (AppDriver::IsShown(list + "/Bar") != runsOn) {
+        return testing::AssertionFailure() << list << " is " << shown.height << " high and holds " << content.height
+                                           << (runsOn ? ", but shows no bar" : ", but shows a bar");
+    }
+    if (!runsOn) return testing::AssertionSuccess();
+    const Rect bar = AppDriver::ScreenRectOf(AppDriver::Find(list + "/Bar"));
+    // The list shows nothing of its own beyond its edges.
+    if (Rect::Intersection(bar, shown).width < bar.width / 2) {
+        return testing::AssertionFailure() << list << "'s bar lies outside it, where it is not seen";
+    }
+    for (const Engine::RectTransform* item : AppDriver::Find(list + "/Content").transform().children()) {
+        if (!item->sceneObject().activeInHierarchy()) continue;
+        const Rect common = Rect::Intersection(bar, AppDriver::ScreenRectOf(item->sceneObject()));
+        if (common.width > 1 && common.height > 1) {
+            return testing::AssertionFailure() << list << "'s bar lies over the edge of " << item->sceneObject().name();
+        }
+    }
+    return testing::AssertionSuccess();
 }
 
 /// A screen whose cut-outs and rounded corners take a little of each edge.

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "base/text.h"
 #include "engine/device/folders.h"
 #include "engine/net/web_request.h"
 #include "foundation/json/content/game_codecs.h"
@@ -57,6 +58,41 @@ TEST_F(Envelope, ARecordGoesOutAsOneLine) {
 
     analytics.LogException(nullptr);
     EXPECT_THAT(NextBody(), testing::StartsWith(R"({"st1":null,"evt_name":"exception")"));
+}
+
+/// The publisher of a player who may choose not to share his data.
+struct PrivacyChoice final : Qev::Qaz::IZelk {
+    const std::string& appId() const override { return wrapped.appId(); }
+    const std::string& secret() const override { return wrapped.secret(); }
+    const std::optional<std::string>& userId() const override { return wrapped.userId(); }
+    Rx::Observable<std::string> serverData() const override { return wrapped.serverData(); }
+    void Init() override {}
+    void CheckIDFA() override {}
+    void Login(const std::string&, const std::string&) override {}
+    Async::Task<bool> ShowCoppa() override { return wrapped.ShowCoppa(); }
+    void AddMetric(const std::string&) override {}
+    std::optional<Qev::Qaz::CcpaPreference> ccpaPreference() const override { return preference; }
+    void SetCcpaPreference(Qev::Qaz::CcpaPreference chosen) override { preference = chosen; }
+
+    Qev::Qaz::ZelkWrapper wrapped{Qev::Qaz::MakeDesktopPublisherSdk(""), "7", "secret"};
+    std::optional<Qev::Qaz::CcpaPreference> preference;
+};
+
+TEST_F(Envelope, NothingIsSentWhileThePlayerChoosesNotToShareHisData) {
+    const auto choice = std::make_shared<PrivacyChoice>();
+    SharedAnalytics chosen{sender, choice, "session", server.url("/events"), "JUB"};
+    // One post at a time, in order.
+    sender->SetUseQueue(true);
+    for (const auto preference : {Qev::Qaz::CcpaPreference::NotSharing, Qev::Qaz::CcpaPreference::Sharing}) {
+        choice->SetCcpaPreference(preference);
+        Record record{{"n", Base::ToText(static_cast<int>(preference))}};
+        chosen.LogEvent("note", record);
+        chosen.OnApplicationLoad("dev");
+    }
+    EXPECT_THAT(NextBody(), testing::StartsWith(R"({"n":"0","evt_name":"note")"));
+    EXPECT_THAT(NextBody(), testing::HasSubstr(R"("evt_name":"app_loaded")"));
+    loop.Frames(3);
+    EXPECT_EQ(server.requests().size(), 2u);
 }
 
 TEST_F(Envelope, WithoutACollectorNoRequestIsMade) {

@@ -338,8 +338,10 @@ void CheckFormulas(Checker& checker) {
         if (row.isInMatch) parameters.insert(parameters.end(), matchParameters.begin(), matchParameters.end());
         for (const FieldOf& field : checker.All(row.fields)) CheckFormula(checker, field, parameters);
     }
-    for (const FieldOf& field : checker.All({"DecorInfoRef", "statsMin statsMax"}))
-        CheckFormula(checker, field, field.record.As<DecorInfoRef>()->evaluatorParams);
+    for (const FieldOf& field : checker.All({"DecorInfoRef", "statsMin statsMax"})) {
+        const List<Text>& parameters = field.record.As<DecorInfoRef>()->evaluatorParams;
+        CheckFormula(checker, field, {parameters.begin(), parameters.end()});
+    }
 }
 
 void CheckNamedRecord(Checker& checker, const FieldOf& field, const Value& name, std::string_view classes) {

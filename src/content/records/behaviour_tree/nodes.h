@@ -29,13 +29,13 @@ struct BehaviourTreeMethodBindNodeRef : BehaviourTreeNodeRef {
     Text methodName;
     /// The result that counts as success; empty for any.
     Text returnParameter;
-    List<std::string> invokeParameters;
+    List<Text> invokeParameters;
 };
 
 /// Succeeds when a stream, named by a dotted path, has fired since the last tick.
 struct BehaviourTreeObservableBindNodeRef : BehaviourTreeNodeRef {
     Text methodOrPropertyName;
-    List<std::string> methodInvokeParameters;
+    List<Text> methodInvokeParameters;
 };
 
 /// Runs all children and decides by how many succeed or fail; a count of 0 means all.

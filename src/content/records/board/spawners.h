@@ -6,8 +6,8 @@ namespace Vyx::Portable::Reference {
 
 /// Puts wares on the board at random intervals. Every text is a formula; the weights also see "level".
 struct WareSpawnerRef : EntityRef {
-    Dictionary<const WareCategoryRef*, std::string> categoryWeights;
-    Dictionary<int32_t, std::string> tierWeights;
+    Dictionary<const WareCategoryRef*, Text> categoryWeights;
+    Dictionary<int32_t, Text> tierWeights;
     /// The spawner stops after one productive tick more than this; 0 or less for never.
     Text maxTicks;
     /// The fraction is the chance of one more ware.
@@ -17,7 +17,7 @@ struct WareSpawnerRef : EntityRef {
     float delayTo = 0;
     /// The percent chance that the first ware of a tick is harmful.
     Text harmfulChance;
-    Dictionary<const WareHarmFullRef*, std::string> harmfulWeights;
+    Dictionary<const WareHarmFullRef*, Text> harmfulWeights;
     /// From this many filled slots on, the categories that customers wait for gain weight.
     Text rndTuneUpWhenSlotsFilled;
     Text rndTuneUpMin;

@@ -12,7 +12,7 @@ struct UnitRef : EntityRef {
     /// The view template of a unit of this kind.
     Text prefabPath;
     List<UnitBehaviourFlags> innateBehaviours;
-    List<std::string> tags;
+    List<Text> tags;
 };
 
 /// A good that is merged on the board and sold to customers.

@@ -16,7 +16,7 @@ struct GameplayConfigRef : EntityRef {
     /// The two percentages of waiting time that divide the zones for analytics.
     List<int32_t> timerThresholdsPct;
     /// The colours of a customer's timer in the three zones.
-    List<std::string> timerColorVersions;
+    List<Text> timerColorVersions;
     /// The quality of every new ware.
     const WareQualityRef* wareCommonQuality = nullptr;
     const WareQualityRef* wareRareQuality = nullptr;

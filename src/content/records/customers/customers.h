@@ -7,9 +7,9 @@ namespace Vyx::Portable::Reference {
 /// Something with a card of stats. The four lists are parallel; the bounds are formulas.
 struct EntityWithStatsRef : EntityRef {
     List<const UpgradeParameterVisualRef*> stats;
-    List<std::string> statsMin;
-    List<std::string> statsMax;
-    List<std::string> statsTag;
+    List<Text> statsMin;
+    List<Text> statsMax;
+    List<Text> statsTag;
 };
 
 /// How one stat is shown on a card.
@@ -69,7 +69,7 @@ struct DecorInfoRef : EntityWithStatsRef {
     Text title;
     Text description;
     /// The names under which the formulas of a match see this decor's level.
-    List<std::string> evaluatorParams;
+    List<Text> evaluatorParams;
     /// The level whose stats the card shows while the decor is not bought.
     int32_t visualsBaseLevel = 0;
     Text upgradesTag;
@@ -118,7 +118,7 @@ struct CustomerConfigRef : EntityRef {
     int32_t fillerIntervalSecondsMax = 0;
     int32_t fillerIntervalWhenQueueIsEmptyMS = 0;
     Text notEnoughRepHintText;
-    List<std::string> reputationBarColors;
+    List<Text> reputationBarColors;
     const UnitRef* customerUnitRef = nullptr;
     /// An order for this ware accepts any ware.
     const WareRef* wildcardWareRef = nullptr;

@@ -43,7 +43,7 @@ struct InstantDeathEffectRef : EffectRef {};
 struct QueryEffectRef : EffectRef {
     EffectMechanics queryMechanics{};
     List<const EffectRef*> queryIds;
-    List<std::string> queryTags;
+    List<Text> queryTags;
 };
 
 /// Ends the effects on its target that its query selects.

@@ -32,7 +32,7 @@ struct ContainsUnitBehaviourSearchFilter : BaseSearchFilter {
 
 /// Passes a unit whose record has any of the tags.
 struct ContainsUnitTagsSearchFilter : BaseSearchFilter {
-    List<std::string> tags;
+    List<Text> tags;
 };
 
 /// Passes a unit made from one of the records.

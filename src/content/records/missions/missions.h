@@ -44,7 +44,7 @@ struct MissionRef : EntityRef {
     List<const WareCategoryRef*> initialWareCategories;
     List<int32_t> initialWareTiers;
     /// A formula for each of `initialWareTiers`.
-    List<std::string> initialWareTierWeights;
+    List<Text> initialWareTierWeights;
     const MissionRegionRef* regionRef = nullptr;
     bool disableCharges = false;
     Text missionDescription;

@@ -20,8 +20,12 @@ namespace fs = std::filesystem;
 using Engine::ConsoleEntryKind;
 
 struct SetUp {
+    /// Set once every step has succeeded, so that a start that failed half way is tried again whole.
+    bool isInitializedCore = false;
     std::shared_ptr<ILogHandler> file;
     std::shared_ptr<ILogHandler> engineLog;
+    /// Made once a run: making it again would put this run's own log aside in place of the last run's.
+    std::shared_ptr<ILogHandler> runFile;
     Base::Disposable forwarding;
 };
 
@@ -96,15 +100,19 @@ void LoggingEngine::InitEnginePlayer() {
 
 void LoggingEngine::InitEngineCore() {
     SetUp& setUp = Current();
-    if (setUp.file) return;
-    setUp.file = std::make_shared<LogHandlerFile>(GetLogFilePath(LOG_HANDLER_GROUP_DEFAULT_FILE));
-    setUp.engineLog = std::make_shared<Internal::LogHandlerEngine>();
+    if (setUp.isInitializedCore) return;
+    if (!setUp.runFile)
+        setUp.runFile = std::make_shared<LogHandlerFile>(GetLogFilePath(LOG_HANDLER_GROUP_DEFAULT_FILE));
+    const auto engineLog = std::make_shared<Internal::LogHandlerEngine>();
 
     ILoggingControl& control = Logging::control();
     control.SetSettings(ChooseSettings());
     control.SetLogHandler(Logging::LOG_HANDLER_GROUP_CONSOLE, nullptr);
-    control.SetLogHandler(LOG_HANDLER_GROUP_ENGINE_LOG, setUp.engineLog);
-    control.SetLogHandler(LOG_HANDLER_GROUP_DEFAULT_FILE, setUp.file);
+    control.SetLogHandler(LOG_HANDLER_GROUP_ENGINE_LOG, engineLog);
+    control.SetLogHandler(LOG_HANDLER_GROUP_DEFAULT_FILE, setUp.runFile);
+    setUp.file = setUp.runFile;
+    setUp.engineLog = engineLog;
+    setUp.isInitializedCore = true;
 }
 
 void LoggingEngine::Shutdown() {

@@ -1,14 +1,10 @@
 #include "meta/flow/support/heartbeat.h"
 
-#include "base/encoding.h"
 #include "engine/device/application.h"
 #include "rules/game_analytics.h"
-#include "services/sdk/build_info.h"
 
 namespace Qev::Qaz::Meta {
 namespace {
-
-constexpr int FrameBufferBytes = 51200;
 
 double RealTime() { return Base::FrameLoop::Current().realTimeSinceStartup(); }
 
@@ -33,13 +29,8 @@ void HeartBeatService::BeatIfDue() {
     _analytics->LogHeartBeatEvent(_displayName);
 }
 
-const std::string& FTSessionId::Get() {
-    static const std::string id = Base::NewGuid();
-    return id;
-}
-
 MetaProfiler::MetaProfiler(std::string collectorUrl)
-    : _analyzer(BuildInfo::buildTag(), FTSessionId::Get(), FrameBufferBytes, std::move(collectorUrl), true) {
+    : _analyzer(FrametimeAnalyzer::MakeGameFrametimeAnalyzer(std::move(collectorUrl))) {
     Engine::Application::OnFocus([this](bool isFocused) { _isCollecting = isFocused; }).AddTo(*this);
     Engine::Application::OnPause([this](bool isPaused) { _isCollecting = !isPaused; }).AddTo(*this);
     OnDispose([this] { OnMetaExit(); });

@@ -34,11 +34,6 @@ private:
     std::string _displayName;
 };
 
-/// Identifies this process in frame-time reports.
-struct FTSessionId {
-    static const std::string& Get();
-};
-
 class IMetaProfiler {
 public:
     virtual ~IMetaProfiler() = default;
@@ -56,7 +51,7 @@ public:
     bool isCollecting() const { return _isCollecting; }
 
 private:
-    FrametimeAnalyzer::FrametimeAnalyzer _analyzer;
+    std::unique_ptr<FrametimeAnalyzer::FrametimeAnalyzer> _analyzer;
     bool _isCollecting = false;
 };
 

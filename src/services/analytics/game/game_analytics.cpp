@@ -6,6 +6,7 @@
 #include "content/records/records.h"
 #include "engine/device/application.h"
 #include "foundation/json/json.h"
+#include "foundation/logging/logger.h"
 #include "foundation/preferences/local_client_prefs.h"
 #include "match/simulation/contract/match_contract.h"
 #include "rules/game_state.h"
@@ -16,6 +17,23 @@ namespace {
 
 using Base::Format;
 using Base::ToText;
+
+struct Logger : Diagnostics::StaticLogger<Logger> {
+    static constexpr Diagnostics::LoggerNameAttribute loggerName{"Qev.Analytics.GameAnalytics"};
+};
+
+/// The flag tells of a crash at the next start, and no more: a store that cannot be written, as a data folder gone
+/// from under the game, loses only that, and neither the session's events nor the end of the meta game fail.
+void KeepSessionFlag(Qaz::ILocalClientPrefs& prefs, bool isRunning) {
+    try {
+        isRunning ? prefs.SetInt(GameAnalytics::PREFS_SESSION_STARTED_FLAG, 1)
+                  : prefs.DeleteKey(GameAnalytics::PREFS_SESSION_STARTED_FLAG);
+        prefs.Save();
+    } catch (const Base::Exception& failure) {
+        Logger::LogImpl(Diagnostics::LogLevel::Warn, Diagnostics::Caller::Here(),
+                        "The flag of the running session cannot be kept: " + failure.message());
+    }
+}
 
 bool IsCurrency(const EntityRefId& id, const CurrencyRef* currency) { return currency && currency->id == id; }
 
@@ -166,16 +184,12 @@ void GameAnalytics::LogSessionStart() {
         Record envelopeOnly;
         _services.sharedAnalytics->LogEvent("app_crash", envelopeOnly);
     }
-    _services.clientPrefs->SetInt(PREFS_SESSION_STARTED_FLAG, 1);
-    _services.clientPrefs->Save();
+    KeepSessionFlag(*_services.clientPrefs, true);
     LogPlayerEvent("session_start");
 }
 
 void GameAnalytics::LogSessionStop() {
-    if (_services.clientPrefs->HasKey(PREFS_SESSION_STARTED_FLAG)) {
-        _services.clientPrefs->DeleteKey(PREFS_SESSION_STARTED_FLAG);
-        _services.clientPrefs->Save();
-    }
+    if (_services.clientPrefs->HasKey(PREFS_SESSION_STARTED_FLAG)) KeepSessionFlag(*_services.clientPrefs, false);
     LogPlayerEvent("session_stop");
 }
 

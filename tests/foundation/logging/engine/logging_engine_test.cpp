@@ -109,6 +109,27 @@ TEST_F(GameLog, ABrokenOverrideIsReportedAndTheResourceTakesOver) {
     EXPECT_THAT(console, ElementsAre(ConsoleEntryKind::Exception));
 }
 
+// Here the report of the broken override fails, after the file is made: the set-up is not done until all of it is.
+TEST_F(GameLog, ASetUpThatFailedHalfWayIsDoneWholeByTheNextStart) {
+    Run();
+    WriteOverride("<LoggingSettings>");
+    bool failsToReport = true;
+    Engine::Console::OnEntry([&](const Engine::ConsoleEntry& entry) {
+        if (entry.kind == ConsoleEntryKind::Exception && std::exchange(failsToReport, false))
+            throw Base::IOException("The console is gone");
+    }).AddTo(subscriptions);
+    LoggingEngine::Shutdown();
+    EXPECT_THROW(LoggingEngine::Init(), Base::IOException);
+    EXPECT_EQ(LoggingEngine::defaultLogHandlerFile(), nullptr);
+
+    LoggingEngine::Init();
+    Logging::Log({"Till", LogLevel::Warn, "Jammed again"});
+    EXPECT_NE(LoggingEngine::defaultLogHandlerFile(), nullptr);
+    EXPECT_EQ(ReadAllText(file), "[01/15/2024 12:00:00] WARNING : Jammed again (Till)\n");
+    EXPECT_EQ(ReadAllText(file + ".bak"), "[01/15/2024 12:00:00] WARNING : Jammed (Till)\n")
+        << "the last run's log is put aside once";
+}
+
 TEST_F(GameLog, PerRunFilesAreNumberedAndTheOldestRemoved) {
     const auto folder = Engine::Folders::persistentData();
     Base::File::WriteAllText(folder / "other.txt", "");

@@ -131,6 +131,17 @@ TEST_F(GameEvents, OnlyARunThatEndedInASessionCountsAsACrash) {
     EXPECT_THAT(Sent(), ElementsAre("session_start"));
 }
 
+// As where the data folder is taken from under the game.
+TEST_F(GameEvents, TheSessionsAreToldWhereTheirFlagCannotBeKept) {
+    game->LogSessionStart();
+    const std::filesystem::path data = Engine::Folders::persistentData();
+    std::filesystem::rename(data, data.string() + "-moved");
+    game->LogSessionStop();
+    game->LogSessionStart();
+    game->Dispose();
+    EXPECT_THAT(Sent(), ElementsAre("session_start", "session_stop", "session_start", "session_stop"));
+}
+
 TEST_F(GameEvents, AMatchFromItsButtonToItsResult) {
     const auto& miller = Get<CustomerRef>("miller");
     const auto& roll = Get<WareRef>("roll");
