@@ -10,6 +10,8 @@ namespace Qev::Delivery {
 
 bool IsRefusedContent(const std::exception_ptr& failure) {
     if (!failure) return false;
+    // A file larger than the game takes is refused as one that does not read would be, whoever made it so large.
+    if (Base::ErrorAs<Engine::ReplyTooLargeException>(failure)) return true;
     const bool isElsewhere = Base::ErrorAs<Base::IOException>(failure) ||
                              Base::ErrorAs<Base::TimeoutException>(failure) ||
                              Base::ErrorAs<Base::OperationCanceledException>(failure) ||

@@ -89,7 +89,7 @@ TEST_F(Progress, WinsWalkThroughARegionThenRepeatItsLastMissionsAndOpenTheNext) 
 
 TEST_F(Progress, ARegionWithNothingToReplayRunsOutOfMissions) {
     // Played once up to the last mission, or to an index past the list.
-    for (const char* lastPlayedOnce : {"0", "7"}) {
+    for (const char* lastPlayedOnce : {"0", "7", "2147483647"}) {
         SCOPED_TRACE(lastPlayedOnce);
         NewPlayer(
             {Base::Format("harbour: !MissionRegionRef {{order: 2, lastNonReplayableMissionIndex: {0}, "
@@ -97,9 +97,25 @@ TEST_F(Progress, ARegionWithNothingToReplayRunsOutOfMissions) {
                           lastPlayedOnce)});
         const auto& harbour = Get<MissionRegionRef>("harbour");
         EXPECT_EQ(missions().FindNextMission(harbour), &Get<MissionRef>("harbour_0"));
+        EXPECT_FALSE(missions().IsFinished(harbour));
         FinishMatch("harbour_0", true);
+        EXPECT_TRUE(missions().IsFinished(harbour));
         EXPECT_EQ(missions().FindNextMission(harbour), nullptr);
         EXPECT_THROW(missions().GetNextMission(harbour), Base::IndexOutOfRangeException);
+    }
+    // Below the first mission every mission repeats, as with no mission played once.
+    for (const char* lastPlayedOnce : {"-1", "-5", "-2147483648"}) {
+        SCOPED_TRACE(lastPlayedOnce);
+        NewPlayer({Base::Format("harbour: !MissionRegionRef {{order: 2, lastNonReplayableMissionIndex: {0}, "
+                                "missions: [harbour_0, harbour_1]}}",
+                                lastPlayedOnce),
+                   "harbour_1: !MissionRef {regionRef: harbour, indexInRegion: 1, order: 6}"});
+        const auto& harbour = Get<MissionRegionRef>("harbour");
+        EXPECT_EQ(missions().GetNonReplayableMissionCount(harbour), 0);
+        for (const char* expected : {"harbour_0", "harbour_1", "harbour_0", "harbour_1", "harbour_0"}) {
+            ASSERT_EQ(missions().FindNextMission(harbour), &Get<MissionRef>(expected));
+            FinishMatch(expected, true);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "base/time.h"
 #include "foundation/json/extensions.h"
 
@@ -16,6 +17,19 @@ using Base::Value;
 const Type& Unwrapped(const Type& type) {
     const bool wraps = type.kind() == TypeKind::Pointer || type.kind() == TypeKind::Optional;
     return wraps ? Unwrapped(type.elementType()) : type;
+}
+
+/// A byte that is no part of a UTF-8 character makes a document that no reader takes, this codec's own included, so
+/// each such byte, and each surrogate, is written as U+FFFD; every character of the text stays as it was.
+std::string WellFormed(std::string_view text) {
+    std::string formed;
+    formed.reserve(text.size());
+    for (size_t position = 0; position < text.size();) {
+        const char32_t character = Base::NextCodePoint(text, position);
+        const bool isSurrogate = character >= 0xD800 && character <= 0xDFFF;
+        Base::AppendCodePoint(formed, isSurrogate ? U'\uFFFD' : character);
+    }
+    return formed;
 }
 
 }  // namespace
@@ -70,6 +84,8 @@ void Writer::WriteByKind(const Type& type, const void* object, const Type* decla
 }
 
 void Writer::WriteString(std::string_view text) {
+    std::string formed;
+    if (Base::FindNonUtf8(text) != std::string_view::npos) text = formed = WellFormed(text);
     _buffer += '"';
     if (_model.options().charactersEscaping) {
         _buffer += JSONExtensions::EscapeASCII(text);

@@ -1,6 +1,8 @@
 #include "rules/progress/missions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "rules/rule_base.h"
 
@@ -50,8 +52,11 @@ public:
         return state().regions.GetValueOrDefault(region.id);
     }
 
+    /// Content may name any index: one below the first mission leaves every mission to repeat, and one past the last
+    /// leaves none.
     int GetNonReplayableMissionCount(const MissionRegionRef& region) const override {
-        return region.lastNonReplayableMissionIndex + 1;
+        return static_cast<int>(std::clamp(int64_t{region.lastNonReplayableMissionIndex} + 1, int64_t{0},
+                                           int64_t{region.missions.count()}));
     }
 
     const MissionRef* FindNextMission(const MissionRegionRef& region) const override {

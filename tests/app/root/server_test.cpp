@@ -1,3 +1,5 @@
+#include <climits>
+
 #include "app/shell/root_errors.h"
 #include "app/shell/root_view_model.h"
 #include "backend/device/device_progress.h"
@@ -9,6 +11,7 @@
 #include "base/text.h"
 #include "content/database/reference.h"
 #include "content/records/records.h"
+#include "delivery/files/downloadable_files.h"
 #include "delivery/packing/bundle_packer.h"
 #include "engine/assets/resources.h"
 #include "engine/device/folders.h"
@@ -300,6 +303,38 @@ TEST_F(BootFromServer, ASessionsStateIsCheckedAsASavedOneIsAndANumberBeyondItsFi
     WaitUntilShown("FatalError");
     EXPECT_THAT(testing::internal::GetCapturedStderr(),
                 testing::HasSubstr("Invalid long number format: 9223372036854775808"));
+}
+
+// A server may send a daily quest at a place that no slot has: only that quest is dropped, and the day goes on.
+TEST_F(BootFromServer, ADailyQuestAtAWrongPlaceInTheSessionLosesOnlyItself) {
+    protocol = ServerProtocolType::Jov;
+    const auto json = JSON::MakeRootCodec();
+    auto served = json->Decode<StartSessionResponsePayload>(session);
+    Portable::QuestsState& quests = served.data->quests;
+    ASSERT_EQ(quests.activeQuests.size(), 3u);
+    const std::vector<std::shared_ptr<Portable::QuestSlotState>> good = quests.activeQuests;
+    quests.activeQuests.clear();
+    quests.isQuestReplaceUsed = true;
+    for (const int place : {0, -5, 2, 1'000'000, 0, INT_MIN}) {
+        auto slot = std::make_shared<Portable::QuestSlotState>(*good[quests.activeQuests.size() % 3]);
+        slot->slotIndex = place;
+        slot->questProgress = 1;
+        quests.activeQuests.push_back(slot);
+    }
+    session = json->Encode(served);
+
+    Launch();
+    WaitUntilShown("LandingScreen");
+    const Portable::QuestsState& played = Resolve<std::shared_ptr<Portable::GameState>>()->quests;
+    ASSERT_EQ(played.activeQuests.size(), 3u);
+    for (int place = 0; place < 3; ++place) EXPECT_EQ(played.activeQuests[place]->slotIndex, place);
+    EXPECT_EQ(played.activeQuests[0]->questId, good[0]->questId);
+    EXPECT_EQ(played.activeQuests[0]->questProgress, 1);
+    EXPECT_EQ(played.activeQuests[1]->questProgress, 0) << "a new quest in the empty slot";
+    EXPECT_EQ(played.activeQuests[2]->questId, good[2]->questId);
+    EXPECT_EQ(played.activeQuests[2]->questProgress, 1);
+    EXPECT_TRUE(played.isQuestReplaceUsed) << "the day goes on";
+    EXPECT_EQ(played.lastQuestsResetTime, quests.lastQuestsResetTime);
 }
 
 TEST_F(BootFromServer, ASessionsTimesAfterTheServersAreBroughtBackAndOnesNoRuleCanCountWithAreRefusedInPlainWords) {
@@ -720,7 +755,8 @@ std::vector<std::pair<std::string, std::string>> UnusableContents() {
             {"a price in a currency that is not there", withPrice([](Amounts& price) { price.Set("doubloons", 5); })},
             {"cut short", plain.substr(0, plain.size() / 2)},
             {"of another version", otherVersion},
-            {"not content at all", "<html>Welcome to the hotel's network</html>"}};
+            {"not content at all", "<html>Welcome to the hotel's network</html>"},
+            {"larger than a download may be", std::string(DownloadableFiles::DefaultMaxFileBytes + 1, 'x')}};
 }
 
 TEST_F(BootFromServer, ServedContentThatCannotBeUsedGivesWayToTheLastKeptOrTheShippedWithAPlainWord) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "base/text.h"
 #include "foundation/json/extensions.h"
 #include "foundation/json/lexer.h"
 #include "sample_types.h"
@@ -356,6 +357,33 @@ TEST(JsonTexts, EveryControlCharacterIsWrittenSoThatAnyReaderTakesItAndReadsBack
     EXPECT_EQ(ascii.Decode<Texts>(nlohmann::ordered_json::parse(ascii.Encode(named)).dump()), named);
     // Without escaping, the reader takes back only the escapes of the controls.
     EXPECT_EQ(plain.Decode<std::string>(R"("\u001f \u00e9 \u1 \\u0001 \n")"), "\x1f \\u00e9 \\u1 \\u0001 \\n");
+}
+
+// A text cut inside a character, or decoded from another encoding, still makes a document that every reader takes:
+// each byte that is no part of a character reads back as U+FFFD, and the characters around it as they were.
+TEST(JsonTexts, ABrokenCharacterIsWrittenAsTheReplacementCharacterSoThatTheDocumentStaysReadable) {
+    JSONCodec plain;
+    JSONCodec ascii({.charactersEscaping = true});
+    const std::pair<std::string, std::string> cases[] = {
+        {"a\x80z", "a\uFFFDz"},
+        {"\xbf\xbf", "\uFFFD\uFFFD"},
+        {"caf\xc3", "caf\uFFFD"},
+        {"\xc3(\u00e9", "\uFFFD(\u00e9"},
+        {"\xe2\x82", "\uFFFD\uFFFD"},
+        {"\xff\xfe", "\uFFFD\uFFFD"},
+        {"\xed\xa0\x80\U0001F35E", "\uFFFD\U0001F35E"},
+        {"a\x7f\uFFFDz", "a\x7f\uFFFDz"},
+    };
+    for (const auto& [text, read] : cases) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        for (JSONCodec* json : {&plain, &ascii}) {
+            const std::string written = json->Encode(Base::Map<std::string, std::string>{{text, text}});
+            EXPECT_EQ(Base::FindNonUtf8(written), std::string::npos);
+            EXPECT_EQ((json->Decode<Base::Map<std::string, std::string>>(written)),
+                      (Base::Map<std::string, std::string>{{read, read}}));
+            EXPECT_EQ(nlohmann::json::parse(written).at(read), read);
+        }
+    }
 }
 
 TEST(JsonNumbers, AWholeNumberBeyondItsTypeIsRefusedRatherThanWrapped) {

@@ -49,8 +49,8 @@ public:
     bool canCollect() const;
     Rx::Command<> collect() const { return _collect; }
     Rx::Observable<std::string> timePassedStr() const;
-    /// The words around `timePassedStr`: once the figure has reached the longest idle time, the jar may have filled
-    /// for longer, and the player may have been away for any time.
+    /// The words around `timePassedStr`: once the figure has reached the longest idle time, the jar has stopped
+    /// filling, and the player may have been away for any time.
     Rx::Observable<LocalizedStringId> timePassedText() const;
     std::shared_ptr<ICvaButton> cvaButton() const { return _cvaButton; }
     Rx::Observable<> onCollected() const override { return _onCollected; }
