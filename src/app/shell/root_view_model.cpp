@@ -10,20 +10,15 @@
 
 namespace Qev::Qaz::UI {
 
-BackButtonHandler::BackButtonHandler(std::shared_ptr<IRootViewModel> root, std::function<void()> confirmExit) {
-    const auto goBack = [this, root, confirmExit] {
+BackButtonHandler::BackButtonHandler(std::shared_ptr<IRootViewModel> root, std::function<Async::Task<>()> confirmExit)
+    : _confirmExit(std::move(confirmExit)) {
+    const auto goBack = [this, root] {
         if (_holder) return _holder();
-        if (root->backButtonStack().empty()) return confirmExit();
+        if (root->backButtonStack().empty()) return ConfirmExit();
         const BackAction newest = root->backButtonStack().back();
         (*newest)();
     };
-    // The window's close button asks where the back key would ask; pressed again while the question is up, or over
-    // a dialog, it quits.
-    Engine::Application::OnCloseRequest([this, root, confirmExit] {
-        if (!_enabled || _holder || !root->backButtonStack().empty()) return false;
-        confirmExit();
-        return true;
-    }).AddTo(*this);
+    Engine::Application::OnCloseRequest([this, root] { return AnswerClose(*root); }).AddTo(*this);
     Rx::EveryUpdate()
         .Where([this] { return _enabled; })
         .Select([] { return Engine::Input::GetKeyDown(Engine::Key::Escape); })
@@ -31,6 +26,20 @@ BackButtonHandler::BackButtonHandler(std::shared_ptr<IRootViewModel> root, std::
         .WhereTrue()
         .Subscribe(goBack)
         .AddTo(*this);
+}
+
+// A second press while the confirmation is up means it, and so does one where nothing asks.
+bool BackButtonHandler::AnswerClose(IRootViewModel& root) {
+    if (isConfirmingExit()) return false;
+    const bool backKeyAsks = _enabled && !_holder && root.backButtonStack().empty();
+    if (!backKeyAsks && !_asksOverDialogs) return false;
+    ConfirmExit();
+    return true;
+}
+
+void BackButtonHandler::ConfirmExit() {
+    _exitConfirmation = _confirmExit();
+    _exitConfirmation.Forget();
 }
 
 namespace Root {

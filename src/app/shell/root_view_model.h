@@ -96,19 +96,30 @@ public:
 };
 
 /// Runs the newest back action, or else the exit confirmation, when the back key goes down; and answers the window's
-/// close button with the exit confirmation where the back key would show it.
+/// close button with the exit confirmation where the back key would show it, or anywhere while the menu asks it to.
+/// Pressed again while the confirmation is up, the close button quits.
 class BackButtonHandler final : public WithCompositeDisposable {
 public:
-    BackButtonHandler(std::shared_ptr<IRootViewModel> root, std::function<void()> confirmExit);
+    /// `confirmExit` shows the exit confirmation and ends when it has gone.
+    BackButtonHandler(std::shared_ptr<IRootViewModel> root, std::function<Async::Task<>()> confirmExit);
 
     bool enabled() const { return _enabled; }
     void SetEnabled(bool enabled) { _enabled = enabled; }
     /// While it is set, a press goes to it and to nothing else, so that what holds the screen can answer it.
     void SetHolder(std::function<void()> holder) { _holder = std::move(holder); }
+    /// While it is set, the close button asks over whatever dialogs are open, and whatever holds the back key.
+    void SetAsksOverDialogs(bool asks) { _asksOverDialogs = asks; }
+    bool isConfirmingExit() const { return !_exitConfirmation.IsCompleted(); }
 
 private:
+    bool AnswerClose(IRootViewModel& root);
+    void ConfirmExit();
+
     bool _enabled = false;
+    bool _asksOverDialogs = false;
     std::function<void()> _holder;
+    std::function<Async::Task<>()> _confirmExit;
+    Async::Task<> _exitConfirmation;
 };
 
 namespace Root {

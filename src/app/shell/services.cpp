@@ -43,7 +43,7 @@ Base::Disposable BlockScreen(const WeakScope& scope, bool visibleText) {
 }
 
 std::shared_ptr<BackButtonHandler> MakeBackButtonHandler(IScope& scope) {
-    const auto confirmExit = [weak = scope.Weak()] { weak->Resolve<ShowExitConfirmationDialog>()({}).Forget(); };
+    const auto confirmExit = [weak = scope.Weak()] { return weak->Resolve<ShowExitConfirmationDialog>()({}); };
     return std::make_shared<BackButtonHandler>(scope.Resolve<IRootViewModel>(), confirmExit);
 }
 

@@ -224,6 +224,8 @@ Base::Disposable SwitchOnMenuServices(const WeakScope& scope) {
         meta->offers().SetEnableBackgroundCheck(isRunning);
         newRegions->SetEnabled(isRunning);
         backButton->SetEnabled(true);
+        // Anywhere in the menu the window's close button asks first, over its dialogs as well.
+        backButton->SetAsksOverDialogs(isRunning);
     };
     setRunning(true);
     const auto uiModel = scope->Resolve<IMetaUIModel>();

@@ -366,6 +366,7 @@ public:
     using Layers::ClearDialogs;
     using Layers::match;
     using Layers::meta;
+    using Layers::Notify;
     using Layers::Open;
     using Layers::OpenMenu;
     using Layers::OpenMenuAfterWins;
@@ -471,18 +472,8 @@ const Overlay GuidesWord{
         return test.ChildrenOf("Hints");
     }};
 
-/// A notice with a button that closes it, as the start tells of a day cut off or of the player's files.
 Base::Disposable Notify(LayerTable& test, const char* header, const char* body) {
-    test.Resolve<UI::Meta::ShowGenericDialogViewModel>()(
-            [header, body](UI::Meta::IGenericDialogConfiguration& dialog) {
-                dialog.SetHeader(Vyx::Localization::LocalizedStringId(header));
-                dialog.SetBody(Vyx::Localization::LocalizedStringId(body));
-                dialog.SetBackgroundTapEnabled(false);
-                dialog.EnableDefaultCloseButton();
-                dialog.AddButtonText().SetText(Vyx::Localization::LocalizedStringId("LID_OK"));
-            },
-            {})
-        .Forget();
+    test.Notify(header, body);
     return {};
 }
 

@@ -9,6 +9,7 @@
 #include "meta/screens/starters/starters.h"
 #include "rules/play_rules.h"
 #include "support/driver/shipped_text.h"
+#include "ui/lists/children_list.h"
 
 namespace Qev::Qaz::Meta {
 namespace {
@@ -179,8 +180,7 @@ TEST_F(MainRoad, ClosingTheWindowDuringADayAsksFirstAndTheNextStartSaysThatItCos
     EXPECT_FALSE(app->IsShown("GenericDialog"));
 }
 
-// In the menu the window's close button asks what Escape asks, and a second press while it asks means it. Over another
-// dialog, which Escape closes, it quits at once.
+// In the menu the window's close button asks what Escape asks, and a second press while it asks means it.
 TEST_F(MainRoad, TheMenusCloseButtonAsksAsEscapeDoes) {
     using Engine::Application;
     OpenMenuAfterWins(4);
@@ -202,14 +202,62 @@ TEST_F(MainRoad, TheMenusCloseButtonAsksAsEscapeDoes) {
     Settle();
     app->PressCloseButton();
     EXPECT_TRUE(Application::isQuitRequested()) << "a second press while it asks means it";
+}
+
+// Over a dialog that the menu has open, the close button asks as well: above it, taking the
+// taps. "Stay" leaves it open as it was, and a press while it asks quits, as one does while Escape's question asks.
+TEST_F(MainRoad, TheMenusCloseButtonAsksOverItsDialogsAndLeavesThemAsTheyWere) {
+    using Engine::Application;
+    const auto notice = [this] { Notify("LID_DAY_UNFINISHED_HEADER", "LID_DAY_UNFINISHED_BODY"); };
+    const std::tuple<const char*, std::function<void()>, const char*> cases[] = {
+        {"the decor list", [this] { app->Tap("Controls/ShowUpgrades"); }, "DecorUpgrades"},
+        {"the settings", [this] { app->Tap("TopPanel/Settings"); }, "SettingsMenu"},
+        {"a notice", notice, "GenericDialog"},
+    };
+    // The root's view is made anew with each start.
+    const auto dialogs = [this] { return app->Find<Vyx::RxMvvm::ChildrenList>("ForegroundDialogs").ChildrenCount(); };
+    const auto newest = [&]() -> Engine::SceneObject& {
+        return *app->Find<Vyx::RxMvvm::ChildrenList>("ForegroundDialogs").ChildAt(dialogs() - 1);
+    };
+    const auto inNewest = [&](std::string_view path) -> Engine::SceneObject& {
+        return Base::Deref(newest().transform().Find(path)).sceneObject();
+    };
+    OpenMenuAfterWins(4);
+    for (const auto& [what, open, shown] : cases) {
+        ClearDialogs();
+        open();
+        app->WaitFor(shown);
+        Settle();
+        const int before = dialogs();
+        Engine::SceneObject* const opened = before > 0 ? &newest() : nullptr;
+        app->PressCloseButton();
+        Settle();
+        ASSERT_FALSE(Application::isQuitRequested()) << what;
+        ASSERT_EQ(dialogs(), before + 1) << what;
+        EXPECT_EQ(app->TextOf(inNewest("Frame/Ribbon/Title")), ShippedText("LID_CONFIRM_QUIT_HEADER")) << what;
+        Shot(std::string("close-asks-over-") + what);
+        app->Tap(inNewest("Frame/Body/Buttons/GenericDialogButtonText"));
+        Settle();
+        EXPECT_FALSE(Application::isQuitRequested()) << what;
+        ASSERT_EQ(dialogs(), before) << what << " stays open";
+        if (opened) EXPECT_EQ(app->OpacityOf(*opened), 1) << what << " shows again";
+        EXPECT_TRUE(app->IsShown(shown)) << what;
+    }
+
+    notice();
+    Settle();
+    app->PressCloseButton();
+    Settle();
+    app->PressCloseButton();
+    EXPECT_TRUE(Application::isQuitRequested()) << "a second press while it asks over a notice";
 
     OpenMenuAfterWins(4);
     ClearDialogs();
-    app->Tap("TopPanel/Settings");
-    app->WaitFor("SettingsMenu");
+    app->PressKey(Engine::Key::Escape);
     Settle();
+    ASSERT_EQ(dialogs(), 1);
     app->PressCloseButton();
-    EXPECT_TRUE(Application::isQuitRequested()) << "over another dialog";
+    EXPECT_TRUE(Application::isQuitRequested()) << "a press while Escape's question asks";
 }
 
 // A day cut short without the close button, as by a signal or a crash, is told of as well.

@@ -43,7 +43,7 @@ protected:
     void End(Ending ending) {
         switch (ending) {
             case Ending::CloseButton:
-                // Over a dialog it quits at once; in the bare menu it asks first, and a second press means it.
+                // In the menu it asks first, and a second press means it.
                 app->PressCloseButton();
                 if (!Engine::Application::isQuitRequested()) app->PressCloseButton();
                 ASSERT_TRUE(Engine::Application::isQuitRequested());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/generic_dialog.h"
 #include "app/shell/root_view_model.h"
 #include "backend/offline/offline_save_storage.h"
 #include "foundation/json/json.h"
@@ -16,6 +17,20 @@ class RoadTest : public Testing::GameTest {
 protected:
     /// Null unless a match is loaded.
     static std::shared_ptr<Vyx::DI::IScope> match() { return Game::Views::GamePlayContainerPleaseDeleteMe::DIScope(); }
+
+    /// A notice with a button that closes it, as the start tells of a day cut off or of the player's files.
+    void Notify(const char* header, const char* body) {
+        Resolve<UI::Meta::ShowGenericDialogViewModel>()(
+            [header, body](UI::Meta::IGenericDialogConfiguration& dialog) {
+                dialog.SetHeader(Vyx::Localization::LocalizedStringId(header));
+                dialog.SetBody(Vyx::Localization::LocalizedStringId(body));
+                dialog.SetBackgroundTapEnabled(false);
+                dialog.EnableDefaultCloseButton();
+                dialog.AddButtonText().SetText(Vyx::Localization::LocalizedStringId("LID_OK"));
+            },
+            {})
+            .Forget();
+    }
 
     /// Skips the stories that the menu tells, and the fanfares of new shops.
     void ClearDialogs() {

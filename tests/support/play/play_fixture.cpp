@@ -114,7 +114,7 @@ void PlayTest::SetUp() {
     const auto audio = std::make_shared<LoggedAudio>(heard);
     const auto analytics = Resolve<Portable::IGameAnalytics>();
     _errorHook = std::make_shared<ErrorHook>();
-    backKey = std::make_shared<UI::BackButtonHandler>(root, [] {});
+    backKey = std::make_shared<UI::BackButtonHandler>(root, [] { return Async::Task<>(); });
     factory = std::make_shared<Play::GameplayFactoryAsync>(Play::GameplayServices{
         .rootViewModel = root,
         .optimizationParameters = optimization,
