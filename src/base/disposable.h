@@ -62,10 +62,12 @@ public:
     CompositeDisposable& operator=(const CompositeDisposable&) = delete;
     ~CompositeDisposable() override;
 
-    /// An empty handle is ignored.
+    /// An empty handle is ignored: it stands for something with nothing to undo, such as the registration on a token
+    /// that can never be cancelled, and owners add those as they come (`CompletionSource::CancelOn` for every wait).
     void Add(Disposable item);
 
-    /// Returns `item`, so that a child is made and owned in one expression. A null pointer is an argument error.
+    /// Returns `item`, so that a child is made and owned in one expression. A null pointer is an argument error: it is
+    /// something that should have been made and was not.
     template <std::derived_from<IDisposable> T>
     std::shared_ptr<T> Add(std::shared_ptr<T> item) {
         AddRequired(item);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <concepts>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "base/collections.h"
 #include "base/text.h"
@@ -70,23 +73,59 @@ struct ApplicationUtilities {
 
 namespace Vyx::Yul::Queries {
 
-/// Searches in sorted lists. A comparer is called with an element and the value, like `std::greater_equal<>`.
+/// Searches in sorted lists. A comparer is called with an element and the value, like `std::greater_equal<>`, or is a
+/// compare functor, whose `Evaluate(element, value)` says the same.
 struct BinarySearchExtension {
+    /// A comparison of two `T` that a search can take by its type, resolved as it is compiled.
+    template <class Functor, class T>
+    static constexpr bool ICompareFunctor = requires(const Functor& functor, const T& x) {
+        { functor.Evaluate(x, x) } -> std::convertible_to<bool>;
+    };
+
+    /// A compare functor without state, made of an operator such as `std::less<>`.
+    template <class T, class Operator>
+    struct StackAllocated {
+        constexpr bool Evaluate(T x, T y) const { return Operator()(x, y); }
+    };
+    using StackAllocatedInt32LessThan = StackAllocated<int32_t, std::less<>>;
+    using StackAllocatedInt32LessThanOrEquals = StackAllocated<int32_t, std::less_equal<>>;
+    using StackAllocatedInt32GreaterThan = StackAllocated<int32_t, std::greater<>>;
+    using StackAllocatedInt32GreaterThanOrEquals = StackAllocated<int32_t, std::greater_equal<>>;
+    using StackAllocatedFloatLessThan = StackAllocated<float, std::less<>>;
+    using StackAllocatedFloatLessThanOrEquals = StackAllocated<float, std::less_equal<>>;
+    using StackAllocatedFloatGreaterThan = StackAllocated<float, std::greater<>>;
+    using StackAllocatedFloatGreaterThanOrEquals = StackAllocated<float, std::greater_equal<>>;
+
     /// The first position at which the comparer holds, or the count. It must fail for a leading run only.
     static int BinarySearchFirst(const auto& list, const auto& value, auto comparer) {
-        return LeadingRun(list, [&](const auto& element) { return !comparer(element, value); });
+        return LeadingRun(list, [&](const auto& element) { return !Holds(comparer, element, value); });
     }
     /// The last position at which the comparer holds, or -1. It must hold for a leading run only.
     static int BinarySearchLast(const auto& list, const auto& value, auto comparer) {
-        return LeadingRun(list, [&](const auto& element) { return comparer(element, value); }) - 1;
+        return LeadingRun(list, [&](const auto& element) { return Holds(comparer, element, value); }) - 1;
     }
-    /// For key and value pairs in ascending order of their keys.
-    static int FindFirstIndexGreaterThanOrEqualTo(const auto& sortedList, const auto& key) {
-        return BinarySearchFirst(sortedList, key,
-                                 [](const auto& entry, const auto& wanted) { return entry.first >= wanted; });
+    /// For key and value pairs in ascending order of their keys, 32-bit whole or floating.
+    template <class Map>
+        requires std::same_as<typename Map::key_type, int32_t> || std::same_as<typename Map::key_type, float>
+    static int FindFirstIndexGreaterThanOrEqualTo(const Map& sortedList, typename Map::key_type key) {
+        using Key = typename Map::key_type;
+        using AtLeast = std::conditional_t<std::is_same_v<Key, float>, StackAllocatedFloatGreaterThanOrEquals,
+                                           StackAllocatedInt32GreaterThanOrEquals>;
+        std::vector<Key> keys;
+        for (const auto& entry : sortedList) keys.push_back(entry.first);
+        return BinarySearchFirst(keys, key, AtLeast());
     }
 
 private:
+    template <class Comparer, class T>
+    static bool Holds(const Comparer& comparer, const T& element, const auto& value) {
+        if constexpr (ICompareFunctor<Comparer, T>) {
+            return comparer.Evaluate(element, value);
+        } else {
+            return comparer(element, value);
+        }
+    }
+
     static int LeadingRun(const auto& list, auto holds) {
         return static_cast<int>(
             std::distance(std::begin(list), std::partition_point(std::begin(list), std::end(list), holds)));

@@ -180,6 +180,84 @@ TEST(CollectionHelpers, GroupCopyAndAppend) {
     EXPECT_EQ(StringReplacementExtensions::Template("{a} and {b} {c}", {{"a", "x{b}"}, {"b", "y"}}), "xy and y {c}");
 }
 
+TEST(CollectionHelpers, TheEmptyListIsSharedHoldsNothingAndRefusesChange) {
+    using Generic::Collections;
+    const auto& empty = Collections::EmptyList<int>();
+    EXPECT_EQ(&empty, &Collections::EmptyReadonlyList<int>());
+    EXPECT_EQ(&empty, &Collections::EmptyList<int>());
+    EXPECT_TRUE(empty.IsReadOnly());
+    EXPECT_EQ(empty.Count(), 0);
+    for (const int index : {0, -1}) {
+        try {
+            (void)empty[index];
+            ADD_FAILURE() << index;
+        } catch (const Base::ArgumentOutOfRangeException& error) {
+            EXPECT_EQ(error.paramName(), "It's empty list");
+        }
+        EXPECT_THROW(empty.Set(index, 1), Base::ArgumentOutOfRangeException);
+    }
+    const auto readonly = ThrowsMessage<Base::NotSupportedException>(StrEq("It's readonly empty list"));
+    EXPECT_THAT([&] { empty.Add(1); }, readonly);
+    EXPECT_THAT([&] { empty.Insert(0, 1); }, readonly);
+    EXPECT_THAT([&] { empty.RemoveAt(0); }, readonly);
+    empty.Clear();
+    EXPECT_FALSE(empty.Remove(1));
+    EXPECT_EQ(empty.IndexOf(1), -1);
+    EXPECT_EQ(QueryWrapper::Wrap(std::vector(empty.begin(), empty.end())).Count(), 0);
+}
+
+TEST(CollectionHelpers, TheEmptyMapFindsNoKeyAndNamesWhatItWasGiven) {
+    using Generic::Collections;
+    using Prices = Generic::EmptyDictionaryImpl<std::string, int>;
+    const Prices& empty = Collections::EmptyDictionary<std::string, int>();
+    const Prices& readonly = Collections::EmptyReadonlyDictionary<std::string, int>();
+    EXPECT_EQ(&empty, &readonly);
+    EXPECT_THROW((void)empty.At("bread"), Base::KeyNotFoundException);
+    EXPECT_THAT([&] { empty.Set("bread", 3); }, ThrowsMessage<Base::NotSupportedException>(
+                                                    StrEq("Attempt to .Add element bread : 3 to EmptyDictionary ")));
+    EXPECT_THAT(
+        [&] {
+            empty.Add({"bread", 3});
+        },
+        ThrowsMessage<Base::NotSupportedException>(StrEq("Attempt to .Add element [bread, 3] to EmptyDictionary ")));
+    const auto& maybePrices = Collections::EmptyDictionary<std::string, std::optional<int>>();
+    EXPECT_THAT(
+        [&] { maybePrices.Add("bun", std::nullopt); },
+        ThrowsMessage<Base::NotSupportedException>(StrEq("Attempt to .Add element bun :  to EmptyDictionary ")));
+    EXPECT_THAT(
+        [&] {
+            MirtoDictionary::Merge(empty, Base::Map<std::string, int>{{"a", 1}}, itself,
+                                   [](const std::string&, int a, int b) { return a + b; });
+        },
+        ThrowsMessage<Base::NotSupportedException>(testing::HasSubstr("element a : 1")));
+    EXPECT_THAT([&] { empty.Keys().Add("bread"); },
+                ThrowsMessage<Base::NotSupportedException>(StrEq("EmptyReadonlyCoolection is readonly")));
+    EXPECT_EQ(&empty.Keys(), &empty.Keys());
+    EXPECT_NE(static_cast<const void*>(&empty.Keys()), static_cast<const void*>(&empty.Values()));
+
+    int found = 7;
+    EXPECT_FALSE(empty.TryGetValue("bread", found));
+    EXPECT_EQ(found, 0);
+    RefObject<int> held{7};
+    EXPECT_FALSE(Generic::Collections::TryGetValue(empty, "bread", held));
+    EXPECT_EQ(held.Value, 0);
+    empty.Clear();
+    EXPECT_FALSE(empty.Remove("bread"));
+    EXPECT_FALSE(empty.ContainsKey("bread"));
+    EXPECT_EQ(empty.begin(), empty.end());
+}
+
+TEST(CollectionHelpers, SortTakesAComparerOrAThreeWayFunction) {
+    using Generic::Collections;
+    const auto descending = [](const int& a, const int& b) { return b - a; };
+    const Collections::LambdaComparer<int> comparer(descending);
+    EXPECT_EQ(comparer.Compare(1, 3), 2);
+    EXPECT_THAT(Collections::Sort(std::vector{2, 3, 1}, comparer).ToList(), ElementsAre(3, 2, 1));
+    EXPECT_THAT(Collections::Sort(std::vector{2, 3, 1}, descending).ToList(), ElementsAre(3, 2, 1));
+    const auto byTens = [](const int& a, const int& b) { return a / 10 - b / 10; };
+    EXPECT_THAT(Collections::Sort(std::vector{15, 3, 12, 7}, byTens).ToList(), ElementsAre(3, 7, 15, 12));
+}
+
 TEST(Matrix, ReportsTheCopiedSizeButKeepsItsGrid) {
     Generic::Matrix<int> matrix(2, 3);
     matrix.Fill([](int row, int col) { return row * 10 + col; });
@@ -217,6 +295,25 @@ TEST(Searches, FindBoundsAndTheEarliestBest) {
         EXPECT_EQ(Search::BinarySearchLast(sorted, value, std::less_equal()), last);
     }
     EXPECT_EQ(Search::FindFirstIndexGreaterThanOrEqualTo(std::map<float, int>{{1.f, 0}, {2.f, 0}}, 1.5f), 1);
+    EXPECT_EQ(Search::FindFirstIndexGreaterThanOrEqualTo(std::map<int, int>{{1, 0}, {2, 0}}, 2), 1);
+    EXPECT_EQ(Search::FindFirstIndexGreaterThanOrEqualTo(std::map<int, int>{{1, 0}, {2, 0}}, 3), 2);
+    // The functors are of no size and are resolved as the search is compiled.
+    static_assert(std::is_empty_v<Search::StackAllocatedInt32LessThan>);
+    static_assert(Search::StackAllocatedFloatLessThanOrEquals().Evaluate(1.5f, 1.5f));
+    static_assert(!Search::StackAllocatedInt32GreaterThan().Evaluate(2, 2));
+    const std::vector scores{0.5f, 1.5f, 1.5f, 3.f};
+    for (const auto& [value, first, last] : {std::tuple{1.5f, 1, 2}, {2.f, 3, 2}, {-1.f, 0, -1}}) {
+        EXPECT_EQ(Search::BinarySearchFirst(scores, value, Search::StackAllocatedFloatGreaterThanOrEquals()), first);
+        EXPECT_EQ(Search::BinarySearchLast(scores, value, Search::StackAllocatedFloatLessThanOrEquals()), last);
+        EXPECT_EQ(Search::BinarySearchFirst(scores, value, Search::StackAllocatedFloatGreaterThan()),
+                  Search::BinarySearchLast(scores, value, Search::StackAllocatedFloatLessThanOrEquals()) + 1);
+    }
+    std::vector<int> ints{1, 3, 3, 5};
+    EXPECT_EQ(Search::BinarySearchLast(ints, 3, Search::StackAllocatedInt32LessThan()), 0);
+    EXPECT_EQ(Search::BinarySearchFirst(ints, 3, Search::StackAllocatedInt32GreaterThan()), 3);
+    EXPECT_EQ(Search::BinarySearchLast(ints, 3, Search::StackAllocatedInt32LessThanOrEquals()), 2);
+    EXPECT_EQ(Search::BinarySearchFirst(ints, 3, Search::StackAllocatedInt32GreaterThanOrEquals()), 1);
+    EXPECT_EQ(Search::BinarySearchLast(scores, 1.5f, Search::StackAllocatedFloatLessThan()), 0);
 
     using Qev::Queries::EnumerableExtensions;
     const std::vector prices{30, 71, 75, 22};

@@ -146,7 +146,7 @@ void RootMaintenanceProcessor::ProcessMaintenanceException(const MaintenanceExce
     const auto dialog = std::make_shared<UI::Meta::GenericDialogViewModel>(_localization);
     dialog->SetHeader(exception.maintenance ? LID_MAINTENANCE_HEADER : LID_FORCED_UPDATE_HEADER);
     if (const std::string note = NoteOf(exception.message()); !Base::IsBlank(note)) {
-        dialog->SetNote(note);
+        dialog->SetPlainBody(note);
     } else {
         dialog->SetBody(exception.maintenance ? LID_MAINTENANCE_BODY : LID_FORCED_UPDATE_BODY);
     }

@@ -103,9 +103,12 @@ public:
         : GenericDialogViewModel(std::move(localization), Rx::Property<bool>(false)) {}
 
     const std::string& header() const { return _header; }
+    /// The main text, whichever way it is shown.
     const std::string& body() const { return _body; }
-    /// Shown below the body as it stands, with no markup read: for words that the game did not write.
-    const std::string& note() const { return _note; }
+    /// Whether the body is shown as it stands, with no markup read: for words that the game did not write.
+    bool isBodyPlain() const { return _isBodyPlain; }
+    std::string markupBody() const { return _isBodyPlain ? std::string() : _body; }
+    std::string plainBody() const { return _isBodyPlain ? _body : std::string(); }
     const std::string& icon() const { return _icon; }
     Rx::ReadOnlyProperty<bool> closeButtonActive() const { return _closeButtonActive; }
     Rx::ReadOnlyProperty<bool> closeWithBackgroundTap() const { return _closeWithBackgroundTap; }
@@ -116,9 +119,9 @@ public:
 
     void SetHeader(std::string header) override { _header = std::move(header); }
     void SetHeader(const LocalizedStringId& headerId) override { _header = _localization->GetStringSafe(headerId); }
-    void SetBody(std::string body) override { _body = std::move(body); }
-    void SetBody(const LocalizedStringId& bodyId) override { _body = _localization->GetStringSafe(bodyId); }
-    void SetNote(std::string note) { _note = std::move(note); }
+    void SetBody(std::string body) override { SetBodyText(std::move(body), false); }
+    void SetBody(const LocalizedStringId& bodyId) override { SetBodyText(_localization->GetStringSafe(bodyId), false); }
+    void SetPlainBody(std::string body) { SetBodyText(std::move(body), true); }
     void SetIcon(std::string path) override { _icon = std::move(path); }
     void EnableDefaultCloseButton(std::function<void()> onClose = nullptr) override;
     void SetBackgroundTapEnabled(bool enabled) override { _closeWithBackgroundTap.Set(enabled); }
@@ -134,6 +137,11 @@ private:
 
     GenericDialogViewModel(std::shared_ptr<ILocalization> localization, const Rx::Property<bool>& closeButtonActive);
 
+    void SetBodyText(std::string body, bool isPlain) {
+        _body = std::move(body);
+        _isBodyPlain = isPlain;
+    }
+
     template <class Button>
     Button& AddButton() {
         const auto button = std::make_shared<Button>(_localization);
@@ -144,7 +152,7 @@ private:
     std::shared_ptr<ILocalization> _localization;
     std::string _header;
     std::string _body;
-    std::string _note;
+    bool _isBodyPlain = false;
     std::string _icon;
     Rx::Property<bool> _closeButtonActive;
     Rx::Property<bool> _closeWithBackgroundTap{true};

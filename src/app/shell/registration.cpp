@@ -48,7 +48,8 @@ void DescribeRoot() {
 
 void DescribeDialogs() {
     DESCRIBE_CLASS(meta, GenericDialogViewModel)
-        .PROPERTIES(header, body, note, icon, closeButtonActive, backgroundTap, buttons, bodyPrototype, bodyItemsCount);
+        .PROPERTIES(header, body, markupBody, plainBody, icon, closeButtonActive, backgroundTap, buttons, bodyPrototype,
+                    bodyItemsCount);
     DESCRIBE_CLASS(meta, GenericDialogButtonText).PROPERTIES(text, color).METHODS(OnClick);
     DESCRIBE_CLASS(meta, GenericDialogButtonRedText);
     DESCRIBE_CLASS(meta, GenericDialogButtonBlueText);

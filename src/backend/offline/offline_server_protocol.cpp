@@ -19,9 +19,7 @@ using namespace Qaz::Portable;
 
 namespace {
 
-struct Logger : Diagnostics::StaticLogger<Logger> {
-    static constexpr Diagnostics::LoggerNameAttribute loggerName{"Qev.Jub.Meta.Protocol.OfflineServerProtocol"};
-};
+struct Logger : ClassLogger<OfflineServerProtocol, Logger> {};
 
 // Past the logging macros, which the shipped game leaves out: what becomes of a save must be found.
 void Warn(const std::string& message) {

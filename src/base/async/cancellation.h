@@ -23,7 +23,9 @@ public:
     bool IsCancellationRequested() const;
     /// Throws `Base::OperationCanceledException` once cancelled.
     void ThrowIfCancellationRequested() const;
-    /// Runs `callback` on cancellation, or now if that has happened. Dispose the result to withdraw it.
+    /// Runs `callback` on cancellation, or now if that has happened. Dispose the result to withdraw it. The result is
+    /// empty when there is nothing to withdraw (a token that can never be cancelled, or one that already was), and an
+    /// owner takes such an empty handle like any other.
     Base::Disposable Register(std::function<void()> callback) const;
 
     bool operator==(const CancellationToken&) const = default;

@@ -207,6 +207,7 @@ public:
 
     /// Cancels the task when `token` is cancelled.
     void CancelOn(const CancellationToken& token) const {
+        // A token that can never be cancelled registers nothing, and its empty handle is dropped.
         Add(token.Register([weak = std::weak_ptr(_state)] {
             if (auto state = weak.lock()) Detail::TaskState::Finish(state, Detail::MakeCancellationError());
         }));

@@ -28,12 +28,14 @@ struct MirtoList {
         }
     }
 
-    /// The groups in the order in which their keys first occur.
+    /// The groups in the order in which their keys first occur: a view of the map that holds them, not a copy.
     static auto GroupListBy(const auto& list, auto keySelector, auto groupingSelector, auto itemSelector) {
         using Key = std::remove_cvref_t<decltype(keySelector(*std::begin(list)))>;
-        Base::Map<Key, std::invoke_result_t<decltype(groupingSelector), const Key&>> groups;
-        GroupListBy(list, keySelector, groupingSelector, itemSelector, groups);
-        return Mirto::Core::Collections::QueryWrapper::Wrap(groups.Values());
+        const auto groups =
+            std::make_shared<Base::Map<Key, std::invoke_result_t<decltype(groupingSelector), const Key&>>>();
+        GroupListBy(list, keySelector, groupingSelector, itemSelector, *groups);
+        return Mirto::Core::Collections::QueryWrapper::Wrap(groups).Select(
+            [](const auto& entry) { return entry.second; });
     }
 };
 
@@ -66,25 +68,117 @@ struct Arrays {
 
 namespace Generic {
 
+/// A collection that holds nothing and can be given nothing: the keys and the values of the empty map.
+template <class T>
+class EmptyReadonlyCollection {
+public:
+    using value_type = T;
+
+    int Count() const { return 0; }
+    bool IsReadOnly() const { return true; }
+    [[noreturn]] void Add(const T&) const { throw Base::NotSupportedException("EmptyReadonlyCoolection is readonly"); }
+    void Clear() const {}
+    bool Remove(const T&) const { return false; }
+    bool Contains(const T&) const { return false; }
+    void CopyTo(std::vector<T>&, int) const {}
+    const T* begin() const { return nullptr; }
+    const T* end() const { return nullptr; }
+};
+
+/// The shared empty list. Reading or setting at any index is an argument-range error, and every other change but
+/// clearing is refused.
+template <class T>
+class EmptyListImpl {
+public:
+    using value_type = T;
+
+    int Count() const { return 0; }
+    bool IsReadOnly() const { return true; }
+    [[noreturn]] const T& operator[](int) const { throw Base::ArgumentOutOfRangeException("It's empty list"); }
+    [[noreturn]] const T& At(int index) const { (*this)[index]; }
+    [[noreturn]] void Set(int index, const T&) const { (*this)[index]; }
+    [[noreturn]] void Add(const T&) const { RefuseChange(); }
+    [[noreturn]] void Insert(int, const T&) const { RefuseChange(); }
+    [[noreturn]] void RemoveAt(int) const { RefuseChange(); }
+    void Clear() const {}
+    bool Remove(const T&) const { return false; }
+    bool Contains(const T&) const { return false; }
+    int IndexOf(const T&) const { return -1; }
+    void CopyTo(std::vector<T>&, int) const {}
+    const T* begin() const { return nullptr; }
+    const T* end() const { return nullptr; }
+
+private:
+    [[noreturn]] static void RefuseChange() { throw Base::NotSupportedException("It's readonly empty list"); }
+};
+
+/// The shared empty map. A key is never found, and adding or setting one is refused with the entry in the message.
+template <class TKey, class TValue>
+class EmptyDictionaryImpl {
+public:
+    using key_type = TKey;
+    using mapped_type = TValue;
+    using value_type = std::pair<TKey, TValue>;
+
+    int Count() const { return 0; }
+    bool IsReadOnly() const { return true; }
+    [[noreturn]] const TValue& operator[](const TKey&) const { throw Base::KeyNotFoundException(); }
+    [[noreturn]] const TValue& At(const TKey& key) const { (*this)[key]; }
+    [[noreturn]] void Set(const TKey& key, const TValue& value) const {
+        throw Base::NotSupportedException(
+            Base::Format("Attempt to .Add element {0} : {1} to EmptyDictionary ", key, value));
+    }
+    [[noreturn]] void Add(const TKey& key, const TValue& value) const { Set(key, value); }
+    [[noreturn]] void Add(const value_type& entry) const {
+        throw Base::NotSupportedException(
+            Base::Format("Attempt to .Add element [{0}, {1}] to EmptyDictionary ", entry.first, entry.second));
+    }
+    void Clear() const {}
+    bool Remove(const TKey&) const { return false; }
+    bool Remove(const value_type&) const { return false; }
+    bool Contains(const value_type&) const { return false; }
+    bool ContainsKey(const TKey&) const { return false; }
+    /// Writes the default value.
+    bool TryGetValue(const TKey&, TValue& value) const {
+        value = TValue();
+        return false;
+    }
+    TValue GetValueOrDefault(const TKey&, TValue defaultValue = {}) const { return defaultValue; }
+    const TValue* Find(const TKey&) const { return nullptr; }
+    void CopyTo(std::vector<value_type>&, int) const {}
+    /// The same object at every call, and another than `Values()`.
+    const EmptyReadonlyCollection<TKey>& Keys() const {
+        static const EmptyReadonlyCollection<TKey> keys;
+        return keys;
+    }
+    const EmptyReadonlyCollection<TValue>& Values() const {
+        static const EmptyReadonlyCollection<TValue> values;
+        return values;
+    }
+    const value_type* begin() const { return nullptr; }
+    const value_type* end() const { return nullptr; }
+};
+
 /// Small operations over lists and maps.
 struct Collections {
-    // The shared empty collections are constant, so the compiler refuses what would change them.
+    /// One object for the element type, made at the first call, and the same as `EmptyReadonlyList`.
     template <class T>
-    static const std::vector<T>& EmptyList() {
-        static const std::vector<T> empty;
+    static const EmptyListImpl<T>& EmptyList() {
+        static const EmptyListImpl<T> empty;
         return empty;
     }
     template <class T>
-    static const std::vector<T>& EmptyReadonlyList() {
+    static const EmptyListImpl<T>& EmptyReadonlyList() {
         return EmptyList<T>();
     }
+    /// One object for the key and value types, and the same as `EmptyReadonlyDictionary`.
     template <class TKey, class TValue>
-    static const Base::Map<TKey, TValue>& EmptyDictionary() {
-        static const Base::Map<TKey, TValue> empty;
+    static const EmptyDictionaryImpl<TKey, TValue>& EmptyDictionary() {
+        static const EmptyDictionaryImpl<TKey, TValue> empty;
         return empty;
     }
     template <class TKey, class TValue>
-    static const Base::Map<TKey, TValue>& EmptyReadonlyDictionary() {
+    static const EmptyDictionaryImpl<TKey, TValue>& EmptyReadonlyDictionary() {
         return EmptyDictionary<TKey, TValue>();
     }
 
@@ -119,10 +213,37 @@ struct Collections {
     static auto AsArray(const auto& sequence) { return AsList(sequence); }
     static auto ToEnumerable(const auto& array) { return QueryWrapper::Wrap(AsList(array)); }
 
-    /// A query that sorts stably at every walk. `comparer` gives a negative, zero or positive number.
-    template <class Range, class Comparer = Queries::Detail::DefaultOrder>
-    static auto Sort(Range&& source, Comparer comparer = {}) {
-        return QueryWrapper::Wrap(std::forward<Range>(source)).OrderBy(std::identity(), comparer);
+    /// Offers a three-way compare function as a comparer.
+    template <class T>
+    class LambdaComparer {
+    public:
+        explicit LambdaComparer(std::function<int(const T&, const T&)> comparer) : _comparer(std::move(comparer)) {}
+        int Compare(const T& x, const T& y) const { return _comparer(x, y); }
+
+    private:
+        std::function<int(const T&, const T&)> _comparer;
+    };
+
+    /// A query that sorts stably at every walk, by the elements' own order.
+    template <class Range>
+    static auto Sort(Range&& source) {
+        return QueryWrapper::Wrap(std::forward<Range>(source)).OrderBy(std::identity());
+    }
+    /// The same by a comparer, whose `Compare` gives a negative, zero or positive number.
+    template <class Range, class Comparer>
+        requires requires(const Comparer& comparer, const Queries::Detail::ElementOf<Range>& x) {
+            { comparer.Compare(x, x) } -> std::convertible_to<int>;
+        }
+    static auto Sort(Range&& source, Comparer comparer) {
+        return QueryWrapper::Wrap(std::forward<Range>(source))
+            .OrderBy(std::identity(), [comparer](const auto& x, const auto& y) { return comparer.Compare(x, y); });
+    }
+    /// The same by a three-way compare function, through a `LambdaComparer`.
+    template <class Range, class Function>
+        requires std::is_invocable_r_v<int, Function, const Queries::Detail::ElementOf<Range>&,
+                                       const Queries::Detail::ElementOf<Range>&>
+    static auto Sort(Range&& source, Function comparer) {
+        return Sort(std::forward<Range>(source), LambdaComparer<Queries::Detail::ElementOf<Range>>(comparer));
     }
 };
 

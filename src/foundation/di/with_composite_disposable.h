@@ -37,7 +37,14 @@ class DisposableHolder : public virtual Base::IDisposable {
 public:
     explicit DisposableHolder(T held) : value(std::move(held)) {}
 
+    /// An empty handle is ignored, as by any composite.
     DisposableHolder& DisposedWith(Base::Disposable disposable) {
+        _disposables.Add(std::move(disposable));
+        return *this;
+    }
+    /// A null pointer is an argument error, as by any composite.
+    template <std::derived_from<Base::IDisposable> D>
+    DisposableHolder& DisposedWith(std::shared_ptr<D> disposable) {
         _disposables.Add(std::move(disposable));
         return *this;
     }

@@ -5,7 +5,6 @@
 #include "engine/device/console.h"
 #include "engine/input/screen.h"
 #include "engine/scene/stage.h"
-#include "foundation/logging/logger.h"
 #include "graphics/common/resources.h"
 
 namespace Qev::Lumaro {
@@ -15,8 +14,6 @@ using namespace Engine;
 namespace {
 
 std::optional<Vector2Int> customScreenSize;
-
-struct PostProcessLogger : Qev::Diagnostics::StaticLogger<PostProcessLogger> {};
 
 void PointAtDisplay(Camera& camera) {
     camera.targetTexture = camera.targetDepth = nullptr;
@@ -55,8 +52,7 @@ void PostProcessManager::ReleaseCameraFromPostProcess(Camera& camera) {
 }
 
 void PostProcessManager::ResetConfiguration() {
-    // Every day that opens resets it, so this is for a diagnostics build only.
-    LOG_DEBUG(PostProcessLogger, "PPM reset config");
+    Console::Log("PPM reset config");
     _currentConfiguration = defaultConfiguration;
 }
 

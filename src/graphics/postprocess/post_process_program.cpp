@@ -67,10 +67,12 @@ void PostProcessProgram::Update(PostProcessConfiguration& config) {
     }
 }
 
-void PostProcessProgram::DoPasses(PostProcessConfiguration& config, const PostEffect::Frame& source, int pass) {
+void PostProcessProgram::DoPasses(PostProcessConfiguration& config, const PostEffect::Frame& source, int pass,
+                                  bool everyEffect) {
     for (const auto& [type, effect] : _postEffectsList) {
         PostEffectSettings* settings = config.GetSettings(type);
-        if (settings && effect->IsVisible() && pass < effect->GetPassCount()) effect->DoPass(*settings, source, pass);
+        const bool hasThePass = everyEffect || pass < effect->GetPassCount();
+        if (settings && effect->IsVisible() && hasThePass) effect->DoPass(*settings, source, pass);
     }
 }
 
@@ -104,7 +106,7 @@ void PostProcessProgram::ExecuteDebug(PostProcessConfiguration& config, const Po
         widest = std::max(widest, texture->width());
     }
     for (int pass = 0; pass < _maxPassCount && widest > 0; ++pass) {
-        DoPasses(config, source, pass);
+        DoPasses(config, source, pass, true);
         const auto& texture = uberTextures[pass % uberTextures.size()];
         const int column = destination.Width() / _maxPassCount;
         const float width = static_cast<float>(column - 2) * texture->width() / widest;

@@ -35,7 +35,9 @@ private:
     void CollectEffects(PostProcessConfiguration& config);
     void CollectPasses(PostProcessConfiguration& config, bool firstTime);
     void DestroyEffects();
-    void DoPasses(PostProcessConfiguration& config, const PostEffect::Frame& source, int pass);
+    /// With `everyEffect`, as the debug view wants, also the effects that have fewer passes.
+    void DoPasses(PostProcessConfiguration& config, const PostEffect::Frame& source, int pass,
+                  bool everyEffect = false);
     PostEffect* FindEffect(PostEffectType effectType) const;
 
     Engine::Handle<Engine::Camera> _postProcessManagerCamera;

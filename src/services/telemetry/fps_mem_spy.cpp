@@ -16,7 +16,7 @@ namespace Qev::FPSMemSpy {
 namespace {
 
 constexpr Base::TimeSpan CollectPeriod = std::chrono::milliseconds(5000);
-/// A desktop has no advertising identifier.
+/// Sent when the platform has no advertising identifier or the player does not allow tracking.
 constexpr auto NoAdvertisingId = "0";
 
 std::string FormEncoded(std::string_view text) {
@@ -50,11 +50,20 @@ void CollectDevice(Record& record) {
     record.Add("deviceName", Engine::Device::name());
 }
 
-Async::Task<> LookUpAddress(std::string url, std::shared_ptr<std::string> address) {
+Async::Task<> PostLookup(std::string url, std::string advertisingId, std::shared_ptr<std::string> address) {
     Record device;
     CollectDevice(device);
-    device.Add("idfa", NoAdvertisingId);
+    device.Add("idfa", std::move(advertisingId));
     *address = co_await PostForm(std::move(url), std::move(device));
+}
+
+/// Asks with the advertising identifier once the platform has given it, or at once where it has none. A failure
+/// leaves the address as it was.
+void LookUpAddress(const std::string& url, const std::shared_ptr<std::string>& address) {
+    const auto post = [url, address](const std::string& advertisingId, bool isTrackingEnabled) {
+        PostLookup(url, isTrackingEnabled ? advertisingId : NoAdvertisingId, address).Ignore();
+    };
+    if (!Engine::Device::RequestAdvertisingIdentifier(post)) post(NoAdvertisingId, false);
 }
 
 std::string ToXml(const std::vector<FPSMemSpyEvent>& events) {
@@ -90,9 +99,13 @@ Store StoreConsole() {
     };
 }
 
+FPSMemSpy::FPSMemSpy(const std::string& labHost)
+    : FPSMemSpy(StoreWeb(labHost.empty() ? "" : labHost + std::string(StorePath)),
+                labHost.empty() ? "" : labHost + std::string(AddressLookupPath)) {}
+
 FPSMemSpy::FPSMemSpy(Store store, const std::string& addressLookupUrl)
     : _store(std::move(store)), _createdAt(Base::LocalNow()) {
-    if (!addressLookupUrl.empty()) LookUpAddress(addressLookupUrl, _hardwareAddress).Ignore();
+    if (!addressLookupUrl.empty()) LookUpAddress(addressLookupUrl, _hardwareAddress);
 }
 
 IFPSMemSpy& FPSMemSpy::Instance() {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/collections.h"
@@ -56,10 +57,17 @@ struct FPSMemSpyEvent {
 
 class FPSMemSpy final : public IFPSMemSpy {
 public:
-    /// Asks `addressLookupUrl`, unless it is empty, for the address by which the test lab knows this device.
-    explicit FPSMemSpy(Store store = StoreWeb(""), const std::string& addressLookupUrl = "");
+    /// The paths of the test lab's collection endpoints on its host.
+    static constexpr std::string_view StorePath = "/store/0_5_0/store.php";
+    static constexpr std::string_view AddressLookupPath = "/getMacAddress.php";
 
-    /// One that has no endpoints.
+    /// Posts each record to the test lab at `labHost`, such as "https://lab.example.org", under the address by which
+    /// the lab knows this device. Without a host nothing is sent or asked.
+    explicit FPSMemSpy(const std::string& labHost = "");
+    /// Asks `addressLookupUrl`, unless it is empty, for the address by which the test lab knows this device.
+    explicit FPSMemSpy(Store store, const std::string& addressLookupUrl = "");
+
+    /// One with no host: a desktop build knows of no test lab.
     static IFPSMemSpy& Instance();
 
     bool active() const override { return static_cast<bool>(_loop.current()); }

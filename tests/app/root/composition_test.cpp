@@ -143,8 +143,15 @@ TEST_F(Composition, TheServersMaintenanceShowsTheEnvironmentsMessage) {
     const auto shown = root.Resolve<UI::IRootViewModel>()->exceptions().value();
     const auto dialog = std::dynamic_pointer_cast<UI::Meta::GenericDialogViewModel>(shown);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->note(), "Back at noon");
-    EXPECT_EQ(dialog->body(), "");
+    EXPECT_EQ(dialog->body(), "Back at noon");
+    EXPECT_TRUE(dialog->isBodyPlain()) << "the server's words are shown with no markup read";
+
+    root.Resolve<JovMaintenanceHandler>()({.message = " \n "});
+    const auto standing = std::dynamic_pointer_cast<UI::Meta::GenericDialogViewModel>(
+        root.Resolve<UI::IRootViewModel>()->exceptions().value());
+    ASSERT_NE(standing, nullptr);
+    EXPECT_NE(standing->body(), "") << "no words of the server's own leave the game's";
+    EXPECT_FALSE(standing->isBodyPlain());
 }
 
 TEST_F(Composition, EmbeddedContentFetchesItsFilesFromTheGamesFolder) {

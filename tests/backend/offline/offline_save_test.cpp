@@ -100,7 +100,10 @@ TEST_F(OfflineSave, ADamagedSaveIsSetAsideIntactAndTheOneBeforeItGoesOnWithAWord
         File::WriteAllText(path, damaged[index]);
         internal::CaptureStderr();
         Launch();
-        EXPECT_THAT(internal::GetCapturedStderr(), HasSubstr("cannot be played")) << index;
+        // Told under the protocol's own class.
+        EXPECT_THAT(internal::GetCapturedStderr(),
+                    testing::ContainsRegex("cannot be played.*\\(OfflineServerProtocol\\)"))
+            << index;
         EXPECT_EQ(told, std::vector<std::optional<Base::DateTime>>(index + 1, before->lastRequestTime)) << index;
         EXPECT_EQ(rules->decor().GetLevel(Get<DecorRef>("oven")), 0) << index;
         EXPECT_EQ(Count("coins"), 100) << index;

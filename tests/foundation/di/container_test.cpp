@@ -203,7 +203,10 @@ TEST_F(Containers, AChildSeesOnlyHierarchyEntriesAndIsDisposedFirst) {
 TEST(DisposableHolder, DisposesWhatItWasGivenAndNotItsValue) {
     const auto attached = std::make_shared<Till>();
     Vyx::Foundation::DisposableHolder holder(std::make_shared<Till>());
-    holder.DisposedWith(attached).Dispose();
+    EXPECT_THROW(holder.DisposedWith(std::shared_ptr<Till>()), Base::ArgumentNullException);
+    holder.DisposedWith(Base::Disposable()).DisposedWith(attached);
+    EXPECT_EQ(holder.disposables().DisposableCount(), 1u) << "an empty handle has nothing to undo";
+    holder.Dispose();
     EXPECT_TRUE(attached->IsDisposed());
     EXPECT_FALSE(holder.value->IsDisposed());
 }

@@ -1,3 +1,5 @@
+#include <numeric>
+
 #include "engine/device/console.h"
 #include "engine/render/material.h"
 #include "graphics/postprocess/blur_effects.h"
@@ -35,6 +37,21 @@ TEST(RectPacker, EveryVariantKeepsTheRectanglesApart) {
         }
     }
 }
+
+/// Notes the passes that it is asked to draw; it has one of its own.
+class PassListener final : public PostEffect {
+public:
+    PassListener() : PostEffect("PASS_LISTENER_ENABLED") {}
+    int GetPassCount() const override { return 1; }
+    void DoPass(PostEffectSettings&, const Frame&, int pass) override { heard.push_back(pass); }
+
+    static inline std::vector<int> heard;
+};
+
+class PassListenerSettings final : public PostEffectSettings {
+public:
+    PostEffectType GetPostEffectType() const override { return &MakePostEffect<PassListener>; }
+};
 
 /// A back camera that draws a picture, and a main camera that draws a near and a far square over it.
 class PostProcess : public Testing::PictureTest {
@@ -183,6 +200,25 @@ TEST_F(PostProcess, BloomAndBlurShareTexturesWithoutBleeding) {
     EXPECT_EQ(manager->postProcessProgram()->maxPassCount(), 10);
 }
 
+TEST_F(PostProcess, TheDebugViewHasEveryEffectDrawEveryPass) {
+    Start("BlurPostEffectSettings: {blurSpread: 30}");
+    manager->CurrentConfiguration()->sceneObject().AddComponent<PassListenerSettings>();
+    PassListener::heard.clear();
+    Picture();
+    ASSERT_THAT(PassListener::heard, testing::Not(testing::IsEmpty()));
+    EXPECT_THAT(PassListener::heard, testing::Each(0)) << "beyond the debug view an effect draws only its own passes";
+    const int passes = manager->postProcessProgram()->maxPassCount();
+    ASSERT_GT(passes, 2);
+
+    manager->debugOutput = PostProcessProgram::DebugOutput::Color;
+    PassListener::heard.clear();
+    Picture();
+    std::vector<int> everyPass(passes);
+    std::iota(everyPass.begin(), everyPass.end(), 0);
+    EXPECT_THAT(std::vector(PassListener::heard.end() - passes, PassListener::heard.end()),
+                testing::ElementsAreArray(everyPass));
+}
+
 TEST_F(PostProcess, ACellIsReusedTwoPassesLaterUnlessItIsFinal) {
     RenderTextureManager textures;
     const auto final = textures.RegisterRenderTextureDemand({64, 32, 0, true});
@@ -249,7 +285,7 @@ SkinnedMeshRenderer: {mesh: Quad, bones: [Bone], boneWeights: [&all [[0], [1]], 
     }
 }
 
-TEST_F(PostProcess, AWorkingManagerWritesNothingToTheConsole) {
+TEST_F(PostProcess, AWorkingManagerWritesNothingToTheConsoleButItsResets) {
     std::vector<std::string> heard;
     Base::SerialDisposable listening;
     listening.Set(Console::OnEntry([&](const ConsoleEntry& entry) { heard.push_back(entry.message); }));
@@ -257,10 +293,12 @@ TEST_F(PostProcess, AWorkingManagerWritesNothingToTheConsole) {
     testing::internal::CaptureStderr();
     Start("");
     Picture();
+    EXPECT_THAT(heard, testing::Each(testing::StrEq("PPM reset config"))) << "the start resets the configuration";
+    heard.clear();
     manager->ResetConfiguration();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_THAT(heard, testing::IsEmpty());
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::MatchesRegex("(PPM reset config\n)+"));
+    EXPECT_THAT(heard, testing::ElementsAre("PPM reset config")) << "a reset is told as information";
 }
 
 TEST_F(PostProcess, ADeviceWithoutDepthTexturesCapturesNoDepthAndLeavesDepthOfFieldInert) {

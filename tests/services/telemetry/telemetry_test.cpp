@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "engine/device/device.h"
 #include "services/telemetry/fps_mem_spy.h"
 #include "services/telemetry/frametime_analyzer.h"
 #include "support/loop/virtual_loop.h"
@@ -69,13 +70,13 @@ TEST_F(Telemetry, TheSpyReportsEveryFiveSecondsWithTheEventsInBetween) {
     EXPECT_FALSE(records[2].ContainsKey("EventsData"));
 }
 
-TEST_F(Telemetry, TheSpyPostsFormsUnderTheAddressThatItLookedUp) {
+TEST_F(Telemetry, TheSpyPostsFormsToTheLabUnderTheAddressThatItLookedUp) {
     Testing::LoopbackServer server;
-    server.Reply("/address", {200, "0a1b2c"});
-    FPSMemSpy spy(Qev::FPSMemSpy::StoreWeb(server.url("/store")), server.url("/address"));
+    server.Reply("/getMacAddress.php", {200, "0a1b2c"});
+    FPSMemSpy spy(server.url(""));
     spy.Start([] { return "a&b c"; }, "id", "1.0", "tag");
     const auto hasReportedTheAddress = [&] {
-        const auto posts = server.RequestsTo("/store");
+        const auto posts = server.RequestsTo("/store/0_5_0/store.php");
         if (posts.empty() || posts.back().body.find("macAddress=0a1b2c&sceneName=a%26b%20c&") == std::string::npos) {
             loop.Jump(100ms);
             return false;
@@ -83,7 +84,28 @@ TEST_F(Telemetry, TheSpyPostsFormsUnderTheAddressThatItLookedUp) {
         return true;
     };
     EXPECT_TRUE(Testing::PumpUntil(hasReportedTheAddress));
-    EXPECT_THAT(server.RequestsTo("/address").at(0).body, testing::EndsWith("&idfa=0"));
+    EXPECT_THAT(server.RequestsTo("/getMacAddress.php").at(0).body, testing::EndsWith("&idfa=0"));
+}
+
+TEST_F(Telemetry, TheLabIsToldTheAdvertisingIdOnlyWhereTrackingIsAllowed) {
+    Testing::LoopbackServer server;
+    server.Reply("/getMacAddress.php", {200, "0a1b2c"});
+    std::vector<Engine::Device::AdvertisingIdAnswer> asked;
+    Engine::Device::SetAdvertisingIdentifierSource([&](Engine::Device::AdvertisingIdAnswer answer) {
+        asked.push_back(std::move(answer));
+        return true;
+    });
+    const FPSMemSpy allowed(server.url(""));
+    const FPSMemSpy refused(server.url(""));
+    Engine::Device::SetAdvertisingIdentifierSource({});
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_TRUE(server.RequestsTo("/getMacAddress.php").empty()) << "the lookup waits for the platform's answer";
+    asked[0]("ad-7", true);
+    asked[1]("ad-8", false);
+    ASSERT_TRUE(Testing::PumpUntil([&] { return server.RequestsTo("/getMacAddress.php").size() == 2; }));
+    std::vector<std::string> bodies;
+    for (const auto& request : server.RequestsTo("/getMacAddress.php")) bodies.push_back(request.body);
+    EXPECT_THAT(bodies, testing::UnorderedElementsAre(testing::EndsWith("&idfa=ad-7"), testing::EndsWith("&idfa=0")));
 }
 
 }  // namespace

@@ -149,6 +149,27 @@ TEST_F(Tooltips, AKeyShowsAgainWhenItsViewWentBeforeOrDuringTheClosing) {
     EXPECT_TRUE(made.back()->IsDisposed());
 }
 
+TEST_F(Tooltips, AClosingCutShortSaysNothing) {
+    const auto shelf = ShowShelf(AnimatedHint);
+    manager.Show(bread);
+    const SignalCount destroyed(made[0]->onDestroyed());
+    manager.Hide(bread);
+    shelf->Dispose();
+    EXPECT_EQ(destroyed(), 0) << "the clone went before its closing had ended";
+    EXPECT_THAT(app.TakeErrors(), testing::IsEmpty());
+}
+
+TEST_F(Tooltips, AClosingThatFailsIsRaisedAndLeavesItUp) {
+    ShowShelf(
+        "{rect: 300 200, TooltipView: {}, DestroyTooltipWithAnimator: {beginAnimTrigger: close, endAnimEvent: gone}}");
+    manager.Show(bread);
+    const SignalCount failed(made[0]->onDestroyed());
+    manager.Hide(bread);
+    EXPECT_THAT(app.TakeErrors(), testing::SizeIs(1)) << "the closing has no animator to play it";
+    EXPECT_EQ(failed(), 0);
+    EXPECT_TRUE(app.IsShown("TestHint"));
+}
+
 TEST_F(Tooltips, AFlagShowsOneThatNoTapCloses) {
     ShowShelf("{rect: 300 200, ReflectiveView: {}}", "propertyName: isOpen");
     app.Tap({500, 50});

@@ -18,6 +18,38 @@ public:
     static constexpr const char* LOGGING_SETTINGS_OVERRIDE_FILE_PATH = "loggingSettings.xml";
     static constexpr const char* LOGGING_SETTINGS_RESOURCE_NAME = "Conf/loggingSettings";
 
+// The names of the build switches of the engine's side of logging, declared with the macros of a file that sets them
+// set aside.
+#pragma push_macro("ASSERTION_ENABLED")
+#pragma push_macro("ENGINE_LOG_CAPTURE_ENABLED")
+#pragma push_macro("CONSOLE_OUT_CAPTURE_ENABLED")
+#pragma push_macro("CONSOLE_ERROR_CAPTURE_ENABLED")
+#pragma push_macro("UNHANDLED_EXCEPTION_CAPTURE_ENABLED")
+#pragma push_macro("UNOBSERVED_TASK_EXCEPTION_CAPTURE_ENABLED")
+#pragma push_macro("ON_SCREEN_LOG_ENABLED")
+#undef ASSERTION_ENABLED
+#undef ENGINE_LOG_CAPTURE_ENABLED
+#undef CONSOLE_OUT_CAPTURE_ENABLED
+#undef CONSOLE_ERROR_CAPTURE_ENABLED
+#undef UNHANDLED_EXCEPTION_CAPTURE_ENABLED
+#undef UNOBSERVED_TASK_EXCEPTION_CAPTURE_ENABLED
+#undef ON_SCREEN_LOG_ENABLED
+    static constexpr const char* ASSERTION_ENABLED = "ASSERTION_ENABLED";
+    static constexpr const char* ENGINE_LOG_CAPTURE_ENABLED = "ENGINE_LOG_CAPTURE_ENABLED";
+    static constexpr const char* CONSOLE_OUT_CAPTURE_ENABLED = "CONSOLE_OUT_CAPTURE_ENABLED";
+    static constexpr const char* CONSOLE_ERROR_CAPTURE_ENABLED = "CONSOLE_ERROR_CAPTURE_ENABLED";
+    static constexpr const char* UNHANDLED_EXCEPTION_CAPTURE_ENABLED = "UNHANDLED_EXCEPTION_CAPTURE_ENABLED";
+    static constexpr const char* UNOBSERVED_TASK_EXCEPTION_CAPTURE_ENABLED =
+        "UNOBSERVED_TASK_EXCEPTION_CAPTURE_ENABLED";
+    static constexpr const char* ON_SCREEN_LOG_ENABLED = "ON_SCREEN_LOG_ENABLED";
+#pragma pop_macro("ON_SCREEN_LOG_ENABLED")
+#pragma pop_macro("UNOBSERVED_TASK_EXCEPTION_CAPTURE_ENABLED")
+#pragma pop_macro("UNHANDLED_EXCEPTION_CAPTURE_ENABLED")
+#pragma pop_macro("CONSOLE_ERROR_CAPTURE_ENABLED")
+#pragma pop_macro("CONSOLE_OUT_CAPTURE_ENABLED")
+#pragma pop_macro("ENGINE_LOG_CAPTURE_ENABLED")
+#pragma pop_macro("ASSERTION_ENABLED")
+
     /// Call it before the first scene loads; repeating it changes nothing. The settings come from the override file in
     /// the persistent folder, else from the resource, else from the defaults. A broken source is reported and skipped.
     static void Init() { InitEnginePlayer(); }

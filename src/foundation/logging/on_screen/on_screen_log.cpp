@@ -30,6 +30,10 @@ void OnScreenLog::OnCreated() {
     Gui::OnGui([this] { Draw(); }).AddTo(*this);
 }
 
+void OnScreenLog::SetVisible(bool visible) {
+    if (std::exchange(_visible, visible) != visible) _visibilityChanged.OnNext({Engine::Handle(this), visible});
+}
+
 void OnScreenLog::Handle(const LogRecord& record, const std::string& formattedMessage) {
     const std::lock_guard lock(_bufferMutex);
     _logBuffer.push_back({record.level, formattedMessage});

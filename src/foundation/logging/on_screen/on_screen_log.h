@@ -6,6 +6,7 @@
 
 #include "base/rx/rx.h"
 #include "engine/scene/component.h"
+#include "engine/scene/handle.h"
 #include "foundation/logging/record.h"
 
 namespace Qev::Diagnostics {
@@ -18,12 +19,18 @@ public:
         LogLevel level = LogLevel::NotSet;
         std::string formattedString;
     };
+    /// Which window was shown or hidden, for a listener of several.
+    struct VisibilityChange {
+        Engine::Handle<OnScreenLog> log;
+        bool visible = false;
+    };
 
     void Handle(const LogRecord& record, const std::string& formattedMessage) override;
 
-    bool Visible() const { return _visible.value(); }
-    void SetVisible(bool visible) { _visible.Set(visible); }
-    Rx::Observable<bool> OnVisibilityChanged() const { return _visible.Changes(); }
+    bool Visible() const { return _visible; }
+    /// Tells of a real change only.
+    void SetVisible(bool visible);
+    Rx::Observable<VisibilityChange> OnVisibilityChanged() const { return _visibilityChanged; }
     const std::deque<RecordContainer>& messages() const { return _messages; }
 
     /// From fractions of the screen, counted from its top left, to pixels.
@@ -50,7 +57,8 @@ private:
     static inline int _uniqueId = 0;
 
     int _id = ++_uniqueId;
-    Rx::Property<bool> _visible;
+    bool _visible = false;
+    Rx::Subject<VisibilityChange> _visibilityChanged;
     std::mutex _bufferMutex;
     std::deque<RecordContainer> _logBuffer;
     std::deque<RecordContainer> _messages;

@@ -199,6 +199,8 @@ void DecorPageView_Slots::Bind(const std::shared_ptr<IDecorPageViewModel>& page,
 
 void DecorUpgradesView::Bind(const std::shared_ptr<DecorUpgradesViewModel>& dialog, ITypedBinder&,
                              Bindings& container) {
+    // The list glides with it, and it is there from the start, so that it is set up with the list.
+    Vyx::RxMvvm::SmoothScrollTo::Of(*scrollRect);
     const auto showRecommendation = [dialog, view = scrollRect, delay = scrollDelay] {
         ScrollToCard(view, dialog->items()->IndexOf(dialog->recommendedItem().value()), delay).Forget();
     };

@@ -14,11 +14,11 @@ void StoreManager::Start(StoreItemPtr item) {
 
 Async::Task<> StoreManager::Purchase(StoreItemPtr item) const {
     if (!item->CanBuy()) {
-        co_await Tell(LID_IAP_DISABLE_DIALOG_HEADER, LID_IAP_DISABLE_DIALOG_BODY);
+        co_await Tell(LID_IAP_DISABLE_DIALOG_HEADER, LID_IAP_DISABLE_DIALOG_BODY, false);
         co_return;
     }
     const bool isDelivered = co_await BuyBehindBlockScreen(item);
-    if (!isDelivered) co_await Tell(LID_PURCHASE_FAILED_DIALOG_HEADER, LID_PURCHASE_FAILED_DIALOG_BODY);
+    if (!isDelivered) co_await Tell(LID_PURCHASE_FAILED_DIALOG_HEADER, LID_PURCHASE_FAILED_DIALOG_BODY, true);
 }
 
 /// Any purchase's outcome ends the wait. It is listened for first, as a platform may answer at once.
@@ -32,13 +32,15 @@ Async::Task<bool> StoreManager::BuyBehindBlockScreen(StoreItemPtr item) const {
     co_return co_await outcome;
 }
 
-Async::Task<> StoreManager::Tell(const LocalizedStringId& header, const LocalizedStringId& body) const {
+Async::Task<> StoreManager::Tell(const LocalizedStringId& header, const LocalizedStringId& body,
+                                 bool closeCancels) const {
     const auto dismissal = std::make_shared<Async::CancellationTokenSource>();
-    const auto configure = [header, body, dismissal](IGenericDialogConfiguration& dialog) {
+    const auto configure = [header, body, closeCancels, dismissal](IGenericDialogConfiguration& dialog) {
+        const auto dismiss = [dismissal] { dismissal->Cancel(); };
         dialog.SetHeader(header);
         dialog.SetBody(body);
-        dialog.EnableDefaultCloseButton();
-        dialog.AddButtonText().SetText(LID_OK).SetAction([dismissal] { dismissal->Cancel(); });
+        dialog.EnableDefaultCloseButton(closeCancels ? std::function<void()>(dismiss) : nullptr);
+        dialog.AddButtonText().SetText(LID_OK).SetAction(dismiss);
     };
     return _showGenericDialog(configure, dismissal->token());
 }

@@ -37,7 +37,8 @@ private:
     Async::Task<> Purchase(StoreItemPtr item) const;
     /// True if the product was delivered.
     Async::Task<bool> BuyBehindBlockScreen(StoreItemPtr item) const;
-    Async::Task<> Tell(const LocalizedStringId& header, const LocalizedStringId& body) const;
+    /// The OK button ends the dialog by its token, and so does the close button where `closeCancels`.
+    Async::Task<> Tell(const LocalizedStringId& header, const LocalizedStringId& body, bool closeCancels) const;
 
     MetaPtr _meta;
     ShowGenericDialogViewModel _showGenericDialog;

@@ -61,19 +61,26 @@ private:
     }
 };
 
-/// Has the clone play its closing when the manager asks. The manager is told however that ends, or it would wait for
-/// ever.
+/// Plays the clone's closing and then tells the manager that it has ended. A closing cancelled because the clone went
+/// first tells nobody, and one that fails goes to the log hook: only a closing that was seen says it was.
+Async::Task<> PlayClosing(Handle<DestroyTooltipBase> closer, Async::CancellationToken token,
+                          Rx::Subject<> onDestroyed) {
+    if (!closer) co_return;
+    co_await closer->PlayDestroy(token);
+    onDestroyed.OnNext();
+}
+
+/// Has the clone play its closing when the manager asks.
 void FollowClosing(const TooltipPtr& tooltip, SceneObject& clone, Bindings& bindings) {
     auto* found = clone.GetComponentInChildren<DestroyTooltipBase>();
     const Handle closer = found ? found : &clone.AddComponent<DestroyTooltipImmediately>();
     const Async::CancellationTokenSource isOver;
     isOver.AddTo(bindings).AddTo(*closer);
     const auto close = [closer, token = isOver.token(), onDestroyed = tooltip->onDestroyed()] {
-        const Async::Task<> closing = closer ? closer->PlayDestroy(token) : Async::CompletedTask();
-        closing.Forget();
-        closing.OnCompleted([onDestroyed] { onDestroyed.OnNext(); });
+        PlayClosing(closer, token, onDestroyed).Forget();
     };
-    tooltip->destroy().Subscribe(close).AddTo(bindings);
+    // Gone with the clone, so that the manager sees that nobody is left to close the tooltip.
+    tooltip->destroy().Subscribe(close).AddTo(bindings).AddTo(*closer);
 }
 
 void Present(ITypedBinder& binder, const TooltipPtr& tooltip, RectTransform& prototype, RectTransform& origin,

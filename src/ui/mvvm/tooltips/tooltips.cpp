@@ -36,6 +36,10 @@ void TooltipManager::Show(const TooltipContext& context) {
     if (_changed.IsDisposed()) return;
     const uint32_t key = context.GetHashCode();
     if (const auto existing = _tooltipStateMap.GetValueOrDefault(key)) {
+        // A closing whose view went before it ended says nothing, so the key would wait for it for good.
+        if (existing->refCount == 0 && !existing->tooltip->destroy().HasObservers()) Remove(key);
+    }
+    if (const auto existing = _tooltipStateMap.GetValueOrDefault(key)) {
         if (existing->refCount == 0) return;
         ++existing->refCount;
         return existing->tooltip->onReopen().OnNext();

@@ -1,3 +1,5 @@
+// A build that sets a switch keeps its name as a constant all the same.
+#define ON_SCREEN_LOG_ENABLED 1
 #include "foundation/logging/engine/logging_engine.h"
 
 #include <gmock/gmock.h>
@@ -47,6 +49,23 @@ protected:
     std::vector<ConsoleEntryKind> console;
     Base::CompositeDisposable subscriptions;
 };
+
+// The header leaves a build's switch as it found it.
+static_assert(ON_SCREEN_LOG_ENABLED == 1);
+#undef ON_SCREEN_LOG_ENABLED
+
+TEST(LoggingEngineSwitches, AreNamedByConstants) {
+    const std::vector<std::string> names{LoggingEngine::ASSERTION_ENABLED,
+                                         LoggingEngine::ENGINE_LOG_CAPTURE_ENABLED,
+                                         LoggingEngine::CONSOLE_OUT_CAPTURE_ENABLED,
+                                         LoggingEngine::CONSOLE_ERROR_CAPTURE_ENABLED,
+                                         LoggingEngine::UNHANDLED_EXCEPTION_CAPTURE_ENABLED,
+                                         LoggingEngine::UNOBSERVED_TASK_EXCEPTION_CAPTURE_ENABLED,
+                                         LoggingEngine::ON_SCREEN_LOG_ENABLED};
+    EXPECT_THAT(names, ElementsAre("ASSERTION_ENABLED", "ENGINE_LOG_CAPTURE_ENABLED", "CONSOLE_OUT_CAPTURE_ENABLED",
+                                   "CONSOLE_ERROR_CAPTURE_ENABLED", "UNHANDLED_EXCEPTION_CAPTURE_ENABLED",
+                                   "UNOBSERVED_TASK_EXCEPTION_CAPTURE_ENABLED", "ON_SCREEN_LOG_ENABLED"));
+}
 
 TEST_F(GameLog, TheOverrideFileShapesTheLogAndThePreviousRunIsKept) {
     Run();

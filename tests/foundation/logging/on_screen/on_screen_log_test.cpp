@@ -13,7 +13,12 @@ using LogWindow = Testing::AppTest;
 TEST_F(LogWindow, KeepsTheNewestRecordsAndObeysItsButtons) {
     OnScreenLog& log = Engine::SceneObject::Create("Log").AddComponent<OnScreenLog>();
     std::vector<bool> changes;
-    log.OnVisibilityChanged().Subscribe([&](bool visible) { changes.push_back(visible); }).AddTo(log);
+    log.OnVisibilityChanged()
+        .Subscribe([&](const OnScreenLog::VisibilityChange& change) {
+            EXPECT_EQ(change.log.get(), &log) << "the window that changed comes with the change";
+            changes.push_back(change.visible);
+        })
+        .AddTo(log);
     for (int i = 1; i <= 130; ++i) log.Handle({.level = static_cast<LogLevel>(i % 6)}, "Record " + std::to_string(i));
     app.Frames(2);
     EXPECT_EQ(log.messages().front().formattedString, "Record 31");

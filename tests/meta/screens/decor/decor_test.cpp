@@ -10,6 +10,7 @@
 #include "meta/screens/missions/registration.h"
 #include "support/content/content.h"
 #include "support/screens/screens_fixture.h"
+#include "ui/lists/smooth_scroll.h"
 
 namespace Qev::Qaz::UI::Meta {
 namespace {
@@ -143,6 +144,8 @@ TEST_F(Decor, TheListGlidesToTheBestPickOnceItHasAppeared) {
     const auto dialog = owned.Add(Resolve<DecorUpgradesViewModelFactoryDelegate>()(Get<MissionRegionRef>("bakery")));
     root->ShowDialog(dialog).Forget();
     auto& list = app.Find<Engine::ScrollView>("Cards");
+    EXPECT_NE(list.GetComponent<Vyx::RxMvvm::SmoothScrollTo>(), nullptr)
+        << "the glide is attached as the list is bound";
     // The list stays still while the dialog comes in, and cannot be dragged until it has glided.
     std::vector<float> heights;
     std::vector<bool> draggable;

@@ -198,6 +198,47 @@ TEST_F(Store, AFailedPurchaseLiftsTheBlockScreenAndSaysSo) {
     EXPECT_EQ(Saved("gems"), gems);
 }
 
+/// Keeps the token of each dialog that the store opens.
+class StoreDialogs : public Store {
+protected:
+    void Compose(Vyx::DI::IScopeConfiguration& configuration) override {
+        Store::Compose(configuration);
+        configuration
+            .Register<IStoreManager>([this](Vyx::DI::IScope& scope) {
+                ShowGenericDialogViewModel show;
+                show = [this, shown = scope.Resolve<ShowGenericDialogViewModel>()](ConfigureGenericDialog configure,
+                                                                                   Async::CancellationToken token) {
+                    tokens.push_back(token);
+                    return shown(std::move(configure), token);
+                };
+                return std::make_shared<StoreManager>(scope.Resolve<IMetaModel>(), show,
+                                                      scope.Resolve<ShowBlockScreenPurchasing>());
+            })
+            .ReuseScope();
+    }
+
+    std::vector<Async::CancellationToken> tokens;
+};
+
+TEST_F(StoreDialogs, TheCloseButtonEndsAFailedPurchasesDialogByItsToken) {
+    for (const bool isOpen : {false, true}) {
+        purchases->isOpen = isOpen;
+        Host();
+        GoToShelfOf("gems");
+        app.Tap("StoreHcPackItem");
+        Settle();
+        purchases->failures.OnNext({GemsProduct, "declined"});
+        Settle();
+        ASSERT_TRUE(app.IsShown("GenericDialog"));
+        app.Tap("GenericDialog/Frame/Close");
+        Settle();
+        EXPECT_FALSE(app.IsShown("GenericDialog"));
+        ASSERT_FALSE(tokens.empty());
+        // Only the dialog of a failure is ended by its token; that of a closed store closes by itself.
+        EXPECT_EQ(tokens.back().IsCancellationRequested(), isOpen);
+    }
+}
+
 TEST_F(Store, APurchaseThatBreaksOrIsLeftUnfinishedLiftsTheBlockScreen) {
     Host();
     root->EnableUIPostEffect();
