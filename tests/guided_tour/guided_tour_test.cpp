@@ -167,6 +167,41 @@ TEST_F(GuidedTour, TheSettingsAndTheBackKeyAnswerWhileTheGuideHoldsTheScreen) {
     Obey("PressStart");
 }
 
+// The back key does what the Home tab and the decor list's close button do: where the lesson asks for the tab or to
+// close the list, it does that, and the lesson takes it as done; while the lesson asks for the purchase it only answers
+// with a word.
+TEST_F(GuidedTour, TheBackKeyDoesWhatTheDecorLessonAsksWhereItCan) {
+    OpenAfter([](IPlayRules& rules) {
+        WinInTheBakery(rules, 6);
+        rules.gameState().quests.activeQuests.back()->questProgress = 100000;
+    });
+    Resolve<IMetaUIModel>()->selectedBottomTab().Set(MainMenuTab::Customers);
+    app->WaitFor("OpenHome");
+    Settle();
+    app->PressKey(Engine::Key::Escape);
+    Settle();
+    EXPECT_EQ(Resolve<IMetaUIModel>()->selectedBottomTab().value(), MainMenuTab::Home);
+    Obey("OpenDecor");
+    app->WaitFor("UpgradeDecor");
+    Settle();
+    app->PressKey(Engine::Key::Escape);
+    app->Advance(300ms);
+    EXPECT_EQ(Testing::NewestHint(), ShippedText("LID_GUIDE_FIRST"));
+    EXPECT_TRUE(app->IsShown("DecorUpgrades"));
+    Obey("UpgradeDecor");
+
+    app->WaitFor("LeaveDecor");
+    Settle();
+    app->PressKey(Engine::Key::Escape);
+    Settle();
+    Shot("guided-back-key-leaves-decor");
+    EXPECT_FALSE(app->IsShown("DecorUpgrades"));
+    EXPECT_FALSE(app->IsShown("LeaveDecor"));
+    const auto& step = Resolve<IMetaModel>()->reference().Get<TutorialMetaStepRef>("step_upgrade_decor");
+    EXPECT_TRUE(Resolve<IMetaModel>()->tutorial().HasFinishedMetaStep(step));
+    Obey("OpenQuests");
+}
+
 TEST_F(GuidedTour, TheLivesAreExplainedWhenTheyHaveRunOut) {
     OpenAfter([](IPlayRules& rules) { rules.inventory().Apply({{"lives", -5}}); });
     Obey("NoLives", "Continue");
