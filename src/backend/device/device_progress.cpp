@@ -136,6 +136,16 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
         }
     }
     _changes = std::move(kept);
+    if (_ofAnotherGame > 0) {
+        // All that the player did in the game before: one notice tells of it.
+        Warn(
+            Base::Format("The server's state was begun after {0} of the changes that the device kept", _ofAnotherGame));
+        _notices.Tell(
+            {.kind = DeviceNotice::Kind::Dropped, .lidWhy = "LID_DEVICE_WHY_NEW_GAME", .count = _ofAnotherGame});
+        _ofAnotherGame = 0;
+    }
+    // What was lost is told before the file that no longer holds it is written.
+    _notices.Store(_file->ReadDigest());
     // The backend's state is weighed at its now, as the meta game's is once all are played.
     Qaz::Portable::SavedStateCheck::BringTimesBack(*_served, now);
     const bool isSetAside = isChanged;
@@ -156,9 +166,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     // By the backend's own times, which no clock that disagrees with it moves.
     const bool isOfAnotherGame = change.begun ? _raw->creationTime > *change.begun : change.time < state.creationTime;
     if (isOfAnotherGame) {
-        Warn("The server's state was begun after the change that the device kept: " + Describe(change));
-        _notices.Tell(
-            {.kind = DeviceNotice::Kind::Dropped, .command = change.command, .lidWhy = "LID_DEVICE_WHY_NEW_GAME"});
+        ++_ofAnotherGame;
         return false;
     }
     // Its rule counts at its own instant, over the backend's times as it wrote them, and what it stamps after the

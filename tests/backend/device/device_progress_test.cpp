@@ -22,6 +22,15 @@ using testing::Not;
 
 const Base::TimeSpan ADay = Base::TimeSpan::FromDays(1);
 
+}  // namespace
+
+void PrintTo(const DeviceNotice& notice, std::ostream* out) {
+    *out << Base::Format("{0} {1} {2} x{3} {4}", static_cast<int>(notice.kind), notice.command, notice.lidWhy,
+                         notice.count, notice.file);
+}
+
+namespace {
+
 /// A player whose backend has none of the commands that the device keeps.
 class KeptOnTheDevice : public testing::Test, protected Testing::KeptPlayer {
 protected:
@@ -320,6 +329,25 @@ TEST_P(ADamagedKeptFile, KeepsEveryChangeThatCanBeTrustedAndTellsWhatIsLost) {
 /// Changes a digit of the coins that a line holds, leaving its digest.
 void RaiseTheTakings(std::string& line) { line = Base::Replace(line, "\"coins\":120", "\"coins\":10000120"); }
 void RaiseTheLevel(std::string& line) { line = Base::Replace(line, "\"amount\":1", "\"amount\":9"); }
+/// Gives the line the digest of what it now holds.
+void Vouch(std::string& line) {
+    const std::string change = line.substr(line.find(' ') + 1);
+    line = Base::Md5Hex(change) + " " + change;
+}
+/// Whether the game, a change of its state seen nowhere in the progress compared.
+const char* const Reminder = R"({"command":"RegisterReminderShow","time":1705320000000})";
+
+/// The file and the version before it, with their digests, change places.
+void SwapWithPrevious(std::vector<std::string>& lines, const std::filesystem::path& file) {
+    const std::string previous = file.string() + ".previous";
+    for (const std::string extension : {"", ".digest"}) {
+        const std::string swap = file.string() + ".swap";
+        std::filesystem::rename(file.string() + extension, swap);
+        std::filesystem::rename(previous + extension, file.string() + extension);
+        std::filesystem::rename(swap, previous + extension);
+    }
+    lines = Base::Split(Base::File::ReadAllText(file), "\n", Base::SplitOptions::RemoveEmptyEntries);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     KeptOnTheDevice, ADamagedKeptFile,
@@ -370,6 +398,36 @@ INSTANTIATE_TEST_SUITE_P(
                },
                0,
                {DeviceNotice::Kind::SteppedBack}},
+        Damage{"cut after the line before the last",
+               [](auto& lines, auto) { lines.pop_back(); },
+               0,
+               {DeviceNotice::Kind::SteppedBack}},
+        Damage{"cut after the line two before the last, with the version before it whole",
+               [](auto& lines, auto) { lines.resize(lines.size() - 2); },
+               0,
+               {DeviceNotice::Kind::SteppedBack}},
+        Damage{"back at its lines before the last, with the newest in the version before it",
+               [](auto& lines, auto file) {
+                   Base::File::WriteAllText(file.string() + ".previous", Base::Join("\n", lines) + "\n");
+                   lines.pop_back();
+               },
+               1,
+               {}},
+        Damage{"swapped with the version before it, digests and all", &SwapWithPrevious, 1, {}},
+        Damage{"a digit changed in the newest change, with its digest made again",
+               [](auto& lines, auto) {
+                   RaiseTheLevel(lines.back());
+                   Vouch(lines.back());
+               },
+               1,
+               {}},
+        Damage{"a change added with its own digest",
+               [](auto& lines, auto) {
+                   lines.emplace_back(Reminder);
+                   Vouch(lines.back());
+               },
+               1,
+               {}},
         Damage{"gone with its digest, with the version before it whole",
                [](auto& lines, auto file) {
                    Base::File::Delete(file);
@@ -426,6 +484,35 @@ TEST_F(KeptOnTheDevice, AChangeRefusedForLongerThanItWaitsIsDroppedAndToldUntilT
     progress->Read(dropped[0]);
     Start();
     EXPECT_TRUE(progress->Due().empty());
+}
+
+TEST_F(KeptOnTheDevice, ThousandsOfChangesOfAGameThatTheServerHasReplacedAreDroppedAndToldOnceWithTheirCount) {
+    Start();
+    PlayDay();
+    std::string start = KeptLines().front();
+    start = start.substr(start.find(' ') + 1);
+    ASSERT_THAT(start, HasSubstr("\"HandleMissionStart\""));
+    std::string text;
+    constexpr int Kept = 3000;
+    const std::string time = Base::Format(
+        "\"time\":{0},", static_cast<int64_t>((Base::UtcNow() - Base::DateTime::UnixEpoch()).totalMilliseconds()));
+    ASSERT_THAT(start, HasSubstr(time));
+    for (int change = 0; change < Kept; ++change)
+        text += LineOf(Base::Replace(start, time, Base::Format("\"time\":{0},", change)));
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
+    const std::string digest = Base::File::ReadAllText(DigestedFile::DigestPathOf(KeptFile()));
+    served->creationTime = served->creationTime + ADay;
+    const std::vector<DeviceNotice> dropped{
+        {.kind = DeviceNotice::Kind::Dropped, .lidWhy = "LID_DEVICE_WHY_NEW_GAME", .count = Kept}};
+    Start();
+    EXPECT_EQ(progress->Due(), dropped);
+    EXPECT_TRUE(KeptLines().empty());
+    // A start that ended before it wrote the file anew: the next finds the same, and tells it once.
+    Base::File::WriteAllText(KeptFile(), text);
+    Base::File::WriteAllText(DigestedFile::DigestPathOf(KeptFile()), digest);
+    Start();
+    EXPECT_EQ(progress->Due(), dropped);
+    EXPECT_TRUE(KeptLines().empty());
 }
 
 TEST_F(KeptOnTheDevice, AChangeThatWaitsIsNotDroppedByOneStartWhoseClockRunsFarAheadOfTheOther) {
