@@ -116,7 +116,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _changes = _file->Read(isChanged);
     // A state without quests has them handed out by the first rules made over it: by the backend's now, as the meta
     // game's would, and not at the instant of the oldest change, whose day would then pass for the state's quest day.
-    _playRulesFactory(_state, now, _reference);
+    if (_state->quests.activeQuests.empty()) _playRulesFactory(_state, now, _reference);
     std::vector<DeviceChange> kept;
     std::vector<std::optional<FoldedDays>> folding;
     for (DeviceChange& change : _changes) {
