@@ -91,6 +91,11 @@ void ApplyFoldedDays(IPlayRules& rules, const FoldedDays& days) {
         if (const auto* customer = rules.reference().Find<CustomerRef>(id))
             rules.customers().ChangeRelationshipPoints(*customer, delta);
     }
+    for (const auto& [id, progress] : days.quests) {
+        for (const auto& slot : state.quests.activeQuests) {
+            if (slot->questId == id) rules.quests().AddQuestProgress(*slot, progress);
+        }
+    }
     if (days.tipsAt) state.lastAfkRewardsConsumeTime = std::min(*days.tipsAt, rules.timeContext().utcTime());
     ITutorialRules& tutorial = rules.tutorial();
     if (days.isReminderShown) {
@@ -424,6 +429,7 @@ void FoldedDays::Add(const FoldedDays& later) {
     AddTo(takings, later.takings);
     AddTo(regions, later.regions);
     AddTo(reputation, later.reputation);
+    AddTo(quests, later.quests);
     if (later.tipsAt) tipsAt = later.tipsAt;
     if (later.isReminderShown || later.isFailCountReset) {
         isReminderShown = isReminderShown || later.isReminderShown;

@@ -50,21 +50,29 @@ std::shared_ptr<GameState> CopyOf(JSON::IJSON& json, const GameState& state) {
     return json.Decode<std::shared_ptr<GameState>>(json.Encode(state));
 }
 
-/// The counts of the resources that do not recover by themselves, and the wins in each region.
+/// The counts of the resources that do not recover by themselves, the wins in each region, and the progress of each
+/// daily quest.
 struct Counts {
     ItemMap resources;
     Base::Map<EntityRefId, int> regions;
+    Base::Map<EntityRefId, int64_t> quests;
 
     Counts(IPlayRules& rules) : regions(rules.gameState().regions) {
         for (const auto& [id, resource] : rules.gameState().persistent) {
             const auto* record = rules.reference().Find<PersistentRef>(id);
             if (record && record->interval < 1) resources.Add(id, resource.count);
         }
+        for (const auto& slot : rules.gameState().quests.activeQuests) quests.Set(slot->questId, slot->questProgress);
     }
 
-    /// Adds to `days` what has changed since.
-    void AddChanges(IPlayRules& rules, FoldedDays& days) const {
+    /// Adds to `days` what has changed since, and the quests' progress where it still counts.
+    void AddChanges(IPlayRules& rules, FoldedDays& days, bool isQuestsCounted) const {
         const Counts now(rules);
+        for (const auto& [id, progress] : now.quests) {
+            const auto* was = quests.Find(id);
+            if (isQuestsCounted && was && progress != *was)
+                days.quests.Set(id, days.quests.GetValueOrDefault(id, 0) + progress - *was);
+        }
         for (const auto& [id, count] : now.resources) {
             if (const int64_t added = count - resources.GetValueOrDefault(id, 0); added != 0)
                 days.takings.Set(id, days.takings.GetValueOrDefault(id, 0) + added);
@@ -83,7 +91,7 @@ void RegisterDeviceProgressTypes() {
     constexpr auto ns = "Qev.Jub.Meta.Protocol";
     DESCRIBE_STRUCT(ns, FoldedDays)
         .FIELDS(days, wins, losses, run, takings, regions, rating, ratingPeak, reputation, tipsAt, isReminderShown,
-                isFailCountReset, games, fails);
+                isFailCountReset, games, fails, quests);
     DESCRIBE_STRUCT(ns, DeviceChange)
         .FIELDS(command, time, begun, questDay, since, record, amount, items, match, result, days, refusedSince,
                 refusedSinceServed, refusals);
@@ -131,6 +139,16 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
         }
     }
     _changes = std::move(kept);
+    if (_ofAnotherGame > 0) {
+        // All that the player did in the game before: one notice tells of it.
+        Warn(
+            Base::Format("The server's state was begun after {0} of the changes that the device kept", _ofAnotherGame));
+        _notices.Tell(
+            {.kind = DeviceNotice::Kind::Dropped, .lidWhy = "LID_DEVICE_WHY_NEW_GAME", .count = _ofAnotherGame});
+        _ofAnotherGame = 0;
+    }
+    // What was lost is told before the file that no longer holds it is written.
+    _notices.Store(_file->ReadDigest());
     // The backend's state is weighed at its now, as the meta game's is once all are played.
     Qaz::Portable::SavedStateCheck::BringTimesBack(*_served, now);
     const bool isSetAside = isChanged;
@@ -151,9 +169,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     // By the backend's own times, which no clock that disagrees with it moves.
     const bool isOfAnotherGame = change.begun ? _raw->creationTime > *change.begun : change.time < state.creationTime;
     if (isOfAnotherGame) {
-        Warn("The server's state was begun after the change that the device kept: " + Describe(change));
-        _notices.Tell(
-            {.kind = DeviceNotice::Kind::Dropped, .command = change.command, .lidWhy = "LID_DEVICE_WHY_NEW_GAME"});
+        ++_ofAnotherGame;
         return false;
     }
     // Its rule counts at its own instant, over the backend's times as it wrote them, and what it stamps after the
@@ -173,12 +189,15 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
             return false;
         }
         // Those of the quests that still count stay whole.
-        if (isOfEarlierQuests && command.fold) folded = command.fold(*rules, change);
+        // What it adds to the quests that still count is folded with it; those of earlier days are made again.
+        if (command.fold) folded = command.fold(*rules, change);
         const Counts before(*rules);
         command.apply(*rules, change);
         // A fold adds its own.
-        if (folded && !change.days) before.AddChanges(*rules, *folded);
+        if (folded && !change.days) before.AddChanges(*rules, *folded, !isOfEarlierQuests);
     } catch (const Base::Exception& refusal) {
+        // What the state refused it did not add.
+        folded.reset();
         return Wait(command, change, *rules, refusal, now);
     }
     for (size_t slot = 0; slot < dailyProgress.size() && slot < state.quests.activeQuests.size(); ++slot)
@@ -273,13 +292,8 @@ void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {
     const std::string line = _file->Encode(change);
     if (_json->Encode(_json->Decode<DeviceChange>(line)) != line)
         throw Base::InvalidOperationException("The change would not read back as it was kept: " + Describe(change));
+    _file->Append(change, _changes);
     _changes.push_back(std::move(change));
-    try {
-        Write();
-    } catch (...) {
-        _changes.pop_back();
-        throw;
-    }
 }
 
 void DeviceProgress::Write() { Base::Deref(_file).Write(_changes); }

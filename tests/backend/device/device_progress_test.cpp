@@ -1,6 +1,7 @@
 #include "backend/device/device_progress.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include "backend/offline/digested_file.h"
 #include "base/file.h"
@@ -20,6 +21,15 @@ using testing::HasSubstr;
 using testing::Not;
 
 const Base::TimeSpan ADay = Base::TimeSpan::FromDays(1);
+
+}  // namespace
+
+void PrintTo(const DeviceNotice& notice, std::ostream* out) {
+    *out << Base::Format("{0} {1} {2} x{3} {4}", static_cast<int>(notice.kind), notice.command, notice.lidWhy,
+                         notice.count, notice.file);
+}
+
+namespace {
 
 /// A player whose backend has none of the commands that the device keeps.
 class KeptOnTheDevice : public testing::Test, protected Testing::KeptPlayer {
@@ -148,22 +158,63 @@ TEST_P(AQuestClaim, BelongsToItsQuestDayAndIsNotLostToALaterDay) {
 
 INSTANTIATE_TEST_SUITE_P(HandedOutAndRolled, AQuestClaim, testing::Bool());
 
-TEST_F(KeptOnTheDevice, YearsOfDailyPlayAreFoldedWithoutLosingAnything) {
+/// Whether the server hands out new quests each day, or its state never moves.
+class YearsOfDailyPlay : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
+TEST_P(YearsOfDailyPlay, AreFoldedWithoutLosingAnything) {
+    const bool isRolled = GetParam();
+    const auto questsOf = [](const GameState& played) {
+        std::string quests;
+        for (const auto& slot : played.quests.activeQuests)
+            quests += Base::Format("{0} {1}, ", slot->questId.ToString(), slot->questProgress);
+        return quests;
+    };
     Start();
     for (int day = 0; day < 150; ++day) {
         PlayDay(day % 3 != 2, 100 + day);
         if (day % 50 == 10) UpgradeDecor(day < 50 ? "lantern" : "oven");
-        const std::string made = Progress();
+        if (day % 4 == 0) CollectTips();
+        // The days count towards the quests that the server still gives.
+        const auto progressOf = [&] { return Progress() + (isRolled ? "" : questsOf(*state)); };
+        const std::string made = progressOf();
         Pass(ADay);
-        RollQuests();
+        if (isRolled) RollQuests();
         Start();
-        ASSERT_EQ(Progress(), made) << "day " << day;
+        ASSERT_EQ(progressOf(), made) << "day " << day;
     }
     const size_t bytes = KeptText().size();
     EXPECT_LT(bytes, 64u << 10);
     EXPECT_LT(KeptLines().size(), 4u * DeviceProgress::WholeDays);
-    EXPECT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
+    EXPECT_NE(KeptText().find("\"FoldedDays\""), std::string::npos);
     EXPECT_EQ(state->playerGameplay.matchNum, 150);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, YearsOfDailyPlay, testing::Bool(), [](const auto& info) {
+    return info.param ? "AgainstAServerThatHandsOutNewQuestsDaily" : "AgainstAServerWhoseStateNeverMoves";
+});
+
+TEST_F(KeptOnTheDevice, AChangeIsAddedAtTheEndOfTheFileWhichIsNotWrittenAnew) {
+    Start();
+    PlayDay();
+    const auto fileOf = [](const std::filesystem::path& path) {
+        struct stat status {};
+        EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+        return status.st_ino;
+    };
+    const auto file = fileOf(KeptFile());
+    const std::string kept = KeptText();
+    UpgradeDecor("oven");
+    PlayDay(false);
+    EXPECT_EQ(fileOf(KeptFile()), file);
+    EXPECT_TRUE(KeptText().starts_with(kept));
+    // The version before it is the file but for its last line.
+    const std::vector<std::string> lines = KeptLines();
+    std::string before;
+    for (size_t line = 0; line + 1 < lines.size(); ++line) before += lines[line] + "\n";
+    EXPECT_EQ(Base::File::ReadAllText(progress->PreviousPath()), before);
+    Start();
+    EXPECT_EQ(state->decors.GetValueOrDefault("oven", 0), 1);
+    EXPECT_EQ(state->playerGameplay.totalLoseCount, 1);
 }
 
 /// The change of a day, as the game keeps it.
@@ -194,7 +245,15 @@ TEST_F(KeptOnTheDevice, KeptFilesOfEverySizeUpToTheLargestThatTheGameWritesAreRe
         EXPECT_FALSE(Base::File::Exists(KeptFile().string() + ".unusable-1")) << bytes << " bytes";
         if (bytes == DeviceProgress::MaxFileBytes) break;
     }
-    // Up to the largest: then a day would take the file past what is read.
+    // Changes that no start can fold, as those that wait for a decor that the content lacks, up to the largest: then
+    // a day would take the file past what is read.
+    UpgradeDecor("lantern");
+    const std::string upgrade = KeptLines().back().substr(33);
+    std::string text;
+    for (int decor = 0; text.size() + 2 * upgrade.size() < DeviceProgress::MaxFileBytes; ++decor)
+        text += LineOf(Base::Replace(upgrade, "\"lantern\"", Base::Format("\"gone_{0}\"", decor)));
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
+    Start();
     std::string error = "no error", largest;
     for (int day = 0; day < 10 && error == "no error"; ++day) {
         largest = KeptText();
@@ -302,6 +361,25 @@ TEST_P(ADamagedKeptFile, KeepsEveryChangeThatCanBeTrustedAndTellsWhatIsLost) {
 /// Changes a digit of the coins that a line holds, leaving its digest.
 void RaiseTheTakings(std::string& line) { line = Base::Replace(line, "\"coins\":120", "\"coins\":10000120"); }
 void RaiseTheLevel(std::string& line) { line = Base::Replace(line, "\"amount\":1", "\"amount\":9"); }
+/// Gives the line the digest of what it now holds.
+void Vouch(std::string& line) {
+    const std::string change = line.substr(line.find(' ') + 1);
+    line = Base::Md5Hex(change) + " " + change;
+}
+/// Whether the game, a change of its state seen nowhere in the progress compared.
+const char* const Reminder = R"({"command":"RegisterReminderShow","time":1705320000000})";
+
+/// The file and the version before it, with their digests, change places.
+void SwapWithPrevious(std::vector<std::string>& lines, const std::filesystem::path& file) {
+    const std::string previous = file.string() + ".previous";
+    for (const std::string extension : {"", ".digest"}) {
+        const std::string swap = file.string() + ".swap";
+        std::filesystem::rename(file.string() + extension, swap);
+        std::filesystem::rename(previous + extension, file.string() + extension);
+        std::filesystem::rename(swap, previous + extension);
+    }
+    lines = Base::Split(Base::File::ReadAllText(file), "\n", Base::SplitOptions::RemoveEmptyEntries);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     KeptOnTheDevice, ADamagedKeptFile,
@@ -352,6 +430,36 @@ INSTANTIATE_TEST_SUITE_P(
                },
                0,
                {DeviceNotice::Kind::SteppedBack}},
+        Damage{"cut after the line before the last",
+               [](auto& lines, auto) { lines.pop_back(); },
+               0,
+               {DeviceNotice::Kind::SteppedBack}},
+        Damage{"cut after the line two before the last, with the version before it whole",
+               [](auto& lines, auto) { lines.resize(lines.size() - 2); },
+               0,
+               {DeviceNotice::Kind::SteppedBack}},
+        Damage{"back at its lines before the last, with the newest in the version before it",
+               [](auto& lines, auto file) {
+                   Base::File::WriteAllText(file.string() + ".previous", Base::Join("\n", lines) + "\n");
+                   lines.pop_back();
+               },
+               1,
+               {}},
+        Damage{"swapped with the version before it, digests and all", &SwapWithPrevious, 1, {}},
+        Damage{"a digit changed in the newest change, with its digest made again",
+               [](auto& lines, auto) {
+                   RaiseTheLevel(lines.back());
+                   Vouch(lines.back());
+               },
+               1,
+               {}},
+        Damage{"a change added with its own digest",
+               [](auto& lines, auto) {
+                   lines.emplace_back(Reminder);
+                   Vouch(lines.back());
+               },
+               1,
+               {}},
         Damage{"gone with its digest, with the version before it whole",
                [](auto& lines, auto file) {
                    Base::File::Delete(file);
@@ -408,6 +516,35 @@ TEST_F(KeptOnTheDevice, AChangeRefusedForLongerThanItWaitsIsDroppedAndToldUntilT
     progress->Read(dropped[0]);
     Start();
     EXPECT_TRUE(progress->Due().empty());
+}
+
+TEST_F(KeptOnTheDevice, ThousandsOfChangesOfAGameThatTheServerHasReplacedAreDroppedAndToldOnceWithTheirCount) {
+    Start();
+    PlayDay();
+    std::string start = KeptLines().front();
+    start = start.substr(start.find(' ') + 1);
+    ASSERT_THAT(start, HasSubstr("\"HandleMissionStart\""));
+    std::string text;
+    constexpr int Kept = 3000;
+    const std::string time = Base::Format(
+        "\"time\":{0},", static_cast<int64_t>((Base::UtcNow() - Base::DateTime::UnixEpoch()).totalMilliseconds()));
+    ASSERT_THAT(start, HasSubstr(time));
+    for (int change = 0; change < Kept; ++change)
+        text += LineOf(Base::Replace(start, time, Base::Format("\"time\":{0},", change)));
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
+    const std::string digest = Base::File::ReadAllText(DigestedFile::DigestPathOf(KeptFile()));
+    served->creationTime = served->creationTime + ADay;
+    const std::vector<DeviceNotice> dropped{
+        {.kind = DeviceNotice::Kind::Dropped, .lidWhy = "LID_DEVICE_WHY_NEW_GAME", .count = Kept}};
+    Start();
+    EXPECT_EQ(progress->Due(), dropped);
+    EXPECT_TRUE(KeptLines().empty());
+    // A start that ended before it wrote the file anew: the next finds the same, and tells it once.
+    Base::File::WriteAllText(KeptFile(), text);
+    Base::File::WriteAllText(DigestedFile::DigestPathOf(KeptFile()), digest);
+    Start();
+    EXPECT_EQ(progress->Due(), dropped);
+    EXPECT_TRUE(KeptLines().empty());
 }
 
 TEST_F(KeptOnTheDevice, AChangeThatWaitsIsNotDroppedByOneStartWhoseClockRunsFarAheadOfTheOther) {
