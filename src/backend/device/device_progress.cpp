@@ -122,9 +122,10 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _file = std::make_unique<KeptFile>(_json, _notices, FilePath());
     bool isChanged = false;
     _changes = _file->Read(isChanged);
-    // A state without quests has them handed out by the first rules made over it: by the backend's now, as the meta
-    // game's would, and not at the instant of the oldest change, whose day would then pass for the state's quest day.
-    if (_state->quests.activeQuests.empty()) _playRulesFactory(_state, now, _reference);
+    // A state without quests has them handed out by the first rules made over it: as of the backend's quest day, the
+    // same at each start of that day, and not as of the oldest change, whose day would then pass for the state's.
+    if (_state->quests.activeQuests.empty())
+        _playRulesFactory(_state, std::min(_raw->quests.lastQuestsResetTime, now), _reference);
     std::vector<DeviceChange> kept;
     std::vector<std::optional<FoldedDays>> folding;
     for (DeviceChange& change : _changes) {
