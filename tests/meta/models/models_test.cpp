@@ -306,7 +306,7 @@ chest_deal: !OfferRef {activityPeriod: !TimePeriodRef {}, storeItem: chest, prio
     const auto& deal = offered->front();
     ASSERT_EQ(deal->offer().id, "chest_deal");
     EXPECT_FALSE(deal->CanBuy());
-    EXPECT_EQ(Testing::ErrorOf([&] { deal->Buy(); }), "Unknown type of offer pack:chest_deal");
+    EXPECT_EQ(Testing::ErrorOf([&] { deal->Buy(); }), "Unhandled offerRef: chest_deal");
 }
 
 TEST_F(Models, ATutorialMatchIsTheFirstUnfinishedOneOfItsMission) {
