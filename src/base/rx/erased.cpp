@@ -23,8 +23,16 @@ std::shared_ptr<Lifetime> Lifetime::MakeChild() {
 }
 
 void Lifetime::Dispose() {
+    if (_holds > 0) {
+        _isEndDue = !_isOver;
+        return;
+    }
     if (std::exchange(_isOver, true)) return;
     for (const Entry& entry : std::exchange(_entries, {})) entry.teardown.Dispose();
+}
+
+void Lifetime::Release() {
+    if (--_holds == 0 && std::exchange(_isEndDue, false)) Dispose();
 }
 
 Sink::Sink(std::shared_ptr<Lifetime> lifetime, NextHandler next, ErrorHandler error, CompletionHandler completed)
