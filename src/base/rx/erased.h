@@ -36,12 +36,8 @@ public:
     void Add(Base::Disposable teardown);
     /// A lifetime that ends with this one at the latest.
     std::shared_ptr<Lifetime> MakeChild();
-    /// While any end has been asked for while held, it is put off until the last hold is released.
     void Dispose() override;
     bool isOver() const { return _isOver; }
-    /// Lets a notification that is already on its way reach the subscriber, though the subscription ends meanwhile.
-    void Hold() { ++_holds; }
-    void Release();
 
 private:
     struct Entry {
@@ -51,8 +47,6 @@ private:
 
     std::vector<Entry> _entries;
     bool _isOver = false;
-    int _holds = 0;
-    bool _isEndDue = false;
 };
 
 using NextHandler = std::function<void(const void*)>;

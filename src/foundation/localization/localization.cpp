@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "base/reflection/describe.h"
 #include "base/rx/erased.h"
+#include "base/rx/held_lifetimes.h"
 
 namespace Vyx::Localization {
 
@@ -114,11 +115,11 @@ void Localization::InvokeStringsChanged() {
     const std::vector notified = subscribers->subscribers;
     std::vector<std::shared_ptr<Rx::Erased::Lifetime>> held;
     for (const auto& subscriber : notified) {
-        if (auto lifetime = subscriber.lifetime.lock()) held.emplace_back(std::move(lifetime))->Hold();
+        if (auto lifetime = subscriber.lifetime.lock()) Rx::Erased::Hold(held.emplace_back(std::move(lifetime)));
     }
     const auto end = [&] {
         subscribers->isNotifying = false;
-        for (const auto& lifetime : held) lifetime->Release();
+        for (const auto& lifetime : held) Rx::Erased::Release(lifetime);
     };
     subscribers->isNotifying = true;
     try {
