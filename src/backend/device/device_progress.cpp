@@ -93,7 +93,7 @@ void RegisterDeviceProgressTypes() {
     constexpr auto ns = "Qev.Jub.Meta.Protocol";
     DESCRIBE_STRUCT(ns, FoldedDays)
         .FIELDS(days, wins, losses, run, takings, regions, rating, ratingPeak, reputation, tipsAt, isReminderShown,
-                isFailCountReset, games, fails, quests);
+                isFailCountReset, games, fails, quests, collected);
     DESCRIBE_STRUCT(ns, DeviceChange)
         .FIELDS(command, time, begun, questDay, since, record, amount, items, match, result, days, refusedSince,
                 refusedSinceServed, refusals);
