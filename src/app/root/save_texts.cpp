@@ -90,7 +90,10 @@ std::pair<const char*, const char*> TextsOf(const Protocol::DeviceNotice& notice
     using enum Protocol::DeviceNotice::Kind;
     switch (notice.kind) {
         case Waiting: return {"LID_DEVICE_WAITING_HEADER", "LID_DEVICE_WAITING_BODY"};
-        case Dropped: return {"LID_DEVICE_DROPPED_HEADER", "LID_DEVICE_DROPPED_BODY"};
+        case Dropped:
+            // Of all that the device kept, which names no one command.
+            return {"LID_DEVICE_DROPPED_HEADER",
+                    notice.command.empty() ? "LID_DEVICE_DROPPED_ALL_BODY" : "LID_DEVICE_DROPPED_BODY"};
         case Unreadable:
             return {"LID_DEVICE_UNREADABLE_HEADER",
                     notice.count == 0 ? "LID_DEVICE_UNREADABLE_ALL_BODY" : "LID_DEVICE_UNREADABLE_BODY"};

@@ -122,6 +122,10 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _file = std::make_unique<KeptFile>(_json, _notices, FilePath());
     bool isChanged = false;
     _changes = _file->Read(isChanged);
+    // A state without quests has them handed out by the first rules made over it: as of the backend's quest day, the
+    // same at each start of that day, and not as of the oldest change, whose day would then pass for the state's.
+    if (_state->quests.activeQuests.empty())
+        _playRulesFactory(_state, std::min(_raw->quests.lastQuestsResetTime, now), _reference);
     std::vector<DeviceChange> kept;
     std::vector<std::optional<FoldedDays>> folding;
     for (DeviceChange& change : _changes) {
@@ -136,6 +140,16 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
         }
     }
     _changes = std::move(kept);
+    if (_ofAnotherGame > 0) {
+        // All that the player did in the game before: one notice tells of it.
+        Warn(
+            Base::Format("The server's state was begun after {0} of the changes that the device kept", _ofAnotherGame));
+        _notices.Tell(
+            {.kind = DeviceNotice::Kind::Dropped, .lidWhy = "LID_DEVICE_WHY_NEW_GAME", .count = _ofAnotherGame});
+        _ofAnotherGame = 0;
+    }
+    // What was lost is told before the file that no longer holds it is written.
+    _notices.Store(_file->ReadDigest());
     // The backend's state is weighed at its now, as the meta game's is once all are played.
     Qaz::Portable::SavedStateCheck::BringTimesBack(*_served, now);
     const bool isSetAside = isChanged;
@@ -156,9 +170,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     // By the backend's own times, which no clock that disagrees with it moves.
     const bool isOfAnotherGame = change.begun ? _raw->creationTime > *change.begun : change.time < state.creationTime;
     if (isOfAnotherGame) {
-        Warn("The server's state was begun after the change that the device kept: " + Describe(change));
-        _notices.Tell(
-            {.kind = DeviceNotice::Kind::Dropped, .command = change.command, .lidWhy = "LID_DEVICE_WHY_NEW_GAME"});
+        ++_ofAnotherGame;
         return false;
     }
     // Its rule counts at its own instant, over the backend's times as it wrote them, and what it stamps after the
@@ -207,7 +219,12 @@ bool DeviceProgress::Wait(const KeptCommand& command, DeviceChange& change, IPla
     if (!change.refusedSinceServed) change.refusedSinceServed = now;
     ++change.refusals;
     const Base::TimeSpan waiting = Base::TimeSpan::FromDays(WaitingDays);
-    const bool isForGood = today - *change.refusedSince > waiting && now - *change.refusedSinceServed > waiting;
+    // Each start reads two clocks, of which either may be wrong: the wait is counted from the later of the two at the
+    // first refusal to the earlier of the two now. Neither a clock behind then nor one ahead now lengthens it, so no
+    // clock wrong at one start, nor two each wrong at a start of their own, drops the change early; a clock that is
+    // always wrong only delays it.
+    const Base::TimeSpan waited = std::min(today, now) - std::max(*change.refusedSince, *change.refusedSinceServed);
+    const bool isForGood = waited > waiting;
     Warn(Base::Format("The server's state does not allow the change that the device kept, {0}, which {1}: {2}",
                       Describe(change), isForGood ? "is dropped" : "waits", refusal.message()));
     _notices.Tell({.kind = isForGood ? DeviceNotice::Kind::Dropped : DeviceNotice::Kind::Waiting,

@@ -88,6 +88,8 @@ private:
     std::shared_ptr<const IReference> _reference;
     std::vector<DeviceChange> _changes;
     KeptNotices _notices;
+    /// Of the changes that `ReplayOver` found, those kept over a game that the backend has since replaced.
+    int _ofAnotherGame = 0;
     /// Of the player of the last `ReplayOver`.
     std::unique_ptr<KeptFile> _file;
 };

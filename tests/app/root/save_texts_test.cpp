@@ -76,11 +76,13 @@ TEST(SaveTexts, EveryShippedTextFitsTheArgumentsThatItsCodePasses) {
     for (const auto kind : {Protocol::DeviceNotice::Kind::Waiting, Protocol::DeviceNotice::Kind::Dropped,
                             Protocol::DeviceNotice::Kind::Unreadable, Protocol::DeviceNotice::Kind::SteppedBack}) {
         for (const int count : {0, 1, 3}) {
-            deviceNotices.push_back({.kind = kind,
-                                     .command = "UpgradeDecor",
-                                     .lidWhy = "LID_DEVICE_WHY_PRICE",
-                                     .count = count,
-                                     .file = "kept"});
+            for (const char* command : {"UpgradeDecor", ""}) {
+                deviceNotices.push_back({.kind = kind,
+                                         .command = command,
+                                         .lidWhy = "LID_DEVICE_WHY_PRICE",
+                                         .count = count,
+                                         .file = "kept"});
+            }
         }
     }
 
