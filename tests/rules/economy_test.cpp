@@ -296,31 +296,38 @@ TEST_F(Economy, AStorePurchaseIsReportedAndARefusedOneChangesNothing) {
     EXPECT_EQ(Count("gems"), 5);
 }
 
-TEST_F(Economy, AnOfferSellsToItsLimitInEachWindowUntilItsTotalLimit) {
+// The limit only hides the offer, at the next check; a marked offer is still sold while its window is open.
+TEST_F(Economy, AnOfferHidesAtItsLimitInEachWindowUntilItsTotalLimitButStillSellsInItsWindow) {
     IOffersRules& offers = rules->offers();
     const auto& lunch = Get<OfferRef>("lunch_offer");
     SetTime("2024-01-15 10:59");
     EXPECT_FALSE(offers.Check());
+    EXPECT_FALSE(offers.CanBuy(lunch));
     EXPECT_EQ(ErrorOf([&] { offers.Buy(lunch); }), "Unknown offer id:lunch_offer");
 
     for (const char* lunchtime : {"2024-01-15 11:00", "2024-01-16 13:59"}) {
+        SCOPED_TRACE(lunchtime);
         SetTime(lunchtime);
         EXPECT_TRUE(offers.Check());
         EXPECT_TRUE(IsShown("lunch_offer"));
         offers.Buy(lunch);
-        EXPECT_FALSE(offers.CanBuy(lunch));
-        EXPECT_EQ(ErrorOf([&] { offers.Buy(lunch); }), "Offer purchase limit reached:lunch_offer");
+        EXPECT_TRUE(IsShown("lunch_offer")) << "marked only by the next check";
+        EXPECT_TRUE(offers.Check());
         EXPECT_FALSE(IsShown("lunch_offer"));
+        EXPECT_TRUE(offers.CanBuy(lunch));
     }
+    offers.Buy(lunch);
+    EXPECT_EQ(state->offers.active.At("lunch_offer").purchased, 3);
 
     SetTime("2024-01-16 14:00");
+    EXPECT_FALSE(offers.CanBuy(lunch));
     EXPECT_EQ(ErrorOf([&] { offers.Buy(lunch); }), "Offer in cooldown:lunch_offer");
     SetTime("2024-01-17 12:00");
     offers.Check();
-    EXPECT_FALSE(IsShown("lunch_offer"));
-    EXPECT_FALSE(offers.CanBuy(lunch));
-    EXPECT_EQ(Count("coins"), 240);
-    EXPECT_EQ(Count("gems"), 18);
+    EXPECT_FALSE(IsShown("lunch_offer")) << "the total limit keeps the mark";
+    EXPECT_EQ(state->offers.active.At("lunch_offer").periodPurchases, 0);
+    EXPECT_EQ(Count("coins"), 310);
+    EXPECT_EQ(Count("gems"), 17);
 }
 
 TEST_F(Economy, AnOfferStaysOnceItsSegmentHasHeldAndCountsItsDeliveredProduct) {
@@ -353,13 +360,9 @@ dear_deal: !OfferRef {activityPeriod: !TimePeriodRef {}, storeItem: dear_pack}
 product_deal: {like: dear_deal, storeItem: gem_product}
 chest_deal: {like: dear_deal, storeItem: chest})"});
     rules->offers().Check();
-    const std::pair<const char*, const char*> refusals[] = {
-        {"dear_deal", "Can't pay price for offer:dear_deal"},
-        {"product_deal", "Unhandled offerRef: product_deal"},
-        {"chest_deal", "Unknown type of offer pack:chest_deal"},
-    };
-    for (const auto& [id, error] : refusals) {
-        EXPECT_EQ(ErrorOf([&] { rules->offers().Buy(Get<OfferRef>(id)); }), error);
+    for (const char* id : {"dear_deal", "product_deal", "chest_deal"}) {
+        EXPECT_EQ(ErrorOf([&] { rules->offers().Buy(Get<OfferRef>(id)); }),
+                  Base::Format("Unhandled offerRef: {0}", id));
         EXPECT_EQ(state->offers.active.At(id).purchased, 0);
     }
     EXPECT_EQ(Count("gems"), 20);

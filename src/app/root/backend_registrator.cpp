@@ -351,10 +351,12 @@ std::shared_ptr<Protocol::IServerProtocol> MakeOfflineProtocol(const WeakScope& 
     const auto json = scope->Resolve<IJSON>();
     const Meta::OfflineABTestingStateFactory variants(scope->Resolve<std::string>("baseUrl"), "ABTesting.xml");
     return std::make_shared<Protocol::OfflineServerProtocol>(Protocol::OfflineServerProtocol::Services{
+        .responseTime = scope->Resolve<float>("offlineResponseTime"),
         .json = json,
         .offlineGameStateFactory = scope->Resolve<Protocol::OfflineGameStateFactory>(),
         .playRulesFactory = scope->Resolve<Protocol::PlayRulesFactory>("offlinePlayRulesFactory"),
         .timeContext = scope->Resolve<TimeContextWrapper>(),
+        .trustDeviceTimeContext = scope->Resolve<Portable::TrustDeviceTimeContext>(),
         .abTestingResolver = [variants](const std::string& playerId) { return variants.Fetch(playerId); },
         .asyncReferenceFactory = scope->Resolve<Meta::AsyncReferenceFactory>(),
         .saveStorage = std::make_shared<Protocol::OfflineSaveStorage>(json),
@@ -372,7 +374,7 @@ void RegisterOfflineProtocol(IScopeConfiguration& root) {
     RegisterDelegate<Meta::ServerProtocolFactory>(
         root, [](const WeakScope& scope, const EnvironmentState&) { return MakeOfflineProtocol(scope); });
     RegisterDelegate<Meta::TellOfTheSavedGames>(root, &TellOfTheSavedGames);
-    // The local backend answers at once; the time that a server would take is kept beside it, unread.
+    // In seconds: what the local backend takes to check time and content versions, as a server would.
     RegisterValue(root, "offlineResponseTime", 1.0f);
     root.Register<Protocol::OfflineGameStateFactory>([](IScope& scope) {
             return Protocol::MakeOfflineGameStateFactory(scope.Resolve<TimeContextWrapper>(),

@@ -52,6 +52,9 @@ extern const KeptCommand RegisterReminderShow;
 extern const KeptCommand DoubleLastMatchRewardsCva;
 extern const KeptCommand ApplyEndGameResults;
 extern const KeptCommand Exchange;
+/// Store purchases paid with what the device has earned, which a backend without it refuses.
+extern const KeptCommand BuyChest;
+extern const KeptCommand BuyScPack;
 extern const KeptCommand QuestsClaimDailyQuestReward;
 extern const KeptCommand QuestsClaimStoryQuestReward;
 /// That the backend took the word of a purchase given: what it gave is in the backend's state, and its transaction is

@@ -116,6 +116,22 @@ Async::Task<> DeviceKeepingProtocol::Exchange(const ItemMap& items) {
     return Keep(KeptCommands::Exchange, {.items = items});
 }
 
+Async::Task<> DeviceKeepingProtocol::BuyChest(const StoreItemChestRef& chest) {
+    if (_services.progress->BackendAllows(_services.timeContext->utcTime(),
+                                          [&chest](IPlayRules& rules) { rules.store().BuyChest(chest); })) {
+        return backend().BuyChest(chest);
+    }
+    return Keep(KeptCommands::BuyChest, {.record = chest.id.ToString()});
+}
+
+Async::Task<> DeviceKeepingProtocol::BuyScPack(const StoreItemSoftCurrencyRef& pack) {
+    if (_services.progress->BackendAllows(_services.timeContext->utcTime(),
+                                          [&pack](IPlayRules& rules) { rules.store().BuyScPack(pack); })) {
+        return backend().BuyScPack(pack);
+    }
+    return Keep(KeptCommands::BuyScPack, {.record = pack.id.ToString()});
+}
+
 Async::Task<> DeviceKeepingProtocol::QuestsClaimDailyQuestReward(int slot) {
     // Kept only where the meta game has made the claim, and the backend's state would refuse it.
     const auto& quests = Base::Deref(_services.progress->state()).quests.activeQuests;

@@ -122,6 +122,10 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _file = std::make_unique<KeptFile>(_json, _notices, FilePath());
     bool isChanged = false;
     _changes = _file->Read(isChanged);
+    // A state without quests has them handed out by the first rules made over it: as of the backend's quest day, the
+    // same at each start of that day, and not as of the oldest change, whose day would then pass for the state's.
+    if (_state->quests.activeQuests.empty())
+        _playRulesFactory(_state, std::min(_raw->quests.lastQuestsResetTime, now), _reference);
     std::vector<DeviceChange> kept;
     std::vector<std::optional<FoldedDays>> folding;
     for (DeviceChange& change : _changes) {
@@ -215,7 +219,12 @@ bool DeviceProgress::Wait(const KeptCommand& command, DeviceChange& change, IPla
     if (!change.refusedSinceServed) change.refusedSinceServed = now;
     ++change.refusals;
     const Base::TimeSpan waiting = Base::TimeSpan::FromDays(WaitingDays);
-    const bool isForGood = today - *change.refusedSince > waiting && now - *change.refusedSinceServed > waiting;
+    // Each start reads two clocks, of which either may be wrong: the wait is counted from the later of the two at the
+    // first refusal to the earlier of the two now. Neither a clock behind then nor one ahead now lengthens it, so no
+    // clock wrong at one start, nor two each wrong at a start of their own, drops the change early; a clock that is
+    // always wrong only delays it.
+    const Base::TimeSpan waited = std::min(today, now) - std::max(*change.refusedSince, *change.refusedSinceServed);
+    const bool isForGood = waited > waiting;
     Warn(Base::Format("The server's state does not allow the change that the device kept, {0}, which {1}: {2}",
                       Describe(change), isForGood ? "is dropped" : "waits", refusal.message()));
     _notices.Tell({.kind = isForGood ? DeviceNotice::Kind::Dropped : DeviceNotice::Kind::Waiting,

@@ -126,6 +126,38 @@ TEST_F(KeptOnTheDevice, ADayCountsTowardsTheQuestsOfItsOwnDayByTheServersDaysHow
     EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "but is kept";
 }
 
+/// Whether the backend hands out quests, the same in the same slots each day, or none, so that the game rolls them.
+class AQuestClaim : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
+// The claim is of the day that it was made on, and no later day's quest refuses it.
+TEST_P(AQuestClaim, BelongsToItsQuestDayAndIsNotLostToALaterDay) {
+    const bool isHandedOut = GetParam();
+    Start();
+    if (isHandedOut) served->quests = json->Decode<QuestsState>(json->Encode(state->quests));
+    const std::string quest = state->quests.activeQuests.at(0)->questId.ToString();
+    for (int day = 0; day < 3; ++day) PlayDay();
+    // As the quests' model claims it.
+    rules->quests().ClaimRewardForDailyQuest(0);
+    const auto claimed = protocol->QuestsClaimDailyQuestReward(0);
+    ASSERT_TRUE(Testing::PumpUntil([&] { return claimed.IsCompleted(); }));
+    ASSERT_TRUE(claimed.IsSucceeded());
+    ASSERT_THAT(KeptText(), HasSubstr("\"QuestsClaimDailyQuestReward\""));
+    const int64_t gems = Count("gems");
+    for (const int days : {1, 31}) {
+        SCOPED_TRACE(days);
+        Pass(Base::TimeSpan::FromDays(days));
+        RollQuests();
+        Start();
+        if (isHandedOut) ASSERT_EQ(state->quests.activeQuests.at(0)->questId.ToString(), quest);
+        EXPECT_FALSE(state->quests.activeQuests.at(0)->isRewardClaimed)
+            << "the new day's quest is the player's to claim";
+        EXPECT_EQ(Count("gems"), gems);
+        EXPECT_TRUE(progress->Due().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HandedOutAndRolled, AQuestClaim, testing::Bool());
+
 /// Whether the server hands out new quests each day, or its state never moves.
 class YearsOfDailyPlay : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
 
@@ -538,6 +570,39 @@ TEST_F(KeptOnTheDevice, AChangeThatWaitsIsNotDroppedByOneStartWhoseClockRunsFarA
     EXPECT_EQ(state->decors.GetValueOrDefault("lantern", 0), 1);
 }
 
+/// Whether the device's clock is the wrong one at the start that refuses the change, and the server's at the start a
+/// true day later; or the other way round.
+class TwoClocksEachWrongOnce : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
+TEST_P(TwoClocksEachWrongOnce, DoNotDropAChangeThatWaits) {
+    const bool isDeviceWrongFirst = GetParam();
+    const Base::DateTime today = Base::UtcNow();
+    const Base::TimeSpan aYear = Base::TimeSpan::FromDays(365), aMonth = Base::TimeSpan::FromDays(31);
+    Start();
+    UpgradeDecor("lantern");
+    const auto coins = served->persistent.At("coins").count;
+    SpendTheCoins(*served);
+    // A year behind at the refusal.
+    SetTime(isDeviceWrongFirst ? today - aYear : today);
+    serverAhead = isDeviceWrongFirst ? aYear : -aYear;
+    Start();
+    ASSERT_EQ(progress->Due().at(0).kind, DeviceNotice::Kind::Waiting);
+    // A month ahead a true day later.
+    SetTime(today + ADay + (isDeviceWrongFirst ? Base::TimeSpan() : aMonth));
+    serverAhead = isDeviceWrongFirst ? aMonth : -aMonth;
+    Start();
+    ASSERT_THAT(KeptText(), HasSubstr("\"UpgradeDecor\""));
+    EXPECT_EQ(progress->Due().at(0).kind, DeviceNotice::Kind::Waiting);
+
+    SetTime(today + ADay + ADay);
+    serverAhead = {};
+    served->persistent.At("coins").count = coins;
+    Start();
+    EXPECT_EQ(state->decors.GetValueOrDefault("lantern", 0), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(DeviceFirstAndServerFirst, TwoClocksEachWrongOnce, testing::Bool());
+
 TEST_F(KeptOnTheDevice, AChangeOfARecordThatTheServedContentLacksWaitsAndIsToldSo) {
     Start();
     UpgradeDecor("oven");
@@ -584,6 +649,28 @@ TEST_F(KeptOnTheDevice, APurchaseThatTheBackendTookIsRememberedWithTheKeptProgre
     Start();
     EXPECT_TRUE(rules->iap().IsGiven("t-1"));
     EXPECT_THAT(KeptText(), Not(HasSubstr("\"ConsumeInAppNotification\"")));
+}
+
+TEST_F(KeptOnTheDevice, AStorePurchasePaidWithWhatOnlyTheDeviceEarnedIsKeptAndStaysAsItRolled) {
+    served->persistent.At("gems").count = 5;
+    Start();
+    PlayDay();
+    ASSERT_EQ(Count("gems"), 8) << "the first win pays gems that only the device has";
+    const auto& chest = content->Get<StoreItemChestRef>("chest_item");
+    // As the store's model makes it: once the backend, or the device in its place, has taken it.
+    const auto bought = protocol->BuyChest(chest);
+    ASSERT_TRUE(Testing::PumpUntil([&] { return bought.IsCompleted(); }));
+    ASSERT_TRUE(bought.IsSucceeded());
+    rules->store().BuyChest(chest);
+    ASSERT_EQ(Count("gems"), 0);
+    const std::string made = Progress();
+    EXPECT_THAT(KeptText(), HasSubstr("\"BuyChest\""));
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromMinutes(5));
+        Start();
+        EXPECT_EQ(Progress(), made) << "start " << start;
+    }
+    EXPECT_TRUE(progress->Due().empty());
 }
 
 }  // namespace
