@@ -304,6 +304,7 @@ const KeptCommand ConsumeInAppNotification{
                   const DeviceChange& change) { return rules.iap().IsGiven(change.record); },
     .apply = [](IPlayRules& rules, const DeviceChange& change) { rules.iap().RememberGiven(change.record); },
     .lidWhat = "LID_DEVICE_PURCHASE",
+    .isPurchase = true,
 };
 
 // Of currency that only the device has, which the backend refuses.
