@@ -14,7 +14,7 @@ int Setting(const char* name, int fallback) {
 class PlayedAtRandom : public testing::TestWithParam<uint64_t> {};
 
 TEST_P(PlayedAtRandom, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasTold) {
-    RandomPlay play(GetParam());
+    RandomPlay play(GetParam(), {});
     EXPECT_THAT(play.Play(Setting("TILLHOUSE_DAYS", 60)), testing::IsEmpty());
 }
 
