@@ -229,15 +229,10 @@ Base::Disposable SwitchOnMenuServices(const WeakScope& scope) {
     };
     setRunning(true);
     const auto uiModel = scope->Resolve<IMetaUIModel>();
-    // A guide that holds the screen answers the back key with a word, and leaves the screen as it is.
-    const auto answer = [showHint = scope->Resolve<ShowLocalizedTextHint>()] {
-        showHint(Vyx::Localization::LocalizedStringId("LID_GUIDE_FIRST"));
-    };
-    const Base::Disposable lockWatch = uiModel->changed().Subscribe([uiModel, backButton, answer] {
-        backButton->SetHolder(uiModel->IsScreenLocked() ? std::function<void()>(answer) : nullptr);
-    });
+    const Base::Disposable lockWatch =
+        uiModel->changed().Subscribe([uiModel, backButton] { backButton->SetHeldByLesson(uiModel->IsScreenLocked()); });
     const auto release = [setRunning, backButton] {
-        backButton->SetHolder(nullptr);
+        backButton->SetHeldByLesson(false);
         setRunning(false);
     };
     return Base::Disposable::Combine({lockWatch, Base::Disposable::Create(release)});

@@ -41,9 +41,15 @@ std::vector<StepPtr> RegionRewardSteps(const MissionRegionRef& region, const Cla
         guide.prefs().SetString(key, id);
         return run();
     };
+    const auto canClaim = [guide, &region] { return CanClaim(guide, region); };
+    // Once the takings are paid, as before a start that ended at the farewell, nothing waits on the map but the words.
+    const std::string& reopen = messages.reopenScreenMessagePrefab.empty() ? messages.openScreenMessagePrefab
+                                                                           : messages.reopenScreenMessagePrefab;
+    const TutorialEvent toMap{"regions", "tap_regions"};
     return MakeSteps({
-        guide.AskForTab(Regions, messages.openScreenMessagePrefab, TutorialEvent{"regions", "tap_regions"}),
-        {.active = [guide, &region] { return CanClaim(guide, region); }, .run = guide.Showing(claim)},
+        OnlyWhile(canClaim, guide.AskForTab(Regions, messages.openScreenMessagePrefab, toMap)),
+        guide.AskForTab(Regions, reopen, toMap),
+        {.active = canClaim, .run = guide.Showing(claim)},
         farewellOnce,
     });
 }

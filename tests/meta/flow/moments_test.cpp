@@ -298,14 +298,17 @@ std::string TestNameOf(const testing::TestParamInfo<Ending>& info) {
 INSTANTIATE_TEST_SUITE_P(Endings, MomentsAtOneEnding, testing::ValuesIn(Endings), TestNameOf);
 
 // The farewell of the takings' lesson comes after the takings have been paid: one cut short comes again on the map, and
-// the takings are not paid again.
+// the takings are not paid again. The lesson that comes back reads the state as it is: nothing waits on the map but a
+// word, and it says so.
 TEST_P(MomentsAtOneEnding, TheTakingsLessonsFarewellCutShortComesAgainAndTheTakingsPayOnce) {
     const auto& step = [this]() -> const TutorialMetaStepRef& {
         return Base::Deref(meta().tutorial().configRef().claimRegionRewardStep);
     };
-    const auto toTheMap = [this] {
-        ASSERT_TRUE(app->AdvanceUntil([] { return AppDriver::IsShown("OpenMap"); }, 5s));
+    const auto toTheMap = [this](const char* asking, const char* notAsking) {
+        ASSERT_TRUE(app->AdvanceUntil([asking] { return AppDriver::IsShown(asking); }, 5s));
         Settle();
+        EXPECT_FALSE(app->IsShown(notAsking));
+        Shot(Base::Format("moment-takings-{0}", asking));
         app->Tap("Highlight");
         Settle();
     };
@@ -321,7 +324,7 @@ TEST_P(MomentsAtOneEnding, TheTakingsLessonsFarewellCutShortComesAgainAndTheTaki
     Resolve<LocalClientPersistentSettings>()->SetWelcomedBackAt(Base::UtcNow());
     const Base::DateTime start = Base::UtcNow();
     Open();
-    toTheMap();
+    toTheMap("OpenMap", "ReopenMap");
     app->WaitFor("ClaimTakings");
     const int64_t coins = Saved("coins");
     app->Tap("Highlight");
@@ -331,7 +334,7 @@ TEST_P(MomentsAtOneEnding, TheTakingsLessonsFarewellCutShortComesAgainAndTheTaki
     End(GetParam());
 
     OpenAt(start + Base::TimeSpan::FromMinutes(1));
-    toTheMap();
+    toTheMap("ReopenMap", "OpenMap");
     ASSERT_TRUE(app->AdvanceUntil([] { return AppDriver::IsShown("TakingsReturn"); }, 5s))
         << "the farewell that was not read comes again";
     EXPECT_FALSE(app->IsShown("ClaimTakings"));
@@ -345,7 +348,8 @@ TEST_P(MomentsAtOneEnding, TheTakingsLessonsFarewellCutShortComesAgainAndTheTaki
     OpenAt(start + Base::TimeSpan::FromMinutes(2));
     Settle();
     app->Advance(2s);
-    EXPECT_FALSE(app->IsShown("OpenMap") || app->IsShown("TakingsReturn")) << "the lesson is over";
+    EXPECT_FALSE(app->IsShown("OpenMap") || app->IsShown("ReopenMap") || app->IsShown("TakingsReturn"))
+        << "the lesson is over";
 }
 
 // The win's card of the day's reward tells of what the rules have paid and saved already: the program's end while it
@@ -461,17 +465,21 @@ TEST_F(Moments, AnUnfinishedDaysNoticeCutShortIsToldAgain) {
 }
 
 // The welcome's figure is the time since the tip jar was last emptied, held at the longest that the jar fills for: its
-// words say that, and nothing of how long the game was closed, which here is no time at all.
-TEST_F(Moments, TheWelcomeSaysHowLongTheTipJarHasBeenFilling) {
+// words say that, and nothing of how long the game was closed, which here is no time at all. The coins that it shows
+// and pays are those of that time at the rate that it shows, 3 coins each 5 minutes, however long the player was away.
+TEST_F(Moments, TheWelcomeSaysHowLongTheTipJarHasBeenFillingAndPaysForThatLong) {
     struct Emptied {
         const char* when;
         Base::TimeSpan ago;
         const char* words;
         const char* figure;
+        int64_t coins;
     };
     const Emptied cases[] = {
-        {"two days ago", Base::TimeSpan::FromDays(2), "LID_AFK_FILLING_AT_MOST", "8\u00a0h"},
-        {"32 minutes ago", Base::TimeSpan::FromMinutes(32), "LID_AFK_FILLING", "32\u00a0min"},
+        {"two days ago", Base::TimeSpan::FromDays(2), "LID_AFK_FILLING_AT_MOST", "8\u00a0h", 288},
+        {"8 hours 10 minutes ago", Base::TimeSpan::FromMinutes(8 * 60 + 10), "LID_AFK_FILLING_AT_MOST", "8\u00a0h",
+         288},
+        {"32 minutes ago", Base::TimeSpan::FromMinutes(32), "LID_AFK_FILLING", "32\u00a0min", 18},
     };
     OpenMenuWith(AtTheLastBazaarDay, {}, 2);
     for (const Emptied& emptied : cases) {
@@ -483,9 +491,17 @@ TEST_F(Moments, TheWelcomeSaysHowLongTheTipJarHasBeenFilling) {
         std::string words = ShippedText(emptied.words);
         words.replace(words.find("{timePassedStr}"), std::string_view("{timePassedStr}").size(), emptied.figure);
         EXPECT_EQ(app->TextOf("AfkRewardsDialog/Frame/Body/Rewards/Away"), words);
+        EXPECT_EQ(app->TextOf("AfkRewardsDialog/Frame/Body/Rewards/Prize/Items/Item/Count"),
+                  std::to_string(emptied.coins) + "<SIZE=85%><SIZE=100%>");
         Shot(Base::Format("moment-welcome-{0}", emptied.words));
-        app->Tap("AfkRewardsDialog/Frame/Close");
+        const auto coins = [this] {
+            return meta().currencies().GetQuantity(meta().reference().Get<CurrencyRef>("coins"));
+        };
+        const int64_t before = coins();
+        app->Tap("AfkRewardsDialog/Frame/Body/Rewards/Collect");
         Settle();
+        EXPECT_FALSE(app->IsShown("AfkRewardsDialog"));
+        EXPECT_EQ(coins() - before, emptied.coins);
     }
 }
 
