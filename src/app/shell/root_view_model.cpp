@@ -23,13 +23,13 @@ BackButtonHandler::BackButtonHandler(std::shared_ptr<IRootViewModel> root, std::
 }
 
 void BackButtonHandler::GoBack(IRootViewModel& root) {
-    const BackAction answer = BackKeyAnswer(root);
-    if (!answer) return ConfirmExit();
-    (*answer)();
+    if (const BackAction answer = BackKeyAnswer(root)) return (*answer)();
+    if (_lessonHold && _lessonHold()) return;
+    ConfirmExit();
 }
 
 BackAction BackButtonHandler::BackKeyAnswer(IRootViewModel& root) const {
-    if (_isHeldByLesson) return root.NewestAskingOverLessons();
+    if (_lessonHold) return root.NewestAskingOverLessons();
     const std::vector<BackAction>& stack = root.backButtonStack();
     return stack.empty() ? nullptr : stack.back();
 }

@@ -101,8 +101,8 @@ public:
 /// Runs the newest back action, or else the exit confirmation, when the back key goes down; and answers the window's
 /// close button with the exit confirmation where the back key would show it, or anywhere while the menu asks it to.
 /// Pressed again while the confirmation is up, the close button quits. While a lesson holds the screen, the back key
-/// answers a dialog that asks over it, as that dialog's own way back does, and else asks whether to quit: what the
-/// lesson holds does not go back, and the way out is always there.
+/// answers a dialog that asks over it, as that dialog's own way back does, or does what the lesson asks where it can,
+/// and else asks whether to quit: what the lesson holds does not go back, and the way out is always there.
 class BackButtonHandler final : public WithCompositeDisposable {
 public:
     /// `confirmExit` shows the exit confirmation and ends when it has gone.
@@ -110,8 +110,9 @@ public:
 
     bool enabled() const { return _enabled; }
     void SetEnabled(bool enabled) { _enabled = enabled; }
-    /// Whether a lesson holds the screen, and with it the dialogs under its words.
-    void SetHeldByLesson(bool isHeld) { _isHeldByLesson = isHeld; }
+    /// While it is set, a lesson holds the screen, and with it the dialogs under its words. Where no dialog asks over
+    /// the lesson, the back key goes to `takesBackKey`, which tells whether the lesson took it as doing what it asks.
+    void SetLessonHold(std::function<bool()> takesBackKey) { _lessonHold = std::move(takesBackKey); }
     /// While it is set, the close button asks over whatever dialogs are open, and whatever holds the back key.
     void SetAsksOverDialogs(bool asks) { _asksOverDialogs = asks; }
     bool isConfirmingExit() const { return !_exitConfirmation.IsCompleted(); }
@@ -119,13 +120,13 @@ public:
 private:
     bool AnswerClose(IRootViewModel& root);
     void GoBack(IRootViewModel& root);
-    /// What the back key would run, or null where it asks whether to quit.
+    /// The back action that the key runs: the newest, or under a lesson that of a dialog asking over it; else null.
     BackAction BackKeyAnswer(IRootViewModel& root) const;
     void ConfirmExit();
 
     bool _enabled = false;
     bool _asksOverDialogs = false;
-    bool _isHeldByLesson = false;
+    std::function<bool()> _lessonHold;
     std::function<Async::Task<>()> _confirmExit;
     Async::Task<> _exitConfirmation;
 };

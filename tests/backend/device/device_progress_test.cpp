@@ -1,6 +1,7 @@
 #include "backend/device/device_progress.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include "backend/offline/digested_file.h"
 #include "base/file.h"
@@ -116,22 +117,63 @@ TEST_F(KeptOnTheDevice, ADayCountsTowardsTheQuestsOfItsOwnDayByTheServersDaysHow
     EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "but is kept";
 }
 
-TEST_F(KeptOnTheDevice, YearsOfDailyPlayAreFoldedWithoutLosingAnything) {
+/// Whether the server hands out new quests each day, or its state never moves.
+class YearsOfDailyPlay : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
+TEST_P(YearsOfDailyPlay, AreFoldedWithoutLosingAnything) {
+    const bool isRolled = GetParam();
+    const auto questsOf = [](const GameState& played) {
+        std::string quests;
+        for (const auto& slot : played.quests.activeQuests)
+            quests += Base::Format("{0} {1}, ", slot->questId.ToString(), slot->questProgress);
+        return quests;
+    };
     Start();
     for (int day = 0; day < 150; ++day) {
         PlayDay(day % 3 != 2, 100 + day);
         if (day % 50 == 10) UpgradeDecor(day < 50 ? "lantern" : "oven");
-        const std::string made = Progress();
+        if (day % 4 == 0) CollectTips();
+        // The days count towards the quests that the server still gives.
+        const auto progressOf = [&] { return Progress() + (isRolled ? "" : questsOf(*state)); };
+        const std::string made = progressOf();
         Pass(ADay);
-        RollQuests();
+        if (isRolled) RollQuests();
         Start();
-        ASSERT_EQ(Progress(), made) << "day " << day;
+        ASSERT_EQ(progressOf(), made) << "day " << day;
     }
     const size_t bytes = KeptText().size();
     EXPECT_LT(bytes, 64u << 10);
     EXPECT_LT(KeptLines().size(), 4u * DeviceProgress::WholeDays);
-    EXPECT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
+    EXPECT_NE(KeptText().find("\"FoldedDays\""), std::string::npos);
     EXPECT_EQ(state->playerGameplay.matchNum, 150);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, YearsOfDailyPlay, testing::Bool(), [](const auto& info) {
+    return info.param ? "AgainstAServerThatHandsOutNewQuestsDaily" : "AgainstAServerWhoseStateNeverMoves";
+});
+
+TEST_F(KeptOnTheDevice, AChangeIsAddedAtTheEndOfTheFileWhichIsNotWrittenAnew) {
+    Start();
+    PlayDay();
+    const auto fileOf = [](const std::filesystem::path& path) {
+        struct stat status {};
+        EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+        return status.st_ino;
+    };
+    const auto file = fileOf(KeptFile());
+    const std::string kept = KeptText();
+    UpgradeDecor("oven");
+    PlayDay(false);
+    EXPECT_EQ(fileOf(KeptFile()), file);
+    EXPECT_TRUE(KeptText().starts_with(kept));
+    // The version before it is the file but for its last line.
+    const std::vector<std::string> lines = KeptLines();
+    std::string before;
+    for (size_t line = 0; line + 1 < lines.size(); ++line) before += lines[line] + "\n";
+    EXPECT_EQ(Base::File::ReadAllText(progress->PreviousPath()), before);
+    Start();
+    EXPECT_EQ(state->decors.GetValueOrDefault("oven", 0), 1);
+    EXPECT_EQ(state->playerGameplay.totalLoseCount, 1);
 }
 
 /// The change of a day, as the game keeps it.
@@ -162,7 +204,15 @@ TEST_F(KeptOnTheDevice, KeptFilesOfEverySizeUpToTheLargestThatTheGameWritesAreRe
         EXPECT_FALSE(Base::File::Exists(KeptFile().string() + ".unusable-1")) << bytes << " bytes";
         if (bytes == DeviceProgress::MaxFileBytes) break;
     }
-    // Up to the largest: then a day would take the file past what is read.
+    // Changes that no start can fold, as those that wait for a decor that the content lacks, up to the largest: then
+    // a day would take the file past what is read.
+    UpgradeDecor("lantern");
+    const std::string upgrade = KeptLines().back().substr(33);
+    std::string text;
+    for (int decor = 0; text.size() + 2 * upgrade.size() < DeviceProgress::MaxFileBytes; ++decor)
+        text += LineOf(Base::Replace(upgrade, "\"lantern\"", Base::Format("\"gone_{0}\"", decor)));
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
+    Start();
     std::string error = "no error", largest;
     for (int day = 0; day < 10 && error == "no error"; ++day) {
         largest = KeptText();
