@@ -299,17 +299,15 @@ std::string TestNameOf(const testing::TestParamInfo<Ending>& info) {
 INSTANTIATE_TEST_SUITE_P(Endings, MomentsAtOneEnding, testing::ValuesIn(Endings), TestNameOf);
 
 // The farewell of the takings' lesson comes after the takings have been paid: one cut short comes again on the map, and
-// the takings are not paid again. The lesson that comes back reads the state as it is: nothing waits on the map but a
-// word, and it says so.
+// the takings are not paid again. The lesson that comes back reads the state as it is: nothing waits on the map any
+// more, so it says its farewell where the player is, beside the map's tab, and does not ask for the map.
 TEST_P(MomentsAtOneEnding, TheTakingsLessonsFarewellCutShortComesAgainAndTheTakingsPayOnce) {
     const auto& step = [this]() -> const TutorialMetaStepRef& {
         return Base::Deref(meta().tutorial().configRef().claimRegionRewardStep);
     };
-    const auto toTheMap = [this](const char* asking, const char* notAsking) {
-        ASSERT_TRUE(app->AdvanceUntil([asking] { return AppDriver::IsShown(asking); }, 5s));
+    const auto toTheMap = [this] {
+        ASSERT_TRUE(app->AdvanceUntil([] { return AppDriver::IsShown("OpenMap"); }, 5s));
         Settle();
-        EXPECT_FALSE(app->IsShown(notAsking));
-        Shot(Base::Format("moment-takings-{0}", asking));
         app->Tap("Highlight");
         Settle();
     };
@@ -325,7 +323,7 @@ TEST_P(MomentsAtOneEnding, TheTakingsLessonsFarewellCutShortComesAgainAndTheTaki
     Resolve<LocalClientPersistentSettings>()->SetWelcomedBackAt(Base::UtcNow());
     const Base::DateTime start = Base::UtcNow();
     Open();
-    toTheMap("OpenMap", "ReopenMap");
+    toTheMap();
     app->WaitFor("ClaimTakings");
     const int64_t coins = Saved("coins");
     app->Tap("Highlight");
@@ -335,10 +333,14 @@ TEST_P(MomentsAtOneEnding, TheTakingsLessonsFarewellCutShortComesAgainAndTheTaki
     End(GetParam());
 
     OpenAt(start + Base::TimeSpan::FromMinutes(1));
-    toTheMap("ReopenMap", "OpenMap");
-    ASSERT_TRUE(app->AdvanceUntil([] { return AppDriver::IsShown("TakingsReturn"); }, 5s))
+    ASSERT_TRUE(
+        app->AdvanceUntil([] { return AppDriver::IsShown("TakingsReturn") || AppDriver::IsShown("OpenMap"); }, 5s))
         << "the farewell that was not read comes again";
+    Settle();
+    EXPECT_FALSE(app->IsShown("OpenMap")) << "the lesson asks for the map, where nothing waits";
     EXPECT_FALSE(app->IsShown("ClaimTakings"));
+    EXPECT_TRUE(Resolve<UI::Meta::IMetaUIModel>()->IsElementHighlighted(
+        UI::Meta::UIElementIdFactory::BottomBarTab(UI::Meta::MainMenuTab::Regions)));
     Shot("moment-farewell-again");
     ASSERT_FALSE(meta().tutorial().HasFinishedMetaStep(step()));
     app->Tap("TakingsReturn");
@@ -349,8 +351,7 @@ TEST_P(MomentsAtOneEnding, TheTakingsLessonsFarewellCutShortComesAgainAndTheTaki
     OpenAt(start + Base::TimeSpan::FromMinutes(2));
     Settle();
     app->Advance(2s);
-    EXPECT_FALSE(app->IsShown("OpenMap") || app->IsShown("ReopenMap") || app->IsShown("TakingsReturn"))
-        << "the lesson is over";
+    EXPECT_FALSE(app->IsShown("OpenMap") || app->IsShown("TakingsReturn")) << "the lesson is over";
 }
 
 // The win's card of the day's reward tells of what the rules have paid and saved already: the program's end while it

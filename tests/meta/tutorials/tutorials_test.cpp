@@ -216,9 +216,11 @@ TEST_F(MetaTutorials, TheTakingsTutorialResumesAfterTheClaim) {
     tutorials->SetEnabled(false);
     Select(Home);
     tutorials->SetEnabled(true);
-    EXPECT_EQ(Message(), "ReopenMap") << "the takings are paid, and nothing else waits on the map";
+    EXPECT_EQ(Message(), "TakingsReturn") << "the takings are paid, and nothing waits on the map to be asked for";
+    EXPECT_TRUE(ui->IsElementHighlighted(Elements::BottomBarTab(Regions)));
     Select(Regions);
     EXPECT_EQ(Message(), "TakingsReturn");
+    EXPECT_TRUE(ui->IsElementHighlighted(Elements::Region(bakery())));
 
     const Rx::Subject<> taps = Resolve<IMetaUICallbacks>()->onTapToContinue();
     taps.OnNext();

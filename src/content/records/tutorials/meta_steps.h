@@ -15,8 +15,6 @@ struct ClaimRegionRewardTutorialRef : EntityRef {
     Text openScreenMessagePrefab;
     Text claimRewardMessagePrefab;
     Text finalMessagePrefab;
-    /// Asks for the map once the takings are paid and only the farewell is left. Empty: `openScreenMessagePrefab`.
-    Text reopenScreenMessagePrefab;
 };
 
 /// The messages of the recipe step.

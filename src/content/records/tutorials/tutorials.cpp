@@ -9,7 +9,7 @@ namespace {
 void DescribeMetaSteps() {
     DESCRIBE_RECORD(ClaimQuestRewardTutorialRef).FIELDS(openScreenMessagePrefab, claimRewardMessagePrefab);
     DESCRIBE_RECORD(ClaimRegionRewardTutorialRef)
-        .FIELDS(openScreenMessagePrefab, claimRewardMessagePrefab, finalMessagePrefab, reopenScreenMessagePrefab);
+        .FIELDS(openScreenMessagePrefab, claimRewardMessagePrefab, finalMessagePrefab);
     DESCRIBE_RECORD(CraftRecipeTutorialRef).FIELDS(openScreenMessagePrefab, selectRecipeMessagePrefab);
     DESCRIBE_RECORD(StartMissionTutorialRef)
         .FIELDS(openScreenMessagePrefab, openDialogMessagePrefab, pressStartMessagePrefab, noLivesMessagePrefab);
