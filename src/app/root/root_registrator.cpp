@@ -77,6 +77,7 @@ std::shared_ptr<Meta::MetaFactoryAsync> MakeMetaLoader(IScope& scope, const Prop
         .tokenContainer = scope.Resolve<NewTransport::IJovTokenContainer>(),
         .downloadableContentChecker = scope.Resolve<Meta::AsyncDownloadableContentChecker>(),
         .tellOfTheSavedGames = scope.ResolveOrDefault<Meta::TellOfTheSavedGames>(),
+        .showTheSavedGames = scope.ResolveOrDefault<Meta::ShowTheSavedGames>(),
         .refusedContent = scope.Resolve<std::shared_ptr<Delivery::RefusedContent>>(),
         .dialogCloseTimeout = scope.Resolve<int>("DialogCloseTimeout"),
         .eventBus = scope.Resolve<EventBus>("eventBus"),
@@ -244,6 +245,8 @@ void RegisterTime(IScopeConfiguration& root) {
     root.Register<DeviceTimeContext>(Construct<DeviceTimeContext, ITimeOperations>).ReuseScope();
     root.Register<TimeContextWrapper>(Construct<TimeContextWrapper, DeviceTimeContext>).ReuseScope();
     root.Register<ITimeContext>(Alias<TimeContextWrapper>).ReuseScope();
+    // The device's clock as it stands, set back or not, with an offset; the backend on the device reports it.
+    root.Register<TrustDeviceTimeContext>(Construct<TrustDeviceTimeContext, ITimeOperations>).ReuseScope();
 }
 
 }  // namespace

@@ -70,8 +70,8 @@ struct DeviceChange {
     std::shared_ptr<FoldedDays> days;
     /// When a session refused it first, and how many have: it waits for a later one that allows it.
     std::optional<Base::DateTime> refusedSince;
-    /// The same by the clock that the meta game read, which follows the backend's: the change waits until both have
-    /// moved on, so that one start whose clock runs far from the other's does not drop it.
+    /// The same by the clock that the meta game read, which follows the backend's: the wait counts from the later of
+    /// the two to the earlier of the clocks now, so that no clock wrong at a start drops the change early.
     std::optional<Base::DateTime> refusedSinceServed;
     int refusals = 0;
 };

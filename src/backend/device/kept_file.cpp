@@ -39,6 +39,7 @@ std::vector<DeviceChange> KeptFile::Read(bool& isRewritten) {
     const bool wasThere = file.IsThere();
     const std::optional<std::string> text = ReadText(file);
     const DigestedFile::Digests digests = file.ReadDigests();
+    _read = Base::Md5Hex(text.value_or(""));
     _good.reset();
     _before.reset();
     _isOnDisk = false;

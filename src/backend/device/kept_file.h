@@ -39,6 +39,8 @@ public:
     /// cannot be read, or that only the damaged file held, are kept aside in a file of their own, and told of.
     /// `isRewritten` tells whether the file must be written again for what was read to stand.
     std::vector<DeviceChange> Read(bool& isRewritten);
+    /// The digest of what the file held when `Read` read it.
+    const std::string& ReadDigest() const { return _read; }
     /// The change as one line of JSON. Throws where it would not be one.
     std::string Encode(const DeviceChange& change) const;
     /// Writes `changes` in place of what the file held, which becomes the version before it. Throws, leaving the
@@ -90,6 +92,7 @@ private:
     bool _isOnDisk = false;
     /// What the version before the file holds, where this game wrote it.
     std::optional<std::string> _before;
+    std::string _read;
 };
 
 }  // namespace Qev::Jub::Meta::Protocol
