@@ -1,5 +1,6 @@
 #include "backend/device/device_commands.h"
 
+#include <algorithm>
 #include <array>
 
 #include "backend/device/device_progress.h"
@@ -88,12 +89,22 @@ void ApplyFoldedDays(IPlayRules& rules, const FoldedDays& days) {
         counters.losesInRow = days.run < 0 ? -days.run + (isWhole ? counters.losesInRow : 0) : 0;
     }
     for (const auto& [id, delta] : days.reputation) {
-        if (const auto* customer = rules.reference().Find<CustomerRef>(id))
-            rules.customers().ChangeRelationshipPoints(*customer, delta);
+        const auto* customer = rules.reference().Find<CustomerRef>(id);
+        if (!customer) continue;
+        const PointBounds* bounds = days.reputationBounds.Find(id);
+        const int points = rules.customers().GetRelationshipPoints(*customer);
+        const int target = bounds ? std::clamp(points + delta, bounds->low, bounds->high) : points + delta;
+        rules.customers().ChangeRelationshipPoints(*customer, target - points);
     }
     for (const auto& [id, progress] : days.quests) {
         for (const auto& slot : state.quests.activeQuests) {
             if (slot->questId == id) rules.quests().AddQuestProgress(*slot, progress);
+        }
+    }
+    for (const auto& [id, at] : days.collected) {
+        if (const auto* resource = rules.reference().Find<PersistentRef>(id)) {
+            rules.persistent().ResetTime(*resource);
+            state.persistent.At(id).startTime = std::min(at, rules.timeContext().utcTime());
         }
     }
     if (days.tipsAt) state.lastAfkRewardsConsumeTime = std::min(*days.tipsAt, rules.timeContext().utcTime());
@@ -124,7 +135,13 @@ std::optional<FoldedDays> FoldOfDay(IPlayRules& rules, const DeviceChange& chang
                    .run = result.isWin ? 1 : -1,
                    .rating = rating,
                    .ratingPeak = std::max<int64_t>(rating, 0)};
-    if (result.stats) day.reputation = result.stats->reputationChanges;
+    if (!result.stats) return day;
+    day.reputation = result.stats->reputationChanges;
+    // The day holds the points within the level's, which no run of days changes.
+    for (const auto& [id, delta] : day.reputation) {
+        if (const auto* customer = rules.reference().Find<CustomerRef>(id))
+            day.reputationBounds.Set(id, {0, rules.customers().GetNextRelationshipPoints(*customer)});
+    }
     return day;
 }
 
@@ -172,6 +189,13 @@ const KeptCommand Customers_ChangeRelationshipPoints{
                                                        static_cast<int>(change.amount));
         },
     .lidWhat = "LID_DEVICE_RELATIONSHIP_POINTS",
+    // Held within the level's points, as a day's are.
+    .fold = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
+        const CustomerRef& customer = RecordOf<CustomerRef>(rules, change);
+        return Protocol::FoldedDays{
+            .reputation = {{customer.id, static_cast<int32_t>(change.amount)}},
+            .reputationBounds = {{customer.id, {0, rules.customers().GetNextRelationshipPoints(customer)}}}};
+    },
 };
 
 const KeptCommand FinishDialog{
@@ -241,6 +265,10 @@ const KeptCommand ClaimRegionPersistentReward{
         return served.persistent.ContainsKey(id) ? served.persistent.At(id).startTime : Base::DateTime();
     },
     .lidWhat = "LID_DEVICE_REGION_REWARD",
+    // What it gave the fold sees as it is given.
+    .fold = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
+        return Protocol::FoldedDays{.collected = {{PersistentOf(rules, change).id, change.time}}};
+    },
 };
 
 const KeptCommand CollectAfkRewards{
@@ -278,6 +306,11 @@ const KeptCommand QuestsClaimDailyQuestReward{
             rules.quests().ClaimRewardForDailyQuest(static_cast<int>(change.amount));
         },
     .lidWhat = "LID_DEVICE_QUEST_REWARD",
+    // Of a later day than the backend's quests, it gives only its rewards, which the fold sees as they are given.
+    .fold = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
+        if (IsOfTheQuestDay(rules, change)) return std::nullopt;
+        return Protocol::FoldedDays{};
+    },
 };
 
 const KeptCommand QuestsClaimStoryQuestReward{
@@ -429,9 +462,24 @@ void FoldedDays::Add(const FoldedDays& later) {
     losses += later.losses;
     AddTo(takings, later.takings);
     AddTo(regions, later.regions);
+    // Held within the earlier days' bounds, then moved by the later days' and held within theirs: the run's bounds
+    // are the earlier ones moved and held so. Days that earlier versions folded without bounds leave none.
+    for (const auto& [id, delta] : later.reputation) {
+        const PointBounds* after = later.reputationBounds.Find(id);
+        PointBounds* before = reputationBounds.Find(id);
+        if (!reputation.ContainsKey(id)) {
+            if (after) reputationBounds.Set(id, *after);
+        } else if (before && after) {
+            *before = {std::clamp(before->low + delta, after->low, after->high),
+                       std::clamp(before->high + delta, after->low, after->high)};
+        } else if (before) {
+            reputationBounds.Remove(id);
+        }
+    }
     AddTo(reputation, later.reputation);
     AddTo(quests, later.quests);
     if (later.tipsAt) tipsAt = later.tipsAt;
+    for (const auto& [id, at] : later.collected) collected.Set(id, at);
     if (later.isReminderShown || later.isFailCountReset) {
         isReminderShown = isReminderShown || later.isReminderShown;
         isFailCountReset = true;

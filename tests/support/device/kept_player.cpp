@@ -101,7 +101,7 @@ void KeptPlayer::Start() {
     rules = std::make_shared<PlayRules>(state, content, time, std::make_shared<GameAnalyticsDummy>(), _operations);
 }
 
-void KeptPlayer::PlayDay(bool isWin, int coins) {
+void KeptPlayer::PlayDay(bool isWin, int coins, int reputation) {
     IMissionsRules& missions = rules->missions();
     const MissionRef& mission = missions.GetNextMission(missions.GetLastUnlockedRegion());
     missions.HandleMissionStart(mission);
@@ -110,7 +110,7 @@ void KeptPlayer::PlayDay(bool isWin, int coins) {
     stats->statistics = std::make_shared<GameStatisticsForPlayer>();
     stats->coins = coins;
     stats->statistics->servedCustomers.Add("miller", 2);
-    stats->reputationChanges.Add("miller", 1);
+    stats->reputationChanges.Add("miller", reputation);
     const MatchContext match{.matchId = "day-" + std::to_string(++_days)};
     IPlayerMatchmakingRules& matches = rules->playerMatchmaking();
     const GameResultForPlayerPayload result =
@@ -132,6 +132,36 @@ void KeptPlayer::UpgradeDecor(const char* decor) {
 void KeptPlayer::CollectTips() {
     rules->afkRewards().Consume(false);
     Await(protocol->CollectAfkRewards(false));
+}
+
+void KeptPlayer::GivePoints(const char* customer, int points) {
+    const auto& record = content->Get<CustomerRef>(customer);
+    rules->customers().ChangeRelationshipPoints(record, points);
+    Await(protocol->Customers_ChangeRelationshipPoints(record, points));
+}
+
+void KeptPlayer::CollectIncome() {
+    for (const char* region : {"bakery", "harbour"}) {
+        const auto& record = content->Get<MissionRegionRef>(region);
+        if (rules->missions().CanClaimRegionPersistentReward(record) !=
+            CanClaimRegionPersistentRewardCheckFlags::NoError)
+            continue;
+        rules->missions().ClaimRegionPersistentReward(record);
+        Await(protocol->ClaimRegionPersistentReward(record));
+    }
+}
+
+void KeptPlayer::ClaimQuests() {
+    std::vector<int> finished;
+    for (const auto& slot : state->quests.activeQuests) {
+        if (rules->quests().CanClaimRewardForDailyQuest(slot->slotIndex) ==
+            CanClaimRewardForDailyQuestCheckFlags::NoError)
+            finished.push_back(slot->slotIndex);
+    }
+    for (const int slot : finished) {
+        rules->quests().ClaimRewardForDailyQuest(slot);
+        Await(protocol->QuestsClaimDailyQuestReward(slot));
+    }
 }
 
 int64_t KeptPlayer::Count(const char* resource) const {

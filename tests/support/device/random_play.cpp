@@ -46,7 +46,7 @@ std::string RandomPlay::Figures(const GameState& state) const {
 void RandomPlay::PlayADay() {
     for (int games = Between(0, 2); games > 0; --games) {
         const bool isWin = Chance(.7);
-        const int coins = Between(0, 300);
+        const int coins = Between(0, 300), reputation = Between(-3, 3);
         // The reference plays the same mission to the same result, by its own rules.
         const MissionRef& mission = rules->missions().GetNextMission(rules->missions().GetLastUnlockedRegion());
         const std::string matchId = Base::Format("reference-{0}", ++_games);
@@ -56,14 +56,14 @@ void RandomPlay::PlayADay() {
             stats->statistics = std::make_shared<GameStatisticsForPlayer>();
             stats->coins = coins;
             stats->statistics->servedCustomers.Add("miller", 2);
-            stats->reputationChanges.Add("miller", 1);
+            stats->reputationChanges.Add("miller", reputation);
             IPlayerMatchmakingRules& matches = played.playerMatchmaking();
             const MatchContext match{.matchId = matchId};
             matches.ApplyEndGameResults(
                 match, matches.CalculateGameResultForPlayer(match, mission, 0, isWin, {matches.GetScore()}, stats));
             if (!isWin) played.tutorial().RegisterFail();
         });
-        PlayDay(isWin, coins);
+        PlayDay(isWin, coins, reputation);
         Pass(Base::TimeSpan::FromMinutes(Between(1, 90)));
     }
     for (const char* decor : {"oven", "lantern"}) {
