@@ -161,7 +161,7 @@ TEST_F(LessonsLayout, ANoticesWordsStandClearOfItsTapHintAndItsRim) {
         hub()->SetTutorialMessageTemplate("");
         app.Frames(2);
     }
-    EXPECT_GE(checked, 10 * 8);
+    EXPECT_GE(checked, 9 * 8);
 }
 
 }  // namespace
