@@ -113,6 +113,30 @@ TEST_P(ClocksThatDisagree, LoseNothingOverSeveralStarts) {
 INSTANTIATE_TEST_SUITE_P(AheadAndBehind, ClocksThatDisagree,
                          testing::Combine(testing::Values(1, -1, 24, -24, 24 * 365, -24 * 365), testing::Bool()));
 
+TEST_F(KeptOnTheDevice, DaysAfterAStartWhoseServerRanAheadCountTheirMatchesAndTipsAsTheyWerePlayed) {
+    Start();
+    // The server a year ahead at one start: what it stamped is brought back at the next, before more is played.
+    serverAhead = Base::TimeSpan::FromDays(365);
+    Start();
+    PlayDay();
+    PlayDay();
+    CollectTips();
+    serverAhead = {};
+    Pass(ADay);
+    Start();
+    PlayDay();
+    Pass(Base::TimeSpan::FromHours(3));
+    CollectTips();
+    const auto figures = [&] {
+        return Base::Format("{0}matches of the day {1}", Progress(), state->matchRewards.receivedRewards);
+    };
+    const std::string played = figures();
+    ASSERT_THAT(played, HasSubstr("matches of the day 3"));
+    Pass(Base::TimeSpan::FromMinutes(5));
+    Start();
+    EXPECT_EQ(figures(), played);
+}
+
 TEST_F(KeptOnTheDevice, ADayCountsTowardsTheQuestsOfItsOwnDayByTheServersDaysHoweverItsClockRuns) {
     const auto progressOf = [](const GameState& played) {
         std::string progress;
@@ -180,10 +204,15 @@ TEST_P(YearsOfDailyPlay, AreFoldedWithoutLosingAnything) {
         return quests;
     };
     Start();
+    size_t halfway = 0;
     for (int day = 0; day < 150; ++day) {
+        if (day == 75) halfway = KeptLines().size();
         PlayDay(day % 3 != 2, 100 + day);
         if (day % 50 == 10) UpgradeDecor(day < 50 ? "lantern" : "oven");
         if (day % 4 == 0) CollectTips();
+        if (day % 5 == 1) GivePoints("miller", 2);
+        if (day % 2 == 0) CollectIncome();
+        if (isRolled) ClaimQuests();
         // The days count towards the quests that the server still gives.
         const auto progressOf = [&] { return Progress() + (isRolled ? "" : questsOf(*state)); };
         const std::string made = progressOf();
@@ -194,7 +223,9 @@ TEST_P(YearsOfDailyPlay, AreFoldedWithoutLosingAnything) {
     }
     const size_t bytes = KeptText().size();
     EXPECT_LT(bytes, 64u << 10);
-    EXPECT_LT(KeptLines().size(), 4u * DeviceProgress::WholeDays);
+    // Those of the newest days, whole, and some folds between the changes that may not be folded.
+    EXPECT_LT(KeptLines().size(), 8u * DeviceProgress::WholeDays);
+    EXPECT_LE(KeptLines().size(), halfway + 4) << "the file does not grow with the days";
     EXPECT_NE(KeptText().find("\"FoldedDays\""), std::string::npos);
     EXPECT_EQ(state->playerGameplay.matchNum, 150);
 }
