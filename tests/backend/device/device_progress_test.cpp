@@ -113,6 +113,30 @@ TEST_P(ClocksThatDisagree, LoseNothingOverSeveralStarts) {
 INSTANTIATE_TEST_SUITE_P(AheadAndBehind, ClocksThatDisagree,
                          testing::Combine(testing::Values(1, -1, 24, -24, 24 * 365, -24 * 365), testing::Bool()));
 
+TEST_F(KeptOnTheDevice, DaysAfterAStartWhoseServerRanAheadCountTheirMatchesAndTipsAsTheyWerePlayed) {
+    Start();
+    // The server a year ahead at one start: what it stamped is brought back at the next, before more is played.
+    serverAhead = Base::TimeSpan::FromDays(365);
+    Start();
+    PlayDay();
+    PlayDay();
+    CollectTips();
+    serverAhead = {};
+    Pass(ADay);
+    Start();
+    PlayDay();
+    Pass(Base::TimeSpan::FromHours(3));
+    CollectTips();
+    const auto figures = [&] {
+        return Base::Format("{0}matches of the day {1}", Progress(), state->matchRewards.receivedRewards);
+    };
+    const std::string played = figures();
+    ASSERT_THAT(played, HasSubstr("matches of the day 3"));
+    Pass(Base::TimeSpan::FromMinutes(5));
+    Start();
+    EXPECT_EQ(figures(), played);
+}
+
 TEST_F(KeptOnTheDevice, ADayCountsTowardsTheQuestsOfItsOwnDayByTheServersDaysHoweverItsClockRuns) {
     const auto progressOf = [](const GameState& played) {
         std::string progress;
