@@ -1,5 +1,6 @@
 #include "delivery/content_bootstrap.h"
 
+#include "base/format.h"
 #include "base/text.h"
 #include "engine/device/console.h"
 #include "engine/net/url.h"
@@ -116,10 +117,14 @@ Async::Task<> AssetDownloadProvider::Download(ABTestingMap abTesting) {
             failure = std::current_exception();
         }
     }
-    if (failure && (!_refusals || !Delivery::IsRefusedContent(failure))) std::rethrow_exception(failure);
+    const Delivery::ContentFailure cause = Delivery::ContentFailureOf(failure);
+    if (failure && (!_refusals || cause == Delivery::ContentFailure::None)) std::rethrow_exception(failure);
     if (failure) {
-        Engine::Console::LogWarning("The texts that the server serves cannot be used: " + Base::MessageOf(failure));
-        _refusals->Refuse({Delivery::RefusedContent::Part::Texts, Delivery::RefusedContent::StandIn::Shipped});
+        Engine::Console::LogWarning(
+            Base::Format("The texts that the server serves {0}: {1}",
+                         cause == Delivery::ContentFailure::Undelivered ? "did not come" : "cannot be used",
+                         Base::MessageOf(failure)));
+        _refusals->Refuse({Delivery::RefusedContent::Part::Texts, Delivery::RefusedContent::StandIn::Shipped, cause});
     }
     store->CleanupLocalFiles();
 }

@@ -117,8 +117,8 @@ public:
                           std::shared_ptr<Vyx::Localization::IControllableLocalization> controllableLocalization,
                           std::shared_ptr<Delivery::RefusedContent> refusals = nullptr);
 
-    /// The texts of before stay in use when the downloaded ones cannot be read. Then it fails, unless they are noted
-    /// among `refusals` as served content that the game cannot use; a server that cannot be reached fails it always.
+    /// The texts of before stay in use when the downloaded ones cannot be read, or do not come. Then it fails, unless
+    /// they are noted among `refusals` with their cause; a server that cannot be reached or trusted fails it always.
     Async::Task<> Download(ABTestingMap abTesting) override;
     CollectionDownloadProgress GetProgress() override;
 

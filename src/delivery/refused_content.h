@@ -3,12 +3,26 @@
 #include <exception>
 #include <vector>
 
-// What a start-up did with content that a server served and the game could not use.
+// What a start-up did with content that a server served, or failed to serve, and the game could not use.
 namespace Qev::Delivery {
 
-/// Whether a failure to take up served content lies in the content itself: a damaged file, one of another version, one
-/// larger than the game takes, or values that the game refuses. A server that cannot be reached or trusted, an error
-/// status, a device whose storage fails and a cancellation are not the content's fault, and are not counted.
+/// Why a start-up could not take up served content.
+enum class ContentFailure {
+    /// The failure is not the content's, nor the content server's: a server that cannot be reached or trusted, a
+    /// device whose storage fails, a cancellation. It fails the start.
+    None,
+    /// The content itself: a damaged file, one of another version, one larger than the game takes, or values that the
+    /// game refuses.
+    Unusable,
+    /// The server answered and did not deliver it: an error status, a redirect that goes round or leads where a
+    /// request may not go, an answer that breaks the rules of HTTP, or one that comes too slowly.
+    Undelivered,
+};
+
+/// Why taking up served content failed; a wrapper that names the file blames whatever it holds.
+ContentFailure ContentFailureOf(const std::exception_ptr& failure);
+
+/// Whether a failure to take up served content lies in the content itself (`ContentFailure::Unusable`).
 bool IsRefusedContent(const std::exception_ptr& failure);
 
 /// The refusals of the current start-up, for the player to be told once the shop is open. A part refused twice, as by
@@ -22,6 +36,8 @@ public:
     struct Refusal {
         Part part;
         StandIn standIn;
+        /// What the player is told of: content that could not be used, or that did not come.
+        ContentFailure cause = ContentFailure::Unusable;
 
         bool operator==(const Refusal&) const = default;
     };

@@ -167,6 +167,34 @@ TEST_F(GuidedTour, TheSettingsAndTheBackKeyAnswerWhileTheGuideHoldsTheScreen) {
     Obey("PressStart");
 }
 
+// The back key does what the decor list's close button does: while the lesson asks for the purchase it only answers
+// with a word, and once the lesson asks to close the list it closes it, which the lesson takes as done.
+TEST_F(GuidedTour, TheBackKeyClosesTheDecorListWhenTheLessonAsksForThat) {
+    OpenAfter([](IPlayRules& rules) {
+        WinInTheBakery(rules, 6);
+        rules.gameState().quests.activeQuests.back()->questProgress = 100000;
+    });
+    Obey("OpenDecor");
+    app->WaitFor("UpgradeDecor");
+    Settle();
+    app->PressKey(Engine::Key::Escape);
+    app->Advance(300ms);
+    EXPECT_EQ(Testing::NewestHint(), ShippedText("LID_GUIDE_FIRST"));
+    EXPECT_TRUE(app->IsShown("DecorUpgrades"));
+    Obey("UpgradeDecor");
+
+    app->WaitFor("LeaveDecor");
+    Settle();
+    app->PressKey(Engine::Key::Escape);
+    Settle();
+    Shot("guided-back-key-leaves-decor");
+    EXPECT_FALSE(app->IsShown("DecorUpgrades"));
+    EXPECT_FALSE(app->IsShown("LeaveDecor"));
+    const auto& step = Resolve<IMetaModel>()->reference().Get<TutorialMetaStepRef>("step_upgrade_decor");
+    EXPECT_TRUE(Resolve<IMetaModel>()->tutorial().HasFinishedMetaStep(step));
+    Obey("OpenQuests");
+}
+
 TEST_F(GuidedTour, TheLivesAreExplainedWhenTheyHaveRunOut) {
     OpenAfter([](IPlayRules& rules) { rules.inventory().Apply({{"lives", -5}}); });
     Obey("NoLives", "Continue");

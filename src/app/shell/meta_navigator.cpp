@@ -1,5 +1,7 @@
 #include "app/shell/meta_navigator.h"
 
+#include <algorithm>
+
 #include "content/records/records.h"
 #include "ui/collections/derived_lists.h"
 
@@ -43,6 +45,23 @@ Base::Disposable MetaNavigator::ShowTutorialMessage(const std::string& messageTe
         if (change > 0) return _tutorialMessages.push_back(entry);
         std::erase(_tutorialMessages, entry);
     });
+}
+
+Base::Disposable MetaNavigator::TapOnBackKey(const UIElementId& id, std::function<void()> tap) {
+    return Hold([this, entry = std::make_shared<const BackKeyTap>(id, std::move(tap))](int change) {
+        if (change > 0) return _backKeyTaps.push_back(entry);
+        std::erase(_backKeyTaps, entry);
+    });
+}
+
+bool MetaNavigator::TryBackKeyTap() {
+    const auto isHighlighted = [this](const auto& entry) { return IsElementHighlighted(entry->first); };
+    const auto found = std::ranges::find_if(_backKeyTaps.rbegin(), _backKeyTaps.rend(), isHighlighted);
+    if (found == _backKeyTaps.rend()) return false;
+    // The tap may release its own entry.
+    const std::shared_ptr<const BackKeyTap> entry = *found;
+    entry->second();
+    return true;
 }
 
 bool MetaNavigator::IsLandingOverlapped() const { return _root->isAsking().value(); }

@@ -60,6 +60,8 @@ public:
     bool IsElementVisible(const UIElementId& id) const override { return IsMarkedAs(id, UIMarker::Visible); }
     Base::Disposable SelectElement(const UIElementId& id) override { return Mark(id, UIMarker::Selected); }
     bool IsElementSelected(const UIElementId& id) const override { return IsMarkedAs(id, UIMarker::Selected); }
+    Base::Disposable TapOnBackKey(const UIElementId& id, std::function<void()> tap) override;
+    bool TryBackKeyTap() override;
 
     bool IsLandingOverlapped() const override;
     bool isGameplayStarted() const override { return _gameplayStartedCounter > 0; }
@@ -84,6 +86,8 @@ private:
     Rx::Subject<> _changed;
     Rx::Subject<> _onTapToContinue;
     std::vector<std::shared_ptr<const std::string>> _tutorialMessages;
+    using BackKeyTap = std::pair<UIElementId, std::function<void()>>;
+    std::vector<std::shared_ptr<const BackKeyTap>> _backKeyTaps;
     std::array<Base::Map<UIElementId, int>, 4> _counters;
     int _lockLandingRequests = 0;
     int _lockDialogsRequests = 0;

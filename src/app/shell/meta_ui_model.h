@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "app/shell/ui_element_id.h"
@@ -33,6 +34,11 @@ public:
     virtual bool IsElementVisible(const UIElementId& id) const = 0;
     virtual Base::Disposable SelectElement(const UIElementId& id) = 0;
     virtual bool IsElementSelected(const UIElementId& id) const = 0;
+    /// While the result is held, the back key does what a tap on the element does whenever the element is highlighted,
+    /// over a lock too: a lesson that asks for that tap takes the key as doing it.
+    virtual Base::Disposable TapOnBackKey(const UIElementId& id, std::function<void()> tap) = 0;
+    /// Taps the newest highlighted element that the back key taps; false if there is none.
+    virtual bool TryBackKeyTap() = 0;
 
     /// Whether a dialog other than a tutorial's is open, or a chain of them is under way.
     virtual bool IsLandingOverlapped() const = 0;

@@ -15,6 +15,7 @@ using Qaz::Portable::GameState;
 using Qaz::Portable::IPlayerMatchmakingRules;
 using Qaz::Portable::ITutorialRules;
 using Qaz::Portable::QuestSlotState;
+using Qaz::Portable::UpgradeDecorErrorCode;
 
 template <class T>
 const T& RecordOf(IPlayRules& rules, const DeviceChange& change) {
@@ -93,6 +94,25 @@ void ApplyFoldedDays(IPlayRules& rules, const FoldedDays& days) {
     state.tutorial.failsTillTrigger -= days.fails;
 }
 
+/// What each kind of change adds to the counts that a fold keeps.
+std::optional<FoldedDays> FoldsToNothing(IPlayRules&, const DeviceChange&) { return FoldedDays{}; }
+
+std::optional<FoldedDays> FoldOfDay(IPlayRules& rules, const DeviceChange& change) {
+    const auto& result = Base::Deref(change.result);
+    // A mission won for the first time gave what it gives once.
+    if (result.isWin && !rules.missions().IsFinished(rules.reference().Get<MissionRef>(result.playedMission)))
+        return std::nullopt;
+    const int64_t rating = Base::Deref(change.match).challengeId ? 0 : result.mmrDelta;
+    FoldedDays day{.days = 1,
+                   .wins = result.isWin ? 1 : 0,
+                   .losses = result.isWin ? 0 : 1,
+                   .run = result.isWin ? 1 : -1,
+                   .rating = rating,
+                   .ratingPeak = std::max<int64_t>(rating, 0)};
+    if (result.stats) day.reputation = result.stats->reputationChanges;
+    return day;
+}
+
 }  // namespace
 
 namespace KeptCommands {
@@ -106,6 +126,13 @@ const KeptCommand UpgradeDecor{
     .apply = [](IPlayRules& rules,
                 const DeviceChange& change) { rules.decor().Upgrade(RecordOf<DecorRef>(rules, change)); },
     .lidWhat = "LID_DEVICE_DECOR",
+    .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
+        switch (rules.decor().CanUpgrade(RecordOf<DecorRef>(rules, change))) {
+            case UpgradeDecorErrorCode::CantPayPrice: return "LID_DEVICE_WHY_PRICE";
+            case UpgradeDecorErrorCode::NotUnlocked: return "LID_DEVICE_WHY_LOCKED";
+            default: return std::nullopt;
+        }
+    },
 };
 
 const KeptCommand UpgradeRelationshipLevel{
@@ -151,6 +178,7 @@ const KeptCommand HandleMissionStart{
             rules.missions().HandleMissionStart(RecordOf<MissionRef>(rules, change));
         },
     .lidWhat = "LID_DEVICE_MISSION_START",
+    .fold = &FoldsToNothing,
 };
 
 const KeptCommand ApplyEndGameResults{
@@ -164,6 +192,8 @@ const KeptCommand ApplyEndGameResults{
             rules.playerMatchmaking().ApplyEndGameResults(Base::Deref(change.match), Base::Deref(change.result));
         },
     .lidWhat = "LID_DEVICE_DAY",
+    .fold = &FoldOfDay,
+    .isDay = true,
 };
 
 // Of the day before it, which is made again first.
@@ -172,6 +202,7 @@ const KeptCommand DoubleLastMatchRewardsCva{
     .isThere = &Never,
     .apply = [](IPlayRules& rules, const DeviceChange&) { rules.cva().DoubleLastMatchRewards(); },
     .lidWhat = "LID_DEVICE_DOUBLED_TAKINGS",
+    .fold = &FoldsToNothing,
 };
 
 const KeptCommand ClaimRegionPersistentReward{
@@ -208,6 +239,9 @@ const KeptCommand CollectAfkRewards{
         return served.lastAfkRewardsConsumeTime;
     },
     .lidWhat = "LID_DEVICE_TIP_JAR",
+    .fold = [](IPlayRules&, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
+        return Protocol::FoldedDays{.tipsAt = change.time};
+    },
 };
 
 // A claim of progress that only the device has, which the backend refuses.
@@ -264,6 +298,10 @@ const KeptCommand Exchange{
     .isThere = &Never,
     .apply = [](IPlayRules& rules, const DeviceChange& change) { rules.exchange().Exchange(change.items); },
     .lidWhat = "LID_DEVICE_EXCHANGE",
+    .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
+        if (!rules.exchange().CanExchange(change.items, true)) return "LID_DEVICE_WHY_PRICE";
+        return std::nullopt;
+    },
 };
 
 const KeptCommand PurchaseLives{
@@ -279,6 +317,9 @@ const KeptCommand RegisterWin{
     .isThere = &Never,
     .apply = [](IPlayRules& rules, const DeviceChange&) { rules.tutorial().RegisterWin(); },
     .lidWhat = "LID_DEVICE_REMINDER",
+    .fold = [](IPlayRules&, const DeviceChange&) -> std::optional<Protocol::FoldedDays> {
+        return Protocol::FoldedDays{.isFailCountReset = true, .games = 1};
+    },
 };
 
 const KeptCommand RegisterFail{
@@ -286,6 +327,9 @@ const KeptCommand RegisterFail{
     .isThere = &Never,
     .apply = [](IPlayRules& rules, const DeviceChange&) { rules.tutorial().RegisterFail(); },
     .lidWhat = "LID_DEVICE_REMINDER",
+    .fold = [](IPlayRules&, const DeviceChange&) -> std::optional<Protocol::FoldedDays> {
+        return Protocol::FoldedDays{.games = 1, .fails = 1};
+    },
 };
 
 const KeptCommand RegisterReminderShow{
@@ -293,6 +337,9 @@ const KeptCommand RegisterReminderShow{
     .isThere = &Never,
     .apply = [](IPlayRules& rules, const DeviceChange&) { rules.tutorial().RegisterReminderShow(); },
     .lidWhat = "LID_DEVICE_REMINDER",
+    .fold = [](IPlayRules&, const DeviceChange&) -> std::optional<Protocol::FoldedDays> {
+        return Protocol::FoldedDays{.isReminderShown = true};
+    },
 };
 
 const KeptCommand FoldedDays{
@@ -300,6 +347,9 @@ const KeptCommand FoldedDays{
     .isThere = &Never,
     .apply = [](IPlayRules& rules, const DeviceChange& change) { ApplyFoldedDays(rules, Base::Deref(change.days)); },
     .lidWhat = "LID_DEVICE_DAYS",
+    .fold = [](IPlayRules&, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
+        return Base::Deref(change.days);
+    },
 };
 
 const KeptCommand* Find(std::string_view name) {

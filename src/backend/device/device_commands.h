@@ -3,11 +3,10 @@
 #include <optional>
 #include <string_view>
 
+#include "backend/device/kept_change.h"
 #include "backend/offline/offline_server_protocol.h"
 
 namespace Qev::Jub::Meta::Protocol {
-
-struct DeviceChange;
 
 /// How one command of the protocol is kept on the device in place of a backend that lacks it or refuses it, and how
 /// the kept change is played again over the state of a later session. The protocol that keeps it and the progress that
@@ -26,6 +25,15 @@ struct KeptCommand {
                                           const DeviceChange& change) = nullptr;
     /// What a player reads of the change: a localization id whose text takes the record's name.
     std::string_view lidWhat;
+    /// What the change adds to the counts of days folded into one, once it is played; what it adds to the resources
+    /// and regions is seen as it is played. Null where it may not be folded, or where it may not be this time, as a
+    /// day that wins a mission for the first time.
+    std::optional<FoldedDays> (*fold)(IPlayRules& rules, const DeviceChange& change) = nullptr;
+    /// Why the state refuses the change, in plain words: the localization id of a reason more telling than a plain
+    /// refusal, where the rule can say it. Null where it cannot.
+    std::optional<std::string_view> (*whyRefused)(IPlayRules& rules, const DeviceChange& change) = nullptr;
+    /// Whether it is a day's end, whose match record the state keeps: the newest days are never folded.
+    bool isDay = false;
 };
 
 /// Every command that the device keeps, one entry each.

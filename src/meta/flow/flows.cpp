@@ -102,17 +102,32 @@ Async::Task<> TellOfAnUnfinishedDay(WeakScope scope, Async::CancellationToken to
     if (!token.IsCancellationRequested()) settings->SetUnfinishedDay("");
 }
 
-/// Served content that the game could not use, and what it went on with instead.
+/// What the player reads of served content that stands aside, by its cause.
+struct RefusalWords {
+    const char* header;
+    const char* kept;
+    const char* shipped;
+    const char* texts;
+};
+constexpr RefusalWords UnusableWords{"LID_SERVED_CONTENT_HEADER", "LID_SERVED_CONTENT_KEPT_BODY",
+                                     "LID_SERVED_CONTENT_SHIPPED_BODY", "LID_SERVED_TEXTS_BODY"};
+constexpr RefusalWords UndeliveredWords{"LID_UNDELIVERED_CONTENT_HEADER", "LID_UNDELIVERED_CONTENT_KEPT_BODY",
+                                        "LID_UNDELIVERED_CONTENT_SHIPPED_BODY", "LID_UNDELIVERED_TEXTS_BODY"};
+
+/// Served content that the game could not use or that did not come, and what it went on with instead.
 Async::Task<> TellOfRefusedContent(WeakScope scope, Async::CancellationToken token) {
     using Delivery::RefusedContent;
     const auto refusals = scope->ResolveOrDefault<std::shared_ptr<RefusedContent>>();
     for (const RefusedContent::Refusal& refusal :
          refusals ? refusals->Take() : std::vector<RefusedContent::Refusal>{}) {
-        const char* body = refusal.part == RefusedContent::Part::Texts            ? "LID_SERVED_TEXTS_BODY"
-                           : refusal.standIn == RefusedContent::StandIn::LastKept ? "LID_SERVED_CONTENT_KEPT_BODY"
-                                                                                  : "LID_SERVED_CONTENT_SHIPPED_BODY";
+        // Content that did not come is told as such: the server sent nothing that the game could have refused.
+        const bool isUndelivered = refusal.cause == Delivery::ContentFailure::Undelivered;
+        const RefusalWords& words = isUndelivered ? UndeliveredWords : UnusableWords;
+        const char* body = refusal.part == RefusedContent::Part::Texts            ? words.texts
+                           : refusal.standIn == RefusedContent::StandIn::LastKept ? words.kept
+                                                                                  : words.shipped;
         const auto dialog = ConstructWith<GenericDialogViewModel, ILocalization>(scope);
-        dialog->SetHeader(LocalizedStringId("LID_SERVED_CONTENT_HEADER"));
+        dialog->SetHeader(LocalizedStringId(words.header));
         dialog->SetBody(LocalizedStringId(body));
         dialog->EnableDefaultCloseButton();
         dialog->AddButtonText().SetText(LocalizedStringId("LID_OK")).SetAction([close = dialog->close()] {
@@ -229,9 +244,10 @@ Base::Disposable SwitchOnMenuServices(const WeakScope& scope) {
     };
     setRunning(true);
     const auto uiModel = scope->Resolve<IMetaUIModel>();
-    // A guide that holds the screen answers the back key with a word, and leaves the screen as it is.
-    const auto answer = [showHint = scope->Resolve<ShowLocalizedTextHint>()] {
-        showHint(Vyx::Localization::LocalizedStringId("LID_GUIDE_FIRST"));
+    // A guide that holds the screen answers the back key with a word, and leaves the screen as it is, unless the key
+    // does what the guide asks.
+    const auto answer = [uiModel, showHint = scope->Resolve<ShowLocalizedTextHint>()] {
+        if (!uiModel->TryBackKeyTap()) showHint(Vyx::Localization::LocalizedStringId("LID_GUIDE_FIRST"));
     };
     const Base::Disposable lockWatch = uiModel->changed().Subscribe([uiModel, backButton, answer] {
         backButton->SetHolder(uiModel->IsScreenLocked() ? std::function<void()>(answer) : nullptr);

@@ -138,15 +138,18 @@ Async::Task<ReferencePtr> TakeUp(FilesPtr files, std::string url, std::string sh
         }
         co_return served.Result();
     }
-    if (!Delivery::IsRefusedContent(served.error())) std::rethrow_exception(served.error());
+    const Delivery::ContentFailure cause = Delivery::ContentFailureOf(served.error());
+    if (cause == Delivery::ContentFailure::None) std::rethrow_exception(served.error());
     Engine::Console::LogWarning(
-        Base::Format("The content that {0} serves cannot be used: {1}", url, Base::MessageOf(served.error())));
+        Base::Format("The content that {0} serves {1}: {2}", url,
+                     cause == Delivery::ContentFailure::Undelivered ? "did not come" : "cannot be used",
+                     Base::MessageOf(served.error())));
 
     if (Base::File::Exists(OnlineReferenceFactory::KeptPath())) {
         const Async::Task<ReferencePtr> kept = OpenKept();
         co_await kept.Settled();
         if (kept.IsSucceeded()) {
-            refusals->Refuse({RefusedContent::Part::Content, RefusedContent::StandIn::LastKept});
+            refusals->Refuse({RefusedContent::Part::Content, RefusedContent::StandIn::LastKept, cause});
             co_return kept.Result();
         }
         Engine::Console::LogWarning("The content kept from an earlier start cannot be used either: " +
@@ -154,7 +157,7 @@ Async::Task<ReferencePtr> TakeUp(FilesPtr files, std::string url, std::string sh
     }
     if (shipped.empty()) std::rethrow_exception(served.error());
     ReferencePtr own = OpenShipped(shipped);
-    refusals->Refuse({RefusedContent::Part::Content, RefusedContent::StandIn::Shipped});
+    refusals->Refuse({RefusedContent::Part::Content, RefusedContent::StandIn::Shipped, cause});
     co_return own;
 }
 

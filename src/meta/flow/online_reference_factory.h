@@ -18,10 +18,11 @@ namespace Qev::Qaz::Meta {
 /// copy that does not open is fetched once more. For a developer who asks for exception dumps, a packed file is also
 /// left in the data folder, packed and unpacked.
 ///
-/// Served content that the game cannot use (damaged, of another version, or with values that the game refuses) is
-/// set aside for the content that last opened, kept beside the cache, or else for the content that came with the
-/// game, and the refusal is noted for the player. A server that cannot be reached, and a device that cannot store the
-/// file, still fail.
+/// Served content that the game cannot use (damaged, of another version, or with values that the game refuses), or
+/// that the server answered for and did not deliver (an error status, a redirect refused, an answer too slow), is set
+/// aside for the content that last opened, kept beside the cache, or else for the content that came with the game,
+/// and the refusal is noted for the player with its cause. A server that cannot be reached or trusted, and a device
+/// that cannot store the file, still fail.
 class OnlineReferenceFactory {
 public:
     /// `shippedContent` names the resource of the content that came with the game; empty when there is none.

@@ -1,5 +1,8 @@
 #include "meta/tutorials/upgrade_tutorials.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "content/records/records.h"
 
 namespace Qev::Jub::Meta::Tutorial {
@@ -11,9 +14,10 @@ bool CanUpgrade(const Guide& guide, const DecorRef& decor) {
     return guide.meta().decor().CanUpgrade(decor) == UpgradeDecorErrorCode::None;
 }
 
-/// Where the decor lesson began: its decor, and that decor's level then. Noted as the lesson is built and kept until it
-/// is over, so that a start after an end of the program takes the lesson up at the step where it was: the purchase, or
-/// the last prompt after it, which then leads back into the list.
+/// Where the decor lesson began: its decor, and that decor's level then. Noted as the lesson takes up its decor and
+/// kept until the lesson is over, so that after an end of the program the lesson goes on from the level where it began:
+/// it asks again for a purchase not yet made, and once the purchase has been made, its last prompt comes back with the
+/// list.
 class DecorLessonStart {
 public:
     explicit DecorLessonStart(const Guide& guide)
@@ -53,25 +57,31 @@ private:
     std::string _stepId;
 };
 
+bool IsAtHand(const Guide& guide, const DecorRef& decor) {
+    return guide.meta().missions().GetSelectedRegion().id == Base::Deref(decor.regionRef).id;
+}
+
+/// The decor is still at the level where the lesson began, and can be bought now. Only a decor of the shop on the
+/// screen: for one of another shop the lock would leave no button to tap.
+bool IsAwaited(const Guide& guide, const DecorRef& decor, int initialLevel) {
+    return guide.meta().decor().GetCurrentLevel(decor) == initialLevel && CanUpgrade(guide, decor) &&
+           IsAtHand(guide, decor);
+}
+
 TutorialStepSequence DecorSequence(Gate isActive, const DecorRef& decor, const UpgradeDecorTutorialRef& messages,
                                    const Guide& guide, const Rx::Subject<>& onFinished) {
     const MissionRegionRef& region = Base::Deref(decor.regionRef);
     const auto level = [guide, &decor] { return guide.meta().decor().GetCurrentLevel(decor); };
     const bool isFinished = guide.HasFinished(Base::Deref(guide.meta().tutorial().configRef().upgradeDecorStep));
     const int initialLevel = isFinished ? level() : DecorLessonStart(guide).LevelOf(decor);
-    // In another shop there would be a lock on the screen, and no button to tap.
-    const auto isAtHand = [guide, &region] { return guide.meta().missions().GetSelectedRegion().id == region.id; };
-    const auto isAwaited = [=, &decor] { return level() == initialLevel && CanUpgrade(guide, decor) && isAtHand(); };
+    const auto isAwaited = [guide, &decor, initialLevel] { return IsAwaited(guide, decor, initialLevel); };
     const auto isRaised = [=] { return level() > initialLevel; };
     const auto isListOpen = [guide, list = Elements::DecorsList(region)] { return guide.ui().IsElementVisible(list); };
-    const auto isUnderway = [=] { return isAwaited() || isRaised(); };
+    const auto isHome = [guide] { return guide.IsOn(Home); };
 
     const Prompt openList{.highlights = {Elements::RegionDecorsButton(region)},
                           .message = messages.openDialogMessagePrefab,
                           .whenLeft = TutorialEvent{"meta", "tap_deco"}};
-    const Prompt reopenList{.highlights = {Elements::RegionDecorsButton(region)},
-                            .message = messages.reopenDialogMessagePrefab.empty() ? messages.openDialogMessagePrefab
-                                                                                  : messages.reopenDialogMessagePrefab};
     const Prompt upgrade{.highlights = {Elements::DecorUpgradeButton(decor)},
                          .message = messages.pressUpgradeMessagePrefab,
                          .lock = Prompt::Lock::OverDialogs,
@@ -82,13 +92,13 @@ TutorialStepSequence DecorSequence(Gate isActive, const DecorRef& decor, const U
     const auto showLast = [=] {
         return Base::Disposable::Combine({guide.Show(leave), Base::Disposable::Create([=] { onFinished.OnNext(); })});
     };
-    return {[=] { return (!isActive || isActive()) && isUnderway(); },
+    // Once the decor has been bought, nothing is shown until its list is open: then the last prompt asks to close it.
+    return {[=] { return (!isActive || isActive()) && (isAwaited() || isRaised()); },
             MakeSteps({
-                OnlyWhile(isUnderway, guide.AskForTab(Home, messages.openScreenMessagePrefab)),
-                {.active = [=] { return !isListOpen() && isAwaited(); }, .run = guide.Showing(openList)},
-                {.active = [=] { return !isListOpen() && isRaised(); }, .run = guide.Showing(reopenList)},
-                {.active = isAwaited, .run = guide.Showing(upgrade)},
-                {.active = [=] { return guide.IsOn(Home) && isListOpen() && isRaised(); }, .run = showLast},
+                OnlyWhile(isAwaited, guide.AskForTab(Home, messages.openScreenMessagePrefab)),
+                {.active = [=] { return isHome() && !isListOpen() && isAwaited(); }, .run = guide.Showing(openList)},
+                {.active = [=] { return isHome() && isListOpen() && isAwaited(); }, .run = guide.Showing(upgrade)},
+                {.active = [=] { return isHome() && isListOpen() && isRaised(); }, .run = showLast},
             })};
 }
 
@@ -124,17 +134,19 @@ Base::Disposable UpgradeAnyDecorTutorialSequence::Run(const Rx::Observable<>& up
 }
 
 const DecorRef* UpgradeAnyDecorTutorialSequence::FindDecor() const {
-    // Only the selected shop's decor can be reached from the screen: one of another shop would hold the tutorials
-    // after this one, with nothing to show. A lesson that has begun stays with its decor.
-    const MissionRegionRef& region = _guide.meta().missions().GetSelectedRegion();
-    const std::vector<const DecorRef*> decors = _guide.meta().decor().GetListOfItems(&region);
-    const DecorLessonStart start(_guide);
-    if (const DecorRef* begun = start.FindIn(decors); begun && (CanUpgrade(_guide, *begun) || start.HasRaised(*begun)))
-        return begun;
-    for (const DecorRef* decor : decors) {
-        if (CanUpgrade(_guide, *decor)) return decor;
+    std::vector<const DecorRef*> decors;
+    for (const MissionRegionRef* region : _guide.meta().missions().GetAllRegions()) {
+        std::ranges::copy(_guide.meta().decor().GetListOfItems(region), std::back_inserter(decors));
     }
-    return nullptr;
+    const auto first =
+        std::ranges::find_if(decors, [this](const DecorRef* decor) { return CanUpgrade(_guide, *decor); });
+    if (first == decors.end()) return nullptr;
+    // A lesson whose purchase an end of the program parted from its last prompt goes on with its decor, as the run
+    // that it cut would have.
+    const DecorLessonStart start(_guide);
+    if (const DecorRef* begun = start.FindIn(decors); begun && start.HasRaised(*begun)) return begun;
+    // The first decor that can be bought, as long as its shop is the one on the screen.
+    return IsAtHand(_guide, **first) ? *first : nullptr;
 }
 
 MetaTutorial_UpgradeDecor::MetaTutorial_UpgradeDecor(const UpgradeDecorStepRef& stepRef, Guide guide)

@@ -5,14 +5,15 @@
 namespace Qev::Jub::Meta::Tutorial {
 
 /// Leads to one decor's upgrade button, and then out of the list. It is active while the decor can be upgraded in the
-/// selected region, and from the moment that it stands higher than when the sequence was made.
+/// selected region, and from the moment that it stands higher than where the lesson began with it.
 class UpgradeDecorTutorialSequence final : public TutorialStepSequence {
 public:
     UpgradeDecorTutorialSequence(Gate isActive, const DecorRef& decor, const UpgradeDecorTutorialRef& messages,
                                  const Guide& guide, const Rx::Subject<>& onTutorialFinished);
 };
 
-/// The same for the first decor of the selected region that can be upgraded, chosen at each run.
+/// The same for the first decor that can be upgraded, looking through the regions in their order, chosen at each run;
+/// it waits while that decor's region is not the selected one.
 class UpgradeAnyDecorTutorialSequence final : public ITutorialStep {
 public:
     UpgradeAnyDecorTutorialSequence(const UpgradeDecorTutorialRef& messages, Guide guide, Rx::Subject<> onStepComplete)

@@ -152,6 +152,19 @@ protected:
         return total;
     }
 
+    /// A start after one that went on without what `path` failed to send asks for it again, and takes what now comes
+    /// whole, without a word.
+    void ExpectTheNextStartToAskAgain(const std::string& path) {
+        Serve(*server);
+        const size_t asked = server->RequestsTo(path).size();
+        Restart();
+        WaitUntilShown("LandingScreen");
+        Settle();
+        EXPECT_FALSE(app->IsShown("GenericDialog"));
+        EXPECT_GT(server->RequestsTo(path).size(), asked);
+        EXPECT_EQ(Resolve<ILocalization>()->GetString("LID_FATAL_ERROR_HEADER"), "Oh, server!");
+    }
+
     /// The fatal dialog that tells of a refused certificate, with Try again.
     void ExpectUntrustedServerTold(const char* body) {
         WaitUntilShown("FatalError");
@@ -205,7 +218,7 @@ TEST_F(BootFromServer, ContentAndTextsAreDownloadedOnce) {
         again, testing::ElementsAre("GET /Environment.config", "GET /ABTesting.xml", "HEAD /content", "HEAD /content"));
 }
 
-TEST_F(BootFromServer, AStartUpDownloadThatDripsEndsInTheNoConnectionDialogWithItsRetry) {
+TEST_F(BootFromServer, AStartUpDownloadThatDripsGivesWayToWhatIsAtHandInTrueWordsAndIsAskedForAgain) {
     protocol = ServerProtocolType::Jov;
     Launch();
     // A bundle first, which comes after the content; that is then cached, and a new tag has it fetched again.
@@ -233,25 +246,29 @@ TEST_F(BootFromServer, AStartUpDownloadThatDripsEndsInTheNoConnectionDialogWithI
         // any other is awaited in real time, so that the pause strikes none of them.
         const auto onlyTheDripRuns = [] { return Engine::WebRequest::runningCount() <= 1; };
         const Base::TimeSpan start = now();
-        while (!app->IsShown("FatalError") && now() - start < std::chrono::minutes(2)) {
+        while (!app->IsShown("GenericDialog") && now() - start < std::chrono::minutes(2)) {
             const int dripped = server->drippedBytes();
             server->Resume();
             // Unless the download has ended, and nobody asks for a byte.
             ASSERT_TRUE(Testing::PumpUntil(
                 [&] { return server->drippedBytes() > dripped || Engine::WebRequest::runningCount() == 0; }));
-            for (int step = 0; step < 50 && !app->IsShown("FatalError"); ++step) {
+            for (int step = 0; step < 50 && !app->IsShown("GenericDialog"); ++step) {
                 ASSERT_TRUE(Testing::PumpUntil(onlyTheDripRuns));
                 app->Advance(std::chrono::milliseconds(100));
             }
         }
+        // The download gives up after 30 seconds; the rest of the start then takes a few seconds more.
         EXPECT_GE(now() - start, std::chrono::seconds(30));
-        EXPECT_LE(now() - start, std::chrono::seconds(31));
-        Settle();
-        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), ShippedText("LID_NETWORK_ERROR_TITLE"));
-
-        Serve(*server);
-        app->Tap("Buttons");
+        EXPECT_LE(now() - start, std::chrono::seconds(40));
         WaitUntilShown("LandingScreen");
+        Settle();
+        EXPECT_FALSE(app->IsShown("FatalError"));
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), ShippedText("LID_UNDELIVERED_CONTENT_HEADER"));
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Body/Message"),
+                  ShippedText(path == "/content" ? "LID_UNDELIVERED_CONTENT_KEPT_BODY" : "LID_UNDELIVERED_TEXTS_BODY"));
+
+        app->Tap("GenericDialog/Frame/Body/Buttons");
+        ExpectTheNextStartToAskAgain(path);
     }
 }
 
@@ -794,6 +811,50 @@ TEST_F(BootFromServer, ServedContentThatCannotBeUsedGivesWayToTheLastKeptOrTheSh
     Settle();
     EXPECT_FALSE(app->IsShown("GenericDialog"));
     EXPECT_TRUE(std::filesystem::exists(Meta::OnlineReferenceFactory::KeptPath()));
+}
+
+TEST_F(BootFromServer, ContentOrTextsThatTheServerFailsToSendGiveWayToWhatIsAtHandInTrueWordsAndAreAskedForAgain) {
+    protocol = ServerProtocolType::Jov;
+    Launch();
+    WaitUntilShown("LandingScreen");
+    const std::string mapPath = "/liveops/assetbundles/" + bundles.mapFileName;
+    const std::pair<const char*, Testing::LoopbackReply> failures[] = {
+        {"not found", {404, "Not found"}},
+        {"an error", {500, "Internal error"}},
+        {"unavailable", {503, "Try later"}},
+        {"a redirect loop", {302, "", {{"Location", "/loop"}}}},
+    };
+    for (const bool isContent : {true, false}) {
+        for (const bool isKept : {true, false}) {
+            if (!isContent && !isKept) continue;
+            for (const auto& [failure, reply] : failures) {
+                SCOPED_TRACE(Base::Format("{0} {1}{2}", isContent ? "content" : "texts", failure,
+                                          isKept ? "" : " with nothing kept"));
+                const std::string path = isContent ? "/content" : mapPath;
+                server->Reply("/loop", {302, "", {{"Location", path}}});
+                server->Reply(path, reply);
+                if (isContent && !isKept) std::filesystem::remove(Meta::OnlineReferenceFactory::KeptPath());
+                // Bundles that are at hand are not asked for again.
+                std::filesystem::remove_all(Engine::Folders::persistentData() / "AssetsBundles");
+                Restart();
+                WaitUntilShown("GenericDialog");
+                Settle();
+                EXPECT_FALSE(app->IsShown("FatalError"));
+                EXPECT_TRUE(app->IsShown("LandingScreen"));
+                EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), ShippedText("LID_UNDELIVERED_CONTENT_HEADER"));
+                const char* body = !isContent ? "LID_UNDELIVERED_TEXTS_BODY"
+                                   : isKept   ? "LID_UNDELIVERED_CONTENT_KEPT_BODY"
+                                              : "LID_UNDELIVERED_CONTENT_SHIPPED_BODY";
+                EXPECT_EQ(app->TextOf("GenericDialog/Frame/Body/Message"), ShippedText(body));
+                Shot(Base::ToLower(body));
+                app->Tap("GenericDialog/Frame/Body/Buttons");
+                Settle();
+                EXPECT_FALSE(app->IsShown("GenericDialog"));
+
+                ExpectTheNextStartToAskAgain(path);
+            }
+        }
+    }
 }
 
 TEST_F(BootFromServer, TheKeptContentIsWhatLastOpenedAndIsUsedOnlyAsItWasWritten) {

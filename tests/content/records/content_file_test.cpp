@@ -632,6 +632,37 @@ TEST_F(ContentFile, AStoredFileLoadsWhileItsLayoutStandsAndIsRefusedOnceItChange
     }
 }
 
+// The files that shipped carry the decor lesson's messages in five fields after the id, and this program reads them and
+// writes them back byte for byte: a field more or less in the record would refuse every one of them.
+TEST_F(ContentFile, AStoredFileWithTheDecorLessonsMessagesReadsBackAsItWasWritten) {
+    const std::vector<std::string> texts = {"m", "OpenDecor", "OpenHome", "LeaveDecor", "UpgradeDecor", "SelectDecor"};
+    Bytes stored;
+    AppendNumber<int64_t>(stored, 994306579);
+    const int32_t length = 8 + 4 * Base::Count(texts);
+    // One record of type 252, its id and then each field a text of its own.
+    for (const int32_t number : {1, 0, length, 252, length, 0, 1, 2, 3, 4, 5}) AppendNumber(stored, number);
+    AppendNumber(stored, Base::Count(texts));
+    int32_t offset = 0;
+    for (const std::string& text : texts) {
+        AppendNumber(stored, offset);
+        offset += 4 + Base::Count(text);
+    }
+    AppendNumber(stored, offset);
+    for (const std::string& text : texts) {
+        AppendNumber(stored, Base::Count(text));
+        stored.insert(stored.end(), text.begin(), text.end());
+    }
+
+    const auto read = Database::CreateFromBytes(stored, true);
+    const auto& messages = read->Get<UpgradeDecorTutorialRef>("m");
+    EXPECT_EQ(messages.openDialogMessagePrefab, "OpenDecor");
+    EXPECT_EQ(messages.openScreenMessagePrefab, "OpenHome");
+    EXPECT_EQ(messages.pressBackButtonMessagePrefab, "LeaveDecor");
+    EXPECT_EQ(messages.pressUpgradeMessagePrefab, "UpgradeDecor");
+    EXPECT_EQ(messages.selectItemMessagePrefab, "SelectDecor");
+    EXPECT_EQ(Write(*read), stored);
+}
+
 template <class E>
 int ParsedAs(const Qev::Reference::Text& text) {
     struct NoRecords : Qev::Reference::IStringDeserializationContext {

@@ -10,6 +10,7 @@
 #include "rules/play_rules.h"
 #include "support/driver/shipped_text.h"
 
+#include <algorithm>
 #include <csignal>
 
 namespace Qev::Qaz::Meta {
@@ -379,22 +380,28 @@ TEST_P(MomentsAtOneEnding, ADaysRewardCutShortIsKeptPaidOnceAndStaysMarkedNew) {
 
 // Every prompt of the decor lesson comes back after an end of the program until the lesson is over, and the player
 // pays for the lesson's decor once: a lesson cut short before its purchase asks for it again, and one cut short after
-// it leads back into the list for its last prompt, which closing the list ends.
+// it shows nothing, nor locks anything, until the player opens the list, where its last prompt asks to close it.
 TEST_P(MomentsAtOneEnding, EachPromptOfTheDecorLessonComesBackUntilTheLessonIsOver) {
     struct Cut {
         const char* at;
         std::vector<const char*> thenShown;
+        bool isBought = false;
     };
     const Cut cuts[] = {
         {"OpenDecor", {"OpenDecor", "UpgradeDecor", "LeaveDecor"}},
         {"UpgradeDecor", {"OpenDecor", "UpgradeDecor", "LeaveDecor"}},
-        {"LeaveDecor", {"ReopenDecor", "LeaveDecor"}},
+        {"LeaveDecor", {"LeaveDecor"}, true},
     };
     const auto& step = [this]() -> const TutorialMetaStepRef& {
         return Base::Deref(meta().tutorial().configRef().upgradeDecorStep);
     };
     const auto clockLevel = [this] {
         return meta().decor().GetCurrentLevel(meta().reference().Get<DecorRef>("decor_clock"));
+    };
+    const auto isAnyPromptShown = [] {
+        return std::ranges::any_of(
+            std::initializer_list<const char*>{"OpenHome", "OpenDecor", "UpgradeDecor", "LeaveDecor"},
+            [](const char* prompt) { return AppDriver::IsShown(prompt); });
     };
     const std::vector<const char*> lesson = {"OpenDecor", "UpgradeDecor", "LeaveDecor"};
     for (const Cut& cut : cuts) {
@@ -423,6 +430,14 @@ TEST_P(MomentsAtOneEnding, EachPromptOfTheDecorLessonComesBackUntilTheLessonIsOv
         End(GetParam());
 
         OpenAt(start + Base::TimeSpan::FromMinutes(1));
+        if (cut.isBought) {
+            Settle();
+            app->Advance(2s);
+            Shot("moment-decor-lesson-bought");
+            EXPECT_FALSE(isAnyPromptShown()) << "nothing is asked until the list is open";
+            EXPECT_FALSE(Resolve<UI::Meta::IMetaUIModel>()->IsScreenLocked());
+            app->Tap("ShowUpgrades");
+        }
         for (const char* prompt : cut.thenShown) {
             ASSERT_TRUE(app->AdvanceUntil([prompt] { return AppDriver::IsShown(prompt); }, 10s)) << prompt;
             Settle();
@@ -432,7 +447,7 @@ TEST_P(MomentsAtOneEnding, EachPromptOfTheDecorLessonComesBackUntilTheLessonIsOv
         Settle();
         app->Advance(2s);
         EXPECT_TRUE(meta().tutorial().HasFinishedMetaStep(step()));
-        EXPECT_FALSE(app->IsShown("OpenDecor") || app->IsShown("UpgradeDecor") || app->IsShown("ReopenDecor"));
+        EXPECT_FALSE(isAnyPromptShown());
         EXPECT_EQ(clockLevel(), 1) << "the clock is bought once";
         EXPECT_EQ(Saved("coins"), coins - price) << "the clock is paid for once";
     }

@@ -229,6 +229,48 @@ TEST_F(OnlineSources, ADamagedCachedContentFileIsFetchedOnceMoreBeforeTheStartGi
     EXPECT_TRUE(ErrorOf(start()));
 }
 
+TEST_F(OnlineSources, ContentThatTheServerFailsToSendGivesWayToTheKeptCopyAndOnlyAnUntrustedOrAbsentServerFails) {
+    Portable::RegisterRulesTypes();
+    using Delivery::ContentFailure;
+    using Refusal = Delivery::RefusedContent::Refusal;
+    const auto refusals = std::make_shared<Delivery::RefusedContent>();
+    const auto start = [&](const std::string& url) {
+        using namespace DownloadableFiles;
+        const auto files = std::make_shared<DownloadableFilesDB>(Engine::Folders::temporaryCache());
+        const OnlineReferenceFactory factory(std::make_shared<EngineWebRequestDownloadableFilesFactory>(files), "",
+                                             refusals);
+        return factory.Create({{"reference_binary", url}});
+    };
+    server.Reply("/content.bytes", {.body = ContentFile(), .headers = {{"ETag", "\"1\""}}});
+    Await(start(server.url("/content.bytes")));
+    server.Reply("/404", {404, "Not found"});
+    server.Reply("/500", {500, "Internal error"});
+    server.Reply("/503", {503, "Try later"});
+    server.Reply("/loop", {302, "", {{"Location", "/loop"}}});
+    for (const char* path : {"/404", "/500", "/503", "/loop"}) {
+        SCOPED_TRACE(path);
+        const Async::Task<std::shared_ptr<const Reference::IReference>> content = start(server.url(path));
+        ASSERT_TRUE(PumpUntil([&] { return content.IsCompleted(); }));
+        ASSERT_TRUE(content.IsSucceeded()) << Base::MessageOf(content.error());
+        EXPECT_EQ(content.Result()->GetAll<Vyx::Portable::Reference::GameConfigRef>().size(), 1u);
+        EXPECT_THAT(refusals->Take(), testing::ElementsAre(Refusal{Delivery::RefusedContent::Part::Content,
+                                                                   Delivery::RefusedContent::StandIn::LastKept,
+                                                                   ContentFailure::Undelivered}));
+    }
+
+    // Whatever a server that cannot be trusted or reached would have sent stays unknown: the start fails.
+    LoopbackServer untrusted(Tls::Untrusted);
+    const int closedPort = [] { return LoopbackServer().port(); }();
+    for (const std::string& url :
+         {untrusted.url("/content.bytes"), "http://127.0.0.1:" + std::to_string(closedPort) + "/content.bytes"}) {
+        SCOPED_TRACE(url);
+        const std::exception_ptr error = ErrorOf(start(url));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(Delivery::ContentFailureOf(error), ContentFailure::None) << Base::MessageOf(error);
+        EXPECT_TRUE(refusals->Take().empty());
+    }
+}
+
 TEST_F(OnlineSources, ServedContentWithAPriceBelowZeroIsRefusedAsUnusable) {
     Portable::RegisterRulesTypes();
     const auto content = Reference::Reference::CreateFromBytes(Base::AsBytes(ContentFile()), false);

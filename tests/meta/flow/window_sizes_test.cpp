@@ -595,6 +595,34 @@ TEST_F(WindowSizes, NothingOfTheHudLiesOverACellOfTheBoardInAnyWindow) {
     }
 }
 
+// The board takes the room that the HUD leaves at every aspect: beside the bars of a square or wide window it is as
+// large as the column of the goals and gauges on its left and that of the boosters on its right let it be across, or
+// the height from the top bar down lets it be; below the bars of a tall one, as the top bar and the gauges let it be.
+TEST_F(WindowSizes, TheBoardTakesTheRoomThatTheHudLeavesAtEveryAspect) {
+    OpenMenuAfterWins(4);
+    ClearDialogs();
+    OpenTheShop();
+    SkipLessons();
+    match()->Resolve<Game::Simulation::IGameplayCheats>()->ToggleTimerPause();
+    // The least share of the window that the cells take together.
+    const struct {
+        std::pair<int, int> window;
+        float share;
+    } aspects[] = {{{1024, 768}, .21f},  {{1200, 900}, .21f},  {{1280, 1024}, .21f}, {{1366, 768}, .16f},
+                   {{1920, 1080}, .16f}, {{2560, 1080}, .12f}, {{720, 1280}, .34f}};
+    for (const auto& [window, share] : aspects) {
+        app->Resize(window.first, window.second);
+        Settle();
+        Shot(Base::Format("share-{0}x{1}", window.first, window.second));
+        const std::vector<Rect> cells = CellsOnScreen();
+        float area = 0;
+        for (const Rect& cell : cells) area += cell.width * cell.height;
+        EXPECT_GE(area / (static_cast<float>(window.first) * static_cast<float>(window.second)), share)
+            << window.first << "x" << window.second;
+        EXPECT_TRUE(IsOffTheCells(app->Find("HUD"), cells)) << window.first << "x" << window.second;
+    }
+}
+
 // In every window, here with cut-outs at its edges: the tooltips of the top bar, of a day's goal and of each booster,
 // and the bubble that says why a booster was not used.
 TEST_F(WindowSizes, EveryTooltipAndBubbleStaysInTheSafeAreaAndOffTheButtonsInEveryWindow) {

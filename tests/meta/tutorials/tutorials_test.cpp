@@ -233,24 +233,41 @@ TEST_F(MetaTutorials, DecorOfAnotherShopIsNotAskedFor) {
     EXPECT_EQ(Message(), "OpenDecor");
 }
 
-TEST_F(MetaTutorials, AnyDecorMeansOneOfTheSelectedShopAndHoldsNothingUpMeanwhile) {
+// Any decor is the first that can be bought, looking through the shops in their order. While that decor's shop is not
+// the one on the screen the lesson waits, and holds up none of the lessons after it.
+TEST_F(MetaTutorials, AnyDecorIsTheFirstToBuyInTheShopsOrderAndWaitsForItsShop) {
     // The shipped lesson, for whatever decor comes first.
     std::string records = Testing::ShippedRecords();
     const std::string given = "decorRef: decor_clock";
     records.erase(records.find(given), given.size());
     content = Testing::LoadContent(records);
-    // Enough for the bakery's clock, too little for anything in the harbour, which is the shop on the screen.
-    Start({.wins = 12, .items = {{"coins", 150}}, .hasQuestToClaim = true, .finishedSteps = {"step_open_meta"}});
+    // Enough for the bakery's clock and for the harbour's first decor; the harbour is the shop on the screen.
+    const Progress progress{
+        .wins = 12, .items = {{"coins", 550}}, .hasQuestToClaim = true, .finishedSteps = {"step_open_meta"}};
+    Start(progress);
     const auto& harbour = Get<MissionRegionRef>("harbour");
     ASSERT_EQ(meta->missions().GetSelectedRegion().id, harbour.id);
     ASSERT_EQ(Get<UpgradeDecorStepRef>("step_upgrade_decor").decorRef, nullptr);
+    // With nothing left to buy in the bakery, the harbour's turn comes.
+    for (const DecorRef* decor : meta->decor().GetListOfItems(&bakery()))
+        rules->gameState().decors.Set(decor->id, meta->decor().GetMaxLevel(*decor));
+    tutorials->SetEnabled(true);
+    ExpectPrompt("OpenDecor", Elements::RegionDecorsButton(harbour));
+    {
+        const Base::Disposable list = ui->OnElementVisible(Elements::DecorsList(harbour));
+        ExpectPrompt("UpgradeDecor", Elements::DecorUpgradeButton(Get<DecorRef>("decor_accordion")));
+    }
+    tutorials->SetEnabled(false);
+
+    // Again from the save, where the bakery has all its decor still to buy.
+    Start({.wins = 12, .items = {{"coins", 550}}, .hasQuestToClaim = true});
     tutorials->SetEnabled(true);
     ExpectPrompt("OpenQuests", Elements::BottomBarTab(Quests));
-
-    rules->inventory().Give("coins", 400);
-    ExpectPrompt("OpenDecor", Elements::RegionDecorsButton(harbour));
-    const Base::Disposable list = ui->OnElementVisible(Elements::DecorsList(harbour));
-    ExpectPrompt("UpgradeDecor", Elements::DecorUpgradeButton(Get<DecorRef>("decor_accordion")));
+    meta->missions().SelectRegion(bakery());
+    ExpectPrompt("OpenDecor", Elements::RegionDecorsButton(bakery()));
+    const Base::Disposable list = ui->OnElementVisible(Elements::DecorsList(bakery()));
+    // The first of the bakery's list that can be bought, which is not the one that the list shows first.
+    ExpectPrompt("UpgradeDecor", Elements::DecorUpgradeButton(Get<DecorRef>("decor_cat")));
 }
 
 TEST_F(MetaTutorials, ShuttingDownOnTheLastDecorPromptFinishesNothing) {
@@ -261,6 +278,33 @@ TEST_F(MetaTutorials, ShuttingDownOnTheLastDecorPromptFinishesNothing) {
     EXPECT_EQ(Message(), "LeaveDecor");
     Open();
     EXPECT_FALSE(HasFinished("step_upgrade_decor"));
+}
+
+// After the purchase the lesson only asks to close the list. A start after an end of the program in between shows
+// nothing, neither on another tab nor at home, and locks nothing, until the list is open again.
+TEST_F(MetaTutorials, AfterAnEndThatFollowedThePurchaseOnlyTheOpenListIsAskedToClose) {
+    Start({.items = {{"coins", 5000}}});
+    tutorials->SetEnabled(true);
+    {
+        const Base::Disposable list = ui->OnElementVisible(Elements::DecorsList(bakery()));
+        ExpectPrompt("UpgradeDecor", Elements::DecorUpgradeButton(clock()));
+        meta->decor().Upgrade(clock());
+        ExpectPrompt("LeaveDecor", Elements::DecorListCloseButton());
+        Open();
+    }
+    tutorials = Resolve<IMetaTutorialModel>();
+    tutorials->SetEnabled(true);
+    for (const MainMenuTab tab : {Quests, Home}) {
+        Select(tab);
+        EXPECT_EQ(Message(), "") << "the clock is bought";
+    }
+    const Base::Disposable list = ui->OnElementVisible(Elements::DecorsList(bakery()));
+    ExpectPrompt("LeaveDecor", Elements::DecorListCloseButton());
+    EXPECT_FALSE(HasFinished("step_upgrade_decor"));
+    list.Dispose();
+    app.Advance(40ms);
+    EXPECT_TRUE(HasFinished("step_upgrade_decor"));
+    EXPECT_EQ(meta->decor().GetCurrentLevel(clock()), 1);
 }
 
 TEST_F(MetaTutorials, TheScopeBuildsARegionSwitchOnRequest) {

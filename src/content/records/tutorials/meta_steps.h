@@ -52,9 +52,6 @@ struct UpgradeDecorTutorialRef : EntityRef {
     Text selectItemMessagePrefab;
     Text pressUpgradeMessagePrefab;
     Text pressBackButtonMessagePrefab;
-    /// Leads back into the list for the last prompt, when an end of the program came between the purchase and that
-    /// prompt's end. Empty: `openDialogMessagePrefab`.
-    Text reopenDialogMessagePrefab;
 };
 
 /// A step of the tutorial on the meta screens; the saved state lists the ids of the finished ones.

@@ -19,7 +19,7 @@ void DescribeMetaSteps() {
         .FIELDS(openScreenMessagePrefab, selectCustomerMessagePrefab, pressUpgradeMessagePrefab);
     DESCRIBE_RECORD(UpgradeDecorTutorialRef)
         .FIELDS(openScreenMessagePrefab, openDialogMessagePrefab, selectItemMessagePrefab, pressUpgradeMessagePrefab,
-                pressBackButtonMessagePrefab, reopenDialogMessagePrefab);
+                pressBackButtonMessagePrefab);
     DESCRIBE_RECORD(TutorialMetaStepRef);
     DESCRIBE_RECORD(ClaimQuestRewardStepRef).FIELDS(tabRef, tutorialRef);
     DESCRIBE_RECORD(ClaimRegionRewardStepRef).FIELDS(tabRef, tutorialRef);

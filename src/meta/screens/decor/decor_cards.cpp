@@ -143,6 +143,8 @@ DecorUpgradesViewModel::DecorUpgradesViewModel(const MissionRegionRef& region, M
         OnMetaChange(_meta, inOrder), [decorFactory](const DecorRef* decor) { return decorFactory(*decor); }));
     _currencyBar = Add(currencyBarFactory());
     Add(_uiModel->OnElementVisible(UIElementIdFactory::DecorsList(region)));
+    // The back key closes the list as its close button does, also when a lesson asks for that button.
+    Add(_uiModel->TapOnBackKey(UIElementIdFactory::DecorListCloseButton(), [close = close()] { close.Execute(); }));
 
     const auto moveMark = [](const Rx::Pair<DecorPtr>& cards) {
         if (cards.previous) cards.previous->isRecommended().Set(false);

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/offline/offline_server_protocol.h"
+
+namespace Qev::Jub::Meta::Protocol {
+
+/// What a run of days that the device has kept long still adds to a session's state, once they are folded into one:
+/// their counts, their rating, the relationship points of their customers, and what they added to the player's
+/// resources and regions as they were played. Resources that recover by themselves are left out, as time has long
+/// made them whole. A day that won a mission for the first time, a day of quests that still count, and the latest
+/// days, whose match records the state keeps, are never folded.
+struct FoldedDays {
+    int days = 0;
+    int wins = 0;
+    int losses = 0;
+    /// The wins (above zero) or losses (below) in a row that the last of them ended with.
+    int run = 0;
+    /// By resource, what they added, less what they spent.
+    ItemMap takings;
+    /// By region, the wins that they added.
+    Base::Map<EntityRefId, int> regions;
+    int64_t rating = 0;
+    /// The highest that the rating rose above where it began.
+    int64_t ratingPeak = 0;
+    Base::Map<EntityRefId, int32_t> reputation;
+    /// When the tip jar was emptied last among them.
+    std::optional<Base::DateTime> tipsAt;
+    /// The tutorial's reminder: whether it was shown, or its losses counted anew after a win, and the games and losses
+    /// counted after that.
+    bool isReminderShown = false;
+    bool isFailCountReset = false;
+    int games = 0;
+    int fails = 0;
+
+    /// Adds the days that came after these.
+    void Add(const FoldedDays& later);
+};
+
+/// One change that the player made and a backend could not be told of, as the meta game asked for it.
+struct DeviceChange {
+    /// The command of the protocol (`KeptCommand::name`).
+    std::string command;
+    /// When the player made it, by the clock that the meta game read, which follows the backend's: it is played again
+    /// at that instant, or at the backend's now where its clock has since fallen behind.
+    Base::DateTime time;
+    /// The creation time of the backend's game that it was kept over, as the backend wrote it.
+    std::optional<Base::DateTime> begun;
+    /// When the backend's quests were handed out last: a change counts towards those quests only.
+    std::optional<Base::DateTime> questDay;
+    /// The backend's time that the change is weighed against (`KeptCommand::mark`).
+    std::optional<Base::DateTime> since;
+    /// The decor, customer, dialog, mission or region.
+    std::string record;
+    /// The level that an upgrade reached, the relationship points given, the lives bought, or 1 for a watched video.
+    int64_t amount = 0;
+    /// Of an exchange.
+    ItemMap items;
+    /// Of a day's end.
+    std::shared_ptr<MatchContext> match;
+    std::shared_ptr<GameResultForPlayerPayload> result;
+    /// Of folded days.
+    std::shared_ptr<FoldedDays> days;
+    /// When a session refused it first, and how many have: it waits for a later one that allows it.
+    std::optional<Base::DateTime> refusedSince;
+    /// The same by the clock that the meta game read, which follows the backend's: the change waits until both have
+    /// moved on, so that one start whose clock runs far from the other's does not drop it.
+    std::optional<Base::DateTime> refusedSinceServed;
+    int refusals = 0;
+};
+
+/// The form in which earlier versions kept the changes: one JSON object with all of them.
+struct DeviceProgressFile {
+    std::vector<DeviceChange> changes;
+};
+
+}  // namespace Qev::Jub::Meta::Protocol
