@@ -167,13 +167,20 @@ TEST_F(GuidedTour, TheSettingsAndTheBackKeyAnswerWhileTheGuideHoldsTheScreen) {
     Obey("PressStart");
 }
 
-// The back key does what the decor list's close button does: while the lesson asks for the purchase it only answers
-// with a word, and once the lesson asks to close the list it closes it, which the lesson takes as done.
-TEST_F(GuidedTour, TheBackKeyClosesTheDecorListWhenTheLessonAsksForThat) {
+// The back key does what the Home tab and the decor list's close button do: where the lesson asks for the tab or to
+// close the list, it does that, and the lesson takes it as done; while the lesson asks for the purchase it only answers
+// with a word.
+TEST_F(GuidedTour, TheBackKeyDoesWhatTheDecorLessonAsksWhereItCan) {
     OpenAfter([](IPlayRules& rules) {
         WinInTheBakery(rules, 6);
         rules.gameState().quests.activeQuests.back()->questProgress = 100000;
     });
+    Resolve<IMetaUIModel>()->selectedBottomTab().Set(MainMenuTab::Customers);
+    app->WaitFor("OpenHome");
+    Settle();
+    app->PressKey(Engine::Key::Escape);
+    Settle();
+    EXPECT_EQ(Resolve<IMetaUIModel>()->selectedBottomTab().value(), MainMenuTab::Home);
     Obey("OpenDecor");
     app->WaitFor("UpgradeDecor");
     Settle();

@@ -296,31 +296,38 @@ TEST_F(Economy, AStorePurchaseIsReportedAndARefusedOneChangesNothing) {
     EXPECT_EQ(Count("gems"), 5);
 }
 
-TEST_F(Economy, AnOfferSellsToItsLimitInEachWindowUntilItsTotalLimit) {
+// The limit only hides the offer, at the next check; a marked offer is still sold while its window is open.
+TEST_F(Economy, AnOfferHidesAtItsLimitInEachWindowUntilItsTotalLimitButStillSellsInItsWindow) {
     IOffersRules& offers = rules->offers();
     const auto& lunch = Get<OfferRef>("lunch_offer");
     SetTime("2024-01-15 10:59");
     EXPECT_FALSE(offers.Check());
+    EXPECT_FALSE(offers.CanBuy(lunch));
     EXPECT_EQ(ErrorOf([&] { offers.Buy(lunch); }), "Unknown offer id:lunch_offer");
 
     for (const char* lunchtime : {"2024-01-15 11:00", "2024-01-16 13:59"}) {
+        SCOPED_TRACE(lunchtime);
         SetTime(lunchtime);
         EXPECT_TRUE(offers.Check());
         EXPECT_TRUE(IsShown("lunch_offer"));
         offers.Buy(lunch);
-        EXPECT_FALSE(offers.CanBuy(lunch));
-        EXPECT_EQ(ErrorOf([&] { offers.Buy(lunch); }), "Offer purchase limit reached:lunch_offer");
+        EXPECT_TRUE(IsShown("lunch_offer")) << "marked only by the next check";
+        EXPECT_TRUE(offers.Check());
         EXPECT_FALSE(IsShown("lunch_offer"));
+        EXPECT_TRUE(offers.CanBuy(lunch));
     }
+    offers.Buy(lunch);
+    EXPECT_EQ(state->offers.active.At("lunch_offer").purchased, 3);
 
     SetTime("2024-01-16 14:00");
+    EXPECT_FALSE(offers.CanBuy(lunch));
     EXPECT_EQ(ErrorOf([&] { offers.Buy(lunch); }), "Offer in cooldown:lunch_offer");
     SetTime("2024-01-17 12:00");
     offers.Check();
-    EXPECT_FALSE(IsShown("lunch_offer"));
-    EXPECT_FALSE(offers.CanBuy(lunch));
-    EXPECT_EQ(Count("coins"), 240);
-    EXPECT_EQ(Count("gems"), 18);
+    EXPECT_FALSE(IsShown("lunch_offer")) << "the total limit keeps the mark";
+    EXPECT_EQ(state->offers.active.At("lunch_offer").periodPurchases, 0);
+    EXPECT_EQ(Count("coins"), 310);
+    EXPECT_EQ(Count("gems"), 17);
 }
 
 TEST_F(Economy, AnOfferStaysOnceItsSegmentHasHeldAndCountsItsDeliveredProduct) {
@@ -353,13 +360,9 @@ dear_deal: !OfferRef {activityPeriod: !TimePeriodRef {}, storeItem: dear_pack}
 product_deal: {like: dear_deal, storeItem: gem_product}
 chest_deal: {like: dear_deal, storeItem: chest})"});
     rules->offers().Check();
-    const std::pair<const char*, const char*> refusals[] = {
-        {"dear_deal", "Can't pay price for offer:dear_deal"},
-        {"product_deal", "Unhandled offerRef: product_deal"},
-        {"chest_deal", "Unknown type of offer pack:chest_deal"},
-    };
-    for (const auto& [id, error] : refusals) {
-        EXPECT_EQ(ErrorOf([&] { rules->offers().Buy(Get<OfferRef>(id)); }), error);
+    for (const char* id : {"dear_deal", "product_deal", "chest_deal"}) {
+        EXPECT_EQ(ErrorOf([&] { rules->offers().Buy(Get<OfferRef>(id)); }),
+                  Base::Format("Unhandled offerRef: {0}", id));
         EXPECT_EQ(state->offers.active.At(id).purchased, 0);
     }
     EXPECT_EQ(Count("gems"), 20);
@@ -400,6 +403,21 @@ equal: !AveragePaymentsInPeriodRef {period: 7.00:00:00, avgPayment: 4.99, operat
     ASSERT_EQ(state->payments->size(), 1u);
     EXPECT_EQ(state->payments->front().amount, 498);
     EXPECT_EQ(state->totalMoneySpent, 498);
+}
+
+TEST_F(Economy, ManyPurchasesRememberedAtOnceAreRememberedAsEachWouldBe) {
+    NewPlayer();
+    // Two payments of the copy that gave them, without their transactions, and one named already.
+    state->payments = {
+        {timeContext->utcTime(), 498}, {timeContext->utcTime(), 99, "t-0"}, {timeContext->utcTime(), 199}};
+    const Base::DateTime at = timeContext->utcTime() - Base::TimeSpan::FromDays(2);
+    std::vector<PaymentData> given;
+    for (const char* id : {"t-1", "t-0", "t-2", "", "t-3", "t-1"}) given.push_back({at, 0, id});
+    rules->iap().RememberGiven(given);
+    std::string payments;
+    for (const PaymentData& payment : *state->payments)
+        payments += Base::Format("{0} {1} {2}; ", payment.transactionId, payment.amount, payment.paymentDate == at);
+    EXPECT_EQ(payments, "t-2 498 False; t-0 99 False; t-1 199 False; t-3 0 True; ");
 }
 
 TEST_F(Economy, TheAveragePaymentLooksOnlyAtThePeriod) {

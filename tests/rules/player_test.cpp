@@ -174,6 +174,21 @@ TEST_F(Player, TheLatestTwentyMatchesAreKeptAndEachTakesOneResult) {
     EXPECT_EQ(state->matchRewards.receivedRewards, 1);
 }
 
+// A day played again at a later start, as the device does for a backend that did not take it, counts towards the
+// day that it was played on, and not towards the device's today.
+TEST_F(Player, TheMatchesOfTheDayAreCountedByTheDayThatTheRulesPlayAt) {
+    SetTime("2024-01-19T12:00:00Z");
+    for (const char* at : {"2024-01-15T23:50:00Z", "2024-01-16T00:05:00Z", "2024-01-16T00:10:00Z"}) {
+        rules = std::make_shared<PlayRules>(state, content,
+                                            std::make_shared<OfflineRequestTimeContext>(Base::DateTime::Parse(at)),
+                                            analytics, timeOperations);
+        matchContext.matchId = at;
+        FinishMatch("bakery_0", true);
+    }
+    EXPECT_EQ(state->matchRewards.receivedRewards, 2);
+    EXPECT_EQ(state->matchRewards.dayTime, Base::DateTime::Parse("2024-01-16T00:10:00Z"));
+}
+
 TEST_F(Player, AMatchStartsFromEveryPlayersStateAndEndsForOne) {
     const auto cheatFor = [](const char* mission) { return std::make_shared<CheatContext>(CheatContext{mission}); };
     const StartGameContext host{"content", cheatFor("bakery_1"), std::make_shared<MatchContext>(matchContext)};

@@ -83,7 +83,7 @@ TEST_F(SavedState, ANewPlayersTextTellsAbsentFromEmpty) {
 }
 
 TEST_F(SavedState, ReloadingBeforeEveryActionEndsInTheSameStateOnEveryProcessor) {
-    const std::pair<int, uint32_t> runs[] = {{1, 667305078}, {2, 906585450}};
+    const std::pair<int, uint32_t> runs[] = {{1, 2754155609}, {2, 755034244}};
     for (const auto& [seed, textHash] : runs) {
         const std::string text = TextAfterALongRun(seed, false);
         EXPECT_GT(state->playerGameplay.matchNum, 10);

@@ -88,7 +88,10 @@ void LandingScreenViewModel::FollowBackKey(MainMenuTab tab) {
         std::exchange(_backToHome, {}).Dispose();
     } else if (!_backToHome) {
         const auto goHome = [uiModel = _uiModel] { uiModel->selectedBottomTab().Set(MainMenuTab::Home); };
-        _backToHome = _backButtons->PushBackAction(goHome);
+        // The key does what the Home tab does, also when a lesson asks for that tab.
+        _backToHome = Base::Disposable::Combine(
+            {_backButtons->PushBackAction(goHome),
+             _uiModel->TapOnBackKey(UIElementIdFactory::BottomBarTab(MainMenuTab::Home), goHome)});
     }
 }
 

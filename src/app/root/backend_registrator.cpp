@@ -291,7 +291,10 @@ std::pair<const char*, const char*> TextsOf(const Protocol::DeviceNotice& notice
     using enum Protocol::DeviceNotice::Kind;
     switch (notice.kind) {
         case Waiting: return {"LID_DEVICE_WAITING_HEADER", "LID_DEVICE_WAITING_BODY"};
-        case Dropped: return {"LID_DEVICE_DROPPED_HEADER", "LID_DEVICE_DROPPED_BODY"};
+        case Dropped:
+            // Of all that the device kept, which names no one command.
+            return {"LID_DEVICE_DROPPED_HEADER",
+                    notice.command.empty() ? "LID_DEVICE_DROPPED_ALL_BODY" : "LID_DEVICE_DROPPED_BODY"};
         case Unreadable:
             return {"LID_DEVICE_UNREADABLE_HEADER",
                     notice.count == 0 ? "LID_DEVICE_UNREADABLE_ALL_BODY" : "LID_DEVICE_UNREADABLE_BODY"};
@@ -348,10 +351,12 @@ std::shared_ptr<Protocol::IServerProtocol> MakeOfflineProtocol(const WeakScope& 
     const auto json = scope->Resolve<IJSON>();
     const Meta::OfflineABTestingStateFactory variants(scope->Resolve<std::string>("baseUrl"), "ABTesting.xml");
     return std::make_shared<Protocol::OfflineServerProtocol>(Protocol::OfflineServerProtocol::Services{
+        .responseTime = scope->Resolve<float>("offlineResponseTime"),
         .json = json,
         .offlineGameStateFactory = scope->Resolve<Protocol::OfflineGameStateFactory>(),
         .playRulesFactory = scope->Resolve<Protocol::PlayRulesFactory>("offlinePlayRulesFactory"),
         .timeContext = scope->Resolve<TimeContextWrapper>(),
+        .trustDeviceTimeContext = scope->Resolve<Portable::TrustDeviceTimeContext>(),
         .abTestingResolver = [variants](const std::string& playerId) { return variants.Fetch(playerId); },
         .asyncReferenceFactory = scope->Resolve<Meta::AsyncReferenceFactory>(),
         .saveStorage = std::make_shared<Protocol::OfflineSaveStorage>(json),
@@ -369,7 +374,7 @@ void RegisterOfflineProtocol(IScopeConfiguration& root) {
     RegisterDelegate<Meta::ServerProtocolFactory>(
         root, [](const WeakScope& scope, const EnvironmentState&) { return MakeOfflineProtocol(scope); });
     RegisterDelegate<Meta::TellOfTheSavedGames>(root, &TellOfTheSavedGames);
-    // The local backend answers at once; the time that a server would take is kept beside it, unread.
+    // In seconds: what the local backend takes to check time and content versions, as a server would.
     RegisterValue(root, "offlineResponseTime", 1.0f);
     root.Register<Protocol::OfflineGameStateFactory>([](IScope& scope) {
             return Protocol::MakeOfflineGameStateFactory(scope.Resolve<TimeContextWrapper>(),

@@ -244,6 +244,8 @@ void RegisterTime(IScopeConfiguration& root) {
     root.Register<DeviceTimeContext>(Construct<DeviceTimeContext, ITimeOperations>).ReuseScope();
     root.Register<TimeContextWrapper>(Construct<TimeContextWrapper, DeviceTimeContext>).ReuseScope();
     root.Register<ITimeContext>(Alias<TimeContextWrapper>).ReuseScope();
+    // The device's clock as it stands, set back or not, with an offset; the backend on the device reports it.
+    root.Register<TrustDeviceTimeContext>(Construct<TrustDeviceTimeContext, ITimeOperations>).ReuseScope();
 }
 
 }  // namespace

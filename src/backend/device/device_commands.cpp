@@ -12,7 +12,9 @@ namespace Qev::Jub::Meta::Protocol {
 namespace {
 
 using Qaz::Portable::GameState;
+using Qaz::Portable::InventoryGiveReport;
 using Qaz::Portable::IPlayerMatchmakingRules;
+using Qaz::Portable::IStoreRules;
 using Qaz::Portable::ITutorialRules;
 using Qaz::Portable::QuestSlotState;
 using Qaz::Portable::UpgradeDecorErrorCode;
@@ -24,8 +26,16 @@ const T& RecordOf(IPlayRules& rules, const DeviceChange& change) {
 
 bool Never(IPlayRules&, const GameState&, const DeviceChange&) { return false; }
 
-/// The daily quest slot that the change names, while it holds the change's quest.
+/// Whether the change was made on the quest day that the state holds. A later day may hand out the same quest in the
+/// same slot, which the change never touched.
+bool IsOfTheQuestDay(IPlayRules& rules, const DeviceChange& change) {
+    const auto& quests = rules.gameState().quests;
+    return change.questDay ? *change.questDay == quests.lastQuestsResetTime : quests.lastQuestsResetTime <= change.time;
+}
+
+/// The daily quest slot that the change names, while it holds the change's quest of the change's quest day.
 const QuestSlotState* DailySlotOf(IPlayRules& rules, const DeviceChange& change) {
+    if (!IsOfTheQuestDay(rules, change)) return nullptr;
     for (const auto& slot : rules.gameState().quests.activeQuests) {
         if (slot->slotIndex == change.amount && slot->questId.ToString() == change.record) return slot.get();
     }
@@ -80,6 +90,11 @@ void ApplyFoldedDays(IPlayRules& rules, const FoldedDays& days) {
     for (const auto& [id, delta] : days.reputation) {
         if (const auto* customer = rules.reference().Find<CustomerRef>(id))
             rules.customers().ChangeRelationshipPoints(*customer, delta);
+    }
+    for (const auto& [id, progress] : days.quests) {
+        for (const auto& slot : state.quests.activeQuests) {
+            if (slot->questId == id) rules.quests().AddQuestProgress(*slot, progress);
+        }
     }
     if (days.tipsAt) state.lastAfkRewardsConsumeTime = std::min(*days.tipsAt, rules.timeContext().utcTime());
     ITutorialRules& tutorial = rules.tutorial();
@@ -254,14 +269,13 @@ const KeptCommand QuestsClaimDailyQuestReward{
         },
     .apply =
         [](IPlayRules& rules, const DeviceChange& change) {
-            if (DailySlotOf(rules, change))
-                return rules.quests().ClaimRewardForDailyQuest(static_cast<int>(change.amount));
-            // The backend has rolled its quests since the claim, and never paid for it.
-            const auto& quests = rules.gameState().quests;
-            const bool isSameDay = change.questDay ? *change.questDay == quests.lastQuestsResetTime
-                                                   : quests.lastQuestsResetTime <= change.time;
-            if (isSameDay) throw Base::InvalidOperationException("The quest has left its slot");
-            rules.inventory().Give(RecordOf<DailyQuestRef>(rules, change).rewards);
+            if (!IsOfTheQuestDay(rules, change)) {
+                // The backend has handed out the quests of a later day since the claim, and never paid for it.
+                rules.inventory().Give(RecordOf<DailyQuestRef>(rules, change).rewards);
+                return;
+            }
+            if (!DailySlotOf(rules, change)) throw Base::InvalidOperationException("The quest has left its slot");
+            rules.quests().ClaimRewardForDailyQuest(static_cast<int>(change.amount));
         },
     .lidWhat = "LID_DEVICE_QUEST_REWARD",
 };
@@ -290,6 +304,7 @@ const KeptCommand ConsumeInAppNotification{
                   const DeviceChange& change) { return rules.iap().IsGiven(change.record); },
     .apply = [](IPlayRules& rules, const DeviceChange& change) { rules.iap().RememberGiven(change.record); },
     .lidWhat = "LID_DEVICE_PURCHASE",
+    .isPurchase = true,
 };
 
 // Of currency that only the device has, which the backend refuses.
@@ -303,6 +318,26 @@ const KeptCommand Exchange{
         return std::nullopt;
     },
 };
+
+/// A store purchase paid with what only the device has, which the backend refuses. A chest rolls as the meta game
+/// rolled it, at the instant of the purchase.
+template <class Item, InventoryGiveReport (IStoreRules::*buy)(const Item&)>
+const KeptCommand StorePurchase(std::string_view name) {
+    return {
+        .name = name,
+        .isThere = &Never,
+        .apply = [](IPlayRules& rules,
+                    const DeviceChange& change) { (rules.store().*buy)(RecordOf<Item>(rules, change)); },
+        .lidWhat = "LID_DEVICE_STORE_PURCHASE",
+        .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
+            if (!rules.inventory().CanTake(RecordOf<Item>(rules, change).price)) return "LID_DEVICE_WHY_PRICE";
+            return std::nullopt;
+        },
+    };
+}
+
+const KeptCommand BuyChest = StorePurchase<StoreItemChestRef, &IStoreRules::BuyChest>("BuyChest");
+const KeptCommand BuyScPack = StorePurchase<StoreItemSoftCurrencyRef, &IStoreRules::BuyScPack>("BuyScPack");
 
 const KeptCommand PurchaseLives{
     .name = "PurchaseLives",
@@ -366,6 +401,8 @@ const KeptCommand* Find(std::string_view name) {
                                 &QuestsClaimStoryQuestReward,
                                 &ConsumeInAppNotification,
                                 &Exchange,
+                                &BuyChest,
+                                &BuyScPack,
                                 &PurchaseLives,
                                 &RegisterWin,
                                 &RegisterFail,
@@ -393,6 +430,7 @@ void FoldedDays::Add(const FoldedDays& later) {
     AddTo(takings, later.takings);
     AddTo(regions, later.regions);
     AddTo(reputation, later.reputation);
+    AddTo(quests, later.quests);
     if (later.tipsAt) tipsAt = later.tipsAt;
     if (later.isReminderShown || later.isFailCountReset) {
         isReminderShown = isReminderShown || later.isReminderShown;

@@ -34,6 +34,9 @@ struct KeptCommand {
     std::optional<std::string_view> (*whyRefused)(IPlayRules& rules, const DeviceChange& change) = nullptr;
     /// Whether it is a day's end, whose match record the state keeps: the newest days are never folded.
     bool isDay = false;
+    /// Whether it is the memory of a purchase, which the device keeps apart from the changes (`RememberedPurchases`):
+    /// earlier versions kept it among them.
+    bool isPurchase = false;
 };
 
 /// Every command that the device keeps, one entry each.
@@ -52,6 +55,9 @@ extern const KeptCommand RegisterReminderShow;
 extern const KeptCommand DoubleLastMatchRewardsCva;
 extern const KeptCommand ApplyEndGameResults;
 extern const KeptCommand Exchange;
+/// Store purchases paid with what the device has earned, which a backend without it refuses.
+extern const KeptCommand BuyChest;
+extern const KeptCommand BuyScPack;
 extern const KeptCommand QuestsClaimDailyQuestReward;
 extern const KeptCommand QuestsClaimStoryQuestReward;
 /// That the backend took the word of a purchase given: what it gave is in the backend's state, and its transaction is

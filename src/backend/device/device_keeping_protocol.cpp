@@ -49,8 +49,7 @@ Async::Task<> DeviceKeepingProtocol::Remembered(Async::Task<> told, std::shared_
                                                 std::shared_ptr<Qaz::Portable::ITimeContext> timeContext,
                                                 std::string transaction) {
     co_await told;
-    progress->Keep(KeptCommands::ConsumeInAppNotification,
-                   {.time = timeContext->utcTime(), .record = std::move(transaction)});
+    progress->RememberPurchase(transaction, timeContext->utcTime());
 }
 
 Async::Task<> DeviceKeepingProtocol::CollectAfkRewards(bool cvaWatched) {
@@ -114,6 +113,22 @@ Async::Task<> DeviceKeepingProtocol::Exchange(const ItemMap& items) {
         return backend().Exchange(items);
     }
     return Keep(KeptCommands::Exchange, {.items = items});
+}
+
+Async::Task<> DeviceKeepingProtocol::BuyChest(const StoreItemChestRef& chest) {
+    if (_services.progress->BackendAllows(_services.timeContext->utcTime(),
+                                          [&chest](IPlayRules& rules) { rules.store().BuyChest(chest); })) {
+        return backend().BuyChest(chest);
+    }
+    return Keep(KeptCommands::BuyChest, {.record = chest.id.ToString()});
+}
+
+Async::Task<> DeviceKeepingProtocol::BuyScPack(const StoreItemSoftCurrencyRef& pack) {
+    if (_services.progress->BackendAllows(_services.timeContext->utcTime(),
+                                          [&pack](IPlayRules& rules) { rules.store().BuyScPack(pack); })) {
+        return backend().BuyScPack(pack);
+    }
+    return Keep(KeptCommands::BuyScPack, {.record = pack.id.ToString()});
 }
 
 Async::Task<> DeviceKeepingProtocol::QuestsClaimDailyQuestReward(int slot) {

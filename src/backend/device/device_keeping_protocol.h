@@ -67,8 +67,10 @@ public:
     Async::Task<> FinishMetaTutorialStep(const TutorialMetaStepRef& step) override {
         return backend().FinishMetaTutorialStep(step);
     }
-    Async::Task<> BuyChest(const StoreItemChestRef& chest) override { return backend().BuyChest(chest); }
-    Async::Task<> BuyScPack(const StoreItemSoftCurrencyRef& pack) override { return backend().BuyScPack(pack); }
+    /// What the device has earned may pay for them, which the backend lacks: a purchase that its state refuses is kept
+    /// here.
+    Async::Task<> BuyChest(const StoreItemChestRef& chest) override;
+    Async::Task<> BuyScPack(const StoreItemSoftCurrencyRef& pack) override;
     Async::Task<GetPlayerProfilePayload> GetPlayerProfile(const std::string& id) override {
         return backend().GetPlayerProfile(id);
     }

@@ -29,35 +29,50 @@ struct DeviceNotices {
 void RegisterKeptNoticeTypes() {
     constexpr auto ns = "Qev.Jub.Meta.Protocol";
     DESCRIBE_ENUM(ns, DeviceNotice::Kind).CONSTANTS(Waiting, Dropped, Unreadable, SteppedBack);
-    DESCRIBE_STRUCT(ns, DeviceNotice).FIELDS(kind, command, lidWhy, count, file);
+    DESCRIBE_STRUCT(ns, DeviceNotice).FIELDS(kind, command, lidWhy, count, file, of);
     DESCRIBE_STRUCT(ns, DeviceNotices).FIELDS(notices);
 }
 
 void KeptNotices::BeginStart(const std::string& playerId) {
     _playerId = playerId;
     _waiting.clear();
+    _lost.clear();
+}
+
+void KeptNotices::Gather(std::vector<DeviceNotice>& notices, DeviceNotice notice) {
+    // Copies kept aside are told each with its file.
+    for (DeviceNotice& told : notices) {
+        if (told.kind == notice.kind && told.command == notice.command && told.lidWhy == notice.lidWhy &&
+            told.file.empty() && notice.file.empty() && told.count > 0 && notice.count > 0) {
+            told.count += notice.count;
+            return;
+        }
+    }
+    notices.push_back(std::move(notice));
 }
 
 void KeptNotices::Tell(DeviceNotice notice) {
-    if (notice.kind == DeviceNotice::Kind::Waiting) {
-        for (DeviceNotice& told : _waiting) {
-            if (told.command == notice.command && told.lidWhy == notice.lidWhy) {
-                told.count += notice.count;
-                return;
-            }
-        }
-        _waiting.push_back(std::move(notice));
-        return;
-    }
+    Gather(notice.kind == DeviceNotice::Kind::Waiting ? _waiting : _lost, std::move(notice));
+}
+
+void KeptNotices::Store(const std::string& read) {
+    if (_lost.empty()) return;
     // What is lost is told until the player has read it, though the start may end first.
     std::vector<DeviceNotice> due = Stored();
-    due.push_back(std::move(notice));
-    Store(due);
+    for (DeviceNotice& notice : _lost) {
+        notice.of = read;
+        const bool isTold =
+            std::ranges::any_of(due, [&](const DeviceNotice& told) { return told == notice && told.of == notice.of; });
+        if (!isTold) due.push_back(std::move(notice));
+    }
+    _lost.clear();
+    Write(due);
 }
 
 std::vector<DeviceNotice> KeptNotices::Due() const {
     std::vector<DeviceNotice> due = _waiting;
     std::ranges::move(Stored(), std::back_inserter(due));
+    due.insert(due.end(), _lost.begin(), _lost.end());
     return due;
 }
 
@@ -66,9 +81,10 @@ void KeptNotices::Read(const DeviceNotice& notice) {
         std::erase(_waiting, notice);
         return;
     }
+    if (const auto read = std::ranges::find(_lost, notice); read != _lost.end()) return void(_lost.erase(read));
     std::vector<DeviceNotice> due = Stored();
     if (const auto read = std::ranges::find(due, notice); read != due.end()) due.erase(read);
-    Store(due);
+    Write(due);
 }
 
 std::string KeptNotices::DueKey() const { return std::string(DueNoticesKey) + "_" + Base::Md5Hex(_playerId); }
@@ -90,7 +106,7 @@ std::vector<DeviceNotice> KeptNotices::Stored() const {
     }
 }
 
-void KeptNotices::Store(const std::vector<DeviceNotice>& notices) const {
+void KeptNotices::Write(const std::vector<DeviceNotice>& notices) const {
     try {
         Engine::Preferences::SetString(DueKey(), notices.empty() ? "" : _json->Encode(DeviceNotices{notices}));
         Engine::Preferences::Save();

@@ -32,8 +32,15 @@ struct DeviceNotice {
     int count = 1;
     /// The file that keeps them aside, for `Unreadable` and `SteppedBack`.
     std::string file;
+    /// The digest of the kept file that the start that found it read: a start that ends before it has written the
+    /// file anew finds the same again, which is told once.
+    std::string of;
 
-    bool operator==(const DeviceNotice&) const = default;
+    /// What the player reads: where it was found is no part of it.
+    bool operator==(const DeviceNotice& other) const {
+        return kind == other.kind && command == other.command && lidWhy == other.lidWhy && count == other.count &&
+               file == other.file;
+    }
 };
 
 /// What the player hears of the changes that the device keeps for one player. What waits is told at every start that
@@ -48,7 +55,11 @@ public:
 
     /// Whose notices they are. What waits is forgotten: the start that follows tells it anew.
     void BeginStart(const std::string& playerId);
+    /// What a start finds: what waits is told at this start, and what was lost is gathered, those of one command and
+    /// reason in one notice with their count, until `Store`.
     void Tell(DeviceNotice notice);
+    /// Keeps what was lost due in the preferences, by one write, as found in the kept file of digest `read`.
+    void Store(const std::string& read);
     /// What the player has not read yet: what waits first, then what was lost.
     std::vector<DeviceNotice> Due() const;
     /// The player has read it.
@@ -57,11 +68,15 @@ public:
 private:
     std::string DueKey() const;
     std::vector<DeviceNotice> Stored() const;
-    void Store(const std::vector<DeviceNotice>& notices) const;
+    void Write(const std::vector<DeviceNotice>& notices) const;
+    /// Adds it to a notice of `notices` that tells of the same, or else adds it at the end.
+    static void Gather(std::vector<DeviceNotice>& notices, DeviceNotice notice);
 
     std::shared_ptr<JSON::IJSON> _json;
     std::string _playerId;
     std::vector<DeviceNotice> _waiting;
+    /// What was lost, not yet stored.
+    std::vector<DeviceNotice> _lost;
 };
 
 /// Describes the notices for the JSON codec.

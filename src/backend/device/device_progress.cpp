@@ -1,5 +1,7 @@
 #include "backend/device/device_progress.h"
 
+#include <unordered_set>
+
 #include "base/frame_loop.h"
 #include "base/md5.h"
 #include "base/reflection/describe.h"
@@ -50,21 +52,29 @@ std::shared_ptr<GameState> CopyOf(JSON::IJSON& json, const GameState& state) {
     return json.Decode<std::shared_ptr<GameState>>(json.Encode(state));
 }
 
-/// The counts of the resources that do not recover by themselves, and the wins in each region.
+/// The counts of the resources that do not recover by themselves, the wins in each region, and the progress of each
+/// daily quest.
 struct Counts {
     ItemMap resources;
     Base::Map<EntityRefId, int> regions;
+    Base::Map<EntityRefId, int64_t> quests;
 
     Counts(IPlayRules& rules) : regions(rules.gameState().regions) {
         for (const auto& [id, resource] : rules.gameState().persistent) {
             const auto* record = rules.reference().Find<PersistentRef>(id);
             if (record && record->interval < 1) resources.Add(id, resource.count);
         }
+        for (const auto& slot : rules.gameState().quests.activeQuests) quests.Set(slot->questId, slot->questProgress);
     }
 
-    /// Adds to `days` what has changed since.
-    void AddChanges(IPlayRules& rules, FoldedDays& days) const {
+    /// Adds to `days` what has changed since, and the quests' progress where it still counts.
+    void AddChanges(IPlayRules& rules, FoldedDays& days, bool isQuestsCounted) const {
         const Counts now(rules);
+        for (const auto& [id, progress] : now.quests) {
+            const auto* was = quests.Find(id);
+            if (isQuestsCounted && was && progress != *was)
+                days.quests.Set(id, days.quests.GetValueOrDefault(id, 0) + progress - *was);
+        }
         for (const auto& [id, count] : now.resources) {
             if (const int64_t added = count - resources.GetValueOrDefault(id, 0); added != 0)
                 days.takings.Set(id, days.takings.GetValueOrDefault(id, 0) + added);
@@ -83,7 +93,7 @@ void RegisterDeviceProgressTypes() {
     constexpr auto ns = "Qev.Jub.Meta.Protocol";
     DESCRIBE_STRUCT(ns, FoldedDays)
         .FIELDS(days, wins, losses, run, takings, regions, rating, ratingPeak, reputation, tipsAt, isReminderShown,
-                isFailCountReset, games, fails);
+                isFailCountReset, games, fails, quests);
     DESCRIBE_STRUCT(ns, DeviceChange)
         .FIELDS(command, time, begun, questDay, since, record, amount, items, match, result, days, refusedSince,
                 refusedSinceServed, refusals);
@@ -112,11 +122,20 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     if (!_raw) _raw = CopyOf(*_json, *_state);
     _notices.BeginStart(playerId);
     _file = std::make_unique<KeptFile>(_json, _notices, FilePath());
+    _purchases = std::make_unique<RememberedPurchases>(_json, FilePath());
     bool isChanged = false;
     _changes = _file->Read(isChanged);
-    std::vector<DeviceChange> kept;
+    // A state without quests has them handed out by the first rules made over it: as of the backend's quest day, the
+    // same at each start of that day, and not as of the oldest change, whose day would then pass for the state's.
+    if (_state->quests.activeQuests.empty())
+        _playRulesFactory(_state, std::min(_raw->quests.lastQuestsResetTime, now), _reference);
+    std::vector<DeviceChange> kept, purchases;
     std::vector<std::optional<FoldedDays>> folding;
     for (DeviceChange& change : _changes) {
+        if (Base::Deref(KeptCommands::Find(change.command)).isPurchase) {
+            purchases.push_back(std::move(change));
+            continue;
+        }
         const std::string before = _json->Encode(change);
         std::optional<FoldedDays> folded;
         if (Replay(change, now, folded)) {
@@ -128,6 +147,18 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
         }
     }
     _changes = std::move(kept);
+    RememberPurchases(now, purchases);
+    isChanged = isChanged || !purchases.empty();
+    if (_ofAnotherGame > 0) {
+        // All that the player did in the game before: one notice tells of it.
+        Warn(
+            Base::Format("The server's state was begun after {0} of the changes that the device kept", _ofAnotherGame));
+        _notices.Tell(
+            {.kind = DeviceNotice::Kind::Dropped, .lidWhy = "LID_DEVICE_WHY_NEW_GAME", .count = _ofAnotherGame});
+        _ofAnotherGame = 0;
+    }
+    // What was lost is told before the file that no longer holds it is written.
+    _notices.Store(_file->ReadDigest());
     // The backend's state is weighed at its now, as the meta game's is once all are played.
     Qaz::Portable::SavedStateCheck::BringTimesBack(*_served, now);
     const bool isSetAside = isChanged;
@@ -142,15 +173,39 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     }
 }
 
+void DeviceProgress::RememberPurchases(Base::DateTime now, const std::vector<DeviceChange>& kept) {
+    std::vector<Qaz::Portable::PaymentData> remembered = _purchases->Read();
+    const size_t read = remembered.size();
+    for (const DeviceChange& change : kept)
+        remembered.push_back({.paymentDate = change.time, .transactionId = change.record});
+    // Those that the backend's state names need no memory of the device's.
+    std::unordered_set<std::string> named;
+    for (const auto& payment : _raw->payments.value_or(std::vector<Qaz::Portable::PaymentData>()))
+        named.insert(payment.transactionId);
+    std::erase_if(remembered, [&](const auto& purchase) { return named.contains(purchase.transactionId); });
+    // The rules count the day at their making: they are made only for what they make.
+    if (!remembered.empty()) _playRulesFactory(_state, now, _reference)->iap().RememberGiven(remembered);
+    try {
+        if (!kept.empty() || remembered.size() != read) _purchases->KeepOnly(remembered);
+    } catch (const Base::Exception& failure) {
+        Warn("The purchases that the device remembers cannot be written: " + failure.message());
+        // Those that earlier versions kept stay among the changes.
+        _changes.insert(_changes.end(), kept.begin(), kept.end());
+    }
+}
+
+void DeviceProgress::RememberPurchase(const std::string& transaction, Base::DateTime at) {
+    if (!_purchases) throw Base::InvalidOperationException("No session has been started");
+    _purchases->Remember(transaction, at);
+}
+
 bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optional<FoldedDays>& folded) {
     GameState& state = *_state;
     const KeptCommand& command = Base::Deref(KeptCommands::Find(change.command));
     // By the backend's own times, which no clock that disagrees with it moves.
     const bool isOfAnotherGame = change.begun ? _raw->creationTime > *change.begun : change.time < state.creationTime;
     if (isOfAnotherGame) {
-        Warn("The server's state was begun after the change that the device kept: " + Describe(change));
-        _notices.Tell(
-            {.kind = DeviceNotice::Kind::Dropped, .command = change.command, .lidWhy = "LID_DEVICE_WHY_NEW_GAME"});
+        ++_ofAnotherGame;
         return false;
     }
     // Its rule counts at its own instant, over the backend's times as it wrote them, and what it stamps after the
@@ -170,12 +225,15 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
             return false;
         }
         // Those of the quests that still count stay whole.
-        if (isOfEarlierQuests && command.fold) folded = command.fold(*rules, change);
+        // What it adds to the quests that still count is folded with it; those of earlier days are made again.
+        if (command.fold) folded = command.fold(*rules, change);
         const Counts before(*rules);
         command.apply(*rules, change);
         // A fold adds its own.
-        if (folded && !change.days) before.AddChanges(*rules, *folded);
+        if (folded && !change.days) before.AddChanges(*rules, *folded, !isOfEarlierQuests);
     } catch (const Base::Exception& refusal) {
+        // What the state refused it did not add.
+        folded.reset();
         return Wait(command, change, *rules, refusal, now);
     }
     for (size_t slot = 0; slot < dailyProgress.size() && slot < state.quests.activeQuests.size(); ++slot)
@@ -196,7 +254,12 @@ bool DeviceProgress::Wait(const KeptCommand& command, DeviceChange& change, IPla
     if (!change.refusedSinceServed) change.refusedSinceServed = now;
     ++change.refusals;
     const Base::TimeSpan waiting = Base::TimeSpan::FromDays(WaitingDays);
-    const bool isForGood = today - *change.refusedSince > waiting && now - *change.refusedSinceServed > waiting;
+    // Each start reads two clocks, of which either may be wrong: the wait is counted from the later of the two at the
+    // first refusal to the earlier of the two now. Neither a clock behind then nor one ahead now lengthens it, so no
+    // clock wrong at one start, nor two each wrong at a start of their own, drops the change early; a clock that is
+    // always wrong only delays it.
+    const Base::TimeSpan waited = std::min(today, now) - std::max(*change.refusedSince, *change.refusedSinceServed);
+    const bool isForGood = waited > waiting;
     Warn(Base::Format("The server's state does not allow the change that the device kept, {0}, which {1}: {2}",
                       Describe(change), isForGood ? "is dropped" : "waits", refusal.message()));
     _notices.Tell({.kind = isForGood ? DeviceNotice::Kind::Dropped : DeviceNotice::Kind::Waiting,
@@ -265,13 +328,8 @@ void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {
     const std::string line = _file->Encode(change);
     if (_json->Encode(_json->Decode<DeviceChange>(line)) != line)
         throw Base::InvalidOperationException("The change would not read back as it was kept: " + Describe(change));
+    _file->Append(change, _changes);
     _changes.push_back(std::move(change));
-    try {
-        Write();
-    } catch (...) {
-        _changes.pop_back();
-        throw;
-    }
 }
 
 void DeviceProgress::Write() { Base::Deref(_file).Write(_changes); }

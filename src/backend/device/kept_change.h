@@ -12,8 +12,8 @@ namespace Qev::Jub::Meta::Protocol {
 /// What a run of days that the device has kept long still adds to a session's state, once they are folded into one:
 /// their counts, their rating, the relationship points of their customers, and what they added to the player's
 /// resources and regions as they were played. Resources that recover by themselves are left out, as time has long
-/// made them whole. A day that won a mission for the first time, a day of quests that still count, and the latest
-/// days, whose match records the state keeps, are never folded.
+/// made them whole. A day that won a mission for the first time and the latest days, whose match records the state
+/// keeps, are never folded.
 struct FoldedDays {
     int days = 0;
     int wins = 0;
@@ -36,6 +36,9 @@ struct FoldedDays {
     bool isFailCountReset = false;
     int games = 0;
     int fails = 0;
+    /// By daily quest, the progress that they added to the quests that still counted when they were folded: it counts
+    /// while the quest is given, as the backend has handed out no others since.
+    Base::Map<EntityRefId, int64_t> quests;
 
     /// Adds the days that came after these.
     void Add(const FoldedDays& later);
@@ -67,8 +70,8 @@ struct DeviceChange {
     std::shared_ptr<FoldedDays> days;
     /// When a session refused it first, and how many have: it waits for a later one that allows it.
     std::optional<Base::DateTime> refusedSince;
-    /// The same by the clock that the meta game read, which follows the backend's: the change waits until both have
-    /// moved on, so that one start whose clock runs far from the other's does not drop it.
+    /// The same by the clock that the meta game read, which follows the backend's: the wait counts from the later of
+    /// the two to the earlier of the clocks now, so that no clock wrong at a start drops the change early.
     std::optional<Base::DateTime> refusedSinceServed;
     int refusals = 0;
 };

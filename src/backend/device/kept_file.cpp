@@ -39,62 +39,126 @@ std::vector<DeviceChange> KeptFile::Read(bool& isRewritten) {
     const bool wasThere = file.IsThere();
     const std::optional<std::string> text = ReadText(file);
     const DigestedFile::Digests digests = file.ReadDigests();
+    _read = Base::Md5Hex(text.value_or(""));
     _good.reset();
+    _before.reset();
+    _isOnDisk = false;
     std::vector<std::string> unreadable;
     // A file of a version that wrote no digests, or whose digests are lost, is read as it stands, and guarded from the
     // next write on.
-    if (text &&
-        (digests.kind != DigestedFile::Digests::Kind::Whole || Base::Contains(digests.known, Base::Md5Hex(*text)))) {
+    if (text && digests.kind != DigestedFile::Digests::Kind::Whole) {
         _good = text;
-        isRewritten = digests.kind != DigestedFile::Digests::Kind::Whole;
+        isRewritten = true;
         std::vector<DeviceChange> changes = Parse(Lines(*text), true, unreadable);
+        if (!unreadable.empty())
+            SetAside(unreadable, DeviceNotice::Kind::Unreadable, "they hold no change that this version keeps");
+        return changes;
+    }
+    if (!text && !previous.IsThere()) return {};
+    const std::optional<std::string> previousText = ReadText(previous);
+    const DigestedFile::Digests beforeDigests = previous.ReadDigests();
+    // Each names versions of its own file and of the other's, newest first. The two files, or their digests, may
+    // have changed places.
+    const auto isNamed = [&](const std::optional<std::string>& version) {
+        return version && (Base::Contains(digests.known, Base::Md5Hex(*version)) ||
+                           Base::Contains(beforeDigests.known, Base::Md5Hex(*version)));
+    };
+    const auto isWrittenAfter = [&](const std::string& later, const std::string& earlier) {
+        if (later == earlier) return false;
+        for (const auto* known : {&digests.known, &beforeDigests.known}) {
+            if (Base::Contains(*known, later) && Base::Contains(*known, earlier))
+                return DigestedFile::IsListedBefore(*known, later, earlier);
+        }
+        return false;
+    };
+    // The version written last that a digest names.
+    std::string newest = digests.known.empty() ? "" : digests.known.front();
+    if (!beforeDigests.known.empty() && (newest.empty() || isWrittenAfter(beforeDigests.known.front(), newest)))
+        newest = beforeDigests.known.front();
+    const bool isPreviousWhole = isNamed(previousText);
+    if (isPreviousWhole) _before = previousText;
+    const bool isToldUnreadable = wasThere && !text;
+    const auto tellSteppedBack = [&] {
+        Warn("The changes that the device kept were damaged, or rolled back, and those kept last may be lost");
+        _notices.Tell({.kind = DeviceNotice::Kind::SteppedBack, .count = 0});
+    };
+
+    // A version that was written whole: the newer of it and the version before it goes on.
+    if (isNamed(text)) {
+        const bool isPreviousNewer =
+            isPreviousWhole && isWrittenAfter(Base::Md5Hex(*previousText), Base::Md5Hex(*text));
+        _good = isPreviousNewer ? previousText : text;
+        _isOnDisk = !isPreviousNewer;
+        const bool isNewest = Base::Md5Hex(*_good) == newest;
+        // Rolled back, or cut after a line: what was written after it is lost.
+        if (!isNewest) tellSteppedBack();
+        isRewritten = isPreviousNewer || !isNewest;
+        std::vector<DeviceChange> changes = Parse(Lines(*_good), true, unreadable);
         if (!unreadable.empty()) {
             SetAside(unreadable, DeviceNotice::Kind::Unreadable, "they hold no change that this version keeps");
             isRewritten = true;
         }
         return changes;
     }
-    if (!text && !previous.IsThere()) return {};
+
+    // Damaged: each line vouches for itself, and the version before it, where a digest names it, stands in for those
+    // that do not.
     isRewritten = true;
-    // Damaged: each line vouches for itself, and the version before it, where its digest vouches for it, stands in
-    // for those that do not.
     const std::vector<std::string> lines = text ? Lines(*text) : std::vector<std::string>();
-    const std::optional<std::string> previousText = ReadText(previous);
-    const DigestedFile::Digests beforeDigests = previous.ReadDigests();
-    std::vector<std::string> goingOn;
-    bool isFollowing = false;
-    if (previousText && beforeDigests.kind == DigestedFile::Digests::Kind::Whole &&
-        Base::Contains(beforeDigests.known, Base::Md5Hex(*previousText))) {
-        _good = previousText;
-        goingOn = Lines(*previousText);
-        // Where the file holds the version before it, a line at a time, the changes after it are those kept since.
-        isFollowing = lines.size() >= goingOn.size();
-        for (size_t index = 0; isFollowing && index < goingOn.size(); ++index)
-            isFollowing = lines[index] == goingOn[index] || !IsVouched(lines[index]);
-    }
-    const size_t kept = goingOn.size();
+    const std::vector<std::string> base = isPreviousWhole ? Lines(*previousText) : std::vector<std::string>();
+    // Where the file holds the version before it, a line at a time, the changes after it are those kept since.
+    bool isFollowing = isPreviousWhole && lines.size() >= base.size();
+    for (size_t index = 0; isFollowing && index < base.size(); ++index)
+        isFollowing = lines[index] == base[index] || !IsVouched(lines[index]);
+    // The file begins with a version that it held whole, as when a line added after it was cut short: what follows
+    // it was added since.
+    const NamedLines named = NamedPrefix(lines, digests.known);
+    const size_t own = named.lines;
+    const bool isOnPrevious = isPreviousWhole && !isFollowing && own == 0;
+    std::vector<std::string> goingOn = isOnPrevious ? base : std::vector<std::string>();
     std::vector<std::string> lost;
     for (size_t index = 0; index < lines.size(); ++index) {
         const std::string& line = lines[index];
-        const bool isStoodInFor = (isFollowing && index < kept) || Base::Contains(goingOn, line);
-        const bool isKeptSince = IsVouched(line) && (_good ? isFollowing : true);
-        if (!isStoodInFor) (isKeptSince ? goingOn : lost).push_back(line);
+        if (isFollowing && index < base.size()) {
+            goingOn.push_back(base[index]);
+        } else if (index < own) {
+            goingOn.push_back(line);
+        } else if (!Base::Contains(goingOn, line)) {
+            (IsVouched(line) && !isOnPrevious ? goingOn : lost).push_back(line);
+        }
     }
+    _good = isPreviousWhole ? previousText : std::nullopt;
+    if (!_good && own > 0) _good = JoinLines({lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(own)});
     std::vector<DeviceChange> changes = Parse(goingOn, _good.has_value(), unreadable);
     lost.insert(lost.end(), unreadable.begin(), unreadable.end());
-    SetAside(lost, _good ? DeviceNotice::Kind::SteppedBack : DeviceNotice::Kind::Unreadable,
+    SetAside(lost, isPreviousWhole ? DeviceNotice::Kind::SteppedBack : DeviceNotice::Kind::Unreadable,
              "the file's digest does not name them, and they do not vouch for themselves");
     // A file cut after a line, or gone where the version before it is not, leaves no line to keep aside; but what
-    // goes on is not what the file's digest names, or the version that replaced the previous one is lost: the
-    // changes kept last may be lost with nothing to show for them.
-    std::string goingOnText;
-    for (const std::string& line : goingOn) goingOnText += line + "\n";
-    const bool isToldUnreadable = wasThere && !text;
-    if (lost.empty() && !isToldUnreadable && (!text || Base::Md5Hex(goingOnText) != digests.known.front())) {
-        Warn("The changes that the device kept were damaged, and those kept last may be lost");
-        _notices.Tell({.kind = DeviceNotice::Kind::SteppedBack, .count = 0});
-    }
+    // goes on is not the version that the digests name last, nor a version of it with lines added: the changes kept
+    // last may be lost with nothing to show for them. Lines added with their own digests are taken.
+    // Each version that the digest names after the one that the file begins with added a line.
+    const bool isExtended = own > 0 && goingOn.size() >= own + named.versionsSince;
+    if (lost.empty() && !isToldUnreadable && (!text || (!isExtended && Base::Md5Hex(JoinLines(goingOn)) != newest)))
+        tellSteppedBack();
     return changes;
+}
+
+KeptFile::NamedLines KeptFile::NamedPrefix(const std::vector<std::string>& lines,
+                                           const std::vector<std::string>& known) {
+    std::vector<size_t> ends;
+    std::string text;
+    for (const std::string& line : lines) ends.push_back((text += line + "\n").size());
+    for (size_t count = lines.size(), tried = 0; count-- > 1 && tried++ < NamedVersions;) {
+        const auto at = std::ranges::find(known, Base::Md5Hex(std::string_view(text).substr(0, ends[count - 1])));
+        if (at != known.end()) return {.lines = count, .versionsSince = static_cast<size_t>(at - known.begin())};
+    }
+    return {};
+}
+
+std::string KeptFile::JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
 }
 
 std::optional<std::string> KeptFile::ReadText(const DigestedFile& file) {
@@ -176,24 +240,102 @@ void KeptFile::PruneAsides() const {
     });
 }
 
+std::string KeptFile::LineOf(const DeviceChange& change) const {
+    const std::string line = Encode(change);
+    return Base::Md5Hex(line) + " " + line + "\n";
+}
+
+void KeptFile::RequireReadable(size_t bytes) const {
+    // A file that could not be read again would be set aside at the next start, with everything in it.
+    if (bytes > MaxFileBytes) {
+        throw Base::InvalidOperationException(Base::Format(
+            "The changes that the device keeps would take {0} bytes, past the {1} that it reads", bytes, MaxFileBytes));
+    }
+}
+
+void KeptFile::NameVersions(const std::string& text, const std::optional<std::string>& previous) const {
+    const DigestedFile file(_path, MaxFileBytes);
+    std::vector<std::string> named = {Base::Md5Hex(text)};
+    if (previous) named.push_back(Base::Md5Hex(*previous));
+    for (const std::string& known : file.ReadDigests().known) {
+        if (named.size() < NamedVersions && !Base::Contains(named, known)) named.push_back(known);
+    }
+    file.WriteDigestList(named);
+}
+
+void KeptFile::KeepAsPrevious() {
+    if (!_good || _before == _good) return;
+    const DigestedFile previous(PreviousPath(), MaxFileBytes);
+    // The file holds what the previous version holds, and a line more: that line is all it needs.
+    const bool isLineAdded = _before && _good->starts_with(*_before) &&
+                             std::ranges::count(std::string_view(*_good).substr(_before->size()), '\n') == 1;
+    if (isLineAdded) {
+        const std::string_view added = std::string_view(*_good).substr(_before->size());
+        previous.WriteDigests(*_good, std::nullopt, _before);
+        SaveFile::AppendText(previous.path(), added);
+    } else if (previous.DigestOfContent() != Base::Md5Hex(*_good)) {
+        previous.Write(*_good, std::nullopt);
+    }
+    _before = _good;
+}
+
 void KeptFile::Write(const std::vector<DeviceChange>& changes) {
     std::string text;
-    for (const DeviceChange& change : changes) {
-        const std::string line = Encode(change);
-        text += Base::Md5Hex(line) + " " + line + "\n";
-    }
-    // A file that could not be read again would be set aside at the next start, with everything in it.
-    if (text.size() > MaxFileBytes) {
-        throw Base::InvalidOperationException(
-            Base::Format("The changes that the device keeps would take {0} bytes, past the {1} that it reads",
-                         text.size(), MaxFileBytes));
-    }
+    for (const DeviceChange& change : changes) text += LineOf(change);
+    RequireReadable(text.size());
     // As the save is guarded: the version read or written last becomes the previous one, and a digest of each
     // vouches for it.
-    const DigestedFile file(_path, MaxFileBytes), previous(PreviousPath(), MaxFileBytes);
-    if (_good && (previous.DigestOfContent() != Base::Md5Hex(*_good))) previous.Write(*_good, std::nullopt);
-    file.Write(text, std::nullopt, _good);
+    KeepAsPrevious();
+    const std::optional<std::string> digestsBefore = ReadDigestText();
+    NameVersions(text, _before);
+    try {
+        SaveFile::WriteAllText(_path, text);
+    } catch (const Base::Exception&) {
+        PutBackDigests(digestsBefore);
+        throw;
+    }
     _good = std::move(text);
+    _isOnDisk = true;
+}
+
+void KeptFile::Append(const DeviceChange& change, const std::vector<DeviceChange>& before) {
+    if (!_isOnDisk || !_good || (!_good->empty() && !_good->ends_with('\n'))) {
+        std::vector<DeviceChange> all = before;
+        all.push_back(change);
+        return Write(all);
+    }
+    const std::string line = LineOf(change);
+    RequireReadable(_good->size() + line.size());
+    KeepAsPrevious();
+    const std::string text = *_good + line;
+    const std::optional<std::string> digestsBefore = ReadDigestText();
+    NameVersions(text, _before);
+    try {
+        SaveFile::AppendText(_path, line);
+    } catch (const Base::Exception&) {
+        PutBackDigests(digestsBefore);
+        // What may have been added in part is damage that the next start finds.
+        _isOnDisk = false;
+        throw;
+    }
+    _good = text;
+}
+
+std::optional<std::string> KeptFile::ReadDigestText() const {
+    try {
+        return Base::File::ReadAllText(DigestedFile::DigestPathOf(_path), DigestedFile::MaxDigestBytes);
+    } catch (const Base::Exception&) {
+        return std::nullopt;
+    }
+}
+
+void KeptFile::PutBackDigests(const std::optional<std::string>& text) const {
+    // Else the digest names a version that was never written.
+    try {
+        if (text) SaveFile::WriteAllText(DigestedFile::DigestPathOf(_path), *text);
+    } catch (const Base::Exception& failure) {
+        Warn("Cannot put back the digest of the changes that the device keeps: " + failure.message());
+    }
 }
 
 }  // namespace Qev::Jub::Meta::Protocol

@@ -24,6 +24,9 @@ public:
     /// The copies of lines that cannot be played are kept beside the file under this kind, as the save's are.
     static constexpr const char* AsideKind = "unusable";
     static constexpr const char* PreviousExtension = ".previous";
+    /// The versions of the file and of the one before it that its digest file names, newest first: enough to tell
+    /// which of the two was written last after a few changes were lost, and whether a line was cut from the end.
+    static constexpr size_t NamedVersions = 16;
 
     KeptFile(std::shared_ptr<JSON::IJSON> json, KeptNotices& notices, std::filesystem::path path)
         : _json(std::move(json)), _notices(notices), _path(std::move(path)) {}
@@ -36,11 +39,16 @@ public:
     /// cannot be read, or that only the damaged file held, are kept aside in a file of their own, and told of.
     /// `isRewritten` tells whether the file must be written again for what was read to stand.
     std::vector<DeviceChange> Read(bool& isRewritten);
+    /// The digest of what the file held when `Read` read it.
+    const std::string& ReadDigest() const { return _read; }
     /// The change as one line of JSON. Throws where it would not be one.
     std::string Encode(const DeviceChange& change) const;
     /// Writes `changes` in place of what the file held, which becomes the version before it. Throws, leaving the
     /// file as it was, where it cannot be written or would grow past what is read.
     void Write(const std::vector<DeviceChange>& changes);
+    /// Adds `change` after `before`, which were read or written last, as a line at the end of the file: what the file
+    /// held becomes the version before it, by a line at its end where it can. Throws like `Write`.
+    void Append(const DeviceChange& change, const std::vector<DeviceChange>& before);
     /// Removes the older copies kept aside, as the save's are.
     void PruneAsides() const;
 
@@ -54,12 +62,37 @@ private:
                                     std::vector<std::string>& unreadable) const;
     std::optional<std::string> ReadText(const DigestedFile& file);
     void SetAside(const std::vector<std::string>& lines, DeviceNotice::Kind kind, const std::string& problem);
+    /// The line that keeps the change, with its digest.
+    std::string LineOf(const DeviceChange& change) const;
+    void RequireReadable(size_t bytes) const;
+    /// Names `text` first in the file's digest file, then `previous`, the content of the version before it, then
+    /// those that it named.
+    void NameVersions(const std::string& text, const std::optional<std::string>& previous) const;
+    /// Makes the version before the file hold what the file holds now, `_good`.
+    void KeepAsPrevious();
+    std::optional<std::string> ReadDigestText() const;
+    void PutBackDigests(const std::optional<std::string>& text) const;
+    struct NamedLines {
+        /// How many of the first lines hold the version; 0 where none do.
+        size_t lines = 0;
+        /// How many versions were named after it.
+        size_t versionsSince = 0;
+    };
+    /// The longest of the file's first lines, short of all of them, that hold a version that `known` names.
+    static NamedLines NamedPrefix(const std::vector<std::string>& lines, const std::vector<std::string>& known);
+    /// The text of a file of those lines.
+    static std::string JoinLines(const std::vector<std::string>& lines);
 
     std::shared_ptr<JSON::IJSON> _json;
     KeptNotices& _notices;
     std::filesystem::path _path;
     /// The text that the file held when it was read or written last, which becomes the previous version.
     std::optional<std::string> _good;
+    /// Whether the file holds `_good`, so that a change may be added at its end.
+    bool _isOnDisk = false;
+    /// What the version before the file holds, where this game wrote it.
+    std::optional<std::string> _before;
+    std::string _read;
 };
 
 }  // namespace Qev::Jub::Meta::Protocol

@@ -115,6 +115,11 @@ void DigestedFile::WriteDigests(std::string_view text, const std::optional<Stamp
     SaveFile::WriteAllText(digestPath(), Base::Join("\n", digests));
 }
 
+void DigestedFile::WriteDigestList(const std::vector<std::string>& digests) const {
+    ClearTheWay(digestPath());
+    SaveFile::WriteAllText(digestPath(), Base::Join("\n", digests));
+}
+
 void DigestedFile::Write(std::string_view text, const std::optional<Stamp>& stamp,
                          const std::optional<std::string>& follows) const {
     const fs::path digest = digestPath();

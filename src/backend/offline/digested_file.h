@@ -59,6 +59,9 @@ public:
     /// the version that the file's new one replaces, when the file's own digests may not name it.
     void WriteDigests(std::string_view text, const std::optional<Stamp>& stamp,
                       const std::optional<std::string>& follows = {}) const;
+    /// Writes `digests` as the digest file, newest first, in place of what it held: for a file whose versions are named
+    /// by their writer.
+    void WriteDigestList(const std::vector<std::string>& digests) const;
     /// Writes the digest and then the file. A failure leaves the digests as they were, where it can.
     void Write(std::string_view text, const std::optional<Stamp>& stamp,
                const std::optional<std::string>& follows = {}) const;

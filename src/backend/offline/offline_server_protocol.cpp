@@ -11,6 +11,7 @@
 #include "rules/play_rules.h"
 #include "rules/registration.h"
 #include "rules/saved_state_check.h"
+#include "rules/time/time_context.h"
 
 namespace Qev::Jub::Meta::Protocol {
 
@@ -68,13 +69,15 @@ Async::Task<StartSessionResponsePayload> OfflineServerProtocol::StartSession() {
     JSON::IJSON& json = *_services.json;
     co_return StartSessionResponsePayload{
         .data = json.Decode<std::shared_ptr<GameState>>(json.Encode(Base::Deref(_gameState), nullptr)),
-        .serverTime = Base::UtcNow(),
+        .serverTime = Base::Deref(_services.trustDeviceTimeContext).utcTime(),
         .jovBuildTag = _services.buildTag,
         .regions = {{.name = "eu"}, {.name = "asia"}},
     };
 }
 
-Async::Task<> OfflineServerProtocol::ValidateTimeAndConfigsVersion() { return Async::DelayRealTime(1s); }
+Async::Task<> OfflineServerProtocol::ValidateTimeAndConfigsVersion() {
+    return Async::DelayRealTime(Base::TimeSpan::FromSeconds(_services.responseTime));
+}
 
 Async::Task<> OfflineServerProtocol::Unpause() {
     throw Base::NotImplementedException("The offline backend cannot be paused");

@@ -9,6 +9,10 @@
 #include "backend/protocol/server_protocol.h"
 #include "base/rx/subject.h"
 
+namespace Qev::Qaz::Portable {
+class TrustDeviceTimeContext;
+}
+
 namespace Qev::Jub::Meta::Protocol {
 
 using Qaz::Portable::IPlayRules;
@@ -57,11 +61,15 @@ public:
     static constexpr const char* MATCHMAKING_SESSION_TYPE_KEY = "matchmaking_session_type";
 
     struct Services {
+        /// In seconds: how long the check of time and content versions takes to answer, as a server's would.
+        float responseTime = 0;
         std::shared_ptr<JSON::IJSON> json;
         OfflineGameStateFactory offlineGameStateFactory;
         PlayRulesFactory playRulesFactory;
         /// The one that the meta game's rules read too: both copies of the state must see the same instants.
         std::shared_ptr<Qaz::Portable::ITimeContext> timeContext;
+        /// The device's clock, with its offset, which the backend on the device gives as the server's time.
+        std::shared_ptr<Qaz::Portable::TrustDeviceTimeContext> trustDeviceTimeContext;
         OfflineABTestingResolver abTestingResolver;
         AsyncReferenceFactory asyncReferenceFactory;
         std::shared_ptr<IOfflineSaveStorage> saveStorage;

@@ -180,6 +180,27 @@ void SaveFile::WriteAllText(const Path& path, std::string_view contents, TextEnc
     WriteAllBytes(path, Base::AsBytes(mark + Encode(contents, encoding)));
 }
 
+void SaveFile::AppendText(const Path& path, std::string_view text) {
+    const int descriptor = open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) Base::File::ThrowError("append to", path, errno);
+    while (!text.empty()) {
+        const ssize_t written = write(descriptor, text.data(), text.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            const int code = errno;
+            close(descriptor);
+            Base::File::ThrowError("append to", path, code);
+        }
+        text.remove_prefix(static_cast<size_t>(written));
+    }
+    if (fsync(descriptor) != 0) {
+        const int code = errno;
+        close(descriptor);
+        Base::File::ThrowError("append to", path, code);
+    }
+    close(descriptor);
+}
+
 std::string SaveFile::ReadAllText(const Path& path, TextEncoding encoding, size_t maxBytes) {
     using enum TextEncoding;
     const std::string bytes = Base::File::ReadAllText(path, maxBytes);

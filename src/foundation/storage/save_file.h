@@ -65,6 +65,9 @@ struct SaveFile {
     static void WriteAllBytes(const Path& path, std::span<const uint8_t> bytes);
     static std::vector<uint8_t> ReadAllBytes(const Path& path);
     static void WriteAllText(const Path& path, std::string_view contents, TextEncoding encoding = TextEncoding::Utf8);
+    /// Adds UTF-8 text at the end of a file that is there, durably before it returns. Unlike a whole write it is not
+    /// one step: a failure or a crash may leave a part of it. Follows no link.
+    static void AppendText(const Path& path, std::string_view text);
     /// A byte-order mark in the file overrides `encoding`. A file of more than `maxBytes` throws
     /// `InvalidDataException`.
     static std::string ReadAllText(const Path& path, TextEncoding encoding = TextEncoding::Utf8,

@@ -18,6 +18,14 @@ Async::Task<> Surface(Async::Task<> command, std::shared_ptr<Protocol::IServerPr
     command.Result();
 }
 
+Async::Task<> Made(Async::Task<> command, std::shared_ptr<bool> purchasing, std::shared_ptr<IPlayRules> rules,
+                   Async::CancellationToken lifetime, std::function<void(IPlayRules&)> make) {
+    *purchasing = true;
+    co_await command.Settled();
+    *purchasing = false;
+    if (command.IsSucceeded() && !lifetime.IsCancellationRequested()) make(*rules);
+}
+
 std::optional<IPingModel::PingHosts> PingHostsOf(const Protocol::IServerInfo& serverInfo) {
     if (serverInfo.regions().empty()) return std::nullopt;
     IPingModel::PingHosts hosts;
@@ -29,6 +37,11 @@ std::optional<IPingModel::PingHosts> PingHostsOf(const Protocol::IServerInfo& se
 
 void ModelContext::Watch(const Async::Task<>& command, std::function<std::string()> explain) const {
     Threading::Await(Surface(command, _services.protocol, _lifetime, std::move(explain)));
+}
+
+void ModelContext::Purchase(const Async::Task<>& command, std::function<void(IPlayRules&)> make) const {
+    Threading::Await(Made(command, _purchasing, _services.rules, _lifetime, std::move(make)));
+    Watch(command);
 }
 
 Base::DateTime TimeContextScheduler::Now() const { return _rules->timeContext().utcTime(); }

@@ -39,6 +39,11 @@ public:
     /// Follows a command that nobody waits for. Its failure becomes an unhandled error, wrapped by `explain` if that is
     /// given, unless the protocol has reported it or the meta model is gone.
     void Watch(const Async::Task<>& command, std::function<std::string()> explain = nullptr) const;
+    /// Makes a purchase through `make` once the backend has taken its command: one that the backend refuses, or never
+    /// answers, is never shown as made, and its failure is watched as any command's. While one is under way no other
+    /// may start, as the state that it would pay from is not yet the one that the backend has.
+    void Purchase(const Async::Task<>& command, std::function<void(IPlayRules&)> make) const;
+    bool isPurchasing() const { return *_purchasing; }
     /// Watches the command, and raises the change event.
     void Commit(const Async::Task<>& command) const {
         Watch(command);
@@ -47,6 +52,7 @@ public:
 
 private:
     Services _services;
+    std::shared_ptr<bool> _purchasing = std::make_shared<bool>(false);
     Async::CancellationToken _lifetime = Async::TokenOf(*this);
     Rx::Subject<> _onChange = Rx::BehaviorSubject<Rx::Unit>().AddTo(*this);
 };

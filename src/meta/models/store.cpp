@@ -49,7 +49,7 @@ public:
     bool CanBuy() const override {
         const bool canPay =
             _iap ? PriceTextOf(*_context, *_iap).has_value() : _pack && rules().inventory().CanTake(_pack->price);
-        return canPay && rules().offers().CanBuy(_offer);
+        return canPay && !_context->isPurchasing() && rules().offers().CanBuy(_offer);
     }
 
     void Buy() override {
@@ -58,8 +58,8 @@ public:
         if (!CanBuy()) return;
         if (_iap)
             return StartPurchase(*_context, *_iap, _offer.showTimer ? AnalyticIAPType::LTO : AnalyticIAPType::OTO);
-        rules().offers().Buy(_offer);
-        _context->Watch(protocol().BuyOffer(_offer));
+        _context->Purchase(protocol().BuyOffer(_offer),
+                           [&offer = _offer](IPlayRules& rules) { rules.offers().Buy(offer); });
     }
 
 private:
@@ -233,21 +233,25 @@ private:
 }  // namespace
 
 const ItemMap& StoreItemChestMetaModel::GetPrice() const { return _storeRef.price; }
-bool StoreItemChestMetaModel::CanBuy() const { return _context->rules().inventory().CanTake(GetPrice()); }
+bool StoreItemChestMetaModel::CanBuy() const {
+    return !_context->isPurchasing() && _context->rules().inventory().CanTake(GetPrice());
+}
 
 void StoreItemChestMetaModel::Buy() {
     if (!CanBuy()) return;
-    _context->Watch(_context->protocol().BuyChest(_storeRef));
-    _context->rules().store().BuyChest(_storeRef);
+    _context->Purchase(_context->protocol().BuyChest(_storeRef),
+                       [&chest = _storeRef](IPlayRules& rules) { rules.store().BuyChest(chest); });
 }
 
 const ItemMap& StoreItemScMetaModel::GetPrice() const { return _storePackRef.price; }
-bool StoreItemScMetaModel::CanBuy() const { return _context->rules().inventory().CanTake(GetPrice()); }
+bool StoreItemScMetaModel::CanBuy() const {
+    return !_context->isPurchasing() && _context->rules().inventory().CanTake(GetPrice());
+}
 
 void StoreItemScMetaModel::Buy() {
     if (!CanBuy()) return;
-    _context->rules().store().BuyScPack(_storePackRef);
-    _context->Watch(_context->protocol().BuyScPack(_storePackRef));
+    _context->Purchase(_context->protocol().BuyScPack(_storePackRef),
+                       [&pack = _storePackRef](IPlayRules& rules) { rules.store().BuyScPack(pack); });
 }
 
 std::string StoreItemHcMetaModel::GetPrice() const {

@@ -124,23 +124,17 @@ public:
         return closedAny || openedAny;
     }
 
-    bool CanBuy(const OfferRef& offer) override {
-        return HasOpened(offer) && !InCooldown(offer) && !IsSoldOut(offer, GetState(offer));
-    }
+    /// The limit mark only hides an offer: it does not refuse its sale.
+    bool CanBuy(const OfferRef& offer) override { return HasOpened(offer) && !InCooldown(offer); }
 
     void Buy(const OfferRef& offer) override {
         Check();
         const std::string id = offer.id.ToString();
         if (!HasOpened(offer)) throw Base::ArgumentException("Unknown offer id:" + id);
         if (InCooldown(offer)) throw Base::Exception("Offer in cooldown:" + id);
-        if (IsSoldOut(offer, GetState(offer))) throw Base::Exception("Offer purchase limit reached:" + id);
+        // A product offer is sold through the purchase service and counted on delivery, never here.
         const OfferPackRef* pack = reference().Find<OfferPackRef>(offer.storeItem);
-        if (!pack) {
-            // A product offer is sold through the purchase service and counted on delivery, never here.
-            if (reference().Find<IapRef>(offer.storeItem)) throw Base::Exception("Unhandled offerRef: " + id);
-            throw Base::Exception("Unknown type of offer pack:" + id);
-        }
-        if (!inventory().CanTake(pack->price)) throw Base::Exception("Can't pay price for offer:" + id);
+        if (!pack || !inventory().CanTake(pack->price)) throw Base::Exception("Unhandled offerRef: " + id);
 
         inventory().Take(pack->price);
         CountPurchase(GetState(offer));

@@ -254,8 +254,13 @@ void PlayerMatchmakingRules::CountOutcome(bool isWin) {
 
 void PlayerMatchmakingRules::CountMatchOfTheDay() {
     MatchReward& lastMatch = _playRules.gameState().matchRewards;
-    if (!_playRules.timeOperations().IsToday(lastMatch.dayTime)) lastMatch.receivedRewards = 0;
-    lastMatch.dayTime = _playRules.timeContext().utcTime();
+    // The local day of the instant that the rules play at, and not the device's today: a day played again at a later
+    // start counts towards the day that it was played on.
+    const Base::DateTime now = _playRules.timeContext().utcTime();
+    const ITimeOperations& time = _playRules.timeOperations();
+    if (time.StartOfDay(lastMatch.dayTime.ToLocalTime()) != time.StartOfDay(now.ToLocalTime()))
+        lastMatch.receivedRewards = 0;
+    lastMatch.dayTime = now;
     ++lastMatch.receivedRewards;
 }
 

@@ -1,5 +1,7 @@
 #include "services/analytics/analytics_sender.h"
 
+#include <charconv>
+
 #include "base/rx/observable.h"
 #include "engine/net/web_request.h"
 #include "foundation/json/json.h"
@@ -13,6 +15,36 @@ bool IsConnectionError(const Engine::WebRequest& request) {
     if (!request.isNetworkError()) return false;
     const Engine::WebRequestFault fault = request.fault();
     return fault != Engine::WebRequestFault::TooLarge && fault != Engine::WebRequestFault::Receiver;
+}
+
+/// The length of what the escape at the start of `escape` writes, if it writes a line feed or a tab.
+std::size_t LineFeedOrTabEscapeLength(std::string_view escape) {
+    if (escape.starts_with("\\n") || escape.starts_with("\\t")) return 2;
+    if (!escape.starts_with("\\u") || escape.size() < 6) return 0;
+    unsigned unit = 0;
+    const char* digits = escape.data() + 2;
+    const auto [end, error] = std::from_chars(digits, digits + 4, unit, 16);
+    return error == std::errc() && end == digits + 4 && (unit == '\n' || unit == '\t') ? 6 : 0;
+}
+
+/// The collector reads a record from one line, so line feeds and tabs go wherever they stand, inside texts too, as
+/// they are or escaped. Carriage returns stay.
+std::string WithoutLineFeedsAndTabs(std::string_view json) {
+    std::string line;
+    line.reserve(json.size());
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        if (json[i] == '\n' || json[i] == '\t') continue;
+        if (json[i] != '\\') {
+            line += json[i];
+        } else if (const std::size_t length = LineFeedOrTabEscapeLength(json.substr(i))) {
+            i += length - 1;
+        } else {
+            // Any other escape is kept whole, so that an escaped backslash is not taken for the start of one.
+            line += json.substr(i, 2);
+            ++i;
+        }
+    }
+    return line;
 }
 
 }  // namespace
@@ -32,9 +64,7 @@ void AnalyticsJsonSender::SendEventInfo(const Record& record) {
 }
 
 std::string AnalyticsJsonSender::Encode(const Record& record) const {
-    std::string line = _jsonCodec->Encode(record, nullptr);
-    std::erase_if(line, [](char character) { return character == '\n' || character == '\t'; });
-    return line;
+    return WithoutLineFeedsAndTabs(_jsonCodec->Encode(record, nullptr));
 }
 
 std::shared_ptr<Engine::WebRequest> AnalyticsJsonSender::Post(std::string body) const {

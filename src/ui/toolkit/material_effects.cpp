@@ -53,7 +53,7 @@ void HSV::OnUpdate() {
     if (!_work) return;
     SetColorMatrix();
     const float contrast = (Contrast + 100) / 100;
-    _work->SetFloat("_Contrast", Engine::Math::Clamp(contrast > 0 ? contrast * contrast : 0, .0001f, 100));
+    _work->SetFloat("_Contrast", Engine::Math::Clamp(contrast * contrast, .0001f, 100));
     _work->SetFloat("_Brightness", Brightness);
     _work->SetFloat("_Factor", Factor);
 }

@@ -1,6 +1,8 @@
 #include "ui/toolkit/rect_followers.h"
 
 #include "engine/input/screen.h"
+#include "engine/scene/stage.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/layout_components.h"
 #include "foundation/engine/extensions.h"
 
@@ -38,6 +40,73 @@ void LandscapePlacement::Arrange(bool isLandscape) {
         const bool isRow = line->direction() == Engine::Axis::Horizontal;
         line->SetDirection(isRow ? Engine::Axis::Vertical : Engine::Axis::Horizontal);
     }
+}
+
+std::vector<Engine::Rect> StandClear::Obstacles(const Engine::RectTransform& space) const {
+    std::vector<Engine::Rect> obstacles;
+    const auto add = [&](const Engine::RectTransform& object) {
+        if (object.IsChildOf(transform()) || transform().IsChildOf(object)) return;
+        obstacles.push_back(Engine::RectUtility::RelativeRect(object, space));
+    };
+    for (const Engine::Canvas* lifted : Engine::Stage::Current().FindComponents<Engine::Canvas>()) {
+        if (lifted->isActiveAndEnabled() && lifted->overrideSorting() &&
+            std::ranges::find(liftedOrders, lifted->sortingOrder()) != liftedOrders.end()) {
+            add(lifted->transform());
+        }
+    }
+    for (const std::string& path : clearOf) {
+        if (const Engine::SceneObject* object = Engine::Stage::Current().Find(path)) add(object->transform());
+    }
+    return obstacles;
+}
+
+void StandClear::OnLateUpdate() {
+    Engine::RectTransform& own = transform();
+    const Engine::RectTransform* parent = own.parent();
+    if (!parent) return;
+    if (_placed && (own.anchoredPosition() - *_placed).sqrMagnitude() > 1e-6f) _shift = 0;
+    // Where it hangs, unscaled, so that it finds its place while it pops in.
+    Engine::Rect hung = own.rect();
+    hung.x += own.localPosition().x;
+    hung.y += own.localPosition().y - _shift;
+    const Engine::Rect room = parent->rect();
+    const std::vector<Engine::Rect> obstacles = Obstacles(*parent);
+    // How much of the obstacles it covers there, or nothing where it would leave its parent.
+    const auto covered = [&](float shift) -> std::optional<float> {
+        Engine::Rect moved = hung;
+        moved.y += shift;
+        if (moved.yMin() < room.yMin() - .5f || moved.yMax() > room.yMax() + .5f) return std::nullopt;
+        float area = 0;
+        for (const Engine::Rect& obstacle : obstacles) {
+            const Engine::Rect common = Engine::Rect::Intersection(moved, obstacle);
+            if (common.width > 0 && common.height > 0) area += common.width * common.height;
+        }
+        return area;
+    };
+    // The nearest place that covers nothing, or else the one that covers least.
+    float best = 0;
+    std::optional<float> least = covered(0);
+    const auto consider = [&](float shift) {
+        const std::optional<float> area = covered(shift);
+        if (!area) return;
+        if (!least || *area < *least - 1 || (*area <= *least + 1 && std::abs(shift) < std::abs(best))) {
+            best = shift;
+            least = area;
+        }
+    };
+    for (const Engine::Rect& obstacle : obstacles) {
+        consider(obstacle.yMax() + margin - hung.yMin());
+        consider(obstacle.yMin() - margin - hung.yMax());
+    }
+    // Flush with an edge of its parent, where that covers less.
+    consider(room.yMax() - hung.yMax());
+    consider(room.yMin() - hung.yMin());
+    const float shift = best;
+    Engine::Vector2 position = own.anchoredPosition();
+    position.y += shift - _shift;
+    _shift = shift;
+    own.SetAnchoredPosition(position);
+    _placed = position;
 }
 
 void UniformTextSize::OnLateUpdate() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/scene/scene_object.h"
 #include "engine/text/text_layout.h"
@@ -42,6 +44,29 @@ private:
     Engine::RectPlacement _portraitRect;
     Engine::TextAlignment _portraitAlignment{};
     Engine::Vector3 _portraitScale;
+};
+
+/// Words that speak of something stand beside it, never over it: slides its rectangle up or down from where the
+/// template hangs it, to the nearest place inside its parent where it covers none of the canvases that are raised
+///  to one of `liftedOrders` (what a lesson points at, lifted above its dim) nor the first active object
+/// of each path in `clearOf`, keeping `margin` from each. Where no such place is, it takes the one where it covers
+/// least of them.
+class StandClear final : public Engine::Component {
+public:
+    std::vector<int> liftedOrders{100};
+    std::vector<std::string> clearOf;
+    float margin = 16;
+
+protected:
+    void OnLateUpdate() override;
+
+private:
+    std::vector<Engine::Rect> Obstacles(const Engine::RectTransform& space) const;
+
+    /// How far it is moved from where it hangs, and where that put it: a position set by anyone else is where it
+    /// hangs anew.
+    float _shift = 0;
+    std::optional<Engine::Vector2> _placed;
 };
 
 /// Sets the labels at `path` under each of its children at one size: the largest, up to what each was authored at, at

@@ -96,6 +96,7 @@ void DescribeFollowers() {
     DESCRIBE_CLASS("", LandscapePlacement).FIELDS(rect, turnLine, alignment, scale);
     DESCRIBE_CLASS("", UISizeRectMirror).FIELDS(srcSize, dstSize, width, height);
     DESCRIBE_CLASS("", UniformTextSize).FIELDS(path);
+    DESCRIBE_CLASS("", StandClear).FIELDS(liftedOrders, clearOf, margin);
     DESCRIBE_CLASS("Qev.EngineExtensions", RectTransform_FollowPosition).FIELDS(target);
     DESCRIBE_CLASS("Qev.EngineExtensions", RectTransform_LerpSizeDelta).FIELDS(minSize, maxSize);
 }

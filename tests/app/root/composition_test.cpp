@@ -112,6 +112,15 @@ TEST_F(Composition, AnOfflineGameHasNoTransportAndItsOwnEnvironment) {
 
     const auto factory = root.Resolve<Meta::ServerProtocolFactory>();
     EXPECT_NE(factory({}), factory({})) << "a protocol of its own for each load";
+    EXPECT_EQ(root.Resolve<Portable::TrustDeviceTimeContext>(), root.Resolve<Portable::TrustDeviceTimeContext>());
+
+    // It takes the response time to check the versions.
+    const auto backend = factory({});
+    const Async::Task<> check = backend->ValidateTimeAndConfigsVersion();
+    app->Advance(950ms);
+    EXPECT_FALSE(check.IsCompleted());
+    app->Advance(100ms);
+    EXPECT_TRUE(check.IsSucceeded());
 }
 
 TEST_F(Composition, AnOnlineGameHasItsTransportValuesAndNoOfflineRules) {

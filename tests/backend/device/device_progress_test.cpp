@@ -1,6 +1,7 @@
 #include "backend/device/device_progress.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include "backend/offline/digested_file.h"
 #include "base/file.h"
@@ -21,6 +22,15 @@ using testing::Not;
 
 const Base::TimeSpan ADay = Base::TimeSpan::FromDays(1);
 
+}  // namespace
+
+void PrintTo(const DeviceNotice& notice, std::ostream* out) {
+    *out << Base::Format("{0} {1} {2} x{3} {4}", static_cast<int>(notice.kind), notice.command, notice.lidWhy,
+                         notice.count, notice.file);
+}
+
+namespace {
+
 /// A player whose backend has none of the commands that the device keeps.
 class KeptOnTheDevice : public testing::Test, protected Testing::KeptPlayer {
 protected:
@@ -37,6 +47,16 @@ protected:
             counters.bestScoreEver, counters.totalWinCount, counters.totalLoseCount, counters.winsInRow,
             counters.losesInRow, counters.matchNum, json->Encode(played.decors), json->Encode(played.regions),
             json->Encode(played.customers), played.matchRecords.size(), played.lastAfkRewardsConsumeTime.ToString());
+    }
+    /// A purchase of gems, given as the store's model gives it, and then told to the backend.
+    void Buy(const char* transaction) {
+        IapNotification delivery;
+        delivery.productId = "gems.small";
+        delivery.transactionId = transaction;
+        rules->iap().Give(content->Get<IapRef>("gem_product"), delivery.transactionId);
+        const auto told = protocol->ConsumeInAppNotification(delivery);
+        ASSERT_TRUE(Testing::PumpUntil([&] { return told.IsCompleted(); }));
+        ASSERT_TRUE(told.IsSucceeded()) << Base::Describe(told.error());
     }
     std::vector<std::string> KeptLines() const {
         return Base::Split(KeptText(), "\n", Base::SplitOptions::RemoveEmptyEntries);
@@ -116,22 +136,95 @@ TEST_F(KeptOnTheDevice, ADayCountsTowardsTheQuestsOfItsOwnDayByTheServersDaysHow
     EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "but is kept";
 }
 
-TEST_F(KeptOnTheDevice, YearsOfDailyPlayAreFoldedWithoutLosingAnything) {
+/// Whether the backend hands out quests, the same in the same slots each day, or none, so that the game rolls them.
+class AQuestClaim : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
+// The claim is of the day that it was made on, and no later day's quest refuses it.
+TEST_P(AQuestClaim, BelongsToItsQuestDayAndIsNotLostToALaterDay) {
+    const bool isHandedOut = GetParam();
+    Start();
+    if (isHandedOut) served->quests = json->Decode<QuestsState>(json->Encode(state->quests));
+    const std::string quest = state->quests.activeQuests.at(0)->questId.ToString();
+    for (int day = 0; day < 3; ++day) PlayDay();
+    // As the quests' model claims it.
+    rules->quests().ClaimRewardForDailyQuest(0);
+    const auto claimed = protocol->QuestsClaimDailyQuestReward(0);
+    ASSERT_TRUE(Testing::PumpUntil([&] { return claimed.IsCompleted(); }));
+    ASSERT_TRUE(claimed.IsSucceeded());
+    ASSERT_THAT(KeptText(), HasSubstr("\"QuestsClaimDailyQuestReward\""));
+    const int64_t gems = Count("gems");
+    for (const int days : {1, 31}) {
+        SCOPED_TRACE(days);
+        Pass(Base::TimeSpan::FromDays(days));
+        RollQuests();
+        Start();
+        if (isHandedOut) ASSERT_EQ(state->quests.activeQuests.at(0)->questId.ToString(), quest);
+        EXPECT_FALSE(state->quests.activeQuests.at(0)->isRewardClaimed)
+            << "the new day's quest is the player's to claim";
+        EXPECT_EQ(Count("gems"), gems);
+        EXPECT_TRUE(progress->Due().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HandedOutAndRolled, AQuestClaim, testing::Bool());
+
+/// Whether the server hands out new quests each day, or its state never moves.
+class YearsOfDailyPlay : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
+TEST_P(YearsOfDailyPlay, AreFoldedWithoutLosingAnything) {
+    const bool isRolled = GetParam();
+    const auto questsOf = [](const GameState& played) {
+        std::string quests;
+        for (const auto& slot : played.quests.activeQuests)
+            quests += Base::Format("{0} {1}, ", slot->questId.ToString(), slot->questProgress);
+        return quests;
+    };
     Start();
     for (int day = 0; day < 150; ++day) {
         PlayDay(day % 3 != 2, 100 + day);
         if (day % 50 == 10) UpgradeDecor(day < 50 ? "lantern" : "oven");
-        const std::string made = Progress();
+        if (day % 4 == 0) CollectTips();
+        // The days count towards the quests that the server still gives.
+        const auto progressOf = [&] { return Progress() + (isRolled ? "" : questsOf(*state)); };
+        const std::string made = progressOf();
         Pass(ADay);
-        RollQuests();
+        if (isRolled) RollQuests();
         Start();
-        ASSERT_EQ(Progress(), made) << "day " << day;
+        ASSERT_EQ(progressOf(), made) << "day " << day;
     }
     const size_t bytes = KeptText().size();
     EXPECT_LT(bytes, 64u << 10);
     EXPECT_LT(KeptLines().size(), 4u * DeviceProgress::WholeDays);
-    EXPECT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
+    EXPECT_NE(KeptText().find("\"FoldedDays\""), std::string::npos);
     EXPECT_EQ(state->playerGameplay.matchNum, 150);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, YearsOfDailyPlay, testing::Bool(), [](const auto& info) {
+    return info.param ? "AgainstAServerThatHandsOutNewQuestsDaily" : "AgainstAServerWhoseStateNeverMoves";
+});
+
+TEST_F(KeptOnTheDevice, AChangeIsAddedAtTheEndOfTheFileWhichIsNotWrittenAnew) {
+    Start();
+    PlayDay();
+    const auto fileOf = [](const std::filesystem::path& path) {
+        struct stat status {};
+        EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+        return status.st_ino;
+    };
+    const auto file = fileOf(KeptFile());
+    const std::string kept = KeptText();
+    UpgradeDecor("oven");
+    PlayDay(false);
+    EXPECT_EQ(fileOf(KeptFile()), file);
+    EXPECT_TRUE(KeptText().starts_with(kept));
+    // The version before it is the file but for its last line.
+    const std::vector<std::string> lines = KeptLines();
+    std::string before;
+    for (size_t line = 0; line + 1 < lines.size(); ++line) before += lines[line] + "\n";
+    EXPECT_EQ(Base::File::ReadAllText(progress->PreviousPath()), before);
+    Start();
+    EXPECT_EQ(state->decors.GetValueOrDefault("oven", 0), 1);
+    EXPECT_EQ(state->playerGameplay.totalLoseCount, 1);
 }
 
 /// The change of a day, as the game keeps it.
@@ -162,7 +255,15 @@ TEST_F(KeptOnTheDevice, KeptFilesOfEverySizeUpToTheLargestThatTheGameWritesAreRe
         EXPECT_FALSE(Base::File::Exists(KeptFile().string() + ".unusable-1")) << bytes << " bytes";
         if (bytes == DeviceProgress::MaxFileBytes) break;
     }
-    // Up to the largest: then a day would take the file past what is read.
+    // Changes that no start can fold, as those that wait for a decor that the content lacks, up to the largest: then
+    // a day would take the file past what is read.
+    UpgradeDecor("lantern");
+    const std::string upgrade = KeptLines().back().substr(33);
+    std::string text;
+    for (int decor = 0; text.size() + 2 * upgrade.size() < DeviceProgress::MaxFileBytes; ++decor)
+        text += LineOf(Base::Replace(upgrade, "\"lantern\"", Base::Format("\"gone_{0}\"", decor)));
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
+    Start();
     std::string error = "no error", largest;
     for (int day = 0; day < 10 && error == "no error"; ++day) {
         largest = KeptText();
@@ -270,6 +371,25 @@ TEST_P(ADamagedKeptFile, KeepsEveryChangeThatCanBeTrustedAndTellsWhatIsLost) {
 /// Changes a digit of the coins that a line holds, leaving its digest.
 void RaiseTheTakings(std::string& line) { line = Base::Replace(line, "\"coins\":120", "\"coins\":10000120"); }
 void RaiseTheLevel(std::string& line) { line = Base::Replace(line, "\"amount\":1", "\"amount\":9"); }
+/// Gives the line the digest of what it now holds.
+void Vouch(std::string& line) {
+    const std::string change = line.substr(line.find(' ') + 1);
+    line = Base::Md5Hex(change) + " " + change;
+}
+/// Whether the game, a change of its state seen nowhere in the progress compared.
+const char* const Reminder = R"({"command":"RegisterReminderShow","time":1705320000000})";
+
+/// The file and the version before it, with their digests, change places.
+void SwapWithPrevious(std::vector<std::string>& lines, const std::filesystem::path& file) {
+    const std::string previous = file.string() + ".previous";
+    for (const std::string extension : {"", ".digest"}) {
+        const std::string swap = file.string() + ".swap";
+        std::filesystem::rename(file.string() + extension, swap);
+        std::filesystem::rename(previous + extension, file.string() + extension);
+        std::filesystem::rename(swap, previous + extension);
+    }
+    lines = Base::Split(Base::File::ReadAllText(file), "\n", Base::SplitOptions::RemoveEmptyEntries);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     KeptOnTheDevice, ADamagedKeptFile,
@@ -320,6 +440,36 @@ INSTANTIATE_TEST_SUITE_P(
                },
                0,
                {DeviceNotice::Kind::SteppedBack}},
+        Damage{"cut after the line before the last",
+               [](auto& lines, auto) { lines.pop_back(); },
+               0,
+               {DeviceNotice::Kind::SteppedBack}},
+        Damage{"cut after the line two before the last, with the version before it whole",
+               [](auto& lines, auto) { lines.resize(lines.size() - 2); },
+               0,
+               {DeviceNotice::Kind::SteppedBack}},
+        Damage{"back at its lines before the last, with the newest in the version before it",
+               [](auto& lines, auto file) {
+                   Base::File::WriteAllText(file.string() + ".previous", Base::Join("\n", lines) + "\n");
+                   lines.pop_back();
+               },
+               1,
+               {}},
+        Damage{"swapped with the version before it, digests and all", &SwapWithPrevious, 1, {}},
+        Damage{"a digit changed in the newest change, with its digest made again",
+               [](auto& lines, auto) {
+                   RaiseTheLevel(lines.back());
+                   Vouch(lines.back());
+               },
+               1,
+               {}},
+        Damage{"a change added with its own digest",
+               [](auto& lines, auto) {
+                   lines.emplace_back(Reminder);
+                   Vouch(lines.back());
+               },
+               1,
+               {}},
         Damage{"gone with its digest, with the version before it whole",
                [](auto& lines, auto file) {
                    Base::File::Delete(file);
@@ -378,6 +528,35 @@ TEST_F(KeptOnTheDevice, AChangeRefusedForLongerThanItWaitsIsDroppedAndToldUntilT
     EXPECT_TRUE(progress->Due().empty());
 }
 
+TEST_F(KeptOnTheDevice, ThousandsOfChangesOfAGameThatTheServerHasReplacedAreDroppedAndToldOnceWithTheirCount) {
+    Start();
+    PlayDay();
+    std::string start = KeptLines().front();
+    start = start.substr(start.find(' ') + 1);
+    ASSERT_THAT(start, HasSubstr("\"HandleMissionStart\""));
+    std::string text;
+    constexpr int Kept = 3000;
+    const std::string time = Base::Format(
+        "\"time\":{0},", static_cast<int64_t>((Base::UtcNow() - Base::DateTime::UnixEpoch()).totalMilliseconds()));
+    ASSERT_THAT(start, HasSubstr(time));
+    for (int change = 0; change < Kept; ++change)
+        text += LineOf(Base::Replace(start, time, Base::Format("\"time\":{0},", change)));
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
+    const std::string digest = Base::File::ReadAllText(DigestedFile::DigestPathOf(KeptFile()));
+    served->creationTime = served->creationTime + ADay;
+    const std::vector<DeviceNotice> dropped{
+        {.kind = DeviceNotice::Kind::Dropped, .lidWhy = "LID_DEVICE_WHY_NEW_GAME", .count = Kept}};
+    Start();
+    EXPECT_EQ(progress->Due(), dropped);
+    EXPECT_TRUE(KeptLines().empty());
+    // A start that ended before it wrote the file anew: the next finds the same, and tells it once.
+    Base::File::WriteAllText(KeptFile(), text);
+    Base::File::WriteAllText(DigestedFile::DigestPathOf(KeptFile()), digest);
+    Start();
+    EXPECT_EQ(progress->Due(), dropped);
+    EXPECT_TRUE(KeptLines().empty());
+}
+
 TEST_F(KeptOnTheDevice, AChangeThatWaitsIsNotDroppedByOneStartWhoseClockRunsFarAheadOfTheOther) {
     Start();
     UpgradeDecor("lantern");
@@ -400,6 +579,39 @@ TEST_F(KeptOnTheDevice, AChangeThatWaitsIsNotDroppedByOneStartWhoseClockRunsFarA
     Start();
     EXPECT_EQ(state->decors.GetValueOrDefault("lantern", 0), 1);
 }
+
+/// Whether the device's clock is the wrong one at the start that refuses the change, and the server's at the start a
+/// true day later; or the other way round.
+class TwoClocksEachWrongOnce : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
+TEST_P(TwoClocksEachWrongOnce, DoNotDropAChangeThatWaits) {
+    const bool isDeviceWrongFirst = GetParam();
+    const Base::DateTime today = Base::UtcNow();
+    const Base::TimeSpan aYear = Base::TimeSpan::FromDays(365), aMonth = Base::TimeSpan::FromDays(31);
+    Start();
+    UpgradeDecor("lantern");
+    const auto coins = served->persistent.At("coins").count;
+    SpendTheCoins(*served);
+    // A year behind at the refusal.
+    SetTime(isDeviceWrongFirst ? today - aYear : today);
+    serverAhead = isDeviceWrongFirst ? aYear : -aYear;
+    Start();
+    ASSERT_EQ(progress->Due().at(0).kind, DeviceNotice::Kind::Waiting);
+    // A month ahead a true day later.
+    SetTime(today + ADay + (isDeviceWrongFirst ? Base::TimeSpan() : aMonth));
+    serverAhead = isDeviceWrongFirst ? aMonth : -aMonth;
+    Start();
+    ASSERT_THAT(KeptText(), HasSubstr("\"UpgradeDecor\""));
+    EXPECT_EQ(progress->Due().at(0).kind, DeviceNotice::Kind::Waiting);
+
+    SetTime(today + ADay + ADay);
+    serverAhead = {};
+    served->persistent.At("coins").count = coins;
+    Start();
+    EXPECT_EQ(state->decors.GetValueOrDefault("lantern", 0), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(DeviceFirstAndServerFirst, TwoClocksEachWrongOnce, testing::Bool());
 
 TEST_F(KeptOnTheDevice, AChangeOfARecordThatTheServedContentLacksWaitsAndIsToldSo) {
     Start();
@@ -430,14 +642,7 @@ TEST_F(KeptOnTheDevice, AChangeOfACommandThatThisVersionDoesNotKeepIsKeptAsideAn
 
 TEST_F(KeptOnTheDevice, APurchaseThatTheBackendTookIsRememberedWithTheKeptProgressWhereItsStateDoesNotNameIt) {
     Start();
-    IapNotification delivery;
-    delivery.productId = "gems.small";
-    delivery.transactionId = "t-1";
-    // As the store's model gives it, and then tells the backend.
-    rules->iap().Give(content->Get<IapRef>("gem_product"), delivery.transactionId);
-    const auto told = protocol->ConsumeInAppNotification(delivery);
-    ASSERT_TRUE(Testing::PumpUntil([&] { return told.IsCompleted(); }));
-    ASSERT_TRUE(told.IsSucceeded());
+    Buy("t-1");
 
     Start();
     EXPECT_TRUE(rules->iap().IsGiven("t-1")) << "a delivery of it again is known";
@@ -447,6 +652,50 @@ TEST_F(KeptOnTheDevice, APurchaseThatTheBackendTookIsRememberedWithTheKeptProgre
     Start();
     EXPECT_TRUE(rules->iap().IsGiven("t-1"));
     EXPECT_THAT(KeptText(), Not(HasSubstr("\"ConsumeInAppNotification\"")));
+}
+
+TEST_F(KeptOnTheDevice, AsManyRememberedPurchasesAsAFileHoldsLeaveRoomForTheProgressAndTheNextPurchase) {
+    Start();
+    // As earlier versions kept them, among the changes, up to the largest file that is read.
+    const DeviceChange remembered{.command = "ConsumeInAppNotification", .time = Base::UtcNow(), .record = "t-0"};
+    const std::string change = json->Encode(remembered);
+    std::string text;
+    int purchases = 0;
+    while (text.size() + 2 * change.size() < DeviceProgress::MaxFileBytes)
+        text += LineOf(Base::Replace(change, "\"t-0\"", Base::Format("\"t-{0}\"", purchases++)));
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
+    Start();
+    EXPECT_TRUE(rules->iap().IsGiven("t-0"));
+    EXPECT_TRUE(rules->iap().IsGiven(Base::Format("t-{0}", purchases - 1)));
+    PlayDay();
+    Buy("t-new");
+    Start();
+    EXPECT_TRUE(rules->iap().IsGiven("t-new"));
+    EXPECT_TRUE(rules->iap().IsGiven(Base::Format("t-{0}", purchases / 2)));
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 1);
+    EXPECT_LT(KeptText().size(), 16u << 10) << "the progress does not grow with the purchases";
+}
+
+TEST_F(KeptOnTheDevice, AStorePurchasePaidWithWhatOnlyTheDeviceEarnedIsKeptAndStaysAsItRolled) {
+    served->persistent.At("gems").count = 5;
+    Start();
+    PlayDay();
+    ASSERT_EQ(Count("gems"), 8) << "the first win pays gems that only the device has";
+    const auto& chest = content->Get<StoreItemChestRef>("chest_item");
+    // As the store's model makes it: once the backend, or the device in its place, has taken it.
+    const auto bought = protocol->BuyChest(chest);
+    ASSERT_TRUE(Testing::PumpUntil([&] { return bought.IsCompleted(); }));
+    ASSERT_TRUE(bought.IsSucceeded());
+    rules->store().BuyChest(chest);
+    ASSERT_EQ(Count("gems"), 0);
+    const std::string made = Progress();
+    EXPECT_THAT(KeptText(), HasSubstr("\"BuyChest\""));
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromMinutes(5));
+        Start();
+        EXPECT_EQ(Progress(), made) << "start " << start;
+    }
+    EXPECT_TRUE(progress->Due().empty());
 }
 
 }  // namespace

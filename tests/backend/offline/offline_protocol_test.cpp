@@ -321,6 +321,30 @@ TEST_F(OfflineProtocol, TheSwitchesOfAConnectionChangeNothing) {
     EXPECT_EQ(FileText(), before);
 }
 
+// The session gives the device's own clock, with the offset set on it, as the server's time, and the check of time and
+// versions answers after the backend's response time.
+TEST_F(OfflineProtocol, TheSessionTellsTheDevicesClockAndTheCheckAnswersInTheResponseTime) {
+    EXPECT_NEAR((session.serverTime - Base::UtcNow()).totalSeconds(), 0, .01);
+    deviceClock->SetOffset(Base::TimeSpan::FromDays(1));
+    deviceClock->ResetValidTime();
+    responseTime = .25f;
+    Launch();
+    EXPECT_NEAR((session.serverTime - Base::UtcNow()).totalHours(), 24, .001);
+
+    const Async::Task<> quick = protocol->ValidateTimeAndConfigsVersion();
+    responseTime = 1;
+    const auto usualBackend = MakeProtocol();
+    const Async::Task<> usual = usualBackend->ValidateTimeAndConfigsVersion();
+    loop.Advance(240ms);
+    EXPECT_FALSE(quick.IsCompleted());
+    loop.Advance(20ms);
+    EXPECT_TRUE(quick.IsSucceeded());
+    loop.Advance(720ms);
+    EXPECT_FALSE(usual.IsCompleted());
+    loop.Advance(20ms);
+    EXPECT_TRUE(usual.IsSucceeded());
+}
+
 TEST_F(OfflineProtocol, MatchmakingFindsTheLocalMatchAfterFiveSeconds) {
     const StartMatchmakingPayload drawn = protocol->StartMatchmaking(false, 0, nullptr, {}, nullptr).Result();
     EXPECT_THAT(drawn.code, AllOf(Ge(10'000), Le(99'999)));

@@ -161,6 +161,18 @@ TEST_F(Saving, AStreamWhoseWriteFailedCannotBeCommitted) {
     EXPECT_EQ(SaveFile::ReadAllText(path), "old");
 }
 
+TEST_F(Saving, TextIsAppendedOnlyToAFileThatIsThereAndThroughNoLink) {
+    EXPECT_THROW(SaveFile::AppendText(path, "a line\n"), Base::IOException);
+    EXPECT_FALSE(Base::File::Exists(path));
+    SaveFile::WriteAllText(path, "first\n");
+    SaveFile::AppendText(path, "second\n");
+    EXPECT_EQ(SaveFile::ReadAllText(path), "first\nsecond\n");
+    const std::filesystem::path link = folders.root() / "link";
+    std::filesystem::create_symlink(path, link);
+    EXPECT_THROW(SaveFile::AppendText(link, "through the link\n"), Base::IOException);
+    EXPECT_EQ(SaveFile::ReadAllText(path), "first\nsecond\n");
+}
+
 TEST_F(Saving, AByteOrderMarkTellsTheEncoding) {
     using enum TextEncoding;
     for (const TextEncoding encoding : {Utf8, MarkedUtf8, MarkedUtf16LittleEndian, MarkedUtf16BigEndian}) {

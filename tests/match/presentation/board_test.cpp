@@ -1,5 +1,6 @@
 #include "engine/animation/animator.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/layers.h"
 #include "engine/ui/canvas.h"
@@ -350,6 +351,46 @@ TEST_F(Board, AConsumableIsDraggedFromTheBarAndThenHasToCoolDown) {
     EXPECT_EQ(count(), 2);
     Drop("Consumable", Slot(7));
     EXPECT_EQ(count(), 1);
+}
+
+// A consumable let go glides back on the game's time, so it waits where it was while the clock stands; its count and
+// cooldown are the bar's to show, and setting them on the board's view changes nothing.
+TEST_F(Board, ADroppedConsumableGlidesBackOnTheGamesTime) {
+    StartWithMirrors();
+    auto& view = app.Find<ConsumableView>("ConsumableView");
+    view.SetCount(0);
+    view.SetCooldownRatio(.5f);
+    Hold("Consumable", Slot(3));
+    app.Release();
+    app.Frames(2);
+    ASSERT_TRUE(view.IsMovingBack());
+    Base::FrameLoop::Current().SetTimeScale(0);
+    app.Advance(2s);
+    EXPECT_TRUE(view.IsMovingBack()) << "it glides on while the game's time stands";
+    EXPECT_TRUE(app.IsShown("ConsumableView/Held"));
+    Base::FrameLoop::Current().SetTimeScale(1);
+    Settle();
+    EXPECT_FALSE(view.IsDraggedOrMovingBack());
+    EXPECT_FALSE(app.IsShown("ConsumableView/Held"));
+    EXPECT_EQ(state().players[0].consumables[0].count, 3) << "let go over an empty slot";
+}
+
+// The merge support draws the drag's trail in magenta and, from each new place, its heading in blue.
+TEST_F(Board, TheMergeSupportDrawsTheTrailAndTheHeadingOfADrag) {
+    StartEmpty();
+    Put("wheat", 0);
+    Match<Qev::Utils::DebugDraw>()->SetEnabled(true);
+    Hold(Slot(0), Slot(7));
+    std::vector<Engine::Color> colours;
+    for (const auto* line : app.stage().FindComponents<Engine::LineRenderer>()) {
+        if (line->sceneObject().name().starts_with("debugLR"))
+            colours.push_back(line->colorGradient.colorKeys.at(0).color);
+    }
+    EXPECT_THAT(colours, Contains(Engine::Color::magenta));
+    EXPECT_THAT(colours, Contains(Engine::Color::blue));
+    EXPECT_THAT(colours, testing::Each(testing::AnyOf(Engine::Color::magenta, Engine::Color::blue)));
+    app.Release();
+    Step();
 }
 
 TEST_F(Board, AFlightArcsToItsSlotWithTheRightPicture) {

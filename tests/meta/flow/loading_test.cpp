@@ -203,6 +203,7 @@ private:
             .offlineGameStateFactory = MakeOfflineGameStateFactory(time, operations),
             .playRulesFactory = MakeOfflinePlayRulesFactory(operations),
             .timeContext = time,
+            .trustDeviceTimeContext = rootScope().Resolve<Portable::TrustDeviceTimeContext>(),
             .abTestingResolver = [this](const std::string&) { return Async::FromResult(variant); },
             .asyncReferenceFactory = [this](const ABTestingMap&) { return Async::FromResult(content); },
             .saveStorage = std::make_shared<OfflineSaveStorage>(json),

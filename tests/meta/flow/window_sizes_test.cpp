@@ -830,6 +830,112 @@ TEST_F(WindowSizes, TheQuestsOfTheDayAndOfTheStoryStandWholeWhereTheyTakeARowEac
     EXPECT_GT(checked, 0) << "in no window do the quests take a row each";
 }
 
+/// What a lesson speaks of.
+using Subjects = std::vector<const Engine::SceneObject*>;
+
+/// Whether the bubble of the lesson covers none of what it speaks of.
+testing::AssertionResult StandsBeside(const std::string& lesson, const Subjects& subjects) {
+    const Rect bubble = AppDriver::ScreenRectOf(AppDriver::Find(lesson + "/Lifted/Bubble"));
+    for (const Engine::SceneObject* subject : subjects) {
+        const Rect drawn = AppDriver::ScreenRectOf(*subject);
+        const Rect common = Rect::Intersection(bubble, drawn);
+        if (common.width > 1 && common.height > 1) {
+            return testing::AssertionFailure()
+                   << lesson << "'s bubble, from " << bubble.yMin() << " to " << bubble.yMax() << ", covers "
+                   << subject->name() << " from " << drawn.yMin() << " to " << drawn.yMax();
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+const Engine::SceneObject& PartOf(const Engine::SceneObject& card, std::string_view path) {
+    return Base::Deref(card.transform().Find(path)).sceneObject();
+}
+
+/// The card of a list on whose descendant at `path` a lesson points.
+const Engine::SceneObject& CardWith(std::string_view list, std::string_view path) {
+    for (const Engine::SceneObject* card : ChildrenOf(list)) {
+        const Engine::RectTransform* part = card->transform().Find(path);
+        if (part && part->sceneObject().activeInHierarchy()) return *card;
+    }
+    throw Base::KeyNotFoundException(Base::Format("No card of {0} shows {1}.", list, path));
+}
+
+class LessonsInWindows : public WindowSizes, public testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void OpenAfter(const std::function<void(Portable::IPlayRules&)>& progress) {
+        Open();
+        const auto rules = Resolve<Portable::IPlayRules>();
+        progress(*rules);
+        Jub::Meta::Protocol::OfflineSaveStorage(Resolve<JSON::IJSON>()).Save(rules->gameState());
+        Open();
+    }
+
+    /// Waits for the lesson, checks that its bubble leaves in sight what it speaks of, and does as it asks.
+    void Obey(const std::string& lesson, const std::string& target, const std::function<Subjects()>& subjects) {
+        app->WaitFor(lesson);
+        Settle();
+        Shot(Base::Format("lesson-{0}-{1}x{2}", lesson, windowWidth, windowHeight));
+        EXPECT_TRUE(StandsBeside(lesson, subjects())) << windowWidth << "x" << windowHeight;
+        app->Tap(target);
+    }
+    void Obey(const std::string& lesson, const std::string& target = "Highlight") {
+        Obey(lesson, target, [&] { return Subjects{&app->Find(target)}; });
+    }
+};
+
+void WinInTheBakery(Portable::IPlayRules& rules, int days) {
+    const auto& bakery = rules.reference().Get<Gameplay::MissionRegionRef>("bakery");
+    for (int win = rules.missions().GetWinsCountInRegion(bakery) + 1; win <= days; ++win) {
+        rules.missions().GiveMissionRewards(rules.missions().GetNextMission(bakery));
+        rules.gameState().regions.Set(bakery.id, win);
+    }
+    for (const auto* story : rules.reference().GetAll<Vyx::Portable::Reference::DialogRef>()) {
+        if (story->dialogType == Vyx::Portable::Reference::DialogTypes::Meta)
+            rules.gameState().dialogs.finished.push_back(story->id);
+    }
+}
+
+// A lesson's words stand beside what they speak of, never over it: what it points at, the new clock once the decor
+// list is closed, the quest to claim with its title and its bar, the takings' timer once they are collected, and the
+// new shop with its name.
+TEST_P(LessonsInWindows, EveryLessonStandsBesideWhatItSpeaksOf) {
+    std::tie(windowWidth, windowHeight) = GetParam();
+    OpenAfter([](Portable::IPlayRules& rules) {
+        WinInTheBakery(rules, 6);
+        rules.gameState().quests.activeQuests.back()->questProgress = 100000;
+    });
+    Obey("OpenDecor");
+    Obey("UpgradeDecor");
+    Obey("LeaveDecor");
+    Obey("OpenQuests", "Highlight", [&] { return Subjects{&app->Find("Highlight"), &app->Find("decor_1")}; });
+    const std::string daily = "Quests/Content/Body/Cards/Content/Daily";
+    Obey("ClaimQuest", "Claim", [&] {
+        const Engine::SceneObject& card = CardWith(daily, "Prize/Claim");
+        return Subjects{&PartOf(card, "Facts/Title"), &PartOf(card, "Facts/Progress"), &PartOf(card, "Prize/Claim")};
+    });
+    Obey("OpenMap");
+    Obey("ClaimTakings");
+    Obey("TakingsReturn", "Continue", [&] { return Subjects{&app->Find("Takings/Wait")}; });
+
+    OpenAfter([](Portable::IPlayRules& rules) { WinInTheBakery(rules, 12); });
+    app->WaitFor("NewRegionUnlocked");
+    for (int tap = 0; tap < 20 && app->IsShown("NewRegionUnlocked"); ++tap) {
+        app->Tap("NewRegionUnlocked");
+        Settle();
+    }
+    Obey("OpenMap");
+    const std::string shops = "RegionListPage/Content/Body/Cards/Content";
+    Obey("SelectRegion", "Hand", [&] {
+        const Engine::SceneObject& card = CardWith(shops, "Hand");
+        return Subjects{&PartOf(card, "Hand"), &PartOf(card, "Name")};
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(SquareWideAndTall, LessonsInWindows,
+                         testing::Values(std::pair{1024, 768}, std::pair{1280, 1024}, std::pair{1366, 768},
+                                         std::pair{720, 1280}, std::pair{1920, 1080}));
+
 // The decor's list, where it goes on past its view, says so as the pages' lists do.
 TEST_F(WindowSizes, TheDecorListShowsABarWhereItGoesOn) {
     OpenPagesAfterWins();

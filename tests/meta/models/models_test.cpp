@@ -274,6 +274,26 @@ TEST_F(Models, AnOfferComesWhileTheCheckIsOnAndLeavesOnceSold) {
     EXPECT_FALSE(OnSale(2)->CanBuy()) << "real money";
 }
 
+// The backend's copy cannot pay for what only the game's copy has: it refuses each purchase, which is then never shown.
+TEST_F(Models, AStorePurchaseThatTheBackendRefusesIsNeverShownAsMade) {
+    Launch();
+    rules->offers().Check();
+    rules->inventory().Take({{"gems", Count("gems")}});
+    storage->Save(*state);
+    Open();
+    rules->inventory().Give({{"gems", 100}});
+    for (const auto& [name, section] : {std::pair{"offer", 0}, {"chest", 1}, {"pack", 2}}) {
+        SCOPED_TRACE(name);
+        const std::string before = Summary(state);
+        ASSERT_TRUE(OnSale(section)->CanBuy());
+        OnSale(section)->Buy();
+        loop.Frames(3);
+        EXPECT_EQ(Summary(state), before);
+        EXPECT_THAT(loop.TakeErrors(), testing::SizeIs(1));
+        EXPECT_TRUE(OnSale(section)->CanBuy()) << "nothing is under way any more";
+    }
+}
+
 TEST_F(Models, AnOfferOfNeitherAPackNorAProductFailsToBeBought) {
     const Testing::UncheckedContent unchecked;  // the compiler refuses a chest as an offer's item
     NewPlayer({R"(
@@ -286,7 +306,7 @@ chest_deal: !OfferRef {activityPeriod: !TimePeriodRef {}, storeItem: chest, prio
     const auto& deal = offered->front();
     ASSERT_EQ(deal->offer().id, "chest_deal");
     EXPECT_FALSE(deal->CanBuy());
-    EXPECT_EQ(Testing::ErrorOf([&] { deal->Buy(); }), "Unknown type of offer pack:chest_deal");
+    EXPECT_EQ(Testing::ErrorOf([&] { deal->Buy(); }), "Unhandled offerRef: chest_deal");
 }
 
 TEST_F(Models, ATutorialMatchIsTheFirstUnfinishedOneOfItsMission) {

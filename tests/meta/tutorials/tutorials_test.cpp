@@ -96,6 +96,41 @@ protected:
     const MissionRegionRef& bakery() const { return Get<MissionRegionRef>("bakery"); }
     const DecorRef& clock() const { return Get<DecorRef>("decor_clock"); }
 
+    /// The shipped lesson, for whatever decor comes first.
+    static std::shared_ptr<IReference> AnyDecorContent() {
+        std::string records = Testing::ShippedRecords();
+        const std::string given = "decorRef: decor_clock";
+        records.erase(records.find(given), given.size());
+        return Testing::LoadContent(records);
+    }
+
+    /// The lesson has bought the decor, the program ends before the list is closed, and it starts again.
+    void ExpectOnlyTheListClosedAfterAnEndThatFollowed(const char* decor) {
+        // Enough for the cat and then the clock, not for the cat's next level.
+        Start({.items = {{"coins", 600}}});
+        tutorials->SetEnabled(true);
+        {
+            const Base::Disposable list = ui->OnElementVisible(Elements::DecorsList(bakery()));
+            ExpectPrompt("UpgradeDecor", Elements::DecorUpgradeButton(Get<DecorRef>(decor)));
+            meta->decor().Upgrade(Get<DecorRef>(decor));
+            ExpectPrompt("LeaveDecor", Elements::DecorListCloseButton());
+            Open();
+        }
+        tutorials = Resolve<IMetaTutorialModel>();
+        tutorials->SetEnabled(true);
+        for (const MainMenuTab tab : {Quests, Home}) {
+            Select(tab);
+            EXPECT_EQ(Message(), "") << "the decor is bought";
+        }
+        const Base::Disposable list = ui->OnElementVisible(Elements::DecorsList(bakery()));
+        ExpectPrompt("LeaveDecor", Elements::DecorListCloseButton());
+        EXPECT_FALSE(HasFinished("step_upgrade_decor"));
+        list.Dispose();
+        app.Advance(40ms);
+        EXPECT_TRUE(HasFinished("step_upgrade_decor"));
+        EXPECT_EQ(meta->decor().GetCurrentLevel(Get<DecorRef>(decor)), 1);
+    }
+
     std::shared_ptr<IMetaTutorialModel> tutorials;
 
 private:
@@ -236,11 +271,7 @@ TEST_F(MetaTutorials, DecorOfAnotherShopIsNotAskedFor) {
 // Any decor is the first that can be bought, looking through the shops in their order. While that decor's shop is not
 // the one on the screen the lesson waits, and holds up none of the lessons after it.
 TEST_F(MetaTutorials, AnyDecorIsTheFirstToBuyInTheShopsOrderAndWaitsForItsShop) {
-    // The shipped lesson, for whatever decor comes first.
-    std::string records = Testing::ShippedRecords();
-    const std::string given = "decorRef: decor_clock";
-    records.erase(records.find(given), given.size());
-    content = Testing::LoadContent(records);
+    content = AnyDecorContent();
     // Enough for the bakery's clock and for the harbour's first decor; the harbour is the shop on the screen.
     const Progress progress{
         .wins = 12, .items = {{"coins", 550}}, .hasQuestToClaim = true, .finishedSteps = {"step_open_meta"}};
@@ -283,28 +314,13 @@ TEST_F(MetaTutorials, ShuttingDownOnTheLastDecorPromptFinishesNothing) {
 // After the purchase the lesson only asks to close the list. A start after an end of the program in between shows
 // nothing, neither on another tab nor at home, and locks nothing, until the list is open again.
 TEST_F(MetaTutorials, AfterAnEndThatFollowedThePurchaseOnlyTheOpenListIsAskedToClose) {
-    Start({.items = {{"coins", 5000}}});
-    tutorials->SetEnabled(true);
-    {
-        const Base::Disposable list = ui->OnElementVisible(Elements::DecorsList(bakery()));
-        ExpectPrompt("UpgradeDecor", Elements::DecorUpgradeButton(clock()));
-        meta->decor().Upgrade(clock());
-        ExpectPrompt("LeaveDecor", Elements::DecorListCloseButton());
-        Open();
-    }
-    tutorials = Resolve<IMetaTutorialModel>();
-    tutorials->SetEnabled(true);
-    for (const MainMenuTab tab : {Quests, Home}) {
-        Select(tab);
-        EXPECT_EQ(Message(), "") << "the clock is bought";
-    }
-    const Base::Disposable list = ui->OnElementVisible(Elements::DecorsList(bakery()));
-    ExpectPrompt("LeaveDecor", Elements::DecorListCloseButton());
-    EXPECT_FALSE(HasFinished("step_upgrade_decor"));
-    list.Dispose();
-    app.Advance(40ms);
-    EXPECT_TRUE(HasFinished("step_upgrade_decor"));
-    EXPECT_EQ(meta->decor().GetCurrentLevel(clock()), 1);
+    ExpectOnlyTheListClosedAfterAnEndThatFollowed("decor_clock");
+}
+
+// Without a given decor the lesson goes on with the one that it had bought, though only another can be bought now.
+TEST_F(MetaTutorials, AfterAnEndThatFollowedThePurchaseOfAnyDecorOnlyTheOpenListIsAskedToClose) {
+    content = AnyDecorContent();
+    ExpectOnlyTheListClosedAfterAnEndThatFollowed("decor_cat");
 }
 
 TEST_F(MetaTutorials, TheScopeBuildsARegionSwitchOnRequest) {

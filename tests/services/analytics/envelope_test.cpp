@@ -15,6 +15,7 @@ namespace {
 using namespace Qev::Analytics;
 using namespace std::chrono_literals;
 using Testing::Fault;
+using Fields = Base::Map<std::string, std::string>;
 
 class Envelope : public Testing::LoopTest {
 protected:
@@ -51,13 +52,37 @@ TEST_F(Envelope, ARecordGoesOutAsOneLine) {
     Record record{{"st1", "a\n\tb\r\"c\\"}};
     analytics.LogEvent("note", record);
     EXPECT_EQ(NextBody(),
-              "{\"st1\":\"a\\u000A\\u0009b\\u000D\\\"c\\\\\",\"evt_name\":\"note\",\"ts\":\"1705320000\",\"player_id\":"
-              "\"ann\","
+              "{\"st1\":\"ab\\u000D\\\"c\\\\\",\"evt_name\":\"note\",\"ts\":\"1705320000\",\"player_id\":\"ann\","
               "\"player_id_zelk\":\"ann\",\"project\":\"JUB\"}");
     EXPECT_THROW(analytics.LogEvent("again", record), Base::ArgumentException);
 
     analytics.LogException(nullptr);
     EXPECT_THAT(NextBody(), testing::StartsWith(R"({"st1":null,"evt_name":"exception")"));
+}
+
+// Line feeds and tabs leave the record's texts, keys and nested fields too, posted at once or queued; what merely looks
+// like their escapes stays, and so does every other control character.
+TEST_F(Envelope, LineFeedsAndTabsLeaveEveryTextOfTheRecord) {
+    const struct {
+        Record record;
+        const char* body;
+    } cases[] = {
+        {{{"k", "a\tb\r\nc\""}}, R"({"k":"ab\u000Dc\""})"},
+        {{{"line\n\tkey", "\n"}}, R"({"linekey":""})"},
+        {{{"k", "a\\tb\\nc\\u0009d\\\te"}}, R"({"k":"a\\tb\\nc\\u0009d\\e"})"},
+        {{{"k", "\x01\v\f"}}, R"({"k":"\u0001\u000B\u000C"})"},
+        {{{"jsonFields", Base::Value::From(Fields{{"st", "one\ntwo\tthree"}})}},
+         R"({"jsonFields":{"st":"onetwothree"}})"},
+    };
+    for (const bool isQueued : {false, true}) {
+        sender->SetUseQueue(isQueued);
+        sender->SetEnabled(isQueued);
+        for (const auto& [record, body] : cases) {
+            SCOPED_TRACE(Base::Format("{0}, queued: {1}", body, isQueued));
+            sender->SendEventInfo(record);
+            EXPECT_EQ(NextBody(), body);
+        }
+    }
 }
 
 /// The publisher of a player who may choose not to share his data.

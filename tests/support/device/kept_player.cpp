@@ -93,6 +93,7 @@ void KeptPlayer::Start() {
     Await(protocol->ABTestingResolve());
     state = Await(protocol->StartSession()).data;
     // As the meta game's start does.
+    SavedStateCheck::Mend(*state, *content);
     const auto begun = std::chrono::steady_clock::now();
     protocol->ReplayDeviceProgress(state, content);
     replayTime = std::chrono::steady_clock::now() - begun;

@@ -20,10 +20,12 @@ std::shared_ptr<OfflineServerProtocol> OfflineTest::MakeProtocol() {
     Engine::Preferences::Reload();
     MakeStorage();
     return std::make_shared<OfflineServerProtocol>(OfflineServerProtocol::Services{
+        .responseTime = responseTime,
         .json = json,
         .offlineGameStateFactory = MakeOfflineGameStateFactory(timeContext, timeOperations),
         .playRulesFactory = MakeOfflinePlayRulesFactory(timeOperations),
         .timeContext = timeContext,
+        .trustDeviceTimeContext = deviceClock,
         .abTestingResolver =
             [](const std::string& playerId) {
                 return Async::FromResult(ABTestingMap{{"for", playerId}});

@@ -25,6 +25,10 @@ protected:
     /// Storage as a new process makes it.
     void MakeStorage();
 
+    /// The device's clock that the backends made from now on report, and how long they take to check versions.
+    std::shared_ptr<Qev::Qaz::Portable::TrustDeviceTimeContext> deviceClock =
+        std::make_shared<Qev::Qaz::Portable::TrustDeviceTimeContext>(timeOperations);
+    float responseTime = 1;
     Engine::TemporaryFolders folders;
     std::shared_ptr<Qev::JSON::IJSON> json;
     std::shared_ptr<Qev::Jub::Meta::Protocol::OfflineSaveStorage> storage;

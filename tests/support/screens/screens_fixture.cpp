@@ -96,6 +96,7 @@ void ScreensTest::ComposeServices(IScopeConfiguration& configuration) {
         .offlineGameStateFactory = MakeOfflineGameStateFactory(time, operations),
         .playRulesFactory = MakeOfflinePlayRulesFactory(operations),
         .timeContext = time,
+        .trustDeviceTimeContext = time,
         .abTestingResolver = [](const std::string&) { return Async::FromResult(ABTestingMap()); },
         .asyncReferenceFactory =
             [records](const ABTestingMap&) { return Async::FromResult<std::shared_ptr<const IReference>>(records); },

@@ -68,6 +68,25 @@ TEST_F(VisualEffects, TheColourTransformTurnsTheHueAndFlattensTheContrast) {
     EXPECT_TRUE(ColorsMatch(app.Screenshot().At(5, 5), {.6f, .4f, .2f}));
 }
 
+// The contrast's factor is the square of (contrast + 100) / 100, so that below -100 it grows again, inverted.
+TEST_F(VisualEffects, TheColourTransformSquaresTheContrastFactorEvenBelowMinusOneHundred) {
+    HSV& hsv = Show<HSV>("{RawImage: {}, HSV: {sprite: ., material: Conf/UiMaterials#ColorMatrix}}");
+    hsv.sprite->SetTexture(Texture::White());
+    hsv.SetColor({.6f, .4f, .2f});
+    const struct {
+        float contrast;
+        Color seen;
+    } cases[] = {
+        {0, {.6f, .4f, .2f}},          {-50, {.525f, .475f, .425f}}, {-100, {.5f, .5f, .5f}},
+        {-150, {.525f, .475f, .425f}}, {-300, {.9f, .1f, 0}},        {2000, {1, 0, 0}},
+    };
+    for (const auto& [contrast, seen] : cases) {
+        SCOPED_TRACE(Base::Format("contrast {0}", contrast));
+        hsv.Contrast = contrast;
+        EXPECT_TRUE(ColorsMatch(app.Screenshot().At(5, 5), seen));
+    }
+}
+
 TEST_F(VisualEffects, AGlarePassesOverAGraphic) {
     Show<Transform>(R"({Image: {color: "#ff0000"}, UIGlareEffect: {materialGlare: Conf/UiMaterials#Glare, speed: 5}})");
     EXPECT_TRUE(ColorsMatch(app.Screenshot().At(100, 100), Color::red));

@@ -15,12 +15,17 @@ class ConsumableView final : public DraggableView {
 public:
     static constexpr const char* TemplatePath = "Consumables/ConsumableView";
 
+    ConsumableView() : DraggableView(Base::TimeBase::Scaled) {}
+
     Handle<Engine::Transform> movableView;
     Handle<Engine::SpriteRenderer> icon;
 
     void SetImage(std::shared_ptr<Engine::Sprite> sprite);
     void StartDrag(Vector3 position);
     void Drag(Vector3 position);
+    /// The HUD's bar shows the count and the cooldown; the board's view shows neither.
+    void SetCount(int32_t) {}
+    void SetCooldownRatio(float) {}
 
 private:
     Engine::Transform& movingPart() const override { return *movableView; }

@@ -37,7 +37,7 @@ void DraggableView::SetDragging(bool isDragging) {
 
 void DraggableView::StopDrag() {
     if (!std::exchange(_isDragging, false)) return;
-    _moveBack = Glide{Base::FrameLoop::Current().unscaledTime(), movingPart().localPosition()};
+    _moveBack = Glide{MoveBackClock(), movingPart().localPosition()};
 }
 
 void DraggableView::OnUpdate() {
@@ -65,8 +65,13 @@ void DraggableView::ShowLifted(bool isLifted) {
     _restingLayers.clear();
 }
 
+double DraggableView::MoveBackClock() const {
+    const Base::FrameLoop& loop = Base::FrameLoop::Current();
+    return _moveBackTime == Base::TimeBase::Scaled ? loop.time() : loop.unscaledTime();
+}
+
 void DraggableView::AdvanceMoveBack() {
-    const auto elapsed = static_cast<float>(Base::FrameLoop::Current().unscaledTime() - _moveBack->startTime);
+    const auto elapsed = static_cast<float>(MoveBackClock() - _moveBack->startTime);
     if (elapsed >= moveBackDuration) {
         _moveBack.reset();
         OnMovedBack();

@@ -12,7 +12,7 @@ public:
     /// Gets the bool "isDragging".
     Handle<Engine::Animator> animator;
     int32_t slotId = 0;
-    /// In seconds of real time, as a dialog that ends a drag stops the clock, and the part must still get back.
+    /// In seconds of `moveBackTime`.
     float moveBackDuration = 0;
     Engine::Curve moveBackCurve;
 
@@ -27,6 +27,10 @@ public:
     bool IsDraggedOrMovingBack() const { return _isDragging || IsMovingBack(); }
 
 protected:
+    /// A ware glides back in real time, as a dialog that ends its drag stops the game's clock and it must still get
+    /// back to its cell under the dialog; a consumable glides on the game's time and waits while the clock stands.
+    explicit DraggableView(Base::TimeBase moveBackTime = Base::TimeBase::Real) : _moveBackTime(moveBackTime) {}
+
     virtual Engine::Transform& movingPart() const = 0;
     virtual void ShowHighlight(bool value) = 0;
     virtual void OnMovedBack() {}
@@ -47,9 +51,11 @@ private:
     };
 
     void AdvanceMoveBack();
+    double MoveBackClock() const;
     /// Moves the part to the layer "Dragged", or gives each of its objects its own layer back.
     void ShowLifted(bool isLifted);
 
+    Base::TimeBase _moveBackTime;
     Vector3 _restPosition;
     std::optional<Glide> _moveBack;
     bool _isDragging = false;

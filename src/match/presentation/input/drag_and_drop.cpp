@@ -69,8 +69,7 @@ void TestMergeSupport::OnMove(const DragPtr& drag) {
     const Vector3 motion = drag->position - std::exchange(_lastPosition, drag->position);
     if (Engine::Math::Approximately(motion.magnitude(), 0)) return;
     _delta = motion.normalized();
-    _debugDraw->DrawLine(_lastPosition, _lastPosition + _delta * TrailArrowLength, Engine::Color::magenta,
-                         TrailSeconds);
+    _debugDraw->DrawLine(_lastPosition, _lastPosition + _delta * TrailArrowLength, Engine::Color::blue, TrailSeconds);
 }
 
 DropView TestMergeSupport::CheckForBetterVariants(DropView selectedDropView) const {

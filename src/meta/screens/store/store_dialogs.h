@@ -45,7 +45,8 @@ public:
     const std::string& subHeader() const { return _subHeader; }
     const std::string& quantity() const { return _quantity; }
     const std::string& icon() const { return _icon; }
-    bool iconVisible() const { return !_icon.empty(); }
+    /// Set by any `SetIcon`, an empty path too, so that the dialog keeps the icon's room.
+    bool iconVisible() const { return _iconVisible; }
     const std::string& priceText() const { return _priceText; }
     SelectionListPtr<ItemPtr> price() const { return _priceCards; }
     /// Does nothing once the dialog is on its way out.
@@ -57,7 +58,10 @@ public:
     void SetSubHeader(std::string text) override { _subHeader = std::move(text); }
     void SetQuantity(int64_t count) override { _quantity = ShortCountText(count, *_localization); }
     void SetQuantity(std::string text) override { _quantity = std::move(text); }
-    void SetIcon(std::string iconUrl) override { _icon = std::move(iconUrl); }
+    void SetIcon(std::string iconUrl) override {
+        _icon = std::move(iconUrl);
+        _iconVisible = true;
+    }
     void SetPrice(const ItemMap& price) override { _price.SetAndForceNotify(price); }
     void SetPrice(std::string text) override { _priceText = std::move(text); }
     void SetBuyAction(std::function<void()> action) override { _actionOnBuy = std::move(action); }
@@ -69,6 +73,7 @@ private:
     std::string _subHeader;
     std::string _quantity;
     std::string _icon;
+    bool _iconVisible = false;
     std::string _priceText;
     Rx::Property<ItemMap> _price;
     SelectionListPtr<ItemPtr> _priceCards;

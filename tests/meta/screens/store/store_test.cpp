@@ -239,6 +239,28 @@ TEST_F(StoreDialogs, TheCloseButtonEndsAFailedPurchasesDialogByItsToken) {
     }
 }
 
+// The confirmation keeps a place for the icon once its opener sets one, even an empty one, and none otherwise.
+TEST_F(Store, AnInfoDialogShowsItsIconOnceAnyIconIsSet) {
+    Host();
+    const std::optional<std::string> icons[] = {std::nullopt, "", "art/icons/gift"};
+    for (const auto& icon : icons) {
+        SCOPED_TRACE(Base::Format("icon {0}", icon.value_or("unset")));
+        const Async::CancellationTokenSource leave;
+        const auto shown = Resolve<ShowStoreItemInfoDialogViewModel>()(
+            [&](IStoreItemInfoDialogViewModel& dialog) {
+                dialog.SetQuantity(3);
+                if (icon) dialog.SetIcon(*icon);
+            },
+            leave.token());
+        Settle();
+        ASSERT_TRUE(app.IsShown("StoreItemInfoDialog"));
+        EXPECT_EQ(app.IsShown("StoreItemInfoDialog/Frame/Body/Icon"), icon.has_value());
+        leave.Cancel();
+        Settle();
+        EXPECT_TRUE(shown.IsSucceeded());
+    }
+}
+
 TEST_F(Store, APurchaseThatBreaksOrIsLeftUnfinishedLiftsTheBlockScreen) {
     Host();
     root->EnableUIPostEffect();
