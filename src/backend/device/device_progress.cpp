@@ -91,9 +91,10 @@ struct Counts {
 void RegisterDeviceProgressTypes() {
     Qaz::Portable::RegisterRulesTypes();
     constexpr auto ns = "Qev.Jub.Meta.Protocol";
+    DESCRIBE_STRUCT(ns, PointBounds).FIELDS(low, high);
     DESCRIBE_STRUCT(ns, FoldedDays)
-        .FIELDS(days, wins, losses, run, takings, regions, rating, ratingPeak, reputation, tipsAt, isReminderShown,
-                isFailCountReset, games, fails, quests);
+        .FIELDS(days, wins, losses, run, takings, regions, rating, ratingPeak, reputation, reputationBounds, tipsAt,
+                isReminderShown, isFailCountReset, games, fails, quests);
     DESCRIBE_STRUCT(ns, DeviceChange)
         .FIELDS(command, time, begun, questDay, since, record, amount, items, match, result, days, refusedSince,
                 refusedSinceServed, refusals);
