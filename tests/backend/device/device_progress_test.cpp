@@ -725,6 +725,31 @@ TEST_F(KeptOnTheDevice, AsManyRememberedPurchasesAsAFileHoldsLeaveRoomForTheProg
     EXPECT_LT(KeptText().size(), 16u << 10) << "the progress does not grow with the purchases";
 }
 
+TEST_F(KeptOnTheDevice, APurchaseRememberedPastTheFilesBoundForgetsTheOldestHalfAndIsItselfRemembered) {
+    Start();
+    std::vector<PaymentData> purchases;
+    RememberedPurchases remembered(json, KeptFile());
+    // As many as the file holds, a digest, a space and a line end beside each, but for a few bytes.
+    const auto bytesOf = [&](const PaymentData& purchase) { return 32 + 2 + json->Encode(purchase).size(); };
+    size_t bytes = 0;
+    while (bytes + 1024 < RememberedPurchases::MaxFileBytes) {
+        purchases.push_back({.paymentDate = Base::UtcNow(), .transactionId = Base::Format("t-{0}", purchases.size())});
+        bytes += bytesOf(purchases.back());
+    }
+    PaymentData last{.paymentDate = Base::UtcNow(), .transactionId = "t-last"};
+    last.transactionId += std::string(RememberedPurchases::MaxFileBytes - bytes - bytesOf(last) - 8, 'x');
+    purchases.push_back(last);
+    remembered.KeepOnly(purchases);
+    Start();
+    ASSERT_TRUE(rules->iap().IsGiven("t-0"));
+    Buy("t-new");
+    Start();
+    EXPECT_TRUE(rules->iap().IsGiven("t-new"));
+    EXPECT_TRUE(rules->iap().IsGiven(purchases.back().transactionId));
+    EXPECT_FALSE(rules->iap().IsGiven("t-0")) << "the oldest are forgotten";
+    EXPECT_LE(std::filesystem::file_size(remembered.path()), RememberedPurchases::MaxFileBytes);
+}
+
 TEST_F(KeptOnTheDevice, AStorePurchasePaidWithWhatOnlyTheDeviceEarnedIsKeptAndStaysAsItRolled) {
     served->persistent.At("gems").count = 5;
     Start();
