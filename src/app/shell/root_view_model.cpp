@@ -13,7 +13,8 @@ namespace Qev::Qaz::UI {
 BackButtonHandler::BackButtonHandler(std::shared_ptr<IRootViewModel> root, std::function<Async::Task<>()> confirmExit)
     : _confirmExit(std::move(confirmExit)) {
     const auto goBack = [this, root] {
-        if (_holder) return _holder();
+        // The exit confirmation stands over whatever holds the key, and takes the key as its own dialogs do.
+        if (_holder && !isConfirmingExit()) return _holder();
         if (root->backButtonStack().empty()) return ConfirmExit();
         const BackAction newest = root->backButtonStack().back();
         (*newest)();

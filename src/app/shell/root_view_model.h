@@ -105,7 +105,8 @@ public:
 
     bool enabled() const { return _enabled; }
     void SetEnabled(bool enabled) { _enabled = enabled; }
-    /// While it is set, a press goes to it and to nothing else, so that what holds the screen can answer it.
+    /// While it is set, a press goes to it and to nothing else, so that what holds the screen can answer it; only the
+    /// exit confirmation, which stands over it, answers the press itself.
     void SetHolder(std::function<void()> holder) { _holder = std::move(holder); }
     /// While it is set, the close button asks over whatever dialogs are open, and whatever holds the back key.
     void SetAsksOverDialogs(bool asks) { _asksOverDialogs = asks; }
