@@ -405,6 +405,21 @@ equal: !AveragePaymentsInPeriodRef {period: 7.00:00:00, avgPayment: 4.99, operat
     EXPECT_EQ(state->totalMoneySpent, 498);
 }
 
+TEST_F(Economy, ManyPurchasesRememberedAtOnceAreRememberedAsEachWouldBe) {
+    NewPlayer();
+    // Two payments of the copy that gave them, without their transactions, and one named already.
+    state->payments = {
+        {timeContext->utcTime(), 498}, {timeContext->utcTime(), 99, "t-0"}, {timeContext->utcTime(), 199}};
+    const Base::DateTime at = timeContext->utcTime() - Base::TimeSpan::FromDays(2);
+    std::vector<PaymentData> given;
+    for (const char* id : {"t-1", "t-0", "t-2", "", "t-3", "t-1"}) given.push_back({at, 0, id});
+    rules->iap().RememberGiven(given);
+    std::string payments;
+    for (const PaymentData& payment : *state->payments)
+        payments += Base::Format("{0} {1} {2}; ", payment.transactionId, payment.amount, payment.paymentDate == at);
+    EXPECT_EQ(payments, "t-2 498 False; t-0 99 False; t-1 199 False; t-3 0 True; ");
+}
+
 TEST_F(Economy, TheAveragePaymentLooksOnlyAtThePeriod) {
     NewPlayer({R"(
 payer: !IsPayerSegmentationRef {value: true}

@@ -2,6 +2,7 @@
 
 #include "app/root/backend_delegates.h"
 #include "app/root/root_registrator.h"
+#include "app/root/save_texts.h"
 #include "app/shell/generic_dialog.h"
 #include "app/shell/overlays.h"
 #include "app/shell/root_errors.h"
@@ -64,40 +65,6 @@ void RegisterEnvironment(IScopeConfiguration& root, const Properties& properties
     root.Register<std::string>("baseUrl", [properties](IScope&) { return properties->baseUrl; }).ReuseScope();
     root.Register<std::string>("environmentStateFileName", [](IScope&) { return std::string("Environment.config"); })
         .ReuseScope();
-}
-
-/// The header and the body of a notice. A body takes the time and the days won of the save that goes on, then those
-/// of the other save, and the other save's file name.
-std::pair<const char*, const char*> TextsOf(Protocol::SaveNotice::Kind kind) {
-    using enum Protocol::SaveNotice::Kind;
-    switch (kind) {
-        case Damaged: return {"LID_SAVE_RESUMED_HEADER", "LID_SAVE_RESUMED_BODY"};
-        case Missing: return {"LID_SAVE_RESUMED_HEADER", "LID_SAVE_MISSING_BODY"};
-        case CutShort: return {"LID_SAVE_RESUMED_HEADER", "LID_SAVE_CUT_SHORT_BODY"};
-        case Older: return {"LID_SAVE_RESUMED_HEADER", "LID_SAVE_OLDER_BODY"};
-        case Unchecked: return {"LID_SAVE_UNCHECKED_HEADER", "LID_SAVE_UNCHECKED_BODY"};
-        case SetAside: return {"LID_SAVE_SET_ASIDE_HEADER", "LID_SAVE_SET_ASIDE_BODY"};
-        case Gone: return {"LID_SAVE_SET_ASIDE_HEADER", "LID_SAVE_GONE_BODY"};
-        case Other: return {"LID_OTHER_SAVE_HEADER", "LID_OTHER_SAVE_BODY"};
-        case Chosen: return {"LID_CHOSEN_SAVE_HEADER", "LID_CHOSEN_SAVE_BODY"};
-        case TakenUp: return {"LID_TAKEN_UP_SAVE_HEADER", "LID_TAKEN_UP_SAVE_BODY"};
-        case OtherUnreadable: return {"LID_OTHER_SAVE_HEADER", "LID_OTHER_SAVE_UNREADABLE_BODY"};
-        case KeptAside: return {"LID_KEPT_SAVE_HEADER", "LID_KEPT_SAVE_BODY"};
-        case LeftBehind: return {"LID_LEFT_SAVE_HEADER", "LID_LEFT_SAVE_BODY"};
-    }
-    throw Base::ArgumentOutOfRangeException("No such notice");
-}
-
-/// The body of a refusal to go on with another save. It takes what failed.
-const char* BodyOf(Protocol::SwitchRefusal::Kind kind) {
-    using enum Protocol::SwitchRefusal::Kind;
-    switch (kind) {
-        case Newer: return "LID_SWITCH_NEWER_BODY";
-        case Forbidden: return "LID_SWITCH_FORBIDDEN_BODY";
-        case Unreadable: return "LID_SWITCH_UNREADABLE_BODY";
-        case Calendar: return "LID_SWITCH_CALENDAR_BODY";
-    }
-    throw Base::ArgumentOutOfRangeException("No such refusal");
 }
 
 /// What the notices of other saves offer: the one to play in place of the player's own, if any, and whether the next
@@ -188,14 +155,9 @@ Async::Task<Answer> TellOf(WeakScope scope, std::shared_ptr<Protocol::IServerPro
                            Protocol::SaveNotice notice, Async::CancellationToken token) {
     using UI::Meta::LocalizedStringId;
     using enum Protocol::SaveNotice::Kind;
-    const auto localization = scope->Resolve<UI::Meta::ILocalization>();
     const auto dialog = MakeDialog(scope);
-    const auto [header, body] = TextsOf(notice.kind);
-    dialog->SetHeader(LocalizedStringId(header));
-    dialog->SetBody(Base::Format(
-        localization->GetStringSafe(LocalizedStringId(body)), notice.at.value_or(Base::DateTime()).ToLocalTime(),
-        notice.wins, notice.otherAt.ToLocalTime(), notice.otherWins,
-        Base::Format("{0}_{1}", Protocol::OfflineSaveStorage::GameStateIDKey, notice.otherId)));
+    dialog->SetHeader(LocalizedStringId(SaveTexts::TextsOf(notice.kind).first));
+    dialog->SetBody(SaveTexts::BodyOf(*scope->Resolve<UI::Meta::ILocalization>(), notice));
     // One that cannot be read cannot be played either, nor can a file put aside.
     Offer offer;
     if (notice.kind == Other || notice.kind == Chosen) offer = {notice.otherId, "LID_OTHER_SAVE_SWITCH"};
@@ -218,20 +180,17 @@ Async::Task<Answer> TellOfOthers(WeakScope scope, std::shared_ptr<Protocol::ISer
         return std::tuple(notice.otherWins, notice.otherAt);
     });
     const auto localization = scope->Resolve<UI::Meta::ILocalization>();
-    const auto text = [&](const char* id) { return localization->GetStringSafe(LocalizedStringId(id)); };
     const auto dialog = MakeDialog(scope);
     dialog->SetHeader(LocalizedStringId("LID_OTHER_SAVES_HEADER"));
-    const size_t unreadable = notices.size() - playable.size();
     if (playable.empty()) {
-        dialog->SetBody(Base::Format(text("LID_OTHER_SAVES_UNREADABLE_BODY"), notices.size()));
+        dialog->SetBody(SaveTexts::BodyOf(*localization, SaveTexts::Others{.count = notices.size()}));
         return Show(scope, backend, std::move(notices), dialog, {}, token);
     }
     const Protocol::SaveNotice& other = playable[shown % playable.size()];
-    std::string body = Base::Format(text("LID_OTHER_SAVES_BODY"), other.at.value_or(Base::DateTime()).ToLocalTime(),
-                                    other.wins, other.otherAt.ToLocalTime(), other.otherWins, notices.size(),
-                                    shown % playable.size() + 1, playable.size());
-    if (unreadable > 0) body += " " + Base::Format(text("LID_OTHER_SAVES_SOME_UNREADABLE"), unreadable);
-    dialog->SetBody(body);
+    dialog->SetBody(SaveTexts::BodyOf(*localization, SaveTexts::Others{.count = notices.size(),
+                                                                       .shown = &other,
+                                                                       .number = shown % playable.size() + 1,
+                                                                       .playable = playable.size()}));
     return Show(scope, backend, std::move(notices), dialog,
                 {.playerId = other.otherId, .button = "LID_OTHER_SAVE_SWITCH", .hasNext = playable.size() > 1}, token);
 }
@@ -242,12 +201,82 @@ Async::Task<> TellWhy(WeakScope scope, Protocol::SwitchRefusal refusal, Async::C
     const auto localization = scope->Resolve<UI::Meta::ILocalization>();
     const auto dialog = MakeDialog(scope);
     dialog->SetHeader(LocalizedStringId("LID_SWITCH_REFUSED_HEADER"));
-    dialog->SetBody(Base::Format(localization->GetStringSafe(LocalizedStringId(BodyOf(refusal.kind))), refusal.why));
+    dialog->SetBody(SaveTexts::BodyOf(*localization, refusal));
     dialog->EnableDefaultCloseButton();
     dialog->AddButtonText().SetText(LocalizedStringId("LID_OK")).SetAction([close = dialog->close()] {
         close.Execute();
     });
     co_await UI::ShowAndDispose(scope->Resolve<UI::IRootViewModel>(), dialog, token);
+}
+
+/// Every other saved game in the folder that can be played, one at a time by most progress, each with the way to play
+/// it; the one played now stays, and the same list leads back to it from the other.
+Async::Task<> ShowTheSavedGames(WeakScope scope, std::shared_ptr<Protocol::IServerProtocol> backend,
+                                Async::CancellationToken token) {
+    using UI::Meta::LocalizedStringId;
+    const auto offline = std::dynamic_pointer_cast<Protocol::OfflineServerProtocol>(backend);
+    if (!offline) throw Base::InvalidOperationException("Only the backend on the device plays saved games");
+    const auto localization = scope->Resolve<UI::Meta::ILocalization>();
+    for (size_t shown = 0;; ++shown) {
+        // Read anew each time, as the folder may change while the list is open.
+        const std::vector<Protocol::FoundSave> saves = offline->SavedGames();
+        Protocol::SaveNotice own;
+        std::vector<Protocol::SaveNotice> playable;
+        for (const Protocol::FoundSave& save : saves) {
+            if (save.id == offline->playerId()) {
+                own.at = save.at;
+                own.wins = save.wins;
+            } else if (save.isReadable) {
+                playable.push_back({.kind = Protocol::SaveNotice::Kind::Other,
+                                    .otherId = save.id,
+                                    .otherAt = save.at,
+                                    .otherWins = save.wins});
+            }
+        }
+        const size_t others = saves.size() - std::ranges::count(saves, offline->playerId(), &Protocol::FoundSave::id);
+        for (Protocol::SaveNotice& other : playable) {
+            other.at = own.at;
+            other.wins = own.wins;
+        }
+        const Protocol::SaveNotice* offered = playable.empty() ? &own : &playable[shown % playable.size()];
+        const auto dialog = MakeDialog(scope);
+        dialog->SetHeader(LocalizedStringId("LID_SAVED_GAMES_HEADER"));
+        dialog->SetBody(SaveTexts::ListBodyOf(
+            *localization, SaveTexts::Others{.count = others,
+                                             .shown = offered,
+                                             .number = shown % std::max<size_t>(playable.size(), 1) + 1,
+                                             .playable = playable.size()}));
+        dialog->SetBackgroundTapEnabled(false);
+        dialog->EnableDefaultCloseButton();
+        const auto answer = std::make_shared<Answer>();
+        const auto close = [weak = std::weak_ptr(dialog)] {
+            if (const auto open = weak.lock()) open->close().Execute();
+        };
+        if (!playable.empty()) {
+            dialog->AddButtonGreenText()
+                .SetText(LocalizedStringId("LID_SAVED_GAMES_PLAY"))
+                .SetAction([scope, backend, id = offered->otherId, answer, close] {
+                    answer->refusal = SwitchTo(backend, id);
+                    if (!answer->refusal) {
+                        scope->Resolve<DoSoftRestart>()();
+                        return;
+                    }
+                    close();
+                });
+        }
+        if (playable.size() > 1) {
+            dialog->AddButtonBlueText().SetText(LocalizedStringId("LID_OTHER_SAVES_NEXT")).SetAction([answer, close] {
+                answer->isNext = true;
+                close();
+            });
+        }
+        dialog->AddButtonText().SetText(LocalizedStringId("LID_SAVED_GAMES_CLOSE")).SetAction(close);
+        co_await UI::ShowAndDispose(scope->Resolve<UI::IRootViewModel>(), dialog, token);
+        if (token.IsCancellationRequested()) co_return;
+        if (answer->refusal) co_await TellWhy(scope, *answer->refusal, token);
+        if (!answer->isNext && !answer->refusal) co_return;
+        if (token.IsCancellationRequested()) co_return;
+    }
 }
 
 /// The notices due to the player named, of other saves in the folder or of the rest.
@@ -285,44 +314,14 @@ Async::Task<> TellOfTheSavedGames(WeakScope scope, std::shared_ptr<Protocol::ISe
     }
 }
 
-/// What a notice of the kept progress says. A body takes what was not kept and why, then how many and the file that
-/// keeps them aside.
-std::pair<const char*, const char*> TextsOf(const Protocol::DeviceNotice& notice) {
-    using enum Protocol::DeviceNotice::Kind;
-    switch (notice.kind) {
-        case Waiting: return {"LID_DEVICE_WAITING_HEADER", "LID_DEVICE_WAITING_BODY"};
-        case Dropped:
-            // Of all that the device kept, which names no one command.
-            return {"LID_DEVICE_DROPPED_HEADER",
-                    notice.command.empty() ? "LID_DEVICE_DROPPED_ALL_BODY" : "LID_DEVICE_DROPPED_BODY"};
-        case Unreadable:
-            return {"LID_DEVICE_UNREADABLE_HEADER",
-                    notice.count == 0 ? "LID_DEVICE_UNREADABLE_ALL_BODY" : "LID_DEVICE_UNREADABLE_BODY"};
-        case SteppedBack:
-            return {"LID_DEVICE_STEPPED_BACK_HEADER",
-                    notice.count == 0 ? "LID_DEVICE_STEPPED_BACK_UNKNOWN_BODY" : "LID_DEVICE_STEPPED_BACK_BODY"};
-    }
-    throw Base::ArgumentOutOfRangeException("No such notice");
-}
-
 /// Stays due until the player closes it with its button.
 Async::Task<> TellOf(WeakScope scope, std::shared_ptr<Protocol::DeviceProgress> progress, Protocol::DeviceNotice notice,
                      Async::CancellationToken token) {
     using UI::Meta::LocalizedStringId;
     const auto localization = scope->Resolve<UI::Meta::ILocalization>();
-    const auto text = [&](std::string_view id) {
-        return localization->GetStringSafe(LocalizedStringId(std::string(id)));
-    };
-    std::string what;
-    if (const Protocol::KeptCommand* command = Protocol::KeptCommands::Find(notice.command)) {
-        what = text(command->lidWhat);
-        if (notice.count > 1) what = Base::Format(text("LID_DEVICE_MANY"), what, notice.count);
-    }
     const auto dialog = ConstructWith<UI::Meta::GenericDialogViewModel, UI::Meta::ILocalization>(scope);
-    const auto [header, body] = TextsOf(notice);
-    dialog->SetHeader(LocalizedStringId(header));
-    dialog->SetBody(
-        Base::Format(text(body), what, notice.lidWhy.empty() ? "" : text(notice.lidWhy), notice.count, notice.file));
+    dialog->SetHeader(LocalizedStringId(SaveTexts::TextsOf(notice).first));
+    dialog->SetBody(SaveTexts::BodyOf(*localization, notice));
     dialog->SetBackgroundTapEnabled(false);
     dialog->AddButtonText()
         .SetText(LocalizedStringId("LID_OK"))
@@ -374,6 +373,7 @@ void RegisterOfflineProtocol(IScopeConfiguration& root) {
     RegisterDelegate<Meta::ServerProtocolFactory>(
         root, [](const WeakScope& scope, const EnvironmentState&) { return MakeOfflineProtocol(scope); });
     RegisterDelegate<Meta::TellOfTheSavedGames>(root, &TellOfTheSavedGames);
+    RegisterDelegate<Meta::ShowTheSavedGames>(root, &ShowTheSavedGames);
     // In seconds: what the local backend takes to check time and content versions, as a server would.
     RegisterValue(root, "offlineResponseTime", 1.0f);
     root.Register<Protocol::OfflineGameStateFactory>([](IScope& scope) {

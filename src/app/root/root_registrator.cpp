@@ -77,6 +77,7 @@ std::shared_ptr<Meta::MetaFactoryAsync> MakeMetaLoader(IScope& scope, const Prop
         .tokenContainer = scope.Resolve<NewTransport::IJovTokenContainer>(),
         .downloadableContentChecker = scope.Resolve<Meta::AsyncDownloadableContentChecker>(),
         .tellOfTheSavedGames = scope.ResolveOrDefault<Meta::TellOfTheSavedGames>(),
+        .showTheSavedGames = scope.ResolveOrDefault<Meta::ShowTheSavedGames>(),
         .refusedContent = scope.Resolve<std::shared_ptr<Delivery::RefusedContent>>(),
         .dialogCloseTimeout = scope.Resolve<int>("DialogCloseTimeout"),
         .eventBus = scope.Resolve<EventBus>("eventBus"),

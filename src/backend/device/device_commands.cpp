@@ -1,5 +1,6 @@
 #include "backend/device/device_commands.h"
 
+#include <algorithm>
 #include <array>
 
 #include "backend/device/device_progress.h"
@@ -88,8 +89,12 @@ void ApplyFoldedDays(IPlayRules& rules, const FoldedDays& days) {
         counters.losesInRow = days.run < 0 ? -days.run + (isWhole ? counters.losesInRow : 0) : 0;
     }
     for (const auto& [id, delta] : days.reputation) {
-        if (const auto* customer = rules.reference().Find<CustomerRef>(id))
-            rules.customers().ChangeRelationshipPoints(*customer, delta);
+        const auto* customer = rules.reference().Find<CustomerRef>(id);
+        if (!customer) continue;
+        const PointBounds* bounds = days.reputationBounds.Find(id);
+        const int points = rules.customers().GetRelationshipPoints(*customer);
+        const int target = bounds ? std::clamp(points + delta, bounds->low, bounds->high) : points + delta;
+        rules.customers().ChangeRelationshipPoints(*customer, target - points);
     }
     for (const auto& [id, progress] : days.quests) {
         for (const auto& slot : state.quests.activeQuests) {
@@ -124,7 +129,13 @@ std::optional<FoldedDays> FoldOfDay(IPlayRules& rules, const DeviceChange& chang
                    .run = result.isWin ? 1 : -1,
                    .rating = rating,
                    .ratingPeak = std::max<int64_t>(rating, 0)};
-    if (result.stats) day.reputation = result.stats->reputationChanges;
+    if (!result.stats) return day;
+    day.reputation = result.stats->reputationChanges;
+    // The day holds the points within the level's, which no run of days changes.
+    for (const auto& [id, delta] : day.reputation) {
+        if (const auto* customer = rules.reference().Find<CustomerRef>(id))
+            day.reputationBounds.Set(id, {0, rules.customers().GetNextRelationshipPoints(*customer)});
+    }
     return day;
 }
 
@@ -304,6 +315,7 @@ const KeptCommand ConsumeInAppNotification{
                   const DeviceChange& change) { return rules.iap().IsGiven(change.record); },
     .apply = [](IPlayRules& rules, const DeviceChange& change) { rules.iap().RememberGiven(change.record); },
     .lidWhat = "LID_DEVICE_PURCHASE",
+    .isPurchase = true,
 };
 
 // Of currency that only the device has, which the backend refuses.
@@ -428,6 +440,20 @@ void FoldedDays::Add(const FoldedDays& later) {
     losses += later.losses;
     AddTo(takings, later.takings);
     AddTo(regions, later.regions);
+    // Held within the earlier days' bounds, then moved by the later days' and held within theirs: the run's bounds
+    // are the earlier ones moved and held so. Days that earlier versions folded without bounds leave none.
+    for (const auto& [id, delta] : later.reputation) {
+        const PointBounds* after = later.reputationBounds.Find(id);
+        PointBounds* before = reputationBounds.Find(id);
+        if (!reputation.ContainsKey(id)) {
+            if (after) reputationBounds.Set(id, *after);
+        } else if (before && after) {
+            *before = {std::clamp(before->low + delta, after->low, after->high),
+                       std::clamp(before->high + delta, after->low, after->high)};
+        } else if (before) {
+            reputationBounds.Remove(id);
+        }
+    }
     AddTo(reputation, later.reputation);
     AddTo(quests, later.quests);
     if (later.tipsAt) tipsAt = later.tipsAt;

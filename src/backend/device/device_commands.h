@@ -34,6 +34,9 @@ struct KeptCommand {
     std::optional<std::string_view> (*whyRefused)(IPlayRules& rules, const DeviceChange& change) = nullptr;
     /// Whether it is a day's end, whose match record the state keeps: the newest days are never folded.
     bool isDay = false;
+    /// Whether it is the memory of a purchase, which the device keeps apart from the changes (`RememberedPurchases`):
+    /// earlier versions kept it among them.
+    bool isPurchase = false;
 };
 
 /// Every command that the device keeps, one entry each.

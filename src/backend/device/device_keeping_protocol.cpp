@@ -49,8 +49,7 @@ Async::Task<> DeviceKeepingProtocol::Remembered(Async::Task<> told, std::shared_
                                                 std::shared_ptr<Qaz::Portable::ITimeContext> timeContext,
                                                 std::string transaction) {
     co_await told;
-    progress->Keep(KeptCommands::ConsumeInAppNotification,
-                   {.time = timeContext->utcTime(), .record = std::move(transaction)});
+    progress->RememberPurchase(transaction, timeContext->utcTime());
 }
 
 Async::Task<> DeviceKeepingProtocol::CollectAfkRewards(bool cvaWatched) {

@@ -1,5 +1,7 @@
 #include "backend/device/device_progress.h"
 
+#include <unordered_set>
+
 #include "base/frame_loop.h"
 #include "base/md5.h"
 #include "base/reflection/describe.h"
@@ -89,9 +91,10 @@ struct Counts {
 void RegisterDeviceProgressTypes() {
     Qaz::Portable::RegisterRulesTypes();
     constexpr auto ns = "Qev.Jub.Meta.Protocol";
+    DESCRIBE_STRUCT(ns, PointBounds).FIELDS(low, high);
     DESCRIBE_STRUCT(ns, FoldedDays)
-        .FIELDS(days, wins, losses, run, takings, regions, rating, ratingPeak, reputation, tipsAt, isReminderShown,
-                isFailCountReset, games, fails, quests);
+        .FIELDS(days, wins, losses, run, takings, regions, rating, ratingPeak, reputation, reputationBounds, tipsAt,
+                isReminderShown, isFailCountReset, games, fails, quests);
     DESCRIBE_STRUCT(ns, DeviceChange)
         .FIELDS(command, time, begun, questDay, since, record, amount, items, match, result, days, refusedSince,
                 refusedSinceServed, refusals);
@@ -120,15 +123,20 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     if (!_raw) _raw = CopyOf(*_json, *_state);
     _notices.BeginStart(playerId);
     _file = std::make_unique<KeptFile>(_json, _notices, FilePath());
+    _purchases = std::make_unique<RememberedPurchases>(_json, FilePath());
     bool isChanged = false;
     _changes = _file->Read(isChanged);
     // A state without quests has them handed out by the first rules made over it: as of the backend's quest day, the
     // same at each start of that day, and not as of the oldest change, whose day would then pass for the state's.
     if (_state->quests.activeQuests.empty())
         _playRulesFactory(_state, std::min(_raw->quests.lastQuestsResetTime, now), _reference);
-    std::vector<DeviceChange> kept;
+    std::vector<DeviceChange> kept, purchases;
     std::vector<std::optional<FoldedDays>> folding;
     for (DeviceChange& change : _changes) {
+        if (Base::Deref(KeptCommands::Find(change.command)).isPurchase) {
+            purchases.push_back(std::move(change));
+            continue;
+        }
         const std::string before = _json->Encode(change);
         std::optional<FoldedDays> folded;
         if (Replay(change, now, folded)) {
@@ -140,6 +148,8 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
         }
     }
     _changes = std::move(kept);
+    RememberPurchases(now, purchases);
+    isChanged = isChanged || !purchases.empty();
     if (_ofAnotherGame > 0) {
         // All that the player did in the game before: one notice tells of it.
         Warn(
@@ -162,6 +172,32 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
         // What is dropped now is dropped again at the next start.
         Warn("The changes that the device keeps cannot be written again: " + failure.message());
     }
+}
+
+void DeviceProgress::RememberPurchases(Base::DateTime now, const std::vector<DeviceChange>& kept) {
+    std::vector<Qaz::Portable::PaymentData> remembered = _purchases->Read();
+    const size_t read = remembered.size();
+    for (const DeviceChange& change : kept)
+        remembered.push_back({.paymentDate = change.time, .transactionId = change.record});
+    // Those that the backend's state names need no memory of the device's.
+    std::unordered_set<std::string> named;
+    for (const auto& payment : _raw->payments.value_or(std::vector<Qaz::Portable::PaymentData>()))
+        named.insert(payment.transactionId);
+    std::erase_if(remembered, [&](const auto& purchase) { return named.contains(purchase.transactionId); });
+    // The rules count the day at their making: they are made only for what they make.
+    if (!remembered.empty()) _playRulesFactory(_state, now, _reference)->iap().RememberGiven(remembered);
+    try {
+        if (!kept.empty() || remembered.size() != read) _purchases->KeepOnly(remembered);
+    } catch (const Base::Exception& failure) {
+        Warn("The purchases that the device remembers cannot be written: " + failure.message());
+        // Those that earlier versions kept stay among the changes.
+        _changes.insert(_changes.end(), kept.begin(), kept.end());
+    }
+}
+
+void DeviceProgress::RememberPurchase(const std::string& transaction, Base::DateTime at) {
+    if (!_purchases) throw Base::InvalidOperationException("No session has been started");
+    _purchases->Remember(transaction, at);
 }
 
 bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optional<FoldedDays>& folded) {

@@ -11,6 +11,7 @@
 #include "backend/device/device_notices.h"
 #include "backend/device/kept_change.h"
 #include "backend/device/kept_file.h"
+#include "backend/device/remembered_purchases.h"
 #include "backend/offline/offline_server_protocol.h"
 
 namespace Qev::Jub::Meta::Protocol {
@@ -47,6 +48,9 @@ public:
     /// Adds a change that the meta game has just made to the state handed to `ReplayOver`, and writes the file
     /// before it returns. Throws, keeping nothing, where the file cannot be written, or would grow past what is read.
     void Keep(const KeptCommand& command, DeviceChange change);
+    /// Remembers a purchase whose delivery the backend took, should its state not name it, before it returns. Throws
+    /// where it cannot be written.
+    void RememberPurchase(const std::string& transaction, Base::DateTime at);
 
     /// Makes `change` over the backend's own state, as its session handed it out and as the commands sent since have
     /// changed it, and tells whether that state allows it. Where it does not, that state stays as it was: the
@@ -72,6 +76,9 @@ private:
     /// A change that the state refuses waits for a later session, for a while. Whether it still does.
     bool Wait(const KeptCommand& command, DeviceChange& change, IPlayRules& rules, const Base::Exception& refusal,
               Base::DateTime now);
+    /// Remembers over the state the purchases that the device remembers and the backend's state does not name, with
+    /// those of `kept`, which earlier versions kept among the changes.
+    void RememberPurchases(Base::DateTime now, const std::vector<DeviceChange>& kept);
     /// Folds each run of older changes that may be folded into one. Whether anything changed.
     bool Fold(const std::vector<std::optional<FoldedDays>>& folding);
     /// Writes the changes, which throws where they cannot be.
@@ -92,6 +99,7 @@ private:
     int _ofAnotherGame = 0;
     /// Of the player of the last `ReplayOver`.
     std::unique_ptr<KeptFile> _file;
+    std::unique_ptr<RememberedPurchases> _purchases;
 };
 
 /// Describes the kept changes for the JSON codec.

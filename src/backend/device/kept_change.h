@@ -14,6 +14,14 @@ namespace Qev::Jub::Meta::Protocol {
 /// resources and regions as they were played. Resources that recover by themselves are left out, as time has long
 /// made them whole. A day that won a mission for the first time and the latest days, whose match records the state
 /// keeps, are never folded.
+/// The relationship points that a run of days leaves a customer with lie within these, whatever they began at: each
+/// day moves them and holds them within the level's, so the run moves them by the sum of its days and holds them within
+/// bounds of its own.
+struct PointBounds {
+    int32_t low = 0;
+    int32_t high = 0;
+};
+
 struct FoldedDays {
     int days = 0;
     int wins = 0;
@@ -28,6 +36,9 @@ struct FoldedDays {
     /// The highest that the rating rose above where it began.
     int64_t ratingPeak = 0;
     Base::Map<EntityRefId, int32_t> reputation;
+    /// By customer, where the points end, for the sum of `reputation`; without them, as earlier versions folded, the
+    /// sum is added as it is.
+    Base::Map<EntityRefId, PointBounds> reputationBounds;
     /// When the tip jar was emptied last among them.
     std::optional<Base::DateTime> tipsAt;
     /// The tutorial's reminder: whether it was shown, or its losses counted anew after a win, and the games and losses

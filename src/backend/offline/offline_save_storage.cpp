@@ -1,5 +1,8 @@
 #include "backend/offline/offline_save_storage.h"
 
+#include <cstdlib>
+#include <regex>
+
 #include "backend/offline/saved_files.h"
 #include "base/collections.h"
 #include "base/errors.h"
@@ -71,13 +74,45 @@ void RequireNotNewer(const fs::path& file, const std::optional<std::string>& ver
     throw NewerSaveException(what);
 }
 
+/// The names under which a save keeps times, in milliseconds since 1970.
+constexpr std::string_view TimeNames =
+    "immortalityStamp|timeNextRequest|creationTime|lastSessionStartTime|lastRequestTime|timeLastEpicRequest|"
+    "lastDonationTime|dayTime|finishTime|lastQuestsResetTime|firstConsumeTime|lastAfkRewardsConsumeTime|activateTime|"
+    "startTime|createTime|lastConsumeTime|paymentDate";
+
+/// The text with each time that lies beyond the calendar brought to its nearest end, where any does; none where none
+/// does. A timer set that far ahead, by hand or by another program, damages nothing else, and the rules bring it within
+/// their own reach once the state is read.
+std::optional<std::string> WithTimesInCalendar(const std::string& text) {
+    static const std::regex time(Base::Format(R"re("({0})"(\s*:\s*)(-?[0-9][0-9.eE+\-]*))re", TimeNames));
+    static const int64_t first = Base::DateTime::MinValue().WithKind(Base::DateTimeKind::Utc).ToUnixMilliseconds();
+    static const int64_t last = Base::DateTime::MaxValue().WithKind(Base::DateTimeKind::Utc).ToUnixMilliseconds();
+    std::string mended;
+    bool isMended = false;
+    auto from = text.cbegin();
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), time); match != std::sregex_iterator(); ++match) {
+        const std::string number = (*match)[3].str();
+        const std::optional<int64_t> whole = Base::TryParse<int64_t>(number);
+        const double value = whole ? static_cast<double>(*whole) : std::strtod(number.c_str(), nullptr);
+        if (whole && *whole >= first && *whole <= last) continue;
+        if (!whole && value >= static_cast<double>(first) && value <= static_cast<double>(last)) continue;
+        mended.append(from, (*match)[3].first);
+        mended += Base::ToText(value < 0 ? first : last);
+        from = (*match)[3].second;
+        isMended = true;
+    }
+    if (!isMended) return std::nullopt;
+    mended.append(from, text.cend());
+    return mended;
+}
+
 }  // namespace
 
 std::shared_ptr<GameState> OfflineSaveStorage::Load() {
     _first = Rotation().IsPreviousNewer(*_json) ? Source::Previous : Source::Save;
     if (_first == Source::Previous) {
-        Warn(Base::Format("{0} was written after {1}, by what the digests say; it goes on", PreviousPath().string(),
-                          SavePath().string()));
+        Warn(Base::Format("{0} was written after {1}, by what the digests say; it goes on", ChosenPrevious().string(),
+                          ChosenSave().string()));
     }
     return Read(_first);
 }
@@ -86,10 +121,10 @@ std::shared_ptr<GameState> OfflineSaveStorage::LoadPrevious() {
     return Read(_first == Source::Save ? Source::Previous : Source::Save);
 }
 
-fs::path OfflineSaveStorage::PathOf(Source source) { return source == Source::Save ? SavePath() : PreviousPath(); }
+fs::path OfflineSaveStorage::PathOf(Source source) { return source == Source::Save ? ChosenSave() : ChosenPrevious(); }
 
 SetAsideFiles OfflineSaveStorage::Asides() {
-    return SetAsideFiles({SavePath(), PreviousPath()}, {"kept", "unusable"}, MaxSaveBytes);
+    return SetAsideFiles({ChosenSave(), ChosenPrevious()}, {"kept", "unusable"}, MaxSaveBytes);
 }
 
 void OfflineSaveStorage::RemoveOldAsides(const GameState* goingOn) {
@@ -108,16 +143,19 @@ std::shared_ptr<GameState> OfflineSaveStorage::Read(Source source) {
     SaveRotation::Check check = Rotation().Vouch(source, text);
     std::shared_ptr<GameState> state;
     try {
-        state = _json->Decode<std::shared_ptr<GameState>>(text);
+        const std::optional<std::string> inCalendar = WithTimesInCalendar(text);
+        if (inCalendar)
+            Warn(Base::Format("{0} holds a time beyond the calendar, which is brought to its end", file.string()));
+        state = _json->Decode<std::shared_ptr<GameState>>(inCalendar ? *inCalendar : text);
     } catch (const Base::Exception&) {
         // A whole copy of a newer game, such as one moved from a machine with a newer version, is no damage either.
         const SaveSummary summary = SaveSummary::Of(*_json, text);
-        if (check.mismatch) AcceptOtherVersion(check, StampOf(summary));
+        if (check.mismatch) AcceptOtherVersion(check, StampOf(summary), false);
         RequireNotNewer(file, summary.version, check.isVouched);
         throw;
     }
     if (!state) throw Base::InvalidDataException("The save holds no game state");
-    if (check.mismatch) AcceptOtherVersion(check, StampOf(*state));
+    if (check.mismatch) AcceptOtherVersion(check, StampOf(*state), true);
     RequireNotNewer(file, state->version, check.isVouched);
     _read = source;
     _doubt = check.doubt;
@@ -149,8 +187,8 @@ void OfflineSaveStorage::GoOnWith(const GameState& state) {
     _doubt.reset();
     _doubtTold.reset();
     // At the start, rather than at the first save, so that the player hears of it with the other word of the start.
-    if (!_mayReplacePrevious && AheadOf(PreviousPath(), state)) {
-        _mayReplacePrevious = ClearForWriting(PreviousPath(), false, state);
+    if (!_mayReplacePrevious && AheadOf(ChosenPrevious(), state)) {
+        _mayReplacePrevious = ClearForWriting(ChosenPrevious(), false, state);
     }
     RemoveOldAsides(&state);
 }
@@ -177,9 +215,14 @@ bool OfflineSaveStorage::IsSetAsideAfter(const fs::path& newer) const {
            Base::Contains(std::vector(known.begin() + 1, known.end()), Base::Md5Hex(*_good));
 }
 
-void OfflineSaveStorage::AcceptOtherVersion(SaveRotation::Check& check,
-                                            const std::optional<DigestedFile::Stamp>& read) const {
-    if (!read || !SaveRotation::IsOtherVersion(*read, check.stamp)) throw Base::InvalidDataException(*check.mismatch);
+void OfflineSaveStorage::AcceptOtherVersion(SaveRotation::Check& check, const std::optional<DigestedFile::Stamp>& read,
+                                            bool isWhole) const {
+    // A state that decodes whole and was played later is another version, as a copy moved over the save that agrees
+    // with the last one written on all but the last request. Otherwise it must differ in two of the times, which no one
+    // damaged stretch can change.
+    if (!read || !SaveRotation::IsOtherVersion(*read, check.stamp, isWhole)) {
+        throw Base::InvalidDataException(*check.mismatch);
+    }
     // Another version whole, as a copy of the game from elsewhere put in the file's place: it goes on, and the file
     // beside it is kept. Only one that lacks time played of the last one written is a loss to tell of: a later time
     // alone may be another clock's. The version of the game that it names is as true as what it holds.
@@ -262,7 +305,7 @@ void OfflineSaveStorage::Save(const GameState& state) {
 std::vector<fs::path> OfflineSaveStorage::SetAside() {
     Tell({.kind = SaveNotice::Kind::SetAside});
     std::vector<fs::path> kept;
-    for (const fs::path& file : {SavePath(), PreviousPath()}) {
+    for (const fs::path& file : {ChosenSave(), ChosenPrevious()}) {
         if (IsThere(file)) kept.push_back(SetAsideFiles::PutAside(file, "unusable"));
     }
     _good.reset();
@@ -282,6 +325,7 @@ void OfflineSaveStorage::TellOfOtherSaves(const GameState& playing) {
     const std::vector<SaveNotice> due = notices.Due();
     const std::vector<FoundSave> saves = PlayerChoice(_json, nullptr).FindSaves();
     std::vector<SaveNotice> told;
+    std::vector<std::pair<SaveNotice, SaveNotice>> refreshed;
     for (const FoundSave& other : saves) {
         // One that cannot be read is news again once it can.
         const Base::DateTime at = other.isReadable ? other.at : Base::DateTime();
@@ -289,6 +333,20 @@ void OfflineSaveStorage::TellOfOtherSaves(const GameState& playing) {
             return !notice.isOfProgress() && notice.playerId == id && notice.otherId == other.id &&
                    notice.otherAt == at;
         };
+        // The way back to a save left behind is all that is told of it, with its figures as they are now: it may have
+        // been played on after the switch.
+        const auto wayBack = std::ranges::find_if(due, [&](const SaveNotice& notice) {
+            return notice.kind == SaveNotice::Kind::LeftBehind && notice.playerId == id && notice.otherId == other.id;
+        });
+        if (wayBack != due.end()) {
+            if (other.isReadable && (wayBack->otherAt != at || wayBack->otherWins != other.wins)) {
+                SaveNotice now = *wayBack;
+                now.otherAt = at;
+                now.otherWins = other.wins;
+                refreshed.emplace_back(*wayBack, now);
+            }
+            continue;
+        }
         if (other.id == id || notices.IsTold(other.id, at) || std::ranges::any_of(due, isOfIt)) continue;
         using enum SaveNotice::Kind;
         told.push_back(Told({.kind = other.isReadable ? Other : OtherUnreadable,
@@ -301,6 +359,7 @@ void OfflineSaveStorage::TellOfOtherSaves(const GameState& playing) {
     for (const FoundSave& save : saves) ids.push_back(save.id);
     // Kept by the write that keeps the word of them.
     notices.KeepToldOf(ids);
+    for (const auto& [was, now] : refreshed) notices.Replace({was}, {now});
     notices.Add(told);
     if (_tell) std::ranges::for_each(told, _tell);
 }
@@ -334,30 +393,46 @@ std::shared_ptr<IOfflineSaveStorage> OfflineSaveStorage::Of(const std::string& p
     return storage;
 }
 
-void OfflineSaveStorage::SwitchTo(const std::string& playerId) {
+void OfflineSaveStorage::SwitchTo(const std::string& playerId, const GameState* chosenState) {
     if (!PlayerChoice::IsPlayerId(playerId)) throw Base::ArgumentException(Base::Format("No player id: {0}", playerId));
     const PlayerChoice choice(_json, nullptr);
     const std::string current = PlayerChoice::Stored();
-    const auto progressOf = [&](const std::string& id) {
+    // What goes on, rather than what a file holds: the save that is read may be damaged, and the game step back.
+    const auto progressOf = [&](const std::string& id, const GameState* state) -> std::optional<FoundSave> {
+        if (state) {
+            return FoundSave{
+                .id = id, .isReadable = true, .at = state->lastRequestTime, .wins = *SaveSummary::Of(*state).wins};
+        }
         std::optional<FoundSave> found = choice.ReadProgress(PlayerChoice::SaveOf(id));
         return found ? found : choice.ReadProgress(PlayerChoice::SaveOf(id).string() + PreviousExtension);
     };
-    const std::optional<FoundSave> left = PlayerChoice::IsPlayerId(current) ? progressOf(current) : std::nullopt;
+    const std::optional<FoundSave> left =
+        PlayerChoice::IsPlayerId(current) ? progressOf(current, nullptr) : std::nullopt;
     PlayerChoice::Name(playerId);
-    // The next start offers the way back, by the write that names the other player.
+    // Whatever offered this switch is read by the write that names the other player, and the next start offers the
+    // way back: an end of the game before the word is read would otherwise tell the old offer with the new one.
+    const SaveNotices notices = Notices();
+    std::vector<SaveNotice> offers;
+    std::ranges::copy_if(notices.Due(), std::back_inserter(offers), [&](const SaveNotice& notice) {
+        return !notice.isOfProgress() && notice.playerId == current && notice.otherId == playerId;
+    });
+    std::vector<SaveNotice> wayBack;
     if (left && current != playerId) {
-        const std::optional<FoundSave> chosen = progressOf(playerId);
-        Notices().Add({.kind = SaveNotice::Kind::LeftBehind,
-                       .playerId = playerId,
-                       .at = chosen ? std::optional(chosen->at) : std::nullopt,
-                       .wins = chosen ? chosen->wins : 0,
-                       .otherId = current,
-                       .otherAt = left->at,
-                       .otherWins = left->wins});
+        const std::optional<FoundSave> chosen = progressOf(playerId, chosenState);
+        wayBack.push_back({.kind = SaveNotice::Kind::LeftBehind,
+                           .playerId = playerId,
+                           .at = chosen ? std::optional(chosen->at) : std::nullopt,
+                           .wins = chosen ? chosen->wins : 0,
+                           .otherId = current,
+                           .otherAt = left->at,
+                           .otherWins = left->wins});
     }
+    notices.Replace(offers, wayBack);
     Engine::Preferences::Save();
 }
 
-std::filesystem::path OfflineSaveStorage::SavePath() { return PlayerChoice::SaveOf(GetPlayerId()); }
+std::filesystem::path OfflineSaveStorage::SavePath() const {
+    return PlayerChoice::SaveOf(_playerId ? *_playerId : PlayerChoice::Stored());
+}
 
 }  // namespace Qev::Jub::Meta::Protocol

@@ -59,11 +59,15 @@ public:
     /// new id, which leaves those traces be.
     virtual std::string GetPlayerId() = 0;
 
+    /// Every player's save in the folder, the one of most progress first, by what the files say. Writes nothing.
+    virtual std::vector<FoundSave> FindSaves() = 0;
     /// The storage of another player's save in the same folder, which reads it without choosing that player.
     virtual std::shared_ptr<IOfflineSaveStorage> Of(const std::string& playerId) = 0;
     /// The next start goes on with another player's save, and offers the way back to the one played now. Nothing
-    /// checks that the other save can be played.
-    virtual void SwitchTo(const std::string& playerId) = 0;
+    /// checks that the other save can be played. The way back names the figures of `chosen`, the state that the next
+    /// start goes on with, where it is known, and otherwise what the file says; and those of the save left, as its file
+    /// holds them.
+    virtual void SwitchTo(const std::string& playerId, const Qaz::Portable::GameState* chosen = nullptr) = 0;
 };
 
 /// One JSON file per player in the persistent folder, and the player's id in the device's preferences.
@@ -94,20 +98,26 @@ public:
     void Save(const Qaz::Portable::GameState& state) override;
     std::vector<std::filesystem::path> SetAside() override;
     std::string GetPlayerId() override;
+    std::vector<FoundSave> FindSaves() override { return PlayerChoice(_json, nullptr).FindSaves(); }
     std::shared_ptr<IOfflineSaveStorage> Of(const std::string& playerId) override;
-    void SwitchTo(const std::string& playerId) override;
+    void SwitchTo(const std::string& playerId, const Qaz::Portable::GameState* chosen = nullptr) override;
 
     /// The next storage's load or save is a new player's. The old file stays.
     static void ResetPlayerId() { PlayerChoice::ResetPlayerId(); }
-    std::filesystem::path SavePath();
-    std::filesystem::path PreviousPath() { return SavePath().string() + PreviousExtension; }
+    /// The save of the player whose files these are, or of the player that the preferences name while none has been
+    /// chosen yet. Reading it chooses nothing and writes nothing.
+    std::filesystem::path SavePath() const;
+    std::filesystem::path PreviousPath() const { return SavePath().string() + PreviousExtension; }
 
 private:
     using Source = SaveRotation::Source;
 
     std::shared_ptr<Qaz::Portable::GameState> Read(Source source);
     std::filesystem::path PathOf(Source source);
-    SaveRotation Rotation() { return SaveRotation(SavePath()); }
+    /// The player's save, once the player is chosen.
+    std::filesystem::path ChosenSave() { return PlayerChoice::SaveOf(GetPlayerId()); }
+    std::filesystem::path ChosenPrevious() { return ChosenSave().string() + PreviousExtension; }
+    SaveRotation Rotation() { return SaveRotation(ChosenSave()); }
     SetAsideFiles Asides();
     SaveNotices Notices() const { return SaveNotices(_json); }
     /// Of the files put aside, those that hold nothing that the game going on lacks may go.
@@ -120,9 +130,10 @@ private:
     void StepBackFrom(const std::filesystem::path& newer, const Qaz::Portable::GameState& state);
     /// Whether the file's place is empty as the game leaves it once it has put the file aside, damaged.
     bool IsSetAsideAfter(const std::filesystem::path& newer) const;
-    /// Lets a file go on that its digest does not name, if it is a whole version other than the one named, by what it
-    /// holds. Throws for damage.
-    void AcceptOtherVersion(SaveRotation::Check& check, const std::optional<DigestedFile::Stamp>& read) const;
+    /// Lets a file go on that its digest does not name, if it is a whole version other than the one named: it decoded
+    /// whole, or by its times. Throws for damage.
+    void AcceptOtherVersion(SaveRotation::Check& check, const std::optional<DigestedFile::Stamp>& read,
+                            bool isWhole) const;
     /// The notice with whose start it is, and of what goes on.
     SaveNotice Told(SaveNotice notice, const Qaz::Portable::GameState* state);
     void Tell(SaveNotice notice, const Qaz::Portable::GameState* state = nullptr);

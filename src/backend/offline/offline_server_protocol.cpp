@@ -147,23 +147,28 @@ std::shared_ptr<GameState> OfflineServerProtocol::OpenGame() {
 
 std::optional<SwitchRefusal> OfflineServerProtocol::SwitchTo(const std::string& playerId) {
     if (!_reference) throw Base::InvalidOperationException("No session has been started");
-    const std::optional<SwitchRefusal> refusal = TryOpen(playerId);
+    std::shared_ptr<GameState> chosen;
+    const std::optional<SwitchRefusal> refusal = TryOpen(playerId, chosen);
     if (refusal) {
         Warn(Base::Format("The save of {0} cannot be played, and the game goes on with {1}: {2}", playerId, _playerId,
                           refusal->why));
         return refusal;
     }
-    _services.saveStorage->SwitchTo(playerId);
+    _services.saveStorage->SwitchTo(playerId, chosen.get());
     return std::nullopt;
 }
 
-std::optional<SwitchRefusal> OfflineServerProtocol::TryOpen(const std::string& playerId) {
+std::optional<SwitchRefusal> OfflineServerProtocol::TryOpen(const std::string& playerId,
+                                                            std::shared_ptr<GameState>& opened) {
     using enum SwitchRefusal::Kind;
     try {
         SavedStateCheck::RequireReach(_services.timeContext->utcTime());
         const Opening opening = Open(*_services.saveStorage->Of(playerId));
+        opened = opening.state;
         if (opening.state) return std::nullopt;
-        return SwitchRefusal{.kind = Unreadable,
+        const bool isGone = Base::ErrorAs<Base::FileNotFoundException>(opening.failure) &&
+                            Base::ErrorAs<Base::FileNotFoundException>(opening.previousFailure);
+        return SwitchRefusal{.kind = isGone ? Gone : Unreadable,
                              .why = Base::Format("{0}; {1}", Base::MessageOf(opening.failure),
                                                  Base::MessageOf(opening.previousFailure))};
     } catch (const NewerSaveException& failure) {

@@ -37,6 +37,8 @@ struct SwitchRefusal {
         Unreadable,
         /// It holds a time that the game cannot count with.
         Calendar,
+        /// Neither it nor the version before it is in the folder any more.
+        Gone,
     };
 
     Kind kind = Kind::Unreadable;
@@ -81,6 +83,10 @@ public:
     /// Reads another player's save as a start would, writing nothing, and names that player for the next start only if
     /// the game can go on with their save; the next start offers the way back. Otherwise tells why not.
     std::optional<SwitchRefusal> SwitchTo(const std::string& playerId);
+
+    /// Every player's save in the folder, the one of most progress first: the player's own among them, and the others
+    /// that `SwitchTo` may go on with.
+    std::vector<FoundSave> SavedGames() const { return _services.saveStorage->FindSaves(); }
 
     /// For developer tools. A protocol that exists already keeps reporting the old id.
     static void ResetPlayerID() { OfflineSaveStorage::ResetPlayerId(); }
@@ -178,8 +184,9 @@ private:
     /// Reads the save, or the version before it, and writes nothing. Throws where the start must end and the files
     /// stay as they are.
     Opening Open(IOfflineSaveStorage& storage);
-    /// Why the game cannot go on with the player's save, if it cannot.
-    std::optional<SwitchRefusal> TryOpen(const std::string& playerId);
+    /// Why the game cannot go on with the player's save, if it cannot; otherwise what the next start would go on
+    /// with, in `opened`.
+    std::optional<SwitchRefusal> TryOpen(const std::string& playerId, std::shared_ptr<GameState>& opened);
     /// Fits a loaded state to the content and brings it to this version.
     std::shared_ptr<GameState> LoadGame(std::shared_ptr<GameState> state);
     std::shared_ptr<GameState> NewGame();

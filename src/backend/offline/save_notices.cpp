@@ -136,6 +136,28 @@ T ReadKept(JSON::IJSON& json, const char* key, Lines lines) {
     }
 }
 
+/// Adds those of `added` that are news to `notices`. Returns whether any was.
+bool Merge(std::vector<SaveNotice>& notices, const std::vector<SaveNotice>& added) {
+    const auto isOfProgress = [](const SaveNotice& due) { return due.isOfProgress(); };
+    bool isChanged = false;
+    for (const SaveNotice& notice : added) {
+        const auto isSameLoss = [&](const SaveNotice& due) {
+            return notice.isStepBack() && due.isStepBack() && due.playerId == notice.playerId && due.at == notice.at &&
+                   due.wins == notice.wins;
+        };
+        if (Base::Contains(notices, notice) || std::ranges::any_of(notices, isSameLoss)) continue;
+        // What became of the player's own progress is told before any word of another save.
+        notices.insert(notice.isOfProgress() ? std::ranges::find_if_not(notices, isOfProgress) : notices.end(), notice);
+        isChanged = true;
+    }
+    // Of word of progress, the oldest goes first.
+    for (auto progress = std::ranges::count_if(notices, isOfProgress);
+         progress > static_cast<std::ptrdiff_t>(SaveNotices::MaxProgressDue); --progress) {
+        notices.erase(notices.begin());
+    }
+    return isChanged;
+}
+
 void SavePreferences() {
     try {
         Engine::Preferences::Save();
@@ -162,25 +184,18 @@ std::vector<SaveNotice> SaveNotices::Due() const {
 
 void SaveNotices::Add(const std::vector<SaveNotice>& added) const {
     std::vector<SaveNotice> notices = Due();
-    const auto isOfProgress = [](const SaveNotice& due) { return due.isOfProgress(); };
-    bool isChanged = false;
-    for (const SaveNotice& notice : added) {
-        const auto isSameLoss = [&](const SaveNotice& due) {
-            return notice.isStepBack() && due.isStepBack() && due.playerId == notice.playerId && due.at == notice.at &&
-                   due.wins == notice.wins;
-        };
-        if (Base::Contains(notices, notice) || std::ranges::any_of(notices, isSameLoss)) continue;
-        // What became of the player's own progress is told before any word of another save.
-        notices.insert(notice.isOfProgress() ? std::ranges::find_if_not(notices, isOfProgress) : notices.end(), notice);
-        isChanged = true;
+    if (Merge(notices, added)) StoreDue(notices);
+}
+
+void SaveNotices::Replace(const std::vector<SaveNotice>& read, const std::vector<SaveNotice>& added) const {
+    for (const SaveNotice& notice : read) {
+        if (!notice.isOfProgress() && notice.kind != SaveNotice::Kind::KeptAside) {
+            MarkTold(notice.otherId, notice.otherAt);
+        }
     }
-    if (!isChanged) return;
-    // Of word of other saves the oldest goes first.
-    for (auto others = std::ranges::count_if(notices, std::not_fn(isOfProgress));
-         others > static_cast<std::ptrdiff_t>(MaxOthersDue); --others) {
-        notices.erase(std::ranges::find_if_not(notices, isOfProgress));
-    }
-    if (notices.size() > MaxDue) notices.erase(notices.begin(), notices.end() - MaxDue);
+    std::vector<SaveNotice> notices = Due();
+    std::erase_if(notices, [&](const SaveNotice& notice) { return Base::Contains(read, notice); });
+    Merge(notices, added);
     StoreDue(notices);
 }
 
@@ -216,10 +231,20 @@ void SaveNotices::MarkTold(const std::string& playerId, Base::DateTime at, bool 
 
 void SaveNotices::KeepToldOf(const std::vector<std::string>& playerIds) const {
     ToldSaves told = ReadKept<ToldSaves>(*_json, ToldSavesKey, &ToldOfLines);
-    if (std::erase_if(told.saves, [&](const ToldSave& save) { return !Base::Contains(playerIds, save.id); }) == 0) {
-        return;
+    if (std::erase_if(told.saves, [&](const ToldSave& save) { return !Base::Contains(playerIds, save.id); }) > 0) {
+        Engine::Preferences::SetString(ToldSavesKey, _json->Encode(told));
     }
-    Engine::Preferences::SetString(ToldSavesKey, _json->Encode(told));
+    // Only word of a save in the folder offers it; the way back to a save left behind says why it is gone.
+    std::vector<SaveNotice> due = Due();
+    const auto isOfGoneSave = [&](const SaveNotice& notice) {
+        using enum SaveNotice::Kind;
+        return (notice.kind == Other || notice.kind == OtherUnreadable) && !Base::Contains(playerIds, notice.otherId);
+    };
+    if (std::erase_if(due, isOfGoneSave) > 0) {
+        KeptNotices kept;
+        for (const SaveNotice& notice : due) kept.notices.push_back(KeptOf(notice));
+        Engine::Preferences::SetString(DueNoticesKey, _json->Encode(kept));
+    }
 }
 
 void SaveNotices::StoreDue(const std::vector<SaveNotice>& notices) const {

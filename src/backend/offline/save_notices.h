@@ -78,11 +78,9 @@ public:
     static constexpr const char* DueNoticesKey = "offlineSaveNotices_v9";
     static constexpr const char* ToldSavesKey = "offlineToldSaves_v9";
 
-    /// Of word of other saves, this many stay due at the most, far more than a folder holds; past it the oldest goes
-    /// first, to be told again at a later start.
-    static constexpr size_t MaxOthersDue = 256;
     /// Word of the player's progress goes only once read, unless far more has piled up unread than any player reads.
-    static constexpr size_t MaxDue = MaxOthersDue + 64;
+    /// Word of other saves stays due however many the folder holds, until read or until the save leaves the folder.
+    static constexpr size_t MaxProgressDue = 64;
 
     explicit SaveNotices(std::shared_ptr<JSON::IJSON> json);
 
@@ -96,14 +94,17 @@ public:
     /// or, `isForThisVersion`, to another version of the game, as where this one cannot play it.
     void Read(const std::vector<SaveNotice>& notices, bool isForThisVersion = false) const;
     void Read(const SaveNotice& notice) const { Read(std::vector{notice}); }
+    /// The player has read `read`, and `added` are due in their place, by one write: an end of the game between two
+    /// would tell the old word with the new.
+    void Replace(const std::vector<SaveNotice>& read, const std::vector<SaveNotice>& added) const;
 
     /// Whether the player has heard of the save of `playerId` as it was when played last at `at`.
     bool IsTold(const std::string& playerId, Base::DateTime at) const;
     /// Keeps that the player has heard of it, in place of what they heard of it before. Another write of the
     /// preferences stores it.
     void MarkTold(const std::string& playerId, Base::DateTime at, bool isForThisVersion = false) const;
-    /// Forgets what the player heard of saves other than those of `playerIds`, which are all that the folder holds:
-    /// so the list is never longer than the folder's.
+    /// Forgets what the player heard of saves other than those of `playerIds`, which are all that the folder holds,
+    /// and the word due of those that are no longer there: so neither list is ever longer than the folder's.
     void KeepToldOf(const std::vector<std::string>& playerIds) const;
 
 private:

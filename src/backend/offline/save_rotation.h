@@ -53,7 +53,11 @@ public:
     Check Vouch(Source source, const std::string& text) const;
     /// Whether a file whose digest names another version is a whole file of another version than that one: it differs
     /// from the stamp in more than one of the times, which one damaged stretch of the file cannot change.
-    static bool IsOtherVersion(const DigestedFile::Stamp& read, const std::optional<DigestedFile::Stamp>& stamped);
+    /// A text that decodes whole into a state is another version too where it was played later, and not for less
+    /// time: time played counts whole seconds, so a later copy may agree with the last one written on all but the last
+    /// request.
+    static bool IsOtherVersion(const DigestedFile::Stamp& read, const std::optional<DigestedFile::Stamp>& stamped,
+                               bool isWhole = false);
 
 private:
     DigestedFile _save;

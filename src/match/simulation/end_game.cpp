@@ -82,15 +82,30 @@ void Simulator_EndGame::AdvancePhase(IWorld& world, FixedPoint dt) const {
     }
 }
 
+/// An entry whose slot is empty when its time comes waits for a ware to land there. Once nothing is on its way to the
+/// slot either, there is nothing left for it to do, and the completion need not wait for it.
 bool Simulator_EndGame::AutoCollect(IWorld& world, PlayerState& player, FixedPoint dt) const {
     if (!player.itemAutoCollectionStates) PlanAutoCollection(world, player);
     auto& entries = *player.itemAutoCollectionStates;
     for (int32_t i = 0; i < Base::Count(entries); ++i) {
         if (world.state().completionForced) entries[i].delay = 0;
         entries[i].delay -= dt;
-        if (entries[i].delay < 0 && entries[i].phase != EntryPhase::Finished) Act(world, player, i);
+        const bool isDue = entries[i].delay < 0 && entries[i].phase != EntryPhase::Finished;
+        if (isDue && WareToActOn(world, player, entries[i].slotId)) Act(world, player, i);
     }
-    return std::ranges::all_of(entries, [](const auto& entry) { return entry.phase == EntryPhase::Finished; });
+    const WorldState& state = world.state();
+    return std::ranges::all_of(entries, [&](const ItemAutoCollectionState& entry) {
+        if (entry.phase == EntryPhase::Finished) return true;
+        if (WareToActOn(world, player, entry.slotId)) return false;
+        return !state.IsDeliveryBoundFor(entry.slotId) && !state.IsTransitionBoundFor(entry.slotId);
+    });
+}
+
+/// The player and the effects can still change the board, so the ware that was planned for may be gone or dying.
+const WareState* Simulator_EndGame::WareToActOn(const IWorld& world, const PlayerState& player, int32_t slotId) {
+    const auto& ware = world.GetSlot(slotId).wareState;
+    if (!ware || ware->playerIndex != player.index || !world.GetUnit(ware->id).HasHealth()) return nullptr;
+    return ware.get();
 }
 
 /// The board is worked in a shuffled order, in two waves: first every ware is transformed, then all are collected.
@@ -119,10 +134,7 @@ void Simulator_EndGame::Act(IWorld& world, PlayerState& player, int32_t position
     auto& entries = *player.itemAutoCollectionStates;
     ItemAutoCollectionState& entry = entries[position];
     const EntryPhase action = std::exchange(entry.phase, EntryPhase::Finished);
-
-    // The player and the effects can still change the board, so the ware that was planned for may be gone.
     const auto ware = world.GetSlot(entry.slotId).wareState;
-    if (!ware || ware->playerIndex != player.index || !world.GetUnit(ware->id).HasHealth()) return;
 
     if (action == EntryPhase::Transform) {
         const FixedPoint span = player.itemAutoCollectionTimespan;

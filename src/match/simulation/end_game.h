@@ -24,6 +24,7 @@ private:
     bool AutoCollect(IWorld& world, PlayerState& player, FixedPoint dt) const;
     void PlanAutoCollection(const IWorld& world, PlayerState& player) const;
     void Act(IWorld& world, PlayerState& player, int32_t position) const;
+    static const WareState* WareToActOn(const IWorld& world, const PlayerState& player, int32_t slotId);
     void Transform(IWorld& world, int32_t playerIndex, const WareState& ware, bool isFirst) const;
 
     std::shared_ptr<const IGameplayConditionChecker> _conditionChecker;

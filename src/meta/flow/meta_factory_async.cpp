@@ -15,6 +15,7 @@
 #include "match/presentation/sound/sound_manager.h"
 #include "match/presentation/sound/ui_sounds.h"
 #include "meta/flow/flows.h"
+#include "meta/screens/settings/settings_menu.h"
 #include "rules/game_state.h"
 #include "rules/saved_state_check.h"
 #include "rules/time/time_context.h"
@@ -179,6 +180,11 @@ void MetaFactoryAsync::OpenScope(Load& load) {
     scope->SetContext<int>("PageCloseTimeout", root.dialogCloseTimeout);
     scope->SetContext<int>("DialogCloseTimeout", root.dialogCloseTimeout);
     if (root.tellOfTheSavedGames) scope->SetContext<TellOfTheSavedGames>(root.tellOfTheSavedGames);
+    if (root.showTheSavedGames) {
+        scope->SetContext<UI::Meta::ShowSavedGames>(
+            UI::Meta::ShowSavedGames([show = root.showTheSavedGames, backend = load.protocol](
+                                         Async::CancellationToken token) { show(backend, token).Forget(); }));
+    }
     if (root.refusedContent)
         scope->SetContext<std::shared_ptr<Delivery::RefusedContent>>(root.refusedContent).ExternallyOwned();
 

@@ -63,6 +63,13 @@ struct TellOfTheSavedGames : std::function<Async::Task<>(std::shared_ptr<Jub::Me
     using function::function;
 };
 
+/// Shows the other saved games in the folder, each with the way to play it in place of the one played now. `backend`
+/// is the meta game's, which can switch to another save.
+struct ShowTheSavedGames : std::function<Async::Task<>(std::shared_ptr<Jub::Meta::Protocol::IServerProtocol> backend,
+                                                       Async::CancellationToken)> {
+    using function::function;
+};
+
 /// What the application's root lends to the meta game.
 struct MetaServices {
     AsyncEnvironmentStateFactory environmentStateFactory;
@@ -87,6 +94,8 @@ struct MetaServices {
     AsyncDownloadableContentChecker downloadableContentChecker;
     /// None where the backend keeps no saved games on the device.
     TellOfTheSavedGames tellOfTheSavedGames;
+    /// None where the backend keeps no saved games on the device.
+    ShowTheSavedGames showTheSavedGames;
     /// Where the loading notes served content that it could not use. None where the content comes with the game.
     std::shared_ptr<Delivery::RefusedContent> refusedContent;
     /// In milliseconds; pages get the same.

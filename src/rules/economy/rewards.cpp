@@ -1,5 +1,7 @@
 #include "rules/economy/rewards.h"
 
+#include <unordered_set>
+
 #include "core/mirto/runtime.h"
 #include "rules/rule_base.h"
 
@@ -125,6 +127,25 @@ public:
     }
 
 private:
+    void RememberGiven(const std::vector<PaymentData>& given) override {
+        if (given.empty()) return;
+        if (!state().payments) state().payments.emplace();
+        std::vector<PaymentData>& payments = *state().payments;
+        std::unordered_set<std::string> named;
+        for (const PaymentData& payment : payments) named.insert(payment.transactionId);
+        // The payments that the other copy recorded without their transactions, newest first.
+        size_t unnamed = payments.size();
+        for (const PaymentData& payment : given) {
+            if (payment.transactionId.empty() || !named.insert(payment.transactionId).second) continue;
+            while (unnamed > 0 && !payments[unnamed - 1].transactionId.empty()) --unnamed;
+            if (unnamed > 0) {
+                payments[--unnamed].transactionId = payment.transactionId;
+            } else {
+                payments.push_back({payment.paymentDate, 0, payment.transactionId});
+            }
+        }
+    }
+
     void RecordPayment(int64_t cents, const std::string& transactionId) {
         state().totalMoneySpent += cents;
         if (!state().payments) state().payments.emplace();

@@ -8,6 +8,8 @@
 
 namespace Qev::Qaz::Portable {
 
+struct PaymentData;
+
 /// What doubling a match's rewards gave.
 struct DoubleRewardCvaReport {
     int mmrDelta = 0;
@@ -73,6 +75,9 @@ public:
     /// Records that the transaction was given on another copy of the state, which holds what it gave: it names the
     /// newest payment of that copy that names none.
     virtual void RememberGiven(const std::string& transactionId) = 0;
+    /// As `RememberGiven`, for each of many, each recorded at its own date, in a time that grows with their count
+    /// and the payments' only.
+    virtual void RememberGiven(const std::vector<PaymentData>& given) = 0;
 };
 
 std::unique_ptr<ICvaRules> MakeCvaRules(IPlayRules& playRules, IGameAnalytics& gameAnalytics);

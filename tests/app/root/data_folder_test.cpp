@@ -202,6 +202,34 @@ TEST_F(DataFolder, TheSaveLeftBehindIsOfferedAtTheNextStartAndLeadsBack) {
     EXPECT_EQ(wins(), 0);
 }
 
+TEST_F(DataFolder, TheSettingsLeadToTheOtherSavesAndBackToTheOneKeptAtAnyLaterTime) {
+    const std::string newPlayer = CopyBesideANewPlayer();
+    Open();
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_OTHER_SAVE_HEADER"));
+    TakeTheOfferAndRestart();
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_LEFT_SAVE_HEADER"));
+    // Kept: no start offers the way back again, and the settings still lead there.
+    KeepThisOneOnceAndForAll();
+    EXPECT_EQ(wins(), 2);
+    app->Tap("TopPanel/Settings");
+    Settle();
+    Shot("settings_saved_games");
+    app->Tap("SavedGames");
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_SAVED_GAMES_HEADER"));
+    EXPECT_THAT(Message(), testing::AllOf(testing::HasSubstr("holds one other saved game"),
+                                          testing::HasSubstr("(days won: 0). The one you are playing"),
+                                          testing::HasSubstr("(days won: 2). It stays")));
+    Shot("saved_games");
+    TakeTheOfferAndRestart();
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_LEFT_SAVE_HEADER"));
+    EXPECT_EQ(PlayerId(), newPlayer);
+    EXPECT_EQ(wins(), 0);
+    // The way back leads to the save just left, at this start as at any other.
+    EXPECT_THAT(Message(), testing::HasSubstr("(days won: 2), stays"));
+    KeepThisOne();
+    EXPECT_FALSE(app->IsShown("GenericDialog"));
+}
+
 // The other save is read as a start would read it before anything is switched: the preferences name the player's own.
 TEST_F(DataFolder, AnotherSaveThatCannotGoOnLeavesThePlayerInTheirOwnShopAndSaysWhy) {
     const std::string whole = File::ReadAllText(save);

@@ -48,6 +48,16 @@ protected:
             counters.losesInRow, counters.matchNum, json->Encode(played.decors), json->Encode(played.regions),
             json->Encode(played.customers), played.matchRecords.size(), played.lastAfkRewardsConsumeTime.ToString());
     }
+    /// A purchase of gems, given as the store's model gives it, and then told to the backend.
+    void Buy(const char* transaction) {
+        IapNotification delivery;
+        delivery.productId = "gems.small";
+        delivery.transactionId = transaction;
+        rules->iap().Give(content->Get<IapRef>("gem_product"), delivery.transactionId);
+        const auto told = protocol->ConsumeInAppNotification(delivery);
+        ASSERT_TRUE(Testing::PumpUntil([&] { return told.IsCompleted(); }));
+        ASSERT_TRUE(told.IsSucceeded()) << Base::Describe(told.error());
+    }
     std::vector<std::string> KeptLines() const {
         return Base::Split(KeptText(), "\n", Base::SplitOptions::RemoveEmptyEntries);
     }
@@ -632,14 +642,7 @@ TEST_F(KeptOnTheDevice, AChangeOfACommandThatThisVersionDoesNotKeepIsKeptAsideAn
 
 TEST_F(KeptOnTheDevice, APurchaseThatTheBackendTookIsRememberedWithTheKeptProgressWhereItsStateDoesNotNameIt) {
     Start();
-    IapNotification delivery;
-    delivery.productId = "gems.small";
-    delivery.transactionId = "t-1";
-    // As the store's model gives it, and then tells the backend.
-    rules->iap().Give(content->Get<IapRef>("gem_product"), delivery.transactionId);
-    const auto told = protocol->ConsumeInAppNotification(delivery);
-    ASSERT_TRUE(Testing::PumpUntil([&] { return told.IsCompleted(); }));
-    ASSERT_TRUE(told.IsSucceeded());
+    Buy("t-1");
 
     Start();
     EXPECT_TRUE(rules->iap().IsGiven("t-1")) << "a delivery of it again is known";
@@ -649,6 +652,28 @@ TEST_F(KeptOnTheDevice, APurchaseThatTheBackendTookIsRememberedWithTheKeptProgre
     Start();
     EXPECT_TRUE(rules->iap().IsGiven("t-1"));
     EXPECT_THAT(KeptText(), Not(HasSubstr("\"ConsumeInAppNotification\"")));
+}
+
+TEST_F(KeptOnTheDevice, AsManyRememberedPurchasesAsAFileHoldsLeaveRoomForTheProgressAndTheNextPurchase) {
+    Start();
+    // As earlier versions kept them, among the changes, up to the largest file that is read.
+    const DeviceChange remembered{.command = "ConsumeInAppNotification", .time = Base::UtcNow(), .record = "t-0"};
+    const std::string change = json->Encode(remembered);
+    std::string text;
+    int purchases = 0;
+    while (text.size() + 2 * change.size() < DeviceProgress::MaxFileBytes)
+        text += LineOf(Base::Replace(change, "\"t-0\"", Base::Format("\"t-{0}\"", purchases++)));
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
+    Start();
+    EXPECT_TRUE(rules->iap().IsGiven("t-0"));
+    EXPECT_TRUE(rules->iap().IsGiven(Base::Format("t-{0}", purchases - 1)));
+    PlayDay();
+    Buy("t-new");
+    Start();
+    EXPECT_TRUE(rules->iap().IsGiven("t-new"));
+    EXPECT_TRUE(rules->iap().IsGiven(Base::Format("t-{0}", purchases / 2)));
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 1);
+    EXPECT_LT(KeptText().size(), 16u << 10) << "the progress does not grow with the purchases";
 }
 
 TEST_F(KeptOnTheDevice, AStorePurchasePaidWithWhatOnlyTheDeviceEarnedIsKeptAndStaysAsItRolled) {

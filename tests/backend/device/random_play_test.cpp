@@ -11,14 +11,17 @@ int Setting(const char* name, int fallback) {
     return text ? std::stoi(text) : fallback;
 }
 
-class PlayedAtRandom : public testing::TestWithParam<uint64_t> {};
+/// A seed, and the chance that the backend hands out new quests at a start: days of quests that no longer count are
+/// folded.
+class PlayedAtRandom : public testing::TestWithParam<std::tuple<uint64_t, double>> {};
 
 TEST_P(PlayedAtRandom, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasTold) {
-    RandomPlay play(GetParam());
-    EXPECT_THAT(play.Play(Setting("TILLHOUSE_DAYS", 60)), testing::IsEmpty());
+    const auto [seed, questRolls] = GetParam();
+    RandomPlay play(seed, {.questRolls = questRolls});
+    EXPECT_THAT(play.Play(Setting("TILLHOUSE_DAYS", 150)), testing::IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, PlayedAtRandom, testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Seeds, PlayedAtRandom, testing::Combine(testing::Values(2, 3), testing::Values(.2, 1.)));
 
 }  // namespace
 }  // namespace Testing

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <functional>
 #include <map>
+#include <regex>
 
 #include "base/file.h"
 #include "base/md5.h"
@@ -44,7 +45,8 @@ protected:
         File::WriteAllText(Beside(".digest"), Base::Md5Hex(text));
     }
 
-    const std::filesystem::path path = storage->SavePath();
+    /// Of the player that the first start chooses.
+    const std::filesystem::path path = PlayerChoice::SaveOf(storage->GetPlayerId());
     std::string goodText;
 };
 
@@ -1024,6 +1026,62 @@ TEST_F(TwoPlayers, ASwitchToAnotherSaveWritesNothingOverItBeforeTheNextStart) {
     EXPECT_EQ(state->regions.GetValueOrDefault("bakery"), 9);
 }
 
+TEST_F(TwoPlayers, ASwitchToASaveThatIsGoneSaysSoAndTheGameGoesOnWithItsOwn) {
+    Launch();
+    const std::filesystem::path olderSave = path.parent_path() / ("offlineGameState_v9_" + older);
+    // Gone, whatever is left beside it; unreadable, while anything of it is there.
+    File::WriteAllText(olderSave, "{\"cut");
+    EXPECT_EQ(protocol->SwitchTo(older).value().kind, SwitchRefusal::Kind::Unreadable);
+    for (const char* suffix : {"", ".digest", ".previous", ".previous.digest"}) {
+        std::filesystem::remove(olderSave.string() + suffix);
+    }
+    EXPECT_EQ(protocol->SwitchTo(older).value().kind, SwitchRefusal::Kind::Gone);
+    Launch();
+    EXPECT_EQ(protocol->playerId(), newer);
+}
+
+TEST_F(TwoPlayers, TheWayBackNamesTheFiguresOfWhatGoesOnNotOfADamagedFile) {
+    Launch();
+    const std::filesystem::path olderSave = path.parent_path() / ("offlineGameState_v9_" + older);
+    const std::shared_ptr<GameState> game = json->Decode<std::shared_ptr<GameState>>(File::ReadAllText(olderSave));
+    game->regions.Set("bakery", 8);
+    File::WriteAllText(olderSave.string() + ".previous", json->Encode(*game));
+    game->regions.Set("bakery", 9);
+    game->lastRequestTime = game->lastRequestTime + Base::TimeSpan::FromMinutes(1);
+    // It reads as JSON, with its figures, but holds no state that the game can play.
+    const std::string damaged =
+        std::regex_replace(json->Encode(*game), std::regex(R"("totalTimeInGame":\d+)"), R"("totalTimeInGame":"long")");
+    File::WriteAllText(olderSave, damaged);
+    ASSERT_FALSE(protocol->SwitchTo(older));
+    Launch();
+    EXPECT_EQ(state->regions.GetValueOrDefault("bakery"), 8);
+    const std::vector<SaveNotice> due = SaveNotices(json).Due();
+    const auto left = std::ranges::find(due, SaveNotice::Kind::LeftBehind, &SaveNotice::kind);
+    ASSERT_NE(left, due.end());
+    EXPECT_EQ(left->wins, 8);
+    EXPECT_EQ(left->at, state->lastRequestTime);
+    EXPECT_EQ(left->otherWins, 1);
+    const auto stepBack = std::ranges::find_if(due, &SaveNotice::isStepBack);
+    ASSERT_NE(stepBack, due.end());
+    EXPECT_EQ(stepBack->at, left->at);
+}
+
+TEST_F(TwoPlayers, ReadingWhereTheSaveIsChoosesNoPlayerAndTellsNothing) {
+    ForgetThePlayer();
+    const std::vector<SaveNotice> due = SaveNotices(json).Due();
+    std::vector<SaveNotice> heard;
+    OfflineSaveStorage fresh(json, [&](const SaveNotice& notice) { heard.push_back(notice); });
+    static_cast<void>(fresh.SavePath());
+    static_cast<void>(fresh.PreviousPath());
+    EXPECT_FALSE(Engine::Preferences::HasKey(OfflineSaveStorage::PlayerIDKey));
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(SaveNotices(json).Due(), due);
+    // Choosing is the player id's to do, and the path follows it.
+    EXPECT_EQ(fresh.GetPlayerId(), older);
+    EXPECT_EQ(heard.size(), 1u);
+    EXPECT_EQ(fresh.SavePath().filename().string(), "offlineGameState_v9_" + older);
+}
+
 TEST_F(TwoPlayers, ANamedPlayerWhoseSaveIsGoneStartsAfreshWithAWordAndHearsOfTheOtherSave) {
     // Only the digests of the named player's save are left, once played on.
     Play(2);
@@ -1143,16 +1201,18 @@ TEST_F(TwoPlayers, WordOfAnotherSaveDroppedUnreadIsToldAgainAndOnceReadNotTillIt
     ASSERT_EQ(notices.size(), 1u);
     const SaveNotice other = notices[0];
     EXPECT_EQ(other.otherId, older);
-    // Word of more saves than are kept, which pushes it out before the player read it.
-    std::vector<SaveNotice> more;
-    for (size_t n = 0; n < SaveNotices::MaxOthersDue; ++n) {
-        more.push_back({.kind = SaveNotice::Kind::Other, .playerId = newer, .otherId = Base::Format("gone{0}", n)});
+    // The word is lost before the player read it, as with preferences of an earlier version, which kept only so many;
+    // word of saves that have left the folder goes with the next start.
+    Engine::Preferences::DeleteKey(OfflineSaveStorage::DueNoticesKey);
+    std::vector<SaveNotice> gone;
+    for (size_t n = 0; n < 300; ++n) {
+        gone.push_back({.kind = SaveNotice::Kind::Other, .playerId = newer, .otherId = Base::Format("gone{0}", n)});
     }
-    SaveNotices(json).Add(more);
+    SaveNotices(json).Add(gone);
     ASSERT_FALSE(Base::Contains(SaveNotices(json).Due(), other));
     Launch();
     EXPECT_EQ(notices, (std::vector<SaveNotice>{other, other}));
-    EXPECT_TRUE(Base::Contains(SaveNotices(json).Due(), other));
+    EXPECT_EQ(SaveNotices(json).Due(), std::vector<SaveNotice>{other});
 
     SaveNotices(json).Read(other);
     Launch();
@@ -1253,12 +1313,76 @@ TEST_F(OfflineSave, AnotherSaveOfAnyIdIsToldOfAndCanBeTakenUpFromTheWordKeptOfIt
     }
 }
 
+TEST_F(OfflineSave, ATimerBeyondTheCalendarIsBroughtWithinItsRuleAndTheSaveGoesOn) {
+    for (const char* timer : {"immortalityStamp", "timeNextRequest"}) {
+        for (const std::string value :
+             {"253402300800000", "9007199254740992", "9223372036854775807", "-9223372036854775808", "1e300"}) {
+            SCOPED_TRACE(Base::Format("{0} {1}", timer, value));
+            const std::regex field(Base::Format(R"("{0}":-?\d+)", timer));
+            ASSERT_TRUE(std::regex_search(goodText, field));
+            const std::string text = std::regex_replace(goodText, field, Base::Format(R"("{0}":{1})", timer, value));
+            WriteAsTheGameWould(text);
+            notices.clear();
+            Launch();
+            EXPECT_EQ(rules->decor().GetLevel(Get<DecorRef>("oven")), 1);
+            const Base::DateTime furthest = timeContext->utcTime() + SavedStateCheck::Reach;
+            EXPECT_LE(state->immortalityStamp, furthest);
+            EXPECT_LE(state->exchanger.timeNextRequest, furthest);
+            EXPECT_FALSE(File::Exists(Beside(".unusable-1")));
+            EXPECT_TRUE(notices.empty());
+            // So does the previous version, where the save is damaged.
+            File::WriteAllText(Beside(".previous"), text);
+            File::WriteAllText(Beside(".previous.digest"), Base::Md5Hex(text));
+            File::WriteAllText(path, "{\"cut");
+            Launch();
+            EXPECT_EQ(rules->decor().GetLevel(Get<DecorRef>("oven")), 1);
+            for (const auto& file : std::filesystem::directory_iterator(path.parent_path())) {
+                if (Base::Contains(file.path().filename().string(), ".unusable-")) std::filesystem::remove(file.path());
+            }
+        }
+    }
+}
+
+TEST_F(OfflineSave, ALaterCopyThatAgreesOnTimePlayedIsNoDamageAndGoesOn) {
+    const std::shared_ptr<GameState> copy = Saved();
+    copy->lastRequestTime = copy->lastRequestTime + Base::TimeSpan::FromMilliseconds(700);
+    copy->regions.Set("bakery", 4);
+    // Moved over the save, as the way to move a game says, without its digest.
+    File::WriteAllText(path, json->Encode(*copy));
+    notices.clear();
+    Launch();
+    EXPECT_EQ(state->regions.GetValueOrDefault("bakery"), 4);
+    EXPECT_FALSE(File::Exists(Beside(".unusable-1")));
+    for (const SaveNotice& notice : notices) EXPECT_FALSE(notice.isStepBack()) << static_cast<int>(notice.kind);
+}
+
+TEST_F(OfflineSave, EverySaveInAFolderOfHundredsIsToldOfOnceWithTheBestAmongThem) {
+    const std::shared_ptr<GameState> game = Saved();
+    constexpr int count = 300;
+    for (int n = 1; n <= count; ++n) {
+        game->regions.Set("bakery", n);
+        File::WriteAllText(path.parent_path() / Base::Format("offlineGameState_v9_other{0}", n), json->Encode(*game));
+    }
+    notices.clear();
+    Launch();
+    const auto isOther = [](const SaveNotice& notice) { return notice.kind == SaveNotice::Kind::Other; };
+    ASSERT_EQ(std::ranges::count_if(notices, isOther), count);
+    std::vector<SaveNotice> due = SaveNotices(json).Due();
+    std::erase_if(due, std::not_fn(isOther));
+    ASSERT_EQ(due.size(), size_t{count});
+    EXPECT_EQ(std::ranges::max(due, {}, &SaveNotice::otherWins).otherWins, count);
+    notices.clear();
+    Launch();
+    EXPECT_TRUE(notices.empty()) << "each is told once";
+}
+
 TEST_F(OfflineSave, WordOfProgressComesFirstAndStaysDueHoweverMuchWordOfOtherSavesPilesUp) {
     const SaveNotice stepBack{.kind = SaveNotice::Kind::Damaged, .playerId = "player", .wins = 3};
     const auto other = [](int n) {
         return SaveNotice{.kind = SaveNotice::Kind::Other, .playerId = "player", .otherId = Base::Format("o{0}", n)};
     };
-    const int most = SaveNotices::MaxOthersDue;
+    // Far more than the 256 that an earlier version kept: word of every other save stays, in the order told.
+    const int most = 500;
     SaveNotices(json).Add(other(0));
     SaveNotices(json).Add(stepBack);
     std::vector<SaveNotice> more;
@@ -1266,10 +1390,9 @@ TEST_F(OfflineSave, WordOfProgressComesFirstAndStaysDueHoweverMuchWordOfOtherSav
     SaveNotices(json).Add(more);
     Engine::Preferences::Reload();
     const std::vector<SaveNotice> due = SaveNotices(json).Due();
-    ASSERT_FALSE(due.empty());
+    ASSERT_EQ(due.size(), most + 14u);
     EXPECT_EQ(due.front(), stepBack);
-    EXPECT_EQ(due.size(), most + 1u);
-    EXPECT_EQ(due.back(), other(most + 12));
+    for (int n = 0; n <= most + 12; ++n) EXPECT_EQ(due[n + 1], other(n));
 
     // Many starts that each stepped back to another version, none read: not one of them is dropped.
     std::vector<SaveNotice> steps{stepBack};
@@ -1279,7 +1402,7 @@ TEST_F(OfflineSave, WordOfProgressComesFirstAndStaysDueHoweverMuchWordOfOtherSav
     }
     SaveNotices(json).Add(other(most + 13));
     const std::vector<SaveNotice> kept = SaveNotices(json).Due();
-    ASSERT_EQ(kept.size(), most + 8u);
+    ASSERT_EQ(kept.size(), most + 22u);
     EXPECT_EQ(std::vector(kept.begin(), kept.begin() + 8), steps);
     EXPECT_EQ(kept.back(), other(most + 13));
 }

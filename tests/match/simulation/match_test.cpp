@@ -300,6 +300,24 @@ TEST_F(WholeMatch, TheCompletionSurvivesWaresThatAreMovedUnderIt) {
     EXPECT_EQ(player().coins, 1);
 }
 
+// A leftover's slot found empty when its turn comes waits for the ware on its way there, and that one is paid too.
+TEST_F(WholeMatch, AWareThatLandsInASlotEmptiedUnderTheCompletionIsStillPaid) {
+    auto slow = Testing::MakeShopSetup("mission: {like: _mission}");
+    slow.completion = {.maxItemAutoCollectionTimespanPerItem = 0.5f,
+                       .maxAllItemsAutoCollectionTimespan = 60,
+                       .delayAfterFirstTransformation = 1};
+    StartWith(slow);
+    for (const int32_t slotId : {0, 5, 9}) Put(slotId, "bun", "superb");
+    StartCompletion();
+    Step();
+    const int32_t emptied = player().itemAutoCollectionStates->at(1).slotId;
+    world().CleanupSlot(emptied);
+    world().DeliverWareItem(0, FVector2::zero(), emptied, Ref("bun"), Ref<WareQualityRef>("superb"), 2000, {});
+    EXPECT_THAT(PlayOut(), ElementsAre(8, 32, 16));
+    EXPECT_EQ(player().coins, 30);
+    EXPECT_EQ(CountWares("superb bun"), 0);
+}
+
 TEST_F(WholeMatch, EachOfTwoPlayersGetsAResultAndOnlyTheirOwnLeftovers) {
     auto duel = Testing::MakeShopSetup("mission: {like: _mission}");
     duel.parameters.players.push_back(duel.parameters.players.front());
@@ -394,7 +412,7 @@ TEST_F(EnchantedMatch, RecordedMatchesReplayBitForBit) {
     Begin(987654);
     EXPECT_EQ(play(Testing::RandomPlayer(controller(), 1)), 3572029047u);
     Begin(2000000000);
-    EXPECT_EQ(play(Testing::RandomPlayer(controller(), 2)), 3875784678u);
+    EXPECT_EQ(play(Testing::RandomPlayer(controller(), 2)), 1150786758u);
     EXPECT_EQ(kinds.count(), 34) << "every kind of effect takes part: " << testing::PrintToString(kinds.ToList());
 }
 

@@ -15,6 +15,7 @@
 #include "meta/flow/road.h"
 #include "meta/tutorials/tutorial_model.h"
 #include "rules/play_rules.h"
+#include "support/driver/shipped_text.h"
 #include "ui/lists/children_list.h"
 
 namespace Qev::Qaz::Meta {
@@ -833,6 +834,22 @@ TEST_F(WindowSizes, TheQuestsOfTheDayAndOfTheStoryStandWholeWhereTheyTakeARowEac
 /// What a lesson speaks of.
 using Subjects = std::vector<const Engine::SceneObject*>;
 
+/// Whether the hints on the screen cover none of what they speak of.
+testing::AssertionResult HintsStandBeside(const Subjects& subjects) {
+    for (const Rect& hint : Testing::HintBubbles()) {
+        for (const Engine::SceneObject* subject : subjects) {
+            const Rect drawn = AppDriver::ScreenRectOf(*subject);
+            const Rect common = Rect::Intersection(hint, drawn);
+            if (common.width > 1 && common.height > 1) {
+                return testing::AssertionFailure()
+                       << "a hint, from " << hint.yMin() << " to " << hint.yMax() << ", covers " << subject->name()
+                       << " from " << drawn.yMin() << " to " << drawn.yMax();
+            }
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 /// Whether the bubble of the lesson covers none of what it speaks of.
 testing::AssertionResult StandsBeside(const std::string& lesson, const Subjects& subjects) {
     const Rect bubble = AppDriver::ScreenRectOf(AppDriver::Find(lesson + "/Lifted/Bubble"));
@@ -905,6 +922,13 @@ TEST_P(LessonsInWindows, EveryLessonStandsBesideWhatItSpeaksOf) {
         WinInTheBakery(rules, 6);
         rules.gameState().quests.activeQuests.back()->questProgress = 100000;
     });
+    // What the guide answers to a tap that it holds off stands beside her words.
+    app->WaitFor("OpenDecor");
+    Settle();
+    app->Tap("TopPanel/Settings");
+    app->Advance(300ms);
+    ASSERT_EQ(Testing::NewestHint(), Testing::ShippedText("LID_GUIDE_FIRST"));
+    EXPECT_TRUE(HintsStandBeside({&app->Find("OpenDecor/Lifted/Bubble")})) << windowWidth << "x" << windowHeight;
     Obey("OpenDecor");
     Obey("UpgradeDecor");
     Obey("LeaveDecor");
@@ -936,6 +960,29 @@ INSTANTIATE_TEST_SUITE_P(SquareWideAndTall, LessonsInWindows,
                          testing::Values(std::pair{1024, 768}, std::pair{1280, 1024}, std::pair{1366, 768},
                                          std::pair{720, 1280}, std::pair{1920, 1080}));
 
+// "Serve this customer a few more times first" leaves in sight whom it speaks of, how far along they are, and the gift
+// that was tapped.
+TEST_F(WindowSizes, AHintAboutACustomersGiftLeavesTheirNameAndBarInSight) {
+    OpenPagesAfterWins();
+    app->Tap("CustomersTab");
+    Settle();
+    ClearDialogs();
+    const std::string list = "CustomersPage/Content/Body/Cards/Content";
+    for (const auto& window : {std::pair{1024, 768}, {1280, 1024}, {1366, 768}, {720, 1280}, {1920, 1080}}) {
+        app->Resize(window.first, window.second);
+        Settle();
+        const Engine::SceneObject& card = CardWith(list, "Details");
+        app->Tap(PartOf(card, "Details/Offer/Upgrade"));
+        app->Advance(300ms);
+        Shot(Base::Format("hint-gift-{0}x{1}", window.first, window.second));
+        ASSERT_EQ(Testing::NewestHint(), Testing::ShippedText("LID_NOT_ENOUGH_FRIENDSHIP"));
+        EXPECT_TRUE(HintsStandBeside({&PartOf(card, "Summary/Facts/Name"), &PartOf(card, "Summary/Facts/Relationship"),
+                                      &PartOf(card, "Details/Offer/Upgrade")}))
+            << window.first << "x" << window.second;
+        app->Advance(3s);
+    }
+}
+
 // The decor's list, where it goes on past its view, says so as the pages' lists do.
 TEST_F(WindowSizes, TheDecorListShowsABarWhereItGoesOn) {
     OpenPagesAfterWins();
@@ -966,6 +1013,16 @@ TEST_F(WindowSizes, EveryTooltipOfAPageStaysInTheSafeAreaAndOffTheButtonsInEvery
         const Engine::SceneObject& card = *ChildrenOf("Quests/Content/Body/Cards/Content/Daily").front();
         const Engine::SceneObject& tip = Base::Deref(card.transform().Find("Portrait/Tip")).sceneObject();
         ASSERT_TRUE(tip.activeInHierarchy());
+        app->Tap(tip);
+        Settle();
+        // It leaves in sight the quest that it speaks of.
+        const Rect drawn = AppDriver::ScreenRectOf(app->Find("DailyQuestTooltipInfo"));
+        for (const char* part : {"Facts/Title", "Facts/Task", "Facts/Progress", "Prize"}) {
+            EXPECT_FALSE(drawn.Overlaps(AppDriver::ScreenRectOf(PartOf(card, part))))
+                << "the tooltip covers " << part << " at " << window.first << "x" << window.second;
+        }
+        app->Tap("DailyQuestTooltipInfo");
+        Settle();
         ExpectInSafeAreaOffTheButtons({"DailyQuestTooltipInfo", tip, card, "LandingScreen", &list}, window, safe);
     }
 }

@@ -101,7 +101,7 @@ void KeptPlayer::Start() {
     rules = std::make_shared<PlayRules>(state, content, time, std::make_shared<GameAnalyticsDummy>(), _operations);
 }
 
-void KeptPlayer::PlayDay(bool isWin, int coins) {
+void KeptPlayer::PlayDay(bool isWin, int coins, int reputation) {
     IMissionsRules& missions = rules->missions();
     const MissionRef& mission = missions.GetNextMission(missions.GetLastUnlockedRegion());
     missions.HandleMissionStart(mission);
@@ -110,7 +110,7 @@ void KeptPlayer::PlayDay(bool isWin, int coins) {
     stats->statistics = std::make_shared<GameStatisticsForPlayer>();
     stats->coins = coins;
     stats->statistics->servedCustomers.Add("miller", 2);
-    stats->reputationChanges.Add("miller", 1);
+    stats->reputationChanges.Add("miller", reputation);
     const MatchContext match{.matchId = "day-" + std::to_string(++_days)};
     IPlayerMatchmakingRules& matches = rules->playerMatchmaking();
     const GameResultForPlayerPayload result =

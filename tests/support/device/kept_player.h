@@ -35,8 +35,8 @@ public:
     /// The server hands out new quests at its next session, as it does when the game asks it to at a new day.
     void RollQuests();
 
-    /// Starts the next mission and ends it with `coins` taken.
-    void PlayDay(bool isWin = true, int coins = 120);
+    /// Starts the next mission and ends it with `coins` taken, and `reputation` given to the miller.
+    void PlayDay(bool isWin = true, int coins = 120, int reputation = 1);
     void UpgradeDecor(const char* decor);
     void CollectTips();
 

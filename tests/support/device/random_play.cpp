@@ -13,16 +13,17 @@ namespace Testing {
 using namespace Qev::Qaz::Portable;
 using namespace Qev::Jub::Meta::Protocol;
 
-RandomPlay::RandomPlay(uint64_t seed, double clocksOff, double questRolls)
-    : _random(seed), _clocksOff(clocksOff), _questRolls(questRolls) {
+RandomPlay::RandomPlay(uint64_t seed, Chances chances) : _random(seed), _chances(chances) {
     SetTime(Base::DateTime(2024, 1, 15, 9, 0, 0));
     Start();
     reference = json->Decode<std::shared_ptr<GameState>>(json->Encode(*state));
 }
 
-void RandomPlay::OnReference(const std::function<void(IPlayRules&)>& change) {
-    PlayRules rules(reference, content, time, std::make_shared<GameAnalyticsDummy>(),
-                    std::make_shared<TimeOperations>());
+void RandomPlay::OnReference(const std::function<void(IPlayRules&)>& change) { OnState(reference, change); }
+
+void RandomPlay::OnState(const std::shared_ptr<GameState>& played,
+                         const std::function<void(IPlayRules&)>& change) const {
+    PlayRules rules(played, content, time, std::make_shared<GameAnalyticsDummy>(), std::make_shared<TimeOperations>());
     change(rules);
 }
 
@@ -45,7 +46,7 @@ std::string RandomPlay::Figures(const GameState& state) const {
 void RandomPlay::PlayADay() {
     for (int games = Between(0, 2); games > 0; --games) {
         const bool isWin = Chance(.7);
-        const int coins = Between(0, 300);
+        const int coins = Between(0, 300), reputation = Between(-3, 3);
         // The reference plays the same mission to the same result, by its own rules.
         const MissionRef& mission = rules->missions().GetNextMission(rules->missions().GetLastUnlockedRegion());
         const std::string matchId = Base::Format("reference-{0}", ++_games);
@@ -55,14 +56,14 @@ void RandomPlay::PlayADay() {
             stats->statistics = std::make_shared<GameStatisticsForPlayer>();
             stats->coins = coins;
             stats->statistics->servedCustomers.Add("miller", 2);
-            stats->reputationChanges.Add("miller", 1);
+            stats->reputationChanges.Add("miller", reputation);
             IPlayerMatchmakingRules& matches = played.playerMatchmaking();
             const MatchContext match{.matchId = matchId};
             matches.ApplyEndGameResults(
                 match, matches.CalculateGameResultForPlayer(match, mission, 0, isWin, {matches.GetScore()}, stats));
             if (!isWin) played.tutorial().RegisterFail();
         });
-        PlayDay(isWin, coins);
+        PlayDay(isWin, coins, reputation);
         Pass(Base::TimeSpan::FromMinutes(Between(1, 90)));
     }
     for (const char* decor : {"oven", "lantern"}) {
@@ -75,10 +76,27 @@ void RandomPlay::PlayADay() {
         OnReference([](IPlayRules& played) { played.afkRewards().Consume(false); });
         CollectTips();
     }
+    const auto& chest = content->Get<StoreItemChestRef>("chest_item");
+    if (Chance(.1) && rules->inventory().CanTake(chest.price)) {
+        // As the store's model makes it: once the backend, or the device in its place, has taken it. A backend that
+        // takes it has it in the state that it hands out next.
+        const size_t kept = KeptText().size();
+        if (IsTaken(protocol->BuyChest(chest))) {
+            rules->store().BuyChest(chest);
+            OnReference([&](IPlayRules& played) { played.store().BuyChest(chest); });
+            if (KeptText().size() == kept)
+                OnState(served, [&](IPlayRules& backend) { backend.store().BuyChest(chest); });
+        }
+    }
+}
+
+bool RandomPlay::IsTaken(const Async::Task<>& command) {
+    if (!PumpUntil([&] { return command.IsCompleted(); })) return false;
+    return command.IsSucceeded();
 }
 
 void RandomPlay::DamageTheKeptFile() {
-    if (!Chance(.05) || !Base::File::Exists(KeptFile())) return;
+    if (!Chance(_chances.damage) || !Base::File::Exists(KeptFile())) return;
     const std::string text = Base::File::ReadAllText(KeptFile());
     if (text.empty()) return;
     // Cut, or one byte changed.
@@ -96,10 +114,10 @@ std::vector<std::string> RandomPlay::Play(int days) {
     std::vector<std::string> untold;
     for (int day = 0; day < days; ++day) {
         Pass(Base::TimeSpan::FromHours(Between(12, 36)));
-        if (Chance(_questRolls)) RollQuests();
+        if (Chance(_chances.questRolls)) RollQuests();
         // Either clock off, by an hour to a year, at this start only.
         const Base::TimeSpan off = Base::TimeSpan::FromHours(Chance(.5) ? Between(1, 48) : Between(1, 24 * 365));
-        const bool isOff = Chance(_clocksOff), isDeviceOff = Chance(.5), isAhead = Chance(.5);
+        const bool isOff = Chance(_chances.clocksOff), isDeviceOff = Chance(.5), isAhead = Chance(.5);
         if (isOff && !isDeviceOff) serverAhead = isAhead ? off : -off;
         if (isOff && isDeviceOff) {
             serverAhead = isAhead ? -off : off;

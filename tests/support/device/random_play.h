@@ -15,9 +15,17 @@ namespace Testing {
 /// player has.
 class RandomPlay : public KeptPlayer {
 public:
-    /// `clocksOff` is the chance that a start has either clock off, by an hour to a year, and `questRolls` that the
-    /// backend hands out new quests at it.
-    explicit RandomPlay(uint64_t seed, double clocksOff = 0, double questRolls = .2);
+    /// How often each start brings what may go wrong.
+    struct Chances {
+        /// Either clock off, by an hour to a year.
+        double clocksOff = 0;
+        /// The backend hands out new quests.
+        double questRolls = .2;
+        /// The kept file cut, or a byte of it changed.
+        double damage = .05;
+    };
+
+    explicit RandomPlay(uint64_t seed, Chances chances);
 
     /// Plays `days` days, each after a whole start. Gives the differences that nobody told the player of, as
     /// "day N: figures of the device / figures of the reference".
@@ -36,12 +44,15 @@ private:
     void DamageTheKeptFile();
     /// Makes the same change over the reference, by the same clock.
     void OnReference(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change);
+    void OnState(const std::shared_ptr<GameState>& played,
+                 const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change) const;
+    /// Whether the command was taken, by the backend or by the device in its place.
+    bool IsTaken(const Async::Task<>& command);
     bool Chance(double probability) { return std::bernoulli_distribution(probability)(_random); }
     int Between(int low, int high) { return std::uniform_int_distribution(low, high)(_random); }
 
     std::mt19937_64 _random;
-    double _clocksOff;
-    double _questRolls;
+    Chances _chances;
     int _games = 0;
 };
 

@@ -63,7 +63,7 @@ void RegisterSettingsScreenTypes() {
         .PROPERTIES(playerName, playerId, buttonPlayerId, changeName, explainNameKept, canChangeName, about, credits)
         .PROPERTIES(community)
         .PROPERTIES(licenses, helpdesk, privacy, termofuse, supportBadge, isOfflineBuild)
-        .PROPERTIES(hasCommunity, hasHelpdesk, hasPrivacy, hasTermsOfUse)
+        .PROPERTIES(hasCommunity, hasHelpdesk, hasPrivacy, hasTermsOfUse, savedGames, hasSavedGames)
         .PROPERTIES(musicToggle, soundToggle, fpsToggle, ccpaToggle);
 
     DESCRIBE_CLASS(ScreensNamespace, ChangeNamePopupViewModel)
@@ -85,9 +85,15 @@ void RegisterSettingsScreenTypes() {
 
 void RegisterSettingsScreens(IScopeConfiguration& meta) {
     RegisterSettingsScreenTypes();
-    RegisterOpener<ShowSettingsMenu, SettingsMenuViewModel, IMetaModel, IPersistentSettings, ShowAboutPopupDialog,
-                   ShowCreditsPopupDialog, ShowChangeNameAsync, ShowLocalizedTextHint, ITobelSupport, ShowLicensePopup,
-                   NotifyBadgeViewModelFactoryDelegate, IZelk, JSON::IJSON>(meta);
+    RegisterDelegate<ShowSettingsMenu>(meta, [](const WeakScope& scope, CancellationToken token) {
+        // Only a backend that keeps saved games on the device lends the way to them.
+        const auto savedGames = scope->TryResolve<ShowSavedGames>();
+        OpenDialog<SettingsMenuViewModel, IMetaModel, IPersistentSettings, ShowAboutPopupDialog, ShowCreditsPopupDialog,
+                   ShowChangeNameAsync, ShowLocalizedTextHint, ITobelSupport, ShowLicensePopup,
+                   NotifyBadgeViewModelFactoryDelegate, IZelk, JSON::IJSON>(scope, token,
+                                                                            savedGames ? *savedGames : ShowSavedGames())
+            .Forget();
+    });
 
     RegisterDelegate<ShowChangeNameAsync>(meta, &AskForName);
     RegisterDelegate<ShowPlayerInfoDialog>(meta, &ShowPlayer);

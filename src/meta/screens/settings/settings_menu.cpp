@@ -29,17 +29,19 @@ SettingsMenuToggleViewModel::SettingsMenuToggleViewModel(const Rx::Property<bool
 }
 
 SettingsMenuViewModel::SettingsMenuViewModel(
-    MetaPtr meta, const std::shared_ptr<IPersistentSettings>& persistentSettings, const ShowAboutPopupDialog& showAbout,
-    const ShowCreditsPopupDialog& showCredits, const ShowChangeNameAsync& showChangeName,
-    const ShowLocalizedTextHint& showHint, const std::shared_ptr<ITobelSupport>& supportDesk,
-    const ShowLicensePopup& showLicensePopup, const NotifyBadgeViewModelFactoryDelegate& badgeViewModelFactory,
-    const std::shared_ptr<IZelk>& publisher, std::shared_ptr<JSON::IJSON> json)
+    const ShowSavedGames& showSavedGames, MetaPtr meta, const std::shared_ptr<IPersistentSettings>& persistentSettings,
+    const ShowAboutPopupDialog& showAbout, const ShowCreditsPopupDialog& showCredits,
+    const ShowChangeNameAsync& showChangeName, const ShowLocalizedTextHint& showHint,
+    const std::shared_ptr<ITobelSupport>& supportDesk, const ShowLicensePopup& showLicensePopup,
+    const NotifyBadgeViewModelFactoryDelegate& badgeViewModelFactory, const std::shared_ptr<IZelk>& publisher,
+    std::shared_ptr<JSON::IJSON> json)
     : _meta(std::move(meta)),
       _json(std::move(json)),
       _hasCommunity(Engine::Application::CanOpenUrl(_meta->configRef().communityUrl)),
       _hasHelpdesk(supportDesk->isAvailable()),
       _hasPrivacy(Engine::Application::CanOpenUrl(_meta->configRef().privacyUrl)),
-      _hasTermsOfUse(Engine::Application::CanOpenUrl(_meta->configRef().eulaUrl)) {
+      _hasTermsOfUse(Engine::Application::CanOpenUrl(_meta->configRef().eulaUrl)),
+      _hasSavedGames(static_cast<bool>(showSavedGames)) {
     const GameConfigRef& config = _meta->configRef();
     Handle(buttonPlayerId, [this, showHint, &config] {
         Engine::Clipboard::SetText(_meta->player().id());
@@ -53,6 +55,9 @@ SettingsMenuViewModel::SettingsMenuViewModel(
     Handle(community, [&config] { Engine::Application::OpenUrl(config.communityUrl); });
     Handle(privacy, [&config] { Engine::Application::OpenUrl(config.privacyUrl); });
     Handle(termofuse, [&config] { Engine::Application::OpenUrl(config.eulaUrl); });
+    if (showSavedGames) {
+        Handle(savedGames, [showSavedGames, lifetime = Async::TokenOf(*this)] { showSavedGames(lifetime); });
+    }
     Handle(helpdesk, [this, supportDesk] {
         AddExtraParamsForTobelSupport(*supportDesk);
         supportDesk->Show();

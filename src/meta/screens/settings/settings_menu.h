@@ -25,12 +25,20 @@ public:
     const Rx::Command<> switchState = Rx::Command<>().AddTo(*this);
 };
 
+/// Shows the other saved games in the game's data folder, each with the way to play it in place of the one played now.
+/// Empty where the backend keeps no saved games on the device.
+struct ShowSavedGames : std::function<void(Async::CancellationToken)> {
+    using function::function;
+};
+
 /// The options of the meta game, and the way to everything about the player and the game.
 class SettingsMenuViewModel final : public RootDialogViewModel {
 public:
     using TogglePtr = std::shared_ptr<SettingsMenuToggleViewModel>;
 
-    SettingsMenuViewModel(MetaPtr meta, const std::shared_ptr<IPersistentSettings>& persistentSettings,
+    /// `showSavedGames` first, as it is lent by the backend rather than resolved.
+    SettingsMenuViewModel(const ShowSavedGames& showSavedGames, MetaPtr meta,
+                          const std::shared_ptr<IPersistentSettings>& persistentSettings,
                           const ShowAboutPopupDialog& showAbout, const ShowCreditsPopupDialog& showCredits,
                           const ShowChangeNameAsync& showChangeName, const ShowLocalizedTextHint& showHint,
                           const std::shared_ptr<ITobelSupport>& supportDesk, const ShowLicensePopup& showLicensePopup,
@@ -49,6 +57,8 @@ public:
     bool hasHelpdesk() const { return _hasHelpdesk; }
     bool hasPrivacy() const { return _hasPrivacy; }
     bool hasTermsOfUse() const { return _hasTermsOfUse; }
+    /// Whether the game keeps saved games on the device, among which the player may choose.
+    bool hasSavedGames() const { return _hasSavedGames; }
 
     TogglePtr musicToggle() const { return _musicToggle; }
     TogglePtr soundToggle() const { return _soundToggle; }
@@ -68,6 +78,8 @@ public:
     const Rx::Command<> helpdesk;
     const Rx::Command<> privacy;
     const Rx::Command<> termofuse;
+    /// The way to every other saved game in the folder, and back to one left.
+    const Rx::Command<> savedGames;
 
 private:
     void Handle(const Rx::Command<>& command, std::function<void()> action);
@@ -86,6 +98,7 @@ private:
     bool _hasHelpdesk;
     bool _hasPrivacy;
     bool _hasTermsOfUse;
+    bool _hasSavedGames;
 };
 
 struct ShowSettingsMenu : std::function<void(Async::CancellationToken)> {

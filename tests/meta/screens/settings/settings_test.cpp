@@ -80,6 +80,10 @@ protected:
             properties->adNetworkKey = "ad-key";
             return properties;
         });
+        if (keepsSavedGames) {
+            RegisterDelegate<ShowSavedGames>(configuration,
+                                             [this](const WeakScope&, Async::CancellationToken) { ++savedGamesShown; });
+        }
         if (hasDesk) {
             configuration
                 .Register<ITobelSupport>(
@@ -109,6 +113,9 @@ protected:
     std::shared_ptr<RecordingSupportDesk> desk = std::make_shared<RecordingSupportDesk>();
     /// Without one, the platform has no support desk.
     bool hasDesk = true;
+    /// Whether the backend keeps saved games on the device, and how often the player asked for them.
+    bool keepsSavedGames = false;
+    int savedGamesShown = 0;
     /// Without one, the player has no choice of sharing his data.
     std::shared_ptr<PrivacyChoice> privacyChoice;
 };
@@ -149,6 +156,18 @@ TEST_F(Settings, TheSwitchesSurviveARelaunch) {
     EXPECT_EQ(Resolve<IPersistentSettings>()->fps().value(), 30);
     app.Tap("FrameRate");
     EXPECT_EQ(Resolve<IPersistentSettings>()->fps().value(), 60);
+}
+
+TEST_F(Settings, TheWayToTheSavedGamesIsThereWhereTheDeviceKeepsThem) {
+    OpenMenu();
+    EXPECT_FALSE(app.IsShown("SavedGames"));
+    keepsSavedGames = true;
+    OpenMenu();
+    Shot("settings_with_saved_games");
+    ASSERT_TRUE(app.IsShown("SavedGames"));
+    EXPECT_EQ(app.TextOf("SavedGames"), ShippedText("LID_SETTINGS_SAVED_GAMES"));
+    TapAndSettle("SavedGames");
+    EXPECT_EQ(savedGamesShown, 1);
 }
 
 TEST_F(Settings, TheOptOutRecordsItsStateAtOnceAndAtEachSwitch) {

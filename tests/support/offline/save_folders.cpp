@@ -1,0 +1,274 @@
+#include "support/offline/save_folders.h"
+
+#include <map>
+#include <optional>
+#include <set>
+
+#include "base/file.h"
+#include "base/text.h"
+#include "engine/device/preferences.h"
+#include "rules/game_state.h"
+#include "rules/saved_state_check.h"
+#include "support/offline/offline_fixture.h"
+
+namespace Testing {
+
+int Choices::Next(int count) {
+    if (count <= 1) return 0;
+    if (_isSeeded) return _random.Next(count);
+    const uint8_t byte = _read < _bytes.size() ? _bytes[_read] : 0;
+    ++_read;
+    return byte % count;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace File = Base::File;
+using namespace Qev::Jub::Meta::Protocol;
+using Qev::Qaz::Portable::GameState;
+using Qev::Qaz::Portable::SavedStateCheck;
+
+/// What a save of the folder holds, by what the game would go on with.
+struct Progress {
+    int wins = 0;
+    Base::DateTime at;
+};
+
+class SaveFolders final : public OfflineTest {
+public:
+    explicit SaveFolders(Choices& choices) : _choices(choices) {}
+    void TestBody() override {}
+
+    std::vector<std::string> Play(int starts) {
+        Start();
+        if (!_problems.empty()) return _problems;
+        // A shop that the other saves are made from: another game, begun earlier.
+        _template = json->Encode(*state);
+        for (int start = 0; start < starts && _problems.empty(); ++start) {
+            if (!_isSwitching) ChangeTheFolder();
+            _isSwitching = false;
+            const std::string player = Engine::Preferences::GetString(OfflineSaveStorage::PlayerIDKey);
+            const std::optional<Progress> expected = player.empty() ? std::nullopt : BestWholeOf(player);
+            notices.clear();
+            Start();
+            if (!_problems.empty()) break;
+            Check(expected);
+            Answer();
+        }
+        return _problems;
+    }
+
+private:
+    fs::path SaveOf(const std::string& id) const { return PlayerChoice::SaveOf(id); }
+
+    void Start() {
+        try {
+            Launch();
+        } catch (const std::exception& failure) {
+            Problem(Base::Format("the shop did not open: {0}", failure.what()));
+        }
+    }
+
+    void Problem(std::string what) { _problems.push_back(Base::Format("start {0}: {1}", _starts, std::move(what))); }
+
+    /// The figures of a text that the game can go on with, unless it cannot.
+    std::optional<Progress> WholeOf(const fs::path& file) const {
+        std::string text;
+        try {
+            text = File::ReadAllText(file);
+        } catch (const Base::Exception&) {
+            return std::nullopt;
+        }
+        if (_damaged.contains(text) || _newer.contains(text)) return std::nullopt;
+        if (const auto written = _written.find(text); written != _written.end()) return written->second;
+        try {
+            const auto game = json->Decode<std::shared_ptr<GameState>>(text);
+            return Progress{.wins = game->regions.GetValueOrDefault("bakery"), .at = game->lastRequestTime};
+        } catch (const Base::Exception&) {
+            return std::nullopt;
+        }
+    }
+
+    /// The newest whole version of a player's save: the save, or the one before it.
+    std::optional<Progress> BestWholeOf(const std::string& id) const {
+        const std::optional<Progress> save = WholeOf(SaveOf(id));
+        return save ? save : WholeOf(SaveOf(id).string() + ".previous");
+    }
+
+    std::string OtherText(int wins, Base::DateTime at) {
+        const auto game = json->Decode<std::shared_ptr<GameState>>(_template);
+        game->regions.Set("bakery", wins);
+        game->creationTime = at - Base::TimeSpan::FromDays(30);
+        game->lastRequestTime = at;
+        if (_choices.Chance(30)) {
+            // A timer far ahead, or past the calendar.
+            static const Base::TimeSpan aheads[] = {Base::TimeSpan::FromDays(365 * 180), Base::TimeSpan::FromDays(2)};
+            game->immortalityStamp = at + aheads[_choices.Next(2)];
+        }
+        std::string text = json->Encode(*game);
+        if (_choices.Chance(15)) {
+            text = Base::Replace(
+                text,
+                "\"immortalityStamp\":" +
+                    std::to_string(game->immortalityStamp.WithKind(Base::DateTimeKind::Utc).ToUnixMilliseconds()),
+                "\"immortalityStamp\":9223372036854775807");
+        }
+        _written[text] = Progress{.wins = wins, .at = at};
+        return text;
+    }
+
+    void ChangeTheFolder() {
+        const Base::DateTime now = timeContext->utcTime();
+        const int changes = _choices.Next(4);
+        for (int change = 0; change < changes; ++change) {
+            switch (_choices.Next(6)) {
+                case 0:
+                case 1: {
+                    // Another save, whole, cut, or of a newer version.
+                    const std::string id = Base::Format("other-{0}", _othersMade++);
+                    const Base::DateTime at = now - Base::TimeSpan::FromHours(_choices.Next(24 * 40));
+                    std::string text = OtherText(_choices.Next(30), at);
+                    const int kind = _choices.Next(10);
+                    if (kind == 0) {
+                        text = text.substr(0, text.size() / 2);
+                        _damaged.insert(text);
+                    } else if (kind == 1) {
+                        text = Base::Replace(text, Base::Format("\"version\":\"{0}\"", state->version),
+                                             "\"version\":\"99.0.0\"");
+                        _newer.insert(text);
+                    }
+                    File::WriteAllText(SaveOf(id), text);
+                    _others.push_back(id);
+                    break;
+                }
+                case 2:
+                    // Another save is played on elsewhere and copied in again.
+                    if (!_others.empty()) {
+                        const std::string& id = _others[_choices.Next(static_cast<int>(_others.size()))];
+                        if (id == Current() || !WholeOf(SaveOf(id))) break;
+                        const std::optional<Progress> was = WholeOf(SaveOf(id));
+                        File::WriteAllText(SaveOf(id),
+                                           OtherText(was->wins + 1, was->at + Base::TimeSpan::FromHours(1)));
+                    }
+                    break;
+                case 3:
+                    // Another save is removed.
+                    if (!_others.empty()) {
+                        const int index = _choices.Next(static_cast<int>(_others.size()));
+                        if (_others[index] == Current()) break;
+                        for (const char* suffix : {"", ".digest", ".previous", ".previous.digest"}) {
+                            fs::remove(SaveOf(_others[index]).string() + suffix);
+                        }
+                        _others.erase(_others.begin() + index);
+                    }
+                    break;
+                case 4: {
+                    // The player plays on.
+                    const std::shared_ptr<GameState> game = state;
+                    game->regions.Set("bakery", game->regions.GetValueOrDefault("bakery") + 1);
+                    try {
+                        storage->Save(*game);
+                    } catch (const std::exception& failure) {
+                        Problem(Base::Format("the game could not save: {0}", failure.what()));
+                    }
+                    break;
+                }
+                case 5:
+                    // The player's save is damaged on the disk, once there is a version before it.
+                    if (fs::exists(SaveOf(Current()).string() + ".previous")) {
+                        const std::string text = File::ReadAllText(SaveOf(Current()));
+                        const std::string cut =
+                            text.substr(0, text.size() - 1 - static_cast<size_t>(_choices.Next(40)));
+                        _damaged.insert(cut);
+                        File::WriteAllText(SaveOf(Current()), cut);
+                        _ownDamaged = true;
+                    }
+                    break;
+            }
+        }
+    }
+
+    std::string Current() const { return protocol ? protocol->playerId() : std::string(); }
+
+    void Check(const std::optional<Progress>& expected) {
+        ++_starts;
+        const std::string id = Current();
+        if (!state) return Problem("no state");
+        if (expected && state->regions.GetValueOrDefault("bakery") != expected->wins) {
+            Problem(Base::Format("{0} goes on with {1} days won, and its best whole version has {2}", id,
+                                 state->regions.GetValueOrDefault("bakery"), expected->wins));
+        }
+        if (state->immortalityStamp > timeContext->utcTime() + SavedStateCheck::Reach) {
+            Problem("unlimited lives past what any rule counts");
+        }
+        for (const auto& entry : fs::directory_iterator(SaveOf(id).parent_path())) {
+            const std::string name = entry.path().filename().string();
+            if (!Base::Contains(name, ".unusable-") || name.ends_with(".digest")) continue;
+            if (!_damaged.contains(File::ReadAllText(entry.path()))) Problem(name + " was whole, and is set aside");
+        }
+        for (const SaveNotice& notice : notices) {
+            if (notice.isStepBack() && !_ownDamaged) Problem("a whole save is called damaged");
+            if (notice.kind == SaveNotice::Kind::OtherUnreadable && WholeOf(SaveOf(notice.otherId))) {
+                Problem(notice.otherId + " is whole, and is told of as one that cannot be read");
+            }
+            if (notice.kind != SaveNotice::Kind::Other) continue;
+            const std::optional<Progress> truth = WholeOf(SaveOf(notice.otherId));
+            if (truth && (truth->wins != notice.otherWins || truth->at != notice.otherAt)) {
+                Problem(Base::Format("{0} is told of with {1} days won at {2:o}, and holds {3} at {4:o}",
+                                     notice.otherId, notice.otherWins, notice.otherAt, truth->wins, truth->at));
+            }
+            if (const auto read = _read.find(notice.otherId); read != _read.end() && read->second == notice.otherAt) {
+                Problem(notice.otherId + " is told of again, unchanged");
+            }
+        }
+        _ownDamaged = false;
+    }
+
+    void Answer() {
+        const std::string id = Current();
+        const SaveNotices word(json);
+        for (const SaveNotice& notice : word.Due()) {
+            if (notice.playerId != id) continue;
+            // The game ends before the player answers.
+            if (_choices.Chance(8)) return;
+            using enum SaveNotice::Kind;
+            const bool isOffer = notice.kind == Other || notice.kind == Chosen || notice.kind == LeftBehind;
+            if (isOffer && _choices.Chance(40)) {
+                const std::optional<SwitchRefusal> refusal = protocol->SwitchTo(notice.otherId);
+                if (!refusal) {
+                    word.Read(notice);
+                    _isSwitching = true;
+                    return;
+                }
+                const auto truth = BestWholeOf(notice.otherId);
+                if (truth && !_newer.contains(File::ReadAllText(SaveOf(notice.otherId)))) {
+                    Problem(Base::Format("a whole save, {0}, cannot be played: {1}", notice.otherId, refusal->why));
+                }
+            }
+            word.Read(notice);
+            if (!notice.isOfProgress()) _read[notice.otherId] = notice.otherAt;
+        }
+    }
+
+    Choices& _choices;
+    std::vector<std::string> _problems;
+    std::string _template;
+    std::vector<std::string> _others;
+    int _othersMade = 0;
+    int _starts = 0;
+    bool _isSwitching = false;
+    bool _ownDamaged = false;
+    std::set<std::string> _damaged;
+    std::set<std::string> _newer;
+    /// What each whole save that the run wrote holds.
+    std::map<std::string, Progress> _written;
+    /// When each other save was played last as the player read of it.
+    std::map<std::string, Base::DateTime> _read;
+};
+
+}  // namespace
+
+std::vector<std::string> PlaySaveFolders(Choices& choices, int starts) { return SaveFolders(choices).Play(starts); }
+
+}  // namespace Testing
