@@ -3,6 +3,7 @@
 #include "content/database/reference.h"
 #include "content/records/records.h"
 #include "engine/device/application.h"
+#include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/ui/canvas.h"
 #include "foundation/json/json.h"
@@ -143,34 +144,77 @@ TEST_F(GuidedTour, TheAdviceOnTheDayDialogLeavesItsTitleAndButtonsInSightInEvery
     EXPECT_TRUE(app->AdvanceUntil([this] { return Resolve<IMetaUIModel>()->isGameplayStarted(); }));
 }
 
-// The settings and the back key answer too while the guide holds the screen, and leave the guide where it was.
-TEST_F(GuidedTour, TheSettingsAndTheBackKeyAnswerWhileTheGuideHoldsTheScreen) {
+// The settings answer too while the guide holds the screen, and leave the guide where it was.
+TEST_F(GuidedTour, TheSettingsAnswerWhileTheGuideHoldsTheScreen) {
     Open();
     app->WaitFor("OpenMission");
-    const std::pair<const char*, std::function<void()>> ways[] = {
-        {"gear", [&] { app->Tap("Settings"); }}, {"back", [&] { app->PressKey(Engine::Key::Escape); }}};
     for (const auto& [width, height] : {std::pair{360, 640}, {1280, 720}}) {
+        SCOPED_TRACE(Base::Format("{0}x{1}", width, height));
         app->Resize(width, height);
         Settle();
-        for (const auto& [name, tap] : ways) {
-            SCOPED_TRACE(Base::Format("{0} at {1}x{2}", name, width, height));
-            tap();
-            app->Advance(300ms);
-            Shot(Base::Format("guided-{0}-{1}x{2}", name, width, height));
-            EXPECT_EQ(Testing::NewestHint(), ShippedText("LID_GUIDE_FIRST"));
-            EXPECT_TRUE(IsLocked());
-            EXPECT_TRUE(app->IsShown("OpenMission"));
-            EXPECT_FALSE(app->IsShown("SettingsMenu"));
-            Settle();
-        }
+        app->Tap("Settings");
+        app->Advance(300ms);
+        Shot(Base::Format("guided-gear-{0}x{1}", width, height));
+        EXPECT_EQ(Testing::NewestHint(), ShippedText("LID_GUIDE_FIRST"));
+        EXPECT_TRUE(IsLocked());
+        EXPECT_TRUE(app->IsShown("OpenMission"));
+        EXPECT_FALSE(app->IsShown("SettingsMenu"));
+        Settle();
     }
     Obey("OpenMission");
     Obey("PressStart");
 }
 
+// From the very first start, the back key is a way out wherever the guide holds the screen, on the shop's page and on
+// the day that it opens: it asks whether to leave, as it does where nothing else answers it, and says nothing over
+// what asks. "Stay" gives the guide back as it was; "Leave" leaves.
+TEST_F(GuidedTour, TheBackKeyAsksWhetherToLeaveWhileTheGuideHoldsTheScreen) {
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"OpenMission", [] {}},
+        {"PressStart", [this] { Obey("OpenMission"); }},
+    };
+    for (const auto& [width, height] : {std::pair{1366, 768}, {720, 1280}}) {
+        for (const auto& [message, reach] : steps) {
+            SCOPED_TRACE(Base::Format("{0} at {1}x{2}", message, width, height));
+            std::tie(windowWidth, windowHeight) = std::pair{width, height};
+            Open();
+            app->WaitFor("OpenMission");
+            reach();
+            app->WaitFor(message);
+            Settle();
+            app->PressKey(Engine::Key::Escape);
+            app->Advance(300ms);
+            Shot(Base::Format("guided-back-{0}-{1}x{2}", message, width, height));
+            EXPECT_EQ(Testing::NewestHint(), "") << "a word is said over the question";
+            ASSERT_TRUE(app->IsShown("GenericDialog"));
+            EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), ShippedText("LID_CONFIRM_QUIT_HEADER"));
+
+            app->PressKey(Engine::Key::Escape);
+            Settle();
+            EXPECT_FALSE(app->IsShown("GenericDialog")) << "the back key answers the question as Stay does";
+            EXPECT_TRUE(app->IsShown(message));
+            EXPECT_TRUE(IsLocked());
+            EXPECT_FALSE(Engine::Application::isQuitRequested());
+
+            app->PressKey(Engine::Key::Escape);
+            app->WaitFor("GenericDialog");
+            Settle();
+            app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonText");
+            Settle();
+            EXPECT_FALSE(Engine::Application::isQuitRequested()) << "Stay";
+            EXPECT_TRUE(app->IsShown(message));
+            app->PressKey(Engine::Key::Escape);
+            app->WaitFor("GenericDialog");
+            Settle();
+            app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonRedText");
+            EXPECT_TRUE(Engine::Application::isQuitRequested()) << "Leave";
+        }
+    }
+}
+
 // The back key does what the Home tab and the decor list's close button do: where the lesson asks for the tab or to
-// close the list, it does that, and the lesson takes it as done; while the lesson asks for the purchase it only answers
-// with a word.
+// close the list, it does that, and the lesson takes it as done; while the lesson asks for the purchase it neither
+// closes the list nor says a word, but asks whether to leave.
 TEST_F(GuidedTour, TheBackKeyDoesWhatTheDecorLessonAsksWhereItCan) {
     OpenAfter([](IPlayRules& rules) {
         WinInTheBakery(rules, 6);
@@ -187,7 +231,10 @@ TEST_F(GuidedTour, TheBackKeyDoesWhatTheDecorLessonAsksWhereItCan) {
     Settle();
     app->PressKey(Engine::Key::Escape);
     app->Advance(300ms);
-    EXPECT_EQ(Testing::NewestHint(), ShippedText("LID_GUIDE_FIRST"));
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), ShippedText("LID_CONFIRM_QUIT_HEADER"));
+    app->PressKey(Engine::Key::Escape);
+    Settle();
+    EXPECT_FALSE(app->IsShown("GenericDialog"));
     EXPECT_TRUE(app->IsShown("DecorUpgrades"));
     Obey("UpgradeDecor");
 

@@ -463,6 +463,35 @@ TEST_F(Economy, IdleRewardsAccrueToTheirLimitAndAVideoDoublesThem) {
     EXPECT_EQ(Listed(idle.Consume(false)), "coins=100");
 }
 
+// The longest absence that counts is 50 minutes. A source pays for no longer than that, and the time that the rules
+// give as the longest is that of whichever bound, the limit or the absence, the source reaches first.
+TEST_F(Economy, IdleRewardsPayForTheLongestAbsenceThatCountsAndNoLonger) {
+    struct Case {
+        const char* source;
+        std::chrono::seconds away;
+        const char* paid;
+        int64_t longest;
+    };
+    const Case cases[] = {
+        {"limit: 100, interval: 60, countPerInterval: 2", 24h, "coins=100", 3000},
+        {"limit: 300, interval: 60, countPerInterval: 2", 24h, "coins=100", 3000},
+        {"limit: 300, interval: 60, countPerInterval: 2", 3000s + 10min, "coins=100", 3000},
+        {"limit: 300, interval: 60, countPerInterval: 2", 32min, "coins=64", 3000},
+        {"interval: 60, countPerInterval: 2", 24h, "coins=100", 3000},
+        {"limit: 41, interval: 60, countPerInterval: 2", 24h, "coins=41", 21 * 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Base::Format("{0}, away {1} s", c.source, c.away.count()));
+        NewPlayer({std::string("idle_coins: !AfkRewardRef {rewardRef: coins, ") + c.source + "}"});
+        IAfkRewardsRules& idle = rules->afkRewards();
+        loop.Jump(c.away);
+        EXPECT_EQ(idle.GetLongestCountedSeconds(), c.longest);
+        EXPECT_EQ(Listed(idle.CalculateRewards()), c.paid);
+        EXPECT_EQ(Listed(idle.Consume(false)), c.paid);
+        EXPECT_EQ(Listed(idle.CalculateRewards()), "coins=0");
+    }
+}
+
 TEST_F(Economy, VideosDoubleAMatchOnceAndOpenTheDaysFreeChests) {
     ICvaRules& videos = rules->cva();
     EXPECT_FALSE(videos.CanDoubleLastMatchRewards());

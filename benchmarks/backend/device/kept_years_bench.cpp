@@ -1,6 +1,8 @@
 #include <chrono>
 
+#include "backend/device/remembered_purchases.h"
 #include "base/file.h"
+#include "rules/game_state.h"
 #include "support/bench/measure.h"
 #include "support/device/kept_player.h"
 
@@ -8,26 +10,55 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/// Five years of a day played every day against a backend that takes none of them, with a start each day, as a player
-/// who opens the game daily makes it: the size of the kept file after them, and the time that the next start takes.
-MEASUREMENT(FiveYearsOfDays, "device.") {
+double MillisecondsSince(Clock::time_point begun) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - begun).count();
+}
+
+/// Years of a day played every day against a backend that takes none of them, with a start each day, as a player who
+/// opens the game daily makes it: the size of the kept file after them, and the time that the next start takes. The
+/// backend hands out new quests each day, or its state never moves.
+void DailyPlay(const char* name, int years, bool isRolled) {
     Testing::KeptPlayer player;
     player.SetTime(Base::DateTime(2024, 1, 15, 12, 0, 0));
     player.Start();
-    const int days = Bench::Once() ? 40 : 5 * 365;
+    const int days = Bench::Once() ? 40 : years * 365;
     for (int day = 0; day < days; ++day) {
         player.PlayDay(day % 3 != 2, 100 + day % 50);
         if (day % 4 == 0) player.CollectTips();
         player.Pass(Base::TimeSpan::FromDays(1));
-        player.RollQuests();
+        if (isRolled) player.RollQuests();
         player.Start();
     }
     const Clock::time_point begun = Clock::now();
     player.Start();
-    const double start = std::chrono::duration<double, std::milli>(Clock::now() - begun).count();
-    Bench::Report("device.five_years.kept_file", static_cast<double>(player.KeptText().size()), "bytes");
-    Bench::Report("device.five_years.start", start, "ms");
-    Bench::Report("device.five_years.replay", player.replayTime.count(), "ms");
+    const double start = MillisecondsSince(begun);
+    const std::string prefix = std::string("device.") + name;
+    Bench::Report(prefix + ".kept_file", static_cast<double>(player.KeptText().size()), "bytes");
+    Bench::Report(prefix + ".start", start, "ms");
+    Bench::Report(prefix + ".replay", player.replayTime.count(), "ms");
+}
+
+MEASUREMENT(FiveYearsOfDays, "device.") { DailyPlay("five_years", 5, true); }
+
+MEASUREMENT(TenYearsOfDaysAgainstAStateThatNeverMoves, "device.") { DailyPlay("ten_years_unmoved", 10, false); }
+
+/// A start with as many purchases remembered on the device as a player who buys daily makes in decades.
+MEASUREMENT(RememberedPurchases, "device.") {
+    Testing::KeptPlayer player;
+    player.SetTime(Base::DateTime(2024, 1, 15, 12, 0, 0));
+    player.Start();
+    const int count = Bench::Once() ? 200 : 20'000;
+    std::vector<Qev::Qaz::Portable::PaymentData> purchases;
+    for (int purchase = 0; purchase < count; ++purchase)
+        purchases.push_back({.paymentDate = Base::UtcNow(), .transactionId = "t-" + std::to_string(purchase)});
+    Qev::Jub::Meta::Protocol::RememberedPurchases(player.json, player.KeptFile()).KeepOnly(purchases);
+    player.PlayDay();
+    const Clock::time_point begun = Clock::now();
+    player.Start();
+    const double start = MillisecondsSince(begun);
+    Bench::Report("device.purchases_20000.start", start, "ms");
+    Bench::Report("device.purchases_20000.replay", player.replayTime.count(), "ms");
+    Bench::Report("device.purchases_20000.kept_file", static_cast<double>(player.KeptText().size()), "bytes");
 }
 
 }  // namespace

@@ -12,27 +12,32 @@ namespace Qev::Qaz::UI {
 
 BackButtonHandler::BackButtonHandler(std::shared_ptr<IRootViewModel> root, std::function<Async::Task<>()> confirmExit)
     : _confirmExit(std::move(confirmExit)) {
-    const auto goBack = [this, root] {
-        // The exit confirmation stands over whatever holds the key, and takes the key as its own dialogs do.
-        if (_holder && !isConfirmingExit()) return _holder();
-        if (root->backButtonStack().empty()) return ConfirmExit();
-        const BackAction newest = root->backButtonStack().back();
-        (*newest)();
-    };
     Engine::Application::OnCloseRequest([this, root] { return AnswerClose(*root); }).AddTo(*this);
     Rx::EveryUpdate()
         .Where([this] { return _enabled; })
         .Select([] { return Engine::Input::GetKeyDown(Engine::Key::Escape); })
         .DistinctUntilChanged()
         .WhereTrue()
-        .Subscribe(goBack)
+        .Subscribe([this, root] { GoBack(*root); })
         .AddTo(*this);
+}
+
+void BackButtonHandler::GoBack(IRootViewModel& root) {
+    if (const BackAction answer = BackKeyAnswer(root)) return (*answer)();
+    if (_lessonHold && _lessonHold()) return;
+    ConfirmExit();
+}
+
+BackAction BackButtonHandler::BackKeyAnswer(IRootViewModel& root) const {
+    if (_lessonHold) return root.NewestAskingOverLessons();
+    const std::vector<BackAction>& stack = root.backButtonStack();
+    return stack.empty() ? nullptr : stack.back();
 }
 
 // A second press while the confirmation is up means it, and so does one where nothing asks.
 bool BackButtonHandler::AnswerClose(IRootViewModel& root) {
     if (isConfirmingExit()) return false;
-    const bool backKeyAsks = _enabled && !_holder && root.backButtonStack().empty();
+    const bool backKeyAsks = _enabled && !BackKeyAnswer(root);
     if (!backKeyAsks && !_asksOverDialogs) return false;
     ConfirmExit();
     return true;
@@ -85,6 +90,15 @@ Base::Disposable RootViewModel::PushBackAction(std::function<void()> action) {
     });
 }
 
+BackAction RootViewModel::NewestAskingOverLessons() const {
+    for (auto action = _navigationStack.rbegin(); action != _navigationStack.rend(); ++action) {
+        const auto own =
+            std::ranges::find_if(_dialogActions, [&](const auto& entry) { return entry.first == action->get(); });
+        if (own != _dialogActions.end()) return own->second ? *action : nullptr;
+    }
+    return nullptr;
+}
+
 void RootViewModel::DisableUIPostEffect() {
     _cameraPostEffect.Set(nullptr);
     _cameraCommon.Set(std::make_shared<CameraViewModel>());
@@ -120,6 +134,8 @@ Async::Task<> RootViewModel::ShowDialog(DialogPtr dialog, DialogLayer layer, Asy
     if (blured) CountBlur(1);
     const Base::Disposable backAction = PushBackAction([close] { close.Execute(); });
     const int asks = dynamic_cast<const Meta::IMetaTutorialDialog*>(dialog.get()) ? 0 : 1;
+    const std::function<void()>* const ownAction = _navigationStack.back().get();
+    _dialogActions.emplace_back(ownAction, asks > 0);
     dialogs.Add(dialog);
     Restack(layer);
     CountAsking(asks);
@@ -138,6 +154,7 @@ Async::Task<> RootViewModel::ShowDialog(DialogPtr dialog, DialogLayer layer, Asy
     std::erase(StackOf(layer).leaving, dialog.get());
     Restack(layer);
     CountAsking(-asks);
+    std::erase_if(_dialogActions, [ownAction](const auto& entry) { return entry.first == ownAction; });
     backAction.Dispose();
     if (blured) CountBlur(-1);
     if (gone.IsFaulted()) gone.Result();

@@ -86,6 +86,9 @@ public:
     /// and lock screens, or an error is shown, or a chain of dialogs is under way. Whatever would show over the screens
     /// below waits while it holds, or stays under the dialog: see docs/shell.md.
     virtual Rx::ReadOnlyProperty<bool> isAsking() const = 0;
+    /// The back action of the newest dialog where that dialog asks, and so lies over a lesson's words and lock screens
+    /// if there are any; null where those are the newest, or no dialog is open.
+    virtual BackAction NewestAskingOverLessons() const = 0;
 };
 
 /// The root as the start-up sees it.
@@ -97,7 +100,9 @@ public:
 
 /// Runs the newest back action, or else the exit confirmation, when the back key goes down; and answers the window's
 /// close button with the exit confirmation where the back key would show it, or anywhere while the menu asks it to.
-/// Pressed again while the confirmation is up, the close button quits.
+/// Pressed again while the confirmation is up, the close button quits. While a lesson holds the screen, the back key
+/// answers a dialog that asks over it, as that dialog's own way back does, or does what the lesson asks where it can,
+/// and else asks whether to quit: what the lesson holds does not go back, and the way out is always there.
 class BackButtonHandler final : public WithCompositeDisposable {
 public:
     /// `confirmExit` shows the exit confirmation and ends when it has gone.
@@ -105,20 +110,23 @@ public:
 
     bool enabled() const { return _enabled; }
     void SetEnabled(bool enabled) { _enabled = enabled; }
-    /// While it is set, a press goes to it and to nothing else, so that what holds the screen can answer it; only the
-    /// exit confirmation, which stands over it, answers the press itself.
-    void SetHolder(std::function<void()> holder) { _holder = std::move(holder); }
+    /// While it is set, a lesson holds the screen, and with it the dialogs under its words. Where no dialog asks over
+    /// the lesson, the back key goes to `takesBackKey`, which tells whether the lesson took it as doing what it asks.
+    void SetLessonHold(std::function<bool()> takesBackKey) { _lessonHold = std::move(takesBackKey); }
     /// While it is set, the close button asks over whatever dialogs are open, and whatever holds the back key.
     void SetAsksOverDialogs(bool asks) { _asksOverDialogs = asks; }
     bool isConfirmingExit() const { return !_exitConfirmation.IsCompleted(); }
 
 private:
     bool AnswerClose(IRootViewModel& root);
+    void GoBack(IRootViewModel& root);
+    /// The back action that the key runs: the newest, or under a lesson that of a dialog asking over it; else null.
+    BackAction BackKeyAnswer(IRootViewModel& root) const;
     void ConfirmExit();
 
     bool _enabled = false;
     bool _asksOverDialogs = false;
-    std::function<void()> _holder;
+    std::function<bool()> _lessonHold;
     std::function<Async::Task<>()> _confirmExit;
     Async::Task<> _exitConfirmation;
 };
@@ -161,6 +169,7 @@ public:
     Rx::ReadOnlyProperty<CameraPtr> cameraCommon() const { return _cameraCommon; }
     Rx::ReadOnlyProperty<bool> isDialogSequence() const override { return _isDialogSequence; }
     Rx::ReadOnlyProperty<bool> isAsking() const override { return _isAsking; }
+    BackAction NewestAskingOverLessons() const override;
     /// For each dialog of a layer, in its order, whether it has been asked to close and is on its way out.
     Rx::ReadOnlyProperty<std::vector<bool>> leavingDialogs(DialogLayer layer) const { return StackOf(layer).flags; }
 
@@ -217,6 +226,8 @@ private:
     Rx::Property<bool> _isDialogSequence;
     int _askingDialogsCount = 0;
     Rx::Property<bool> _isAsking;
+    /// The back actions of the open dialogs, each with whether its dialog asks.
+    std::vector<std::pair<const std::function<void()>*, bool>> _dialogActions;
 };
 
 }  // namespace Root

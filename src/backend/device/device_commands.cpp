@@ -101,6 +101,12 @@ void ApplyFoldedDays(IPlayRules& rules, const FoldedDays& days) {
             if (slot->questId == id) rules.quests().AddQuestProgress(*slot, progress);
         }
     }
+    for (const auto& [id, at] : days.collected) {
+        if (const auto* resource = rules.reference().Find<PersistentRef>(id)) {
+            rules.persistent().ResetTime(*resource);
+            state.persistent.At(id).startTime = std::min(at, rules.timeContext().utcTime());
+        }
+    }
     if (days.tipsAt) state.lastAfkRewardsConsumeTime = std::min(*days.tipsAt, rules.timeContext().utcTime());
     ITutorialRules& tutorial = rules.tutorial();
     if (days.isReminderShown) {
@@ -183,6 +189,13 @@ const KeptCommand Customers_ChangeRelationshipPoints{
                                                        static_cast<int>(change.amount));
         },
     .lidWhat = "LID_DEVICE_RELATIONSHIP_POINTS",
+    // Held within the level's points, as a day's are.
+    .fold = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
+        const CustomerRef& customer = RecordOf<CustomerRef>(rules, change);
+        return Protocol::FoldedDays{
+            .reputation = {{customer.id, static_cast<int32_t>(change.amount)}},
+            .reputationBounds = {{customer.id, {0, rules.customers().GetNextRelationshipPoints(customer)}}}};
+    },
 };
 
 const KeptCommand FinishDialog{
@@ -252,6 +265,10 @@ const KeptCommand ClaimRegionPersistentReward{
         return served.persistent.ContainsKey(id) ? served.persistent.At(id).startTime : Base::DateTime();
     },
     .lidWhat = "LID_DEVICE_REGION_REWARD",
+    // What it gave the fold sees as it is given.
+    .fold = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
+        return Protocol::FoldedDays{.collected = {{PersistentOf(rules, change).id, change.time}}};
+    },
 };
 
 const KeptCommand CollectAfkRewards{
@@ -289,6 +306,11 @@ const KeptCommand QuestsClaimDailyQuestReward{
             rules.quests().ClaimRewardForDailyQuest(static_cast<int>(change.amount));
         },
     .lidWhat = "LID_DEVICE_QUEST_REWARD",
+    // Of a later day than the backend's quests, it gives only its rewards, which the fold sees as they are given.
+    .fold = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
+        if (IsOfTheQuestDay(rules, change)) return std::nullopt;
+        return Protocol::FoldedDays{};
+    },
 };
 
 const KeptCommand QuestsClaimStoryQuestReward{
@@ -457,6 +479,7 @@ void FoldedDays::Add(const FoldedDays& later) {
     AddTo(reputation, later.reputation);
     AddTo(quests, later.quests);
     if (later.tipsAt) tipsAt = later.tipsAt;
+    for (const auto& [id, at] : later.collected) collected.Set(id, at);
     if (later.isReminderShown || later.isFailCountReset) {
         isReminderShown = isReminderShown || later.isReminderShown;
         isFailCountReset = true;

@@ -94,7 +94,7 @@ void RegisterDeviceProgressTypes() {
     DESCRIBE_STRUCT(ns, PointBounds).FIELDS(low, high);
     DESCRIBE_STRUCT(ns, FoldedDays)
         .FIELDS(days, wins, losses, run, takings, regions, rating, ratingPeak, reputation, reputationBounds, tipsAt,
-                isReminderShown, isFailCountReset, games, fails, quests);
+                isReminderShown, isFailCountReset, games, fails, quests, collected);
     DESCRIBE_STRUCT(ns, DeviceChange)
         .FIELDS(command, time, begun, questDay, since, record, amount, items, match, result, days, refusedSince,
                 refusedSinceServed, refusals);

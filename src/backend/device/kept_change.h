@@ -41,6 +41,8 @@ struct FoldedDays {
     Base::Map<EntityRefId, PointBounds> reputationBounds;
     /// When the tip jar was emptied last among them.
     std::optional<Base::DateTime> tipsAt;
+    /// By persistent resource, as a region's income, when they collected it last.
+    Base::Map<EntityRefId, Base::DateTime> collected;
     /// The tutorial's reminder: whether it was shown, or its losses counted anew after a win, and the games and losses
     /// counted after that.
     bool isReminderShown = false;

@@ -244,16 +244,13 @@ Base::Disposable SwitchOnMenuServices(const WeakScope& scope) {
     };
     setRunning(true);
     const auto uiModel = scope->Resolve<IMetaUIModel>();
-    // A guide that holds the screen answers the back key with a word, and leaves the screen as it is, unless the key
-    // does what the guide asks.
-    const auto answer = [uiModel, showHint = scope->Resolve<ShowLocalizedTextHint>()] {
-        if (!uiModel->TryBackKeyTap()) showHint(Vyx::Localization::LocalizedStringId("LID_GUIDE_FIRST"));
-    };
-    const Base::Disposable lockWatch = uiModel->changed().Subscribe([uiModel, backButton, answer] {
-        backButton->SetHolder(uiModel->IsScreenLocked() ? std::function<void()>(answer) : nullptr);
+    // A lesson that holds the screen takes the back key where the key does what it asks.
+    const auto takesBackKey = [uiModel] { return uiModel->TryBackKeyTap(); };
+    const Base::Disposable lockWatch = uiModel->changed().Subscribe([uiModel, backButton, takesBackKey] {
+        backButton->SetLessonHold(uiModel->IsScreenLocked() ? std::function<bool()>(takesBackKey) : nullptr);
     });
     const auto release = [setRunning, backButton] {
-        backButton->SetHolder(nullptr);
+        backButton->SetLessonHold(nullptr);
         setRunning(false);
     };
     return Base::Disposable::Combine({lockWatch, Base::Disposable::Create(release)});

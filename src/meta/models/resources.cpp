@@ -84,7 +84,7 @@ public:
     const std::vector<const AfkRewardRef*>& afkRewardRefs() const override {
         return rules().afkRewards().afkRewardRefs();
     }
-    TimeSpan maxAfkTime() const override { return seconds(rules().configRef().maxAfkTimeSec); }
+    TimeSpan maxAfkTime() const override { return seconds(rules().afkRewards().GetLongestCountedSeconds()); }
     TimeSpan clampedAfkTime() const override {
         return std::min<TimeSpan>(seconds(rules().afkRewards().GetSecondsPassedSinceLastConsume()), maxAfkTime());
     }

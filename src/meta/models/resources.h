@@ -53,6 +53,8 @@ public:
     virtual const std::vector<const AfkRewardRef*>& afkRewardRefs() const = 0;
     /// The time since the last collection, at most `maxAfkTime`.
     virtual Base::TimeSpan clampedAfkTime() const = 0;
+    /// The longest absence that adds to the rewards: the configured `maxAfkTimeSec`, or less where the sources
+    /// reach their limits sooner, so that what the jar says of its time and what it pays agree.
     virtual Base::TimeSpan maxAfkTime() const = 0;
     virtual bool HasRewardsToConsume() const = 0;
     /// Whether the backend takes a collection. One that does not knows nothing of idle rewards.

@@ -33,18 +33,27 @@ std::vector<StepPtr> RegionRewardSteps(const MissionRegionRef& region, const Cla
     const Prompt claim{.highlights = {Elements::RegionsListDialog(), Elements::RegionIncomeClaimButton(region)},
                        .message = messages.claimRewardMessagePrefab,
                        .whenLeft = TutorialEvent{"regions", "claim_afk_reward"}};
-    const Prompt farewell{.highlights = {Elements::Region(region)},
-                          .message = messages.finalMessagePrefab,
-                          .whenLeft = TutorialEvent{"regions", "tap_continue"}};
-    TutorialStep::Parts farewellOnce = guide.Notice(farewell);
-    farewellOnce.run = [guide, key = FarewellDueKey(stepRef), id = region.id.ToString(), run = farewellOnce.run] {
-        guide.prefs().SetString(key, id);
-        return run();
+    const auto farewellOn = [&](UIElementId highlight, Gate visible) {
+        TutorialStep::Parts once = guide.Notice({.highlights = {std::move(highlight)},
+                                                 .message = messages.finalMessagePrefab,
+                                                 .whenLeft = TutorialEvent{"regions", "tap_continue"}},
+                                                std::move(visible));
+        once.run = [guide, key = FarewellDueKey(stepRef), id = region.id.ToString(), run = once.run] {
+            guide.prefs().SetString(key, id);
+            return run();
+        };
+        return once;
     };
+    const auto canClaim = [guide, &region] { return CanClaim(guide, region); };
+    // The map is asked for while the takings wait there. Once they are paid, as before a start that ended at the
+    // farewell, only the farewell is left, and it comes where the player is, beside the map's tab.
     return MakeSteps({
-        guide.AskForTab(Regions, messages.openScreenMessagePrefab, TutorialEvent{"regions", "tap_regions"}),
-        {.active = [guide, &region] { return CanClaim(guide, region); }, .run = guide.Showing(claim)},
-        farewellOnce,
+        OnlyWhile(canClaim,
+                  guide.AskForTab(Regions, messages.openScreenMessagePrefab, TutorialEvent{"regions", "tap_regions"})),
+        {.active = canClaim, .run = guide.Showing(claim)},
+        OnlyWhile([guide] { return !guide.IsOn(Regions); },
+                  farewellOn(Elements::BottomBarTab(Regions), guide.NotOverlapped())),
+        farewellOn(Elements::Region(region), nullptr),
     });
 }
 

@@ -60,11 +60,22 @@ public:
         return time().SecondsDifference(Now(), state().lastAfkRewardsConsumeTime);
     }
 
+    int64_t GetLongestCountedSeconds() const override {
+        if (afkRewardRefs().empty()) return std::max(config().maxAfkTimeSec, 0);
+        int64_t longest = 0;
+        for (const AfkRewardRef* reward : afkRewardRefs()) {
+            const int64_t filled = SecondsToFill(Base::Deref(reward));
+            if (filled == Unbounded) return config().maxAfkTimeSec > 0 ? config().maxAfkTimeSec : 0;
+            longest = std::max(longest, filled);
+        }
+        return longest;
+    }
+
     ItemMap CalculateRewards() override {
         ItemMap rewards;
         for (const AfkRewardRef* reward : afkRewardRefs()) {
             const EntityRefId& paidAs = Base::Deref(Base::Deref(reward).rewardRef).id;
-            rewards.Add(paidAs, _playRules.persistent().GetCount(*reward));
+            rewards.Add(paidAs, std::min(_playRules.persistent().GetCount(*reward), MostForAnAbsence(*reward)));
         }
         return rewards;
     }
@@ -79,6 +90,24 @@ public:
         inventory().Give(rewards);
         state().lastAfkRewardsConsumeTime = Now();
         return rewards;
+    }
+
+private:
+    static constexpr int64_t Unbounded = INT64_MAX;
+
+    /// How much the longest absence that counts brings in; a longer one counts as that long.
+    int64_t MostForAnAbsence(const AfkRewardRef& reward) const {
+        const int64_t longest = config().maxAfkTimeSec;
+        if (longest <= 0 || reward.interval < 1) return Unbounded;
+        return Base::CheckedMultiply(longest / reward.interval, int64_t(reward.countPerInterval));
+    }
+
+    /// How long a source takes to stop growing, at its limit or at the longest absence that counts.
+    int64_t SecondsToFill(const AfkRewardRef& reward) const {
+        const int64_t longest = config().maxAfkTimeSec > 0 ? config().maxAfkTimeSec : Unbounded;
+        if (reward.limit < 1 || reward.interval < 1 || reward.countPerInterval < 1) return longest;
+        const int64_t steps = (reward.limit + reward.countPerInterval - 1) / reward.countPerInterval;
+        return std::min(longest, Base::CheckedMultiply(steps, int64_t(reward.interval)));
     }
 };
 

@@ -39,6 +39,10 @@ public:
     virtual ~IAfkRewardsRules() = default;
     virtual const std::vector<const AfkRewardRef*>& afkRewardRefs() const = 0;
     virtual int64_t GetSecondsPassedSinceLastConsume() const = 0;
+    /// The longest absence that still adds to the rewards: the configured longest, or less where every source has
+    /// reached its limit sooner. 0 where nothing sets a bound.
+    virtual int64_t GetLongestCountedSeconds() const = 0;
+    /// What has piled up, for no longer an absence than the longest that counts.
     virtual ItemMap CalculateRewards() = 0;
     /// Pays them out, doubled after a video, and returns what was paid.
     virtual ItemMap Consume(bool cvaWatched) = 0;

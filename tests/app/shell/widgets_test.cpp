@@ -41,14 +41,19 @@ protected:
 };
 
 TEST_F(ShellWidgets, TimesUseTheirGreatestUnitAndLargeCountsASuffix) {
-    const std::tuple<Base::TimeSpan, const char*, const char*> times[] = {{0s, "0s", "0:00"},
-                                                                          {59s, "59s", "0:59"},
-                                                                          {60s, "1m 0s", "1:00"},
-                                                                          {2h + 5min, "2h 5m", "2:05:00"},
-                                                                          {26h, "1d 2h", "1d 2h"}};
-    for (const auto& [span, longForm, shortForm] : times) {
+    // The long form is the one in words, with spaces that do not break; the words form leaves out a rest of 0.
+    const std::tuple<Base::TimeSpan, const char*, const char*, const char*> times[] = {
+        {0s, "0\u00a0s", "0:00", "0\u00a0s"},
+        {59s, "59\u00a0s", "0:59", "59\u00a0s"},
+        {60s, "1\u00a0min\u00a00\u00a0s", "1:00", "1\u00a0min"},
+        {2h + 5min, "2\u00a0h\u00a05\u00a0min", "2:05:00", "2\u00a0h\u00a05\u00a0min"},
+        {6h + 30min, "6\u00a0h\u00a030\u00a0min", "6:30:00", "6\u00a0h\u00a030\u00a0min"},
+        {8h, "8\u00a0h\u00a00\u00a0min", "8:00:00", "8\u00a0h"},
+        {26h, "1\u00a0d\u00a02\u00a0h", "1d 2h", "1\u00a0d\u00a02\u00a0h"}};
+    for (const auto& [span, longForm, shortForm, words] : times) {
         EXPECT_EQ(TextFormatUtils::FormatTimeLeftLong(span, *localization), longForm);
         EXPECT_EQ(TextFormatUtils::FormatTimeLeftShort(span, *localization), shortForm);
+        EXPECT_EQ(TextFormatUtils::FormatTimeInWords(span, *localization), words);
     }
     const std::pair<int64_t, const char*> counts[] = {
         {999, "999"},          {999'999, "999 999"},    {-1'234'567, "-1 234 567"}, {1'000'000, "1M"},

@@ -180,10 +180,15 @@ TEST_P(YearsOfDailyPlay, AreFoldedWithoutLosingAnything) {
         return quests;
     };
     Start();
+    size_t halfway = 0;
     for (int day = 0; day < 150; ++day) {
+        if (day == 75) halfway = KeptLines().size();
         PlayDay(day % 3 != 2, 100 + day);
         if (day % 50 == 10) UpgradeDecor(day < 50 ? "lantern" : "oven");
         if (day % 4 == 0) CollectTips();
+        if (day % 5 == 1) GivePoints("miller", 2);
+        if (day % 2 == 0) CollectIncome();
+        if (isRolled) ClaimQuests();
         // The days count towards the quests that the server still gives.
         const auto progressOf = [&] { return Progress() + (isRolled ? "" : questsOf(*state)); };
         const std::string made = progressOf();
@@ -194,7 +199,9 @@ TEST_P(YearsOfDailyPlay, AreFoldedWithoutLosingAnything) {
     }
     const size_t bytes = KeptText().size();
     EXPECT_LT(bytes, 64u << 10);
-    EXPECT_LT(KeptLines().size(), 4u * DeviceProgress::WholeDays);
+    // Those of the newest days, whole, and some folds between the changes that may not be folded.
+    EXPECT_LT(KeptLines().size(), 8u * DeviceProgress::WholeDays);
+    EXPECT_LE(KeptLines().size(), halfway + 4) << "the file does not grow with the days";
     EXPECT_NE(KeptText().find("\"FoldedDays\""), std::string::npos);
     EXPECT_EQ(state->playerGameplay.matchNum, 150);
 }

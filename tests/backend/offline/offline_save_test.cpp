@@ -1082,6 +1082,35 @@ TEST_F(TwoPlayers, ReadingWhereTheSaveIsChoosesNoPlayerAndTellsNothing) {
     EXPECT_EQ(fresh.SavePath().filename().string(), "offlineGameState_v9_" + older);
 }
 
+TEST_F(TwoPlayers, ASwitchReadsTheWordThatOfferedItAndTheWayBackNamesTheSaveLeftAsItIsAtTheNextStart) {
+    notices.clear();
+    Launch();
+    ASSERT_EQ(notices.size(), 1u);
+    const SaveNotice offer = notices[0];
+    // The game ends right after the switch, before the player's answer is kept: the offer is read all the same.
+    ASSERT_FALSE(protocol->SwitchTo(older));
+    Engine::Preferences::Reload();
+    EXPECT_FALSE(Base::Contains(SaveNotices(json).Due(), offer));
+    // The save left is played on before the restart.
+    protocol->PurchaseLives(1).Result();
+    const std::shared_ptr<GameState> left = OfflineSaveStorage(json).Of(newer)->Load();
+    notices.clear();
+    Launch();
+    EXPECT_EQ(protocol->playerId(), older);
+    const auto isOfLeft = [&](const SaveNotice& notice) { return notice.otherId == newer; };
+    EXPECT_FALSE(std::ranges::any_of(notices, isOfLeft)) << "the way back is all that is told of it";
+    std::vector<SaveNotice> due = SaveNotices(json).Due();
+    std::erase_if(due, std::not_fn(isOfLeft));
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].kind, SaveNotice::Kind::LeftBehind);
+    EXPECT_EQ(due[0].otherAt, left->lastRequestTime);
+    // Read, it is not told again, as the other save it names is as it was then.
+    SaveNotices(json).Read(due[0]);
+    notices.clear();
+    Launch();
+    EXPECT_TRUE(notices.empty());
+}
+
 TEST_F(TwoPlayers, ANamedPlayerWhoseSaveIsGoneStartsAfreshWithAWordAndHearsOfTheOtherSave) {
     // Only the digests of the named player's save are left, once played on.
     Play(2);
@@ -1374,6 +1403,23 @@ TEST_F(OfflineSave, EverySaveInAFolderOfHundredsIsToldOfOnceWithTheBestAmongThem
     notices.clear();
     Launch();
     EXPECT_TRUE(notices.empty()) << "each is told once";
+}
+
+TEST_F(OfflineSave, ASecondStepBackToTheSameVersionIsTheSameLossAndIsToldOnce) {
+    const Base::DateTime at = Saved()->lastRequestTime;
+    const SaveNotices word(json);
+    const SaveNotice damaged{.kind = SaveNotice::Kind::Damaged, .playerId = "player", .at = at, .wins = 3};
+    word.Add(damaged);
+    for (const auto kind :
+         {SaveNotice::Kind::Damaged, SaveNotice::Kind::Missing, SaveNotice::Kind::CutShort, SaveNotice::Kind::Older}) {
+        word.Add({.kind = kind, .playerId = "player", .at = at, .wins = 3});
+    }
+    EXPECT_EQ(word.Due(), std::vector{damaged});
+    // A step back to another version is another loss; so is one of another player.
+    const SaveNotice earlier{.kind = SaveNotice::Kind::CutShort, .playerId = "player", .at = at, .wins = 2};
+    const SaveNotice another{.kind = SaveNotice::Kind::Damaged, .playerId = "another", .at = at, .wins = 3};
+    word.Add({earlier, another});
+    EXPECT_EQ(word.Due(), (std::vector{damaged, earlier, another}));
 }
 
 TEST_F(OfflineSave, WordOfProgressComesFirstAndStaysDueHoweverMuchWordOfOtherSavesPilesUp) {

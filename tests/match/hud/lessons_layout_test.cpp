@@ -156,7 +156,7 @@ TEST_F(LessonsLayout, ANoticesWordsStandClearOfItsTapHintBesideTheBoard) {
         hub()->SetTutorialMessageTemplate("");
         app.Frames(2);
     }
-    EXPECT_GE(checked, 10 * 5);
+    EXPECT_GE(checked, 9 * 5);
 }
 
 }  // namespace

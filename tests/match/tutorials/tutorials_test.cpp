@@ -386,10 +386,17 @@ TEST_F(Tutorials, WaresAndEffectsAreExplainedOnceButAgainIfThePlayerLeftMidway) 
     ExpectFreePlay();
 }
 
+// Each goal is explained on the first day that has it, once; the sales of the first day are its lesson's, and nothing
+// explains them again.
 TEST_F(Tutorials, GoalsAreExplainedOnceFromTheirMissionOn) {
     Forget({"goal_coins", "goal_likes"});
-    Start("bakery_02");
+    Start("bakery_01");
     ExpectFreePlay();
+
+    gameplay->Dispose();
+    app.Advance(1s);
+    Start("bakery_02");
+    EXPECT_THAT(Follow(1), ElementsAre("GoalCoins"));
 
     gameplay->Dispose();
     app.Advance(1s);

@@ -16,9 +16,11 @@
 #include "engine/ui/pointer.h"
 #include "foundation/json/json.h"
 #include "foundation/preferences/local_client_persistent_settings.h"
+#include "match/hud/menus/pause_menu.h"
 #include "match/play/hub/hud_hub.h"
 #include "match/presentation/board/ware_slots.h"
 #include "meta/flow/road.h"
+#include "meta/screens/goals/goals.h"
 #include "meta/screens/idle/afk_rewards.h"
 #include "rules/play_rules.h"
 #include "support/driver/shipped_text.h"
@@ -188,6 +190,39 @@ TEST_F(Layers, TheCloseButtonAsksOverALessonThatHoldsTheScreen) {
     EXPECT_TRUE(Resolve<UI::Meta::IMetaUIModel>()->IsScreenLocked());
 }
 
+// With "Closing time?" up over a lesson, on the landing screen or in the decor list that it opened, the back key
+// answers the question as "Stay" does and says nothing over it; pressed again, where nothing asks over the lesson, it
+// asks again, for the way out is always there.
+TEST_F(Layers, TheBackKeyAnswersTheQuestionOverALessonAndNotTheLesson) {
+    OpenWithTheDecorLessonDue();
+    Open();
+    for (const char* step : {"OpenDecor", "UpgradeDecor"}) {
+        SCOPED_TRACE(step);
+        if (std::string_view(step) == "UpgradeDecor") app->Tap("Highlight");
+        app->WaitFor(step);
+        Settle();
+        app->PressCloseButton();
+        Settle();
+        ASSERT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), Testing::ShippedText("LID_CONFIRM_QUIT_HEADER"));
+        app->PressKey(Engine::Key::Escape);
+        app->Advance(300ms);
+        Shot(Base::Format("layers-back-over-{0}", step));
+        EXPECT_EQ(Testing::NewestHint(), "") << "a word is said over the question";
+        Settle();
+        EXPECT_FALSE(app->IsShown("GenericDialog")) << "the question is still up";
+        EXPECT_TRUE(app->IsShown(step));
+        EXPECT_TRUE(Resolve<UI::Meta::IMetaUIModel>()->IsScreenLocked());
+
+        app->PressKey(Engine::Key::Escape);
+        Settle();
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), Testing::ShippedText("LID_CONFIRM_QUIT_HEADER"));
+        app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonText");
+        Settle();
+        EXPECT_FALSE(Engine::Application::isQuitRequested());
+        EXPECT_TRUE(app->IsShown(step));
+    }
+}
+
 // A restart while the start's notice or its welcome back is up leaves nothing that counts as asking: once what the new
 // start tells has been closed, the board would take taps again and the decor lesson's first words come.
 TEST_F(Layers, ARestartDuringTheStartsNewsLeavesNothingAskingForGood) {
@@ -353,6 +388,66 @@ TEST_F(Layers, RandomGesturesAroundDialogsLeaveNoWareCarriedUnderOne) {
         ASSERT_NE(match(), nullptr);
     }
     EXPECT_GT(asked, 20);
+}
+
+// The window's close button during a day, over the day, the pause menu or the question of its Leave, asks one
+// question, "Close early?" with "Close the game"; nothing comes over it, and "Keep going" goes back to the day, which
+// runs again. Pressed again while it asks, the button closes the game.
+TEST_F(Layers, TheCloseButtonDuringADayAsksOneQuestionAndKeepGoingGoesBackToTheDay) {
+    OpenMenu();
+    StartADayWithAWare();
+    const auto root = rootScope().Resolve<UI::IRootViewModel>();
+    const auto countOf = [&root]<class Dialog>(std::type_identity<Dialog>) {
+        int count = 0;
+        for (const auto& dialogs : {root->foregroundDialogs(), root->backgroundDialogs()}) {
+            for (int index = 0; index < dialogs->Count(); ++index)
+                count += dynamic_cast<Dialog*>(dialogs->At(index).get()) ? 1 : 0;
+        }
+        return count;
+    };
+    const std::pair<const char*, std::function<void()>> wheres[] = {
+        {"the day", [] {}},
+        {"the pause menu", [this] { app->PressKey(Engine::Key::P); }},
+        {"the question of Leave",
+         [this] {
+             app->PressKey(Engine::Key::P);
+             app->WaitFor("GameplaySettings");
+             Settle();
+             app->Tap("GameplaySettings/Frame/Body/Ways/Leave");
+             app->WaitFor("AbortMissionConfirmation");
+         }},
+    };
+    for (const auto& [where, go] : wheres) {
+        SCOPED_TRACE(where);
+        go();
+        Settle();
+        app->PressCloseButton();
+        Settle();
+        // Nor does the pause key, or the window hidden and shown again, open the menu over it.
+        app->PressKey(Engine::Key::P);
+        Engine::Application::NotifyPause(true);
+        Engine::Application::NotifyPause(false);
+        Settle();
+        Shot(Base::Format("layers-close-early-over-{0}", where));
+        ASSERT_FALSE(Engine::Application::isQuitRequested());
+        EXPECT_EQ(countOf(std::type_identity<UI::Meta::AbortMissionConfirmationViewModel>()), 1);
+        EXPECT_EQ(countOf(std::type_identity<UI::Game::GameplaySettingsViewModel>()), 0);
+        EXPECT_EQ(app->TextOf("AbortMissionConfirmation/Frame/Body/Buttons/GiveUp"),
+                  Testing::ShippedText("LID_MISSION_CLOSE_LEAVE"));
+
+        app->Tap("AbortMissionConfirmation/Frame/Body/Buttons/Stay");
+        Settle();
+        EXPECT_FALSE(app->IsShown("AbortMissionConfirmation"));
+        EXPECT_FALSE(app->IsShown("GameplaySettings")) << "Keep going leads back to the day";
+        const int32_t before = Testing::Screen::World().state().timestampSimMS;
+        app->Advance(std::chrono::seconds(1));
+        EXPECT_GT(Testing::Screen::World().state().timestampSimMS, before) << "the day runs again";
+    }
+    app->PressCloseButton();
+    Settle();
+    ASSERT_FALSE(Engine::Application::isQuitRequested());
+    app->PressCloseButton();
+    EXPECT_TRUE(Engine::Application::isQuitRequested());
 }
 
 /// Something that the game draws over its screens, put up as the game puts it up. It gives the objects that draw it.

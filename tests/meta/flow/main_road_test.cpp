@@ -278,7 +278,7 @@ TEST_F(MainRoad, TheTipJarWelcomesBackOnlyAfterARealAbsenceAndSaysHowLongInWords
     const std::tuple<Base::TimeSpan, bool, const char*> cases[] = {
         {Base::TimeSpan::FromMinutes(18), false, ""},
         {Base::TimeSpan::FromHours(5) + Base::TimeSpan::FromSeconds(22), true, "5\u00A0h"},
-        {Base::TimeSpan::FromMinutes(95) + Base::TimeSpan::FromSeconds(30), true, "1\u00A0h 35\u00A0min"},
+        {Base::TimeSpan::FromMinutes(95) + Base::TimeSpan::FromSeconds(30), true, "1\u00A0h\u00A035\u00A0min"},
     };
     for (const auto& [away, isWelcomed, shown] : cases) {
         SCOPED_TRACE(shown);

@@ -299,7 +299,8 @@ std::string TestNameOf(const testing::TestParamInfo<Ending>& info) {
 INSTANTIATE_TEST_SUITE_P(Endings, MomentsAtOneEnding, testing::ValuesIn(Endings), TestNameOf);
 
 // The farewell of the takings' lesson comes after the takings have been paid: one cut short comes again on the map, and
-// the takings are not paid again.
+// the takings are not paid again. The lesson that comes back reads the state as it is: nothing waits on the map any
+// more, so it says its farewell where the player is, beside the map's tab, and does not ask for the map.
 TEST_P(MomentsAtOneEnding, TheTakingsLessonsFarewellCutShortComesAgainAndTheTakingsPayOnce) {
     const auto& step = [this]() -> const TutorialMetaStepRef& {
         return Base::Deref(meta().tutorial().configRef().claimRegionRewardStep);
@@ -332,10 +333,14 @@ TEST_P(MomentsAtOneEnding, TheTakingsLessonsFarewellCutShortComesAgainAndTheTaki
     End(GetParam());
 
     OpenAt(start + Base::TimeSpan::FromMinutes(1));
-    toTheMap();
-    ASSERT_TRUE(app->AdvanceUntil([] { return AppDriver::IsShown("TakingsReturn"); }, 5s))
+    ASSERT_TRUE(
+        app->AdvanceUntil([] { return AppDriver::IsShown("TakingsReturn") || AppDriver::IsShown("OpenMap"); }, 5s))
         << "the farewell that was not read comes again";
+    Settle();
+    EXPECT_FALSE(app->IsShown("OpenMap")) << "the lesson asks for the map, where nothing waits";
     EXPECT_FALSE(app->IsShown("ClaimTakings"));
+    EXPECT_TRUE(Resolve<UI::Meta::IMetaUIModel>()->IsElementHighlighted(
+        UI::Meta::UIElementIdFactory::BottomBarTab(UI::Meta::MainMenuTab::Regions)));
     Shot("moment-farewell-again");
     ASSERT_FALSE(meta().tutorial().HasFinishedMetaStep(step()));
     app->Tap("TakingsReturn");
@@ -476,17 +481,21 @@ TEST_F(Moments, AnUnfinishedDaysNoticeCutShortIsToldAgain) {
 }
 
 // The welcome's figure is the time since the tip jar was last emptied, held at the longest that the jar fills for: its
-// words say that, and nothing of how long the game was closed, which here is no time at all.
-TEST_F(Moments, TheWelcomeSaysHowLongTheTipJarHasBeenFilling) {
+// words say that, and nothing of how long the game was closed, which here is no time at all. The coins that it shows
+// and pays are those of that time at the rate that it shows, 3 coins each 5 minutes, however long the player was away.
+TEST_F(Moments, TheWelcomeSaysHowLongTheTipJarHasBeenFillingAndPaysForThatLong) {
     struct Emptied {
         const char* when;
         Base::TimeSpan ago;
         const char* words;
         const char* figure;
+        int64_t coins;
     };
     const Emptied cases[] = {
-        {"two days ago", Base::TimeSpan::FromDays(2), "LID_AFK_FILLING_AT_MOST", "8\u00a0h"},
-        {"32 minutes ago", Base::TimeSpan::FromMinutes(32), "LID_AFK_FILLING", "32\u00a0min"},
+        {"two days ago", Base::TimeSpan::FromDays(2), "LID_AFK_FILLING_AT_MOST", "8\u00a0h", 288},
+        {"8 hours 10 minutes ago", Base::TimeSpan::FromMinutes(8 * 60 + 10), "LID_AFK_FILLING_AT_MOST", "8\u00a0h",
+         288},
+        {"32 minutes ago", Base::TimeSpan::FromMinutes(32), "LID_AFK_FILLING", "32\u00a0min", 18},
     };
     OpenMenuWith(AtTheLastBazaarDay, {}, 2);
     for (const Emptied& emptied : cases) {
@@ -498,9 +507,17 @@ TEST_F(Moments, TheWelcomeSaysHowLongTheTipJarHasBeenFilling) {
         std::string words = ShippedText(emptied.words);
         words.replace(words.find("{timePassedStr}"), std::string_view("{timePassedStr}").size(), emptied.figure);
         EXPECT_EQ(app->TextOf("AfkRewardsDialog/Frame/Body/Rewards/Away"), words);
+        EXPECT_EQ(app->TextOf("AfkRewardsDialog/Frame/Body/Rewards/Prize/Items/Item/Count"),
+                  std::to_string(emptied.coins) + "<SIZE=85%><SIZE=100%>");
         Shot(Base::Format("moment-welcome-{0}", emptied.words));
-        app->Tap("AfkRewardsDialog/Frame/Close");
+        const auto coins = [this] {
+            return meta().currencies().GetQuantity(meta().reference().Get<CurrencyRef>("coins"));
+        };
+        const int64_t before = coins();
+        app->Tap("AfkRewardsDialog/Frame/Body/Rewards/Collect");
         Settle();
+        EXPECT_FALSE(app->IsShown("AfkRewardsDialog"));
+        EXPECT_EQ(coins() - before, emptied.coins);
     }
 }
 

@@ -179,17 +179,19 @@ TEST_F(MetaTutorials, ANewPlayerIsLedToTheFirstMissionOnlyWhileTheyAreEnabled) {
     EXPECT_THAT(TakeEvents(), ElementsAre("meta/enter_meta", "mission/tap_play", "meta/tap_start_mission"));
 }
 
+// The first day is the one that the prompt leads to: once it is won, the listed day is no longer next, and the days
+// after it, which have nothing new to start, go without a prompt.
 TEST_F(MetaTutorials, TheMissionPromptSkipsAListedMissionThatIsNoLongerNext) {
-    for (const int wins : {1, 2}) {
+    for (const int wins : {0, 1, 2}) {
         SCOPED_TRACE(wins);
         Start({.wins = wins});
         tutorials->SetEnabled(true);
-        const Base::Disposable passed = ui->OnElementVisible(Elements::MissionDialog(Get<MissionRef>("bakery_01")));
-        EXPECT_EQ(Message(), wins == 1 ? "OpenMission" : "");
-        const auto& next = Get<MissionRef>("bakery_02");
+        EXPECT_EQ(Message(), wins == 0 ? "OpenMission" : "");
+        const auto& next = Get<MissionRef>(wins == 0 ? "bakery_01" : "bakery_02");
         const Base::Disposable dialog = ui->OnElementVisible(Elements::MissionDialog(next));
-        EXPECT_EQ(Message(), wins == 1 ? "PressStart" : "");
-        EXPECT_EQ(ui->IsElementHighlighted(Elements::MissionDialogStartButton(next)), wins == 1);
+        EXPECT_EQ(Message(), wins == 0 ? "PressStart" : "");
+        EXPECT_EQ(ui->IsElementHighlighted(Elements::MissionDialogStartButton(next)), wins == 0);
+        EXPECT_EQ(ui->IsScreenLocked(), wins == 0);
         tutorials->SetEnabled(false);
     }
 }
@@ -275,9 +277,11 @@ TEST_F(MetaTutorials, TheTakingsTutorialResumesAfterTheClaim) {
     tutorials->SetEnabled(false);
     Select(Home);
     tutorials->SetEnabled(true);
-    EXPECT_EQ(Message(), "OpenMap");
+    EXPECT_EQ(Message(), "TakingsReturn") << "the takings are paid, and nothing waits on the map to be asked for";
+    EXPECT_TRUE(ui->IsElementHighlighted(Elements::BottomBarTab(Regions)));
     Select(Regions);
     EXPECT_EQ(Message(), "TakingsReturn");
+    EXPECT_TRUE(ui->IsElementHighlighted(Elements::Region(bakery())));
 
     const Rx::Subject<> taps = Resolve<IMetaUICallbacks>()->onTapToContinue();
     taps.OnNext();

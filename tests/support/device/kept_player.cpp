@@ -134,6 +134,36 @@ void KeptPlayer::CollectTips() {
     Await(protocol->CollectAfkRewards(false));
 }
 
+void KeptPlayer::GivePoints(const char* customer, int points) {
+    const auto& record = content->Get<CustomerRef>(customer);
+    rules->customers().ChangeRelationshipPoints(record, points);
+    Await(protocol->Customers_ChangeRelationshipPoints(record, points));
+}
+
+void KeptPlayer::CollectIncome() {
+    for (const char* region : {"bakery", "harbour"}) {
+        const auto& record = content->Get<MissionRegionRef>(region);
+        if (rules->missions().CanClaimRegionPersistentReward(record) !=
+            CanClaimRegionPersistentRewardCheckFlags::NoError)
+            continue;
+        rules->missions().ClaimRegionPersistentReward(record);
+        Await(protocol->ClaimRegionPersistentReward(record));
+    }
+}
+
+void KeptPlayer::ClaimQuests() {
+    std::vector<int> finished;
+    for (const auto& slot : state->quests.activeQuests) {
+        if (rules->quests().CanClaimRewardForDailyQuest(slot->slotIndex) ==
+            CanClaimRewardForDailyQuestCheckFlags::NoError)
+            finished.push_back(slot->slotIndex);
+    }
+    for (const int slot : finished) {
+        rules->quests().ClaimRewardForDailyQuest(slot);
+        Await(protocol->QuestsClaimDailyQuestReward(slot));
+    }
+}
+
 int64_t KeptPlayer::Count(const char* resource) const {
     return rules->persistent().GetCount(content->Get<PersistentRef>(resource));
 }

@@ -39,6 +39,11 @@ public:
     void PlayDay(bool isWin = true, int coins = 120, int reputation = 1);
     void UpgradeDecor(const char* decor);
     void CollectTips();
+    void GivePoints(const char* customer, int points);
+    /// Collects the income of each region that has some, as the regions' model does.
+    void CollectIncome();
+    /// Claims the reward of each daily quest that is finished, as the quests' model does.
+    void ClaimQuests();
 
     /// The player's count of a persistent resource in the game's state.
     int64_t Count(const char* resource) const;

@@ -82,12 +82,17 @@ std::optional<std::string> GameplaySettingsViewModel::RestartRefusal() const {
 }
 
 Async::Task<> PauseMenuFlow::Show(Async::CancellationToken token) {
-    if (_isOpen || _services.world.value()->isAllFinished()) co_return;
+    // While the close button's question is up, it is the one question: the menu would only come back after it.
+    if (_isOpen || _isAskingToClose || _services.world.value()->isAllFinished()) co_return;
     _isOpen = true;
-    const Base::ScopedDisposable freeze(_services.hud->FreezeTime());
-    const Base::ScopedDisposable open(Base::Disposable::Create([this] { _isOpen = false; }));
-    const Base::ScopedDisposable tutorialPause(_services.pauseTutorial());
     const auto end = Async::CancellationTokenSource::Linked({token, _lifetime});
+    _shown = end;
+    const Base::ScopedDisposable freeze(_services.hud->FreezeTime());
+    const Base::ScopedDisposable open(Base::Disposable::Create([this] {
+        _isOpen = false;
+        _shown.reset();
+    }));
+    const Base::ScopedDisposable tutorialPause(_services.pauseTutorial());
 
     const std::shared_ptr<GameplaySettingsViewModel> menu = _services.makeMenu();
     co_await ShowAndDispose(_services.root, menu, end.token());
@@ -110,6 +115,8 @@ bool PauseMenuFlow::AnswerClose() {
     // With no life at stake, or the day over, there is nothing to ask.
     if (_isAskingToClose || _services.livesWasInfiniteOnStart || _services.world.value()->isAllFinished()) return false;
     AskBeforeClosing().Forget();
+    // The question takes the place of the menu and of what the menu asks, so that "Keep going" goes back to the day.
+    if (const std::optional<Async::CancellationTokenSource> shown = _shown) shown->Cancel();
     return true;
 }
 

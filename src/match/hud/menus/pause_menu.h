@@ -87,10 +87,12 @@ public:
 
     explicit PauseMenuFlow(Services services) : _services(std::move(services)) {}
 
-    /// Does nothing while the menu is open or once the match is over. The menu goes with the token, or with this.
+    /// Does nothing while the menu or the close button's question is open, or once the match is over. The menu goes
+    /// with the token, or with this.
     Async::Task<> Show(Async::CancellationToken token);
     /// Until the result is disposed, the window's close button asks first while the day would cost a life, as
-    /// leaving does. Asked again while it asks, it closes.
+    /// leaving does. The question takes the place of the menu and of its own questions, and "Keep going" goes back to
+    /// the day. Asked again while it asks, it closes.
     Base::Disposable AnswerCloseButton();
 
 private:
@@ -99,6 +101,8 @@ private:
 
     Services _services;
     Async::CancellationToken _lifetime = Async::TokenOf(*this);
+    /// Ends the menu, or what it asks, that is open.
+    std::optional<Async::CancellationTokenSource> _shown;
     bool _isOpen = false;
     bool _isAskingToClose = false;
 };
