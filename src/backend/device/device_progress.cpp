@@ -219,6 +219,9 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     if (isOfEarlierQuests) {
         for (const auto& slot : state.quests.activeQuests) dailyProgress.push_back(slot->questProgress);
     }
+    // The meta game played it over a state whose times its start had brought back to that start's now, which came
+    // before it: what a clock ahead stamped later is brought back before the change plays again.
+    Qaz::Portable::SavedStateCheck::BringTimesBack(state, change.time);
     const std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, change.time, _reference);
     try {
         if (command.isThere(*rules, *_raw, change)) {
