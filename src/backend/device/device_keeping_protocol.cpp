@@ -22,7 +22,7 @@ void DeviceKeepingProtocol::ReplayDeviceProgress(std::shared_ptr<GameState> stat
 
 // It never waits, so that the change is on the disk when the call returns; a coroutine, so that an error fails the
 // task and not the call.
-Async::Task<> DeviceKeepingProtocol::Keep(const KeptCommand& command, DeviceChange change) {
+Async::Task<> DeviceKeepingProtocol::Keep(KeptCommand command, DeviceChange change) {
     change.time = _services.timeContext->utcTime();
     _services.progress->Keep(command, std::move(change));
     co_return;
