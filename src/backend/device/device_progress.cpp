@@ -219,15 +219,16 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     if (isOfEarlierQuests) {
         for (const auto& slot : state.quests.activeQuests) dailyProgress.push_back(slot->questProgress);
     }
-    // The meta game played it over a state whose times its start had brought back to that start's now, which came
-    // before it: what a clock ahead stamped later is brought back before the change plays again.
-    Qaz::Portable::SavedStateCheck::BringTimesBack(state, change.time);
     const std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, change.time, _reference);
     try {
         if (command.isThere(*rules, *_raw, change)) {
             Warn("The server's state has the change that the device kept already: " + Describe(change));
             return false;
         }
+        // The meta game played it over a state whose times its start had brought back to that start's now, which
+        // came before it: what a clock ahead stamped later is brought back before the change plays again. A change
+        // that the server has already leaves the server's own times alone.
+        Qaz::Portable::SavedStateCheck::BringTimesBack(state, change.time);
         // Those of the quests that still count stay whole.
         // What it adds to the quests that still count is folded with it; those of earlier days are made again.
         if (command.fold) folded = command.fold(*rules, change);
