@@ -2,6 +2,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/input/input.h"
+#include "engine/input/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/button.h"
@@ -35,16 +36,24 @@ public:
     }
 
 private:
-    /// Measured again only when the area has been moved or resized.
+    /// Measured again only when the area has been moved or resized, or the window has: a new window size moves the
+    /// area on the screen while leaving it where it is on its canvas.
     const Engine::Rect& ScreenArea() {
-        const std::pair version(dragAnDropArea->worldVersion(), dragAnDropArea->subtreeVersion());
+        const Measure version{dragAnDropArea->worldVersion(), dragAnDropArea->subtreeVersion(), Engine::Screen::size()};
         if (std::exchange(_measuredVersion, version) != version) {
             _screenArea = ViewUtility::ScreenRect(ViewUtility::CanvasOf(*this), *dragAnDropArea);
         }
         return _screenArea;
     }
 
-    std::optional<std::pair<uint32_t, uint32_t>> _measuredVersion;
+    struct Measure {
+        uint32_t worldVersion = 0;
+        uint32_t subtreeVersion = 0;
+        Engine::Vector2 screen;
+        bool operator==(const Measure&) const = default;
+    };
+
+    std::optional<Measure> _measuredVersion;
     Engine::Rect _screenArea;
     bool _isHovered = false;
 };
