@@ -97,7 +97,7 @@ void RegisterDeviceProgressTypes() {
         .FIELDS(days, wins, losses, run, takings, regions, rating, ratingPeak, reputation, reputationBounds, tipsAt,
                 isReminderShown, isFailCountReset, games, fails, quests, collected);
     DESCRIBE_STRUCT(ns, DeviceChange)
-        .FIELDS(command, time, begun, questDay, since, record, amount, items, match, result, days, refusedSince,
+        .FIELDS(command, time, begun, questDay, since, played, record, amount, items, match, result, days, refusedSince,
                 refusedSinceServed, refusals);
     DESCRIBE_STRUCT(ns, DeviceProgressFile).FIELDS(changes);
     RegisterKeptNoticeTypes();
@@ -220,15 +220,16 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     if (isOfEarlierQuests) {
         for (const auto& slot : state.quests.activeQuests) dailyProgress.push_back(slot->questProgress);
     }
-    // The meta game played it over a state whose times its start had brought back to that start's now, which came
-    // before it: what a clock ahead stamped later is brought back before the change plays again.
-    Qaz::Portable::SavedStateCheck::BringTimesBack(state, change.time);
     const std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, change.time, _reference);
     try {
         if (command.isThere(*rules, *_raw, change)) {
             Warn("The server's state has the change that the device kept already: " + Describe(change));
             return false;
         }
+        // The meta game played it over a state whose times its start had brought back to that start's now, which
+        // came before it: what a clock ahead stamped later is brought back before the change plays again. A change
+        // that the server has already leaves the server's own times alone.
+        Qaz::Portable::SavedStateCheck::BringTimesBack(state, change.time);
         // Those of the quests that still count stay whole.
         // What it adds to the quests that still count is folded with it; those of earlier days are made again.
         if (command.fold) folded = command.fold(*rules, change);
@@ -243,6 +244,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     }
     for (size_t slot = 0; slot < dailyProgress.size() && slot < state.quests.activeQuests.size(); ++slot)
         state.quests.activeQuests[slot]->questProgress = dailyProgress[slot];
+    state.totalTimeInGame += change.played;
     if (change.refusedSince || change.refusedSinceServed) {
         change.refusedSince.reset();
         change.refusedSinceServed.reset();
@@ -288,7 +290,11 @@ bool DeviceProgress::Fold(const std::vector<std::optional<FoldedDays>>& folding)
     for (size_t index = 0; index < _changes.size();) {
         size_t end = index;
         FoldedDays days;
-        for (; end < horizon && folding[end]; ++end) days.Add(*folding[end]);
+        int64_t played = 0;
+        for (; end < horizon && folding[end]; ++end) {
+            days.Add(*folding[end]);
+            played += _changes[end].played;
+        }
         if (end - index < 2) {
             kept.push_back(std::move(_changes[index++]));
             continue;
@@ -301,6 +307,7 @@ bool DeviceProgress::Fold(const std::vector<std::optional<FoldedDays>>& folding)
         fold.match.reset();
         fold.result.reset();
         fold.days = std::make_shared<FoldedDays>(std::move(days));
+        fold.played = played;
         kept.push_back(std::move(fold));
         isChanged = true;
         index = end;
