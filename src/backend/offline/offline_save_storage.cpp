@@ -396,7 +396,7 @@ std::shared_ptr<IOfflineSaveStorage> OfflineSaveStorage::Of(const std::string& p
 void OfflineSaveStorage::SwitchTo(const std::string& playerId, const GameState* chosenState) {
     if (!PlayerChoice::IsPlayerId(playerId)) throw Base::ArgumentException(Base::Format("No player id: {0}", playerId));
     const PlayerChoice choice(_json, nullptr);
-    const std::string current = PlayerChoice::Stored();
+    const std::string current = choice.Stored();
     // What goes on, rather than what a file holds: the save that is read may be damaged, and the game step back.
     const auto progressOf = [&](const std::string& id, const GameState* state) -> std::optional<FoundSave> {
         if (state) {
@@ -408,7 +408,7 @@ void OfflineSaveStorage::SwitchTo(const std::string& playerId, const GameState* 
     };
     const std::optional<FoundSave> left =
         PlayerChoice::IsPlayerId(current) ? progressOf(current, nullptr) : std::nullopt;
-    PlayerChoice::Name(playerId);
+    choice.Name(playerId);
     // Whatever offered this switch is read by the write that names the other player, and the next start offers the
     // way back: an end of the game before the word is read would otherwise tell the old offer with the new one.
     const SaveNotices notices = Notices();
@@ -432,7 +432,7 @@ void OfflineSaveStorage::SwitchTo(const std::string& playerId, const GameState* 
 }
 
 std::filesystem::path OfflineSaveStorage::SavePath() const {
-    return PlayerChoice::SaveOf(_playerId ? *_playerId : PlayerChoice::Stored());
+    return PlayerChoice::SaveOf(_playerId ? *_playerId : PlayerChoice(nullptr, nullptr).Stored());
 }
 
 }  // namespace Qev::Jub::Meta::Protocol

@@ -11,7 +11,6 @@
 #include "base/file.h"
 #include "base/text.h"
 #include "engine/device/folders.h"
-#include "engine/device/preferences.h"
 
 namespace Qev::Jub::Meta::Protocol {
 namespace {
@@ -20,12 +19,6 @@ using SavedFiles::IsThere;
 using SavedFiles::Warn;
 
 namespace fs = std::filesystem;
-
-bool HasSaveOf(const std::string& id) {
-    std::error_code error;
-    const fs::path save = PlayerChoice::SaveOf(id);
-    return fs::exists(save, error) || fs::exists(save.string() + PlayerChoice::PreviousExtension, error);
-}
 
 }  // namespace
 
@@ -36,9 +29,21 @@ bool FoundSave::operator<(const FoundSave& other) const {
     return id < other.id;
 }
 
-std::string PlayerChoice::Stored() {
+bool PlayerChoice::HasSaveOf(const std::string& id) const {
+    std::error_code error;
+    const fs::path save = FileOf(id);
+    return fs::exists(save, error) || fs::exists(save.string() + PreviousExtension, error);
+}
+
+fs::path PlayerChoice::Folder() const { return _folder.empty() ? Engine::Folders::persistentData() : _folder; }
+
+fs::path PlayerChoice::FileOf(const std::string& playerId) const {
+    return Folder() / Base::Format("{0}_{1}", GameStateIDKey, playerId);
+}
+
+std::string PlayerChoice::Stored() const {
     try {
-        return Engine::Preferences::GetString(PlayerIDKey);
+        return _preferences->GetString(PlayerIDKey);
     } catch (const Base::Exception&) {
         return {};
     }
@@ -49,18 +54,16 @@ bool PlayerChoice::IsPlayerId(std::string_view id) {
     return !id.empty() && std::ranges::all_of(id, isAllowed);
 }
 
-std::string PlayerChoice::Store(std::string id) {
-    Engine::Preferences::SetString(PlayerIDKey, id);
-    Engine::Preferences::Save();
+std::string PlayerChoice::Store(std::string id) const {
+    _preferences->SetString(PlayerIDKey, id);
+    _preferences->Save();
     return id;
 }
 
-fs::path PlayerChoice::SaveOf(const std::string& playerId) {
-    return Engine::Folders::persistentData() / Base::Format("{0}_{1}", GameStateIDKey, playerId);
-}
+fs::path PlayerChoice::SaveOf(const std::string& playerId) { return PlayerChoice(nullptr, nullptr).FileOf(playerId); }
 
-bool PlayerChoice::HasTracesOf(const std::string& id) {
-    const fs::path save = SaveOf(id);
+bool PlayerChoice::HasTracesOf(const std::string& id) const {
+    const fs::path save = FileOf(id);
     return IsThere(DigestedFile::DigestPathOf(save.string() + PreviousExtension)) ||
            DigestedFile(save, SaveSummary::MaxSaveBytes).ReadDigests().known.size() > 1;
 }
@@ -88,7 +91,7 @@ std::vector<FoundSave> PlayerChoice::FindSaves() const {
     const std::string prefix = std::string(GameStateIDKey) + "_";
     std::vector<std::string> ids;
     std::error_code error;
-    for (const auto& file : fs::directory_iterator(Engine::Folders::persistentData(), error)) {
+    for (const auto& file : fs::directory_iterator(Folder(), error)) {
         // One with another extension is unfinished, or has been set aside.
         const fs::path& name = file.path();
         const bool isSave = !name.has_extension() || name.extension() == PreviousExtension;
@@ -100,8 +103,8 @@ std::vector<FoundSave> PlayerChoice::FindSaves() const {
     }
     std::vector<FoundSave> saves;
     for (const std::string& id : ids) {
-        std::optional<FoundSave> found = ReadProgress(SaveOf(id));
-        if (!found) found = ReadProgress(SaveOf(id).string() + PreviousExtension);
+        std::optional<FoundSave> found = ReadProgress(FileOf(id));
+        if (!found) found = ReadProgress(FileOf(id).string() + PreviousExtension);
         saves.push_back(found.value_or(FoundSave()));
         saves.back().id = id;
     }
@@ -121,14 +124,14 @@ std::string PlayerChoice::Choose() const {
         // Meant to start anew, so that no later call takes up another player's save for it before it has saved.
         const std::string id = Base::NewGuid();
         // Kept by the one write that keeps the notice: an end of the game between two would lose the word.
-        Engine::Preferences::SetString(NewPlayerIDKey, id);
-        Engine::Preferences::SetString(PlayerIDKey, id);
+        _preferences->SetString(NewPlayerIDKey, id);
+        _preferences->SetString(PlayerIDKey, id);
         Warn(Base::Format("The save of {0} is gone, and only its digests are left; a new game begins as {1}", stored,
                           id));
         _tell({.kind = SaveNotice::Kind::Gone, .playerId = id});
         return id;
     }
-    if (isNamed && stored == Engine::Preferences::GetString(NewPlayerIDKey)) return stored;
+    if (isNamed && stored == _preferences->GetString(NewPlayerIDKey)) return stored;
     const std::vector<FoundSave> saves = FindSaves();
     if (!saves.empty()) {
         const FoundSave& chosen = saves.front();
@@ -154,22 +157,23 @@ std::string PlayerChoice::Choose() const {
         }
         if (!notice) return Store(chosen.id);
         // As with a save that is gone: the choice and the word of it are kept together.
-        Engine::Preferences::SetString(PlayerIDKey, chosen.id);
+        _preferences->SetString(PlayerIDKey, chosen.id);
         _tell(*notice);
         return chosen.id;
     }
     return isNamed ? stored : Store(Base::NewGuid());
 }
 
-void PlayerChoice::Name(const std::string& playerId) {
+void PlayerChoice::Name(const std::string& playerId) const {
     if (!IsPlayerId(playerId)) throw Base::ArgumentException(Base::Format("No player id: {0}", playerId));
-    Engine::Preferences::SetString(PlayerIDKey, playerId);
+    _preferences->SetString(PlayerIDKey, playerId);
 }
 
 void PlayerChoice::ResetPlayerId() {
+    const PlayerChoice device(nullptr, nullptr);
     const std::string id = Base::Replace(Base::NewGuid(), "-", "");
-    Engine::Preferences::SetString(NewPlayerIDKey, id);
-    Store(id);
+    device._preferences->SetString(NewPlayerIDKey, id);
+    device.Store(id);
 }
 
 }  // namespace Qev::Jub::Meta::Protocol

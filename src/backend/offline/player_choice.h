@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backend/offline/save_notices.h"
+#include "backend/offline/save_preferences.h"
 #include "base/time.h"
 
 namespace Qev::JSON {
@@ -43,8 +44,15 @@ public:
     /// Hears of each notice of the choice, which names the player whose start it is.
     using Tell = std::function<void(const SaveNotice& notice)>;
 
-    /// Without a codec no save can be read, and each counts as one that cannot.
-    PlayerChoice(std::shared_ptr<JSON::IJSON> json, Tell tell) : _json(std::move(json)), _tell(std::move(tell)) {}
+    /// Without a codec no save can be read, and each counts as one that cannot. The saves are in `folder`, the device's
+    /// data folder where it is empty, and the player is named in `preferences`, the device's by default.
+    PlayerChoice(std::shared_ptr<JSON::IJSON> json, Tell tell,
+                 std::shared_ptr<ISavePreferences> preferences = ISavePreferences::OfDevice(),
+                 std::filesystem::path folder = {})
+        : _json(std::move(json)),
+          _tell(std::move(tell)),
+          _preferences(std::move(preferences)),
+          _folder(std::move(folder)) {}
 
     /// Where none names a save, the save with the most progress goes on, by what the saves hold; a player whose save
     /// is gone, with only its digests left, starts anew under a new id, which leaves those traces be.
@@ -55,26 +63,33 @@ public:
     std::optional<FoundSave> ReadProgress(const std::filesystem::path& file) const;
 
     /// The next start goes on with another player's save, once the preferences are saved.
-    static void Name(const std::string& playerId);
-    /// The next storage's load or save is a new player's. The old file stays.
+    void Name(const std::string& playerId) const;
+    /// The next storage's load or save is a new player's, on the device. The old file stays.
     static void ResetPlayerId();
 
     /// The id that the preferences name, or none.
-    static std::string Stored();
+    std::string Stored() const;
+    /// The save of a player in the folder.
+    std::filesystem::path FileOf(const std::string& playerId) const;
     /// Whether an id can name a save of its own. The game makes ids of letters, digits and dashes; anything else
     /// would name another file, such as another save's previous version, or a file in another folder.
     static bool IsPlayerId(std::string_view id);
+    /// The save of a player in the device's data folder.
     static std::filesystem::path SaveOf(const std::string& playerId);
 
 private:
-    static std::string Store(std::string id);
+    std::string Store(std::string id) const;
+    bool HasSaveOf(const std::string& id) const;
     /// Whether the digests of a player's save are still there, as after the save and its previous version were
     /// deleted. A digest of one version alone may be of a first save that the end of the game cut short, before there
     /// was a game.
-    static bool HasTracesOf(const std::string& id);
+    bool HasTracesOf(const std::string& id) const;
+    std::filesystem::path Folder() const;
 
     std::shared_ptr<JSON::IJSON> _json;
     Tell _tell;
+    std::shared_ptr<ISavePreferences> _preferences;
+    std::filesystem::path _folder;
 };
 
 }  // namespace Qev::Jub::Meta::Protocol

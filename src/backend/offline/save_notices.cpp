@@ -11,7 +11,6 @@
 #include "base/reflection/describe.h"
 #include "base/text.h"
 #include "engine/device/application.h"
-#include "engine/device/preferences.h"
 #include "foundation/json/json.h"
 
 namespace Qev::Jub::Meta::Protocol {
@@ -121,21 +120,6 @@ std::vector<ToldSave> ToldOfLines(std::string_view text) {
     return told;
 }
 
-/// What the preferences keep under `key`: JSON, or the lines of a version before this one, which the next write
-/// replaces. Nothing of what cannot be read.
-template <class T, class Lines>
-T ReadKept(JSON::IJSON& json, const char* key, Lines lines) {
-    const std::string text = Engine::Preferences::GetString(key);
-    if (Base::Trim(text, " \t\r\n").empty()) return {};
-    if (!text.starts_with('{')) return T{lines(text)};
-    try {
-        return json.Decode<T>(text);
-    } catch (const Base::Exception& failure) {
-        Warn(Base::Format("The preference {0} cannot be read, and is begun anew: {1}", key, failure.message()));
-        return {};
-    }
-}
-
 /// Adds those of `added` that are news to `notices`. Returns whether any was.
 bool Merge(std::vector<SaveNotice>& notices, const std::vector<SaveNotice>& added) {
     const auto isOfProgress = [](const SaveNotice& due) { return due.isOfProgress(); };
@@ -158,25 +142,42 @@ bool Merge(std::vector<SaveNotice>& notices, const std::vector<SaveNotice>& adde
     return isChanged;
 }
 
-void SavePreferences() {
+}  // namespace
+
+SaveNotices::SaveNotices(std::shared_ptr<JSON::IJSON> json, std::shared_ptr<ISavePreferences> preferences)
+    : _json(std::move(json)), _preferences(std::move(preferences)) {
+    if (!_json) throw Base::ArgumentNullException("json");
+    if (!_preferences) throw Base::ArgumentNullException("preferences");
+    RegisterNoticeTypes();
+}
+
+/// What the preferences keep under `key`: JSON, or the lines of a version before this one, which the next write
+/// replaces. Nothing of what cannot be read.
+template <class T, class Lines>
+T SaveNotices::ReadKept(const char* key, Lines lines) const {
+    const std::string text = _preferences->GetString(key);
+    if (Base::Trim(text, " \t\r\n").empty()) return {};
+    if (!text.starts_with('{')) return T{lines(text)};
     try {
-        Engine::Preferences::Save();
+        return _json->Decode<T>(text);
+    } catch (const Base::Exception& failure) {
+        Warn(Base::Format("The preference {0} cannot be read, and is begun anew: {1}", key, failure.message()));
+        return {};
+    }
+}
+
+void SaveNotices::SavePreferences() const {
+    try {
+        _preferences->Save();
     } catch (const Base::Exception& failure) {
         // The notice is still shown in this run; only a later one would not find it.
         Warn(Base::Format("A notice cannot be kept for a later start: {0}", failure.message()));
     }
 }
 
-}  // namespace
-
-SaveNotices::SaveNotices(std::shared_ptr<JSON::IJSON> json) : _json(std::move(json)) {
-    if (!_json) throw Base::ArgumentNullException("json");
-    RegisterNoticeTypes();
-}
-
 std::vector<SaveNotice> SaveNotices::Due() const {
     std::vector<SaveNotice> notices;
-    for (const KeptNotice& kept : ReadKept<KeptNotices>(*_json, DueNoticesKey, &NoticesOfLines).notices) {
+    for (const KeptNotice& kept : ReadKept<KeptNotices>(DueNoticesKey, &NoticesOfLines).notices) {
         if (std::optional<SaveNotice> notice = NoticeOf(kept)) notices.push_back(std::move(*notice));
     }
     return notices;
@@ -213,7 +214,7 @@ void SaveNotices::Read(const std::vector<SaveNotice>& read, bool isForThisVersio
 }
 
 bool SaveNotices::IsTold(const std::string& playerId, Base::DateTime at) const {
-    const ToldSaves told = ReadKept<ToldSaves>(*_json, ToldSavesKey, &ToldOfLines);
+    const ToldSaves told = ReadKept<ToldSaves>(ToldSavesKey, &ToldOfLines);
     return std::ranges::any_of(told.saves, [&](const ToldSave& save) {
         return save.id == playerId && save.at == at.ticks() &&
                (save.version.empty() || save.version == Engine::Application::Version);
@@ -221,18 +222,18 @@ bool SaveNotices::IsTold(const std::string& playerId, Base::DateTime at) const {
 }
 
 void SaveNotices::MarkTold(const std::string& playerId, Base::DateTime at, bool isForThisVersion) const {
-    ToldSaves told = ReadKept<ToldSaves>(*_json, ToldSavesKey, &ToldOfLines);
+    ToldSaves told = ReadKept<ToldSaves>(ToldSavesKey, &ToldOfLines);
     std::erase_if(told.saves, [&](const ToldSave& save) { return save.id == playerId; });
     told.saves.push_back({.id = playerId,
                           .at = at.ticks(),
                           .version = isForThisVersion ? std::string(Engine::Application::Version) : std::string()});
-    Engine::Preferences::SetString(ToldSavesKey, _json->Encode(told));
+    _preferences->SetString(ToldSavesKey, _json->Encode(told));
 }
 
 void SaveNotices::KeepToldOf(const std::vector<std::string>& playerIds) const {
-    ToldSaves told = ReadKept<ToldSaves>(*_json, ToldSavesKey, &ToldOfLines);
+    ToldSaves told = ReadKept<ToldSaves>(ToldSavesKey, &ToldOfLines);
     if (std::erase_if(told.saves, [&](const ToldSave& save) { return !Base::Contains(playerIds, save.id); }) > 0) {
-        Engine::Preferences::SetString(ToldSavesKey, _json->Encode(told));
+        _preferences->SetString(ToldSavesKey, _json->Encode(told));
     }
     // Only word of a save in the folder offers it; the way back to a save left behind says why it is gone.
     std::vector<SaveNotice> due = Due();
@@ -243,14 +244,14 @@ void SaveNotices::KeepToldOf(const std::vector<std::string>& playerIds) const {
     if (std::erase_if(due, isOfGoneSave) > 0) {
         KeptNotices kept;
         for (const SaveNotice& notice : due) kept.notices.push_back(KeptOf(notice));
-        Engine::Preferences::SetString(DueNoticesKey, _json->Encode(kept));
+        _preferences->SetString(DueNoticesKey, _json->Encode(kept));
     }
 }
 
 void SaveNotices::StoreDue(const std::vector<SaveNotice>& notices) const {
     KeptNotices kept;
     for (const SaveNotice& notice : notices) kept.notices.push_back(KeptOf(notice));
-    Engine::Preferences::SetString(DueNoticesKey, _json->Encode(kept));
+    _preferences->SetString(DueNoticesKey, _json->Encode(kept));
     SavePreferences();
 }
 

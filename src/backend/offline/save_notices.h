@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/offline/save_preferences.h"
 #include "base/time.h"
 
 namespace Qev::JSON {
@@ -82,7 +83,9 @@ public:
     /// Word of other saves stays due however many the folder holds, until read or until the save leaves the folder.
     static constexpr size_t MaxProgressDue = 64;
 
-    explicit SaveNotices(std::shared_ptr<JSON::IJSON> json);
+    /// Kept in `preferences`, the device's by default.
+    explicit SaveNotices(std::shared_ptr<JSON::IJSON> json,
+                         std::shared_ptr<ISavePreferences> preferences = ISavePreferences::OfDevice());
 
     /// Those that the players have not read yet: those of progress first, then those of other saves, each oldest first.
     std::vector<SaveNotice> Due() const;
@@ -109,8 +112,12 @@ public:
 
 private:
     void StoreDue(const std::vector<SaveNotice>& notices) const;
+    template <class T, class Lines>
+    T ReadKept(const char* key, Lines lines) const;
+    void SavePreferences() const;
 
     std::shared_ptr<JSON::IJSON> _json;
+    std::shared_ptr<ISavePreferences> _preferences;
 };
 
 }  // namespace Qev::Jub::Meta::Protocol

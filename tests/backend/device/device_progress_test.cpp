@@ -113,6 +113,48 @@ TEST_P(ClocksThatDisagree, LoseNothingOverSeveralStarts) {
 INSTANTIATE_TEST_SUITE_P(AheadAndBehind, ClocksThatDisagree,
                          testing::Combine(testing::Values(1, -1, 24, -24, 24 * 365, -24 * 365), testing::Bool()));
 
+TEST_F(KeptOnTheDevice, CountsTheTimePlayedFromEachSessionsStartToItsLastChangeOnceAtEveryLaterStart) {
+    Start();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    PlayDay();
+    Pass(Base::TimeSpan::FromSeconds(15 * 60 + 30));
+    CollectTips();
+    // The hours while the game is closed are not played.
+    Pass(ADay);
+    Start();
+    Pass(Base::TimeSpan::FromMinutes(5));
+    PlayDay();
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(2));
+        Start();
+        EXPECT_EQ(state->totalTimeInGame, (10 + 15 + 5) * 60 + 30) << "start " << start;
+    }
+}
+
+TEST_F(KeptOnTheDevice, DaysAfterAStartWhoseServerRanAheadCountTheirMatchesAndTipsAsTheyWerePlayed) {
+    Start();
+    // The server a year ahead at one start: what it stamped is brought back at the next, before more is played.
+    serverAhead = Base::TimeSpan::FromDays(365);
+    Start();
+    PlayDay();
+    PlayDay();
+    CollectTips();
+    serverAhead = {};
+    Pass(ADay);
+    Start();
+    PlayDay();
+    Pass(Base::TimeSpan::FromHours(3));
+    CollectTips();
+    const auto figures = [&] {
+        return Base::Format("{0}matches of the day {1}", Progress(), state->matchRewards.receivedRewards);
+    };
+    const std::string played = figures();
+    ASSERT_THAT(played, HasSubstr("matches of the day 3"));
+    Pass(Base::TimeSpan::FromMinutes(5));
+    Start();
+    EXPECT_EQ(figures(), played);
+}
+
 TEST_F(KeptOnTheDevice, ADayCountsTowardsTheQuestsOfItsOwnDayByTheServersDaysHoweverItsClockRuns) {
     const auto progressOf = [](const GameState& played) {
         std::string progress;
@@ -681,6 +723,31 @@ TEST_F(KeptOnTheDevice, AsManyRememberedPurchasesAsAFileHoldsLeaveRoomForTheProg
     EXPECT_TRUE(rules->iap().IsGiven(Base::Format("t-{0}", purchases / 2)));
     EXPECT_EQ(state->playerGameplay.totalWinCount, 1);
     EXPECT_LT(KeptText().size(), 16u << 10) << "the progress does not grow with the purchases";
+}
+
+TEST_F(KeptOnTheDevice, APurchaseRememberedPastTheFilesBoundForgetsTheOldestHalfAndIsItselfRemembered) {
+    Start();
+    std::vector<PaymentData> purchases;
+    RememberedPurchases remembered(json, KeptFile());
+    // As many as the file holds, a digest, a space and a line end beside each, but for a few bytes.
+    const auto bytesOf = [&](const PaymentData& purchase) { return 32 + 2 + json->Encode(purchase).size(); };
+    size_t bytes = 0;
+    while (bytes + 1024 < RememberedPurchases::MaxFileBytes) {
+        purchases.push_back({.paymentDate = Base::UtcNow(), .transactionId = Base::Format("t-{0}", purchases.size())});
+        bytes += bytesOf(purchases.back());
+    }
+    PaymentData last{.paymentDate = Base::UtcNow(), .transactionId = "t-last"};
+    last.transactionId += std::string(RememberedPurchases::MaxFileBytes - bytes - bytesOf(last) - 8, 'x');
+    purchases.push_back(last);
+    remembered.KeepOnly(purchases);
+    Start();
+    ASSERT_TRUE(rules->iap().IsGiven("t-0"));
+    Buy("t-new");
+    Start();
+    EXPECT_TRUE(rules->iap().IsGiven("t-new"));
+    EXPECT_TRUE(rules->iap().IsGiven(purchases.back().transactionId));
+    EXPECT_FALSE(rules->iap().IsGiven("t-0")) << "the oldest are forgotten";
+    EXPECT_LE(std::filesystem::file_size(remembered.path()), RememberedPurchases::MaxFileBytes);
 }
 
 TEST_F(KeptOnTheDevice, AStorePurchasePaidWithWhatOnlyTheDeviceEarnedIsKeptAndStaysAsItRolled) {

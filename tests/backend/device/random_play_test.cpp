@@ -17,7 +17,7 @@ class PlayedAtRandom : public testing::TestWithParam<std::tuple<uint64_t, double
 
 TEST_P(PlayedAtRandom, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasTold) {
     const auto [seed, questRolls] = GetParam();
-    RandomPlay play(seed, {.questRolls = questRolls});
+    RandomPlay play(seed, {.clocksOff = .2, .questRolls = questRolls});
     EXPECT_THAT(play.Play(Setting("TILLHOUSE_DAYS", 150)), testing::IsEmpty());
 }
 

@@ -127,9 +127,9 @@ TEST_F(LessonsLayout, EveryLessonsWordsFitTheirBubble) {
     }
 }
 
-// Beside the board, a notice's "Tap to continue" comes after a moment below the words, never over them: the words
-// stand in the middle of their box, as tall as their lines.
-TEST_F(LessonsLayout, ANoticesWordsStandClearOfItsTapHintBesideTheBoard) {
+// Below or beside the board, a notice's "Tap to continue" comes after a moment below the words, never over them: the
+// words stand in the middle of their box, as tall as their lines, and clear of the bubble's rim.
+TEST_F(LessonsLayout, ANoticesWordsStandClearOfItsTapHintAndItsRim) {
     StartEmpty("bakery_02");
     constexpr std::string_view folder = "templates/";
     int checked = 0;
@@ -138,7 +138,6 @@ TEST_F(LessonsLayout, ANoticesWordsStandClearOfItsTapHintBesideTheBoard) {
         const std::string lesson = path.substr(folder.size() + std::string_view("Tutorials/").size());
         hub()->SetTutorialMessageTemplate(lesson);
         for (const auto& [width, height] : Windows) {
-            if (width < height) continue;
             app.Resize(width, height);
             ASSERT_TRUE(app.AdvanceUntil([] { return AppDriver::IsShown("TapHint"); }, 3s)) << lesson;
             Shot(Base::Format("notice-words-{0}-{1}x{2}", lesson, width, height));
@@ -151,12 +150,18 @@ TEST_F(LessonsLayout, ANoticesWordsStandClearOfItsTapHintBesideTheBoard) {
             EXPECT_FALSE(Overlap(words, hint))
                 << lesson << " at " << width << "x" << height << ": the words reach down to " << words.yMin()
                 << ", the tap hint up to " << hint.yMax();
+            const Engine::SceneObject& speech = app.Find("Speech");
+            const Engine::Rect frame = AppDriver::ScreenRectOf(speech);
+            const float rim = 20 * frame.width / speech.transform().rect().width;
+            EXPECT_TRUE(words.yMax() <= frame.yMax() - rim && words.yMin() >= frame.yMin() + rim)
+                << lesson << " at " << width << "x" << height << ": the words run from " << words.yMin() << " to "
+                << words.yMax() << " in a bubble from " << frame.yMin() << " to " << frame.yMax();
             ++checked;
         }
         hub()->SetTutorialMessageTemplate("");
         app.Frames(2);
     }
-    EXPECT_GE(checked, 9 * 5);
+    EXPECT_GE(checked, 9 * 8);
 }
 
 }  // namespace

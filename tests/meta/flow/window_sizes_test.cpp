@@ -956,6 +956,18 @@ TEST_P(LessonsInWindows, EveryLessonStandsBesideWhatItSpeaksOf) {
     });
 }
 
+// On the very first start, the frame that throbs around Play stays whole in the window.
+TEST_P(LessonsInWindows, ThePlayHighlightStaysInTheWindowAsItThrobs) {
+    std::tie(windowWidth, windowHeight) = GetParam();
+    Open();
+    app->WaitFor("OpenMission");
+    Settle();
+    for (int step = 0; step < 10; ++step) {
+        app->Advance(100ms);
+        EXPECT_TRUE(IsInWindow(app->Find("HomeTab/Highlight"), GetParam()));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(SquareWideAndTall, LessonsInWindows,
                          testing::Values(std::pair{1024, 768}, std::pair{1280, 1024}, std::pair{1366, 768},
                                          std::pair{720, 1280}, std::pair{1920, 1080}));
