@@ -312,6 +312,26 @@ std::vector<std::string> SavedStateCheck::BringTimesBack(GameState& state, Base:
     return std::move(times.notes);
 }
 
+std::vector<std::string> SavedStateCheck::BringTimersWithinRules(GameState& state, Base::DateTime now,
+                                                                 const IReference& reference) {
+    RequireReach(now);
+    Base::TimeSpan longestGrant;
+    for (const ImmortalityRef* grant : reference.GetAll<ImmortalityRef>()) {
+        longestGrant = std::clamp(grant->duration, longestGrant, Reach);
+    }
+    std::vector<std::string> notes;
+    const auto bring = [&](Base::DateTime& time, Base::TimeSpan reach, std::string_view what) {
+        const Base::DateTime furthest = now + reach;
+        if (time <= furthest) return;
+        notes.push_back(
+            Base::Format("{0} was {1:o}, further ahead than its rule sets, and is now {2:o}", what, time, furthest));
+        time = furthest.WithKind(time.kind());
+    };
+    bring(state.immortalityStamp, longestGrant, "The end of unlimited lives");
+    bring(state.exchanger.timeNextRequest, Base::TimeSpan(), "The next exchange");
+    return notes;
+}
+
 std::vector<std::string> SavedStateCheck::MendNickname(std::string& nickname) {
     Mending mending(nullptr);
     FitNickname(nickname, mending);

@@ -55,6 +55,14 @@ public:
     /// of the rules' reach.
     static std::vector<std::string> BringTimesBack(GameState& state, Base::DateTime now,
                                                    FarAhead farAhead = FarAhead::Refused);
+
+    /// Brings each timer still to come to the furthest that the rule which sets it can set from `now`, as where
+    /// nobody else keeps the state: no time left in a save gives more than the content could grant at once. Unlimited
+    /// lives end at most one longest grant of them from now (grants add up, but each counts from the end of the one
+    /// before, which is itself within this bound once brought); the next exchange, which no rule sets ahead, comes to
+    /// now. Returns one line for the log for each change.
+    static std::vector<std::string> BringTimersWithinRules(GameState& state, Base::DateTime now,
+                                                           const IReference& reference);
 };
 
 }  // namespace Qev::Qaz::Portable

@@ -250,6 +250,42 @@ TEST_F(GuidedTour, TheBackKeyDoesWhatTheDecorLessonAsksWhereItCan) {
     Obey("OpenQuests");
 }
 
+// With the window's question over the decor lesson, the back key answers the question as Stay does, at each of the
+// lesson's prompts: it neither does what the lesson asks under the question nor refuses with the lesson's word.
+TEST_F(GuidedTour, TheBackKeyAnswersTheWindowsQuestionOverTheDecorLesson) {
+    OpenAfter([](IPlayRules& rules) { WinInTheBakery(rules, 6); });
+    const auto stayWithKey = [this](const char* prompt, MainMenuTab tab) {
+        SCOPED_TRACE(prompt);
+        app->WaitFor(prompt);
+        Settle();
+        app->PressCloseButton();
+        Settle();
+        ASSERT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), ShippedText("LID_CONFIRM_QUIT_HEADER"));
+        const std::string hint = Testing::NewestHint();
+        app->PressKey(Engine::Key::Escape);
+        Settle();
+        EXPECT_FALSE(app->IsShown("GenericDialog"));
+        EXPECT_FALSE(Engine::Application::isQuitRequested());
+        EXPECT_EQ(Testing::NewestHint(), hint) << "the key is no refusal";
+        EXPECT_EQ(Resolve<IMetaUIModel>()->selectedBottomTab().value(), tab);
+        EXPECT_TRUE(app->IsShown(prompt));
+        EXPECT_TRUE(IsLocked());
+    };
+    Resolve<IMetaUIModel>()->selectedBottomTab().Set(MainMenuTab::Customers);
+    stayWithKey("OpenHome", MainMenuTab::Customers);
+    Obey("OpenHome");
+    Obey("OpenDecor");
+    stayWithKey("UpgradeDecor", MainMenuTab::Home);
+    Obey("UpgradeDecor");
+    stayWithKey("LeaveDecor", MainMenuTab::Home);
+    EXPECT_TRUE(app->IsShown("DecorUpgrades"));
+    const auto& step = Resolve<IMetaModel>()->reference().Get<TutorialMetaStepRef>("step_upgrade_decor");
+    EXPECT_FALSE(Resolve<IMetaModel>()->tutorial().HasFinishedMetaStep(step));
+    Obey("LeaveDecor");
+    Settle();
+    EXPECT_TRUE(Resolve<IMetaModel>()->tutorial().HasFinishedMetaStep(step));
+}
+
 TEST_F(GuidedTour, TheLivesAreExplainedWhenTheyHaveRunOut) {
     OpenAfter([](IPlayRules& rules) { rules.inventory().Apply({{"lives", -5}}); });
     Obey("NoLives", "Continue");

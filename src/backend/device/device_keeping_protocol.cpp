@@ -16,15 +16,21 @@ void DeviceKeepingProtocol::Dispose() {
 
 void DeviceKeepingProtocol::ReplayDeviceProgress(std::shared_ptr<GameState> state,
                                                  std::shared_ptr<const IReference> reference) {
-    _services.progress->ReplayOver(playerId(), std::move(state), std::move(reference),
-                                   _services.timeContext->utcTime());
+    const Base::DateTime now = _services.timeContext->utcTime();
+    _services.progress->ReplayOver(playerId(), std::move(state), std::move(reference), now);
+    _lastRequest = now;
 }
 
 // It never waits, so that the change is on the disk when the call returns; a coroutine, so that an error fails the
 // task and not the call.
-Async::Task<> DeviceKeepingProtocol::Keep(const KeptCommand& command, DeviceChange change) {
+Async::Task<> DeviceKeepingProtocol::Keep(KeptCommand command, DeviceChange change) {
     change.time = _services.timeContext->utcTime();
+    // As the backend counts the time played: from the session's start, or its last command, to this one.
+    const Base::DateTime at = change.time;
+    if (_lastRequest)
+        change.played = std::max<int64_t>(0, (at - *_lastRequest).ticks() / Base::TimeSpan::TicksPerSecond);
     _services.progress->Keep(command, std::move(change));
+    _lastRequest = at;
     co_return;
 }
 

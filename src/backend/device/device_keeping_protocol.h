@@ -127,13 +127,15 @@ private:
         return dynamic_cast<IServerProtocolForOffline*>(_services.backend.get());
     }
     /// Keeps the change, in a task that fails if it cannot be kept.
-    Async::Task<> Keep(const KeptCommand& command, DeviceChange change);
+    Async::Task<> Keep(KeptCommand command, DeviceChange change);
     static Async::Task<> Remembered(Async::Task<> told, std::shared_ptr<DeviceProgress> progress,
                                     std::shared_ptr<Qaz::Portable::ITimeContext> timeContext, std::string transaction);
     static Async::Task<StartSessionResponsePayload> Noted(Async::Task<StartSessionResponsePayload> session,
                                                           std::shared_ptr<DeviceProgress> progress);
 
     Services _services;
+    /// When the session began, or last kept a change.
+    std::optional<Base::DateTime> _lastRequest;
 };
 
 }  // namespace Qev::Jub::Meta::Protocol

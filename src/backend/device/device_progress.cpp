@@ -96,7 +96,7 @@ void RegisterDeviceProgressTypes() {
         .FIELDS(days, wins, losses, run, takings, regions, rating, ratingPeak, reputation, reputationBounds, tipsAt,
                 isReminderShown, isFailCountReset, games, fails, quests, collected);
     DESCRIBE_STRUCT(ns, DeviceChange)
-        .FIELDS(command, time, begun, questDay, since, record, amount, items, match, result, days, refusedSince,
+        .FIELDS(command, time, begun, questDay, since, played, record, amount, items, match, result, days, refusedSince,
                 refusedSinceServed, refusals);
     DESCRIBE_STRUCT(ns, DeviceProgressFile).FIELDS(changes);
     RegisterKeptNoticeTypes();
@@ -242,6 +242,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     }
     for (size_t slot = 0; slot < dailyProgress.size() && slot < state.quests.activeQuests.size(); ++slot)
         state.quests.activeQuests[slot]->questProgress = dailyProgress[slot];
+    state.totalTimeInGame += change.played;
     if (change.refusedSince || change.refusedSinceServed) {
         change.refusedSince.reset();
         change.refusedSinceServed.reset();
@@ -287,7 +288,11 @@ bool DeviceProgress::Fold(const std::vector<std::optional<FoldedDays>>& folding)
     for (size_t index = 0; index < _changes.size();) {
         size_t end = index;
         FoldedDays days;
-        for (; end < horizon && folding[end]; ++end) days.Add(*folding[end]);
+        int64_t played = 0;
+        for (; end < horizon && folding[end]; ++end) {
+            days.Add(*folding[end]);
+            played += _changes[end].played;
+        }
         if (end - index < 2) {
             kept.push_back(std::move(_changes[index++]));
             continue;
@@ -300,6 +305,7 @@ bool DeviceProgress::Fold(const std::vector<std::optional<FoldedDays>>& folding)
         fold.match.reset();
         fold.result.reset();
         fold.days = std::make_shared<FoldedDays>(std::move(days));
+        fold.played = played;
         kept.push_back(std::move(fold));
         isChanged = true;
         index = end;

@@ -70,6 +70,9 @@ struct DeviceChange {
     std::optional<Base::DateTime> questDay;
     /// The backend's time that the change is weighed against (`KeptCommand::mark`).
     std::optional<Base::DateTime> since;
+    /// The whole seconds of play that it adds, from the session's start or the change before it in that session, as
+    /// a backend that took it would count them; of folded days, all of theirs.
+    int64_t played = 0;
     /// The decor, customer, dialog, mission or region.
     std::string record;
     /// The level that an upgrade reached, the relationship points given, the lives bought, or 1 for a watched video.

@@ -188,6 +188,10 @@ std::shared_ptr<GameState> OfflineServerProtocol::LoadGame(std::shared_ptr<GameS
                                                                      SavedStateCheck::FarAhead::BroughtToReach)) {
         Warn("The save was written by a clock ahead of this one: " + change);
     }
+    for (const std::string& change :
+         SavedStateCheck::BringTimersWithinRules(*state, _services.timeContext->utcTime(), *_reference)) {
+        Warn("The save holds a timer further ahead than the game sets one: " + change);
+    }
     // By the rules' clock, which may run ahead of the device's after the device's was set back.
     state->lastSessionStartTime = _services.timeContext->utcTime();
     GameStateVersioning::UpdateGameState(*RulesOver(state), std::string(Engine::Application::Version));

@@ -69,16 +69,16 @@ JovMessage JovServerProtocol::CreateMessageWithNoVersion(std::string command, Ba
     return {_messagesCounter++, std::move(command), _referenceVersion, std::move(parameters)};
 }
 
-Async::Task<Base::Value> JovServerProtocol::SendMessage(JovMessage message, const Base::Type& replyType,
+Async::Task<Base::Value> JovServerProtocol::SendMessage(JovMessage message, const Base::Type* replyType,
                                                         bool critical) {
     const std::optional<Base::Value> reply = co_await TrySend(std::move(message), replyType, critical);
     co_return reply.value_or(Base::Value());
 }
 
-Async::Task<std::optional<Base::Value>> JovServerProtocol::TrySend(JovMessage message, const Base::Type& replyType,
+Async::Task<std::optional<Base::Value>> JovServerProtocol::TrySend(JovMessage message, const Base::Type* replyType,
                                                                    bool critical) {
     _lastRequestTime = Base::UtcNow();
-    NewTransport::JovCommand command{message.command, {}, message.parameters, &replyType, _cts.token(), {}, critical};
+    NewTransport::JovCommand command{message.command, {}, message.parameters, replyType, _cts.token(), {}, critical};
     if (message.version) command.customHeaders.Set("version", *message.version);
     command.customHeaders.Set("messageID", std::to_string(message.id));
     if (SkipConstants::shouldSkipMaintenance())

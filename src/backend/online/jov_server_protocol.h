@@ -54,7 +54,7 @@ public:
 
     JovMessage CreateMessageWithNoVersion(std::string command, Base::Value parameters);
     /// Gives null for an empty reply, and for a send that was cancelled.
-    Async::Task<Base::Value> SendMessage(JovMessage message, const Base::Type& replyType, bool critical = true);
+    Async::Task<Base::Value> SendMessage(JovMessage message, const Base::Type* replyType, bool critical = true);
 
     std::string playerId() const override { return _playerId; }
     std::string jovBuildTag() const override { return _jovBuildTag; }
@@ -162,18 +162,18 @@ private:
     }
     /// For a command whose reply says nothing, and for one whose reply must be there.
     Async::Task<> Tell(JovMessage message, bool critical = true) {
-        return SendMessage(std::move(message), Base::TypeOf<DefaultCustomMessageResponsePayload>(), critical);
+        return SendMessage(std::move(message), &Base::TypeOf<DefaultCustomMessageResponsePayload>(), critical);
     }
     /// A send that was cancelled gives the reply's default value, as the protocol is going away.
     template <class Reply>
     Async::Task<Reply> Ask(JovMessage message, bool critical = true) {
-        const std::optional<Base::Value> reply = co_await TrySend(message, Base::TypeOf<Reply>(), critical);
+        const std::optional<Base::Value> reply = co_await TrySend(message, &Base::TypeOf<Reply>(), critical);
         if (!reply) co_return Reply{};
         if (reply->isNull()) throw Base::InvalidDataException("The server gave no reply to " + message.command);
         co_return reply->As<Reply>();
     }
     /// Nothing when the send was cancelled; null for an empty reply.
-    Async::Task<std::optional<Base::Value>> TrySend(JovMessage message, const Base::Type& replyType, bool critical);
+    Async::Task<std::optional<Base::Value>> TrySend(JovMessage message, const Base::Type* replyType, bool critical);
 
     void Report(const NewTransport::JovResponseException& refusal, const std::exception_ptr& error, bool critical);
     void Tell(int status, const std::exception_ptr& error) const;

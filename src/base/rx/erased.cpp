@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/errors.h"
+#include "base/rx/held_lifetimes.h"
 
 namespace Rx::Erased {
 
@@ -22,8 +23,52 @@ std::shared_ptr<Lifetime> Lifetime::MakeChild() {
     return child;
 }
 
+namespace {
+
+/// A lifetime whose end is put off, with the number of its holds and whether its end was asked for meanwhile.
+struct Held {
+    const Lifetime* lifetime = nullptr;
+    int holds = 0;
+    bool isEndDue = false;
+};
+
+/// Only the main thread holds lifetimes, and only a few at a time.
+std::vector<Held>& HeldLifetimes() {
+    static std::vector<Held> held;
+    return held;
+}
+
+Held* FindHeld(const Lifetime& lifetime) {
+    std::vector<Held>& held = HeldLifetimes();
+    const auto found = std::ranges::find(held, &lifetime, &Held::lifetime);
+    return found == held.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+void Hold(const std::shared_ptr<Lifetime>& lifetime) {
+    if (Held* held = FindHeld(*lifetime)) {
+        ++held->holds;
+    } else {
+        HeldLifetimes().push_back({lifetime.get(), 1});
+    }
+}
+
+void Release(const std::shared_ptr<Lifetime>& lifetime) {
+    Held* held = FindHeld(*lifetime);
+    if (!held || --held->holds > 0) return;
+    const bool isEndDue = held->isEndDue;
+    std::erase_if(HeldLifetimes(), [&](const Held& entry) { return entry.lifetime == lifetime.get(); });
+    if (isEndDue) lifetime->Dispose();
+}
+
 void Lifetime::Dispose() {
-    if (std::exchange(_isOver, true)) return;
+    if (_isOver) return;
+    if (Held* held = HeldLifetimes().empty() ? nullptr : FindHeld(*this)) {
+        held->isEndDue = true;
+        return;
+    }
+    _isOver = true;
     for (const Entry& entry : std::exchange(_entries, {})) entry.teardown.Dispose();
 }
 

@@ -1,7 +1,9 @@
 #include "content/database/entity_ref.h"
 
+#include "base/format.h"
 #include "base/reflection/describe.h"
 #include "base/utf16.h"
+#include "content/database/required.h"
 
 #include <ostream>
 
@@ -27,6 +29,17 @@ void EntityRef::CacheReference() {
 const std::string& EntityRef::className() const { return Base::RuntimeTypeOf(*this).name(); }
 
 const std::string& EntityRef::fullClassName() const { return Base::RuntimeTypeOf(*this).fullName(); }
+
+void ThrowMissingField(const EntityRef& record, const void* field, std::source_location where) {
+    const Base::Value self = Base::Value::Borrow(record);
+    std::string name = "?";
+    for (const Base::Member* member : self.type().Members()) {
+        if (member->isStored() && member->Address(self) == field) name = member->name();
+    }
+    throw Base::NullReferenceException(
+        Base::Format("{0} {1} has no {2}, which is required.", record.className(), record.id.ToString(), name), nullptr,
+        where);
+}
 
 void RegisterContentDatabaseTypes() {
     constexpr auto ns = "Qev.Reference";

@@ -129,7 +129,7 @@ public:
         Require(IsCollectionDownloaded(collection), collection, "");
         if (!IsCollectionLoaded(collection)) co_await LoadCollection(collection, token);
         co_return std::dynamic_pointer_cast<T>(
-            co_await _manager->LoadAssetAsync(BundleOf(collection), AssetOf(collection), Base::TypeOf<T>(), token));
+            co_await _manager->LoadAssetAsync(BundleOf(collection), AssetOf(collection), &Base::TypeOf<T>(), token));
     }
     template <class T>
     Async::Task<std::vector<std::shared_ptr<T>>> LoadAssetWithSubAssetsAsync(AssetCollection collection,
@@ -137,7 +137,7 @@ public:
         Require(IsCollectionDownloaded(collection), collection, WithSubAssets);
         if (!IsCollectionLoaded(collection)) co_await LoadCollection(collection, token);
         co_return AssetsAs<T>(co_await _manager->LoadAssetWithSubAssetsAsync(BundleOf(collection), AssetOf(collection),
-                                                                             Base::TypeOf<T>(), token));
+                                                                             &Base::TypeOf<T>(), token));
     }
 
     /// These four first fetch and load whatever is missing.

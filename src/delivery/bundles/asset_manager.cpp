@@ -170,7 +170,7 @@ Async::Task<> AssetManager::DownloadBundle(int bundleIndex, Async::CancellationT
     CheckBundle(bundleIndex);
     BundleHandler& handler = Handler(bundleIndex);
     if (handler.state() >= BundleState::Downloaded) co_return;
-    if (handler.state() == BundleState::Online) handler._downloadTask = RunDownload(handler);
+    if (handler.state() == BundleState::Online) handler._downloadTask = RunDownload(bundleIndex);
 
     ++handler._downloadCounter;
     const Async::Task<> download = handler._downloadTask;
@@ -182,11 +182,13 @@ Async::Task<> AssetManager::DownloadBundle(int bundleIndex, Async::CancellationT
     wait.Result();
 }
 
-Async::Task<> AssetManager::RunDownload(BundleHandler& handler) {
+Async::Task<> AssetManager::RunDownload(int bundleIndex) {
+    BundleHandler& handler = Handler(bundleIndex);
     handler._downloadCts = {};
     handler._downloadProgress = std::make_shared<DownloadableFiles::DownloadProgress>();
-    handler._localPath =
+    std::optional<fs::path> fetched =
         co_await Fetch(handler._data.fileName, handler._downloadProgress, handler._downloadCts.token());
+    Handler(bundleIndex)._localPath = std::move(fetched);
 }
 
 Async::Task<> AssetManager::LoadBundle(int bundleIndex, Async::CancellationToken) {
@@ -194,14 +196,15 @@ Async::Task<> AssetManager::LoadBundle(int bundleIndex, Async::CancellationToken
     BundleHandler& handler = Handler(bundleIndex);
     if (handler.state() < BundleState::Downloaded) throw BundleNotDownloadedException(handler.state());
     if (handler.state() == BundleState::Loaded) co_return;
-    if (handler.state() == BundleState::Downloaded) handler._loadTask = RunLoad(handler);
+    if (handler.state() == BundleState::Downloaded) handler._loadTask = RunLoad(bundleIndex);
     co_await handler._loadTask;
 }
 
-Async::Task<> AssetManager::RunLoad(BundleHandler& handler) {
-    ++handler._loadCounter;
-    const auto opening = OpenBundle(*handler._localPath);
+Async::Task<> AssetManager::RunLoad(int bundleIndex) {
+    ++Handler(bundleIndex)._loadCounter;
+    const auto opening = OpenBundle(*Handler(bundleIndex)._localPath);
     co_await opening.Settled();
+    BundleHandler& handler = Handler(bundleIndex);
     --handler._loadCounter;
     if (opening.IsFaulted() && !IsShipped(handler._data.fileName)) {
         handler._localPath.reset();
@@ -234,33 +237,34 @@ std::vector<AssetPtr> AssetManager::LoadAssetWithSubAssets(int bundleIndex, cons
     return handler._bundle->LoadAssetWithSubAssets(asset, type).value_or(std::vector<AssetPtr>());
 }
 
-Async::Task<AssetPtr> AssetManager::LoadAssetAsync(int bundleIndex, std::string asset, const Base::Type& type,
+Async::Task<AssetPtr> AssetManager::LoadAssetAsync(int bundleIndex, std::string asset, const Base::Type* type,
                                                    Async::CancellationToken) {
-    BundleHandler& handler = LoadedHandler(bundleIndex);
+    const BundleHandler& handler = LoadedHandler(bundleIndex);
     if (handler.isFallback()) co_return co_await _settings.fallbackAssetLoader->LoadAssetAsync(asset, type);
-    const AssetPtr loaded = handler._bundle->LoadAsset(asset, type);
-    co_await HoldForAFrame(handler);
+    const AssetPtr loaded = handler._bundle->LoadAsset(asset, Base::Deref(type));
+    co_await HoldForAFrame(bundleIndex);
     if (loaded) co_return loaded;
-    throw Base::Exception("Can't load asset " + asset + " from bundle " + handler._data.fileName);
+    throw Base::Exception("Can't load asset " + asset + " from bundle " + Handler(bundleIndex)._data.fileName);
 }
 
 Async::Task<std::vector<AssetPtr>> AssetManager::LoadAssetWithSubAssetsAsync(int bundleIndex, std::string asset,
-                                                                             const Base::Type& type,
+                                                                             const Base::Type* type,
                                                                              Async::CancellationToken) {
-    BundleHandler& handler = LoadedHandler(bundleIndex);
+    const BundleHandler& handler = LoadedHandler(bundleIndex);
     if (handler.isFallback()) {
         co_return co_await _settings.fallbackAssetLoader->LoadAssetWithSubAssetsAsync(asset, type);
     }
-    const auto loaded = handler._bundle->LoadAssetWithSubAssets(asset, type);
-    co_await HoldForAFrame(handler);
+    const auto loaded = handler._bundle->LoadAssetWithSubAssets(asset, Base::Deref(type));
+    co_await HoldForAFrame(bundleIndex);
     if (loaded) co_return *loaded;
-    throw Base::Exception("Can't load asset " + asset + " with subassets from bundle " + handler._data.fileName);
+    throw Base::Exception("Can't load asset " + asset + " with subassets from bundle " +
+                          Handler(bundleIndex)._data.fileName);
 }
 
-Async::Task<> AssetManager::HoldForAFrame(BundleHandler& handler) {
-    ++handler._loadCounter;
+Async::Task<> AssetManager::HoldForAFrame(int bundleIndex) {
+    ++Handler(bundleIndex)._loadCounter;
     co_await Async::NextFrame();
-    --handler._loadCounter;
+    --Handler(bundleIndex)._loadCounter;
 }
 
 Base::Disposable AssetManager::DoNotUnload(std::vector<int> bundleIndices) {

@@ -90,10 +90,10 @@ public:
     /// The bundle must be loaded. For a missing asset these two give nothing, and their asynchronous forms fail.
     AssetPtr LoadAsset(int bundleIndex, const std::string& asset, const Base::Type& type);
     std::vector<AssetPtr> LoadAssetWithSubAssets(int bundleIndex, const std::string& asset, const Base::Type& type);
-    Async::Task<AssetPtr> LoadAssetAsync(int bundleIndex, std::string asset, const Base::Type& type,
+    Async::Task<AssetPtr> LoadAssetAsync(int bundleIndex, std::string asset, const Base::Type* type,
                                          Async::CancellationToken token = {});
     Async::Task<std::vector<AssetPtr>> LoadAssetWithSubAssetsAsync(int bundleIndex, std::string asset,
-                                                                   const Base::Type& type,
+                                                                   const Base::Type* type,
                                                                    Async::CancellationToken token = {});
 
     /// Shields bundles from `UnloadAllExcept` until the result is disposed.
@@ -120,9 +120,10 @@ private:
 
     Async::Task<std::vector<ResourceMap>> ReadMaps(std::string fileName, Async::CancellationToken token);
     void AppendMap(const std::string& fileName, ResourceMap map);
-    Async::Task<> RunDownload(BundleHandler& handler);
-    Async::Task<> RunLoad(BundleHandler& handler);
-    Async::Task<> HoldForAFrame(BundleHandler& handler);
+    // By index, as a coroutine keeps no reference past a wait.
+    Async::Task<> RunDownload(int bundleIndex);
+    Async::Task<> RunLoad(int bundleIndex);
+    Async::Task<> HoldForAFrame(int bundleIndex);
     Async::Task<> UnloadWhenIdle();
 
     Settings _settings;

@@ -50,16 +50,16 @@ std::vector<AssetPtr> FallbackResourcesLoader::LoadAssetWithSubAssets(const std:
     return found;
 }
 
-Async::Task<AssetPtr> FallbackResourcesLoader::LoadAssetAsync(std::string asset, const Base::Type& type) {
-    const AssetPtr loaded = LoadAsset(asset, type);
+Async::Task<AssetPtr> FallbackResourcesLoader::LoadAssetAsync(std::string asset, const Base::Type* type) {
+    const AssetPtr loaded = LoadAsset(asset, Base::Deref(type));
     co_await Async::NextFrame();
     if (!loaded) throw Base::Exception("Can't load asset " + asset + " from resources");
     co_return loaded;
 }
 
 Async::Task<std::vector<AssetPtr>> FallbackResourcesLoader::LoadAssetWithSubAssetsAsync(std::string asset,
-                                                                                        const Base::Type& type) {
-    return Async::FromResult(LoadAssetWithSubAssets(asset, type));
+                                                                                        const Base::Type* type) {
+    return Async::FromResult(LoadAssetWithSubAssets(asset, Base::Deref(type)));
 }
 
 }  // namespace Qev::AssetManager

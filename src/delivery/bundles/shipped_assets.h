@@ -61,9 +61,10 @@ class IFallbackAssetLoader : public Base::Object {
 public:
     virtual AssetPtr LoadAsset(const std::string& asset, const Base::Type& type) = 0;
     virtual std::vector<AssetPtr> LoadAssetWithSubAssets(const std::string& asset, const Base::Type& type) = 0;
-    virtual Async::Task<AssetPtr> LoadAssetAsync(std::string asset, const Base::Type& type) = 0;
+    // A type lives as long as the program; the asynchronous forms take it by pointer, as they keep it past a wait.
+    virtual Async::Task<AssetPtr> LoadAssetAsync(std::string asset, const Base::Type* type) = 0;
     virtual Async::Task<std::vector<AssetPtr>> LoadAssetWithSubAssetsAsync(std::string asset,
-                                                                           const Base::Type& type) = 0;
+                                                                           const Base::Type* type) = 0;
 };
 
 /// Serves them from the game's resources, where the sub-assets of a path are the data files in the folder of that name.
@@ -72,9 +73,9 @@ public:
     AssetPtr LoadAsset(const std::string& asset, const Base::Type& type) override;
     std::vector<AssetPtr> LoadAssetWithSubAssets(const std::string& asset, const Base::Type& type) override;
     /// Gives the asset in the next frame, as a bundle does.
-    Async::Task<AssetPtr> LoadAssetAsync(std::string asset, const Base::Type& type) override;
+    Async::Task<AssetPtr> LoadAssetAsync(std::string asset, const Base::Type* type) override;
     /// Already complete.
-    Async::Task<std::vector<AssetPtr>> LoadAssetWithSubAssetsAsync(std::string asset, const Base::Type& type) override;
+    Async::Task<std::vector<AssetPtr>> LoadAssetWithSubAssetsAsync(std::string asset, const Base::Type* type) override;
 };
 
 }  // namespace Qev::AssetManager

@@ -2,6 +2,8 @@
 
 #include "base/format.h"
 #include "base/reflection/describe.h"
+#include "base/rx/erased.h"
+#include "base/rx/held_lifetimes.h"
 
 namespace Vyx::Localization {
 
@@ -48,7 +50,26 @@ std::string ILocalization::GetStringSafe(const LocalizedStringId& id, std::strin
 }
 
 struct Localization::Subscribers {
-    std::vector<std::shared_ptr<std::function<void()>>> callbacks;
+    struct Subscriber {
+        std::shared_ptr<std::function<void()>> callback;
+        /// That of an observer of the stream, whose end waits for the notification that is on its way.
+        std::weak_ptr<Rx::Erased::Lifetime> lifetime;
+    };
+
+    Base::Disposable Add(const std::shared_ptr<Subscribers>& self, std::function<void()> callback,
+                         std::weak_ptr<Rx::Erased::Lifetime> lifetime = {}) {
+        const std::weak_ptr token =
+            subscribers.emplace_back(std::make_shared<std::function<void()>>(std::move(callback)), std::move(lifetime))
+                .callback;
+        return Base::Disposable::CreateSubscription([list = std::weak_ptr(self), token] {
+            const auto subscribers = list.lock();
+            if (!subscribers) return;
+            const auto found = std::ranges::find(subscribers->subscribers, token.lock(), &Subscriber::callback);
+            if (found != subscribers->subscribers.end()) subscribers->subscribers.erase(found);
+        });
+    }
+
+    std::vector<Subscriber> subscribers;
     bool isNotifying = false;
 };
 
@@ -70,24 +91,44 @@ void Localization::SetSourceAndLocale(Locale locale, std::shared_ptr<ILocalizati
 }
 
 Base::Disposable Localization::OnStringsChanged(std::function<void()> callback) {
-    const std::weak_ptr token =
-        _subscribers->callbacks.emplace_back(std::make_shared<std::function<void()>>(std::move(callback)));
-    return Base::Disposable::CreateSubscription([list = std::weak_ptr(_subscribers), token] {
-        if (const auto subscribers = list.lock()) Base::Remove(subscribers->callbacks, token.lock());
-    });
+    return _subscribers->Add(_subscribers, std::move(callback));
+}
+
+Rx::Observable<> Localization::stringsChanged() {
+    return Rx::Observable<>(Rx::Erased::Create([list = std::weak_ptr(_subscribers)](const Rx::Erased::SinkPtr& sink) {
+        const auto subscribers = list.lock();
+        if (!subscribers) return Base::Disposable();
+        return subscribers->Add(
+            subscribers,
+            [sink] {
+                const Rx::Unit unit;
+                sink->Next(&unit);
+            },
+            sink->lifetime());
+    }));
 }
 
 void Localization::InvokeStringsChanged() {
     const auto subscribers = _subscribers;
+    // Walking a copy is what defers the additions and removals that the callbacks make; the streams' observers are
+    // held to the end of the notification for the same reason.
+    const std::vector notified = subscribers->subscribers;
+    std::vector<std::shared_ptr<Rx::Erased::Lifetime>> held;
+    for (const auto& subscriber : notified) {
+        if (auto lifetime = subscriber.lifetime.lock()) Rx::Erased::Hold(held.emplace_back(std::move(lifetime)));
+    }
+    const auto end = [&] {
+        subscribers->isNotifying = false;
+        for (const auto& lifetime : held) Rx::Erased::Release(lifetime);
+    };
     subscribers->isNotifying = true;
     try {
-        // Walking a copy is what defers the additions and removals that the callbacks make.
-        for (const auto& callback : std::vector(subscribers->callbacks)) (*callback)();
+        for (const auto& subscriber : notified) (*subscriber.callback)();
     } catch (...) {
-        subscribers->isNotifying = false;
+        end();
         throw;
     }
-    subscribers->isNotifying = false;
+    end();
 }
 
 std::optional<std::string> Localization::TryGetString(const LocalizedStringId& id) const {

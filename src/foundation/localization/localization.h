@@ -102,8 +102,8 @@ public:
     /// Calls back after each switch of the table. A callback that is added or removed during a notification joins or
     /// leaves only after it, so a removed one may still be called once.
     virtual Base::Disposable OnStringsChanged(std::function<void()> callback) = 0;
-    /// The same as a stream, whose observers hear nothing once they are disposed. Subscribe while this lives.
-    Rx::Observable<> stringsChanged();
+    /// The same as a stream. Subscribe while this lives.
+    virtual Rx::Observable<> stringsChanged();
 
     virtual std::optional<std::string> TryGetString(const LocalizedStringId& id) const = 0;
     virtual bool Contains(const LocalizedStringId& id) const = 0;
@@ -133,6 +133,8 @@ public:
     const std::shared_ptr<ILocalizationSource>& source() const override { return _source; }
     void SetSourceAndLocale(Locale locale, std::shared_ptr<ILocalizationSource> source) override;
     Base::Disposable OnStringsChanged(std::function<void()> callback) override;
+    /// An observer that leaves during a notification, as a callback would, still hears it.
+    Rx::Observable<> stringsChanged() override;
 
     std::optional<std::string> TryGetString(const LocalizedStringId& id) const override;
     bool Contains(const LocalizedStringId& id) const override { return _localization.contains(id); }

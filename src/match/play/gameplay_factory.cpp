@@ -49,7 +49,7 @@ Async::Task<std::shared_ptr<IGameplay>> GameplayFactoryAsync::LoadGameplay(Gamep
     // The rest keeps the main thread busy, so first let a loading screen be drawn.
     co_await Async::NextFrame(_lifetime);
     const auto scenes = co_await _services.sceneLoader->LoadScene(
-        Base::Deref(parameters.simulationParameters.missionRef), parameters.levelData, _services.crashReporter);
+        &Base::Deref(parameters.simulationParameters.missionRef), parameters.levelData, _services.crashReporter);
     // The previous match's pictures and sounds that the new scenes do not use again.
     Engine::Resources::UnloadUnusedAssets();
     const auto scope = OpenScope(parameters, scenes);

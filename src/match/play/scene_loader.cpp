@@ -54,14 +54,15 @@ std::shared_ptr<Engine::Scene> GameplaySceneLoader::LoadSceneByName(const std::s
 }
 
 Async::Task<std::shared_ptr<IGameplaySceneHandle>> GameplaySceneLoader::LoadScene(
-    const MissionRef& missionRef, LevelData levelData, std::shared_ptr<ICrashReporter> crashReporter) {
-    const Handle<IShopBackgroundView> background = co_await _backgroundFactory(missionRef.regionRef, levelData);
+    const MissionRef* missionRef, LevelData levelData, std::shared_ptr<ICrashReporter> crashReporter) {
+    const Handle<IShopBackgroundView> background =
+        co_await _backgroundFactory(Base::Deref(missionRef).regionRef, levelData);
     const Handle<SceneObject> backgroundObject = background.entity() ? &background.entity()->sceneObject() : nullptr;
 
     Engine::Stage& stage = Engine::Stage::Current();
-    const auto levelDesign = LoadSceneByName(missionRef.ldSceneName);
+    const auto levelDesign = LoadSceneByName(missionRef->ldSceneName);
     stage.SetActiveScene(*levelDesign);
-    const auto environment = missionRef.sceneName.empty() ? levelDesign : LoadSceneByName(missionRef.sceneName);
+    const auto environment = missionRef->sceneName.empty() ? levelDesign : LoadSceneByName(missionRef->sceneName);
 
     const auto handler = std::make_shared<GameplaySceneHandler>(*environment, std::move(levelData));
     handler->Add(MakeUnloader(levelDesign, crashReporter, backgroundObject));

@@ -18,7 +18,7 @@ public:
 
     /// Fails for a scene without a camera rig. What was loaded before a failure stays, and the next load reuses it.
     Async::Task<std::shared_ptr<Game::Views::IGameplaySceneHandle>> LoadScene(
-        const MissionRef& missionRef, LevelData levelData, std::shared_ptr<ICrashReporter> crashReporter);
+        const MissionRef* missionRef, LevelData levelData, std::shared_ptr<ICrashReporter> crashReporter);
 
     /// Adds the scene to those on the stage, unless it is there already.
     static std::shared_ptr<Engine::Scene> LoadSceneByName(const std::string& sceneName);

@@ -1,5 +1,6 @@
 #include "match/simulation/end_game.h"
 
+#include "content/database/required.h"
 #include "content/records/shop_records.h"
 #include "match/simulation/effects/casting.h"
 #include "match/simulation/math/selection.h"
@@ -149,7 +150,8 @@ void Simulator_EndGame::Act(IWorld& world, PlayerState& player, int32_t position
 }
 
 void Simulator_EndGame::Transform(IWorld& world, int32_t playerIndex, const WareState& ware, bool isFirst) const {
-    const WareRef& coins = GetWareWithSameTier(Base::Deref(_config.completionReplacementItem), ware.wareRef->tier);
+    const WareRef& coins =
+        GetWareWithSameTier(Required(_config, &GameplayConfigRef::completionReplacementItem), ware.wareRef->tier);
     const WareState& made =
         world.CreateWareInSlot(playerIndex, ware.slotId, &coins, ware.wareQualityRef, {coins.spawnEffectRef});
     if (!isFirst) return;

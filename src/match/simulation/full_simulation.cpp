@@ -1,5 +1,6 @@
 #include "match/simulation/full_simulation.h"
 
+#include "content/database/required.h"
 #include "content/records/shop_records.h"
 #include "foundation/di/container.h"
 #include "match/simulation/customers/customer_behaviour.h"
@@ -94,7 +95,7 @@ private:
         RegisterAs<IEffectSimulatorResolver, EffectSimulatorResolver>();
         RegisterOwn<Simulator_Effects, IEffectSimulatorResolver>();
         RegisterAs<ICustomerRulesInteractionsProvider, CustomerRulesInteractionsProvider>(
-            config, std::cref(Base::Deref(_mission.missionRules)));
+            config, std::cref(Required(_mission, &MissionRef::missionRules)));
         RegisterOwn<Simulator_CustomerBehaviour, ICustomerRulesInteractionsProvider>(config, mission);
         RegisterOwn<Simulator_PlayerStatistics>(config);
         RegisterOwn<Simulator_MissionConditions>(mission, MakeMissionConditionServices());

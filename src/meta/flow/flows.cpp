@@ -88,7 +88,7 @@ void LogStart(const WeakScope& scope, MetaRunState& run) {
 
 /// A day that took its life and never ended, because the game was closed, killed or broke down, is told of until the
 /// player has closed the notice: one that the program's end takes away is told again at the next start.
-Async::Task<> TellOfAnUnfinishedDay(const WeakScope& scope, Async::CancellationToken token) {
+Async::Task<> TellOfAnUnfinishedDay(WeakScope scope, Async::CancellationToken token) {
     const auto settings = scope->Resolve<LocalClientPersistentSettings>();
     if (settings->UnfinishedDay().empty()) co_return;
     const auto dialog = ConstructWith<GenericDialogViewModel, ILocalization>(scope);
@@ -115,7 +115,7 @@ constexpr RefusalWords UndeliveredWords{"LID_UNDELIVERED_CONTENT_HEADER", "LID_U
                                         "LID_UNDELIVERED_CONTENT_SHIPPED_BODY", "LID_UNDELIVERED_TEXTS_BODY"};
 
 /// Served content that the game could not use or that did not come, and what it went on with instead.
-Async::Task<> TellOfRefusedContent(const WeakScope& scope, Async::CancellationToken token) {
+Async::Task<> TellOfRefusedContent(WeakScope scope, Async::CancellationToken token) {
     using Delivery::RefusedContent;
     const auto refusals = scope->ResolveOrDefault<std::shared_ptr<RefusedContent>>();
     for (const RefusedContent::Refusal& refusal :
@@ -139,7 +139,7 @@ Async::Task<> TellOfRefusedContent(const WeakScope& scope, Async::CancellationTo
 }
 
 /// First of the news of a start, as the others would tell of a game that these may correct.
-Async::Task<> TellOfTheSavedGamesIn(const WeakScope& scope, Async::CancellationToken lifetime) {
+Async::Task<> TellOfTheSavedGamesIn(WeakScope scope, Async::CancellationToken lifetime) {
     if (const auto tell = scope->TryResolve<TellOfTheSavedGames>(); tell && *tell) {
         co_await (*tell)(scope->Resolve<Jub::Meta::Protocol::IServerProtocol>(), lifetime);
     }

@@ -68,31 +68,31 @@ MetaFactoryAsync::MetaFactoryAsync(MetaServices services) : _services(std::move(
 }
 
 Async::Task<std::shared_ptr<Vyx::DI::IScope>> MetaFactoryAsync::LoadMeta(Rx::Observer<std::string> progress) {
-    Load load{.progress = progress};
+    const auto load = std::make_shared<Load>(Load{.progress = progress});
     // What an earlier load could not use is told by that load alone.
     if (_services.refusedContent) _services.refusedContent->Take();
     try {
         co_await ReadEnvironment(load);
         co_await SignIn(load);
         co_await LoadContentAndSession(load);
-        load.Report("Opening Scope");
-        OpenScope(load);
-        load.Report("Starting Meta");
-        co_await load.scope->Resolve<StartMeta>()(progress);
-        load.scope->Resolve<UI::BackButtonHandler>();
-        load.Report("Meta loading complete");
+        load->Report("Opening Scope");
+        OpenScope(*load);
+        load->Report("Starting Meta");
+        co_await load->scope->Resolve<StartMeta>()(progress);
+        load->scope->Resolve<UI::BackButtonHandler>();
+        load->Report("Meta loading complete");
     } catch (...) {
-        load.Abandon();
+        load->Abandon();
         progress.OnError(std::current_exception());
         throw;
     }
     progress.OnCompleted();
-    co_return load.scope;
+    co_return load->scope;
 }
 
-Async::Task<> MetaFactoryAsync::ReadEnvironment(Load& load) {
-    load.Report("Getting Environment.config");
-    const EnvironmentState& environment = load.environment = co_await _services.environmentStateFactory();
+Async::Task<> MetaFactoryAsync::ReadEnvironment(std::shared_ptr<Load> load) {
+    load->Report("Getting Environment.config");
+    const EnvironmentState& environment = load->environment = co_await _services.environmentStateFactory();
     _services.exceptionProcessor->SetIgnoreExceptionsPattern(environment.regexpIgnoreExceptions);
     _services.sharedAnalytics->OnApplicationLoad(environment.jovId);
     if ((environment.maintenance || environment.forcedUpdate) && !SkipConstants::shouldSkipMaintenance()) {
@@ -101,46 +101,46 @@ Async::Task<> MetaFactoryAsync::ReadEnvironment(Load& load) {
     }
 }
 
-Async::Task<> MetaFactoryAsync::SignIn(Load& load) {
+Async::Task<> MetaFactoryAsync::SignIn(std::shared_ptr<Load> load) {
     _services.tokenContainer->token().Set(std::nullopt);
-    load.Report("Creating IServerProtocol");
-    load.protocol = _services.serverProtocolFactory(load.environment);
-    load.Report("Authenticate");
-    co_await load.protocol->Authenticate();
-    load.Report("Resolving ABTesting");
-    load.abTesting = co_await load.protocol->ABTestingResolve();
+    load->Report("Creating IServerProtocol");
+    load->protocol = _services.serverProtocolFactory(load->environment);
+    load->Report("Authenticate");
+    co_await load->protocol->Authenticate();
+    load->Report("Resolving ABTesting");
+    load->abTesting = co_await load->protocol->ABTestingResolve();
 
-    const std::string playerId = load.protocol->playerId();
-    load.Report("Updating crash reporter player id");
+    const std::string playerId = load->protocol->playerId();
+    load->Report("Updating crash reporter player id");
     _services.crashReporter->SetUserIdentifier(playerId);
-    load.Report("Updating shared analytics player id");
+    load->Report("Updating shared analytics player id");
     _services.sharedAnalytics->SetPlayerId(playerId);
-    if (!load.environment.ignoreZelkIdfa) {
-        load.Report("Check IDFA");
+    if (!load->environment.ignoreZelkIdfa) {
+        load->Report("Check IDFA");
         _services.zelk->CheckIDFA();
     }
-    load.Report("Logging in into Zelk");
-    _services.zelk->Login(playerId, load.abTesting.At("referenceId"));
+    load->Report("Logging in into Zelk");
+    _services.zelk->Login(playerId, load->abTesting.At("referenceId"));
     const Base::Map<std::string, std::string> player = {{"playerId", playerId}};
     _services.supportDesk->AddExtraParam(JSON::JSONCodec().Encode(player));
 }
 
-Async::Task<> MetaFactoryAsync::LoadContentAndSession(Load& load) {
-    load.Report("Retrieving Reference");
-    load.reference = co_await _services.referenceFactory(load.abTesting);
-    load.Report("Initialize DLC");
-    co_await _services.downloadableContentChecker(load.abTesting);
-    load.Report("Requesting StartSession");
-    load.session = co_await load.protocol->StartSession();
+Async::Task<> MetaFactoryAsync::LoadContentAndSession(std::shared_ptr<Load> load) {
+    load->Report("Retrieving Reference");
+    load->reference = co_await _services.referenceFactory(load->abTesting);
+    load->Report("Initialize DLC");
+    co_await _services.downloadableContentChecker(load->abTesting);
+    load->Report("Requesting StartSession");
+    load->session = co_await load->protocol->StartSession();
     // The rules trust every id and count of the state, which a server can get as wrong as a file on the disk.
-    Portable::GameState& state = Base::Deref(load.session.data);
-    for (const std::string& change : Portable::SavedStateCheck::Mend(state, *load.reference)) {
+    Portable::GameState& state = Base::Deref(load->session.data);
+    for (const std::string& change : Portable::SavedStateCheck::Mend(state, *load->reference)) {
         Logger::LogImpl(Diagnostics::LogLevel::Warn, Diagnostics::Caller::Here(),
                         "The game state of the session does not fit the game: " + change);
     }
     // The kept changes are made over the times that the server wrote, as they were made, each at its own instant.
-    if (auto* device = dynamic_cast<Jub::Meta::Protocol::IServerProtocolWithDeviceProgress*>(load.protocol.get()))
-        device->ReplayDeviceProgress(load.session.data, load.reference);
+    if (auto* device = dynamic_cast<Jub::Meta::Protocol::IServerProtocolWithDeviceProgress*>(load->protocol.get()))
+        device->ReplayDeviceProgress(load->session.data, load->reference);
     // By the game's clock, which follows the server's from now on.
     for (const std::string& change :
          Portable::SavedStateCheck::BringTimesBack(state, _services.timeContext->utcTime())) {
@@ -149,13 +149,13 @@ Async::Task<> MetaFactoryAsync::LoadContentAndSession(Load& load) {
     }
     // Each region is measured at once, on threads of its own, and each measurement is stored; a deployment has a few.
     constexpr size_t MostRegions = 16;
-    if (auto& regions = load.session.regions; regions.size() > MostRegions) {
+    if (auto& regions = load->session.regions; regions.size() > MostRegions) {
         Logger::LogImpl(Diagnostics::LogLevel::Warn, Diagnostics::Caller::Here(),
                         Base::Format("The session names {0} regions, and only the first {1} are measured",
                                      regions.size(), MostRegions));
         regions.resize(MostRegions);
     }
-    load.protocol->EnableNotifications();
+    load->protocol->EnableNotifications();
 }
 
 void MetaFactoryAsync::OpenScope(Load& load) {

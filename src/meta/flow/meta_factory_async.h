@@ -114,9 +114,10 @@ public:
 private:
     struct Load;
 
-    Async::Task<> ReadEnvironment(Load& load);
-    Async::Task<> SignIn(Load& load);
-    Async::Task<> LoadContentAndSession(Load& load);
+    // Each takes the load by value, so that it stays while the task waits.
+    Async::Task<> ReadEnvironment(std::shared_ptr<Load> load);
+    Async::Task<> SignIn(std::shared_ptr<Load> load);
+    Async::Task<> LoadContentAndSession(std::shared_ptr<Load> load);
     void OpenScope(Load& load);
 
     MetaServices _services;

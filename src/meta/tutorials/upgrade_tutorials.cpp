@@ -140,10 +140,14 @@ const DecorRef* UpgradeAnyDecorTutorialSequence::FindDecor() const {
     }
     const auto first =
         std::ranges::find_if(decors, [this](const DecorRef* decor) { return CanUpgrade(_guide, *decor); });
-    if (first == decors.end()) return nullptr;
+    const DecorLessonStart start(_guide);
+    if (first == decors.end()) {
+        // With nothing to buy the lesson gives way, its last prompt too; it begins afresh once something can be bought.
+        start.Forget();
+        return nullptr;
+    }
     // A lesson whose purchase an end of the program parted from its last prompt goes on with its decor, as the run
     // that it cut would have.
-    const DecorLessonStart start(_guide);
     if (const DecorRef* begun = start.FindIn(decors); begun && start.HasRaised(*begun)) return begun;
     // The first decor that can be bought, as long as its shop is the one on the screen.
     return IsAtHand(_guide, **first) ? *first : nullptr;

@@ -173,15 +173,19 @@ private:
     bool HasOpened(const OfferRef& offer) const { return state().offers.active.ContainsKey(offer.id); }
 
     /// Only for an offer that has opened before.
-    bool InCooldown(const OfferRef& offer) { return !CheckWindow(offer).active; }
+    bool InCooldown(const OfferRef& offer) { return !CheckWindow(offer, false).active; }
 
-    IPeriodSolver::Result CheckWindow(const OfferRef& offer) {
+    /// Only the search for new offers may open one; any other check is of an offer that has opened already.
+    IPeriodSolver::Result CheckWindow(const OfferRef& offer, bool mayOpen = true) {
         OfferStateProvider provider(offer, _playRules);
         return _playRules.periodChecker().Check(
             Base::Deref(offer.activityPeriod),
             {
                 .getState = [&] { return provider.GetState(); },
-                .createState = [&]() -> IPeriodState& { return provider.CreateState(); },
+                .createState = [&]() -> IPeriodState& {
+                    if (!mayOpen) throw Base::Exception("cant create state for offer with state");
+                    return provider.CreateState();
+                },
                 .onActivate = [&](IPeriodState&) { ResetState(offer, GetState(offer)); },
             });
     }
@@ -191,7 +195,7 @@ private:
         for (auto& [id, saved] : state().offers.active) {
             const OfferRef& offer = reference().Get<OfferRef>(id);
             if (IsSoldOut(offer, saved) && !std::exchange(saved.purchaseLimitReached, true)) changed = true;
-            if (saved.active && CheckWindow(offer).changed) changed = true;
+            if (saved.active && CheckWindow(offer, false).changed) changed = true;
         }
         return changed;
     }

@@ -113,6 +113,24 @@ TEST_P(ClocksThatDisagree, LoseNothingOverSeveralStarts) {
 INSTANTIATE_TEST_SUITE_P(AheadAndBehind, ClocksThatDisagree,
                          testing::Combine(testing::Values(1, -1, 24, -24, 24 * 365, -24 * 365), testing::Bool()));
 
+TEST_F(KeptOnTheDevice, CountsTheTimePlayedFromEachSessionsStartToItsLastChangeOnceAtEveryLaterStart) {
+    Start();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    PlayDay();
+    Pass(Base::TimeSpan::FromSeconds(15 * 60 + 30));
+    CollectTips();
+    // The hours while the game is closed are not played.
+    Pass(ADay);
+    Start();
+    Pass(Base::TimeSpan::FromMinutes(5));
+    PlayDay();
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(2));
+        Start();
+        EXPECT_EQ(state->totalTimeInGame, (10 + 15 + 5) * 60 + 30) << "start " << start;
+    }
+}
+
 TEST_F(KeptOnTheDevice, DaysAfterAStartWhoseServerRanAheadCountTheirMatchesAndTipsAsTheyWerePlayed) {
     Start();
     // The server a year ahead at one start: what it stamped is brought back at the next, before more is played.

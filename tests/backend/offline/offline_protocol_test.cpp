@@ -206,9 +206,46 @@ TEST_F(OfflineProtocol, AClockAtTheEndOfTheCalendarFailsTheSessionAndTheSaveStay
     Launch();
     EXPECT_THAT(internal::GetCapturedStderr(), HasSubstr("The end of unlimited lives was 9999-12-31T23:59:59.999"));
     EXPECT_TRUE(rules->lives().AreInfinite());
-    EXPECT_EQ(state->immortalityStamp.year(), (timeContext->utcTime() + SavedStateCheck::Reach).year());
+    EXPECT_LE(state->immortalityStamp.ticks(), (timeContext->utcTime() + 1h).ticks());
+    EXPECT_GT(state->immortalityStamp.ticks(), (timeContext->utcTime() + 59min).ticks());
     EXPECT_EQ(state->quests.lastQuestsResetTime, far->quests.lastQuestsResetTime);
     EXPECT_FALSE(Base::File::Exists(storage->SavePath().string() + ".unusable-1"));
+}
+
+TEST_F(OfflineProtocol, EachTimerOfASaveComesToTheFurthestItsOwnRuleSets) {
+    // The content's only grant of unlimited lives lasts an hour, and no rule sets the next exchange ahead.
+    const Base::DateTime now(2024, 1, 16, 12, 0, 0, Base::DateTimeKind::Utc);
+    const auto exchange = [](GameState& saved) -> Base::DateTime& { return saved.exchanger.timeNextRequest; };
+    const auto lives = [](GameState& saved) -> Base::DateTime& { return saved.immortalityStamp; };
+    const struct {
+        const char* name;
+        Base::DateTime& (*timer)(GameState&);
+        Base::DateTime saved;
+        Base::DateTime read;
+    } cases[] = {
+        {"lives for half an hour", lives, now + 30min, now + 30min},
+        {"lives for one grant", lives, now + 1h, now + 1h},
+        {"lives for a grant and a second", lives, now + 1h + 1s, now + 1h},
+        {"lives until 2200", lives, Base::DateTime(2200, 1, 1), now + 1h},
+        {"lives to the end of the calendar", lives, Base::DateTime::MaxValue(), now + 1h},
+        {"lives ended yesterday", lives, now - 24h, now - 24h},
+        {"an exchange due yesterday", exchange, now - 24h, now - 24h},
+        {"an exchange due in a minute", exchange, now + 1min, now},
+        {"an exchange due in 9999", exchange, Base::DateTime(9999, 1, 1), now},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::shared_ptr<GameState> saved = Saved();
+        row.timer(*saved) = row.saved.WithKind(Base::DateTimeKind::Utc);
+        storage->Save(*saved);
+        SetTime("2024-01-16T12:00:00Z");
+        Launch();
+        EXPECT_EQ(row.timer(*state).ticks(), row.read.ticks());
+        EXPECT_EQ(rules->lives().AreInfinite(), state->immortalityStamp > now);
+        EXPECT_FALSE(Base::File::Exists(storage->SavePath().string() + ".unusable-1"));
+        row.timer(*saved) = now - 24h;
+        storage->Save(*saved);
+    }
 }
 
 TEST_F(OfflineProtocol, AClockSetBackWhileTheGameRunsHoldsNoTimerStillAndPaysNothingTwice) {

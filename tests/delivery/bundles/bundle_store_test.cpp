@@ -134,7 +134,7 @@ TEST_F(BundleStore, UnloadingSparesBlockedAndBusyBundles) {
     const auto block = downloader->DoNotUnloadCollection(downloader->GetCollection("wheat"));
     EXPECT_THAT(block->collection().assets, ElementsAre("wheat"));
     EXPECT_THAT(block->collection().bundles, ElementsAre(Wheat));
-    const auto loading = store->LoadAssetAsync(Cake, "cake", Base::TypeOf<Texts>());
+    const auto loading = store->LoadAssetAsync(Cake, "cake", &Base::TypeOf<Texts>());
     EXPECT_THAT([&] { store->UnloadBundle(Cake); },
                 testing::ThrowsMessage<BundleBusyException>(HasSubstr("while it is loading or something is being")));
 
@@ -295,7 +295,7 @@ TEST_F(BundleStore, TheFallbackLoaderServesWhatNoMapKnows) {
 TEST_F(BundleStore, TheFallbackLoaderAnswersInTheNextFrameAndFailsForWhatIsMissing) {
     assets.Write("greeting.yaml", Saying("hello").payload);
     FallbackResourcesLoader loader;
-    const Base::Type& texts = Base::TypeOf<Texts>();
+    const Base::Type* texts = &Base::TypeOf<Texts>();
     const Async::Task<AssetPtr> later = loader.LoadAssetAsync("greeting", texts);
     EXPECT_FALSE(later.IsCompleted());
     EXPECT_EQ(Said(std::dynamic_pointer_cast<Texts>(Finish(later).Result())), "hello");

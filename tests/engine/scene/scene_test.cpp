@@ -119,35 +119,35 @@ TEST_F(SceneObjects, DelayedDestructionFollowsGameTimeAndEndsSubscriptions) {
     EXPECT_TRUE(stage.Find("A"));
 }
 
-Routine Knock(std::vector<int>& steps) {
-    steps.push_back(2);
+Routine Knock(std::shared_ptr<std::vector<int>> steps) {
+    steps->push_back(2);
     co_yield WaitSeconds{.05f};
-    steps.push_back(3);
+    steps->push_back(3);
 }
 
-Routine Visit(std::vector<int>& steps) {
-    steps.push_back(1);
+Routine Visit(std::shared_ptr<std::vector<int>> steps) {
+    steps->push_back(1);
     co_yield Knock(steps);
     co_yield EndOfFrame{};
-    steps.push_back(4);
+    steps->push_back(4);
     co_yield NextFrame{};
-    steps.push_back(5);
+    steps->push_back(5);
 }
 
 TEST_F(SceneObjects, RoutinesStartAtOnceNestAndStopWithTheirObject) {
     Witness& witness = Watched("A");
-    std::vector<int> steps;
+    const auto steps = std::make_shared<std::vector<int>>();
     const RoutineHandle visit = witness.StartRoutine(Visit(steps));
     loop.Frames(4);
-    EXPECT_THAT(steps, ElementsAre(1, 2));
+    EXPECT_THAT(*steps, ElementsAre(1, 2));
     loop.Frames();
-    EXPECT_THAT(steps, ElementsAre(1, 2, 3, 4));
+    EXPECT_THAT(*steps, ElementsAre(1, 2, 3, 4));
 
     witness.sceneObject().SetActive(false);
     witness.sceneObject().SetActive(true);
     loop.Frames(2);
     EXPECT_FALSE(visit.isRunning());
-    EXPECT_EQ(steps.back(), 4);
+    EXPECT_EQ(steps->back(), 4);
 }
 
 TEST_F(SceneObjects, ReparentingKeepsTheWorldOrTheLocalPlacement) {

@@ -6,6 +6,7 @@
 #include "match/simulation/world/placement_rules.h"
 #include "match/simulation/world/world.h"
 #include "shop_fixture.h"
+#include "support/bot/bot.h"
 #include "support/content/content.h"
 
 namespace Qev::Qaz::Game::Simulation {
@@ -139,6 +140,22 @@ crumb_and_dough: !WareRecipeRef {ingredient1: crumb, ingredient2: dough, result:
     EXPECT_EQ(statistics().mergeCount, 0);
     EXPECT_THAT(statistics().mergedItemsTear2Count, IsEmpty());
     EXPECT_THAT(Events<ItemMergedInSlotEvent>(), IsEmpty());
+}
+
+// The content compiler refuses such a recipe, but a fixture may leave the field out.
+TEST_F(Board, ARecipeWithoutItsResultIsNamedByTheMergeAndByTheBot) {
+    StartQuiet(R"(
+crumb: !WareRef {tier: 1, sellingPrice: 1, suitableRecipes: [{ingredient1: crumb, ingredient2: crumb}]}
+)");
+    Put(0, "crumb");
+    Put(1, "crumb");
+    const std::string named = "WareRecipeRef crumb.suitableRecipes.0 has no result, which is required.";
+    EXPECT_EQ(ErrorOf([&] { world().Merge(0, 0, 1); }), named);
+
+    Testing::Bot bot(controller(), *setup.parameters.configRef);
+    bot.Play(world());
+    Step(2 * Second);
+    EXPECT_EQ(ErrorOf([&] { bot.Play(world()); }), named);
 }
 
 TEST_F(Board, EveryFourthMergeIsChargedUnlessTheMissionForbidsIt) {

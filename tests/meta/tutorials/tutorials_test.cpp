@@ -131,6 +131,32 @@ protected:
         EXPECT_EQ(meta->decor().GetCurrentLevel(Get<DecorRef>(decor)), 1);
     }
 
+    /// Without a given decor, the lesson buys the first in the list, which leaves nothing to buy, and something can be
+    /// bought again later.
+    void ExpectAFreshLessonOnceSomethingCanBeBoughtAgain(bool endsThen) {
+        content = AnyDecorContent();
+        // Enough for the cat, the first in the list, and for nothing after it.
+        Start({.items = {{"coins", 240}}});
+        tutorials->SetEnabled(true);
+        {
+            const Base::Disposable list = ui->OnElementVisible(Elements::DecorsList(bakery()));
+            ExpectPrompt("UpgradeDecor", Elements::DecorUpgradeButton(Get<DecorRef>("decor_cat")));
+            meta->decor().Upgrade(Get<DecorRef>("decor_cat"));
+            EXPECT_NE(Message(), "LeaveDecor") << "nothing is left to buy";
+            if (endsThen) {
+                Open();
+                tutorials = Resolve<IMetaTutorialModel>();
+                tutorials->SetEnabled(true);
+            }
+        }
+        EXPECT_NE(Message(), "LeaveDecor");
+        EXPECT_FALSE(HasFinished("step_upgrade_decor"));
+        rules->inventory().Give("coins", 120);
+        const Base::Disposable list = ui->OnElementVisible(Elements::DecorsList(bakery()));
+        ExpectPrompt("UpgradeDecor", Elements::DecorUpgradeButton(clock()));
+        EXPECT_FALSE(HasFinished("step_upgrade_decor"));
+    }
+
     std::shared_ptr<IMetaTutorialModel> tutorials;
 
 private:
@@ -325,6 +351,16 @@ TEST_F(MetaTutorials, AfterAnEndThatFollowedThePurchaseOnlyTheOpenListIsAskedToC
 TEST_F(MetaTutorials, AfterAnEndThatFollowedThePurchaseOfAnyDecorOnlyTheOpenListIsAskedToClose) {
     content = AnyDecorContent();
     ExpectOnlyTheListClosedAfterAnEndThatFollowed("decor_cat");
+}
+
+// A purchase that leaves nothing to buy lets the lesson without a given decor give way before its last prompt, with or
+// without an end of the program then; once something can be bought again the lesson begins afresh with that.
+TEST_F(MetaTutorials, AnyDecorBeginsAfreshOnceSomethingCanBeBoughtAgain) {
+    ExpectAFreshLessonOnceSomethingCanBeBoughtAgain(false);
+}
+
+TEST_F(MetaTutorials, AnyDecorBeginsAfreshOnceSomethingCanBeBoughtAgainAfterAnEnd) {
+    ExpectAFreshLessonOnceSomethingCanBeBoughtAgain(true);
 }
 
 TEST_F(MetaTutorials, TheScopeBuildsARegionSwitchOnRequest) {

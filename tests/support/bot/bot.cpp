@@ -1,5 +1,6 @@
 #include "support/bot/bot.h"
 
+#include "content/database/required.h"
 #include "content/records/shop_records.h"
 #include "match/simulation/effects/effect_utility.h"
 #include "match/simulation/state/effect_kinds.h"
@@ -21,7 +22,7 @@ const WareRef* ResultOf(const WareRef* a, const WareRef* b) {
     for (const WareRecipeRef* recipe : a->suitableRecipes) {
         const bool fits = (recipe->ingredient1 == a && recipe->ingredient2 == b) ||
                           (recipe->ingredient1 == b && recipe->ingredient2 == a);
-        if (fits) return recipe->result;
+        if (fits) return &Required(*recipe, &WareRecipeRef::result);
     }
     return nullptr;
 }
@@ -63,8 +64,10 @@ private:
 
     void Learn(const WareRef* ware) {
         for (const WareRecipeRef* recipe : ware->suitableRecipes) {
-            const bool climbs = recipe->result->tier > std::max(recipe->ingredient1->tier, recipe->ingredient2->tier);
-            if (climbs && _recipes.TryAdd(recipe->result, recipe)) Learn(recipe->result);
+            const WareRef& result = Required(*recipe, &WareRecipeRef::result);
+            const auto below = std::max(Required(*recipe, &WareRecipeRef::ingredient1).tier,
+                                        Required(*recipe, &WareRecipeRef::ingredient2).tier);
+            if (result.tier > below && _recipes.TryAdd(&result, recipe)) Learn(&result);
         }
     }
 

@@ -408,6 +408,34 @@ TEST_F(Binder, PlainLocalizedLabelsKeepTheServicesTheyWereBoundWithWhileTheOther
     EXPECT_THAT(asked, ElementsAre("first serif", "second serif"));
 }
 
+// A language switch that rebuilds a screen: a subscriber that comes before the screen's labels destroys it, so their
+// bindings end during the notification that is already on its way to them. They may still be called in it, but must
+// touch nothing of the destroyed screen, and the labels of other screens follow the switch.
+TEST_F(Binder, LabelsOfAScreenDestroyedDuringALanguageSwitchTouchNothingOfIt) {
+    constexpr auto screen = R"(
+name: Shop
+ReflectiveView: {}
+/Plain: {Label: {}, LocalizedTextBind: {id: CAKE}}
+/Rich: {RichLabel: {}, LocalizedRichTextBind: {id: BREAD}}
+/Ware: {Label: {}, LocalizedTextBind: ware}
+/Offer: {RichLabel: {}, LocalizedRichTextBind: {id: OFFER, argsPropertyNames: [ware, coins]}}
+)";
+    int rebuilds = 0;
+    const Base::Disposable rebuilding = localization->OnStringsChanged([&] {
+        Engine::DestroyImmediate(&app.Find("Shop"));
+        ++rebuilds;
+    });
+    Show(stall, screen);
+    auto* kept = app.Build("Label: {}", layer).GetComponent<Engine::Label>();
+    binder->BindLocalizedTextStatic(kept, "CAKE", "", "", bindings);
+
+    Speak("de");
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_FALSE(app.IsShown("Shop"));
+    EXPECT_EQ(kept->text(), "Kuchen");
+    EXPECT_THAT(app.TakeErrors(), IsEmpty());
+}
+
 TEST_F(Binder, SetActiveAllChildSwitchesTheObjectAndAllBelowIt) {
     using Engine::SceneObject;
     SceneObject& top = SceneObject::Create("top");

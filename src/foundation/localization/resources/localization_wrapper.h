@@ -25,6 +25,7 @@ public:
     Base::Disposable OnStringsChanged(std::function<void()> callback) override {
         return _localization->OnStringsChanged(std::move(callback));
     }
+    Rx::Observable<> stringsChanged() override { return _localization->stringsChanged(); }
     std::optional<std::string> TryGetString(const LocalizedStringId& id) const override;
     bool Contains(const LocalizedStringId& id) const override { return _localization->Contains(id); }
     std::string GetString(const LocalizedStringId& id) const override {

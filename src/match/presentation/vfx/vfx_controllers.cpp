@@ -108,7 +108,7 @@ class VfxController_SpawnChild final : public Served<OnceVfxController<Vfx_Spawn
         view.effect->transform().SetLocalPosition(Vector3::zero);
     }
 
-    Routine DeactivateAsyncCore(View& view, int64_t) override { co_yield WaitSeconds{view.destroyDelay}; }
+    Routine DeactivateAsyncCore(Handle<View> view, int64_t) override { co_yield WaitSeconds{view->destroyDelay}; }
 
     void OnDeactivate(View& view, int64_t) override { GiveBack(view.effect); }
 };
@@ -125,10 +125,10 @@ class VfxController_Line final : public Served<VfxController<Vfx_Line>> {
         view.line->positions = {{original->position().xy(), view.pointsZ}, {copy->position().xy(), view.pointsZ}};
     }
 
-    Routine DeactivateAsyncCore(View& view, int64_t) override {
-        for (float delay = 0; delay < view.destroyDelay;) {
+    Routine DeactivateAsyncCore(Handle<View> view, int64_t) override {
+        for (float delay = 0; delay < view->destroyDelay;) {
             delay += FrameTime();
-            view.SetAlpha(view.alphaCurve.Evaluate(delay / view.destroyDelay));
+            view->SetAlpha(view->alphaCurve.Evaluate(delay / view->destroyDelay));
             co_yield NextFrame{};
         }
     }
@@ -151,7 +151,7 @@ class VfxController_LightUp final : public Served<VfxController<Vfx_LightUp>> {
         }
     }
 
-    Routine DeactivateAsyncCore(View&, int64_t) override { co_yield Engine::EndOfFrame{}; }
+    Routine DeactivateAsyncCore(Handle<View>, int64_t) override { co_yield Engine::EndOfFrame{}; }
 };
 
 class VfxController_MoveTargetToCaster final : public VfxController<Vfx_MoveTargetToCaster> {
@@ -172,18 +172,18 @@ class VfxController_MoveTargetToCaster final : public VfxController<Vfx_MoveTarg
                         {target->position, caster->position, distance / FixedPoint(view.travelSpeed)});
     }
 
-    Routine DeactivateAsyncCore(View& view, int64_t entityId) override {
+    Routine DeactivateAsyncCore(Handle<View> view, int64_t entityId) override {
         const EffectData* travel = _dataCaches.Find(entityId);
         return travel ? Travel(view, *travel) : Routine();
     }
 
-    static Routine Travel(View& view, EffectData travel) {
+    static Routine Travel(Handle<View> view, EffectData travel) {
         for (FixedPoint elapsed; elapsed < travel.delay;) {
             elapsed = FixedPoint::Min(elapsed + FixedPoint(FrameTime()), travel.delay);
-            view.transform().SetPosition(FVector2::Lerp(travel.src, travel.dst, elapsed / travel.delay).To<Vector3>());
+            view->transform().SetPosition(FVector2::Lerp(travel.src, travel.dst, elapsed / travel.delay).To<Vector3>());
             co_yield NextFrame{};
         }
-        view.transform().SetPosition(travel.dst.To<Vector3>());
+        view->transform().SetPosition(travel.dst.To<Vector3>());
     }
 
     void OnDeactivate(View&, int64_t entityId) override { _dataCaches.Remove(entityId); }
@@ -213,9 +213,9 @@ class VfxController_ParticleSystem final : public VfxController<Vfx_ParticleSyst
         for (Engine::ParticleSystem* system : SystemsOf(view)) system->Play();
     }
 
-    Routine DeactivateAsyncCore(View& view, int64_t) override {
-        for (Engine::ParticleSystem* system : SystemsOf(view)) system->Stop();
-        if (view.destroyDelay > 0) co_yield WaitSeconds{view.destroyDelay};
+    Routine DeactivateAsyncCore(Handle<View> view, int64_t) override {
+        for (Engine::ParticleSystem* system : SystemsOf(*view)) system->Stop();
+        if (view->destroyDelay > 0) co_yield WaitSeconds{view->destroyDelay};
     }
 };
 
@@ -238,21 +238,21 @@ class VfxController_ChargedMerge final : public Served<VfxController<Vfx_Charged
         Show(view, *view.effectPrototype, view.startPos);
     }
 
-    Routine DeactivateAsyncCore(View& view, int64_t) override {
-        return view.instance && !indicators().empty() ? Fly(view) : Routine();
+    Routine DeactivateAsyncCore(Handle<View> view, int64_t) override {
+        return view->instance && !indicators().empty() ? Fly(view) : Routine();
     }
 
-    Routine Fly(View& view) {
-        for (float timeLeft = view.duration; timeLeft > 0;) {
+    Routine Fly(Handle<View> view) {
+        for (float timeLeft = view->duration; timeLeft > 0;) {
             timeLeft -= FrameTime();
-            const Vector3 goal = view.transform().position();
-            const Vector3 start(view.startPos.xy(), goal.z);
-            view.instance->transform().SetPosition(Vector3::Lerp(start, goal, 1 - timeLeft / view.duration));
+            const Vector3 goal = view->transform().position();
+            const Vector3 start(view->startPos.xy(), goal.z);
+            view->instance->transform().SetPosition(Vector3::Lerp(start, goal, 1 - timeLeft / view->duration));
             co_yield NextFrame{};
         }
         if (indicators().empty()) co_return;
-        GiveBack(view.instance);
-        Show(view, *view.continuationEffect, view.transform().position());
+        GiveBack(view->instance);
+        Show(*view, *view->continuationEffect, view->transform().position());
         co_yield WaitSeconds{ContinuationSeconds};
     }
 

@@ -51,7 +51,7 @@ public:
         OnUpdate(world, *world.state().effects.At(entityId), Typed(view));
     }
     bool DeactivateAsync(VfxView& view, int64_t entityId) final {
-        if (!std::exchange(view.deactivating, true)) view.StartRoutine(Finish(Typed(view), entityId));
+        if (!std::exchange(view.deactivating, true)) view.StartRoutine(Finish(&Typed(view), entityId));
         return view.deactivated;
     }
     void Deactivate(VfxView& view, int64_t entityId) final { OnDeactivate(Typed(view), entityId); }
@@ -60,8 +60,8 @@ protected:
     virtual void OnActivate(const IReadOnlyWorld& world, const IEffectState& effect, T& view) {}
     virtual void OnUpdate(const IReadOnlyWorld& world, const IEffectState& effect, T& view) {}
     virtual void OnDeactivateAsyncCoreBegin(T& view) {}
-    /// What is still to be shown after the effect has ended; empty for nothing.
-    virtual Engine::Routine DeactivateAsyncCore(T& view, int64_t entityId) { return {}; }
+    /// What is still to be shown after the effect has ended; empty for nothing. A routine holds the view by handle.
+    virtual Engine::Routine DeactivateAsyncCore(Handle<T> view, int64_t entityId) { return {}; }
     virtual void OnDeactivate(T& view, int64_t entityId) {}
 
 private:
@@ -71,11 +71,11 @@ private:
     }
 
     /// Runs as a routine of `view`, and so ends with it.
-    Engine::Routine Finish(T& view, int64_t entityId) {
-        OnDeactivateAsyncCoreBegin(view);
+    Engine::Routine Finish(Handle<T> view, int64_t entityId) {
+        OnDeactivateAsyncCoreBegin(*view);
         if (Engine::Routine core = DeactivateAsyncCore(view, entityId)) co_yield std::move(core);
-        view.deactivated = true;
-        OnDeactivate(view, entityId);
+        view->deactivated = true;
+        OnDeactivate(*view, entityId);
     }
 };
 

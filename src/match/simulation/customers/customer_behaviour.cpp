@@ -1,5 +1,6 @@
 #include "match/simulation/customers/customer_behaviour.h"
 
+#include "content/database/required.h"
 #include "content/records/effects/effect_ref.h"
 #include "content/records/shop_records.h"
 #include "match/simulation/effects/casting.h"
@@ -59,7 +60,7 @@ const CustomerAbilityRef* PurchaseAbility(const CustomerRef& customer, CustomerB
 Simulator_CustomerBehaviour::Simulator_CustomerBehaviour(
     const GameplayConfigRef& config, const MissionRef& mission,
     std::shared_ptr<const ICustomerRulesInteractionsProvider> interactions)
-    : _customerConfig(Base::Deref(config.customerConfig)),
+    : _customerConfig(Required(config, &GameplayConfigRef::customerConfig)),
       _mission(mission),
       _interactions(std::move(interactions)),
       _rulesResolver(*_interactions) {}
@@ -102,7 +103,7 @@ void Simulator_CustomerBehaviour::WhenPatienceRanOut(IWorld& world, int32_t slot
 void Simulator_CustomerBehaviour::WhenCostumerGotAllItems(IWorld& world, int32_t slotId) const {
     CustomerSlotState& place = world.GetCustomerSlot(slotId);
     const CustomerRef& customer = CustomerAt(world, slotId);
-    const CustomerBehaviourRef& ruleRef = Base::Deref(customer.customerRulesRef);
+    const CustomerBehaviourRef& ruleRef = Required(customer, &CustomerRef::customerRulesRef);
     const auto rules = _rulesResolver.ResolveRules(ruleRef);
 
     const bool isGenerous = _interactions->IsGenerous(world, 0, slotId);
@@ -177,7 +178,7 @@ CustomerActivateOutcome Simulator_CustomerBehaviour::TryActivateCustomer(
     world.AddCustomerUnitInSlot(slotId, static_cast<uint8_t>(customer->customerLevel));
     CustomerSlotState& place = places[slotId];
     place.customerBehaviorMode = Mode::Entering;
-    place.timePresenter = Base::Deref(Base::Deref(customer->customerRef).customerRulesRef).timerPresenter;
+    place.timePresenter = Required(Base::Deref(customer->customerRef), &CustomerRef::customerRulesRef).timerPresenter;
     place.elapsedTime = 0;
     place.buyingData = customer;
     place.thresholdTime = _interactions->GetThresholdTime(Mode::Entering, customer.get());

@@ -1,5 +1,6 @@
 #include "match/simulation/customers/customer_rules.h"
 
+#include "content/database/required.h"
 #include "content/records/shop_records.h"
 #include "match/simulation/effects/casting.h"
 
@@ -130,9 +131,10 @@ int32_t CustomerRulesInteractionsProvider::GiveTips(IWorld& world, int32_t playe
 FixedPoint CustomerRulesInteractionsProvider::GetThresholdTime(Mode currentMode,
                                                                const CustomerBuyingData* buyingData) const {
     switch (currentMode) {
-        case Mode::Entering: return Seconds(Base::Deref(_config.customerConfig).customerAppearTimeMS);
+        case Mode::Entering: return Seconds(Required(_config, &GameplayConfigRef::customerConfig).customerAppearTimeMS);
         case Mode::AwaitingService: return Base::Deref(buyingData).waitTime;
-        case Mode::Leaving: return Seconds(Base::Deref(_config.customerConfig).customerDisappearTimeMS);
+        case Mode::Leaving:
+            return Seconds(Required(_config, &GameplayConfigRef::customerConfig).customerDisappearTimeMS);
         default: return 1;
     }
 }

@@ -1,6 +1,7 @@
 #include "match/simulation/effects/effect_utility.h"
 
 #include "base/numeric.h"
+#include "content/database/required.h"
 #include "content/records/board/wares.h"
 #include "content/records/effects/control_effects.h"
 #include "content/records/effects/search_effects.h"
@@ -383,7 +384,7 @@ bool LacksRoom(const ConsumableRef& consumable, const IReadOnlyWorld& world) {
 ConsumableRefusal RefuseConsumable(const ConsumableRef& consumable, const IReadOnlyWorld& world, int32_t targetUnitId) {
     using enum ConsumableRefusal;
     if (!CheckConsumable(consumable, world, targetUnitId)) return LacksRoom(consumable, world) ? NoRoom : WrongTarget;
-    const EffectRef& effect = Base::Deref(consumable.effect);
+    const EffectRef& effect = Required(consumable, &ConsumableRef::effect);
     if (HasWorkFor(effect, world, targetUnitId)) return None;
     const ChangeQualityEffectRef* change = QualityChangeOf(effect);
     return change && !CanChangeAnyQuality(*change, world) ? NoWareToImprove : NothingToActOn;

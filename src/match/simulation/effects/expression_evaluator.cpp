@@ -1,5 +1,6 @@
 #include "match/simulation/effects/expression_evaluator.h"
 
+#include "content/database/required.h"
 #include "content/records/records.h"
 
 namespace Qev::Qaz::Game::Simulation {
@@ -15,7 +16,7 @@ Parameters SharedParametersOf(const SimulationPlayerParameters& player, const Mi
             shared.Set(name, std::max<double>(level, shared.GetValueOrDefault(name, level)));
         }
     }
-    shared.Add("region", Base::Deref(mission.regionRef).order);
+    shared.Add("region", Required(mission, &MissionRef::regionRef).order);
     return shared;
 }
 

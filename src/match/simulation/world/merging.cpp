@@ -1,6 +1,7 @@
 #include "match/simulation/world/merging.h"
 
 #include "base/numeric.h"
+#include "content/database/required.h"
 #include "content/records/shop_records.h"
 #include "match/simulation/effects/casting.h"
 #include "match/simulation/world/event_utility.h"
@@ -186,7 +187,7 @@ void World::MergeByRecipe(int32_t playerIndex, int32_t idFrom, int32_t idTo) {
         throw Base::InvalidOperationException(
             Base::Format("Ware {0} does not list its recipe with {1}", dragged.wareRef->id, target.wareRef->id));
     }
-    const WareRef& result = Base::Deref(recipe->result);
+    const WareRef& result = Required(*recipe, &WareRecipeRef::result);
 
     GameStatisticsForPlayer& statistics = *GetPlayer(playerIndex).statistics;
     const MergeGrade grade = GradeOfMerge(dragged, target, statistics.mergeCount);

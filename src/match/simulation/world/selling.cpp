@@ -1,4 +1,5 @@
 #include "base/numeric.h"
+#include "content/database/required.h"
 #include "content/records/shop_records.h"
 #include "match/simulation/effects/expression_evaluator.h"
 #include "match/simulation/world/event_utility.h"
@@ -21,7 +22,7 @@ CustomerOrderPart& PartToFill(const IReadOnlyWorld& world, CustomerBuyingData& o
 }  // namespace
 
 bool World::IsWildcardWareRef(const WareRef* wareRef) const {
-    return wareRef && wareRef == Base::Deref(_config.customerConfig).wildcardWareRef;
+    return wareRef && wareRef == Required(_config, &GameplayConfigRef::customerConfig).wildcardWareRef;
 }
 
 bool World::CanSell(int32_t customerSlot, int32_t itemId) const {

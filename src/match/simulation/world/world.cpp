@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "base/numeric.h"
+#include "content/database/required.h"
 #include "content/records/effects/effect_ref.h"
 #include "content/records/shop_records.h"
 #include "match/simulation/effects/casting.h"
@@ -373,7 +374,7 @@ void World::CollectWare(int32_t playerIndex, int32_t entityId) {
 
 void World::AddCustomerUnitInSlot(int32_t slotId, uint8_t customerLevel) {
     const CustomerQueueState& queue = state().customerQueue;
-    const UnitState& unit = CreateUnit(Base::Deref(_config.customerConfig).customerUnitRef, 0,
+    const UnitState& unit = CreateUnit(Required(_config, &GameplayConfigRef::customerConfig).customerUnitRef, 0,
                                        Base::Count(queue.incoming), queue.queueGenerationSeed, {customerLevel, 1});
     GetCustomerSlot(slotId).unitId = unit.id;
 }

@@ -67,8 +67,11 @@ private:
 
     /// A scroll that another one takes over counts as done, so that it cannot strand a playback.
     Async::Task<> ScrollToItem(const RectTransform& item) const {
+        return ScrollTo(WithinEnds(ScrollRectUtility::GetRelativeChildOffset(*_scrollRect, item)));
+    }
+
+    Async::Task<> ScrollTo(Vector2 target) const {
         const Async::CancellationToken token = _token;
-        const Vector2 target = WithinEnds(ScrollRectUtility::GetRelativeChildOffset(*_scrollRect, item));
         co_await Threading::SuppressTaskCanceledException(
             ScrollRectUtility::SmoothScrollTo(*_scrollRect, target, token));
         token.ThrowIfCancellationRequested();

@@ -46,8 +46,9 @@ void DescribeComponents() {
     DESCRIBE_CLASS(ScreensNamespace, DecorUpgradesView).FIELDS(scrollRect, eventReceiver, appearedEvent, scrollDelay);
 }
 
-Async::Task<Engine::Handle<Game::Views::IShopBackgroundView>> MakeBackground(
-    const WeakScope& scope, const MissionRegionRef* region, const Game::Simulation::LevelData& levelData) {
+Async::Task<Engine::Handle<Game::Views::IShopBackgroundView>> MakeBackground(WeakScope scope,
+                                                                             const MissionRegionRef* region,
+                                                                             Game::Simulation::LevelData levelData) {
     co_return &BuildShopBackground(region, levelData, *scope->Resolve<IPlayRules>());
 }
 

@@ -15,10 +15,10 @@ using Game::Simulation::IGameplayController;
 
 /// Holds no pointer to the dialog, whose constructor starts it.
 Async::Task<> SendIconsToHud(MissionConditionsDialogViewModel::Conditions conditions,
-                             std::function<void(int)> onVfxStart, const GameplayConfigRef& config, Rx::Command<> close,
+                             std::function<void(int)> onVfxStart, const GameplayConfigRef* config, Rx::Command<> close,
                              Async::CancellationToken token) {
-    const auto betweenIcons = Base::TimeSpan::FromSeconds(config.conditionDialogItemAnimationDelay);
-    co_await Threading::EngineTask::Delay(Base::TimeSpan::FromSeconds(config.conditionDialogDuration), token);
+    const auto betweenIcons = Base::TimeSpan::FromSeconds(config->conditionDialogItemAnimationDelay);
+    co_await Threading::EngineTask::Delay(Base::TimeSpan::FromSeconds(config->conditionDialogDuration), token);
     for (const auto& condition : conditions->ToVector()) {
         onVfxStart(condition->orderIndex());
         condition->HideIcon();
@@ -58,7 +58,8 @@ MissionConditionsDialogViewModel::MissionConditionsDialogViewModel(
     _conditions = Add(Vyx::RxMvvm::ToDisposableSelectionCollection(mission.conditions, wrap));
 
     gameplayController->SetPause(true);
-    const auto sequence = SendIconsToHud(_conditions, std::move(onVfxStart), configRef, close(), Async::TokenOf(*this));
+    const auto sequence =
+        SendIconsToHud(_conditions, std::move(onVfxStart), &configRef, close(), Async::TokenOf(*this));
     sequence.OnCompleted([gameplayController] { gameplayController->SetPause(false); });
     sequence.Forget();
 }

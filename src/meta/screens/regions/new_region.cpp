@@ -84,17 +84,17 @@ const MissionRegionRef* NewRegionUnlockedHandler::NextRegionToCelebrate() const 
 
 void NewRegionUnlockedHandler::CelebrateNextRegion() {
     if (_isCelebrating) return;
-    if (const MissionRegionRef* region = NextRegionToCelebrate()) Celebrate(*region).Forget();
+    if (const MissionRegionRef* region = NextRegionToCelebrate()) Celebrate(region).Forget();
 }
 
 // The program's end or a restart takes the fanfare away unseen, and then the next visit home shows it again.
-Async::Task<> NewRegionUnlockedHandler::Celebrate(const MissionRegionRef& region) {
+Async::Task<> NewRegionUnlockedHandler::Celebrate(const MissionRegionRef* region) {
     _isCelebrating = true;
-    const Async::Task<> shown = _showFanfare(region, _lifetime);
+    const Async::Task<> shown = _showFanfare(*region, _lifetime);
     co_await shown.Settled();
     if (_lifetime.IsCancellationRequested()) co_return;
     _isCelebrating = false;
-    _prefs->SetInt(LastShownRegionKey, region.order);
+    _prefs->SetInt(LastShownRegionKey, region->order);
     _celebrated.OnNext();
     shown.Result();
 }

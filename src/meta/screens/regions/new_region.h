@@ -71,7 +71,7 @@ public:
 private:
     const MissionRegionRef* NextRegionToCelebrate() const;
     void CelebrateNextRegion();
-    Async::Task<> Celebrate(const MissionRegionRef& region);
+    Async::Task<> Celebrate(const MissionRegionRef* region);
 
     MetaPtr _meta;
     ShowNewRegionUnlocked _showFanfare;

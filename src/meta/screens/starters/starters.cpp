@@ -84,7 +84,7 @@ void GameplayStarter::Report(const std::exception_ptr& failure) const {
     _services.exceptionProcessor->ProcessException(failure, !isMatchFailure);
 }
 
-Async::Task<> OfflineGameplayStarter::Run(const MissionRef& mission) {
+Async::Task<> OfflineGameplayStarter::Run(const MissionRef* mission) {
     const Base::Disposable startedMark = MarkDayInPlay();
     try {
         Result last = co_await PlayOnce(mission);
@@ -97,15 +97,15 @@ Async::Task<> OfflineGameplayStarter::Run(const MissionRef& mission) {
     }
 }
 
-Async::Task<OfflineGameplayStarter::Result> OfflineGameplayStarter::PlayOnce(const MissionRef& mission) {
-    auto parameters = MakeParameters(mission, MakeMatchContext("offline_matchId"), *_playRules, _getLevelData);
+Async::Task<OfflineGameplayStarter::Result> OfflineGameplayStarter::PlayOnce(const MissionRef* mission) {
+    auto parameters = MakeParameters(*mission, MakeMatchContext("offline_matchId"), *_playRules, _getLevelData);
     const std::string matchId = "offline_" + Base::NewGuid();
     parameters.matchContext = MakeMatchContext(matchId);
 
     _services.postEffect->DisableUIPostEffect();
-    const Base::Disposable loadingScreen = _showLoadingScreen(mission);
+    const Base::Disposable loadingScreen = _showLoadingScreen(*mission);
     const std::function<void()> reveal = [&] {
-        _services.analytics->LogGameStarted(matchId, "", &mission);
+        _services.analytics->LogGameStarted(matchId, "", mission);
         loadingScreen.Dispose();
     };
     GameplayResult result = co_await Play(parameters, reveal);
@@ -116,7 +116,7 @@ Async::Task<OfflineGameplayStarter::Result> OfflineGameplayStarter::PlayOnce(con
     _services.meta->matchmaking().ApplyEndGameResults(*parameters.matchContext, record);
     _services.postEffect->EnableUIPostEffect();
     _services.analytics->LogGameFinished(matchId, result.ping, result.fps, result.declinedClientInputCount, record,
-                                         &mission);
+                                         mission);
     co_return Result{std::move(parameters), std::move(result)};
 }
 
@@ -132,7 +132,7 @@ GameResultForPlayerPayload OfflineGameplayStarter::Rate(const GameResultForPlaye
     return rated;
 }
 
-Async::Task<> TutorialGameplayStarter::Run(const MissionRef& chosenMission, const GameplayTutorialStepRef& step) {
+Async::Task<> TutorialGameplayStarter::Run(const MissionRef* chosenMission, const GameplayTutorialStepRef* step) {
     const Base::Disposable startedMark = MarkDayInPlay();
     const Async::Task<> flow = PlayStep(chosenMission, step);
     co_await flow.Settled();
@@ -142,22 +142,22 @@ Async::Task<> TutorialGameplayStarter::Run(const MissionRef& chosenMission, cons
     Report(flow.error());
 }
 
-Async::Task<> TutorialGameplayStarter::PlayStep(const MissionRef& chosenMission, const GameplayTutorialStepRef& step) {
+Async::Task<> TutorialGameplayStarter::PlayStep(const MissionRef* chosenMission, const GameplayTutorialStepRef* step) {
     IGameAnalytics& analytics = *_services.analytics;
-    analytics.LogLobby("tutorial", step.id);
-    const GameplayStartupParameters parameters = _parameters->CreateParams(chosenMission, step);
+    analytics.LogLobby("tutorial", step->id);
+    const GameplayStartupParameters parameters = _parameters->CreateParams(*chosenMission, *step);
     const MatchContext& match = Base::Deref(parameters.matchContext);
 
     _services.postEffect->DisableUIPostEffect();
-    const std::function<void()> logStart = [&] { analytics.LogGameStarted(match.matchId, "", step.missionRef); };
+    const std::function<void()> logStart = [&] { analytics.LogGameStarted(match.matchId, "", step->missionRef); };
     GameplayResult result = co_await Play(parameters, logStart);
     _services.postEffect->EnableUIPostEffect();
 
     const auto& record = RecordOf(result, parameters.selfIndex);
     result.missionRewards = MissionRewardsOf(record, parameters, *_services.meta);
-    _services.meta->matchmaking().ApplyEndGameResults(match, WithoutStepRewards(record, step));
+    _services.meta->matchmaking().ApplyEndGameResults(match, WithoutStepRewards(record, *step));
     analytics.LogGameFinished(match.matchId, result.ping, result.fps, result.declinedClientInputCount, record,
-                              step.missionRef);
+                              step->missionRef);
     analytics.LogEcoSource("game", "tutorial", record.rewardsReceived);
     co_await _services.showEndGameFlow(parameters, result);
 }

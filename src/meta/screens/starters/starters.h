@@ -97,7 +97,7 @@ public:
           _showLoadingScreen(std::move(showLoadingScreen)),
           _getLevelData(std::move(getLevelData)) {}
 
-    void Start(const MissionRef& mission) override { Run(mission).Forget(); }
+    void Start(const MissionRef& mission) override { Run(&mission).Forget(); }
 
 private:
     struct Result {
@@ -105,8 +105,9 @@ private:
         GameplayResult gameResult;
     };
 
-    Async::Task<> Run(const MissionRef& mission);
-    Async::Task<Result> PlayOnce(const MissionRef& mission);
+    // Records outlive every task, and a coroutine keeps no reference past its first wait.
+    Async::Task<> Run(const MissionRef* mission);
+    Async::Task<Result> PlayOnce(const MissionRef* mission);
     GameResultForPlayerPayload Rate(const GameResultForPlayerPayload& played,
                                     const GameplayStartupParameters& parameters) const;
 
@@ -122,12 +123,12 @@ public:
         : GameplayStarter(std::move(services)), _parameters(std::move(parameters)) {}
 
     void Start(const MissionRef& chosenMission, const GameplayTutorialStepRef& step) override {
-        Run(chosenMission, step).Forget();
+        Run(&chosenMission, &step).Forget();
     }
 
 private:
-    Async::Task<> Run(const MissionRef& chosenMission, const GameplayTutorialStepRef& step);
-    Async::Task<> PlayStep(const MissionRef& chosenMission, const GameplayTutorialStepRef& step);
+    Async::Task<> Run(const MissionRef* chosenMission, const GameplayTutorialStepRef* step);
+    Async::Task<> PlayStep(const MissionRef* chosenMission, const GameplayTutorialStepRef* step);
 
     std::shared_ptr<ITutorialParameters> _parameters;
 };

@@ -120,7 +120,32 @@ TEST_F(Texts, SubscribersJoinAndLeaveOnlyAfterANotification) {
     EXPECT_THROW(table->SetSourceAndLocale(kGerman, source), Base::IOException);
     failing.Dispose();
     table->SetSourceAndLocale(kEnglish, source);
-    EXPECT_EQ(calls, "abnn");
+    EXPECT_EQ(calls, "absnn");
+}
+
+// Whichever form subscribes and whichever removes, a subscriber removed during a notification hears that notification
+// and no later one, and one added hears only the next.
+TEST_F(Texts, StreamObserversLeaveAndJoinAfterANotificationAsCallbacksDo) {
+    std::string calls;
+    Base::CompositeDisposable leaving;
+    Base::SerialDisposable first;
+    Base::SerialDisposable second;
+    Base::SerialDisposable third;
+    first.Set(table->stringsChanged().Subscribe([&] {
+        calls += '1';
+        second.Dispose();
+        first.Dispose();
+        table->stringsChanged().Subscribe([&] { calls += 'n'; }).AddTo(leaving);
+    }));
+    second.Set(table->stringsChanged().Subscribe([&] { calls += '2'; }));
+    third.Set(table->OnStringsChanged([&] {
+        calls += '3';
+        third.Dispose();
+    }));
+    table->SetSourceAndLocale(kGerman, source);
+    EXPECT_EQ(calls, "123");
+    table->SetSourceAndLocale(kEnglish, source);
+    EXPECT_EQ(calls, "123n");
 }
 
 TEST_F(Texts, TheWrapperMasksOrOverridesAndRemembersItsChoice) {
