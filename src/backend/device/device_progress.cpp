@@ -52,8 +52,8 @@ std::shared_ptr<GameState> CopyOf(JSON::IJSON& json, const GameState& state) {
     return json.Decode<std::shared_ptr<GameState>>(json.Encode(state));
 }
 
-/// The counts of the resources that do not recover by themselves, the wins in each region, and the progress of each
-/// daily quest.
+/// The counts of the resources that do not recover by themselves, consumables among them, the wins in each region, and
+/// the progress of each daily quest.
 struct Counts {
     ItemMap resources;
     Base::Map<EntityRefId, int> regions;
@@ -64,6 +64,7 @@ struct Counts {
             const auto* record = rules.reference().Find<PersistentRef>(id);
             if (record && record->interval < 1) resources.Add(id, resource.count);
         }
+        for (const auto& [id, count] : rules.gameState().consumables) resources.Add(id, count);
         for (const auto& slot : rules.gameState().quests.activeQuests) quests.Set(slot->questId, slot->questProgress);
     }
 
@@ -219,15 +220,16 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     if (isOfEarlierQuests) {
         for (const auto& slot : state.quests.activeQuests) dailyProgress.push_back(slot->questProgress);
     }
-    // The meta game played it over a state whose times its start had brought back to that start's now, which came
-    // before it: what a clock ahead stamped later is brought back before the change plays again.
-    Qaz::Portable::SavedStateCheck::BringTimesBack(state, change.time);
     const std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, change.time, _reference);
     try {
         if (command.isThere(*rules, *_raw, change)) {
             Warn("The server's state has the change that the device kept already: " + Describe(change));
             return false;
         }
+        // The meta game played it over a state whose times its start had brought back to that start's now, which
+        // came before it: what a clock ahead stamped later is brought back before the change plays again. A change
+        // that the server has already leaves the server's own times alone.
+        Qaz::Portable::SavedStateCheck::BringTimesBack(state, change.time);
         // Those of the quests that still count stay whole.
         // What it adds to the quests that still count is folded with it; those of earlier days are made again.
         if (command.fold) folded = command.fold(*rules, change);
