@@ -63,15 +63,25 @@ void ApplyFoldedDays(IPlayRules& rules, const FoldedDays& days) {
     // What the content no longer has is left out at this start, and not refused: the days stay kept whole, and add
     // it again at a start whose content has it.
     const auto isKnown = [&](const EntityRefId& id) { return rules.reference().Find<EntityRef>(id) != nullptr; };
-    ItemMap given, taken;
+    ItemMap given, taken, consumables;
     for (const auto& [id, amount] : days.takings) {
-        if (isKnown(id)) (amount > 0 ? given : taken).Add(id, std::abs(amount));
+        if (!isKnown(id)) continue;
+        // The days' stock of a consumable is what they left it at, past its cap where a match reported more: it is
+        // moved by what they added, not given again through the cap.
+        if (rules.reference().Find<ConsumableRef>(id)) {
+            consumables.Set(id,
+                            rules.consumables().GetConsumableCount(rules.reference().Get<ConsumableRef>(id)) + amount);
+        } else {
+            (amount > 0 ? given : taken).Add(id, std::abs(amount));
+        }
     }
     // Refused before anything is made, so that a refusal leaves the state as it was.
-    if (!rules.inventory().CanTake(taken))
-        throw Base::InvalidOperationException("The days spent more than the state has");
+    bool isOverspent = !rules.inventory().CanTake(taken);
+    for (const auto& [id, count] : consumables) isOverspent = isOverspent || count < 0;
+    if (isOverspent) throw Base::InvalidOperationException("The days spent more than the state has");
     rules.inventory().Give(given);
     rules.inventory().Take(taken);
+    rules.consumables().UpdateBalance(consumables);
     GameState& state = rules.gameState();
     for (const auto& [id, wins] : days.regions) state.regions.Set(id, state.regions.GetValueOrDefault(id, 0) + wins);
     IPlayerMatchmakingRules& matches = rules.playerMatchmaking();
@@ -346,6 +356,8 @@ const KeptCommand Exchange{
     .isThere = &Never,
     .apply = [](IPlayRules& rules, const DeviceChange& change) { rules.exchange().Exchange(change.items); },
     .lidWhat = "LID_DEVICE_EXCHANGE",
+    // What it gave and took the fold sees as it is made.
+    .fold = &FoldsToNothing,
     .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
         if (!rules.exchange().CanExchange(change.items, true)) return "LID_DEVICE_WHY_PRICE";
         return std::nullopt;
@@ -378,6 +390,8 @@ const KeptCommand PurchaseLives{
     .apply = [](IPlayRules& rules,
                 const DeviceChange& change) { rules.lives().PurchaseLives(static_cast<int>(change.amount)); },
     .lidWhat = "LID_DEVICE_LIVES",
+    // What it took the fold sees as it is made; the lives recover by themselves.
+    .fold = &FoldsToNothing,
 };
 
 const KeptCommand RegisterWin{

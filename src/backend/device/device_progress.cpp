@@ -52,8 +52,8 @@ std::shared_ptr<GameState> CopyOf(JSON::IJSON& json, const GameState& state) {
     return json.Decode<std::shared_ptr<GameState>>(json.Encode(state));
 }
 
-/// The counts of the resources that do not recover by themselves, the wins in each region, and the progress of each
-/// daily quest.
+/// The counts of the resources that do not recover by themselves, consumables among them, the wins in each region, and
+/// the progress of each daily quest.
 struct Counts {
     ItemMap resources;
     Base::Map<EntityRefId, int> regions;
@@ -64,6 +64,7 @@ struct Counts {
             const auto* record = rules.reference().Find<PersistentRef>(id);
             if (record && record->interval < 1) resources.Add(id, resource.count);
         }
+        for (const auto& [id, count] : rules.gameState().consumables) resources.Add(id, count);
         for (const auto& slot : rules.gameState().quests.activeQuests) quests.Set(slot->questId, slot->questProgress);
     }
 

@@ -11,12 +11,11 @@ namespace Qev::Jub::Meta::Protocol {
 
 /// What a run of days that the device has kept long still adds to a session's state, once they are folded into one:
 /// their counts, their rating, the relationship points of their customers, and what they added to the player's
-/// resources and regions as they were played. Resources that recover by themselves are left out, as time has long
-/// made them whole. A day that won a mission for the first time and the latest days, whose match records the state
-/// keeps, are never folded.
-/// The relationship points that a run of days leaves a customer with lie within these, whatever they began at: each
-/// day moves them and holds them within the level's, so the run moves them by the sum of its days and holds them within
-/// bounds of its own.
+/// resources, consumables among them, and regions as they were played. Resources that recover by themselves are left
+/// out, as time has long made them whole. A day that won a mission for the first time and the latest days, whose match
+/// records the state keeps, are never folded. The relationship points that a run of days leaves a customer with lie
+/// within these, whatever they began at: each day moves them and holds them within the level's, so the run moves them
+/// by the sum of its days and holds them within bounds of its own.
 struct PointBounds {
     int32_t low = 0;
     int32_t high = 0;
@@ -28,7 +27,7 @@ struct FoldedDays {
     int losses = 0;
     /// The wins (above zero) or losses (below) in a row that the last of them ended with.
     int run = 0;
-    /// By resource, what they added, less what they spent.
+    /// By resource or consumable, what they added, less what they spent.
     ItemMap takings;
     /// By region, the wins that they added.
     Base::Map<EntityRefId, int> regions;

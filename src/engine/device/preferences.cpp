@@ -154,6 +154,9 @@ private:
 std::mutex storeMutex;
 std::optional<Store> store;
 fs::path storeRoot;
+/// The failure of the last save, once it has been thrown: the player has been told of it, and the same failure again
+/// keeps the changes in memory rather than stopping each start that writes a preference.
+std::optional<std::string> toldFailure;
 
 bool IsLoaded() { return store && storeRoot == Folders::root(); }
 
@@ -219,7 +222,15 @@ void Preferences::DeleteAll() {
 
 void Preferences::Save() {
     const std::lock_guard lock(storeMutex);
-    if (IsLoaded()) store->Save();
+    if (!IsLoaded()) return;
+    try {
+        store->Save();
+        toldFailure.reset();
+    } catch (const Base::IOException& failure) {
+        if (toldFailure == failure.message()) return;
+        toldFailure = failure.message();
+        throw;
+    }
 }
 
 void Preferences::Reload() {

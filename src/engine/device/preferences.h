@@ -23,7 +23,8 @@ public:
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
 
-    /// Throws `Base::IOException` and keeps the old file when the new one cannot be written.
+    /// Throws `Base::IOException` and keeps the old file when the new one cannot be written. The same failure again,
+    /// until a save succeeds, keeps the changes in memory without a throw: it has been told, and the game goes on.
     static void Save();
     /// Forgets unsaved changes, as a new process would. A change of the persistent folder does the same.
     static void Reload();

@@ -84,7 +84,8 @@ public:
     const std::vector<const AfkRewardRef*>& afkRewardRefs() const override {
         return rules().afkRewards().afkRewardRefs();
     }
-    TimeSpan maxAfkTime() const override { return seconds(rules().afkRewards().GetLongestCountedSeconds()); }
+    TimeSpan maxAfkTime() const override { return seconds(rules().configRef().maxAfkTimeSec); }
+    TimeSpan timeToFill() const override { return seconds(rules().afkRewards().GetLongestCountedSeconds()); }
     TimeSpan clampedAfkTime() const override {
         return std::min<TimeSpan>(seconds(rules().afkRewards().GetSecondsPassedSinceLastConsume()), maxAfkTime());
     }

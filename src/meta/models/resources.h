@@ -53,9 +53,10 @@ public:
     virtual const std::vector<const AfkRewardRef*>& afkRewardRefs() const = 0;
     /// The time since the last collection, at most `maxAfkTime`.
     virtual Base::TimeSpan clampedAfkTime() const = 0;
-    /// The longest absence that adds to the rewards: the configured `maxAfkTimeSec`, or less where the sources
-    /// reach their limits sooner, so that what the jar says of its time and what it pays agree.
+    /// The longest absence that adds to the rewards: the configured `maxAfkTimeSec`.
     virtual Base::TimeSpan maxAfkTime() const = 0;
+    /// How long the sources take to stop growing, at their limits or at `maxAfkTime`, whichever comes first.
+    virtual Base::TimeSpan timeToFill() const = 0;
     virtual bool HasRewardsToConsume() const = 0;
     /// Whether the backend takes a collection. One that does not knows nothing of idle rewards.
     virtual bool canCollect() const = 0;

@@ -42,6 +42,38 @@ void LandscapePlacement::Arrange(bool isLandscape) {
     }
 }
 
+namespace {
+
+/// Whether the object's path ends in `path`, such as "Order/Bubble".
+bool PathEndsIn(const Engine::RectTransform* object, std::string_view path) {
+    for (; !path.empty(); object = object->parent()) {
+        if (!object) return false;
+        const size_t slash = path.rfind('/');
+        const std::string_view name = slash == path.npos ? path : path.substr(slash + 1);
+        if (object->sceneObject().name() != name) return false;
+        path = slash == path.npos ? std::string_view{} : path.substr(0, slash);
+    }
+    return true;
+}
+
+void CollectActiveAt(const Engine::RectTransform& object, std::string_view path,
+                     std::vector<const Engine::RectTransform*>& found) {
+    if (!object.sceneObject().activeInHierarchy()) return;
+    if (PathEndsIn(&object, path)) found.push_back(&object);
+    for (const Engine::RectTransform* child : object.children()) CollectActiveAt(*child, path, found);
+}
+
+/// Every active object whose path ends in `path`: each of a list's items, not only the first.
+std::vector<const Engine::RectTransform*> ActiveObjectsAt(std::string_view path) {
+    std::vector<const Engine::RectTransform*> found;
+    for (const Engine::SceneObject* root : Engine::Stage::Current().rootObjects()) {
+        CollectActiveAt(root->transform(), path, found);
+    }
+    return found;
+}
+
+}  // namespace
+
 std::vector<Engine::Rect> StandClear::Obstacles(const Engine::RectTransform& space) const {
     std::vector<Engine::Rect> obstacles;
     const auto add = [&](const Engine::RectTransform& object) {
@@ -55,7 +87,7 @@ std::vector<Engine::Rect> StandClear::Obstacles(const Engine::RectTransform& spa
         }
     }
     for (const std::string& path : clearOf) {
-        if (const Engine::SceneObject* object = Engine::Stage::Current().Find(path)) add(object->transform());
+        for (const Engine::RectTransform* object : ActiveObjectsAt(path)) add(*object);
     }
     return obstacles;
 }

@@ -48,9 +48,9 @@ private:
 
 /// Words that speak of something stand beside it, never over it: slides its rectangle up or down from where the
 /// template hangs it, to the nearest place inside its parent where it covers none of the canvases that are raised
-///  to one of `liftedOrders` (what a lesson points at, lifted above its dim) nor the first active object
-/// of each path in `clearOf`, keeping `margin` from each. Where no such place is, it takes the one where it covers
-/// least of them.
+/// to one of `liftedOrders` (what a lesson points at, lifted above its dim) nor any active object whose path ends in
+/// one of `clearOf` (every item of a list, such as each customer's order), keeping `margin` from each. Where no such
+/// place is, it takes the one where it covers least of them.
 class StandClear final : public Engine::Component {
 public:
     std::vector<int> liftedOrders{100};

@@ -689,6 +689,18 @@ TEST_F(DataFolder, PreferencesThatCannotBeWrittenAreExplainedAtTheStart) {
     EXPECT_EQ(wins(), 2);
 }
 
+TEST_F(DataFolder, PreferencesThatStayUnwritableAreExplainedAndTheShopOpensAllTheSame) {
+    const fs::path obstacle = save.parent_path() / "preferences.tmp";
+    create_directory(obstacle);
+    Launch();
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_STORAGE_ERROR_HEADER"));
+    app->Tap("GenericDialog/Frame/Body/Buttons");
+    WaitForMeta();
+    Settle();
+    EXPECT_EQ(wins(), 2);
+    remove(obstacle);
+}
+
 TEST_F(DataFolder, AFailedSaveIsExplainedAndTheGameRecoversWithTheFolder) {
     Open();
     const std::string before = File::ReadAllText(save);

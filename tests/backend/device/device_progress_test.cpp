@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include <random>
+
 #include "backend/offline/digested_file.h"
 #include "base/file.h"
 #include "base/md5.h"
@@ -286,6 +288,58 @@ std::string DayOf(const std::vector<std::string>& lines) {
 
 /// A line of the file, which vouches for the change with its digest.
 std::string LineOf(const std::string& change) { return Base::Md5Hex(change) + " " + change + "\n"; }
+
+/// Starts with gems that days folded long ago earned on the device, of which the backend knows nothing: the exchanges
+/// and lives that they pay for are kept on the device too.
+void KeepEarnedGems(Testing::KeptPlayer& player, int64_t gems) {
+    player.served->persistent.At("gems").count = 0;
+    player.Start();
+    const DeviceChange days{.command = "FoldedDays",
+                            .time = Base::UtcNow(),
+                            .begun = player.served->creationTime,
+                            .days = std::make_shared<FoldedDays>(FoldedDays{.takings = {{"gems", gems}}})};
+    DigestedFile(player.KeptFile(), DeviceProgress::MaxFileBytes)
+        .Write(LineOf(player.json->Encode(days)), std::nullopt);
+    player.Start();
+}
+
+TEST_F(KeptOnTheDevice, FoldedDaysAddExactlyWhatTheirDaysAddedOneByOneConsumablesAmongThem) {
+    std::mt19937_64 random(11);
+    const auto between = [&](int low, int high) { return std::uniform_int_distribution(low, high)(random); };
+    KeepEarnedGems(*this, 500);
+    // Days kept without a start between, so that the next start plays each on its own before it folds them. Only the
+    // oldest use cookies, now and then, so that the stock is what the folded days left it at.
+    for (int day = 0; day < 3 * DeviceProgress::WholeDays; ++day) {
+        const bool isCookieUsed = day < DeviceProgress::WholeDays && between(0, 2) == 0;
+        PlayDay(between(0, 2) == 0, between(0, 300), between(-3, 3),
+                isCookieUsed ? std::optional(between(0, 5)) : std::nullopt);
+        if (between(0, 2) == 0) ExchangeForCoins(100);
+        if (between(0, 2) == 0) PurchaseLife();
+        Pass(Base::TimeSpan::FromHours(between(1, 20)));
+    }
+    const size_t unfolded = KeptLines().size();
+    Start();
+    const std::string oneByOne = Progress();
+    ASSERT_LT(KeptLines().size(), unfolded / 2) << "the oldest days are folded";
+    Start();
+    EXPECT_EQ(Progress(), oneByOne);
+}
+
+TEST_F(KeptOnTheDevice, ExchangesAndLivesBoughtDailyAreFoldedSoTheFileDoesNotGrow) {
+    KeepEarnedGems(*this, 1500);
+    size_t halfway = 0;
+    for (int day = 0; day < 80; ++day) {
+        if (day == 40) halfway = KeptLines().size();
+        PlayDay(day % 3 != 2);
+        ExchangeForCoins(100);
+        PurchaseLife();
+        const std::string made = Progress();
+        Pass(ADay);
+        Start();
+        ASSERT_EQ(Progress(), made) << "day " << day;
+    }
+    EXPECT_LE(KeptLines().size(), halfway + 4) << "the file does not grow with the days";
+}
 
 TEST_F(KeptOnTheDevice, KeptFilesOfEverySizeUpToTheLargestThatTheGameWritesAreReadBackWhole) {
     Start();

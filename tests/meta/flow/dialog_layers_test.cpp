@@ -39,6 +39,15 @@ class Layers : public RoadTest {
 public:
     Layers() { windowWidth = 1366, windowHeight = 768; }
 
+    /// With the close button's question answered: no question or menu is left over the day, and the day runs again.
+    void ExpectBackInTheDay() {
+        EXPECT_FALSE(app->IsShown("AbortMissionConfirmation"));
+        EXPECT_FALSE(app->IsShown("GameplaySettings")) << "the answer leads back to the day";
+        const int32_t before = Testing::Screen::World().state().timestampSimMS;
+        app->Advance(std::chrono::seconds(1));
+        EXPECT_GT(Testing::Screen::World().state().timestampSimMS, before) << "the day runs again";
+    }
+
     /// A player past every lesson but the decor one, in the bakery, with the coins that it asks for, every story told.
     void OpenWithTheDecorLessonDue() {
         OpenMenu();
@@ -437,17 +446,35 @@ TEST_F(Layers, TheCloseButtonDuringADayAsksOneQuestionAndKeepGoingGoesBackToTheD
 
         app->Tap("AbortMissionConfirmation/Frame/Body/Buttons/Stay");
         Settle();
-        EXPECT_FALSE(app->IsShown("AbortMissionConfirmation"));
-        EXPECT_FALSE(app->IsShown("GameplaySettings")) << "Keep going leads back to the day";
-        const int32_t before = Testing::Screen::World().state().timestampSimMS;
-        app->Advance(std::chrono::seconds(1));
-        EXPECT_GT(Testing::Screen::World().state().timestampSimMS, before) << "the day runs again";
+        ExpectBackInTheDay();
     }
     app->PressCloseButton();
     Settle();
     ASSERT_FALSE(Engine::Application::isQuitRequested());
     app->PressCloseButton();
     EXPECT_TRUE(Engine::Application::isQuitRequested());
+}
+
+// The back key answers the close button's question as "Keep going" does, over the day and over the pause menu that
+// the back key itself opened, and again the next time: the day runs on, and no menu is left over it.
+TEST_F(Layers, TheBackKeyAnswersTheCloseButtonsQuestionDuringADayAsKeepGoingDoes) {
+    OpenMenu();
+    StartADayWithAWare();
+    for (const bool overTheMenu : {false, true, false, true}) {
+        SCOPED_TRACE(overTheMenu ? "over the pause menu" : "over the day");
+        if (overTheMenu) {
+            app->PressKey(Engine::Key::Escape);
+            app->WaitFor("GameplaySettings");
+            Settle();
+        }
+        app->PressCloseButton();
+        Settle();
+        ASSERT_TRUE(app->IsShown("AbortMissionConfirmation"));
+        app->PressKey(Engine::Key::Escape);
+        Settle();
+        ExpectBackInTheDay();
+    }
+    EXPECT_FALSE(Engine::Application::isQuitRequested());
 }
 
 /// Something that the game draws over its screens, put up as the game puts it up. It gives the objects that draw it.

@@ -11,6 +11,7 @@
 #include "engine/ui/scroll_view.h"
 #include "foundation/json/json.h"
 #include "foundation/preferences/local_client_prefs.h"
+#include "match/play/hub/hud_hub.h"
 #include "match/simulation/lockstep/gameplay_cheats.h"
 #include "meta/flow/road.h"
 #include "meta/tutorials/tutorial_model.h"
@@ -850,19 +851,24 @@ testing::AssertionResult HintsStandBeside(const Subjects& subjects) {
     return testing::AssertionSuccess();
 }
 
-/// Whether the bubble of the lesson covers none of what it speaks of.
-testing::AssertionResult StandsBeside(const std::string& lesson, const Subjects& subjects) {
-    const Rect bubble = AppDriver::ScreenRectOf(AppDriver::Find(lesson + "/Lifted/Bubble"));
+/// Whether the bubble at `path` covers none of what it speaks of.
+testing::AssertionResult BubbleStandsBeside(const std::string& path, const Subjects& subjects) {
+    const Rect bubble = AppDriver::ScreenRectOf(AppDriver::Find(path));
     for (const Engine::SceneObject* subject : subjects) {
         const Rect drawn = AppDriver::ScreenRectOf(*subject);
         const Rect common = Rect::Intersection(bubble, drawn);
         if (common.width > 1 && common.height > 1) {
             return testing::AssertionFailure()
-                   << lesson << "'s bubble, from " << bubble.yMin() << " to " << bubble.yMax() << ", covers "
-                   << subject->name() << " from " << drawn.yMin() << " to " << drawn.yMax();
+                   << path << ", from " << bubble.yMin() << " to " << bubble.yMax() << ", covers " << subject->name()
+                   << " from " << drawn.yMin() << " to " << drawn.yMax();
         }
     }
     return testing::AssertionSuccess();
+}
+
+/// Whether the bubble of the lesson covers none of what it speaks of.
+testing::AssertionResult StandsBeside(const std::string& lesson, const Subjects& subjects) {
+    return BubbleStandsBeside(lesson + "/Lifted/Bubble", subjects);
 }
 
 const Engine::SceneObject& PartOf(const Engine::SceneObject& card, std::string_view path) {
@@ -954,6 +960,34 @@ TEST_P(LessonsInWindows, EveryLessonStandsBesideWhatItSpeaksOf) {
         const Engine::SceneObject& card = CardWith(shops, "Hand");
         return Subjects{&PartOf(card, "Hand"), &PartOf(card, "Name")};
     });
+}
+
+// The cookie's lesson in a day leaves in sight every customer's order, the one it points at among them, and the cookie
+// on the shelf.
+TEST_F(WindowSizes, TheCookieLessonLeavesEveryOrderAndTheCookieInSight) {
+    OpenMenu();
+    const auto rules = Resolve<Portable::IPlayRules>();
+    rules->inventory().Apply({{"cookie", 2}});
+    Jub::Meta::Protocol::OfflineSaveStorage(Resolve<JSON::IJSON>()).Save(rules->gameState());
+    OpenMenu();
+    ClearDialogs();
+    OpenTheShop();
+    const auto lesson = [] { return match()->Resolve<Gameplay::IHudModel>()->tutorialMessageTemplate(); };
+    ASSERT_TRUE(app->AdvanceUntil([&] { return lesson() == "Cookie"; }, 120s));
+    for (const auto& [width, height] : {std::pair{1024, 768}, {1280, 1024}, {1366, 768}, {720, 1280}}) {
+        app->Resize(width, height);
+        Settle();
+        Shot(Base::Format("lesson-cookie-{0}x{1}", width, height));
+        Subjects subjects;
+        for (const Engine::SceneObject* order : ChildrenOf("Orders")) {
+            const Engine::RectTransform* bubble = order->transform().Find("Bubble");
+            if (bubble && bubble->sceneObject().activeInHierarchy()) subjects.push_back(&bubble->sceneObject());
+        }
+        ASSERT_GT(subjects.size(), 1u) << "fewer than two orders wait at " << width << "x" << height;
+        for (const Engine::SceneObject* booster : ChildrenOf("Shelf/Buttons")) subjects.push_back(booster);
+        EXPECT_TRUE(BubbleStandsBeside("Edge/Speech", subjects)) << width << "x" << height;
+        ASSERT_EQ(lesson(), "Cookie");
+    }
 }
 
 // On the very first start, the frame that throbs around Play stays whole in the window.

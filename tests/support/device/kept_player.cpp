@@ -101,7 +101,7 @@ void KeptPlayer::Start() {
     rules = std::make_shared<PlayRules>(state, content, time, std::make_shared<GameAnalyticsDummy>(), _operations);
 }
 
-void KeptPlayer::PlayDay(bool isWin, int coins, int reputation) {
+void KeptPlayer::PlayDay(bool isWin, int coins, int reputation, std::optional<int> cookies) {
     IMissionsRules& missions = rules->missions();
     const MissionRef& mission = missions.GetNextMission(missions.GetLastUnlockedRegion());
     missions.HandleMissionStart(mission);
@@ -111,6 +111,7 @@ void KeptPlayer::PlayDay(bool isWin, int coins, int reputation) {
     stats->coins = coins;
     stats->statistics->servedCustomers.Add("miller", 2);
     stats->reputationChanges.Add("miller", reputation);
+    if (cookies) stats->consumableBalance.Add("cookie", *cookies);
     const MatchContext match{.matchId = "day-" + std::to_string(++_days)};
     IPlayerMatchmakingRules& matches = rules->playerMatchmaking();
     const GameResultForPlayerPayload result =
@@ -132,6 +133,17 @@ void KeptPlayer::UpgradeDecor(const char* decor) {
 void KeptPlayer::CollectTips() {
     rules->afkRewards().Consume(false);
     Await(protocol->CollectAfkRewards(false));
+}
+
+void KeptPlayer::ExchangeForCoins(int64_t coins) {
+    const ItemMap items{{"coins", coins}};
+    rules->exchange().Exchange(items);
+    Await(protocol->Exchange(items));
+}
+
+void KeptPlayer::PurchaseLife() {
+    rules->lives().PurchaseLives(1);
+    Await(protocol->PurchaseLives(1));
 }
 
 void KeptPlayer::GivePoints(const char* customer, int points) {

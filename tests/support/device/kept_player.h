@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "backend/device/device_keeping_protocol.h"
@@ -35,10 +36,14 @@ public:
     /// The server hands out new quests at its next session, as it does when the game asks it to at a new day.
     void RollQuests();
 
-    /// Starts the next mission and ends it with `coins` taken, and `reputation` given to the miller.
-    void PlayDay(bool isWin = true, int coins = 120, int reputation = 1);
+    /// Starts the next mission and ends it with `coins` taken, `reputation` given to the miller, and as many cookies
+    /// held at the end as `cookies` says, where it says.
+    void PlayDay(bool isWin = true, int coins = 120, int reputation = 1, std::optional<int> cookies = std::nullopt);
     void UpgradeDecor(const char* decor);
     void CollectTips();
+    /// Buys `coins` coins with gems, as the exchanger's model does.
+    void ExchangeForCoins(int64_t coins);
+    void PurchaseLife();
     void GivePoints(const char* customer, int points);
     /// Collects the income of each region that has some, as the regions' model does.
     void CollectIncome();

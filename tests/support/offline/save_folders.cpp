@@ -70,7 +70,7 @@ private:
         }
     }
 
-    void Problem(std::string what) { _problems.push_back(Base::Format("start {0}: {1}", _starts, std::move(what))); }
+    void Problem(const std::string& what) { _problems.push_back(Base::Format("start {0}: {1}", _starts, what)); }
 
     /// The figures of a text that the game can go on with, unless it cannot.
     std::optional<Progress> WholeOf(const fs::path& file) const {

@@ -261,3 +261,27 @@ TEST_F(AnimationVariety, AWaveReachesEachPlaceAtItsTimeWheneverItsElementAppeare
 }
 
 }  // namespace
+
+// Words that must stand clear of a list's items keep clear of every item, not only the first: here the second order
+// hangs just below the first, where the words would otherwise come to rest.
+TEST_F(Widgets, WordsStandClearOfEveryItemOfAList) {
+    app.Resize(800, 800);
+    app.Build(R"(
+        Canvas: {}
+        /Words: {rect: top 300 100 at 0 -20, StandClear: {clearOf: [Order/Bubble], margin: 10}}
+        /Orders:
+          rect: fill 0 0
+          /Order: {rect: top 100 100 at -100 -20, /Bubble: {rect: fill 0 0}}
+          /Second: {rect: top 100 100 at 100 -140, /Order: {rect: fill 0 0, /Bubble: {rect: fill 0 0}}}
+          /Hidden: {rect: top 100 100 at 0 -260, active: false, /Order: {rect: fill 0 0, /Bubble: {rect: fill 0 0}}}
+    )");
+    app.Frames(2);
+    const Rect words = Testing::AppDriver::ScreenRectOf(app.Find("Words"));
+    for (const char* order : {"Orders/Order/Bubble", "Second/Order/Bubble"}) {
+        const Rect common = Rect::Intersection(words, Testing::AppDriver::ScreenRectOf(app.Find(order)));
+        EXPECT_FALSE(common.width > 0 && common.height > 0) << "the words cover " << order;
+    }
+    // Nearest to where they hang: below the second order and its margin, over the hidden one.
+    const Rect second = Testing::AppDriver::ScreenRectOf(app.Find("Second/Order/Bubble"));
+    EXPECT_NEAR(std::min(std::abs(words.yMin() - second.yMax()), std::abs(second.yMin() - words.yMax())), 10, .5f);
+}

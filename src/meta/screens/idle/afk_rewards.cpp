@@ -50,7 +50,9 @@ Rx::Observable<std::string> AfkRewardsViewModel::timePassedStr() const {
 Rx::Observable<LocalizedStringId> AfkRewardsViewModel::timePassedText() const {
     return OnMetaChange(_meta, [](IMetaModel& model) {
         const IAfkRewardsModel& idle = model.afkRewards();
-        return idle.clampedAfkTime() < idle.maxAfkTime() ? LID_AFK_FILLING : LID_AFK_FILLING_AT_MOST;
+        if (idle.clampedAfkTime() < idle.timeToFill()) return LID_AFK_FILLING;
+        // Full before the longest absence that counts: the away time says nothing of how long it filled.
+        return idle.timeToFill() < idle.maxAfkTime() ? LID_AFK_FULL : LID_AFK_FILLING_AT_MOST;
     });
 }
 

@@ -38,6 +38,8 @@ public:
     /// Said of `timePassedStr`, the time since the tip jar was last emptied, before it reaches its cap and after.
     static inline const LocalizedStringId LID_AFK_FILLING{"LID_AFK_FILLING"};
     static inline const LocalizedStringId LID_AFK_FILLING_AT_MOST{"LID_AFK_FILLING_AT_MOST"};
+    /// Said when every source reached its limit before the longest absence that counts.
+    static inline const LocalizedStringId LID_AFK_FULL{"LID_AFK_FULL"};
 
     AfkRewardsViewModel(MetaPtr meta, std::shared_ptr<ILocalization> localization,
                         const AfkRewardViewModelFactory& sourceFactory, const ItemFactoryPtr& itemFactory);
@@ -50,7 +52,7 @@ public:
     Rx::Command<> collect() const { return _collect; }
     Rx::Observable<std::string> timePassedStr() const;
     /// The words around `timePassedStr`: once the figure has reached the longest idle time, the jar has stopped
-    /// filling, and the player may have been away for any time.
+    /// filling, and the player may have been away for any time; a jar whose sources are full sooner says so.
     Rx::Observable<LocalizedStringId> timePassedText() const;
     std::shared_ptr<ICvaButton> cvaButton() const { return _cvaButton; }
     Rx::Observable<> onCollected() const override { return _onCollected; }

@@ -1,6 +1,7 @@
 #include "meta/screens/idle/afk_rewards.h"
 #include "meta/screens/idle/registration.h"
 #include "support/content/content.h"
+#include "support/driver/shipped_text.h"
 #include "support/screens/screens_fixture.h"
 
 namespace Qev::Qaz::UI::Meta {
@@ -60,6 +61,47 @@ TEST_F(IdleRewards, TheAwayTimeMovesWithTheModelAndNotWithTheClock) {
     meta->NotifyChanged();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_NE(texts[1], texts[0]);
+}
+
+// Here the jar holds 30 coins, full after 50 minutes at 3 coins each 5 minutes, well before the longest absence that
+// counts, 8 hours. Its words never say that it filled for longer than it did, and it pays no more than its limit.
+TEST_F(IdleRewards, AJarFullBeforeTheLongestAbsenceSaysItIsFull) {
+    std::string shipped = Testing::ShippedRecords();
+    const std::string_view jar = "countPerInterval: 3, limit: 300}";
+    ASSERT_NE(shipped.find(jar), std::string::npos);
+    shipped.replace(shipped.find(jar), jar.size(), "countPerInterval: 3, limit: 30}");
+    content = Testing::LoadContent({shipped});
+    struct Absence {
+        Base::TimeSpan away;
+        const char* words;
+        const char* figure;
+        int64_t coins;
+    };
+    const Absence absences[] = {
+        {Base::TimeSpan::FromMinutes(20), "LID_AFK_FILLING", "20\u00a0min", 12},
+        {Base::TimeSpan::FromMinutes(50), "LID_AFK_FULL", "50\u00a0min", 30},
+        {Base::TimeSpan::FromHours(3), "LID_AFK_FULL", "3\u00a0h", 30},
+        {Base::TimeSpan::FromDays(2), "LID_AFK_FULL", "8\u00a0h", 30},
+    };
+    for (const Absence& absence : absences) {
+        SCOPED_TRACE(absence.figure);
+        Open();
+        app.Suspend(absence.away);
+        meta->NotifyChanged();
+        EXPECT_EQ(meta->afkRewards().maxAfkTime(), Base::TimeSpan::FromHours(8)) << "the configured longest";
+        EXPECT_EQ(meta->afkRewards().timeToFill(), Base::TimeSpan::FromMinutes(50));
+        Resolve<ShowAfkRewards>()({}).Forget();
+        Settle();
+        std::string words = Testing::ShippedText(absence.words);
+        if (const size_t at = words.find("{timePassedStr}"); at != std::string::npos) {
+            words.replace(at, std::string_view("{timePassedStr}").size(), absence.figure);
+        }
+        EXPECT_EQ(app.TextOf("Away"), words);
+        const int64_t before = Saved("coins");
+        app.Tap("Collect");
+        Settle();
+        EXPECT_EQ(Saved("coins"), before + absence.coins);
+    }
 }
 
 TEST_F(IdleRewards, ASourceWithoutAnIntervalShowsNoIntervalText) {
