@@ -5,6 +5,7 @@
 #include "content/records/records.h"
 #include "engine/device/application.h"
 #include "engine/device/console.h"
+#include "match/play/hub/hud_hub.h"
 #include "support/driver/shipped_text.h"
 #include "support/game/game_fixture.h"
 #include "support/players/monkey.h"
@@ -165,6 +166,28 @@ TEST_F(WholeGame, TheBackKeyResumesADayPausedDuringALesson) {
         EXPECT_FALSE(app->IsShown("GameplaySettings"));
         EXPECT_EQ(Testing::TutorialMessage(), "Merge");
     }
+}
+
+// A window resized during a day moves the customers on the screen: each is found under the pointer where they now
+// stand, and the guided sale of the first day, which waits for a ware dropped on its customer, goes on.
+TEST_F(WholeGame, CustomersAreWhereTheyStandAfterTheWindowIsResized) {
+    Open();
+    UseLongFrames();
+    const auto hud = [] { return Screen::Match()->Resolve<Qev::Qaz::Gameplay::IHudModel>(); };
+    const auto isSaleGuided = [&] { return Screen::Match() && hud()->sellAnimEnabled(); };
+    ASSERT_TRUE(PlayUntil(isSaleGuided, 5min));
+    const int32_t customer = hud()->sellAnimInfo().customerSlotIndex;
+    for (const auto& [width, height] : {std::pair{987, 1187}, {540, 960}, {1280, 720}, {360, 640}, {540, 1170}}) {
+        SCOPED_TRACE(Base::Format("{0}x{1}", width, height));
+        app->Resize(width, height);
+        app->MovePointer(Screen::Customer(customer));
+        app->Frames();
+        EXPECT_TRUE(hud()->customersUnderMouse().Contains(customer));
+        app->MovePointer(Testing::Spot{0, 0});
+        app->Frames();
+        EXPECT_FALSE(hud()->customersUnderMouse().Contains(customer));
+    }
+    EXPECT_TRUE(PlayUntil([&] { return !isSaleGuided(); }, 1min));
 }
 
 TEST_F(WholeGame, SoftRestartsLeaveNothingBehind) {
