@@ -84,8 +84,9 @@ TEST_F(MissionDialogs, WithoutALifeTheMissionSaysWhenTheNextComesAndStartsOnlyAf
     const auto shown = Present("bakery_01");
     // Both the day and the offer say so before anything is pressed, and count down.
     const std::string wait = app.TextOf("MissionInfo/Frame/Body/NextLife/Message");
-    // In words, as a clock's "9:08" would read as a time of day.
-    EXPECT_THAT(wait, testing::MatchesRegex("No lives left\\. The next one comes in [0-9]+m [0-9]+s\\."));
+    // In words, as a clock's "9:08" would read as a time of day, each figure held to its unit by a no-break space.
+    EXPECT_THAT(wait,
+                testing::MatchesRegex("No lives left\\. The next one comes in [0-9]+\u00A0min\u00A0[0-9]+\u00A0s\\."));
     Shot("mission_info_no_lives");
     app.Tap("Start");
     Settle();
