@@ -18,6 +18,7 @@ void DeviceKeepingProtocol::ReplayDeviceProgress(std::shared_ptr<GameState> stat
                                                  std::shared_ptr<const IReference> reference) {
     const Base::DateTime now = _services.timeContext->utcTime();
     _services.progress->ReplayOver(playerId(), std::move(state), std::move(reference), now);
+    _started = now;
     _lastRequest = now;
     _counted = 0;
 }
@@ -26,6 +27,7 @@ void DeviceKeepingProtocol::ReplayDeviceProgress(std::shared_ptr<GameState> stat
 // task and not the call.
 Async::Task<> DeviceKeepingProtocol::Keep(KeptCommand command, DeviceChange change) {
     change.time = _services.timeContext->utcTime();
+    change.started = _started;
     // As the backend counts the time played: from the session's start, or its last command, to this one.
     const Base::DateTime at = change.time;
     if (_lastRequest)
@@ -40,8 +42,10 @@ Async::Task<> DeviceKeepingProtocol::Keep(KeptCommand command, DeviceChange chan
 IServerProtocol& DeviceKeepingProtocol::countingBackend() {
     const Base::DateTime now = _services.timeContext->utcTime();
     if (_counted > 0) {
+        DeviceChange counted{.time = now, .played = -_counted};
+        counted.started = _started;
         try {
-            _services.progress->Keep(KeptCommands::PlayedOnTheBackend, {.time = now, .played = -_counted});
+            _services.progress->Keep(KeptCommands::PlayedOnTheBackend, std::move(counted));
         } catch (const Base::Exception&) {
             // The time is counted twice then, which is less than losing the command that the player made.
         }

@@ -139,6 +139,8 @@ private:
                                                           std::shared_ptr<DeviceProgress> progress);
 
     Services _services;
+    /// When the session began, once its state's times were brought back to it.
+    std::optional<Base::DateTime> _started;
     /// When the session began, or last sent a command of the player's.
     std::optional<Base::DateTime> _lastRequest;
     /// The seconds of play that the device has counted since the backend's last command.
