@@ -277,6 +277,22 @@ TEST_F(DataFolder, TheSavedGamesShowEachInTurnWhileTheFolderChanges) {
     EXPECT_FALSE(app->IsShown("GenericDialog"));
 }
 
+// The way back names the shop that opens, as it is when it opens: the save chosen may be played on elsewhere first.
+TEST_F(DataFolder, TheWayBackNamesTheSaveThatGoesOnAsItOpens) {
+    OpenMenu();
+    PutOther("other", 5);
+    OpenTheSavedGames();
+    TakeTheOffer();
+    Kill();
+    Engine::Preferences::Reload();
+    PutOther("other", 7);
+    Open();
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_LEFT_SAVE_HEADER"));
+    EXPECT_EQ(wins(), 7);
+    EXPECT_THAT(Message(), testing::AllOf(testing::HasSubstr("(days won: 7). The one you left"),
+                                          testing::HasSubstr("(days won: 2), stays")));
+}
+
 // The other save is read as a start would read it before anything is switched: the preferences name the player's own.
 TEST_F(DataFolder, AnotherSaveThatCannotGoOnLeavesThePlayerInTheirOwnShopAndSaysWhy) {
     const std::string whole = File::ReadAllText(save);
