@@ -48,13 +48,14 @@ namespace {
 std::string OthersBodyOf(const ILocalization& texts, const Others& others, std::string_view id) {
     const Protocol::SaveNotice none;
     const Protocol::SaveNotice& shown = others.shown ? *others.shown : none;
-    std::string body =
-        Base::Format(TextOf(texts, id), shown.at.value_or(Base::DateTime()).ToLocalTime(), shown.wins,
-                     shown.otherAt.ToLocalTime(), shown.otherWins, others.count, others.number, others.playable);
-    if (others.playable > 0 && others.count > others.playable) {
-        body += " " + Base::Format(TextOf(texts, "LID_OTHER_SAVES_SOME_UNREADABLE"), others.count - others.playable);
-    }
-    return body;
+    // Said of the count, where some of those counted cannot be played.
+    const std::string unreadable =
+        others.playable > 0 && others.count > others.playable
+            ? " " + Base::Format(TextOf(texts, "LID_OTHER_SAVES_SOME_UNREADABLE"), others.count - others.playable)
+            : std::string();
+    return Base::Format(TextOf(texts, id), shown.at.value_or(Base::DateTime()).ToLocalTime(), shown.wins,
+                        shown.otherAt.ToLocalTime(), shown.otherWins, others.count, others.number, others.playable,
+                        unreadable);
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ std::pair<const char*, const char*> TextsOf(Protocol::SaveNotice::Kind kind);
 std::string BodyOf(const ILocalization& texts, const Protocol::SaveNotice& notice);
 
 /// Word of several other saves at once: `shown` is the one offered, number `number` of the `playable` ones by most
-/// progress, or none where none of them can be played.
+/// progress, or none where none of them can be played. A body takes the arguments of a notice's body, then the count,
+/// the number and the playable ones, and last what is said of those counted that cannot be read, if any.
 struct Others {
     size_t count = 0;
     const Protocol::SaveNotice* shown = nullptr;

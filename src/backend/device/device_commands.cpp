@@ -434,6 +434,20 @@ const KeptCommand FoldedDays{
     },
 };
 
+/// A change that no protocol command makes, and that adds nothing to the state but what every change carries.
+static KeptCommand Note(std::string_view name) {
+    return {
+        .name = name,
+        .isThere = &Never,
+        .apply = [](IPlayRules&, const DeviceChange&) {},
+        .lidWhat = "LID_DEVICE_DAYS",
+        .fold = &FoldsToNothing,
+    };
+}
+
+const KeptCommand PlayedOnTheBackend = Note("PlayedOnTheBackend");
+const KeptCommand SessionStart = Note("SessionStart");
+
 const KeptCommand* Find(std::string_view name) {
     static const std::array all{&UpgradeDecor,
                                 &UpgradeRelationshipLevel,
@@ -454,7 +468,9 @@ const KeptCommand* Find(std::string_view name) {
                                 &RegisterWin,
                                 &RegisterFail,
                                 &RegisterReminderShow,
-                                &FoldedDays};
+                                &FoldedDays,
+                                &PlayedOnTheBackend,
+                                &SessionStart};
     for (const KeptCommand* command : all) {
         if (command->name == name) return command;
     }

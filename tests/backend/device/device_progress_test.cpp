@@ -21,6 +21,7 @@ namespace {
 using namespace Qaz::Portable;
 using testing::HasSubstr;
 using testing::Not;
+using testing::StartsWith;
 
 const Base::TimeSpan ADay = Base::TimeSpan::FromDays(1);
 
@@ -108,7 +109,7 @@ TEST_P(ClocksThatDisagree, LoseNothingOverSeveralStarts) {
         EXPECT_EQ(WithoutTips(Progress()), WithoutTips(made)) << "the server " << ahead.ToString() << " ahead";
         EXPECT_NE(state->lastAfkRewardsConsumeTime, served->lastAfkRewardsConsumeTime) << "the tips are collected";
         EXPECT_LE(state->lastAfkRewardsConsumeTime, time->utcTime()) << "and no timer waits for another clock";
-        EXPECT_EQ(KeptText(), kept) << "no kept time is written over";
+        EXPECT_THAT(KeptText(), StartsWith(kept)) << "no kept time is written over";
     }
 }
 
@@ -133,6 +134,37 @@ TEST_F(KeptOnTheDevice, CountsTheTimePlayedFromEachSessionsStartToItsLastChangeO
     }
 }
 
+/// Whether the backend takes the chest that ends the session, or the device keeps it, the backend's state having too
+/// few gems for it.
+class ABackendThatTakesSomeCommands : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
+// The backend counts the time played up to each command that it takes, from its own last one; the device counts only
+// what the backend does not.
+TEST_P(ABackendThatTakesSomeCommands, HasTheTimePlayedCountedOnceUpToTheLastCommandOfTheSession) {
+    const bool isChestTaken = GetParam();
+    served->persistent.At("gems").count = isChestTaken ? 20 : 12;
+    Start();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    ExchangeForCoins(100);
+    Pass(Base::TimeSpan::FromMinutes(5));
+    PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(7));
+    ASSERT_TRUE(BuyChest());
+    ASSERT_EQ(KeptText().find("\"BuyChest\"") == std::string::npos, isChestTaken);
+    ASSERT_EQ(KeptText().find("\"Exchange\""), std::string::npos) << "the backend takes the exchange";
+    for (int start = 0; start < 2; ++start) {
+        Pass(ADay);
+        Start();
+        EXPECT_EQ(state->totalTimeInGame, (10 + 10 + 5 + 7) * 60) << "start " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ABackendThatTakesSomeCommands, testing::Bool(), [](const auto& info) {
+    return info.param ? "WhichTakesTheLastChest" : "WhichRefusesTheLastChest";
+});
+
 TEST_F(KeptOnTheDevice, DaysAfterAStartWhoseServerRanAheadCountTheirMatchesAndTipsAsTheyWerePlayed) {
     Start();
     // The server a year ahead at one start: what it stamped is brought back at the next, before more is played.
@@ -155,6 +187,52 @@ TEST_F(KeptOnTheDevice, DaysAfterAStartWhoseServerRanAheadCountTheirMatchesAndTi
     Pass(Base::TimeSpan::FromMinutes(5));
     Start();
     EXPECT_EQ(figures(), played);
+}
+
+// The meta game plays a session over times that its start brought back to its now: at later starts the session's
+// changes play over the times brought back so, whatever came between.
+TEST_F(KeptOnTheDevice, ASessionsDaysCountTheirMatchesOfTheDayOverTheTimesThatItsStartBroughtBack) {
+    const Base::DateTime midnight =
+        Base::DateTime(2024, 1, 16, 0, 0, 0).WithKind(Base::DateTimeKind::Local).ToUniversalTime();
+    const auto ofTheDay = [&] { return state->matchRewards.receivedRewards; };
+    // The server's own last match, stamped by its clock ahead, after midnight.
+    served->matchRewards.dayTime = midnight + Base::TimeSpan::FromMinutes(10);
+    served->matchRewards.receivedRewards = 1;
+    SetTime(midnight - Base::TimeSpan::FromMinutes(10));
+    Start();
+    ASSERT_EQ(ofTheDay(), 1) << "the last match counts towards the day before midnight";
+    Pass(Base::TimeSpan::FromMinutes(30));
+    PlayDay();
+    ASSERT_EQ(ofTheDay(), 1) << "the first match after midnight";
+    Pass(Base::TimeSpan::FromMinutes(5));
+    Start();
+    EXPECT_EQ(ofTheDay(), 1);
+}
+
+// A start that brings back what a clock ahead stamped is kept, though its session keeps nothing: the next session
+// plays on from there, as it would over a backend that took every change.
+TEST_F(KeptOnTheDevice, AStartThatKeptNothingBringsBackTheTimesThatAClockAheadStampedForEveryLaterStart) {
+    const auto ofTheDay = [&] { return state->matchRewards.receivedRewards; };
+    serverAhead = ADay;
+    Start();
+    PlayDay();
+    ASSERT_EQ(ofTheDay(), 1);
+    serverAhead = {};
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    ASSERT_EQ(state->matchRewards.dayTime, time->utcTime()) << "the day of the last match is brought back to now";
+    // A day later, the same day as the clock ahead's match.
+    Pass(Base::TimeSpan::FromHours(23) + Base::TimeSpan::FromMinutes(5));
+    Start();
+    PlayDay();
+    EXPECT_EQ(ofTheDay(), 1) << "the day's first match, after the day of the last one";
+    Pass(Base::TimeSpan::FromMinutes(5));
+    Start();
+    EXPECT_EQ(ofTheDay(), 1);
+    const size_t lines = KeptLines().size();
+    Pass(Base::TimeSpan::FromMinutes(5));
+    Start();
+    EXPECT_EQ(KeptLines().size(), lines) << "a start that brings nothing back keeps nothing";
 }
 
 TEST_F(KeptOnTheDevice, ADayCountsTowardsTheQuestsOfItsOwnDayByTheServersDaysHoweverItsClockRuns) {
