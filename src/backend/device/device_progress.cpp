@@ -127,6 +127,17 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _purchases = std::make_unique<RememberedPurchases>(_json, FilePath());
     bool isChanged = false;
     _changes = _file->Read(isChanged);
+    // The rules count from the state's times at their making, as a day from the last quest reset, and a clock far
+    // ahead may have written one at the end of the calendar, which leaves them no day to count. What lies after every
+    // instant that the changes are played at, and after now, is brought back to the last of them first, as the game
+    // brings it back to now once they are played; the rest the changes are played over as the backend wrote it. A
+    // change stamped further ahead than any rule counts was not made by a clock that the game played by.
+    Base::DateTime latest = now;
+    for (const DeviceChange& change : _changes) {
+        if (change.time - now <= Qaz::Portable::SavedStateCheck::Reach) latest = std::max(latest, change.time);
+    }
+    for (const std::string& note : Qaz::Portable::SavedStateCheck::BringTimesBack(*_state, latest))
+        Warn("The game state of the session was written by a clock ahead of the server's: " + note);
     // A state without quests has them handed out by the first rules made over it: as of the backend's quest day, the
     // same at each start of that day, and not as of the oldest change, whose day would then pass for the state's.
     if (_state->quests.activeQuests.empty())

@@ -826,5 +826,55 @@ TEST_F(KeptOnTheDevice, AStorePurchasePaidWithWhatOnlyTheDeviceEarnedIsKeptAndSt
     EXPECT_TRUE(progress->Due().empty());
 }
 
+// A server's clock far ahead may write a time at the end of the calendar, from which no rule can count a day: the
+// kept changes are played over it as the game plays, and what no rule can count with is refused in plain words.
+TEST_F(KeptOnTheDevice, ServedTimesAtTheEndOfTheCalendarAreBroughtBackBeforeTheKeptChangesArePlayed) {
+    const Base::DateTime end = Base::DateTime::MaxValue().WithKind(Base::DateTimeKind::Utc);
+    const struct {
+        const char* name;
+        std::function<void(GameState&)> change;
+        const char* refusal;
+    } cases[] = {
+        {"the quests reset at the calendar's last instant", [&](auto& at) { at.quests.lastQuestsResetTime = end; }},
+        {"the quests reset on the calendar's last day, which has no day after it",
+         [&](auto& at) { at.quests.lastQuestsResetTime = end.date(); }},
+        {"the tip jar emptied at the end", [&](auto& at) { at.lastAfkRewardsConsumeTime = end; }},
+        {"the lives' timer at the end", [&](auto& at) { at.persistent.At("lives").startTime = end; }},
+        {"a region's income collected at the end",
+         [&](auto& at) {
+             at.persistent.Set("bakery_income", {0, end});
+         }},
+        {"the matches of the day counted at the end", [&](auto& at) { at.matchRewards.dayTime = end; }},
+        {"the last request at the end", [&](auto& at) { at.lastRequestTime = end; }},
+        {"unlimited lives to the end", [&](auto& at) { at.immortalityStamp = end; },
+         "The end of unlimited lives is 9999-12-31T23:59:59.999"},
+        {"the next exchange at the end", [&](auto& at) { at.exchanger.timeNextRequest = end; },
+         "The next exchange is 9999-12-31T23:59:59.999"},
+    };
+    Start();
+    // Quests handed out by the server, which the rules count a day from.
+    served->quests = json->Decode<QuestsState>(json->Encode(state->quests));
+    PlayDay();
+    UpgradeDecor("oven");
+    Buy("t-1");
+    const std::string sound = json->Encode(*served);
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        *served = json->Decode<GameState>(sound);
+        row.change(*served);
+        const std::string error = Testing::ErrorOf([&] { Start(); });
+        if (row.refusal) {
+            EXPECT_THAT(error, HasSubstr(row.refusal));
+            continue;
+        }
+        ASSERT_EQ(error, "no error");
+        EXPECT_EQ(state->playerGameplay.totalWinCount, 1);
+        EXPECT_EQ(state->decors.GetValueOrDefault("oven", 0), 1);
+        EXPECT_TRUE(rules->iap().IsGiven("t-1"));
+        EXPECT_LE(state->quests.lastQuestsResetTime, time->utcTime());
+        EXPECT_FALSE(rules->quests().CanResetDailyQuests());
+    }
+}
+
 }  // namespace
 }  // namespace Qev::Jub::Meta::Protocol
