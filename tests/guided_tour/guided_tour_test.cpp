@@ -286,6 +286,47 @@ TEST_F(GuidedTour, TheBackKeyAnswersTheWindowsQuestionOverTheDecorLesson) {
     EXPECT_TRUE(Resolve<IMetaModel>()->tutorial().HasFinishedMetaStep(step));
 }
 
+// A lesson's notice asks only that the player has read it: the back key goes on from it as a tap does, where nothing
+// asks over it. With the window's question over the notice, the key answers the question and leaves the notice.
+TEST_F(GuidedTour, TheBackKeyGoesOnFromALessonsNoticeAsATapDoes) {
+    const auto goOn = [this](const char* notice) {
+        SCOPED_TRACE(notice);
+        app->WaitFor(notice);
+        Settle();
+        app->PressCloseButton();
+        Settle();
+        ASSERT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), ShippedText("LID_CONFIRM_QUIT_HEADER"));
+        app->PressKey(Engine::Key::Escape);
+        Settle();
+        EXPECT_FALSE(app->IsShown("GenericDialog"));
+        EXPECT_TRUE(app->IsShown(notice)) << "the key answers the question, not the notice under it";
+
+        app->PressKey(Engine::Key::Escape);
+        app->Advance(300ms);
+        Shot(Base::Format("guided-back-key-on-{0}", notice));
+        EXPECT_FALSE(app->IsShown("GenericDialog")) << "the key asks whether to leave";
+        EXPECT_EQ(Testing::NewestHint(), "");
+        Settle();
+        EXPECT_FALSE(app->IsShown(notice));
+        EXPECT_FALSE(Engine::Application::isQuitRequested());
+    };
+    OpenAfter([](IPlayRules& rules) { rules.inventory().Apply({{"lives", -5}}); });
+    goOn("NoLives");
+    EXPECT_FALSE(IsLocked());
+
+    OpenAfter([](IPlayRules& rules) {
+        WinInTheBakery(rules, 6);
+        rules.gameState().quests.activeQuests.back()->questProgress = 100000;
+    });
+    for (const char* prompt : {"OpenDecor", "UpgradeDecor", "LeaveDecor", "OpenQuests"}) Obey(prompt);
+    Obey("ClaimQuest", "Claim");
+    Obey("OpenMap");
+    Obey("ClaimTakings");
+    goOn("TakingsReturn");
+    EXPECT_TRUE(meta().tutorial().HasFinishedMetaStep(*meta().tutorial().configRef().claimRegionRewardStep));
+    EXPECT_FALSE(IsLocked());
+}
+
 TEST_F(GuidedTour, TheLivesAreExplainedWhenTheyHaveRunOut) {
     OpenAfter([](IPlayRules& rules) { rules.inventory().Apply({{"lives", -5}}); });
     Obey("NoLives", "Continue");

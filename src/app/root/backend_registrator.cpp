@@ -358,7 +358,9 @@ std::shared_ptr<Protocol::IServerProtocol> MakeOfflineProtocol(const WeakScope& 
         .trustDeviceTimeContext = scope->Resolve<Portable::TrustDeviceTimeContext>(),
         .abTestingResolver = [variants](const std::string& playerId) { return variants.Fetch(playerId); },
         .asyncReferenceFactory = scope->Resolve<Meta::AsyncReferenceFactory>(),
-        .saveStorage = std::make_shared<Protocol::OfflineSaveStorage>(json),
+        // In the device's data folder, found anew at each use, as it may be made again or moved while the game runs.
+        .saveStorage = std::make_shared<Protocol::OfflineSaveStorage>(json, Protocol::ISavePreferences::OfDevice(),
+                                                                      std::filesystem::path()),
         .buildTag = BuildInfo::buildTag(),
     });
 }

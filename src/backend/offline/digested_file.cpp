@@ -125,7 +125,6 @@ void DigestedFile::Write(std::string_view text, const std::optional<Stamp>& stam
     const fs::path digest = digestPath();
     std::optional<std::string> before;
     std::error_code error;
-    const bool wasThere = fs::exists(fs::symlink_status(digest, error));
     try {
         if (fs::is_regular_file(fs::symlink_status(digest, error))) {
             before = Base::File::ReadAllText(digest, MaxDigestBytes);
@@ -137,10 +136,15 @@ void DigestedFile::Write(std::string_view text, const std::optional<Stamp>& stam
         SaveFile::WriteAllText(_file, text);
     } catch (const Base::Exception&) {
         // Else the digest names a version that was never written, and the next start would tell of a game that ended
-        // while it saved. Where that cannot be undone, the file is still a version that the digest names.
+        // while it saved, or call the file damaged. What stood there and cannot be put back, as a digest too large to
+        // be one, gives way to none: a missing digest says nothing of the file. Where even that cannot be undone, the
+        // file is still a version that the digest names.
         try {
-            if (before) SaveFile::WriteAllText(digest, *before);
-            if (!wasThere) fs::remove(digest, error);
+            if (before) {
+                SaveFile::WriteAllText(digest, *before);
+            } else if (!fs::remove(digest, error) && error) {
+                Base::File::ThrowError("remove", digest, error.value());
+            }
         } catch (const Base::Exception& failure) {
             Warn(Base::Format("Cannot put back {0}: {1}", digest.string(), failure.message()));
         }

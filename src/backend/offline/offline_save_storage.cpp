@@ -11,7 +11,6 @@
 #include "base/numeric.h"
 #include "base/text.h"
 #include "engine/device/application.h"
-#include "engine/device/preferences.h"
 #include "foundation/json/json.h"
 #include "foundation/storage/save_file.h"
 #include "rules/game_state.h"
@@ -107,6 +106,12 @@ std::optional<std::string> WithTimesInCalendar(const std::string& text) {
 }
 
 }  // namespace
+
+OfflineSaveStorage::OfflineSaveStorage(std::shared_ptr<JSON::IJSON> json, std::shared_ptr<ISavePreferences> preferences,
+                                       fs::path folder, TellPlayer tell)
+    : _json(std::move(json)), _preferences(std::move(preferences)), _folder(std::move(folder)), _tell(std::move(tell)) {
+    if (!_preferences) throw Base::ArgumentNullException("preferences");
+}
 
 std::shared_ptr<GameState> OfflineSaveStorage::Load() {
     _first = Rotation().IsPreviousNewer(*_json) ? Source::Previous : Source::Save;
@@ -323,7 +328,7 @@ void OfflineSaveStorage::TellOfOtherSaves(const GameState& playing) {
     const std::string id = GetPlayerId();
     const SaveNotices notices = Notices();
     const std::vector<SaveNotice> due = notices.Due();
-    const std::vector<FoundSave> saves = PlayerChoice(_json, nullptr).FindSaves();
+    const std::vector<FoundSave> saves = Choice().FindSaves();
     std::vector<SaveNotice> told;
     std::vector<std::pair<SaveNotice, SaveNotice>> refreshed;
     for (const FoundSave& other : saves) {
@@ -382,20 +387,20 @@ void OfflineSaveStorage::Tell(SaveNotice notice, const GameState* state) {
 std::string OfflineSaveStorage::GetPlayerId() {
     // Once known, the player's files are this storage's for good: another player's save, which the player may choose
     // for the next start, is never written over by the game still being played.
-    if (!_playerId) _playerId = PlayerChoice(_json, [this](const SaveNotice& notice) { Tell(notice); }).Choose();
+    if (!_playerId) _playerId = Choice([this](const SaveNotice& notice) { Tell(notice); }).Choose();
     return *_playerId;
 }
 
 std::shared_ptr<IOfflineSaveStorage> OfflineSaveStorage::Of(const std::string& playerId) {
     if (!PlayerChoice::IsPlayerId(playerId)) throw Base::ArgumentException(Base::Format("No player id: {0}", playerId));
-    auto storage = std::make_shared<OfflineSaveStorage>(_json);
+    auto storage = std::make_shared<OfflineSaveStorage>(_json, _preferences, _folder);
     storage->_playerId = playerId;
     return storage;
 }
 
 void OfflineSaveStorage::SwitchTo(const std::string& playerId, const GameState* chosenState) {
     if (!PlayerChoice::IsPlayerId(playerId)) throw Base::ArgumentException(Base::Format("No player id: {0}", playerId));
-    const PlayerChoice choice(_json, nullptr);
+    const PlayerChoice choice = Choice();
     const std::string current = choice.Stored();
     // What goes on, rather than what a file holds: the save that is read may be damaged, and the game step back.
     const auto progressOf = [&](const std::string& id, const GameState* state) -> std::optional<FoundSave> {
@@ -403,8 +408,8 @@ void OfflineSaveStorage::SwitchTo(const std::string& playerId, const GameState* 
             return FoundSave{
                 .id = id, .isReadable = true, .at = state->lastRequestTime, .wins = *SaveSummary::Of(*state).wins};
         }
-        std::optional<FoundSave> found = choice.ReadProgress(PlayerChoice::SaveOf(id));
-        return found ? found : choice.ReadProgress(PlayerChoice::SaveOf(id).string() + PreviousExtension);
+        std::optional<FoundSave> found = choice.ReadProgress(choice.FileOf(id));
+        return found ? found : choice.ReadProgress(choice.FileOf(id).string() + PreviousExtension);
     };
     const std::optional<FoundSave> left =
         PlayerChoice::IsPlayerId(current) ? progressOf(current, nullptr) : std::nullopt;
@@ -428,11 +433,12 @@ void OfflineSaveStorage::SwitchTo(const std::string& playerId, const GameState* 
                            .otherWins = left->wins});
     }
     notices.Replace(offers, wayBack);
-    Engine::Preferences::Save();
+    _preferences->Save();
 }
 
 std::filesystem::path OfflineSaveStorage::SavePath() const {
-    return PlayerChoice::SaveOf(_playerId ? *_playerId : PlayerChoice(nullptr, nullptr).Stored());
+    const PlayerChoice choice = Choice();
+    return choice.FileOf(_playerId ? *_playerId : choice.Stored());
 }
 
 }  // namespace Qev::Jub::Meta::Protocol

@@ -88,8 +88,13 @@ public:
     /// Hears of each notice as it becomes due.
     using TellPlayer = std::function<void(const SaveNotice& notice)>;
 
+    /// The saves are in `folder`, or in the device's data folder, found anew at each use, where it is empty; the player
+    /// and what they were told are named in `preferences`.
+    OfflineSaveStorage(std::shared_ptr<JSON::IJSON> json, std::shared_ptr<ISavePreferences> preferences,
+                       std::filesystem::path folder, TellPlayer tell = nullptr);
+    /// Over the device's data folder and preferences.
     explicit OfflineSaveStorage(std::shared_ptr<JSON::IJSON> json, TellPlayer tell = nullptr)
-        : _json(std::move(json)), _tell(std::move(tell)) {}
+        : OfflineSaveStorage(std::move(json), ISavePreferences::OfDevice(), {}, std::move(tell)) {}
 
     std::shared_ptr<Qaz::Portable::GameState> Load() override;
     std::shared_ptr<Qaz::Portable::GameState> LoadPrevious() override;
@@ -98,11 +103,11 @@ public:
     void Save(const Qaz::Portable::GameState& state) override;
     std::vector<std::filesystem::path> SetAside() override;
     std::string GetPlayerId() override;
-    std::vector<FoundSave> FindSaves() override { return PlayerChoice(_json, nullptr).FindSaves(); }
+    std::vector<FoundSave> FindSaves() override { return Choice().FindSaves(); }
     std::shared_ptr<IOfflineSaveStorage> Of(const std::string& playerId) override;
     void SwitchTo(const std::string& playerId, const Qaz::Portable::GameState* chosen = nullptr) override;
 
-    /// The next storage's load or save is a new player's. The old file stays.
+    /// The next storage's load or save on the device is a new player's. The old file stays.
     static void ResetPlayerId() { PlayerChoice::ResetPlayerId(); }
     /// The save of the player whose files these are, or of the player that the preferences name while none has been
     /// chosen yet. Reading it chooses nothing and writes nothing.
@@ -115,11 +120,14 @@ private:
     std::shared_ptr<Qaz::Portable::GameState> Read(Source source);
     std::filesystem::path PathOf(Source source);
     /// The player's save, once the player is chosen.
-    std::filesystem::path ChosenSave() { return PlayerChoice::SaveOf(GetPlayerId()); }
+    std::filesystem::path ChosenSave() { return Choice().FileOf(GetPlayerId()); }
     std::filesystem::path ChosenPrevious() { return ChosenSave().string() + PreviousExtension; }
     SaveRotation Rotation() { return SaveRotation(ChosenSave()); }
     SetAsideFiles Asides();
-    SaveNotices Notices() const { return SaveNotices(_json); }
+    PlayerChoice Choice(PlayerChoice::Tell tell = nullptr) const {
+        return PlayerChoice(_json, std::move(tell), _preferences, _folder);
+    }
+    SaveNotices Notices() const { return SaveNotices(_json, _preferences); }
     /// Of the files put aside, those that hold nothing that the game going on lacks may go.
     void RemoveOldAsides(const Qaz::Portable::GameState* goingOn);
     /// Moves a file that may not be written over out of the way.
@@ -141,6 +149,8 @@ private:
     std::optional<FoundSave> AheadOf(const std::filesystem::path& file, const Qaz::Portable::GameState& goingOn);
 
     std::shared_ptr<JSON::IJSON> _json;
+    std::shared_ptr<ISavePreferences> _preferences;
+    std::filesystem::path _folder;
     TellPlayer _tell;
     /// Whose files these are, from the first time that it was asked.
     std::optional<std::string> _playerId;

@@ -325,7 +325,15 @@ Async::Task<> EndMatch(WeakScope scope, GameplayStartupParameters parameters, Ga
         settings->SetRealOnlineMissionsPlayedCount(settings->RealOnlineMissionsPlayedCount() + 1);
     }
     const auto dialogs = scope->Resolve<MissionResultDialogProvider>();
-    const Choice choice = co_await dialogs->ShowResultDialog(parameters.selfIndex, simulation, result, isReplay, step);
+    Choice choice = Choice::None;
+    {
+        // The day's result is the menu's first dialog: the window's close button asks over it, as it does in the menu.
+        const auto backButton = scope->Resolve<BackButtonHandler>();
+        backButton->SetAsksOverDialogs(true);
+        const Base::ScopedDisposable asking(
+            Base::Disposable::Create([backButton] { backButton->SetAsksOverDialogs(false); }));
+        choice = co_await dialogs->ShowResultDialog(parameters.selfIndex, simulation, result, isReplay, step);
+    }
     lifetime.ThrowIfCancellationRequested();
 
     if (step && !playerResult.abandoned) meta->tutorial().FinishGameplayStep(*step);

@@ -76,10 +76,15 @@ TutorialStep::Parts Guide::AskForTab(MainMenuTab tab, std::string message,
                             .whenLeft = std::move(whenLeft)})};
 }
 
+// The back key goes on from a notice as a tap does, as it closes a notice that is no lesson's: the notice asks for
+// nothing but that the player has read it.
 TutorialStep::Parts Guide::Notice(Prompt prompt, Gate visible) const {
     const auto wasTapped = std::make_shared<bool>(false);
     const auto show = [guide = *this, prompt = std::move(prompt), wasTapped] {
-        return Base::Disposable::Combine({guide.Show(prompt), guide.OnTapToContinue([=] { *wasTapped = true; })});
+        std::vector<Base::Disposable> shown{guide.Show(prompt), guide.OnTapToContinue([=] { *wasTapped = true; })};
+        const auto tap = [callbacks = guide._callbacks] { callbacks->onTapToContinue().OnNext(); };
+        for (const UIElementId& element : prompt.highlights) shown.push_back(guide._ui->TapOnBackKey(element, tap));
+        return Base::Disposable::Combine(shown);
     };
     return {.active = [wasTapped] { return !*wasTapped; }, .visible = std::move(visible), .run = show};
 }

@@ -180,6 +180,52 @@ TEST_F(MainRoad, ClosingTheWindowDuringADayAsksFirstAndTheNextStartSaysThatItCos
     EXPECT_FALSE(app->IsShown("GenericDialog"));
 }
 
+// The day's result, won or lost, is the first of the menu's dialogs: the window's close button asks over it as it does
+// over the menu's own, "Stay" leaves the result as it was, and a second press while it asks means it.
+TEST_F(MainRoad, TheCloseButtonAsksOverTheDaysResultAsOverTheMenusDialogs) {
+    using Engine::Application;
+    const auto win = [] { Base::Deref(match()).Resolve<Game::Simulation::IGameplayCheats>()->WinRace(); };
+    const std::pair<const char*, std::function<void()>> endings[] = {
+        {"MissionFailDialog", [this] { Lose(); }},
+        {"MissionWinDialog", win},
+    };
+    OpenMenu();
+    for (const auto& [result, end] : endings) {
+        SCOPED_TRACE(result);
+        StartNextMission();
+        end();
+        app->WaitFor(result, 60s);
+        Settle();
+        app->PressCloseButton();
+        Settle();
+        Shot(Base::Format("road-close-over-{0}", result));
+        ASSERT_FALSE(Application::isQuitRequested());
+        ASSERT_TRUE(app->IsShown("GenericDialog"));
+        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), ShippedText("LID_CONFIRM_QUIT_HEADER"));
+        app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonText");
+        Settle();
+        EXPECT_FALSE(Application::isQuitRequested());
+        EXPECT_FALSE(app->IsShown("GenericDialog"));
+        EXPECT_TRUE(app->IsShown(result)) << "the result stays as it was";
+
+        app->PressCloseButton();
+        Settle();
+        app->PressKey(Engine::Key::Escape);
+        Settle();
+        EXPECT_FALSE(app->IsShown("GenericDialog")) << "the back key answers the question as Stay does";
+        EXPECT_TRUE(app->IsShown(result));
+        if (std::string_view(result) == "MissionWinDialog") break;
+        app->PressKey(Engine::Key::Escape);
+        app->WaitFor("LandingScreen");
+        Settle();
+    }
+    app->PressCloseButton();
+    Settle();
+    ASSERT_FALSE(Application::isQuitRequested());
+    app->PressCloseButton();
+    EXPECT_TRUE(Application::isQuitRequested()) << "a second press while it asks means it";
+}
+
 // In the menu the window's close button asks what Escape asks, and a second press while it asks means it.
 TEST_F(MainRoad, TheMenusCloseButtonAsksAsEscapeDoes) {
     using Engine::Application;
