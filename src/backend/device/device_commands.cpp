@@ -434,6 +434,14 @@ const KeptCommand FoldedDays{
     },
 };
 
+const KeptCommand SessionStart{
+    .name = "SessionStart",
+    .isThere = &Never,
+    .apply = [](IPlayRules&, const DeviceChange&) {},
+    .lidWhat = "LID_DEVICE_DAYS",
+    .fold = &FoldsToNothing,
+};
+
 const KeptCommand* Find(std::string_view name) {
     static const std::array all{&UpgradeDecor,
                                 &UpgradeRelationshipLevel,
@@ -454,7 +462,8 @@ const KeptCommand* Find(std::string_view name) {
                                 &RegisterWin,
                                 &RegisterFail,
                                 &RegisterReminderShow,
-                                &FoldedDays};
+                                &FoldedDays,
+                                &SessionStart};
     for (const KeptCommand* command : all) {
         if (command->name == name) return command;
     }

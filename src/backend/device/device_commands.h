@@ -65,6 +65,10 @@ extern const KeptCommand QuestsClaimStoryQuestReward;
 extern const KeptCommand ConsumeInAppNotification;
 /// Days that have been kept longest, folded into what they still add; no protocol command makes it.
 extern const KeptCommand FoldedDays;
+/// A start whose now brought back times that kept changes had stamped by a clock ahead, before the meta game played
+/// on; no protocol command makes it. It adds nothing but its start (`DeviceChange::started`), to which the times are
+/// brought back as they were then.
+extern const KeptCommand SessionStart;
 
 /// The entry of that name, or null for a name that this version of the game does not keep.
 const KeptCommand* Find(std::string_view name);

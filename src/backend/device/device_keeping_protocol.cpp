@@ -18,6 +18,7 @@ void DeviceKeepingProtocol::ReplayDeviceProgress(std::shared_ptr<GameState> stat
                                                  std::shared_ptr<const IReference> reference) {
     const Base::DateTime now = _services.timeContext->utcTime();
     _services.progress->ReplayOver(playerId(), std::move(state), std::move(reference), now);
+    _started = now;
     _lastRequest = now;
 }
 
@@ -25,6 +26,7 @@ void DeviceKeepingProtocol::ReplayDeviceProgress(std::shared_ptr<GameState> stat
 // task and not the call.
 Async::Task<> DeviceKeepingProtocol::Keep(KeptCommand command, DeviceChange change) {
     change.time = _services.timeContext->utcTime();
+    change.started = _started;
     // As the backend counts the time played: from the session's start, or its last command, to this one.
     const Base::DateTime at = change.time;
     if (_lastRequest)

@@ -134,6 +134,8 @@ private:
                                                           std::shared_ptr<DeviceProgress> progress);
 
     Services _services;
+    /// When the session began, once its state's times were brought back to it.
+    std::optional<Base::DateTime> _started;
     /// When the session began, or last kept a change.
     std::optional<Base::DateTime> _lastRequest;
 };

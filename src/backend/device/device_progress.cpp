@@ -97,8 +97,8 @@ void RegisterDeviceProgressTypes() {
         .FIELDS(days, wins, losses, run, takings, regions, rating, ratingPeak, reputation, reputationBounds, tipsAt,
                 isReminderShown, isFailCountReset, games, fails, quests, collected);
     DESCRIBE_STRUCT(ns, DeviceChange)
-        .FIELDS(command, time, begun, questDay, since, played, record, amount, items, match, result, days, refusedSince,
-                refusedSinceServed, refusals);
+        .FIELDS(command, time, begun, questDay, since, started, played, record, amount, items, match, result, days,
+                refusedSince, refusedSinceServed, refusals);
     DESCRIBE_STRUCT(ns, DeviceProgressFile).FIELDS(changes);
     RegisterKeptNoticeTypes();
 }
@@ -126,6 +126,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _file = std::make_unique<KeptFile>(_json, _notices, FilePath());
     _purchases = std::make_unique<RememberedPurchases>(_json, FilePath());
     bool isChanged = false;
+    _session.reset();
     _changes = _file->Read(isChanged);
     // The rules count from the state's times at their making, as a day from the last quest reset, and a clock far
     // ahead may have written one at the end of the calendar, which leaves them no day to count. What lies after every
@@ -173,16 +174,31 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     // What was lost is told before the file that no longer holds it is written.
     _notices.Store(_file->ReadDigest());
     // The backend's state is weighed at its now, as the meta game's is once all are played.
-    Qaz::Portable::SavedStateCheck::BringTimesBack(*_served, now);
+    const std::vector<std::string> servedAhead = Qaz::Portable::SavedStateCheck::BringTimesBack(*_served, now);
     const bool isSetAside = isChanged;
     isChanged = Fold(folding) || isChanged;
-    if (!isChanged) return;
+    if (isChanged) {
+        try {
+            Write();
+            if (isSetAside) _file->PruneAsides();
+        } catch (const Base::Exception& failure) {
+            // What is dropped now is dropped again at the next start.
+            Warn("The changes that the device keeps cannot be written again: " + failure.message());
+        }
+    }
+    KeepTheStart(now, servedAhead);
+}
+
+void DeviceProgress::KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead) {
+    // The meta game brings the times back to now once the changes are played, also where this session keeps nothing:
+    // what the changes stamped by a clock ahead is brought back so at every later start, before what came after.
+    if (_changes.empty() ||
+        Qaz::Portable::SavedStateCheck::BringTimesBack(*CopyOf(*_json, *_state), now) == servedAhead)
+        return;
     try {
-        Write();
-        if (isSetAside) _file->PruneAsides();
+        Keep(KeptCommands::SessionStart, {.time = now, .started = now});
     } catch (const Base::Exception& failure) {
-        // What is dropped now is dropped again at the next start.
-        Warn("The changes that the device keeps cannot be written again: " + failure.message());
+        Warn("The start, whose now brings back what the kept changes stamped, cannot be kept: " + failure.message());
     }
 }
 
@@ -237,10 +253,13 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
             Warn("The server's state has the change that the device kept already: " + Describe(change));
             return false;
         }
-        // The meta game played it over a state whose times its start had brought back to that start's now, which
-        // came before it: what a clock ahead stamped later is brought back before the change plays again. A change
-        // that the server has already leaves the server's own times alone.
-        Qaz::Portable::SavedStateCheck::BringTimesBack(state, change.time);
+        // The meta game played it over a state whose times its start had brought back to that start's now: what a
+        // clock ahead stamped later is brought back so before the first change of each session plays again, and the
+        // later ones see what the earlier ones stamped. A change that the server has already leaves the server's own
+        // times alone. Of a change kept without its start, the start is not known, and its own instant stands for it.
+        if (!change.started || change.started != _session)
+            Qaz::Portable::SavedStateCheck::BringTimesBack(state, change.started.value_or(change.time));
+        _session = change.started;
         // Those of the quests that still count stay whole.
         // What it adds to the quests that still count is folded with it; those of earlier days are made again.
         if (command.fold) folded = command.fold(*rules, change);

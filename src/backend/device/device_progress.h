@@ -81,6 +81,9 @@ private:
     /// Remembers over the state the purchases that the device remembers and the backend's state does not name, with
     /// those of `kept`, which earlier versions kept among the changes.
     void RememberPurchases(Base::DateTime now, const std::vector<DeviceChange>& kept);
+    /// Keeps the start where its now brings back what the kept changes stamped, which the times of the backend's own
+    /// state, brought back with `servedAhead`, do not show.
+    void KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead);
     /// Folds each run of older changes that may be folded into one. Whether anything changed.
     bool Fold(const std::vector<std::optional<FoldedDays>>& folding);
     /// Writes the changes, which throws where they cannot be.
@@ -99,6 +102,8 @@ private:
     KeptNotices _notices;
     /// Of the changes that `ReplayOver` found, those kept over a game that the backend has since replaced.
     int _ofAnotherGame = 0;
+    /// The start of the session of the change that `ReplayOver` played last.
+    std::optional<Base::DateTime> _session;
     /// Of the player of the last `ReplayOver`.
     std::unique_ptr<KeptFile> _file;
     std::unique_ptr<RememberedPurchases> _purchases;

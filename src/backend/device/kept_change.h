@@ -69,6 +69,10 @@ struct DeviceChange {
     std::optional<Base::DateTime> questDay;
     /// The backend's time that the change is weighed against (`KeptCommand::mark`).
     std::optional<Base::DateTime> since;
+    /// The now of the start of the session that it was made in, by the clock of `time`: the meta game played the
+    /// session's changes over a state whose times that start had brought back to it. Absent where earlier versions
+    /// kept it.
+    std::optional<Base::DateTime> started;
     /// The whole seconds of play that it adds, from the session's start or the change before it in that session, as
     /// a backend that took it would count them; of folded days, all of theirs.
     int64_t played = 0;

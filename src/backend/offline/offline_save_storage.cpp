@@ -1,6 +1,7 @@
 #include "backend/offline/offline_save_storage.h"
 
 #include <cstdlib>
+#include <ranges>
 #include <regex>
 
 #include "backend/offline/saved_files.h"
@@ -331,6 +332,20 @@ void OfflineSaveStorage::TellOfOtherSaves(const GameState& playing) {
     const std::vector<FoundSave> saves = Choice().FindSaves();
     std::vector<SaveNotice> told;
     std::vector<std::pair<SaveNotice, SaveNotice>> refreshed;
+    // The way back to a save left behind is all that is told of it, with the figures of both saves as they are now:
+    // the one that goes on may have been played elsewhere before this start, and the one left after the switch.
+    const auto isWayBack = [&](const SaveNotice& notice) {
+        return notice.kind == SaveNotice::Kind::LeftBehind && notice.playerId == id;
+    };
+    for (const SaveNotice& wayBack : due | std::views::filter(isWayBack)) {
+        SaveNotice now = Told(wayBack, &playing);
+        const auto left = std::ranges::find(saves, wayBack.otherId, &FoundSave::id);
+        if (left != saves.end() && left->isReadable) {
+            now.otherAt = left->at;
+            now.otherWins = left->wins;
+        }
+        if (now != wayBack) refreshed.emplace_back(wayBack, now);
+    }
     for (const FoundSave& other : saves) {
         // One that cannot be read is news again once it can.
         const Base::DateTime at = other.isReadable ? other.at : Base::DateTime();
@@ -338,20 +353,10 @@ void OfflineSaveStorage::TellOfOtherSaves(const GameState& playing) {
             return !notice.isOfProgress() && notice.playerId == id && notice.otherId == other.id &&
                    notice.otherAt == at;
         };
-        // The way back to a save left behind is all that is told of it, with its figures as they are now: it may have
-        // been played on after the switch.
-        const auto wayBack = std::ranges::find_if(due, [&](const SaveNotice& notice) {
-            return notice.kind == SaveNotice::Kind::LeftBehind && notice.playerId == id && notice.otherId == other.id;
-        });
-        if (wayBack != due.end()) {
-            if (other.isReadable && (wayBack->otherAt != at || wayBack->otherWins != other.wins)) {
-                SaveNotice now = *wayBack;
-                now.otherAt = at;
-                now.otherWins = other.wins;
-                refreshed.emplace_back(*wayBack, now);
-            }
-            continue;
-        }
+        const auto isWayBackTo = [&](const SaveNotice& notice) {
+            return isWayBack(notice) && notice.otherId == other.id;
+        };
+        if (std::ranges::any_of(due, isWayBackTo)) continue;
         if (other.id == id || notices.IsTold(other.id, at) || std::ranges::any_of(due, isOfIt)) continue;
         using enum SaveNotice::Kind;
         told.push_back(Told({.kind = other.isReadable ? Other : OtherUnreadable,

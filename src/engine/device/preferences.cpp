@@ -19,7 +19,7 @@ namespace Engine {
 namespace fs = std::filesystem;
 namespace {
 
-using Entries = std::map<std::string, std::string, std::less<>>;
+using Entries = PreferenceFile::Entries;
 
 std::string Escape(std::string_view text) {
     std::string escaped;
@@ -53,106 +53,87 @@ bool ReadEntry(std::string_view line, Entries& entries) {
     return key && value;
 }
 
-/// The entries of one preference file.
-class Store {
-public:
-    /// Far more than the game's own keys take.
-    static constexpr size_t MaxBytes = 1 << 20;
+/// Far more than the game's own keys take.
+constexpr size_t MaxBytes = 1 << 20;
 
-    explicit Store(fs::path file) : _file(std::move(file)) {
-        std::error_code error;
-        const bool isThere = fs::exists(_file, error);
-        // As where another user's folder keeps the file from the game: nothing is known of it, so it is not written
-        // over. A game that waits to hold the folder reads it again once it does.
-        if (error) _unknown = error.message();
-        if (!isThere || ReadFile()) return;
-        _isDamaged = true;
-        _changed = true;
-        // A game that waits for another to close the folder writes nothing there: it reads the file again once it
-        // holds the folder, and the other game may have written it anew by then.
-        // One that cannot be set aside now is tried again before it would be written over.
-        if (FolderLock::permitsWriting()) SetDamagedFileAside();
+}  // namespace
+
+PreferenceFile::PreferenceFile(fs::path file) : _file(std::move(file)) {
+    std::error_code error;
+    const bool isThere = fs::exists(_file, error);
+    // As where another user's folder keeps the file from the game: nothing is known of it, so it is not written
+    // over. A game that waits to hold the folder reads it again once it does.
+    if (error) _unknown = error.message();
+    if (!isThere || ReadFile()) return;
+    _isDamaged = true;
+    _changed = true;
+    // A game that waits for another to close the folder writes nothing there: it reads the file again once it
+    // holds the folder, and the other game may have written it anew by then.
+    // One that cannot be set aside now is tried again before it would be written over.
+    if (FolderLock::permitsWriting()) SetDamagedFileAside();
+}
+
+void PreferenceFile::Save() {
+    // Another game may hold the folder, and write its own preferences there: they would be written over.
+    if (!_changed || !FolderLock::permitsWriting()) return;
+    if (_unknown) throw Base::IOException("Cannot read " + _file.string() + ": " + *_unknown);
+    if (const std::error_code error = _isDamaged ? SetDamagedFileAside() : std::error_code()) {
+        throw Base::IOException("Cannot keep the damaged " + _file.string() + " as " + _file.string() +
+                                ".damaged: " + error.message());
     }
+    std::string text;
+    for (const auto& [key, value] : _entries) text += Escape(key) + '\t' + Escape(value) + '\n';
+    ReplacePrivateFile(_file, text);
+    _changed = false;
+}
 
-    const Entries& entries() const { return _entries; }
-
-    Entries& Edit() {
-        _changed = true;
-        return _entries;
+bool PreferenceFile::ReadFile() {
+    std::string text;
+    try {
+        text = Base::File::ReadAllText(_file, MaxBytes);
+    } catch (const Base::UnauthorizedAccessException& failure) {
+        _forbidden = failure.message();
+        return false;
+    } catch (const Base::Exception&) {
+        return false;
     }
-
-    void Save() {
-        // Another game may hold the folder, and write its own preferences there: they would be written over.
-        if (!_changed || !FolderLock::permitsWriting()) return;
-        if (_unknown) throw Base::IOException("Cannot read " + _file.string() + ": " + *_unknown);
-        if (const std::error_code error = _isDamaged ? SetDamagedFileAside() : std::error_code()) {
-            throw Base::IOException("Cannot keep the damaged " + _file.string() + " as " + _file.string() +
-                                    ".damaged: " + error.message());
-        }
-        std::string text;
-        for (const auto& [key, value] : _entries) text += Escape(key) + '\t' + Escape(value) + '\n';
-        ReplacePrivateFile(_file, text);
-        _changed = false;
+    bool intact = true;
+    std::string_view rest = text;
+    for (size_t end = rest.find('\n'); !rest.empty(); end = rest.find('\n')) {
+        // A last line without its line feed was cut short, so its value cannot be trusted.
+        intact &= end != std::string_view::npos && ReadEntry(rest.substr(0, end), _entries);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     }
+    return intact;
+}
 
-private:
-    bool ReadFile() {
-        std::string text;
-        try {
-            text = Base::File::ReadAllText(_file, MaxBytes);
-        } catch (const Base::UnauthorizedAccessException& failure) {
-            _forbidden = failure.message();
-            return false;
-        } catch (const Base::Exception&) {
-            return false;
-        }
-        bool intact = true;
-        std::string_view rest = text;
-        for (size_t end = rest.find('\n'); !rest.empty(); end = rest.find('\n')) {
-            // A last line without its line feed was cut short, so its value cannot be trusted.
-            intact &= end != std::string_view::npos && ReadEntry(rest.substr(0, end), _entries);
-            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        }
-        return intact;
+std::error_code PreferenceFile::SetDamagedFileAside() {
+    const std::string aside = _file.string() + ".damaged";
+    std::error_code error;
+    // Whatever stood at that name goes first, so that a link there is not written through.
+    fs::remove(aside, error);
+    // A copy, so that the file stays until new ones are written; but not of one larger than any the game writes,
+    // which could fill the disk.
+    const uintmax_t size = fs::file_size(_file, error);
+    if (!error && size <= MaxBytes) fs::copy_file(_file, aside, fs::copy_options::overwrite_existing, error);
+    if (error || size > MaxBytes) fs::rename(_file, aside, error);
+    // Then the file stays, and is not written over.
+    if (error) return error;
+    // One that may not be read tells nothing of what it holds.
+    if (_forbidden) {
+        std::cerr << "The preferences cannot be read (" << Base::TrimEnd(*_forbidden, ".") << "); they are kept as "
+                  << aside << ", and new ones begin\n";
+    } else {
+        std::cerr << "The preferences are damaged; what could be read is kept. See " << aside << '\n';
     }
+    _isDamaged = false;
+    return {};
+}
 
-    /// Keeps the damaged file under a name of its own, or says why it cannot.
-    std::error_code SetDamagedFileAside() {
-        const std::string aside = _file.string() + ".damaged";
-        std::error_code error;
-        // Whatever stood at that name goes first, so that a link there is not written through.
-        fs::remove(aside, error);
-        // A copy, so that the file stays until new ones are written; but not of one larger than any the game writes,
-        // which could fill the disk.
-        const uintmax_t size = fs::file_size(_file, error);
-        if (!error && size <= MaxBytes) fs::copy_file(_file, aside, fs::copy_options::overwrite_existing, error);
-        if (error || size > MaxBytes) fs::rename(_file, aside, error);
-        // Then the file stays, and is not written over.
-        if (error) return error;
-        // One that may not be read tells nothing of what it holds.
-        if (_forbidden) {
-            std::cerr << "The preferences cannot be read (" << Base::TrimEnd(*_forbidden, ".") << "); they are kept as "
-                      << aside << ", and new ones begin\n";
-        } else {
-            std::cerr << "The preferences are damaged; what could be read is kept. See " << aside << '\n';
-        }
-        _isDamaged = false;
-        return {};
-    }
-
-    fs::path _file;
-    /// Why the file may not be read, if it may not.
-    std::optional<std::string> _forbidden;
-    /// Why nothing could be learnt of the file, not even whether it is there.
-    std::optional<std::string> _unknown;
-    Entries _entries;
-    /// Whether the file read is damaged and not yet set aside.
-    bool _isDamaged = false;
-    bool _changed = false;
-};
+namespace {
 
 std::mutex storeMutex;
-std::optional<Store> store;
+std::optional<PreferenceFile> store;
 fs::path storeRoot;
 /// The failure of the last save, once it has been thrown: the player has been told of it, and the same failure again
 /// keeps the changes in memory rather than stopping each start that writes a preference.
@@ -160,7 +141,7 @@ std::optional<std::string> toldFailure;
 
 bool IsLoaded() { return store && storeRoot == Folders::root(); }
 
-Store& Loaded() {
+PreferenceFile& Loaded() {
     if (!IsLoaded()) {
         store.emplace(Folders::persistentData() / "preferences");
         storeRoot = Folders::root();

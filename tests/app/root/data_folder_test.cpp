@@ -84,6 +84,22 @@ protected:
         EXPECT_FALSE(app->IsShown("GenericDialog")) << "told once";
     }
     std::string Message() const { return app->TextOf("GenericDialog/Frame/Body/Message"); }
+    void OpenTheSavedGames() {
+        app->Tap("TopPanel/Settings");
+        Settle();
+        app->Tap("SavedGames");
+        EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_SAVED_GAMES_HEADER"));
+    }
+    void ShowTheNext() {
+        app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonBlueText");
+        Settle();
+    }
+    /// Another player's save beside the player's, as the player's own was saved with so many days won.
+    void PutOther(const std::string& id, int wins) const {
+        File::WriteAllText(save.parent_path() / ("offlineGameState_v9_" + id),
+                           std::regex_replace(File::ReadAllText(save), std::regex("(\"regions\":\\{[^}]*)\":2"),
+                                              Base::Format("$1\":{0}", wins)));
+    }
     /// The shop opens with so many days won, with nothing to tell and nothing set aside.
     void OpenQuietlyWith(int days) {
         Open();
@@ -228,6 +244,53 @@ TEST_F(DataFolder, TheSettingsLeadToTheOtherSavesAndBackToTheOneKeptAtAnyLaterTi
     EXPECT_THAT(Message(), testing::HasSubstr("(days won: 2), stays"));
     KeepThisOne();
     EXPECT_FALSE(app->IsShown("GenericDialog"));
+}
+
+// The next is the one after the save shown last, by most progress, whichever saves leave or come while the list is
+// open.
+TEST_F(DataFolder, TheSavedGamesShowEachInTurnWhileTheFolderChanges) {
+    OpenMenu();
+    for (const int wins : {5, 4, 3}) PutOther(Base::Format("other-{0}", wins), wins);
+    OpenTheSavedGames();
+    EXPECT_THAT(Message(), testing::AllOf(testing::HasSubstr("number 1 of 3"), testing::HasSubstr("(days won: 5)")));
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        const char* number;
+        const char* shown;
+    };
+    const fs::path folder = save.parent_path();
+    const Step steps[] = {
+        {"the one shown leaves", [&] { fs::remove(folder / "offlineGameState_v9_other-5"); }, "number 1 of 2",
+         "(days won: 4)"},
+        {"one of more progress comes", [&] { PutOther("other-9", 9); }, "number 3 of 3", "(days won: 3)"},
+        {"the last shown, the first again", [] {}, "number 1 of 3", "(days won: 9)"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        ShowTheNext();
+        EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_SAVED_GAMES_HEADER"));
+        EXPECT_THAT(Message(), testing::AllOf(testing::HasSubstr(step.number), testing::HasSubstr(step.shown)));
+    }
+    KeepThisOne();
+    EXPECT_FALSE(app->IsShown("GenericDialog"));
+}
+
+// The way back names the shop that opens, as it is when it opens: the save chosen may be played on elsewhere first.
+TEST_F(DataFolder, TheWayBackNamesTheSaveThatGoesOnAsItOpens) {
+    OpenMenu();
+    PutOther("other", 5);
+    OpenTheSavedGames();
+    TakeTheOffer();
+    Kill();
+    Engine::Preferences::Reload();
+    PutOther("other", 7);
+    Open();
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_LEFT_SAVE_HEADER"));
+    EXPECT_EQ(wins(), 7);
+    EXPECT_THAT(Message(), testing::AllOf(testing::HasSubstr("(days won: 7). The one you left"),
+                                          testing::HasSubstr("(days won: 2), stays")));
 }
 
 // The other save is read as a start would read it before anything is switched: the preferences name the player's own.

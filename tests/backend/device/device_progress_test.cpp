@@ -21,6 +21,7 @@ namespace {
 using namespace Qaz::Portable;
 using testing::HasSubstr;
 using testing::Not;
+using testing::StartsWith;
 
 const Base::TimeSpan ADay = Base::TimeSpan::FromDays(1);
 
@@ -108,7 +109,7 @@ TEST_P(ClocksThatDisagree, LoseNothingOverSeveralStarts) {
         EXPECT_EQ(WithoutTips(Progress()), WithoutTips(made)) << "the server " << ahead.ToString() << " ahead";
         EXPECT_NE(state->lastAfkRewardsConsumeTime, served->lastAfkRewardsConsumeTime) << "the tips are collected";
         EXPECT_LE(state->lastAfkRewardsConsumeTime, time->utcTime()) << "and no timer waits for another clock";
-        EXPECT_EQ(KeptText(), kept) << "no kept time is written over";
+        EXPECT_THAT(KeptText(), StartsWith(kept)) << "no kept time is written over";
     }
 }
 
@@ -155,6 +156,52 @@ TEST_F(KeptOnTheDevice, DaysAfterAStartWhoseServerRanAheadCountTheirMatchesAndTi
     Pass(Base::TimeSpan::FromMinutes(5));
     Start();
     EXPECT_EQ(figures(), played);
+}
+
+// The meta game plays a session over times that its start brought back to its now: at later starts the session's
+// changes play over the times brought back so, whatever came between.
+TEST_F(KeptOnTheDevice, ASessionsDaysCountTheirMatchesOfTheDayOverTheTimesThatItsStartBroughtBack) {
+    const Base::DateTime midnight =
+        Base::DateTime(2024, 1, 16, 0, 0, 0).WithKind(Base::DateTimeKind::Local).ToUniversalTime();
+    const auto ofTheDay = [&] { return state->matchRewards.receivedRewards; };
+    // The server's own last match, stamped by its clock ahead, after midnight.
+    served->matchRewards.dayTime = midnight + Base::TimeSpan::FromMinutes(10);
+    served->matchRewards.receivedRewards = 1;
+    SetTime(midnight - Base::TimeSpan::FromMinutes(10));
+    Start();
+    ASSERT_EQ(ofTheDay(), 1) << "the last match counts towards the day before midnight";
+    Pass(Base::TimeSpan::FromMinutes(30));
+    PlayDay();
+    ASSERT_EQ(ofTheDay(), 1) << "the first match after midnight";
+    Pass(Base::TimeSpan::FromMinutes(5));
+    Start();
+    EXPECT_EQ(ofTheDay(), 1);
+}
+
+// A start that brings back what a clock ahead stamped is kept, though its session keeps nothing: the next session
+// plays on from there, as it would over a backend that took every change.
+TEST_F(KeptOnTheDevice, AStartThatKeptNothingBringsBackTheTimesThatAClockAheadStampedForEveryLaterStart) {
+    const auto ofTheDay = [&] { return state->matchRewards.receivedRewards; };
+    serverAhead = ADay;
+    Start();
+    PlayDay();
+    ASSERT_EQ(ofTheDay(), 1);
+    serverAhead = {};
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    ASSERT_EQ(state->matchRewards.dayTime, time->utcTime()) << "the day of the last match is brought back to now";
+    // A day later, the same day as the clock ahead's match.
+    Pass(Base::TimeSpan::FromHours(23) + Base::TimeSpan::FromMinutes(5));
+    Start();
+    PlayDay();
+    EXPECT_EQ(ofTheDay(), 1) << "the day's first match, after the day of the last one";
+    Pass(Base::TimeSpan::FromMinutes(5));
+    Start();
+    EXPECT_EQ(ofTheDay(), 1);
+    const size_t lines = KeptLines().size();
+    Pass(Base::TimeSpan::FromMinutes(5));
+    Start();
+    EXPECT_EQ(KeptLines().size(), lines) << "a start that brings nothing back keeps nothing";
 }
 
 TEST_F(KeptOnTheDevice, ADayCountsTowardsTheQuestsOfItsOwnDayByTheServersDaysHoweverItsClockRuns) {
