@@ -104,6 +104,9 @@ private:
     int _ofAnotherGame = 0;
     /// The start of the session of the change that `ReplayOver` played last.
     std::optional<Base::DateTime> _session;
+    /// The one fact of the rules that is not in the state, handed from each change's rules to the next, as the meta
+    /// game's rules hold it from a day's start to its end: whether the day's life was taken beyond the limit.
+    bool _wasOverflowOnTake = false;
     /// Of the player of the last `ReplayOver`.
     std::unique_ptr<KeptFile> _file;
     std::unique_ptr<RememberedPurchases> _purchases;

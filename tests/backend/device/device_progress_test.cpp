@@ -51,6 +51,12 @@ protected:
             counters.losesInRow, counters.matchNum, json->Encode(played.decors), json->Encode(played.regions),
             json->Encode(played.customers), played.matchRecords.size(), played.lastAfkRewardsConsumeTime.ToString());
     }
+    /// The lives as the state keeps them, which recover by themselves from when their timer started: those bought
+    /// beyond the limit stay.
+    std::string Lives() const {
+        const PersistentState& lives = state->persistent.At("lives");
+        return Base::Format("lives {0} from {1:o} of {2}\n", lives.count, lives.startTime, rules->lives().GetCount());
+    }
     /// A purchase of gems, given as the store's model gives it, and then told to the backend.
     void Buy(const char* transaction) {
         IapNotification delivery;
@@ -366,10 +372,10 @@ TEST_F(KeptOnTheDevice, FoldedDaysAddExactlyWhatTheirDaysAddedOneByOneConsumable
     }
     const size_t unfolded = KeptLines().size();
     Start();
-    const std::string oneByOne = Progress();
+    const std::string oneByOne = Progress() + Lives();
     ASSERT_LT(KeptLines().size(), unfolded / 2) << "the oldest days are folded";
     Start();
-    EXPECT_EQ(Progress(), oneByOne);
+    EXPECT_EQ(Progress() + Lives(), oneByOne);
 }
 
 TEST_F(KeptOnTheDevice, ExchangesAndLivesBoughtDailyAreFoldedSoTheFileDoesNotGrow) {
@@ -380,12 +386,35 @@ TEST_F(KeptOnTheDevice, ExchangesAndLivesBoughtDailyAreFoldedSoTheFileDoesNotGro
         PlayDay(day % 3 != 2);
         ExchangeForCoins(100);
         PurchaseLife();
-        const std::string made = Progress();
+        const std::string made = Progress() + Lives();
         Pass(ADay);
         Start();
-        ASSERT_EQ(Progress(), made) << "day " << day;
+        ASSERT_EQ(Progress() + Lives(), made) << "day " << day;
     }
     EXPECT_LE(KeptLines().size(), halfway + 4) << "the file does not grow with the days";
+}
+
+TEST_F(KeptOnTheDevice, DaysFoldedOnTheDayThatIsPlayedCountTowardsItsMatchesAndItsDoublings) {
+    Start();
+    // More days in an afternoon than are kept whole, the takings of some doubled.
+    for (int day = 0; day < DeviceProgress::WholeDays + 5; ++day) {
+        PlayDay();
+        if (day % 3 == 0) DoubleTakings();
+        Pass(Base::TimeSpan::FromMinutes(20));
+    }
+    const auto figures = [&] {
+        return Base::Format("{0}{1}matches of the day {2}\ndoublings {3} {4}\n", Progress(), Lives(),
+                            state->matchRewards.receivedRewards, json->Encode(state->persistent.At("doublings")),
+                            json->Encode(state->dailyItems));
+    };
+    const std::string played = figures();
+    ASSERT_THAT(played, HasSubstr(Base::Format("matches of the day {0}", DeviceProgress::WholeDays + 5)));
+    const size_t unfolded = KeptLines().size();
+    for (int start = 0; start < 2; ++start) {
+        Start();
+        EXPECT_EQ(figures(), played) << "start " << start;
+    }
+    EXPECT_LT(KeptLines().size(), unfolded) << "the oldest days are folded";
 }
 
 TEST_F(KeptOnTheDevice, KeptFilesOfEverySizeUpToTheLargestThatTheGameWritesAreReadBackWhole) {

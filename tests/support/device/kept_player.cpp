@@ -135,6 +135,11 @@ void KeptPlayer::CollectTips() {
     Await(protocol->CollectAfkRewards(false));
 }
 
+void KeptPlayer::DoubleTakings() {
+    rules->cva().DoubleLastMatchRewards();
+    Await(protocol->DoubleLastMatchRewardsCva());
+}
+
 void KeptPlayer::ExchangeForCoins(int64_t coins) {
     const ItemMap items{{"coins", coins}};
     rules->exchange().Exchange(items);
