@@ -462,13 +462,19 @@ const KeptCommand FoldedDays{
     },
 };
 
-const KeptCommand SessionStart{
-    .name = "SessionStart",
-    .isThere = &Never,
-    .apply = [](IPlayRules&, const DeviceChange&) {},
-    .lidWhat = "LID_DEVICE_DAYS",
-    .fold = &FoldsToNothing,
-};
+/// A change that no protocol command makes, and that adds nothing to the state but what every change carries.
+static KeptCommand Note(std::string_view name) {
+    return {
+        .name = name,
+        .isThere = &Never,
+        .apply = [](IPlayRules&, const DeviceChange&) {},
+        .lidWhat = "LID_DEVICE_DAYS",
+        .fold = &FoldsToNothing,
+    };
+}
+
+const KeptCommand PlayedOnTheBackend = Note("PlayedOnTheBackend");
+const KeptCommand SessionStart = Note("SessionStart");
 
 const KeptCommand* Find(std::string_view name) {
     static const std::array all{&UpgradeDecor,
@@ -491,6 +497,7 @@ const KeptCommand* Find(std::string_view name) {
                                 &RegisterFail,
                                 &RegisterReminderShow,
                                 &FoldedDays,
+                                &PlayedOnTheBackend,
                                 &SessionStart};
     for (const KeptCommand* command : all) {
         if (command->name == name) return command;

@@ -86,7 +86,8 @@ struct DeviceChange {
     /// kept it.
     std::optional<Base::DateTime> started;
     /// The whole seconds of play that it adds, from the session's start or the change before it in that session, as
-    /// a backend that took it would count them; of folded days, all of theirs.
+    /// a backend that took it would count them; of folded days, all of theirs. Less than none where a backend that
+    /// took a later command counted them too.
     int64_t played = 0;
     /// The decor, customer, dialog, mission or region.
     std::string record;

@@ -380,6 +380,8 @@ SaveNotice OfflineSaveStorage::Told(SaveNotice notice, const GameState* state) {
         notice.at = state->lastRequestTime;
         notice.wins = SaveSummary::Of(*state).wins.value_or(0);
     }
+    // As it was read, before its times were brought back to the clock of this start.
+    if (notice.isStepBack() && _good) notice.version = Base::Md5Hex(*_good);
     return notice;
 }
 

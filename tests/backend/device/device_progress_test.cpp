@@ -140,6 +140,37 @@ TEST_F(KeptOnTheDevice, CountsTheTimePlayedFromEachSessionsStartToItsLastChangeO
     }
 }
 
+/// Whether the backend takes the chest that ends the session, or the device keeps it, the backend's state having too
+/// few gems for it.
+class ABackendThatTakesSomeCommands : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
+// The backend counts the time played up to each command that it takes, from its own last one; the device counts only
+// what the backend does not.
+TEST_P(ABackendThatTakesSomeCommands, HasTheTimePlayedCountedOnceUpToTheLastCommandOfTheSession) {
+    const bool isChestTaken = GetParam();
+    served->persistent.At("gems").count = isChestTaken ? 20 : 12;
+    Start();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    ExchangeForCoins(100);
+    Pass(Base::TimeSpan::FromMinutes(5));
+    PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(7));
+    ASSERT_TRUE(BuyChest());
+    ASSERT_EQ(KeptText().find("\"BuyChest\"") == std::string::npos, isChestTaken);
+    ASSERT_EQ(KeptText().find("\"Exchange\""), std::string::npos) << "the backend takes the exchange";
+    for (int start = 0; start < 2; ++start) {
+        Pass(ADay);
+        Start();
+        EXPECT_EQ(state->totalTimeInGame, (10 + 10 + 5 + 7) * 60) << "start " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ABackendThatTakesSomeCommands, testing::Bool(), [](const auto& info) {
+    return info.param ? "WhichTakesTheLastChest" : "WhichRefusesTheLastChest";
+});
+
 TEST_F(KeptOnTheDevice, DaysAfterAStartWhoseServerRanAheadCountTheirMatchesAndTipsAsTheyWerePlayed) {
     Start();
     // The server a year ahead at one start: what it stamped is brought back at the next, before more is played.
