@@ -349,6 +349,11 @@ TEST_F(GuidedTour, RandomPressesAndTapsUnderTheLessonsAskOneQuestionAndQuitOnlyW
         }
         return count;
     };
+    // Taps a button of the question that is up: the menu's, or the day's.
+    const auto answer = [this](const std::string& menus, const std::string& days) {
+        if (app->IsShown("GenericDialog")) app->Tap("GenericDialog/Frame/Body/Buttons/" + menus);
+        if (app->IsShown("AbortMissionConfirmation")) app->Tap("AbortMissionConfirmation/Frame/Body/Buttons/" + days);
+    };
     for (const uint32_t seed : {1u, 2u, 3u, 4u}) {
         SCOPED_TRACE(Base::Format("seed {0}", seed));
         std::mt19937 random(seed);
@@ -367,18 +372,9 @@ TEST_F(GuidedTour, RandomPressesAndTapsUnderTheLessonsAskOneQuestionAndQuitOnlyW
             switch (action) {
                 case BackKey: app->PressKey(Engine::Key::Escape); break;
                 case CloseButton: app->PressCloseButton(); break;
-                case Stay:
-                    if (app->IsShown("GenericDialog"))
-                        app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonText");
-                    if (app->IsShown("AbortMissionConfirmation"))
-                        app->Tap("AbortMissionConfirmation/Frame/Body/Buttons/Stay");
-                    break;
+                case Stay: answer("GenericDialogButtonText", "Stay"); break;
                 case Leave:
-                    if (random() % 4) break;
-                    if (app->IsShown("GenericDialog"))
-                        app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonRedText");
-                    if (app->IsShown("AbortMissionConfirmation"))
-                        app->Tap("AbortMissionConfirmation/Frame/Body/Buttons/GiveUp");
+                    if (random() % 4 == 0) answer("GenericDialogButtonRedText", "GiveUp");
                     break;
                 case Highlight:
                     if (app->IsShown("Highlight")) app->Tap("Highlight");
