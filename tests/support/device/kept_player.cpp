@@ -203,6 +203,11 @@ void KeptPlayer::CollectTips() {
     Await(game->CollectAfkRewards(false));
 }
 
+void KeptPlayer::DoubleTakings() {
+    rules->cva().DoubleLastMatchRewards();
+    Await(protocol->DoubleLastMatchRewardsCva());
+}
+
 void KeptPlayer::ExchangeForCoins(int64_t coins) {
     const ItemMap items{{"coins", coins}};
     rules->exchange().Exchange(items);

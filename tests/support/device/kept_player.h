@@ -47,6 +47,8 @@ public:
     void PlayDay(bool isWin = true, int coins = 120, int reputation = 1, std::optional<int> cookies = std::nullopt);
     void UpgradeDecor(const char* decor);
     void CollectTips();
+    /// Doubles the takings of the last day, as the video after a day's result does.
+    void DoubleTakings();
     /// Buys `coins` coins with gems, as the exchanger's model does.
     void ExchangeForCoins(int64_t coins);
     void PurchaseLife();
