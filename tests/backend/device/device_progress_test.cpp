@@ -425,14 +425,15 @@ TEST_F(KeptOnTheDevice, FoldedDaysAddExactlyWhatTheirDaysAddedOneByOneConsumable
     EXPECT_EQ(Progress() + Lives(), oneByOne);
 }
 
-TEST_F(KeptOnTheDevice, ExchangesAndLivesBoughtDailyAreFoldedSoTheFileDoesNotGrow) {
-    KeepEarnedGems(*this, 1500);
+TEST_F(KeptOnTheDevice, ExchangesLivesAndStorePurchasesPaidDailyOnTheDeviceAreFoldedSoTheFileDoesNotGrow) {
+    KeepEarnedGems(*this, 4000);
     size_t halfway = 0;
     for (int day = 0; day < 80; ++day) {
         if (day == 40) halfway = KeptLines().size();
         PlayDay(day % 3 != 2);
         ExchangeForCoins(100);
         PurchaseLife();
+        BuyInStore();
         const std::string made = Progress() + Lives();
         Pass(ADay);
         Start();
