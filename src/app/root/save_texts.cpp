@@ -35,10 +35,22 @@ std::pair<const char*, const char*> TextsOf(Protocol::SaveNotice::Kind kind) {
     throw Base::ArgumentOutOfRangeException("No such notice");
 }
 
-std::string BodyOf(const ILocalization& texts, const Protocol::SaveNotice& notice) {
-    return Base::Format(TextOf(texts, TextsOf(notice.kind).second), notice.at.value_or(Base::DateTime()).ToLocalTime(),
-                        notice.wins, notice.otherAt.ToLocalTime(), notice.otherWins,
+namespace {
+
+std::string NoticeBodyOf(const ILocalization& texts, const Protocol::SaveNotice& notice, std::string_view id) {
+    return Base::Format(TextOf(texts, id), notice.at.value_or(Base::DateTime()).ToLocalTime(), notice.wins,
+                        notice.otherAt.ToLocalTime(), notice.otherWins,
                         Base::Format("{0}_{1}", Protocol::OfflineSaveStorage::GameStateIDKey, notice.otherId));
+}
+
+}  // namespace
+
+std::string BodyOf(const ILocalization& texts, const Protocol::SaveNotice& notice) {
+    return NoticeBodyOf(texts, notice, TextsOf(notice.kind).second);
+}
+
+std::string LeftGoneBodyOf(const ILocalization& texts, const Protocol::SaveNotice& notice) {
+    return NoticeBodyOf(texts, notice, "LID_LEFT_SAVE_GONE_BODY");
 }
 
 namespace {

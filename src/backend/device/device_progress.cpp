@@ -52,17 +52,22 @@ std::shared_ptr<GameState> CopyOf(JSON::IJSON& json, const GameState& state) {
     return json.Decode<std::shared_ptr<GameState>>(json.Encode(state));
 }
 
-/// The counts of the resources that do not recover by themselves, consumables among them, the wins in each region, and
-/// the progress of each daily quest.
+/// The counts of the resources as the state stores them, consumables among them, when the recovery of those that
+/// recover by themselves began, the use of the daily items, the wins in each region, and the progress of each daily
+/// quest.
 struct Counts {
     ItemMap resources;
+    Base::Map<EntityRefId, Base::DateTime> recoveries;
+    Base::Map<EntityRefId, Qaz::Portable::DailyItemState> dailyItems;
     Base::Map<EntityRefId, int> regions;
     Base::Map<EntityRefId, int64_t> quests;
 
-    Counts(IPlayRules& rules) : regions(rules.gameState().regions) {
+    Counts(IPlayRules& rules) : dailyItems(rules.gameState().dailyItems), regions(rules.gameState().regions) {
         for (const auto& [id, resource] : rules.gameState().persistent) {
             const auto* record = rules.reference().Find<PersistentRef>(id);
-            if (record && record->interval < 1) resources.Add(id, resource.count);
+            if (!record) continue;
+            resources.Add(id, resource.count);
+            if (record->interval >= 1) recoveries.Set(id, resource.startTime);
         }
         for (const auto& [id, count] : rules.gameState().consumables) resources.Add(id, count);
         for (const auto& slot : rules.gameState().quests.activeQuests) quests.Set(slot->questId, slot->questProgress);
@@ -80,6 +85,14 @@ struct Counts {
             if (const int64_t added = count - resources.GetValueOrDefault(id, 0); added != 0)
                 days.takings.Set(id, days.takings.GetValueOrDefault(id, 0) + added);
         }
+        for (const auto& [id, start] : now.recoveries) {
+            if (const auto* was = recoveries.Find(id); !was || *was != start) days.collected.Set(id, start);
+        }
+        for (const auto& [id, use] : now.dailyItems) {
+            const auto* was = dailyItems.Find(id);
+            if (!was || was->lastConsumeTime != use.lastConsumeTime || was->consumedCount != use.consumedCount)
+                days.dailyItems.Set(id, use);
+        }
         for (const auto& [id, wins] : now.regions) {
             if (const int added = wins - regions.GetValueOrDefault(id, 0); added != 0)
                 days.regions.Set(id, days.regions.GetValueOrDefault(id, 0) + added);
@@ -95,7 +108,8 @@ void RegisterDeviceProgressTypes() {
     DESCRIBE_STRUCT(ns, PointBounds).FIELDS(low, high);
     DESCRIBE_STRUCT(ns, FoldedDays)
         .FIELDS(days, wins, losses, run, takings, regions, rating, ratingPeak, reputation, reputationBounds, tipsAt,
-                isReminderShown, isFailCountReset, games, fails, quests, collected);
+                isReminderShown, isFailCountReset, games, fails, quests, collected, dailyItems, isOverflowOnTake,
+                dayTime, matchesOfTheDay);
     DESCRIBE_STRUCT(ns, DeviceChange)
         .FIELDS(command, time, begun, questDay, since, started, played, record, amount, items, match, result, days,
                 refusedSince, refusedSinceServed, refusals);
@@ -127,7 +141,19 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _purchases = std::make_unique<RememberedPurchases>(_json, FilePath());
     bool isChanged = false;
     _session.reset();
+    _wasOverflowOnTake = false;
     _changes = _file->Read(isChanged);
+    // The rules count from the state's times at their making, as a day from the last quest reset, and a clock far
+    // ahead may have written one at the end of the calendar, which leaves them no day to count. What lies after every
+    // instant that the changes are played at, and after now, is brought back to the last of them first, as the game
+    // brings it back to now once they are played; the rest the changes are played over as the backend wrote it. A
+    // change stamped further ahead than any rule counts was not made by a clock that the game played by.
+    Base::DateTime latest = now;
+    for (const DeviceChange& change : _changes) {
+        if (change.time - now <= Qaz::Portable::SavedStateCheck::Reach) latest = std::max(latest, change.time);
+    }
+    for (const std::string& note : Qaz::Portable::SavedStateCheck::BringTimesBack(*_state, latest))
+        Warn("The game state of the session was written by a clock ahead of the server's: " + note);
     // A state without quests has them handed out by the first rules made over it: as of the backend's quest day, the
     // same at each start of that day, and not as of the oldest change, whose day would then pass for the state's.
     if (_state->quests.activeQuests.empty())
@@ -237,11 +263,14 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         for (const auto& slot : state.quests.activeQuests) dailyProgress.push_back(slot->questProgress);
     }
     const std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, change.time, _reference);
+    rules->lives().SetWasOverflowOnTake(_wasOverflowOnTake);
     try {
         if (command.isThere(*rules, *_raw, change)) {
             Warn("The server's state has the change that the device kept already: " + Describe(change));
             return false;
         }
+        // What it moves of the timers, as they are brought back for it, a fold keeps.
+        const Counts before(*rules);
         // The meta game played it over a state whose times its start had brought back to that start's now: what a
         // clock ahead stamped later is brought back so before the first change of each session plays again, and the
         // later ones see what the earlier ones stamped. A change that the server has already leaves the server's own
@@ -249,13 +278,16 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         if (!change.started || change.started != _session)
             Qaz::Portable::SavedStateCheck::BringTimesBack(state, change.started.value_or(change.time));
         _session = change.started;
-        // Those of the quests that still count stay whole.
         // What it adds to the quests that still count is folded with it; those of earlier days are made again.
         if (command.fold) folded = command.fold(*rules, change);
-        const Counts before(*rules);
         command.apply(*rules, change);
         // A fold adds its own.
-        if (folded && !change.days) before.AddChanges(*rules, *folded, !isOfEarlierQuests);
+        if (folded && !change.days) {
+            before.AddChanges(*rules, *folded, !isOfEarlierQuests);
+            if (rules->lives().wasOverflowOnTake() != _wasOverflowOnTake)
+                folded->isOverflowOnTake = rules->lives().wasOverflowOnTake();
+        }
+        _wasOverflowOnTake = rules->lives().wasOverflowOnTake();
     } catch (const Base::Exception& refusal) {
         // What the state refused it did not add.
         folded.reset();

@@ -40,9 +40,11 @@ public:
     /// kept changes are marked with and weighed against.
     void Served(const GameState& state);
     /// Reads the player's kept changes, and plays those over `state` that it still lacks, each through its rule, at its
-    /// own instant, over the times that the backend wrote. No kept time is changed: a clock that runs behind for one
-    /// start is no reason to move them. What the rules stamp after `now` the caller brings back to it, with the
-    /// session's own times. What it changes is also what later changes are kept against.
+    /// own instant, over the times that the backend wrote; those after every instant played at and after `now` are
+    /// brought back to the last of them first. No kept time is changed: a clock that runs behind for one start is no
+    /// reason to move them. What the rules stamp after `now` the caller brings back to it, with the session's own
+    /// times. What it changes is also what later changes are kept against. Throws `UnreachableTimeException`,
+    /// writing nothing, where a time still to come lies further ahead than any rule counts.
     void ReplayOver(const std::string& playerId, std::shared_ptr<GameState> state,
                     std::shared_ptr<const IReference> reference, Base::DateTime now);
     /// Adds a change that the meta game has just made to the state handed to `ReplayOver`, and writes the file
@@ -102,6 +104,9 @@ private:
     int _ofAnotherGame = 0;
     /// The start of the session of the change that `ReplayOver` played last.
     std::optional<Base::DateTime> _session;
+    /// The one fact of the rules that is not in the state, handed from each change's rules to the next, as the meta
+    /// game's rules hold it from a day's start to its end: whether the day's life was taken beyond the limit.
+    bool _wasOverflowOnTake = false;
     /// Of the player of the last `ReplayOver`.
     std::unique_ptr<KeptFile> _file;
     std::unique_ptr<RememberedPurchases> _purchases;

@@ -293,6 +293,25 @@ TEST_F(DataFolder, TheWayBackNamesTheSaveThatGoesOnAsItOpens) {
                                           testing::HasSubstr("(days won: 2), stays")));
 }
 
+// No way back leads nowhere: a save left that has left the folder since the switch is told as gone, and not offered.
+TEST_F(DataFolder, TheWayBackToASaveThatIsGoneSaysSoAndOffersNothing) {
+    OpenMenu();
+    PutOther("other", 5);
+    OpenTheSavedGames();
+    TakeTheOffer();
+    app->WaitFor("Loading");
+    Quit();
+    for (const std::string suffix : {"", ".previous"}) fs::remove(save.string() + suffix);
+    Open();
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_LEFT_SAVE_HEADER"));
+    EXPECT_THAT(Message(), testing::AllOf(testing::HasSubstr("(days won: 5). The one you left"),
+                                          testing::HasSubstr("is no longer in the game's data folder")));
+    EXPECT_FALSE(app->IsShown("GenericDialog/Frame/Body/Buttons/GenericDialogButtonGreenText"));
+    Shot("left_save_gone");
+    KeepThisOneOnceAndForAll();
+    EXPECT_EQ(wins(), 5);
+}
+
 // The other save is read as a start would read it before anything is switched: the preferences name the player's own.
 TEST_F(DataFolder, AnotherSaveThatCannotGoOnLeavesThePlayerInTheirOwnShopAndSaysWhy) {
     const std::string whole = File::ReadAllText(save);

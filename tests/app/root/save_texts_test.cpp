@@ -98,6 +98,7 @@ TEST(SaveTexts, EveryShippedTextFitsTheArgumentsThatItsCodePasses) {
         for (const Protocol::SaveNotice& notice : notices) {
             SCOPED_TRACE(static_cast<int>(notice.kind));
             fits(SaveTexts::BodyOf(texts, notice));
+            fits(SaveTexts::LeftGoneBodyOf(texts, notice));
         }
         for (const Others& some : others) {
             fits(SaveTexts::BodyOf(texts, some));

@@ -700,7 +700,8 @@ TEST_F(SaveAndPrevious, EachStepBackAndEachCopyKeptIsToldOnceWhereverAStartEndsA
     for (const Case& change : cases) {
         for (const char* clock : {"2024-01-15T11:00:00Z", "2024-01-15T14:00:00Z"}) {
             bool isEnded = true;
-            for (int rename = 1; isEnded; ++rename) {
+            int rename = 1;
+            for (; isEnded; ++rename) {
                 for (const bool isAfter : {false, true}) {
                     const std::string at = Base::Format("{0}, by a clock at {1}, ended at rename {2}{3}", change.name,
                                                         clock, rename, isAfter ? " once it is done" : "");
@@ -715,6 +716,8 @@ TEST_F(SaveAndPrevious, EachStepBackAndEachCopyKeptIsToldOnceWhereverAStartEndsA
                     EXPECT_EQ(std::ranges::count_if(SaveNotices(json).Due(), change.isOfIt), 1) << at;
                 }
             }
+            // The word, the files set aside and the save written anew: each is a rename of its own.
+            EXPECT_GE(rename, 4) << change.name;
         }
     }
 }
