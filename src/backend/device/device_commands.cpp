@@ -392,6 +392,23 @@ const KeptCommand Exchange{
     },
 };
 
+/// What a purchase may give.
+std::vector<EntityRefId> MayGive(const StoreItemSoftCurrencyRef& pack) {
+    std::vector<EntityRefId> items;
+    for (const auto& [id, amount] : pack.reward) items.push_back(id);
+    return items;
+}
+
+std::vector<EntityRefId> MayGive(const StoreItemChestRef& chest) {
+    const ChestDropRef& drop = Base::Deref(Base::Deref(chest.reward).dropRef);
+    std::vector<EntityRefId> items;
+    for (const CurrencyRef* currency : {drop.currency1, drop.currency2}) {
+        if (currency) items.push_back(currency->id);
+    }
+    for (const auto& [id, amount] : drop.fixedReward) items.push_back(id);
+    return items;
+}
+
 /// A store purchase paid with what only the device has, which the backend refuses. A chest rolls as the meta game
 /// rolled it, at the instant of the purchase.
 template <class Item, InventoryGiveReport (IStoreRules::*buy)(const Item&)>
@@ -402,6 +419,15 @@ const KeptCommand StorePurchase(std::string_view name) {
         .apply = [](IPlayRules& rules,
                     const DeviceChange& change) { (rules.store().*buy)(RecordOf<Item>(rules, change)); },
         .lidWhat = "LID_DEVICE_STORE_PURCHASE",
+        // What it took and gave the fold sees as it is made, where that is all resources and consumables, as it is
+        // in a shop that sells coins and chests of coins: a player who buys daily keeps the file small.
+        .fold = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
+            const auto isCounted = [&](const EntityRefId& id) {
+                return rules.reference().Find<PersistentRef>(id) || rules.reference().Find<ConsumableRef>(id);
+            };
+            if (!std::ranges::all_of(MayGive(RecordOf<Item>(rules, change)), isCounted)) return std::nullopt;
+            return Protocol::FoldedDays{};
+        },
         .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
             if (!rules.inventory().CanTake(RecordOf<Item>(rules, change).price)) return "LID_DEVICE_WHY_PRICE";
             return std::nullopt;

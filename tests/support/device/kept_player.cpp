@@ -232,6 +232,16 @@ bool KeptPlayer::BuyChest() {
     return true;
 }
 
+void KeptPlayer::BuyInStore() {
+    // Once the backend, or the device in its place, has taken it.
+    const auto& chest = content->Get<StoreItemChestRef>("chest_item");
+    Await(protocol->BuyChest(chest));
+    rules->store().BuyChest(chest);
+    const auto& coins = content->Get<StoreItemSoftCurrencyRef>("coin_pack");
+    Await(protocol->BuyScPack(coins));
+    rules->store().BuyScPack(coins);
+}
+
 void KeptPlayer::GivePoints(const char* customer, int points) {
     const auto& record = content->Get<CustomerRef>(customer);
     rules->customers().ChangeRelationshipPoints(record, points);

@@ -52,6 +52,8 @@ public:
     /// Buys `coins` coins with gems, as the exchanger's model does.
     void ExchangeForCoins(int64_t coins);
     void PurchaseLife();
+    /// Buys a chest and a pack of coins in the store, with gems, as the store's model does.
+    void BuyInStore();
     /// Buys the chest of the shop's store, as the store's model does: once the backend, or the device in its place,
     /// has taken it. A backend that takes it has it in the state that it hands out next. Whether it was bought.
     bool BuyChest();
