@@ -171,6 +171,22 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ABackendThatTakesSomeCommands, testing
     return info.param ? "WhichTakesTheLastChest" : "WhichRefusesTheLastChest";
 });
 
+// The player holds the most cookies, which the backend's state does not know of: the chest's cookie comes as coins.
+TEST_F(KeptOnTheDevice, AChestThatWouldGiveTheBackendOtherThanThePlayerSawIsKeptAsThePlayerSawIt) {
+    Start();
+    PlayDay(true, 120, 1, 3);
+    const int64_t coins = Count("coins");
+    ASSERT_TRUE(BuyChest());
+    ASSERT_EQ(state->consumables.GetValueOrDefault("cookie", 0), 3);
+    ASSERT_GT(Count("coins"), coins);
+    const std::string bought = Progress();
+    for (int start = 0; start < 2; ++start) {
+        Pass(ADay);
+        Start();
+        EXPECT_EQ(Progress(), bought) << "start " << start;
+    }
+}
+
 TEST_F(KeptOnTheDevice, DaysAfterAStartWhoseServerRanAheadCountTheirMatchesAndTipsAsTheyWerePlayed) {
     Start();
     // The server a year ahead at one start: what it stamped is brought back at the next, before more is played.
