@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <map>
 #include <regex>
 
 #include "app/shell/meta_ui_model.h"
@@ -310,6 +311,55 @@ TEST_F(DataFolder, TheWayBackToASaveThatIsGoneSaysSoAndOffersNothing) {
     Shot("left_save_gone");
     KeepThisOneOnceAndForAll();
     EXPECT_EQ(wins(), 5);
+}
+
+// The word of the save that the start chose names the shop that opens: here the version before it, as the save chosen
+// was damaged.
+TEST_F(DataFolder, TheSaveChosenIsToldWithTheFiguresOfTheGameThatGoesOn) {
+    struct Case {
+        const char* name;
+        std::function<void()> choose;
+        const char* header;
+    };
+    const Case cases[] = {
+        {"nothing names the player",
+         [&] {
+             PutOther("other", 1);
+             Engine::Preferences::DeleteKey(Jub::Meta::Protocol::OfflineSaveStorage::PlayerIDKey);
+             Engine::Preferences::Save();
+         },
+         "LID_CHOSEN_SAVE_HEADER"},
+        {"the player named has no save",
+         [&] {
+             for (const std::string suffix : {"", ".digest", ".previous", ".previous.digest"}) {
+                 fs::rename(save.string() + suffix, save.parent_path() / ("offlineGameState_v9_moved" + suffix));
+             }
+         },
+         "LID_TAKEN_UP_SAVE_HEADER"},
+    };
+    const fs::path folder = save.parent_path();
+    const fs::path before = folder.parent_path() / "before";
+    File::WriteAllText(save, Base::Replace(File::ReadAllText(save), "\"count\":", "\"count\":9"));
+    fs::copy(folder, before, fs::copy_options::recursive);
+    for (const Case& start : cases) {
+        SCOPED_TRACE(start.name);
+        fs::remove_all(folder);
+        fs::copy(before, folder, fs::copy_options::recursive);
+        Engine::Preferences::Reload();
+        start.choose();
+        Open();
+        std::map<std::string, std::string> told;
+        for (int notice = 0; notice < 2; ++notice) {
+            const std::string title = WaitForDialogTitle();
+            told[title] = Message();
+            KeepThisOne();
+        }
+        EXPECT_TRUE(told.contains(ShippedText("LID_SAVE_RESUMED_HEADER")));
+        EXPECT_EQ(wins(), 0);
+        EXPECT_THAT(told[ShippedText(start.header)], testing::AllOf(testing::HasSubstr("(days won: 0)"),
+                                                                    testing::Not(testing::HasSubstr("(days won: 2)"))));
+        Quit();
+    }
 }
 
 // The other save is read as a start would read it before anything is switched: the preferences name the player's own.
