@@ -110,6 +110,14 @@ protected:
         EXPECT_EQ(wins(), days);
         EXPECT_FALSE(fs::exists(save.string() + ".unusable-1"));
     }
+    /// Keeps the folder as it is now, for each case of a test to begin from.
+    void KeepTheFolder() const { fs::copy(save.parent_path(), KeptFolder(), fs::copy_options::recursive); }
+    /// The folder as it was kept, and the preferences that it holds.
+    void BackToTheKeptFolder() const {
+        fs::remove_all(save.parent_path());
+        fs::copy(KeptFolder(), save.parent_path(), fs::copy_options::recursive);
+        Engine::Preferences::Reload();
+    }
     std::string PlayerId() const { return Jub::Meta::Protocol::OfflineSaveStorage(nullptr).GetPlayerId(); }
     /// As a player changes a save by hand, with a digest that vouches for what it holds.
     void WriteVouched(const fs::path& file, const std::string& text) const {
@@ -118,6 +126,9 @@ protected:
     }
 
     fs::path save;
+
+private:
+    fs::path KeptFolder() const { return save.parent_path().parent_path() / "kept"; }
 };
 
 TEST_F(DataFolder, ADamagedSaveIsKeptAndThePreviousOneGoesOnWithAWordOnWhatWasLost) {
@@ -337,15 +348,11 @@ TEST_F(DataFolder, TheSaveChosenIsToldWithTheFiguresOfTheGameThatGoesOn) {
          },
          "LID_TAKEN_UP_SAVE_HEADER"},
     };
-    const fs::path folder = save.parent_path();
-    const fs::path before = folder.parent_path() / "before";
     File::WriteAllText(save, Base::Replace(File::ReadAllText(save), "\"count\":", "\"count\":9"));
-    fs::copy(folder, before, fs::copy_options::recursive);
+    KeepTheFolder();
     for (const Case& start : cases) {
         SCOPED_TRACE(start.name);
-        fs::remove_all(folder);
-        fs::copy(before, folder, fs::copy_options::recursive);
-        Engine::Preferences::Reload();
+        BackToTheKeptFolder();
         start.choose();
         Open();
         std::map<std::string, std::string> told;
@@ -595,14 +602,10 @@ TEST_F(DataFolder, OneLossIsToldOnceAndTrueWhereverTheGameEnds) {
              Kill();
          }},
     };
-    const fs::path folder = save.parent_path();
-    const fs::path before = folder.parent_path() / "before";
-    fs::copy(folder, before, fs::copy_options::recursive);
+    KeepTheFolder();
     for (const Case& ending : cases) {
         SCOPED_TRACE(ending.name);
-        fs::remove_all(folder);
-        fs::copy(before, folder, fs::copy_options::recursive);
-        Engine::Preferences::Reload();
+        BackToTheKeptFolder();
         File::WriteAllText(save, damaged);
         ending.end();
         Open();
