@@ -35,8 +35,12 @@ std::string Describe(const DeviceChange& change) {
     return Base::Format("{0} {1} of {2}", change.command, change.record, change.time.ToString());
 }
 
+/// Whether the content lacks the record of the change, or an item that it exchanges: no reason of the rule's can be
+/// weighed without it.
 bool IsRecordGone(IPlayRules& rules, const DeviceChange& change) {
-    return !change.record.empty() && !rules.reference().Find<EntityRef>(change.record);
+    const auto isGone = [&](const EntityRefId& id) { return !rules.reference().Find<EntityRef>(id); };
+    return (!change.record.empty() && isGone(change.record)) ||
+           std::ranges::any_of(change.items, [&](const auto& item) { return isGone(item.first); });
 }
 
 /// The plain reason that a change is refused, as a localization id.

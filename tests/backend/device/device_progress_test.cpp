@@ -854,6 +854,23 @@ TEST_F(KeptOnTheDevice, AChangeOfARecordThatTheServedContentLacksWaitsAndIsToldS
     EXPECT_THAT(KeptText(), HasSubstr("marble_oven"));
 }
 
+TEST_F(KeptOnTheDevice, AnExchangeOfACurrencyThatTheServedContentLacksWaitsAndIsToldSo) {
+    KeepEarnedGems(*this, 500);
+    ExchangeForCoins(100);
+    // As an exchange kept by a version whose content had another currency.
+    std::string text;
+    for (const std::string& line : KeptLines())
+        text +=
+            LineOf(Base::Replace(line.substr(line.find(' ') + 1), "\"items\":{\"coins\"", "\"items\":{\"florins\""));
+    ASSERT_THAT(text, HasSubstr("florins"));
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
+    ASSERT_EQ(Testing::ErrorOf([&] { Start(); }), "no error");
+    EXPECT_EQ(progress->Due(),
+              (std::vector<DeviceNotice>{
+                  {.kind = DeviceNotice::Kind::Waiting, .command = "Exchange", .lidWhy = "LID_DEVICE_WHY_GONE"}}));
+    EXPECT_EQ(Count("gems"), 500) << "the earned gems are played, and the exchange waits";
+}
+
 TEST_F(KeptOnTheDevice, AChangeOfACommandThatThisVersionDoesNotKeepIsKeptAsideAndTold) {
     Start();
     UpgradeDecor("oven");
