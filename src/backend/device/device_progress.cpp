@@ -35,8 +35,12 @@ std::string Describe(const DeviceChange& change) {
     return Base::Format("{0} {1} of {2}", change.command, change.record, change.time.ToString());
 }
 
+/// Whether the content lacks the record of the change, or an item that it exchanges: no reason of the rule's can be
+/// weighed without it.
 bool IsRecordGone(IPlayRules& rules, const DeviceChange& change) {
-    return !change.record.empty() && !rules.reference().Find<EntityRef>(change.record);
+    const auto isGone = [&](const EntityRefId& id) { return !rules.reference().Find<EntityRef>(id); };
+    return (!change.record.empty() && isGone(change.record)) ||
+           std::ranges::any_of(change.items, [&](const auto& item) { return isGone(item.first); });
 }
 
 /// The plain reason that a change is refused, as a localization id.
@@ -367,13 +371,31 @@ bool DeviceProgress::Fold(const std::vector<std::optional<FoldedDays>>& folding)
     return isChanged;
 }
 
+/// What the change adds to the resources, consumables and regions of the state, and takes from them.
+std::optional<FoldedDays> DeviceProgress::Gives(const std::shared_ptr<GameState>& state, Base::DateTime now,
+                                                const std::function<void(IPlayRules&)>& change) const {
+    const std::shared_ptr<IPlayRules> rules = _playRulesFactory(state, now, _reference);
+    const Counts before(*rules);
+    try {
+        change(*rules);
+    } catch (const Base::Exception&) {
+        return std::nullopt;
+    }
+    FoldedDays given;
+    before.AddChanges(*rules, given, false);
+    return given;
+}
+
 bool DeviceProgress::BackendAllows(Base::DateTime now, const std::function<void(IPlayRules&)>& change) {
     if (!_served) throw Base::InvalidOperationException("No session has been started");
     auto tried = CopyOf(*_json, *_served);
-    try {
-        change(*_playRulesFactory(tried, now, _reference));
-    } catch (const Base::Exception&) {
-        return false;
+    const std::optional<FoldedDays> given = Gives(tried, now, change);
+    if (!given) return false;
+    // What only the device has may change what it gives, as a chest's cookie that comes as coins to a player who holds
+    // the most: the backend would give otherwise than the player sees.
+    if (_state) {
+        const std::optional<FoldedDays> seen = Gives(CopyOf(*_json, *_state), now, change);
+        if (seen && (seen->takings != given->takings || seen->regions != given->regions)) return false;
     }
     // The backend has handed out new quests, which the changes kept from now on count towards.
     _raw->quests.lastQuestsResetTime = tried->quests.lastQuestsResetTime;

@@ -55,8 +55,9 @@ public:
     void RememberPurchase(const std::string& transaction, Base::DateTime at);
 
     /// Makes `change` over the backend's own state, as its session handed it out and as the commands sent since have
-    /// changed it, and tells whether that state allows it. Where it does not, that state stays as it was: the
-    /// backend would refuse the command, which must then be kept here.
+    /// changed it, and tells whether that state allows it and gives there what it gives over the state that the meta
+    /// game plays on. Where not, that state stays as it was: the backend would refuse the command, or give otherwise
+    /// than the player sees, and the command must then be kept here.
     bool BackendAllows(Base::DateTime now, const std::function<void(IPlayRules&)>& change);
 
     /// The state that the meta game plays on. Null before `ReplayOver`.
@@ -86,6 +87,9 @@ private:
     void KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead);
     /// Folds each run of older changes that may be folded into one. Whether anything changed.
     bool Fold(const std::vector<std::optional<FoldedDays>>& folding);
+    /// What `change` gives and takes over `state`, which it changes; none where the state refuses it.
+    std::optional<FoldedDays> Gives(const std::shared_ptr<GameState>& state, Base::DateTime now,
+                                    const std::function<void(IPlayRules&)>& change) const;
     /// Writes the changes, which throws where they cannot be.
     void Write();
 

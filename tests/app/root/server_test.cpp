@@ -726,6 +726,7 @@ TEST_F(BootFromServer, WhatAServerNamesIsShownAsItStandsAndKeepsItsPlace) {
     Resolve<UI::Meta::ShowSettingsMenu>()({});
     Settle();
     Shot("server_names");
+    EXPECT_FALSE(app->IsShown("SavedGames")) << "the server keeps the game, and no saved game is played on the device";
     EXPECT_THAT(app->TextOf("CopyId/Id"), testing::HasSubstr("<size=2000>Wqqq"));
     EXPECT_TRUE(KeepsItsPlace("CopyId/Id"));
 }

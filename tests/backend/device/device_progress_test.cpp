@@ -171,6 +171,22 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ABackendThatTakesSomeCommands, testing
     return info.param ? "WhichTakesTheLastChest" : "WhichRefusesTheLastChest";
 });
 
+// The player holds the most cookies, which the backend's state does not know of: the chest's cookie comes as coins.
+TEST_F(KeptOnTheDevice, AChestThatWouldGiveTheBackendOtherThanThePlayerSawIsKeptAsThePlayerSawIt) {
+    Start();
+    PlayDay(true, 120, 1, 3);
+    const int64_t coins = Count("coins");
+    ASSERT_TRUE(BuyChest());
+    ASSERT_EQ(state->consumables.GetValueOrDefault("cookie", 0), 3);
+    ASSERT_GT(Count("coins"), coins);
+    const std::string bought = Progress();
+    for (int start = 0; start < 2; ++start) {
+        Pass(ADay);
+        Start();
+        EXPECT_EQ(Progress(), bought) << "start " << start;
+    }
+}
+
 TEST_F(KeptOnTheDevice, DaysAfterAStartWhoseServerRanAheadCountTheirMatchesAndTipsAsTheyWerePlayed) {
     Start();
     // The server a year ahead at one start: what it stamped is brought back at the next, before more is played.
@@ -836,6 +852,23 @@ TEST_F(KeptOnTheDevice, AChangeOfARecordThatTheServedContentLacksWaitsAndIsToldS
               (std::vector<DeviceNotice>{
                   {.kind = DeviceNotice::Kind::Waiting, .command = "UpgradeDecor", .lidWhy = "LID_DEVICE_WHY_GONE"}}));
     EXPECT_THAT(KeptText(), HasSubstr("marble_oven"));
+}
+
+TEST_F(KeptOnTheDevice, AnExchangeOfACurrencyThatTheServedContentLacksWaitsAndIsToldSo) {
+    KeepEarnedGems(*this, 500);
+    ExchangeForCoins(100);
+    // As an exchange kept by a version whose content had another currency.
+    std::string text;
+    for (const std::string& line : KeptLines())
+        text +=
+            LineOf(Base::Replace(line.substr(line.find(' ') + 1), "\"items\":{\"coins\"", "\"items\":{\"florins\""));
+    ASSERT_THAT(text, HasSubstr("florins"));
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
+    ASSERT_EQ(Testing::ErrorOf([&] { Start(); }), "no error");
+    EXPECT_EQ(progress->Due(),
+              (std::vector<DeviceNotice>{
+                  {.kind = DeviceNotice::Kind::Waiting, .command = "Exchange", .lidWhy = "LID_DEVICE_WHY_GONE"}}));
+    EXPECT_EQ(Count("gems"), 500) << "the earned gems are played, and the exchange waits";
 }
 
 TEST_F(KeptOnTheDevice, AChangeOfACommandThatThisVersionDoesNotKeepIsKeptAsideAndTold) {

@@ -946,8 +946,9 @@ void WinInTheBakery(Portable::IPlayRules& rules, int days) {
 }
 
 // A lesson's words stand beside what they speak of, never over it: what it points at, the new clock once the decor
-// list is closed, the quest to claim with its title and its bar, the takings' timer once they are collected, and the
-// new shop with its name, its tallies and its takings. Nor do they cover the top bar.
+// list is closed, the quest to claim with its title and its bar, the takings with the name of their shop and their
+// timer once they are collected, and the new shop with its name, its tallies and its takings. Nor do they cover the
+// top bar.
 TEST_P(LessonsInWindows, EveryLessonStandsBesideWhatItSpeaksOf) {
     std::tie(windowWidth, windowHeight) = GetParam();
     OpenAfter([](Portable::IPlayRules& rules) {
@@ -971,7 +972,10 @@ TEST_P(LessonsInWindows, EveryLessonStandsBesideWhatItSpeaksOf) {
         return Subjects{&PartOf(card, "Facts/Title"), &PartOf(card, "Facts/Progress"), &PartOf(card, "Prize/Claim")};
     });
     Obey("OpenMap");
-    Obey("ClaimTakings");
+    const std::string shops = "RegionListPage/Content/Body/Cards/Content";
+    Obey("ClaimTakings", "Highlight", [&] {
+        return Subjects{&app->Find("Highlight"), &PartOf(CardWith(shops, "Open/Takings/Highlight"), "Name")};
+    });
     Obey("TakingsReturn", "Continue", [&] { return Subjects{&app->Find("Takings/Wait")}; });
 
     OpenAfter([](Portable::IPlayRules& rules) { WinInTheBakery(rules, 12); });
@@ -981,7 +985,6 @@ TEST_P(LessonsInWindows, EveryLessonStandsBesideWhatItSpeaksOf) {
         Settle();
     }
     Obey("OpenMap");
-    const std::string shops = "RegionListPage/Content/Body/Cards/Content";
     Obey("SelectRegion", "Hand", [&] {
         const Engine::SceneObject& card = CardWith(shops, "Hand");
         return Subjects{&PartOf(card, "Hand"),       &PartOf(card, "Name"),         &PartOf(card, "Open/Days"),

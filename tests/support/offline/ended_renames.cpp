@@ -4,8 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 
 namespace Testing {
 namespace {
@@ -34,8 +36,12 @@ bool EndAtRename(RenameEnd end, const std::function<void()>& work) {
         _exit(0);
     }
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
-        throw std::runtime_error("The child process did not end by itself");
+    // A timer of the parent, such as a fuzzer's, may interrupt the wait.
+    while (waitpid(child, &status, 0) != child) {
+        if (errno != EINTR) throw std::runtime_error("Cannot wait for the child process");
+    }
+    if (!WIFEXITED(status)) {
+        throw std::runtime_error("The child process was ended by signal " + std::to_string(WTERMSIG(status)));
     }
     return WEXITSTATUS(status) == Ended;
 }
