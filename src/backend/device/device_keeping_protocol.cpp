@@ -124,7 +124,8 @@ Async::Task<> DeviceKeepingProtocol::Exchange(const ItemMap& items) {
 }
 
 Async::Task<> DeviceKeepingProtocol::BuyChest(const StoreItemChestRef& chest) {
-    if (_services.progress->BackendAllows(_services.timeContext->utcTime(),
+    if (_services.progress->HoldsConsumablesAsServed() &&
+        _services.progress->BackendAllows(_services.timeContext->utcTime(),
                                           [&chest](IPlayRules& rules) { rules.store().BuyChest(chest); })) {
         return backend().BuyChest(chest);
     }
@@ -132,7 +133,8 @@ Async::Task<> DeviceKeepingProtocol::BuyChest(const StoreItemChestRef& chest) {
 }
 
 Async::Task<> DeviceKeepingProtocol::BuyScPack(const StoreItemSoftCurrencyRef& pack) {
-    if (_services.progress->BackendAllows(_services.timeContext->utcTime(),
+    if (_services.progress->HoldsConsumablesAsServed() &&
+        _services.progress->BackendAllows(_services.timeContext->utcTime(),
                                           [&pack](IPlayRules& rules) { rules.store().BuyScPack(pack); })) {
         return backend().BuyScPack(pack);
     }
@@ -141,7 +143,8 @@ Async::Task<> DeviceKeepingProtocol::BuyScPack(const StoreItemSoftCurrencyRef& p
 
 Async::Task<> DeviceKeepingProtocol::QuestsClaimDailyQuestReward(int slot) {
     // Kept only where the meta game has made the claim, and the backend's state would refuse it.
-    const auto& quests = Base::Deref(_services.progress->state()).quests.activeQuests;
+    const auto& played = Base::Deref(_services.progress->state()).quests;
+    const auto& quests = played.activeQuests;
     const bool isClaimed = slot >= 0 && slot < std::ssize(quests) && quests[slot]->isRewardClaimed;
     if (!isClaimed || _services.progress->BackendAllows(_services.timeContext->utcTime(), [slot](IPlayRules& rules) {
             rules.quests().ClaimRewardForDailyQuest(slot);
@@ -149,7 +152,7 @@ Async::Task<> DeviceKeepingProtocol::QuestsClaimDailyQuestReward(int slot) {
         return backend().QuestsClaimDailyQuestReward(slot);
     }
     return Keep(KeptCommands::QuestsClaimDailyQuestReward,
-                {.record = quests[slot]->questId.ToString(), .amount = slot});
+                {.claimedDay = played.lastQuestsResetTime, .record = quests[slot]->questId.ToString(), .amount = slot});
 }
 
 Async::Task<> DeviceKeepingProtocol::QuestsClaimStoryQuestReward(int slot) {

@@ -68,7 +68,7 @@ public:
         return backend().FinishMetaTutorialStep(step);
     }
     /// What the device has earned may pay for them, which the backend lacks: a purchase that its state refuses is kept
-    /// here.
+    /// here, as is one over consumables that the backend holds otherwise than the player.
     Async::Task<> BuyChest(const StoreItemChestRef& chest) override;
     Async::Task<> BuyScPack(const StoreItemSoftCurrencyRef& pack) override;
     Async::Task<GetPlayerProfilePayload> GetPlayerProfile(const std::string& id) override {

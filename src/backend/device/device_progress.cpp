@@ -1,5 +1,6 @@
 #include "backend/device/device_progress.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "base/frame_loop.h"
@@ -97,8 +98,8 @@ void RegisterDeviceProgressTypes() {
         .FIELDS(days, wins, losses, run, takings, regions, rating, ratingPeak, reputation, reputationBounds, tipsAt,
                 isReminderShown, isFailCountReset, games, fails, quests, collected);
     DESCRIBE_STRUCT(ns, DeviceChange)
-        .FIELDS(command, time, begun, questDay, since, started, played, record, amount, items, match, result, days,
-                refusedSince, refusedSinceServed, refusals);
+        .FIELDS(command, time, begun, questDay, claimedDay, since, started, played, record, amount, items, match,
+                result, servedStocks, days, refusedSince, refusedSinceServed, refusals);
     DESCRIBE_STRUCT(ns, DeviceProgressFile).FIELDS(changes);
     RegisterKeptNoticeTypes();
 }
@@ -129,9 +130,9 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _session.reset();
     _changes = _file->Read(isChanged);
     // A state without quests has them handed out by the first rules made over it: as of the backend's quest day, the
-    // same at each start of that day, and not as of the oldest change, whose day would then pass for the state's.
-    if (_state->quests.activeQuests.empty())
-        _playRulesFactory(_state, std::min(_raw->quests.lastQuestsResetTime, now), _reference);
+    // same at each start of that day, and not as of the oldest change, whose day would then pass for the state's, nor
+    // as of a now behind it, by a clock that is behind at this start. What they stamp after now is brought back.
+    if (_state->quests.activeQuests.empty()) _playRulesFactory(_state, _raw->quests.lastQuestsResetTime, _reference);
     std::vector<DeviceChange> kept, purchases;
     std::vector<std::optional<FoldedDays>> folding;
     for (DeviceChange& change : _changes) {
@@ -253,7 +254,11 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         // What it adds to the quests that still count is folded with it; those of earlier days are made again.
         if (command.fold) folded = command.fold(*rules, change);
         const Counts before(*rules);
-        command.apply(*rules, change);
+        if (command.rebased) {
+            command.apply(*rules, command.rebased(*_raw, change));
+        } else {
+            command.apply(*rules, change);
+        }
         // A fold adds its own.
         if (folded && !change.days) before.AddChanges(*rules, *folded, !isOfEarlierQuests);
     } catch (const Base::Exception& refusal) {
@@ -349,12 +354,23 @@ bool DeviceProgress::BackendAllows(Base::DateTime now, const std::function<void(
     return true;
 }
 
+bool DeviceProgress::HoldsConsumablesAsServed() const {
+    if (!_served || !_state) throw Base::InvalidOperationException("No session has been started");
+    const auto isHeldAlike = [](const ItemMap& some, const ItemMap& other) {
+        return std::ranges::all_of(
+            some, [&](const auto& item) { return other.GetValueOrDefault(item.first, 0) == item.second; });
+    };
+    return isHeldAlike(_served->consumables, _state->consumables) &&
+           isHeldAlike(_state->consumables, _served->consumables);
+}
+
 void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {
     if (!_state) throw Base::InvalidOperationException("No session has been started");
     change.command = command.name;
     change.begun = _raw->creationTime;
     change.questDay = _raw->quests.lastQuestsResetTime;
     if (command.mark) change.since = command.mark(*_raw, *_reference, change);
+    if (command.note) command.note(*_served, change);
     // What could not be read back would be set aside at the next start.
     const std::string line = _file->Encode(change);
     if (_json->Encode(_json->Decode<DeviceChange>(line)) != line)

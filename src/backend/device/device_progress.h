@@ -56,6 +56,10 @@ public:
     /// changed it, and tells whether that state allows it. Where it does not, that state stays as it was: the
     /// backend would refuse the command, which must then be kept here.
     bool BackendAllows(Base::DateTime now, const std::function<void(IPlayRules&)>& change);
+    /// Whether the backend's own state, as `BackendAllows` weighs it, holds the consumables as the meta game's state
+    /// does. Where it does not, as days that only the device keeps have used some, the backend would give what a
+    /// purchase holds of them otherwise than the meta game, exchanging past a cap what the player has room for.
+    bool HoldsConsumablesAsServed() const;
 
     /// The state that the meta game plays on. Null before `ReplayOver`.
     const GameState* state() const { return _state.get(); }

@@ -11,7 +11,9 @@
 #include "base/text.h"
 #include "content/records/records.h"
 #include "foundation/json/lexer.h"
+#include "rules/game_analytics_dummy.h"
 #include "rules/game_state.h"
+#include "rules/play_rules.h"
 #include "support/device/kept_player.h"
 #include "support/rules/rules_fixture.h"
 
@@ -872,6 +874,49 @@ TEST_F(KeptOnTheDevice, AStorePurchasePaidWithWhatOnlyTheDeviceEarnedIsKeptAndSt
     }
     EXPECT_TRUE(progress->Due().empty());
 }
+
+/// What the backend's own state holds of cookies, and what the day that the device keeps leaves of them.
+struct Cookies {
+    const char* name;
+    int served;
+    int leftByTheDay;
+};
+
+class AChestAfterADayOfCookies : public KeptOnTheDevice, public testing::WithParamInterface<Cookies> {};
+
+// A day that only the device keeps reports its stock of cookies, which replaces the one before it. A chest bought
+// after it gives its cookie, and no coins for one past the cap, as it did when it was bought, at every later start.
+TEST_P(AChestAfterADayOfCookies, GivesItsCookieAsItDidAtEveryLaterStart) {
+    served->consumables.Set("cookie", GetParam().served);
+    Start();
+    PlayDay(true, 120, 1, GetParam().leftByTheDay);
+    const auto& chest = content->Get<StoreItemChestRef>("chest_item");
+    // As the store's model makes it: once the backend, or the device in its place, has taken it. A backend that took
+    // it hands out its state with the chest.
+    const size_t kept = KeptText().size();
+    const auto bought = protocol->BuyChest(chest);
+    ASSERT_TRUE(Testing::PumpUntil([&] { return bought.IsCompleted(); }));
+    ASSERT_TRUE(bought.IsSucceeded());
+    rules->store().BuyChest(chest);
+    if (KeptText().size() == kept) {
+        PlayRules backend(served, content, time, std::make_shared<GameAnalyticsDummy>(),
+                          std::make_shared<TimeOperations>());
+        backend.store().BuyChest(chest);
+    }
+    ASSERT_EQ(state->consumables.GetValueOrDefault("cookie", 0), GetParam().leftByTheDay + 2)
+        << "the first win gives one, and the chest one";
+    const std::string made = Progress();
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromMinutes(5));
+        Start();
+        EXPECT_EQ(Progress(), made) << "start " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AChestAfterADayOfCookies,
+                         testing::Values(Cookies{"TheBackendAtItsCap", 3, 1},
+                                         Cookies{"TheBackendHoldingWhatTheDayLeft", 1, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace Qev::Jub::Meta::Protocol

@@ -163,7 +163,7 @@ void KeptPlayer::CollectIncome() {
     }
 }
 
-void KeptPlayer::ClaimQuests() {
+std::vector<int> KeptPlayer::ClaimQuests() {
     std::vector<int> finished;
     for (const auto& slot : state->quests.activeQuests) {
         if (rules->quests().CanClaimRewardForDailyQuest(slot->slotIndex) ==
@@ -174,6 +174,7 @@ void KeptPlayer::ClaimQuests() {
         rules->quests().ClaimRewardForDailyQuest(slot);
         Await(protocol->QuestsClaimDailyQuestReward(slot));
     }
+    return finished;
 }
 
 int64_t KeptPlayer::Count(const char* resource) const {
