@@ -156,12 +156,21 @@ Async::Task<Answer> TellOf(WeakScope scope, std::shared_ptr<Protocol::IServerPro
     using UI::Meta::LocalizedStringId;
     using enum Protocol::SaveNotice::Kind;
     const auto dialog = MakeDialog(scope);
+    const auto localization = scope->Resolve<UI::Meta::ILocalization>();
     dialog->SetHeader(LocalizedStringId(SaveTexts::TextsOf(notice.kind).first));
-    dialog->SetBody(SaveTexts::BodyOf(*scope->Resolve<UI::Meta::ILocalization>(), notice));
+    dialog->SetBody(SaveTexts::BodyOf(*localization, notice));
     // One that cannot be read cannot be played either, nor can a file put aside.
     Offer offer;
     if (notice.kind == Other || notice.kind == Chosen) offer = {notice.otherId, "LID_OTHER_SAVE_SWITCH"};
-    if (notice.kind == LeftBehind) offer = {notice.otherId, "LID_LEFT_SAVE_BACK"};
+    if (notice.kind == LeftBehind) {
+        // The way back leads only to a save in the folder: one that has left it since the switch is told as gone.
+        const auto offline = std::dynamic_pointer_cast<Protocol::OfflineServerProtocol>(backend);
+        if (offline && std::ranges::count(offline->SavedGames(), notice.otherId, &Protocol::FoundSave::id) == 0) {
+            dialog->SetBody(SaveTexts::LeftGoneBodyOf(*localization, notice));
+        } else {
+            offer = {notice.otherId, "LID_LEFT_SAVE_BACK"};
+        }
+    }
     return Show(scope, backend, {notice}, dialog, offer, token);
 }
 
@@ -217,35 +226,41 @@ Async::Task<> ShowTheSavedGames(WeakScope scope, std::shared_ptr<Protocol::IServ
     const auto offline = std::dynamic_pointer_cast<Protocol::OfflineServerProtocol>(backend);
     if (!offline) throw Base::InvalidOperationException("Only the backend on the device plays saved games");
     const auto localization = scope->Resolve<UI::Meta::ILocalization>();
-    for (size_t shown = 0;; ++shown) {
+    // The one shown last: the next is the one after it by most progress, wherever the list has changed around it.
+    std::optional<Protocol::FoundSave> last;
+    for (;;) {
         // Read anew each time, as the folder may change while the list is open.
         const std::vector<Protocol::FoundSave> saves = offline->SavedGames();
         Protocol::SaveNotice own;
-        std::vector<Protocol::SaveNotice> playable;
+        std::vector<Protocol::FoundSave> others;
         for (const Protocol::FoundSave& save : saves) {
             if (save.id == offline->playerId()) {
                 own.at = save.at;
                 own.wins = save.wins;
             } else if (save.isReadable) {
-                playable.push_back({.kind = Protocol::SaveNotice::Kind::Other,
-                                    .otherId = save.id,
-                                    .otherAt = save.at,
-                                    .otherWins = save.wins});
+                others.push_back(save);
             }
         }
-        const size_t others = saves.size() - std::ranges::count(saves, offline->playerId(), &Protocol::FoundSave::id);
-        for (Protocol::SaveNotice& other : playable) {
-            other.at = own.at;
-            other.wins = own.wins;
+        std::vector<Protocol::SaveNotice> playable;
+        for (const Protocol::FoundSave& other : others) {
+            playable.push_back({.kind = Protocol::SaveNotice::Kind::Other,
+                                .at = own.at,
+                                .wins = own.wins,
+                                .otherId = other.id,
+                                .otherAt = other.at,
+                                .otherWins = other.wins});
         }
-        const Protocol::SaveNotice* offered = playable.empty() ? &own : &playable[shown % playable.size()];
+        const auto next =
+            last ? std::ranges::find_if(others, [&](const auto& other) { return *last < other; }) : others.begin();
+        const size_t shown = next == others.end() ? 0 : static_cast<size_t>(next - others.begin());
+        if (!others.empty()) last = others[shown];
+        const size_t count = saves.size() - std::ranges::count(saves, offline->playerId(), &Protocol::FoundSave::id);
+        const Protocol::SaveNotice* offered = playable.empty() ? &own : &playable[shown];
         const auto dialog = MakeDialog(scope);
         dialog->SetHeader(LocalizedStringId("LID_SAVED_GAMES_HEADER"));
         dialog->SetBody(SaveTexts::ListBodyOf(
-            *localization, SaveTexts::Others{.count = others,
-                                             .shown = offered,
-                                             .number = shown % std::max<size_t>(playable.size(), 1) + 1,
-                                             .playable = playable.size()}));
+            *localization,
+            SaveTexts::Others{.count = count, .shown = offered, .number = shown + 1, .playable = playable.size()}));
         dialog->SetBackgroundTapEnabled(false);
         dialog->EnableDefaultCloseButton();
         const auto answer = std::make_shared<Answer>();

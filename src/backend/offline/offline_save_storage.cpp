@@ -1,6 +1,7 @@
 #include "backend/offline/offline_save_storage.h"
 
 #include <cstdlib>
+#include <ranges>
 #include <regex>
 
 #include "backend/offline/saved_files.h"
@@ -331,6 +332,24 @@ void OfflineSaveStorage::TellOfOtherSaves(const GameState& playing) {
     const std::vector<FoundSave> saves = Choice().FindSaves();
     std::vector<SaveNotice> told;
     std::vector<std::pair<SaveNotice, SaveNotice>> refreshed;
+    // Word that names the save going on by what its file held, as the choice of the player and the way back do, names
+    // it as it goes on: the file may have been damaged, or played elsewhere before this start.
+    using enum SaveNotice::Kind;
+    const auto isOfTheFile = [&](const SaveNotice& notice) {
+        return (notice.kind == LeftBehind || notice.kind == Chosen || notice.kind == TakenUp) && notice.playerId == id;
+    };
+    const auto isWayBack = [&](const SaveNotice& notice) { return notice.kind == LeftBehind && isOfTheFile(notice); };
+    for (const SaveNotice& notice : due | std::views::filter(isOfTheFile)) {
+        SaveNotice now = Told(notice, &playing);
+        // The way back to a save left behind is all that is told of it, with its figures as they are now: it may have
+        // been played on after the switch.
+        const auto left = std::ranges::find(saves, notice.otherId, &FoundSave::id);
+        if (isWayBack(notice) && left != saves.end() && left->isReadable) {
+            now.otherAt = left->at;
+            now.otherWins = left->wins;
+        }
+        if (now != notice) refreshed.emplace_back(notice, now);
+    }
     for (const FoundSave& other : saves) {
         // One that cannot be read is news again once it can.
         const Base::DateTime at = other.isReadable ? other.at : Base::DateTime();
@@ -338,22 +357,11 @@ void OfflineSaveStorage::TellOfOtherSaves(const GameState& playing) {
             return !notice.isOfProgress() && notice.playerId == id && notice.otherId == other.id &&
                    notice.otherAt == at;
         };
-        // The way back to a save left behind is all that is told of it, with its figures as they are now: it may have
-        // been played on after the switch.
-        const auto wayBack = std::ranges::find_if(due, [&](const SaveNotice& notice) {
-            return notice.kind == SaveNotice::Kind::LeftBehind && notice.playerId == id && notice.otherId == other.id;
-        });
-        if (wayBack != due.end()) {
-            if (other.isReadable && (wayBack->otherAt != at || wayBack->otherWins != other.wins)) {
-                SaveNotice now = *wayBack;
-                now.otherAt = at;
-                now.otherWins = other.wins;
-                refreshed.emplace_back(*wayBack, now);
-            }
-            continue;
-        }
+        const auto isWayBackTo = [&](const SaveNotice& notice) {
+            return isWayBack(notice) && notice.otherId == other.id;
+        };
+        if (std::ranges::any_of(due, isWayBackTo)) continue;
         if (other.id == id || notices.IsTold(other.id, at) || std::ranges::any_of(due, isOfIt)) continue;
-        using enum SaveNotice::Kind;
         told.push_back(Told({.kind = other.isReadable ? Other : OtherUnreadable,
                              .otherId = other.id,
                              .otherAt = at,
@@ -375,6 +383,8 @@ SaveNotice OfflineSaveStorage::Told(SaveNotice notice, const GameState* state) {
         notice.at = state->lastRequestTime;
         notice.wins = SaveSummary::Of(*state).wins.value_or(0);
     }
+    // As it was read, before its times were brought back to the clock of this start.
+    if (notice.isStepBack() && _good) notice.version = Base::Md5Hex(*_good);
     return notice;
 }
 

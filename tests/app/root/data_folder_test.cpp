@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <map>
 #include <regex>
 
 #include "app/shell/meta_ui_model.h"
@@ -84,6 +85,22 @@ protected:
         EXPECT_FALSE(app->IsShown("GenericDialog")) << "told once";
     }
     std::string Message() const { return app->TextOf("GenericDialog/Frame/Body/Message"); }
+    void OpenTheSavedGames() {
+        app->Tap("TopPanel/Settings");
+        Settle();
+        app->Tap("SavedGames");
+        EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_SAVED_GAMES_HEADER"));
+    }
+    void ShowTheNext() {
+        app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonBlueText");
+        Settle();
+    }
+    /// Another player's save beside the player's, as the player's own was saved with so many days won.
+    void PutOther(const std::string& id, int wins) const {
+        File::WriteAllText(save.parent_path() / ("offlineGameState_v9_" + id),
+                           std::regex_replace(File::ReadAllText(save), std::regex("(\"regions\":\\{[^}]*)\":2"),
+                                              Base::Format("$1\":{0}", wins)));
+    }
     /// The shop opens with so many days won, with nothing to tell and nothing set aside.
     void OpenQuietlyWith(int days) {
         Open();
@@ -93,6 +110,14 @@ protected:
         EXPECT_EQ(wins(), days);
         EXPECT_FALSE(fs::exists(save.string() + ".unusable-1"));
     }
+    /// Keeps the folder as it is now, for each case of a test to begin from.
+    void KeepTheFolder() const { fs::copy(save.parent_path(), KeptFolder(), fs::copy_options::recursive); }
+    /// The folder as it was kept, and the preferences that it holds.
+    void BackToTheKeptFolder() const {
+        fs::remove_all(save.parent_path());
+        fs::copy(KeptFolder(), save.parent_path(), fs::copy_options::recursive);
+        Engine::Preferences::Reload();
+    }
     std::string PlayerId() const { return Jub::Meta::Protocol::OfflineSaveStorage(nullptr).GetPlayerId(); }
     /// As a player changes a save by hand, with a digest that vouches for what it holds.
     void WriteVouched(const fs::path& file, const std::string& text) const {
@@ -101,6 +126,9 @@ protected:
     }
 
     fs::path save;
+
+private:
+    fs::path KeptFolder() const { return save.parent_path().parent_path() / "kept"; }
 };
 
 TEST_F(DataFolder, ADamagedSaveIsKeptAndThePreviousOneGoesOnWithAWordOnWhatWasLost) {
@@ -228,6 +256,117 @@ TEST_F(DataFolder, TheSettingsLeadToTheOtherSavesAndBackToTheOneKeptAtAnyLaterTi
     EXPECT_THAT(Message(), testing::HasSubstr("(days won: 2), stays"));
     KeepThisOne();
     EXPECT_FALSE(app->IsShown("GenericDialog"));
+}
+
+// The next is the one after the save shown last, by most progress, whichever saves leave or come while the list is
+// open.
+TEST_F(DataFolder, TheSavedGamesShowEachInTurnWhileTheFolderChanges) {
+    OpenMenu();
+    for (const int wins : {5, 4, 3}) PutOther(Base::Format("other-{0}", wins), wins);
+    OpenTheSavedGames();
+    EXPECT_THAT(Message(), testing::AllOf(testing::HasSubstr("number 1 of 3"), testing::HasSubstr("(days won: 5)")));
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        const char* number;
+        const char* shown;
+    };
+    const fs::path folder = save.parent_path();
+    const Step steps[] = {
+        {"the one shown leaves", [&] { fs::remove(folder / "offlineGameState_v9_other-5"); }, "number 1 of 2",
+         "(days won: 4)"},
+        {"one of more progress comes", [&] { PutOther("other-9", 9); }, "number 3 of 3", "(days won: 3)"},
+        {"the last shown, the first again", [] {}, "number 1 of 3", "(days won: 9)"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        ShowTheNext();
+        EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_SAVED_GAMES_HEADER"));
+        EXPECT_THAT(Message(), testing::AllOf(testing::HasSubstr(step.number), testing::HasSubstr(step.shown)));
+    }
+    KeepThisOne();
+    EXPECT_FALSE(app->IsShown("GenericDialog"));
+}
+
+// The way back names the shop that opens, as it is when it opens: the save chosen may be played on elsewhere first.
+TEST_F(DataFolder, TheWayBackNamesTheSaveThatGoesOnAsItOpens) {
+    OpenMenu();
+    PutOther("other", 5);
+    OpenTheSavedGames();
+    TakeTheOffer();
+    Kill();
+    Engine::Preferences::Reload();
+    PutOther("other", 7);
+    Open();
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_LEFT_SAVE_HEADER"));
+    EXPECT_EQ(wins(), 7);
+    EXPECT_THAT(Message(), testing::AllOf(testing::HasSubstr("(days won: 7). The one you left"),
+                                          testing::HasSubstr("(days won: 2), stays")));
+}
+
+// No way back leads nowhere: a save left that has left the folder since the switch is told as gone, and not offered.
+TEST_F(DataFolder, TheWayBackToASaveThatIsGoneSaysSoAndOffersNothing) {
+    OpenMenu();
+    PutOther("other", 5);
+    OpenTheSavedGames();
+    TakeTheOffer();
+    app->WaitFor("Loading");
+    Quit();
+    for (const std::string suffix : {"", ".previous"}) fs::remove(save.string() + suffix);
+    Open();
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_LEFT_SAVE_HEADER"));
+    EXPECT_THAT(Message(), testing::AllOf(testing::HasSubstr("(days won: 5). The one you left"),
+                                          testing::HasSubstr("is no longer in the game's data folder")));
+    EXPECT_FALSE(app->IsShown("GenericDialog/Frame/Body/Buttons/GenericDialogButtonGreenText"));
+    Shot("left_save_gone");
+    KeepThisOneOnceAndForAll();
+    EXPECT_EQ(wins(), 5);
+}
+
+// The word of the save that the start chose names the shop that opens: here the version before it, as the save chosen
+// was damaged.
+TEST_F(DataFolder, TheSaveChosenIsToldWithTheFiguresOfTheGameThatGoesOn) {
+    struct Case {
+        const char* name;
+        std::function<void()> choose;
+        const char* header;
+    };
+    const Case cases[] = {
+        {"nothing names the player",
+         [&] {
+             PutOther("other", 1);
+             Engine::Preferences::DeleteKey(Jub::Meta::Protocol::OfflineSaveStorage::PlayerIDKey);
+             Engine::Preferences::Save();
+         },
+         "LID_CHOSEN_SAVE_HEADER"},
+        {"the player named has no save",
+         [&] {
+             for (const std::string suffix : {"", ".digest", ".previous", ".previous.digest"}) {
+                 fs::rename(save.string() + suffix, save.parent_path() / ("offlineGameState_v9_moved" + suffix));
+             }
+         },
+         "LID_TAKEN_UP_SAVE_HEADER"},
+    };
+    File::WriteAllText(save, Base::Replace(File::ReadAllText(save), "\"count\":", "\"count\":9"));
+    KeepTheFolder();
+    for (const Case& start : cases) {
+        SCOPED_TRACE(start.name);
+        BackToTheKeptFolder();
+        start.choose();
+        Open();
+        std::map<std::string, std::string> told;
+        for (int notice = 0; notice < 2; ++notice) {
+            const std::string title = WaitForDialogTitle();
+            told[title] = Message();
+            KeepThisOne();
+        }
+        EXPECT_TRUE(told.contains(ShippedText("LID_SAVE_RESUMED_HEADER")));
+        EXPECT_EQ(wins(), 0);
+        EXPECT_THAT(told[ShippedText(start.header)], testing::AllOf(testing::HasSubstr("(days won: 0)"),
+                                                                    testing::Not(testing::HasSubstr("(days won: 2)"))));
+        Quit();
+    }
 }
 
 // The other save is read as a start would read it before anything is switched: the preferences name the player's own.
@@ -463,14 +602,10 @@ TEST_F(DataFolder, OneLossIsToldOnceAndTrueWhereverTheGameEnds) {
              Kill();
          }},
     };
-    const fs::path folder = save.parent_path();
-    const fs::path before = folder.parent_path() / "before";
-    fs::copy(folder, before, fs::copy_options::recursive);
+    KeepTheFolder();
     for (const Case& ending : cases) {
         SCOPED_TRACE(ending.name);
-        fs::remove_all(folder);
-        fs::copy(before, folder, fs::copy_options::recursive);
-        Engine::Preferences::Reload();
+        BackToTheKeptFolder();
         File::WriteAllText(save, damaged);
         ending.end();
         Open();

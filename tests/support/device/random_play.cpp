@@ -89,23 +89,10 @@ void RandomPlay::PlayADay() {
             for (const int slot : claimed) played.quests().ClaimRewardForDailyQuest(slot);
         });
     }
-    const auto& chest = content->Get<StoreItemChestRef>("chest_item");
-    if (Chance(.1) && rules->inventory().CanTake(chest.price)) {
-        // As the store's model makes it: once the backend, or the device in its place, has taken it. A backend that
-        // takes it has it in the state that it hands out next.
-        const size_t kept = KeptText().size();
-        if (IsTaken(protocol->BuyChest(chest))) {
-            rules->store().BuyChest(chest);
-            OnReference([&](IPlayRules& played) { played.store().BuyChest(chest); });
-            if (KeptText().size() == kept)
-                OnState(served, [&](IPlayRules& backend) { backend.store().BuyChest(chest); });
-        }
+    if (Chance(.1) && BuyChest()) {
+        const auto& chest = content->Get<StoreItemChestRef>("chest_item");
+        OnReference([&](IPlayRules& played) { played.store().BuyChest(chest); });
     }
-}
-
-bool RandomPlay::IsTaken(const Async::Task<>& command) {
-    if (!PumpUntil([&] { return command.IsCompleted(); })) return false;
-    return command.IsSucceeded();
 }
 
 void RandomPlay::DamageTheKeptFile() {
@@ -125,7 +112,7 @@ void RandomPlay::DamageTheKeptFile() {
 
 std::vector<std::string> RandomPlay::Play(int days) {
     std::vector<std::string> untold;
-    Base::DateTime questDay = served->quests.lastQuestsResetTime;
+    std::string quests = json->Encode(served->quests);
     for (int day = 0; day < days; ++day) {
         Pass(Base::TimeSpan::FromHours(Between(12, 36)));
         if (Chance(_chances.questRolls)) RollQuests();
@@ -144,9 +131,9 @@ std::vector<std::string> RandomPlay::Play(int days) {
         OnReference([](IPlayRules&) {});
         // The backend has handed out the quests of a new day, whose progress begins anew: asked to, or by the rules
         // of a command that it took.
-        if (served->quests.lastQuestsResetTime != questDay)
+        if (json->Encode(served->quests) != quests)
             reference->quests = json->Decode<QuestsState>(json->Encode(state->quests));
-        questDay = served->quests.lastQuestsResetTime;
+        quests = json->Encode(served->quests);
         const std::string figures = Figures(*state), expected = Figures(*reference);
         if (!progress->Due().empty()) {
             // What the player was told of may differ; from here the reference holds what the player has.
