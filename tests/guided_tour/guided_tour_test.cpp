@@ -1,4 +1,8 @@
+#include <random>
+
+#include "app/shell/generic_dialog.h"
 #include "app/shell/meta_navigator.h"
+#include "app/shell/root_view_model.h"
 #include "backend/offline/offline_save_storage.h"
 #include "content/database/reference.h"
 #include "content/records/records.h"
@@ -7,6 +11,7 @@
 #include "engine/input/screen.h"
 #include "engine/ui/canvas.h"
 #include "foundation/json/json.h"
+#include "meta/screens/goals/goals.h"
 #include "rules/play_rules.h"
 #include "support/driver/shipped_text.h"
 #include "support/game/game_fixture.h"
@@ -325,6 +330,76 @@ TEST_F(GuidedTour, TheBackKeyGoesOnFromALessonsNoticeAsATapDoes) {
     goOn("TakingsReturn");
     EXPECT_TRUE(meta().tutorial().HasFinishedMetaStep(*meta().tutorial().configRef().claimRegionRewardStep));
     EXPECT_FALSE(IsLocked());
+}
+
+// Presses of the back key and the window's close button, taps on the guide's highlights, on the question's answers and
+// anywhere, at random, in every lesson of the menu: one question at a time, the game quits only when the player means
+// it, and nothing is said over the question.
+TEST_F(GuidedTour, RandomPressesAndTapsUnderTheLessonsAskOneQuestionAndQuitOnlyWhenMeant) {
+    enum Action { BackKey, CloseButton, Stay, Leave, Highlight, Anywhere, Wait };
+    // The guide is followed often enough to reach its later prompts, some of them over the dialogs it opens.
+    std::discrete_distribution<int> actions({3, 3, 1, 1, 4, 1, 1});
+    const auto questions = [this] {
+        int count = 0;
+        const auto dialogs = rootScope().Resolve<IRootViewModel>()->foregroundDialogs();
+        for (int index = 0; index < dialogs->Count(); ++index) {
+            const auto* dialog = dialogs->At(index).get();
+            count += dynamic_cast<const GenericDialogViewModel*>(dialog) ||
+                     dynamic_cast<const AbortMissionConfirmationViewModel*>(dialog);
+        }
+        return count;
+    };
+    // Taps a button of the question that is up: the menu's, or the day's.
+    const auto answer = [this](const std::string& menus, const std::string& days) {
+        if (app->IsShown("GenericDialog")) app->Tap("GenericDialog/Frame/Body/Buttons/" + menus);
+        if (app->IsShown("AbortMissionConfirmation")) app->Tap("AbortMissionConfirmation/Frame/Body/Buttons/" + days);
+    };
+    for (const uint32_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(Base::Format("seed {0}", seed));
+        std::mt19937 random(seed);
+        const auto open = [&] {
+            if (seed % 2) return Open();
+            OpenAfter([](IPlayRules& rules) {
+                WinInTheBakery(rules, 6);
+                rules.gameState().quests.activeQuests.back()->questProgress = 100000;
+            });
+        };
+        open();
+        for (int step = 0; step < 60 && !HasFailure(); ++step) {
+            const bool asked = questions() > 0;
+            const auto action = static_cast<Action>(actions(random));
+            SCOPED_TRACE(Base::Format("step {0}, action {1}", step, int(action)));
+            switch (action) {
+                case BackKey: app->PressKey(Engine::Key::Escape); break;
+                case CloseButton: app->PressCloseButton(); break;
+                case Stay: answer("GenericDialogButtonText", "Stay"); break;
+                case Leave:
+                    if (random() % 4 == 0) answer("GenericDialogButtonRedText", "GiveUp");
+                    break;
+                case Highlight:
+                    if (app->IsShown("Highlight")) app->Tap("Highlight");
+                    break;
+                case Anywhere:
+                    app->Tap(Testing::Spot(float(random() % windowWidth), float(random() % windowHeight)));
+                    break;
+                default: app->Advance(300ms);
+            }
+            app->Advance(300ms);
+            if (asked || questions() > 0) EXPECT_NE(Testing::NewestHint(), ShippedText("LID_GUIDE_FIRST"));
+            Settle();
+            const bool meant = asked && (action == CloseButton || action == Leave);
+            if (Engine::Application::isQuitRequested()) {
+                EXPECT_TRUE(meant) << "the game quit unasked";
+                open();
+                continue;
+            }
+            EXPECT_LE(questions(), 1) << "one question at a time";
+            if (action == CloseButton || action == BackKey) {
+                if (!asked && action == CloseButton) EXPECT_EQ(questions(), 1) << "the close button asks";
+                if (asked && action == BackKey) EXPECT_EQ(questions(), 0) << "the back key answers the question";
+            }
+        }
+    }
 }
 
 TEST_F(GuidedTour, TheLivesAreExplainedWhenTheyHaveRunOut) {

@@ -4,9 +4,11 @@
 #include "engine/assets/resources.h"
 #include "engine/ui/label.h"
 #include "foundation/localization/localization.h"
+#include "foundation/localization/resources/resources_localization_source.h"
 #include "match/play/gameplay_registrator.h"
 #include "shipped_assets/binding_audit.h"
 #include "support/game/game_fixture.h"
+#include "ui/mvvm/format_string.h"
 
 namespace Testing {
 namespace {
@@ -24,6 +26,14 @@ protected:
         Open();
         Vyx::DI::Container container;
         Qev::Qaz::Gameplay::GameplayRegistrator::RegisterGameplay(container.Scope("gameplayScope"));
+        const auto source = std::make_shared<Vyx::Localization::ResourcesLocalizationSource>("LocaleMap");
+        std::set<std::string> files;
+        for (const Vyx::Localization::LocaleFilePair& table : source->LocaleMapFactory()->localeMap()) {
+            if (files.insert(table.file).second) {
+                languages.emplace_back(table.file,
+                                       std::make_shared<Vyx::Localization::Localization>(table.locale, source));
+            }
+        }
     }
 
     static std::vector<SceneObject*> TemplatesIn(std::string_view folder) {
@@ -39,18 +49,37 @@ protected:
         return Resolve<ILocalization>()->TryGetString(LocalizedStringId(id, context));
     }
 
+    /// A text that the template formats with arguments by name, as the binding passes them, in every language that the
+    /// game ships: a placeholder that names no argument, or numbers one, would be shown blank.
     void ExpectTextFits(Engine::Component& bind) const {
-        const std::string id = TextFieldOf(bind, "id");
         const Base::Value arguments = FieldOf(bind, "argsPropertyNames");
-        if (id.empty() || arguments.isNull()) return;
-
-        const std::optional<std::string> text = English(id, TextFieldOf(bind, "context"));
-        ASSERT_TRUE(text) << id << " has no text";
-        static const std::regex placeholder(R"(\{([A-Za-z]\w*))");
-        for (std::sregex_iterator name(text->begin(), text->end(), placeholder), end; name != end; ++name) {
-            EXPECT_THAT(arguments.As<std::vector<std::string>>(), testing::Contains(name->str(1))) << id;
+        if (arguments.isNull() || arguments.As<std::vector<std::string>>().empty()) return;
+        // A format of its own takes the place of the plain text.
+        const auto field = [&](const char* format, const char* plain) {
+            const std::string own = TextFieldOf(bind, format);
+            return own.empty() ? TextFieldOf(bind, plain) : own;
+        };
+        const std::string id = field("formatId", "id");
+        if (id.empty()) return;
+        const std::vector<std::string> names = arguments.As<std::vector<std::string>>();
+        ASSERT_TRUE(English(id, field("formatContext", "context"))) << id << " has no text";
+        for (const auto& [file, texts] : languages) {
+            const std::optional<std::string> text =
+                texts->TryGetString(LocalizedStringId(id, field("formatContext", "context")));
+            if (!text) continue;
+            const Vyx::RxMvvm::FormatString format(*text);
+            std::vector<Base::Value> values;
+            for (const std::string& name : format.propertyNames()) {
+                EXPECT_THAT(names, testing::Contains(name)) << id << " in " << file;
+                values.push_back(Base::Value::From(std::string("text")));
+            }
+            const std::string shown = format.Apply(values);
+            EXPECT_EQ(shown.find_first_of("{}"), std::string::npos) << id << " in " << file << ": " << shown;
         }
     }
+
+    /// Every table of texts that the game ships, by its file.
+    std::vector<std::pair<std::string, std::shared_ptr<ILocalization>>> languages;
 
     static void ExpectSoundsExist(Engine::Component& component) {
         for (const Base::Member* field : Base::Value::From(&component).type().Members()) {

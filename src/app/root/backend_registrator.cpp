@@ -156,12 +156,21 @@ Async::Task<Answer> TellOf(WeakScope scope, std::shared_ptr<Protocol::IServerPro
     using UI::Meta::LocalizedStringId;
     using enum Protocol::SaveNotice::Kind;
     const auto dialog = MakeDialog(scope);
+    const auto localization = scope->Resolve<UI::Meta::ILocalization>();
     dialog->SetHeader(LocalizedStringId(SaveTexts::TextsOf(notice.kind).first));
-    dialog->SetBody(SaveTexts::BodyOf(*scope->Resolve<UI::Meta::ILocalization>(), notice));
+    dialog->SetBody(SaveTexts::BodyOf(*localization, notice));
     // One that cannot be read cannot be played either, nor can a file put aside.
     Offer offer;
     if (notice.kind == Other || notice.kind == Chosen) offer = {notice.otherId, "LID_OTHER_SAVE_SWITCH"};
-    if (notice.kind == LeftBehind) offer = {notice.otherId, "LID_LEFT_SAVE_BACK"};
+    if (notice.kind == LeftBehind) {
+        // The way back leads only to a save in the folder: one that has left it since the switch is told as gone.
+        const auto offline = std::dynamic_pointer_cast<Protocol::OfflineServerProtocol>(backend);
+        if (offline && std::ranges::count(offline->SavedGames(), notice.otherId, &Protocol::FoundSave::id) == 0) {
+            dialog->SetBody(SaveTexts::LeftGoneBodyOf(*localization, notice));
+        } else {
+            offer = {notice.otherId, "LID_LEFT_SAVE_BACK"};
+        }
+    }
     return Show(scope, backend, {notice}, dialog, offer, token);
 }
 

@@ -35,10 +35,22 @@ std::pair<const char*, const char*> TextsOf(Protocol::SaveNotice::Kind kind) {
     throw Base::ArgumentOutOfRangeException("No such notice");
 }
 
-std::string BodyOf(const ILocalization& texts, const Protocol::SaveNotice& notice) {
-    return Base::Format(TextOf(texts, TextsOf(notice.kind).second), notice.at.value_or(Base::DateTime()).ToLocalTime(),
-                        notice.wins, notice.otherAt.ToLocalTime(), notice.otherWins,
+namespace {
+
+std::string NoticeBodyOf(const ILocalization& texts, const Protocol::SaveNotice& notice, std::string_view id) {
+    return Base::Format(TextOf(texts, id), notice.at.value_or(Base::DateTime()).ToLocalTime(), notice.wins,
+                        notice.otherAt.ToLocalTime(), notice.otherWins,
                         Base::Format("{0}_{1}", Protocol::OfflineSaveStorage::GameStateIDKey, notice.otherId));
+}
+
+}  // namespace
+
+std::string BodyOf(const ILocalization& texts, const Protocol::SaveNotice& notice) {
+    return NoticeBodyOf(texts, notice, TextsOf(notice.kind).second);
+}
+
+std::string LeftGoneBodyOf(const ILocalization& texts, const Protocol::SaveNotice& notice) {
+    return NoticeBodyOf(texts, notice, "LID_LEFT_SAVE_GONE_BODY");
 }
 
 namespace {
@@ -48,13 +60,14 @@ namespace {
 std::string OthersBodyOf(const ILocalization& texts, const Others& others, std::string_view id) {
     const Protocol::SaveNotice none;
     const Protocol::SaveNotice& shown = others.shown ? *others.shown : none;
-    std::string body =
-        Base::Format(TextOf(texts, id), shown.at.value_or(Base::DateTime()).ToLocalTime(), shown.wins,
-                     shown.otherAt.ToLocalTime(), shown.otherWins, others.count, others.number, others.playable);
-    if (others.playable > 0 && others.count > others.playable) {
-        body += " " + Base::Format(TextOf(texts, "LID_OTHER_SAVES_SOME_UNREADABLE"), others.count - others.playable);
-    }
-    return body;
+    // Said of the count, where some of those counted cannot be played.
+    const std::string unreadable =
+        others.playable > 0 && others.count > others.playable
+            ? " " + Base::Format(TextOf(texts, "LID_OTHER_SAVES_SOME_UNREADABLE"), others.count - others.playable)
+            : std::string();
+    return Base::Format(TextOf(texts, id), shown.at.value_or(Base::DateTime()).ToLocalTime(), shown.wins,
+                        shown.otherAt.ToLocalTime(), shown.otherWins, others.count, others.number, others.playable,
+                        unreadable);
 }
 
 }  // namespace

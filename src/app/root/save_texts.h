@@ -18,9 +18,12 @@ std::pair<const char*, const char*> TextsOf(Protocol::SaveNotice::Kind kind);
 /// A body takes the time and the days won of the save that goes on, then those of the other save, and the other save's
 /// file name.
 std::string BodyOf(const ILocalization& texts, const Protocol::SaveNotice& notice);
+/// The same, of the way back to a save left that is no longer in the folder, which there is no going back to.
+std::string LeftGoneBodyOf(const ILocalization& texts, const Protocol::SaveNotice& notice);
 
 /// Word of several other saves at once: `shown` is the one offered, number `number` of the `playable` ones by most
-/// progress, or none where none of them can be played.
+/// progress, or none where none of them can be played. A body takes the arguments of a notice's body, then the count,
+/// the number and the playable ones, and last what is said of those counted that cannot be read, if any.
 struct Others {
     size_t count = 0;
     const Protocol::SaveNotice* shown = nullptr;

@@ -1,6 +1,7 @@
 #include "app/shell/root_view_model.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/async/streams.h"
 #include "base/errors.h"
@@ -36,11 +37,16 @@ BackAction BackButtonHandler::BackKeyAnswer(IRootViewModel& root) const {
 
 // A second press while the confirmation is up means it, and so does one where nothing asks.
 bool BackButtonHandler::AnswerClose(IRootViewModel& root) {
+    if (_isCloseDeferred) return true;
     if (isConfirmingExit()) return false;
     const bool backKeyAsks = _enabled && !BackKeyAnswer(root);
     if (!backKeyAsks && !_asksOverDialogs) return false;
     ConfirmExit();
     return true;
+}
+
+void BackButtonHandler::AnswerDeferredClose() {
+    if (TakeDeferredClose() && !isConfirmingExit()) ConfirmExit();
 }
 
 void BackButtonHandler::ConfirmExit() {

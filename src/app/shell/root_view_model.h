@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/shell/dialog.h"
@@ -115,6 +116,13 @@ public:
     void SetLessonHold(std::function<bool()> takesBackKey) { _lessonHold = std::move(takesBackKey); }
     /// While it is set, the close button asks over whatever dialogs are open, and whatever holds the back key.
     void SetAsksOverDialogs(bool asks) { _asksOverDialogs = asks; }
+    /// Takes a press of the close button that must wait, as one while a day's result is on its way to the save, and
+    /// every press until `AnswerDeferredClose`.
+    void DeferClose() { _isCloseDeferred = true; }
+    /// Asks whether to quit if a press was deferred.
+    void AnswerDeferredClose();
+    /// Whether a press was deferred, which the caller then answers.
+    bool TakeDeferredClose() { return std::exchange(_isCloseDeferred, false); }
     bool isConfirmingExit() const { return !_exitConfirmation.IsCompleted(); }
 
 private:
@@ -126,6 +134,7 @@ private:
 
     bool _enabled = false;
     bool _asksOverDialogs = false;
+    bool _isCloseDeferred = false;
     std::function<bool()> _lessonHold;
     std::function<Async::Task<>()> _confirmExit;
     Async::Task<> _exitConfirmation;

@@ -59,18 +59,27 @@ void AddTo(Base::Map<EntityRefId, Value>& sum, const Base::Map<EntityRefId, Valu
     for (const auto& [id, amount] : items) sum.Set(id, sum.GetValueOrDefault(id, Value{}) + amount);
 }
 
+/// Whether the two lie on one day of the device's, as the matches of the day are counted.
+bool IsOfTheSameDay(Base::DateTime one, Base::DateTime other) {
+    return one.ToLocalTime().date() == other.ToLocalTime().date();
+}
+
 void ApplyFoldedDays(IPlayRules& rules, const FoldedDays& days) {
     // What the content no longer has is left out at this start, and not refused: the days stay kept whole, and add
     // it again at a start whose content has it.
     const auto isKnown = [&](const EntityRefId& id) { return rules.reference().Find<EntityRef>(id) != nullptr; };
-    ItemMap given, taken, consumables;
+    ItemMap given, taken, consumables, recovering;
     for (const auto& [id, amount] : days.takings) {
         if (!isKnown(id)) continue;
+        const auto* resource = rules.reference().Find<PersistentRef>(id);
         // The days' stock of a consumable is what they left it at, past its cap where a match reported more: it is
         // moved by what they added, not given again through the cap.
         if (rules.reference().Find<ConsumableRef>(id)) {
             consumables.Set(id,
                             rules.consumables().GetConsumableCount(rules.reference().Get<ConsumableRef>(id)) + amount);
+        } else if (resource && resource->interval >= 1) {
+            // As the state stores it, beside its timer: what has recovered since is counted from that.
+            recovering.Set(id, amount);
         } else {
             (amount > 0 ? given : taken).Add(id, std::abs(amount));
         }
@@ -83,6 +92,12 @@ void ApplyFoldedDays(IPlayRules& rules, const FoldedDays& days) {
     rules.inventory().Take(taken);
     rules.consumables().UpdateBalance(consumables);
     GameState& state = rules.gameState();
+    // What recovers by itself is whole again in time, so a state that holds less than the days spent holds none.
+    for (const auto& [id, amount] : recovering) {
+        state.persistent.TryAdd(id, {0, rules.timeOperations().MinValue()});
+        auto& stored = state.persistent.At(id).count;
+        stored = std::max<int64_t>(stored + amount, 0);
+    }
     for (const auto& [id, wins] : days.regions) state.regions.Set(id, state.regions.GetValueOrDefault(id, 0) + wins);
     IPlayerMatchmakingRules& matches = rules.playerMatchmaking();
     const int64_t score = matches.GetScore();
@@ -117,6 +132,17 @@ void ApplyFoldedDays(IPlayRules& rules, const FoldedDays& days) {
             state.persistent.At(id).startTime = std::min(at, rules.timeContext().utcTime());
         }
     }
+    for (const auto& [id, use] : days.dailyItems) {
+        if (isKnown(id)) state.dailyItems.Set(id, use);
+    }
+    if (days.isOverflowOnTake) rules.lives().SetWasOverflowOnTake(*days.isOverflowOnTake);
+    if (days.dayTime) {
+        // As each of them counted among the matches of its local day.
+        auto& matches = state.matchRewards;
+        if (!IsOfTheSameDay(matches.dayTime, *days.dayTime)) matches.receivedRewards = 0;
+        matches.dayTime = std::min(*days.dayTime, rules.timeContext().utcTime());
+        matches.receivedRewards += days.matchesOfTheDay;
+    }
     if (days.tipsAt) state.lastAfkRewardsConsumeTime = std::min(*days.tipsAt, rules.timeContext().utcTime());
     ITutorialRules& tutorial = rules.tutorial();
     if (days.isReminderShown) {
@@ -144,7 +170,9 @@ std::optional<FoldedDays> FoldOfDay(IPlayRules& rules, const DeviceChange& chang
                    .losses = result.isWin ? 0 : 1,
                    .run = result.isWin ? 1 : -1,
                    .rating = rating,
-                   .ratingPeak = std::max<int64_t>(rating, 0)};
+                   .ratingPeak = std::max<int64_t>(rating, 0),
+                   .dayTime = rules.timeContext().utcTime(),
+                   .matchesOfTheDay = 1};
     if (!result.stats) return day;
     day.reputation = result.stats->reputationChanges;
     // The day holds the points within the level's, which no run of days changes.
@@ -364,6 +392,23 @@ const KeptCommand Exchange{
     },
 };
 
+/// What a purchase may give.
+std::vector<EntityRefId> MayGive(const StoreItemSoftCurrencyRef& pack) {
+    std::vector<EntityRefId> items;
+    for (const auto& [id, amount] : pack.reward) items.push_back(id);
+    return items;
+}
+
+std::vector<EntityRefId> MayGive(const StoreItemChestRef& chest) {
+    const ChestDropRef& drop = Base::Deref(Base::Deref(chest.reward).dropRef);
+    std::vector<EntityRefId> items;
+    for (const CurrencyRef* currency : {drop.currency1, drop.currency2}) {
+        if (currency) items.push_back(currency->id);
+    }
+    for (const auto& [id, amount] : drop.fixedReward) items.push_back(id);
+    return items;
+}
+
 /// A store purchase paid with what only the device has, which the backend refuses. A chest rolls as the meta game
 /// rolled it, at the instant of the purchase.
 template <class Item, InventoryGiveReport (IStoreRules::*buy)(const Item&)>
@@ -374,6 +419,15 @@ const KeptCommand StorePurchase(std::string_view name) {
         .apply = [](IPlayRules& rules,
                     const DeviceChange& change) { (rules.store().*buy)(RecordOf<Item>(rules, change)); },
         .lidWhat = "LID_DEVICE_STORE_PURCHASE",
+        // What it took and gave the fold sees as it is made, where that is all resources and consumables, as it is
+        // in a shop that sells coins and chests of coins: a player who buys daily keeps the file small.
+        .fold = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
+            const auto isCounted = [&](const EntityRefId& id) {
+                return rules.reference().Find<PersistentRef>(id) || rules.reference().Find<ConsumableRef>(id);
+            };
+            if (!std::ranges::all_of(MayGive(RecordOf<Item>(rules, change)), isCounted)) return std::nullopt;
+            return Protocol::FoldedDays{};
+        },
         .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
             if (!rules.inventory().CanTake(RecordOf<Item>(rules, change).price)) return "LID_DEVICE_WHY_PRICE";
             return std::nullopt;
@@ -390,7 +444,7 @@ const KeptCommand PurchaseLives{
     .apply = [](IPlayRules& rules,
                 const DeviceChange& change) { rules.lives().PurchaseLives(static_cast<int>(change.amount)); },
     .lidWhat = "LID_DEVICE_LIVES",
-    // What it took the fold sees as it is made; the lives recover by themselves.
+    // What it took and the life it bought, with the lives' timer, the fold sees as it is made.
     .fold = &FoldsToNothing,
 };
 
@@ -434,13 +488,19 @@ const KeptCommand FoldedDays{
     },
 };
 
-const KeptCommand SessionStart{
-    .name = "SessionStart",
-    .isThere = &Never,
-    .apply = [](IPlayRules&, const DeviceChange&) {},
-    .lidWhat = "LID_DEVICE_DAYS",
-    .fold = &FoldsToNothing,
-};
+/// A change that no protocol command makes, and that adds nothing to the state but what every change carries.
+static KeptCommand Note(std::string_view name) {
+    return {
+        .name = name,
+        .isThere = &Never,
+        .apply = [](IPlayRules&, const DeviceChange&) {},
+        .lidWhat = "LID_DEVICE_DAYS",
+        .fold = &FoldsToNothing,
+    };
+}
+
+const KeptCommand PlayedOnTheBackend = Note("PlayedOnTheBackend");
+const KeptCommand SessionStart = Note("SessionStart");
 
 const KeptCommand* Find(std::string_view name) {
     static const std::array all{&UpgradeDecor,
@@ -463,6 +523,7 @@ const KeptCommand* Find(std::string_view name) {
                                 &RegisterFail,
                                 &RegisterReminderShow,
                                 &FoldedDays,
+                                &PlayedOnTheBackend,
                                 &SessionStart};
     for (const KeptCommand* command : all) {
         if (command->name == name) return command;
@@ -501,8 +562,15 @@ void FoldedDays::Add(const FoldedDays& later) {
     }
     AddTo(reputation, later.reputation);
     AddTo(quests, later.quests);
+    if (later.dayTime) {
+        matchesOfTheDay =
+            (dayTime && IsOfTheSameDay(*dayTime, *later.dayTime) ? matchesOfTheDay : 0) + later.matchesOfTheDay;
+        dayTime = later.dayTime;
+    }
     if (later.tipsAt) tipsAt = later.tipsAt;
     for (const auto& [id, at] : later.collected) collected.Set(id, at);
+    for (const auto& [id, use] : later.dailyItems) dailyItems.Set(id, use);
+    if (later.isOverflowOnTake) isOverflowOnTake = later.isOverflowOnTake;
     if (later.isReminderShown || later.isFailCountReset) {
         isReminderShown = isReminderShown || later.isReminderShown;
         isFailCountReset = true;

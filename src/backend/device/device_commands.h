@@ -65,6 +65,9 @@ extern const KeptCommand QuestsClaimStoryQuestReward;
 extern const KeptCommand ConsumeInAppNotification;
 /// Days that have been kept longest, folded into what they still add; no protocol command makes it.
 extern const KeptCommand FoldedDays;
+/// The seconds of play that kept changes counted and a backend counted again, with a command that it took after them:
+/// taken back from the time played. No protocol command makes it.
+extern const KeptCommand PlayedOnTheBackend;
 /// A start whose now brought back times that kept changes had stamped by a clock ahead, before the meta game played
 /// on; no protocol command makes it. It adds nothing but its start (`DeviceChange::started`), to which the times are
 /// brought back as they were then.

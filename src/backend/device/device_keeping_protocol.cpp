@@ -20,6 +20,7 @@ void DeviceKeepingProtocol::ReplayDeviceProgress(std::shared_ptr<GameState> stat
     _services.progress->ReplayOver(playerId(), std::move(state), std::move(reference), now);
     _started = now;
     _lastRequest = now;
+    _counted = 0;
 }
 
 // It never waits, so that the change is on the disk when the call returns; a coroutine, so that an error fails the
@@ -31,9 +32,27 @@ Async::Task<> DeviceKeepingProtocol::Keep(KeptCommand command, DeviceChange chan
     const Base::DateTime at = change.time;
     if (_lastRequest)
         change.played = std::max<int64_t>(0, (at - *_lastRequest).ticks() / Base::TimeSpan::TicksPerSecond);
+    const int64_t played = change.played;
     _services.progress->Keep(command, std::move(change));
     _lastRequest = at;
+    _counted += played;
     co_return;
+}
+
+IServerProtocol& DeviceKeepingProtocol::countingBackend() {
+    const Base::DateTime now = _services.timeContext->utcTime();
+    if (_counted > 0) {
+        DeviceChange counted{.time = now, .played = -_counted};
+        counted.started = _started;
+        try {
+            _services.progress->Keep(KeptCommands::PlayedOnTheBackend, std::move(counted));
+        } catch (const Base::Exception&) {
+            // The time is counted twice then, which is less than losing the command that the player made.
+        }
+    }
+    _counted = 0;
+    if (_lastRequest) _lastRequest = now;
+    return backend();
 }
 
 Async::Task<StartSessionResponsePayload> DeviceKeepingProtocol::StartSession() {
@@ -48,7 +67,7 @@ Async::Task<StartSessionResponsePayload> DeviceKeepingProtocol::Noted(Async::Tas
 }
 
 Async::Task<> DeviceKeepingProtocol::ConsumeInAppNotification(const IapNotification& notification) {
-    Async::Task<> told = backend().ConsumeInAppNotification(notification);
+    Async::Task<> told = countingBackend().ConsumeInAppNotification(notification);
     if (notification.transactionId.empty()) return told;
     return Remembered(told, _services.progress, _services.timeContext, notification.transactionId);
 }
@@ -61,41 +80,42 @@ Async::Task<> DeviceKeepingProtocol::Remembered(Async::Task<> told, std::shared_
 }
 
 Async::Task<> DeviceKeepingProtocol::CollectAfkRewards(bool cvaWatched) {
-    if (!IsKeptOnDevice(KeptCommands::CollectAfkRewards)) return backend().CollectAfkRewards(cvaWatched);
+    if (!IsKeptOnDevice(KeptCommands::CollectAfkRewards)) return countingBackend().CollectAfkRewards(cvaWatched);
     return Keep(KeptCommands::CollectAfkRewards, {.amount = cvaWatched ? 1 : 0});
 }
 
 Async::Task<> DeviceKeepingProtocol::UpgradeDecor(const DecorRef& decor) {
-    if (!IsKeptOnDevice(KeptCommands::UpgradeDecor)) return backend().UpgradeDecor(decor);
+    if (!IsKeptOnDevice(KeptCommands::UpgradeDecor)) return countingBackend().UpgradeDecor(decor);
     // The meta game has made the upgrade already: its level is the one that the change reaches.
     const int level = Base::Deref(_services.progress->state()).decors.GetValueOrDefault(decor.id, 0);
     return Keep(KeptCommands::UpgradeDecor, {.record = decor.id.ToString(), .amount = level});
 }
 
 Async::Task<> DeviceKeepingProtocol::HandleMissionStart(const MissionRef& mission) {
-    if (!IsKeptOnDevice(KeptCommands::HandleMissionStart)) return backend().HandleMissionStart(mission);
+    if (!IsKeptOnDevice(KeptCommands::HandleMissionStart)) return countingBackend().HandleMissionStart(mission);
     return Keep(KeptCommands::HandleMissionStart, {.record = mission.id.ToString()});
 }
 
 Async::Task<> DeviceKeepingProtocol::FinishDialog(const DialogRef& dialog) {
-    if (!IsKeptOnDevice(KeptCommands::FinishDialog)) return backend().FinishDialog(dialog);
+    if (!IsKeptOnDevice(KeptCommands::FinishDialog)) return countingBackend().FinishDialog(dialog);
     return Keep(KeptCommands::FinishDialog, {.record = dialog.id.ToString()});
 }
 
 Async::Task<> DeviceKeepingProtocol::ClaimRegionPersistentReward(const MissionRegionRef& region) {
     if (!IsKeptOnDevice(KeptCommands::ClaimRegionPersistentReward))
-        return backend().ClaimRegionPersistentReward(region);
+        return countingBackend().ClaimRegionPersistentReward(region);
     return Keep(KeptCommands::ClaimRegionPersistentReward, {.record = region.id.ToString()});
 }
 
 Async::Task<> DeviceKeepingProtocol::Customers_ChangeRelationshipPoints(const CustomerRef& customer, int delta) {
     if (!IsKeptOnDevice(KeptCommands::Customers_ChangeRelationshipPoints))
-        return backend().Customers_ChangeRelationshipPoints(customer, delta);
+        return countingBackend().Customers_ChangeRelationshipPoints(customer, delta);
     return Keep(KeptCommands::Customers_ChangeRelationshipPoints, {.record = customer.id.ToString(), .amount = delta});
 }
 
 Async::Task<> DeviceKeepingProtocol::UpgradeRelationshipLevel(const CustomerRef& customer) {
-    if (!IsKeptOnDevice(KeptCommands::UpgradeRelationshipLevel)) return backend().UpgradeRelationshipLevel(customer);
+    if (!IsKeptOnDevice(KeptCommands::UpgradeRelationshipLevel))
+        return countingBackend().UpgradeRelationshipLevel(customer);
     const auto& customers = Base::Deref(_services.progress->state()).customers.items;
     const int level = customers.ContainsKey(customer.id) ? customers.At(customer.id).relationshipLevel : 0;
     return Keep(KeptCommands::UpgradeRelationshipLevel, {.record = customer.id.ToString(), .amount = level});
@@ -105,20 +125,20 @@ Async::Task<> DeviceKeepingProtocol::QuestsResetCompletedDailyQuests() {
     // The backend's own state follows, so that a later claim is weighed against the quests that it has.
     _services.progress->BackendAllows(_services.timeContext->utcTime(),
                                       [](IPlayRules& rules) { rules.quests().ResetCompletedDailyQuests(); });
-    return backend().QuestsResetCompletedDailyQuests();
+    return countingBackend().QuestsResetCompletedDailyQuests();
 }
 
 Async::Task<> DeviceKeepingProtocol::QuestsReplaceDailyQuest(int slot) {
     _services.progress->BackendAllows(_services.timeContext->utcTime(),
                                       [slot](IPlayRules& rules) { rules.quests().ReplaceQuest(slot); });
-    return backend().QuestsReplaceDailyQuest(slot);
+    return countingBackend().QuestsReplaceDailyQuest(slot);
 }
 
 Async::Task<> DeviceKeepingProtocol::Exchange(const ItemMap& items) {
     // The meta game sends it before it makes it, and only where its own state allows it.
     if (_services.progress->BackendAllows(_services.timeContext->utcTime(),
                                           [&items](IPlayRules& rules) { rules.exchange().Exchange(items); })) {
-        return backend().Exchange(items);
+        return countingBackend().Exchange(items);
     }
     return Keep(KeptCommands::Exchange, {.items = items});
 }
@@ -126,7 +146,7 @@ Async::Task<> DeviceKeepingProtocol::Exchange(const ItemMap& items) {
 Async::Task<> DeviceKeepingProtocol::BuyChest(const StoreItemChestRef& chest) {
     if (_services.progress->BackendAllows(_services.timeContext->utcTime(),
                                           [&chest](IPlayRules& rules) { rules.store().BuyChest(chest); })) {
-        return backend().BuyChest(chest);
+        return countingBackend().BuyChest(chest);
     }
     return Keep(KeptCommands::BuyChest, {.record = chest.id.ToString()});
 }
@@ -134,7 +154,7 @@ Async::Task<> DeviceKeepingProtocol::BuyChest(const StoreItemChestRef& chest) {
 Async::Task<> DeviceKeepingProtocol::BuyScPack(const StoreItemSoftCurrencyRef& pack) {
     if (_services.progress->BackendAllows(_services.timeContext->utcTime(),
                                           [&pack](IPlayRules& rules) { rules.store().BuyScPack(pack); })) {
-        return backend().BuyScPack(pack);
+        return countingBackend().BuyScPack(pack);
     }
     return Keep(KeptCommands::BuyScPack, {.record = pack.id.ToString()});
 }
@@ -146,7 +166,7 @@ Async::Task<> DeviceKeepingProtocol::QuestsClaimDailyQuestReward(int slot) {
     if (!isClaimed || _services.progress->BackendAllows(_services.timeContext->utcTime(), [slot](IPlayRules& rules) {
             rules.quests().ClaimRewardForDailyQuest(slot);
         })) {
-        return backend().QuestsClaimDailyQuestReward(slot);
+        return countingBackend().QuestsClaimDailyQuestReward(slot);
     }
     return Keep(KeptCommands::QuestsClaimDailyQuestReward,
                 {.record = quests[slot]->questId.ToString(), .amount = slot});
@@ -161,40 +181,43 @@ Async::Task<> DeviceKeepingProtocol::QuestsClaimStoryQuestReward(int slot) {
     if (!isClaimed || _services.progress->BackendAllows(_services.timeContext->utcTime(), [slot](IPlayRules& rules) {
             rules.quests().ClaimRewardForStoryQuest(slot);
         })) {
-        return backend().QuestsClaimStoryQuestReward(slot);
+        return countingBackend().QuestsClaimStoryQuestReward(slot);
     }
     return Keep(KeptCommands::QuestsClaimStoryQuestReward,
                 {.record = quests.completedStoryQuests.back().ToString(), .amount = slot});
 }
 
 Async::Task<> DeviceKeepingProtocol::PurchaseLives(int count) {
-    if (!IsKeptOnDevice(KeptCommands::PurchaseLives)) return backend().PurchaseLives(count);
+    if (!IsKeptOnDevice(KeptCommands::PurchaseLives)) return countingBackend().PurchaseLives(count);
     return Keep(KeptCommands::PurchaseLives, {.amount = count});
 }
 
 void DeviceKeepingProtocol::RegisterWin() {
-    if (!IsKeptOnDevice(KeptCommands::RegisterWin)) return backend().RegisterWin();
+    if (!IsKeptOnDevice(KeptCommands::RegisterWin)) return countingBackend().RegisterWin();
     Keep(KeptCommands::RegisterWin, {}).Forget();
 }
 
 void DeviceKeepingProtocol::RegisterFail() {
-    if (!IsKeptOnDevice(KeptCommands::RegisterFail)) return backend().RegisterFail();
+    if (!IsKeptOnDevice(KeptCommands::RegisterFail)) return countingBackend().RegisterFail();
     Keep(KeptCommands::RegisterFail, {}).Forget();
 }
 
 void DeviceKeepingProtocol::RegisterReminderShow() {
-    if (!IsKeptOnDevice(KeptCommands::RegisterReminderShow)) return backend().RegisterReminderShow();
+    if (!IsKeptOnDevice(KeptCommands::RegisterReminderShow)) return countingBackend().RegisterReminderShow();
     Keep(KeptCommands::RegisterReminderShow, {}).Forget();
 }
 
 Async::Task<> DeviceKeepingProtocol::DoubleLastMatchRewardsCva() {
-    if (dayBackend()) return backend().DoubleLastMatchRewardsCva();
+    if (dayBackend()) return countingBackend().DoubleLastMatchRewardsCva();
     return Keep(KeptCommands::DoubleLastMatchRewardsCva, {});
 }
 
 Async::Task<> DeviceKeepingProtocol::ApplyEndGameResults(const MatchContext& matchContext,
                                                          const GameResultForPlayerPayload& resultsForPlayer) {
-    if (auto* backend = dayBackend()) return backend->ApplyEndGameResults(matchContext, resultsForPlayer);
+    if (auto* backend = dayBackend()) {
+        countingBackend();
+        return backend->ApplyEndGameResults(matchContext, resultsForPlayer);
+    }
     return Keep(KeptCommands::ApplyEndGameResults,
                 {.match = std::make_shared<MatchContext>(matchContext),
                  .result = std::make_shared<GameResultForPlayerPayload>(resultsForPlayer)});

@@ -59,31 +59,33 @@ public:
     }
 
     Async::Task<ChangePlayerNamePayload> ChangeNickname(const std::string& newName) override {
-        return backend().ChangeNickname(newName);
+        return countingBackend().ChangeNickname(newName);
     }
     Async::Task<> FinishGameplayTutorialStep(const GameplayTutorialStepRef& step) override {
-        return backend().FinishGameplayTutorialStep(step);
+        return countingBackend().FinishGameplayTutorialStep(step);
     }
     Async::Task<> FinishMetaTutorialStep(const TutorialMetaStepRef& step) override {
-        return backend().FinishMetaTutorialStep(step);
+        return countingBackend().FinishMetaTutorialStep(step);
     }
     /// What the device has earned may pay for them, which the backend lacks: a purchase that its state refuses is kept
     /// here.
     Async::Task<> BuyChest(const StoreItemChestRef& chest) override;
     Async::Task<> BuyScPack(const StoreItemSoftCurrencyRef& pack) override;
     Async::Task<GetPlayerProfilePayload> GetPlayerProfile(const std::string& id) override {
-        return backend().GetPlayerProfile(id);
+        return countingBackend().GetPlayerProfile(id);
     }
     Async::Task<GetPlayerMatchRecordsPayload> GetPlayerMatchRecords(const std::vector<std::string>& ids) override {
-        return backend().GetPlayerMatchRecords(ids);
+        return countingBackend().GetPlayerMatchRecords(ids);
     }
-    Async::Task<CheckOneTimeOfferResponsePayload> CheckOneTimeOffer() override { return backend().CheckOneTimeOffer(); }
-    Async::Task<> BuyOffer(const OfferRef& offer) override { return backend().BuyOffer(offer); }
+    Async::Task<CheckOneTimeOfferResponsePayload> CheckOneTimeOffer() override {
+        return countingBackend().CheckOneTimeOffer();
+    }
+    Async::Task<> BuyOffer(const OfferRef& offer) override { return countingBackend().BuyOffer(offer); }
     /// Remembers the transaction with the progress that the device keeps, once the backend has taken the word of it.
     Async::Task<> ConsumeInAppNotification(const IapNotification& notification) override;
     Async::Task<> QuestsResetCompletedDailyQuests() override;
     Async::Task<> QuestsReplaceDailyQuest(int slot) override;
-    Async::Task<> GiveFreeChestCva() override { return backend().GiveFreeChestCva(); }
+    Async::Task<> GiveFreeChestCva() override { return countingBackend().GiveFreeChestCva(); }
     Async::Task<StartMatchmakingPayload> StartMatchmaking(
         bool byCode, int code, std::shared_ptr<ChallengeId> challengeId, Base::Map<std::string, int> regionLatencyMap,
         std::shared_ptr<CheatStartMatchmakingParameters> cheats) override {
@@ -94,7 +96,7 @@ public:
     Async::Task<FindMatchPayload> FindMatch(std::string sessionId) override {
         return backend().FindMatch(std::move(sessionId));
     }
-    Async::Task<> SaveBehaviourTree(std::string nodeId) override { return backend().SaveBehaviourTree(nodeId); }
+    Async::Task<> SaveBehaviourTree(std::string nodeId) override { return countingBackend().SaveBehaviourTree(nodeId); }
 
     // The commands that a backend may lack.
     Async::Task<> CollectAfkRewards(bool cvaWatched) override;
@@ -122,6 +124,9 @@ public:
 
 private:
     IServerProtocol& backend() const { return *_services.backend; }
+    /// The backend, for a command of the player's that it counts the time played up to, from its own last command or
+    /// the session's start: what the device has counted since then is taken back, and the device counts on from now.
+    IServerProtocol& countingBackend();
     /// Null for a backend that does not take the results of days.
     IServerProtocolForOffline* dayBackend() const {
         return dynamic_cast<IServerProtocolForOffline*>(_services.backend.get());
@@ -136,8 +141,10 @@ private:
     Services _services;
     /// When the session began, once its state's times were brought back to it.
     std::optional<Base::DateTime> _started;
-    /// When the session began, or last kept a change.
+    /// When the session began, or last sent a command of the player's.
     std::optional<Base::DateTime> _lastRequest;
+    /// The seconds of play that the device has counted since the backend's last command.
+    int64_t _counted = 0;
 };
 
 }  // namespace Qev::Jub::Meta::Protocol

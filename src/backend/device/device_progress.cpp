@@ -35,8 +35,12 @@ std::string Describe(const DeviceChange& change) {
     return Base::Format("{0} {1} of {2}", change.command, change.record, change.time.ToString());
 }
 
+/// Whether the content lacks the record of the change, or an item that it exchanges: no reason of the rule's can be
+/// weighed without it.
 bool IsRecordGone(IPlayRules& rules, const DeviceChange& change) {
-    return !change.record.empty() && !rules.reference().Find<EntityRef>(change.record);
+    const auto isGone = [&](const EntityRefId& id) { return !rules.reference().Find<EntityRef>(id); };
+    return (!change.record.empty() && isGone(change.record)) ||
+           std::ranges::any_of(change.items, [&](const auto& item) { return isGone(item.first); });
 }
 
 /// The plain reason that a change is refused, as a localization id.
@@ -52,17 +56,22 @@ std::shared_ptr<GameState> CopyOf(JSON::IJSON& json, const GameState& state) {
     return json.Decode<std::shared_ptr<GameState>>(json.Encode(state));
 }
 
-/// The counts of the resources that do not recover by themselves, consumables among them, the wins in each region, and
-/// the progress of each daily quest.
+/// The counts of the resources as the state stores them, consumables among them, when the recovery of those that
+/// recover by themselves began, the use of the daily items, the wins in each region, and the progress of each daily
+/// quest.
 struct Counts {
     ItemMap resources;
+    Base::Map<EntityRefId, Base::DateTime> recoveries;
+    Base::Map<EntityRefId, Qaz::Portable::DailyItemState> dailyItems;
     Base::Map<EntityRefId, int> regions;
     Base::Map<EntityRefId, int64_t> quests;
 
-    Counts(IPlayRules& rules) : regions(rules.gameState().regions) {
+    Counts(IPlayRules& rules) : dailyItems(rules.gameState().dailyItems), regions(rules.gameState().regions) {
         for (const auto& [id, resource] : rules.gameState().persistent) {
             const auto* record = rules.reference().Find<PersistentRef>(id);
-            if (record && record->interval < 1) resources.Add(id, resource.count);
+            if (!record) continue;
+            resources.Add(id, resource.count);
+            if (record->interval >= 1) recoveries.Set(id, resource.startTime);
         }
         for (const auto& [id, count] : rules.gameState().consumables) resources.Add(id, count);
         for (const auto& slot : rules.gameState().quests.activeQuests) quests.Set(slot->questId, slot->questProgress);
@@ -80,6 +89,14 @@ struct Counts {
             if (const int64_t added = count - resources.GetValueOrDefault(id, 0); added != 0)
                 days.takings.Set(id, days.takings.GetValueOrDefault(id, 0) + added);
         }
+        for (const auto& [id, start] : now.recoveries) {
+            if (const auto* was = recoveries.Find(id); !was || *was != start) days.collected.Set(id, start);
+        }
+        for (const auto& [id, use] : now.dailyItems) {
+            const auto* was = dailyItems.Find(id);
+            if (!was || was->lastConsumeTime != use.lastConsumeTime || was->consumedCount != use.consumedCount)
+                days.dailyItems.Set(id, use);
+        }
         for (const auto& [id, wins] : now.regions) {
             if (const int added = wins - regions.GetValueOrDefault(id, 0); added != 0)
                 days.regions.Set(id, days.regions.GetValueOrDefault(id, 0) + added);
@@ -95,7 +112,8 @@ void RegisterDeviceProgressTypes() {
     DESCRIBE_STRUCT(ns, PointBounds).FIELDS(low, high);
     DESCRIBE_STRUCT(ns, FoldedDays)
         .FIELDS(days, wins, losses, run, takings, regions, rating, ratingPeak, reputation, reputationBounds, tipsAt,
-                isReminderShown, isFailCountReset, games, fails, quests, collected);
+                isReminderShown, isFailCountReset, games, fails, quests, collected, dailyItems, isOverflowOnTake,
+                dayTime, matchesOfTheDay);
     DESCRIBE_STRUCT(ns, DeviceChange)
         .FIELDS(command, time, begun, questDay, since, started, played, record, amount, items, match, result, days,
                 refusedSince, refusedSinceServed, refusals);
@@ -120,14 +138,26 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _playerId = playerId;
     _state = std::move(state);
     _reference = std::move(reference);
-    _served = CopyOf(*_json, *_state);
     if (!_raw) _raw = CopyOf(*_json, *_state);
     _notices.BeginStart(playerId);
     _file = std::make_unique<KeptFile>(_json, _notices, FilePath());
     _purchases = std::make_unique<RememberedPurchases>(_json, FilePath());
     bool isChanged = false;
     _session.reset();
+    _wasOverflowOnTake = false;
     _changes = _file->Read(isChanged);
+    // The rules count from the state's times at their making, as a day from the last quest reset, and a clock far
+    // ahead may have written one at the end of the calendar, which leaves them no day to count. What lies after every
+    // instant that the changes are played at, and after now, is brought back to the last of them first, as the game
+    // brings it back to now once they are played; the rest the changes are played over as the backend wrote it. A
+    // change stamped further ahead than any rule counts was not made by a clock that the game played by.
+    Base::DateTime latest = now;
+    for (const DeviceChange& change : _changes) {
+        if (change.time - now <= Qaz::Portable::SavedStateCheck::Reach) latest = std::max(latest, change.time);
+    }
+    for (const std::string& note : Qaz::Portable::SavedStateCheck::BringTimesBack(*_state, latest))
+        Warn("The game state of the session was written by a clock ahead of the server's: " + note);
+    _served = CopyOf(*_json, *_state);
     // A state without quests has them handed out by the first rules made over it: as of the backend's quest day, the
     // same at each start of that day, and not as of the oldest change, whose day would then pass for the state's.
     if (_state->quests.activeQuests.empty())
@@ -237,11 +267,14 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         for (const auto& slot : state.quests.activeQuests) dailyProgress.push_back(slot->questProgress);
     }
     const std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, change.time, _reference);
+    rules->lives().SetWasOverflowOnTake(_wasOverflowOnTake);
     try {
         if (command.isThere(*rules, *_raw, change)) {
             Warn("The server's state has the change that the device kept already: " + Describe(change));
             return false;
         }
+        // What it moves of the timers, as they are brought back for it, a fold keeps.
+        const Counts before(*rules);
         // The meta game played it over a state whose times its start had brought back to that start's now: what a
         // clock ahead stamped later is brought back so before the first change of each session plays again, and the
         // later ones see what the earlier ones stamped. A change that the server has already leaves the server's own
@@ -249,13 +282,16 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         if (!change.started || change.started != _session)
             Qaz::Portable::SavedStateCheck::BringTimesBack(state, change.started.value_or(change.time));
         _session = change.started;
-        // Those of the quests that still count stay whole.
         // What it adds to the quests that still count is folded with it; those of earlier days are made again.
         if (command.fold) folded = command.fold(*rules, change);
-        const Counts before(*rules);
         command.apply(*rules, change);
         // A fold adds its own.
-        if (folded && !change.days) before.AddChanges(*rules, *folded, !isOfEarlierQuests);
+        if (folded && !change.days) {
+            before.AddChanges(*rules, *folded, !isOfEarlierQuests);
+            if (rules->lives().wasOverflowOnTake() != _wasOverflowOnTake)
+                folded->isOverflowOnTake = rules->lives().wasOverflowOnTake();
+        }
+        _wasOverflowOnTake = rules->lives().wasOverflowOnTake();
     } catch (const Base::Exception& refusal) {
         // What the state refused it did not add.
         folded.reset();
@@ -335,13 +371,31 @@ bool DeviceProgress::Fold(const std::vector<std::optional<FoldedDays>>& folding)
     return isChanged;
 }
 
+/// What the change adds to the resources, consumables and regions of the state, and takes from them.
+std::optional<FoldedDays> DeviceProgress::Gives(const std::shared_ptr<GameState>& state, Base::DateTime now,
+                                                const std::function<void(IPlayRules&)>& change) const {
+    const std::shared_ptr<IPlayRules> rules = _playRulesFactory(state, now, _reference);
+    const Counts before(*rules);
+    try {
+        change(*rules);
+    } catch (const Base::Exception&) {
+        return std::nullopt;
+    }
+    FoldedDays given;
+    before.AddChanges(*rules, given, false);
+    return given;
+}
+
 bool DeviceProgress::BackendAllows(Base::DateTime now, const std::function<void(IPlayRules&)>& change) {
     if (!_served) throw Base::InvalidOperationException("No session has been started");
     auto tried = CopyOf(*_json, *_served);
-    try {
-        change(*_playRulesFactory(tried, now, _reference));
-    } catch (const Base::Exception&) {
-        return false;
+    const std::optional<FoldedDays> given = Gives(tried, now, change);
+    if (!given) return false;
+    // What only the device has may change what it gives, as a chest's cookie that comes as coins to a player who holds
+    // the most: the backend would give otherwise than the player sees.
+    if (_state) {
+        const std::optional<FoldedDays> seen = Gives(CopyOf(*_json, *_state), now, change);
+        if (seen && (seen->takings != given->takings || seen->regions != given->regions)) return false;
     }
     // The backend has handed out new quests, which the changes kept from now on count towards.
     _raw->quests.lastQuestsResetTime = tried->quests.lastQuestsResetTime;

@@ -40,9 +40,11 @@ public:
     /// kept changes are marked with and weighed against.
     void Served(const GameState& state);
     /// Reads the player's kept changes, and plays those over `state` that it still lacks, each through its rule, at its
-    /// own instant, over the times that the backend wrote. No kept time is changed: a clock that runs behind for one
-    /// start is no reason to move them. What the rules stamp after `now` the caller brings back to it, with the
-    /// session's own times. What it changes is also what later changes are kept against.
+    /// own instant, over the times that the backend wrote; those after every instant played at and after `now` are
+    /// brought back to the last of them first. No kept time is changed: a clock that runs behind for one start is no
+    /// reason to move them. What the rules stamp after `now` the caller brings back to it, with the session's own
+    /// times. What it changes is also what later changes are kept against. Throws `UnreachableTimeException`,
+    /// writing nothing, where a time still to come lies further ahead than any rule counts.
     void ReplayOver(const std::string& playerId, std::shared_ptr<GameState> state,
                     std::shared_ptr<const IReference> reference, Base::DateTime now);
     /// Adds a change that the meta game has just made to the state handed to `ReplayOver`, and writes the file
@@ -53,8 +55,9 @@ public:
     void RememberPurchase(const std::string& transaction, Base::DateTime at);
 
     /// Makes `change` over the backend's own state, as its session handed it out and as the commands sent since have
-    /// changed it, and tells whether that state allows it. Where it does not, that state stays as it was: the
-    /// backend would refuse the command, which must then be kept here.
+    /// changed it, and tells whether that state allows it and gives there what it gives over the state that the meta
+    /// game plays on. Where not, that state stays as it was: the backend would refuse the command, or give otherwise
+    /// than the player sees, and the command must then be kept here.
     bool BackendAllows(Base::DateTime now, const std::function<void(IPlayRules&)>& change);
 
     /// The state that the meta game plays on. Null before `ReplayOver`.
@@ -84,6 +87,9 @@ private:
     void KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead);
     /// Folds each run of older changes that may be folded into one. Whether anything changed.
     bool Fold(const std::vector<std::optional<FoldedDays>>& folding);
+    /// What `change` gives and takes over `state`, which it changes; none where the state refuses it.
+    std::optional<FoldedDays> Gives(const std::shared_ptr<GameState>& state, Base::DateTime now,
+                                    const std::function<void(IPlayRules&)>& change) const;
     /// Writes the changes, which throws where they cannot be.
     void Write();
 
@@ -102,6 +108,9 @@ private:
     int _ofAnotherGame = 0;
     /// The start of the session of the change that `ReplayOver` played last.
     std::optional<Base::DateTime> _session;
+    /// The one fact of the rules that is not in the state, handed from each change's rules to the next, as the meta
+    /// game's rules hold it from a day's start to its end: whether the day's life was taken beyond the limit.
+    bool _wasOverflowOnTake = false;
     /// Of the player of the last `ReplayOver`.
     std::unique_ptr<KeptFile> _file;
     std::unique_ptr<RememberedPurchases> _purchases;

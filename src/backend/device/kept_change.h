@@ -6,16 +6,18 @@
 #include <vector>
 
 #include "backend/offline/offline_server_protocol.h"
+#include "rules/game_state.h"
 
 namespace Qev::Jub::Meta::Protocol {
 
 /// What a run of days that the device has kept long still adds to a session's state, once they are folded into one:
 /// their counts, their rating, the relationship points of their customers, and what they added to the player's
-/// resources, consumables among them, and regions as they were played. Resources that recover by themselves are left
-/// out, as time has long made them whole. A day that won a mission for the first time and the latest days, whose match
-/// records the state keeps, are never folded. The relationship points that a run of days leaves a customer with lie
-/// within these, whatever they began at: each day moves them and holds them within the level's, so the run moves them
-/// by the sum of its days and holds them within bounds of its own.
+/// resources, consumables among them, and regions as they were played. Resources that recover by themselves, as lives,
+/// are counted as the state stores them, with when their recovery began after the last of them: those bought beyond
+/// the limit stay, and the timer runs as it ran. A day that won a mission for the first time and the latest days, whose
+/// match records the state keeps, are never folded. The relationship points that a run of days leaves a customer with
+/// lie within these, whatever they began at: each day moves them and holds them within the level's, so the run moves
+/// them by the sum of its days and holds them within bounds of its own.
 struct PointBounds {
     int32_t low = 0;
     int32_t high = 0;
@@ -38,10 +40,20 @@ struct FoldedDays {
     /// By customer, where the points end, for the sum of `reputation`; without them, as earlier versions folded, the
     /// sum is added as it is.
     Base::Map<EntityRefId, PointBounds> reputationBounds;
+    /// When the last of them was played, and how many of them were played on its local day, which count among the
+    /// matches of that day.
+    std::optional<Base::DateTime> dayTime;
+    int matchesOfTheDay = 0;
     /// When the tip jar was emptied last among them.
     std::optional<Base::DateTime> tipsAt;
-    /// By persistent resource, as a region's income, when they collected it last.
+    /// By persistent resource that recovers by itself, as a region's income or the lives, when its recovery began
+    /// after the last of them that moved it.
     Base::Map<EntityRefId, Base::DateTime> collected;
+    /// By daily item, how it was used on the day of its last use among them, as the state keeps it.
+    Base::Map<EntityRefId, Qaz::Portable::DailyItemState> dailyItems;
+    /// Whether the last life that they took at a day's start was taken beyond the limit, so that the day's end, which
+    /// may come after them, gives it back. Absent where none of them changed it.
+    std::optional<bool> isOverflowOnTake;
     /// The tutorial's reminder: whether it was shown, or its losses counted anew after a win, and the games and losses
     /// counted after that.
     bool isReminderShown = false;
@@ -74,7 +86,8 @@ struct DeviceChange {
     /// kept it.
     std::optional<Base::DateTime> started;
     /// The whole seconds of play that it adds, from the session's start or the change before it in that session, as
-    /// a backend that took it would count them; of folded days, all of theirs.
+    /// a backend that took it would count them; of folded days, all of theirs. Less than none where a backend that
+    /// took a later command counted them too.
     int64_t played = 0;
     /// The decor, customer, dialog, mission or region.
     std::string record;

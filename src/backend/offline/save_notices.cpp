@@ -24,6 +24,7 @@ struct KeptNotice {
     std::string playerId;
     std::optional<int64_t> at;
     int wins = 0;
+    std::string version;
     std::string otherId;
     int64_t otherAt = 0;
     int otherWins = 0;
@@ -47,7 +48,7 @@ struct ToldSaves {
 
 void RegisterNoticeTypes() {
     constexpr auto ns = "Qev.Jub.Meta.Protocol";
-    DESCRIBE_STRUCT(ns, KeptNotice).FIELDS(kind, playerId, at, wins, otherId, otherAt, otherWins);
+    DESCRIBE_STRUCT(ns, KeptNotice).FIELDS(kind, playerId, at, wins, version, otherId, otherAt, otherWins);
     DESCRIBE_STRUCT(ns, KeptNotices).FIELDS(notices);
     DESCRIBE_STRUCT(ns, ToldSave).FIELDS(id, at, version);
     DESCRIBE_STRUCT(ns, ToldSaves).FIELDS(saves);
@@ -62,6 +63,7 @@ KeptNotice KeptOf(const SaveNotice& notice) {
             .playerId = notice.playerId,
             .at = notice.at ? std::optional(notice.at->ticks()) : std::nullopt,
             .wins = notice.wins,
+            .version = notice.version,
             .otherId = notice.otherId,
             .otherAt = notice.otherAt.ticks(),
             .otherWins = notice.otherWins};
@@ -81,8 +83,9 @@ std::optional<SaveNotice> NoticeOf(const KeptNotice& kept) {
         .otherAt = TimeOf(kept.otherAt),
         .otherWins = kept.otherWins,
     };
-    // Only word of another save names one.
+    // Only word of another save names one, and only a step back goes to a version.
     if (!notice.isOfProgress()) notice.otherId = kept.otherId;
+    if (notice.isStepBack()) notice.version = kept.version;
     return notice;
 }
 
@@ -125,11 +128,23 @@ bool Merge(std::vector<SaveNotice>& notices, const std::vector<SaveNotice>& adde
     const auto isOfProgress = [](const SaveNotice& due) { return due.isOfProgress(); };
     bool isChanged = false;
     for (const SaveNotice& notice : added) {
+        // The same version, as a start that ended before it set the damage aside leaves it for the next to find, which
+        // may read another clock.
         const auto isSameLoss = [&](const SaveNotice& due) {
-            return notice.isStepBack() && due.isStepBack() && due.playerId == notice.playerId && due.at == notice.at &&
-                   due.wins == notice.wins;
+            const bool isSameVersion = !notice.version.empty() && due.version == notice.version;
+            return notice.isStepBack() && due.isStepBack() && due.playerId == notice.playerId &&
+                   (isSameVersion || (due.at == notice.at && due.wins == notice.wins));
         };
-        if (Base::Contains(notices, notice) || std::ranges::any_of(notices, isSameLoss)) continue;
+        // Word of another save, or of a copy put aside, is of that file as it was: the figures of the save that goes on
+        // beside it are those of the start that told it.
+        const auto isSameFile = [&](const SaveNotice& due) {
+            return !notice.isOfProgress() && due.kind == notice.kind && due.playerId == notice.playerId &&
+                   due.otherId == notice.otherId && due.otherAt == notice.otherAt && due.otherWins == notice.otherWins;
+        };
+        if (Base::Contains(notices, notice) || std::ranges::any_of(notices, isSameLoss) ||
+            std::ranges::any_of(notices, isSameFile)) {
+            continue;
+        }
         // What became of the player's own progress is told before any word of another save.
         notices.insert(notice.isOfProgress() ? std::ranges::find_if_not(notices, isOfProgress) : notices.end(), notice);
         isChanged = true;
@@ -197,6 +212,13 @@ void SaveNotices::Replace(const std::vector<SaveNotice>& read, const std::vector
     std::vector<SaveNotice> notices = Due();
     std::erase_if(notices, [&](const SaveNotice& notice) { return Base::Contains(read, notice); });
     Merge(notices, added);
+    StoreDue(notices);
+}
+
+void SaveNotices::Refresh(const std::vector<std::pair<SaveNotice, SaveNotice>>& changes) const {
+    if (changes.empty()) return;
+    std::vector<SaveNotice> notices = Due();
+    for (const auto& [was, now] : changes) std::ranges::replace(notices, was, now);
     StoreDue(notices);
 }
 

@@ -53,6 +53,10 @@ struct SaveNotice {
     /// When the save that goes on was played last, and how many days it has won, where they are told.
     std::optional<Base::DateTime> at;
     int wins = 0;
+    /// For a step back, the version of the save that goes on, by the digest of its text as it was read: what the
+    /// figures above cannot tell, as a clock behind the save's brings its times back to its own. Empty where it is not
+    /// known.
+    std::string version;
     /// The other save, for `Other`, `Chosen`, `OtherUnreadable`, `KeptAside` and `LeftBehind`.
     std::string otherId;
     Base::DateTime otherAt;
@@ -90,7 +94,8 @@ public:
     /// Those that the players have not read yet: those of progress first, then those of other saves, each oldest first.
     std::vector<SaveNotice> Due() const;
     /// Stores them at once, by one write, if the preferences can be written. A step back to the same version of a
-    /// player's save as one told of already is the same loss, and is not told again.
+    /// player's save as one told of already, or with the same figures, is the same loss, and is not told again. Nor is
+    /// word of the same file beside the player's, whatever the figures of the save that goes on beside it.
     void Add(const std::vector<SaveNotice>& notices) const;
     void Add(const SaveNotice& notice) const { Add(std::vector{notice}); }
     /// The player has read them. Another save that one tells of is news again only once it has been played again,
@@ -100,6 +105,10 @@ public:
     /// The player has read `read`, and `added` are due in their place, by one write: an end of the game between two
     /// would tell the old word with the new.
     void Replace(const std::vector<SaveNotice>& read, const std::vector<SaveNotice>& added) const;
+
+    /// Each notice due of a pair becomes the other, in its place and by one write, to tell what the same saves hold
+    /// now. Nothing is read, so nothing becomes told.
+    void Refresh(const std::vector<std::pair<SaveNotice, SaveNotice>>& changes) const;
 
     /// Whether the player has heard of the save of `playerId` as it was when played last at `at`.
     bool IsTold(const std::string& playerId, Base::DateTime at) const;

@@ -332,7 +332,11 @@ Async::Task<> EndMatch(WeakScope scope, GameplayStartupParameters parameters, Ga
         backButton->SetAsksOverDialogs(true);
         const Base::ScopedDisposable asking(
             Base::Disposable::Create([backButton] { backButton->SetAsksOverDialogs(false); }));
-        choice = co_await dialogs->ShowResultDialog(parameters.selfIndex, simulation, result, isReplay, step);
+        const Async::Task<Choice> shown =
+            dialogs->ShowResultDialog(parameters.selfIndex, simulation, result, isReplay, step);
+        // The result is kept, and on the screen: a press as the day ended, which waited for it, is answered now.
+        backButton->AnswerDeferredClose();
+        choice = co_await shown;
     }
     lifetime.ThrowIfCancellationRequested();
 

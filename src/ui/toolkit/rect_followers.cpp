@@ -72,6 +72,22 @@ std::vector<const Engine::RectTransform*> ActiveObjectsAt(std::string_view path)
     return found;
 }
 
+/// The rectangle in the object's own space around it and every active object below it.
+Engine::Rect DrawnRect(const Engine::RectTransform& object) {
+    Engine::Rect drawn = object.rect();
+    const auto widen = [&](const auto& self, const Engine::RectTransform& below) -> void {
+        for (const Engine::RectTransform* child : below.children()) {
+            if (!child->sceneObject().activeSelf()) continue;
+            const Engine::Rect part = Engine::RectUtility::RelativeRect(*child, object);
+            drawn =
+                Engine::Rect::FromMinMax(Vector2::Min(drawn.min(), part.min()), Vector2::Max(drawn.max(), part.max()));
+            self(self, *child);
+        }
+    };
+    widen(widen, object);
+    return drawn;
+}
+
 }  // namespace
 
 std::vector<Engine::Rect> StandClear::Obstacles(const Engine::RectTransform& space) const {
@@ -97,8 +113,9 @@ void StandClear::OnLateUpdate() {
     const Engine::RectTransform* parent = own.parent();
     if (!parent) return;
     if (_placed && (own.anchoredPosition() - *_placed).sqrMagnitude() > 1e-6f) _shift = 0;
-    // Where it hangs, unscaled, so that it finds its place while it pops in.
-    Engine::Rect hung = own.rect();
+    // Where it hangs, unscaled, so that it finds its place while it pops in, with what stands out of it (a portrait
+    // over its rim).
+    Engine::Rect hung = DrawnRect(own);
     hung.x += own.localPosition().x;
     hung.y += own.localPosition().y - _shift;
     const Engine::Rect room = parent->rect();

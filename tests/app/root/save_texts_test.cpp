@@ -98,6 +98,7 @@ TEST(SaveTexts, EveryShippedTextFitsTheArgumentsThatItsCodePasses) {
         for (const Protocol::SaveNotice& notice : notices) {
             SCOPED_TRACE(static_cast<int>(notice.kind));
             fits(SaveTexts::BodyOf(texts, notice));
+            fits(SaveTexts::LeftGoneBodyOf(texts, notice));
         }
         for (const Others& some : others) {
             fits(SaveTexts::BodyOf(texts, some));
@@ -120,6 +121,20 @@ TEST(SaveTexts, EveryShippedTextFitsTheArgumentsThatItsCodePasses) {
         }
     }
     EXPECT_FALSE(languages.empty());
+}
+
+// Told with the count that they are part of, before the one offered and the one played: "them" names the saves counted.
+TEST(SaveTexts, TheSavesThatCannotBeReadAreToldWithTheirCount) {
+    const auto source = std::make_shared<ResourcesLocalizationSource>("LocaleMap");
+    const Localization texts(source->LocaleMapFactory()->localeMap().front().locale, source);
+    const Protocol::SaveNotice other{.kind = Protocol::SaveNotice::Kind::Other};
+    const SaveTexts::Others others{.count = 3, .shown = &other, .number = 1, .playable = 2};
+    const std::string unreadable =
+        " " + Base::Format(texts.GetString(LocalizedStringId("LID_OTHER_SAVES_SOME_UNREADABLE")), 1);
+    for (const std::string& body : {SaveTexts::BodyOf(texts, others), SaveTexts::ListBodyOf(texts, others)}) {
+        EXPECT_EQ(body.find(unreadable), body.find('.') + 1) << body;
+        EXPECT_NE(body.find("holds 3 other saved games"), std::string::npos) << body;
+    }
 }
 
 }  // namespace

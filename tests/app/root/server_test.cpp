@@ -360,11 +360,16 @@ TEST_F(BootFromServer, ASessionsTimesAfterTheServersAreBroughtBackAndOnesNoRuleC
     // The state is shared by copies of a reply, so each is decoded anew.
     const std::string sound = session;
     const Base::DateTime endOfTheCalendar = Base::DateTime::Parse("9999-12-31T23:59:59.999Z");
+    // A day begun, which the device keeps and plays again over the next session, through rules that count a day from
+    // the session's last quest reset.
+    Launch();
+    WaitUntilShown("LandingScreen");
+    StartDay();
     auto served = json->Decode<StartSessionResponsePayload>(sound);
     served.data->quests.lastQuestsResetTime = endOfTheCalendar;
-    session = json->Encode(served);
+    server->Reply("/startSession", {200, json->Encode(served)});
     testing::internal::CaptureStderr();
-    Launch();
+    Restart();
     WaitUntilShown("LandingScreen");
     EXPECT_THAT(testing::internal::GetCapturedStderr(),
                 testing::HasSubstr("a clock ahead of the server's: The last quest reset was 9999-12-31T23:59:59.999"));
@@ -721,6 +726,7 @@ TEST_F(BootFromServer, WhatAServerNamesIsShownAsItStandsAndKeepsItsPlace) {
     Resolve<UI::Meta::ShowSettingsMenu>()({});
     Settle();
     Shot("server_names");
+    EXPECT_FALSE(app->IsShown("SavedGames")) << "the server keeps the game, and no saved game is played on the device";
     EXPECT_THAT(app->TextOf("CopyId/Id"), testing::HasSubstr("<size=2000>Wqqq"));
     EXPECT_TRUE(KeepsItsPlace("CopyId/Id"));
 }

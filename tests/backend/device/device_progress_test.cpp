@@ -51,6 +51,12 @@ protected:
             counters.losesInRow, counters.matchNum, json->Encode(played.decors), json->Encode(played.regions),
             json->Encode(played.customers), played.matchRecords.size(), played.lastAfkRewardsConsumeTime.ToString());
     }
+    /// The lives as the state keeps them, which recover by themselves from when their timer started: those bought
+    /// beyond the limit stay.
+    std::string Lives() const {
+        const PersistentState& lives = state->persistent.At("lives");
+        return Base::Format("lives {0} from {1:o} of {2}\n", lives.count, lives.startTime, rules->lives().GetCount());
+    }
     /// A purchase of gems, given as the store's model gives it, and then told to the backend.
     void Buy(const char* transaction) {
         IapNotification delivery;
@@ -131,6 +137,53 @@ TEST_F(KeptOnTheDevice, CountsTheTimePlayedFromEachSessionsStartToItsLastChangeO
         Pass(Base::TimeSpan::FromHours(2));
         Start();
         EXPECT_EQ(state->totalTimeInGame, (10 + 15 + 5) * 60 + 30) << "start " << start;
+    }
+}
+
+/// Whether the backend takes the chest that ends the session, or the device keeps it, the backend's state having too
+/// few gems for it.
+class ABackendThatTakesSomeCommands : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
+// The backend counts the time played up to each command that it takes, from its own last one; the device counts only
+// what the backend does not.
+TEST_P(ABackendThatTakesSomeCommands, HasTheTimePlayedCountedOnceUpToTheLastCommandOfTheSession) {
+    const bool isChestTaken = GetParam();
+    served->persistent.At("gems").count = isChestTaken ? 20 : 12;
+    Start();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    ExchangeForCoins(100);
+    Pass(Base::TimeSpan::FromMinutes(5));
+    PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(7));
+    ASSERT_TRUE(BuyChest());
+    ASSERT_EQ(KeptText().find("\"BuyChest\"") == std::string::npos, isChestTaken);
+    ASSERT_EQ(KeptText().find("\"Exchange\""), std::string::npos) << "the backend takes the exchange";
+    for (int start = 0; start < 2; ++start) {
+        Pass(ADay);
+        Start();
+        EXPECT_EQ(state->totalTimeInGame, (10 + 10 + 5 + 7) * 60) << "start " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ABackendThatTakesSomeCommands, testing::Bool(), [](const auto& info) {
+    return info.param ? "WhichTakesTheLastChest" : "WhichRefusesTheLastChest";
+});
+
+// The player holds the most cookies, which the backend's state does not know of: the chest's cookie comes as coins.
+TEST_F(KeptOnTheDevice, AChestThatWouldGiveTheBackendOtherThanThePlayerSawIsKeptAsThePlayerSawIt) {
+    Start();
+    PlayDay(true, 120, 1, 3);
+    const int64_t coins = Count("coins");
+    ASSERT_TRUE(BuyChest());
+    ASSERT_EQ(state->consumables.GetValueOrDefault("cookie", 0), 3);
+    ASSERT_GT(Count("coins"), coins);
+    const std::string bought = Progress();
+    for (int start = 0; start < 2; ++start) {
+        Pass(ADay);
+        Start();
+        EXPECT_EQ(Progress(), bought) << "start " << start;
     }
 }
 
@@ -366,26 +419,50 @@ TEST_F(KeptOnTheDevice, FoldedDaysAddExactlyWhatTheirDaysAddedOneByOneConsumable
     }
     const size_t unfolded = KeptLines().size();
     Start();
-    const std::string oneByOne = Progress();
+    const std::string oneByOne = Progress() + Lives();
     ASSERT_LT(KeptLines().size(), unfolded / 2) << "the oldest days are folded";
     Start();
-    EXPECT_EQ(Progress(), oneByOne);
+    EXPECT_EQ(Progress() + Lives(), oneByOne);
 }
 
-TEST_F(KeptOnTheDevice, ExchangesAndLivesBoughtDailyAreFoldedSoTheFileDoesNotGrow) {
-    KeepEarnedGems(*this, 1500);
+TEST_F(KeptOnTheDevice, ExchangesLivesAndStorePurchasesPaidDailyOnTheDeviceAreFoldedSoTheFileDoesNotGrow) {
+    KeepEarnedGems(*this, 4000);
     size_t halfway = 0;
     for (int day = 0; day < 80; ++day) {
         if (day == 40) halfway = KeptLines().size();
         PlayDay(day % 3 != 2);
         ExchangeForCoins(100);
         PurchaseLife();
-        const std::string made = Progress();
+        BuyInStore();
+        const std::string made = Progress() + Lives();
         Pass(ADay);
         Start();
-        ASSERT_EQ(Progress(), made) << "day " << day;
+        ASSERT_EQ(Progress() + Lives(), made) << "day " << day;
     }
     EXPECT_LE(KeptLines().size(), halfway + 4) << "the file does not grow with the days";
+}
+
+TEST_F(KeptOnTheDevice, DaysFoldedOnTheDayThatIsPlayedCountTowardsItsMatchesAndItsDoublings) {
+    Start();
+    // More days in an afternoon than are kept whole, the takings of some doubled.
+    for (int day = 0; day < DeviceProgress::WholeDays + 5; ++day) {
+        PlayDay();
+        if (day % 3 == 0) DoubleTakings();
+        Pass(Base::TimeSpan::FromMinutes(20));
+    }
+    const auto figures = [&] {
+        return Base::Format("{0}{1}matches of the day {2}\ndoublings {3} {4}\n", Progress(), Lives(),
+                            state->matchRewards.receivedRewards, json->Encode(state->persistent.At("doublings")),
+                            json->Encode(state->dailyItems));
+    };
+    const std::string played = figures();
+    ASSERT_THAT(played, HasSubstr(Base::Format("matches of the day {0}", DeviceProgress::WholeDays + 5)));
+    const size_t unfolded = KeptLines().size();
+    for (int start = 0; start < 2; ++start) {
+        Start();
+        EXPECT_EQ(figures(), played) << "start " << start;
+    }
+    EXPECT_LT(KeptLines().size(), unfolded) << "the oldest days are folded";
 }
 
 TEST_F(KeptOnTheDevice, KeptFilesOfEverySizeUpToTheLargestThatTheGameWritesAreReadBackWhole) {
@@ -777,6 +854,23 @@ TEST_F(KeptOnTheDevice, AChangeOfARecordThatTheServedContentLacksWaitsAndIsToldS
     EXPECT_THAT(KeptText(), HasSubstr("marble_oven"));
 }
 
+TEST_F(KeptOnTheDevice, AnExchangeOfACurrencyThatTheServedContentLacksWaitsAndIsToldSo) {
+    KeepEarnedGems(*this, 500);
+    ExchangeForCoins(100);
+    // As an exchange kept by a version whose content had another currency.
+    std::string text;
+    for (const std::string& line : KeptLines())
+        text +=
+            LineOf(Base::Replace(line.substr(line.find(' ') + 1), "\"items\":{\"coins\"", "\"items\":{\"florins\""));
+    ASSERT_THAT(text, HasSubstr("florins"));
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
+    ASSERT_EQ(Testing::ErrorOf([&] { Start(); }), "no error");
+    EXPECT_EQ(progress->Due(),
+              (std::vector<DeviceNotice>{
+                  {.kind = DeviceNotice::Kind::Waiting, .command = "Exchange", .lidWhy = "LID_DEVICE_WHY_GONE"}}));
+    EXPECT_EQ(Count("gems"), 500) << "the earned gems are played, and the exchange waits";
+}
+
 TEST_F(KeptOnTheDevice, AChangeOfACommandThatThisVersionDoesNotKeepIsKeptAsideAndTold) {
     Start();
     UpgradeDecor("oven");
@@ -871,6 +965,60 @@ TEST_F(KeptOnTheDevice, AStorePurchasePaidWithWhatOnlyTheDeviceEarnedIsKeptAndSt
         EXPECT_EQ(Progress(), made) << "start " << start;
     }
     EXPECT_TRUE(progress->Due().empty());
+}
+
+// A server's clock far ahead may write a time at the end of the calendar, from which no rule can count a day: the
+// kept changes are played over it as the game plays, and what no rule can count with is refused in plain words.
+TEST_F(KeptOnTheDevice, ServedTimesAtTheEndOfTheCalendarAreBroughtBackBeforeTheKeptChangesArePlayed) {
+    const Base::DateTime end = Base::DateTime::MaxValue().WithKind(Base::DateTimeKind::Utc);
+    const struct {
+        const char* name;
+        std::function<void(GameState&)> change;
+        const char* refusal;
+    } cases[] = {
+        {"the quests reset at the calendar's last instant", [&](auto& at) { at.quests.lastQuestsResetTime = end; }},
+        {"the quests reset on the calendar's last day, which has no day after it",
+         [&](auto& at) { at.quests.lastQuestsResetTime = end.date(); }},
+        {"the tip jar emptied at the end", [&](auto& at) { at.lastAfkRewardsConsumeTime = end; }},
+        {"the lives' timer at the end", [&](auto& at) { at.persistent.At("lives").startTime = end; }},
+        {"a region's income collected at the end",
+         [&](auto& at) {
+             at.persistent.Set("bakery_income", {0, end});
+         }},
+        {"the matches of the day counted at the end", [&](auto& at) { at.matchRewards.dayTime = end; }},
+        {"the last request at the end", [&](auto& at) { at.lastRequestTime = end; }},
+        {"unlimited lives to the end", [&](auto& at) { at.immortalityStamp = end; },
+         "The end of unlimited lives is 9999-12-31T23:59:59.999"},
+        {"the next exchange at the end", [&](auto& at) { at.exchanger.timeNextRequest = end; },
+         "The next exchange is 9999-12-31T23:59:59.999"},
+    };
+    Start();
+    // Quests handed out by the server, which the rules count a day from.
+    served->quests = json->Decode<QuestsState>(json->Encode(state->quests));
+    PlayDay();
+    UpgradeDecor("oven");
+    Buy("t-1");
+    const std::string sound = json->Encode(*served);
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        *served = json->Decode<GameState>(sound);
+        row.change(*served);
+        const std::string error = Testing::ErrorOf([&] { Start(); });
+        if (row.refusal) {
+            EXPECT_THAT(error, HasSubstr(row.refusal));
+            continue;
+        }
+        ASSERT_EQ(error, "no error");
+        EXPECT_EQ(state->playerGameplay.totalWinCount, 1);
+        EXPECT_EQ(state->decors.GetValueOrDefault("oven", 0), 1);
+        EXPECT_TRUE(rules->iap().IsGiven("t-1"));
+        EXPECT_LE(state->quests.lastQuestsResetTime, time->utcTime());
+        EXPECT_FALSE(rules->quests().CanResetDailyQuests());
+        const std::string kept = KeptText();
+        Pass(Base::TimeSpan::FromMinutes(1));
+        Start();
+        EXPECT_EQ(KeptText(), kept) << "a start that plays nothing keeps nothing more";
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "support/content/content.h"
 #include "support/main/late_writer.h"
 #include "support/main/permissions_hold.h"
+#include "support/offline/ended_renames.h"
 #include "support/offline/offline_fixture.h"
 
 namespace Qev::Jub::Meta::Protocol {
@@ -217,6 +218,13 @@ protected:
             if (file.path().filename().string().starts_with(path.filename().string())) remove_all(file.path());
         }
         for (const auto& [file, text] : originals) File::WriteAllText(file, text);
+    }
+    /// The save of another game as the save is now, begun a month earlier and with 9 days won.
+    std::string AnotherGame() const {
+        const std::shared_ptr<GameState> game = Saved();
+        game->creationTime = game->creationTime - Base::TimeSpan::FromDays(30);
+        game->regions.Set("bakery", 9);
+        return json->Encode(*game, nullptr);
     }
     /// Whether some file of the folder holds exactly these bytes.
     bool IsKept(const std::string& bytes) const {
@@ -584,6 +592,15 @@ TEST_F(SaveAndPrevious, ANoticeSaysWhatHappenedToTheSaveAndStaysDueUntilItIsRead
     for (const Case& change : cases) {
         Restore();
         change.change([&](const char* suffix) { return Beside(suffix); });
+        // A step back names the version that goes on, as its file holds it: the first that can be read.
+        std::string goingOn;
+        for (const char* suffix : {".previous", ""}) {
+            try {
+                const std::string text = File::ReadAllText(Beside(suffix));
+                if (json->Decode<std::shared_ptr<GameState>>(text)) goingOn = text;
+            } catch (const Base::Exception&) {
+            }
+        }
         notices.clear();
         Launch();
         EXPECT_EQ(Progress(), change.progress) << change.name;
@@ -593,6 +610,7 @@ TEST_F(SaveAndPrevious, ANoticeSaysWhatHappenedToTheSaveAndStaysDueUntilItIsRead
                                 .playerId = protocol->playerId(),
                                 .at = change.progress ? saveTime : previousTime,
                                 .wins = 0});
+            if (expected.back().isStepBack()) expected.back().version = Base::Md5Hex(goingOn);
         }
         EXPECT_EQ(notices, expected) << change.name;
         // It is on the disk before the start writes anything over what it tells of, and stays there until read.
@@ -609,12 +627,6 @@ TEST_F(SaveAndPrevious, ANoticeSaysWhatHappenedToTheSaveAndStaysDueUntilItIsRead
 
 TEST_F(SaveAndPrevious, AFileSetAsideUnreadThatHoldsWhatTheGameLacksIsToldOfWhereItStays) {
     using Path = std::function<std::filesystem::path(const char*)>;
-    const auto anotherGame = [&] {
-        const std::shared_ptr<GameState> game = Saved();
-        game->creationTime = game->creationTime - Base::TimeSpan::FromDays(30);
-        game->regions.Set("bakery", 9);
-        return json->Encode(*game, nullptr);
-    };
     struct Case {
         const char* name;
         std::function<void(const Path&)> change;
@@ -634,7 +646,7 @@ TEST_F(SaveAndPrevious, AFileSetAsideUnreadThatHoldsWhatTheGameLacksIsToldOfWher
          },
          0, 0},
         {"another game's save in the previous version's place",
-         [&](const Path& at) { File::WriteAllText(at(".previous"), anotherGame()); }, 1, 9},
+         [&](const Path& at) { File::WriteAllText(at(".previous"), AnotherGame()); }, 1, 9},
         {"both digests lost", [](const Path& at) { File::Delete(at(".digest")), File::Delete(at(".previous.digest")); },
          1, std::nullopt},
     };
@@ -666,6 +678,47 @@ TEST_F(SaveAndPrevious, AFileSetAsideUnreadThatHoldsWhatTheGameLacksIsToldOfWher
         for (const SaveNotice& notice : expected) SaveNotices(json).Read(notice);
         EXPECT_TRUE(SaveNotices(json).Due().empty()) << change.name;
         EXPECT_TRUE(IsKept(previous)) << change.name;
+    }
+}
+
+// A start whose clock is behind the save's brings the times of what goes on back to its own, and the figures of its
+// word with them. Ended before it has set the damage or the copy aside, it leaves that for the next start to find
+// again, which may read the clock otherwise: that is still the same word.
+TEST_F(SaveAndPrevious, EachStepBackAndEachCopyKeptIsToldOnceWhereverAStartEndsAndWhateverItsClockSays) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::function<bool(const SaveNotice&)> isOfIt;
+    };
+    const Case cases[] = {
+        {"a damaged save", [&] { File::WriteAllText(path, "{\"version\":"); }, &SaveNotice::isStepBack},
+        {"a deleted save", [&] { File::Delete(path); }, &SaveNotice::isStepBack},
+        {"another game's save in the previous version's place",
+         [&] { File::WriteAllText(Beside(".previous"), AnotherGame()); },
+         [](const SaveNotice& notice) { return notice.kind == SaveNotice::Kind::KeptAside; }},
+    };
+    for (const Case& change : cases) {
+        for (const char* clock : {"2024-01-15T11:00:00Z", "2024-01-15T14:00:00Z"}) {
+            bool isEnded = true;
+            int rename = 1;
+            for (; isEnded; ++rename) {
+                for (const bool isAfter : {false, true}) {
+                    const std::string at = Base::Format("{0}, by a clock at {1}, ended at rename {2}{3}", change.name,
+                                                        clock, rename, isAfter ? " once it is done" : "");
+                    Restore();
+                    change.change();
+                    Engine::Preferences::SetString(OfflineSaveStorage::DueNoticesKey, "");
+                    Engine::Preferences::Save();
+                    SetTime(clock);
+                    isEnded = EndAtRename({.rename = rename, .isAfter = isAfter}, [&] { Launch(); });
+                    SetTime("2024-01-15T15:00:00Z");
+                    Launch();
+                    EXPECT_EQ(std::ranges::count_if(SaveNotices(json).Due(), change.isOfIt), 1) << at;
+                }
+            }
+            // The word, the files set aside and the save written anew: each is a rename of its own.
+            EXPECT_GE(rename, 4) << change.name;
+        }
     }
 }
 
@@ -1109,6 +1162,38 @@ TEST_F(TwoPlayers, ASwitchReadsTheWordThatOfferedItAndTheWayBackNamesTheSaveLeft
     notices.clear();
     Launch();
     EXPECT_TRUE(notices.empty());
+}
+
+// The way back follows both saves at each start, which is no reading of it: left unread, the save it leads to is news
+// to the next player as it is now.
+TEST_F(TwoPlayers, TheWayBackFollowingTheSavesUnreadLeavesTheSaveItLeadsToNewsToAnotherPlayer) {
+    Launch();
+    ASSERT_FALSE(protocol->SwitchTo(older));
+    Launch();
+    // The save left is played elsewhere and copied back, and the one chosen is played on, each before a start.
+    const std::shared_ptr<IOfflineSaveStorage> left = storage->Of(newer);
+    const std::shared_ptr<GameState> elsewhere = left->Load();
+    elsewhere->regions.Set("bakery", 5);
+    left->Save(*elsewhere);
+    Launch();
+    SetTime("2024-01-21T10:00:00Z");
+    protocol->PurchaseLives(1).Result();
+    Launch();
+    const auto isOfLeft = [&](const SaveNotice& notice) { return notice.otherId == newer; };
+    const std::vector<SaveNotice> due = SaveNotices(json).Due();
+    ASSERT_EQ(std::ranges::count_if(due, isOfLeft), 1);
+    EXPECT_EQ(std::ranges::find_if(due, isOfLeft)->otherWins, 5);
+
+    // A third save, played without reading the way back.
+    File::WriteAllText(PlayerChoice::SaveOf("third"), File::ReadAllText(PlayerChoice::SaveOf(older)));
+    ASSERT_FALSE(protocol->SwitchTo("third"));
+    notices.clear();
+    Launch();
+    const auto isOfLeftToThird = [&](const SaveNotice& notice) {
+        return isOfLeft(notice) && notice.playerId == "third";
+    };
+    ASSERT_EQ(std::ranges::count_if(notices, isOfLeftToThird), 1);
+    EXPECT_EQ(std::ranges::find_if(notices, isOfLeftToThird)->otherWins, 5);
 }
 
 TEST_F(TwoPlayers, ANamedPlayerWhoseSaveIsGoneStartsAfreshWithAWordAndHearsOfTheOtherSave) {

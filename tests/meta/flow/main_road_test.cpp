@@ -9,6 +9,7 @@
 #include "meta/screens/starters/starters.h"
 #include "rules/play_rules.h"
 #include "support/driver/shipped_text.h"
+#include "support/players/screen.h"
 #include "ui/lists/children_list.h"
 
 namespace Qev::Qaz::Meta {
@@ -222,6 +223,60 @@ TEST_F(MainRoad, TheCloseButtonAsksOverTheDaysResultAsOverTheMenusDialogs) {
     app->PressCloseButton();
     Settle();
     ASSERT_FALSE(Application::isQuitRequested());
+    app->PressCloseButton();
+    EXPECT_TRUE(Application::isQuitRequested()) << "a second press while it asks means it";
+}
+
+// A day that is over counts once its result has been kept, after the last of it has been shown. The close button
+// pressed in between, once or again, waits for the result, and then asks over it; leaving then loses nothing.
+TEST_F(MainRoad, TheCloseButtonAsTheDayEndsWaitsForItsResultAndLosesNothing) {
+    using Engine::Application;
+    OpenMenu();
+    const auto wins = [this] {
+        return meta().missions().GetWinsCountInRegion(meta().reference().Get<MissionRegionRef>("bakery"));
+    };
+    const int before = wins();
+    StartNextMission();
+    Base::Deref(match()).Resolve<Game::Simulation::IGameplayCheats>()->WinRace();
+    ASSERT_TRUE(app->AdvanceUntil([] { return Testing::Screen::World().isAllFinished(); }, 60s));
+    ASSERT_FALSE(app->IsShown("MissionWinDialog")) << "the day's end is still to be shown";
+    app->PressCloseButton();
+    app->Frames();
+    app->PressCloseButton();
+    ASSERT_FALSE(Application::isQuitRequested());
+    app->WaitFor("MissionWinDialog", 60s);
+    Settle();
+    Shot("road-close-as-the-day-ends");
+    const auto dialogs = rootScope().Resolve<UI::IRootViewModel>()->foregroundDialogs();
+    ASSERT_GT(dialogs->Count(), 0);
+    EXPECT_NE(dynamic_cast<UI::Meta::GenericDialogViewModel*>(dialogs->At(dialogs->Count() - 1).get()), nullptr)
+        << "the question lies over the result";
+    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon/Title"), ShippedText("LID_CONFIRM_QUIT_HEADER"));
+    app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonRedText");
+    ASSERT_TRUE(Application::isQuitRequested());
+
+    Open();
+    app->Advance(2s);
+    Settle();
+    EXPECT_EQ(wins(), before + 1) << "the day counts";
+    EXPECT_FALSE(app->IsShown("GenericDialog")) << "no day was cut off";
+
+    // A day started again ends without a result: the press that waited is answered in the new day, where a second
+    // press still closes the game.
+    StartNextMission();
+    const auto played = match();
+    // The day's lesson comes first.
+    while (app->AdvanceUntil([] { return Testing::AppDriver::IsShown("TapHint"); }, 3s)) {
+        app->Tap("TapHint");
+        Settle();
+    }
+    Base::Deref(played).Resolve<Game::Simulation::IGameplayController>()->Restart();
+    ASSERT_TRUE(app->AdvanceUntil([] { return Testing::Screen::World().isAllFinished(); }, 60s));
+    app->PressCloseButton();
+    ASSERT_TRUE(app->AdvanceUntil([&] { return match() && match() != played; }, 60s));
+    Settle();
+    ASSERT_FALSE(Application::isQuitRequested());
+    EXPECT_TRUE(app->IsShown("AbortMissionConfirmation")) << "the new day asks";
     app->PressCloseButton();
     EXPECT_TRUE(Application::isQuitRequested()) << "a second press while it asks means it";
 }

@@ -782,6 +782,10 @@ TEST_F(WindowSizes, TheQuestsOfTheDayAndOfTheStoryStandWholeWhereTheyTakeARowEac
     EXPECT_GT(checked, 0) << "in no window do the quests take a row each";
 }
 
+/// Where the lessons are looked at: 4:3, 5:4, 16:9 twice, 21:9 and a phone held upright.
+constexpr std::pair<int, int> SquareWideAndTall[] = {{1024, 768},  {1280, 1024}, {1366, 768},
+                                                     {1920, 1080}, {2560, 1080}, {720, 1280}};
+
 /// What a lesson speaks of.
 using Subjects = std::vector<const Engine::SceneObject*>;
 
@@ -801,16 +805,29 @@ testing::AssertionResult HintsStandBeside(const Subjects& subjects) {
     return testing::AssertionSuccess();
 }
 
-/// Whether the bubble at `path` covers none of what it speaks of.
+/// The bubble and every part of it that is shown, such as the portrait that stands out over its rim.
+std::vector<const Engine::SceneObject*> PartsShown(const Engine::SceneObject& bubble) {
+    std::vector<const Engine::SceneObject*> parts{&bubble};
+    for (size_t index = 0; index < parts.size(); ++index) {
+        for (const Engine::RectTransform* child : parts[index]->transform().children()) {
+            if (child->sceneObject().activeSelf()) parts.push_back(&child->sceneObject());
+        }
+    }
+    return parts;
+}
+
+/// Whether the bubble at `path`, with all that is shown of it, covers none of what it speaks of.
 testing::AssertionResult BubbleStandsBeside(const std::string& path, const Subjects& subjects) {
-    const Rect bubble = AppDriver::ScreenRectOf(AppDriver::Find(path));
-    for (const Engine::SceneObject* subject : subjects) {
-        const Rect drawn = AppDriver::ScreenRectOf(*subject);
-        const Rect common = Rect::Intersection(bubble, drawn);
-        if (common.width > 1 && common.height > 1) {
-            return testing::AssertionFailure()
-                   << path << ", from " << bubble.yMin() << " to " << bubble.yMax() << ", covers " << subject->name()
-                   << " from " << drawn.yMin() << " to " << drawn.yMax();
+    for (const Engine::SceneObject* part : PartsShown(AppDriver::Find(path))) {
+        const Rect bubble = AppDriver::ScreenRectOf(*part);
+        for (const Engine::SceneObject* subject : subjects) {
+            const Rect drawn = AppDriver::ScreenRectOf(*subject);
+            const Rect common = Rect::Intersection(bubble, drawn);
+            if (common.width > 1 && common.height > 1) {
+                return testing::AssertionFailure()
+                       << path << " (" << part->name() << "), from " << bubble.yMin() << " to " << bubble.yMax()
+                       << ", covers " << subject->name() << " from " << drawn.yMin() << " to " << drawn.yMax();
+            }
         }
     }
     return testing::AssertionSuccess();
@@ -844,13 +861,22 @@ protected:
         Open();
     }
 
-    /// Waits for the lesson, checks that its bubble leaves in sight what it speaks of, and does as it asks.
+    /// Waits for the lesson, checks that its bubble leaves in sight what it speaks of and the top bar's lives, coins
+    /// and gems, and does as it asks.
     void Obey(const std::string& lesson, const std::string& target, const std::function<Subjects()>& subjects) {
         app->WaitFor(lesson);
         Settle();
         Shot(Base::Format("lesson-{0}-{1}x{2}", lesson, windowWidth, windowHeight));
         EXPECT_TRUE(StandsBeside(lesson, subjects())) << windowWidth << "x" << windowHeight;
+        EXPECT_TRUE(StandsBeside(lesson, TopBar())) << windowWidth << "x" << windowHeight;
         app->Tap(target);
+    }
+    Subjects TopBar() {
+        Subjects parts;
+        for (const char* part : {"Player", "Lives", "Money", "Settings"}) {
+            parts.push_back(&app->Find(Base::Format("TopPanel/{0}", part)));
+        }
+        return parts;
     }
     void Obey(const std::string& lesson, const std::string& target = "Highlight") {
         Obey(lesson, target, [&] { return Subjects{&app->Find(target)}; });
@@ -870,8 +896,9 @@ void WinInTheBakery(Portable::IPlayRules& rules, int days) {
 }
 
 // A lesson's words stand beside what they speak of, never over it: what it points at, the new clock once the decor
-// list is closed, the quest to claim with its title and its bar, the takings' timer once they are collected, and the
-// new shop with its name.
+// list is closed, the quest to claim with its title and its bar, the takings with the name of their shop and their
+// timer once they are collected, and the new shop with its name, its tallies and its takings. Nor do they cover the
+// top bar.
 TEST_P(LessonsInWindows, EveryLessonStandsBesideWhatItSpeaksOf) {
     std::tie(windowWidth, windowHeight) = GetParam();
     OpenAfter([](Portable::IPlayRules& rules) {
@@ -895,7 +922,10 @@ TEST_P(LessonsInWindows, EveryLessonStandsBesideWhatItSpeaksOf) {
         return Subjects{&PartOf(card, "Facts/Title"), &PartOf(card, "Facts/Progress"), &PartOf(card, "Prize/Claim")};
     });
     Obey("OpenMap");
-    Obey("ClaimTakings");
+    const std::string shops = "RegionListPage/Content/Body/Cards/Content";
+    Obey("ClaimTakings", "Highlight", [&] {
+        return Subjects{&app->Find("Highlight"), &PartOf(CardWith(shops, "Open/Takings/Highlight"), "Name")};
+    });
     Obey("TakingsReturn", "Continue", [&] { return Subjects{&app->Find("Takings/Wait")}; });
 
     OpenAfter([](Portable::IPlayRules& rules) { WinInTheBakery(rules, 12); });
@@ -905,10 +935,10 @@ TEST_P(LessonsInWindows, EveryLessonStandsBesideWhatItSpeaksOf) {
         Settle();
     }
     Obey("OpenMap");
-    const std::string shops = "RegionListPage/Content/Body/Cards/Content";
     Obey("SelectRegion", "Hand", [&] {
         const Engine::SceneObject& card = CardWith(shops, "Hand");
-        return Subjects{&PartOf(card, "Hand"), &PartOf(card, "Name")};
+        return Subjects{&PartOf(card, "Hand"),       &PartOf(card, "Name"),         &PartOf(card, "Open/Days"),
+                        &PartOf(card, "Open/Decor"), &PartOf(card, "Open/Takings"), &card};
     });
 }
 
@@ -940,6 +970,57 @@ TEST_F(WindowSizes, TheCookieLessonLeavesEveryOrderAndTheCookieInSight) {
     }
 }
 
+// A day's notices stand beside what they speak of and every customer's order, and take their "Tap to continue" along:
+// the goal's notice below, and above the notices on the charges, which a tall screen shows where the orders are.
+TEST_F(WindowSizes, ADaysNoticesLeaveEveryOrderAndWhatTheySpeakOfInSight) {
+    OpenMenuAfterWins(4);
+    ClearDialogs();
+    OpenTheShop();
+    const auto hud = match()->Resolve<Gameplay::IHudController>();
+    const auto lesson = [] { return match()->Resolve<Gameplay::IHudModel>()->tutorialMessageTemplate(); };
+    const auto orders = [] {
+        Subjects shown;
+        for (const Engine::SceneObject* order : ChildrenOf("Orders")) {
+            const Engine::RectTransform* bubble = order->transform().Find("Bubble");
+            if (bubble && bubble->sceneObject().activeInHierarchy()) shown.push_back(&bubble->sceneObject());
+        }
+        return shown;
+    };
+    const auto expectBeside = [&](const std::string& notice, const std::function<Subjects()>& speaksOf) {
+        ASSERT_TRUE(app->AdvanceUntil([&] { return lesson() == notice && AppDriver::IsShown("TapHint"); }, 60s))
+            << notice << " has not come";
+        for (const auto& [width, height] : SquareWideAndTall) {
+            app->Resize(width, height);
+            Settle();
+            Shot(Base::Format("notice-{0}-{1}x{2}", notice, width, height));
+            Subjects subjects = speaksOf();
+            std::ranges::copy(orders(), std::back_inserter(subjects));
+            EXPECT_TRUE(BubbleStandsBeside("Edge/Speech", subjects)) << notice << " at " << width << "x" << height;
+            const Rect frame = AppDriver::ScreenRectOf(app->Find("Speech"));
+            const Rect hint = AppDriver::ScreenRectOf(app->Find("TapHint"));
+            EXPECT_TRUE(hint.xMin() >= frame.xMin() && hint.xMax() <= frame.xMax() && hint.yMin() >= frame.yMin() &&
+                        hint.yMax() <= frame.yMax())
+                << notice << " at " << width << "x" << height << ": its tap hint lies outside its bubble";
+        }
+    };
+    // The day's first notice, on its goals, as the first customers come in.
+    expectBeside("GoalCoins", [] { return ChildrenOf("Top/Goals"); });
+    app->Tap("TapHint");
+    Settle();
+    ASSERT_EQ(lesson(), "");
+    // The notices that the charges' lessons show, while three customers wait with their orders.
+    ASSERT_TRUE(app->AdvanceUntil([&] { return orders().size() == 3; }, 60s));
+    match()->Resolve<Game::Simulation::IGameplayCheats>()->ToggleTimerPause();
+    for (const char* notice : {"ChargeStart", "ChargeFull", "QualityCharges"}) {
+        hud->SetElementsHighlighted(Gameplay::TutorialHudElements::EnchantCharges, true);
+        hud->SetTutorialMessageTemplate(notice);
+        expectBeside(notice, [&] { return Subjects{&app->Find("Charges")}; });
+        ASSERT_EQ(orders().size(), 3u);
+        hud->SetTutorialMessageTemplate({});
+        hud->SetElementsHighlighted(Gameplay::TutorialHudElements::EnchantCharges, false);
+    }
+}
+
 // On the very first start, the frame that throbs around Play stays whole in the window.
 TEST_P(LessonsInWindows, ThePlayHighlightStaysInTheWindowAsItThrobs) {
     std::tie(windowWidth, windowHeight) = GetParam();
@@ -952,9 +1033,7 @@ TEST_P(LessonsInWindows, ThePlayHighlightStaysInTheWindowAsItThrobs) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SquareWideAndTall, LessonsInWindows,
-                         testing::Values(std::pair{1024, 768}, std::pair{1280, 1024}, std::pair{1366, 768},
-                                         std::pair{720, 1280}, std::pair{1920, 1080}));
+INSTANTIATE_TEST_SUITE_P(SquareWideAndTall, LessonsInWindows, testing::ValuesIn(SquareWideAndTall));
 
 // "Serve this customer a few more times first" leaves in sight whom it speaks of, how far along they are, and the gift
 // that was tapped.

@@ -1,5 +1,6 @@
 #include "support/device/kept_player.h"
 
+#include "backend/offline/offline_save_storage.h"
 #include "backend/offline/offline_server_protocol.h"
 #include "backend/online/client_identity.h"
 #include "backend/online/jov_server_protocol.h"
@@ -8,7 +9,10 @@
 #include "backend/transport/messenger.h"
 #include "backend/transport/token_container.h"
 #include "base/file.h"
+#include "base/format.h"
+#include "base/text.h"
 #include "content/records/records.h"
+#include "engine/device/preferences.h"
 #include "foundation/json/content/game_codecs.h"
 #include "rules/game_analytics_dummy.h"
 #include "rules/game_state.h"
@@ -56,6 +60,32 @@ KeptPlayer::~KeptPlayer() {
     if (protocol) protocol->Dispose();
 }
 
+void KeptPlayer::BeginGame() {
+    served = std::make_shared<GameState>();
+    GameStateInitializer::CreateInitial(*served, *content, *time, *_operations);
+    // Its first rules hand out the quests.
+    MakeOfflinePlayRulesFactory(_operations)(served, time->utcTime(), content);
+}
+
+void KeptPlayer::OnBackend(const std::function<void(IPlayRules&)>& change) {
+    const Base::DateTime now = Base::UtcNow() + serverAhead;
+    const auto backend = MakeOfflinePlayRulesFactory(_operations)(served, now, content);
+    served->lastRequestTime = now;
+    backend->analyticsRules().UpdateTotalTimeInGame();
+    change(*backend);
+}
+
+bool KeptPlayer::Send(const char* name, const std::function<Async::Task<>(IServerProtocol&)>& send,
+                      const std::function<void(IPlayRules&)>& change) {
+    const auto keptOfIt = [&] { return Base::Split(KeptText(), Base::Format("\"{0}\"", name)).size(); };
+    const size_t kept = keptOfIt();
+    const Async::Task<> command = send(*game);
+    if (!PumpUntil([&] { return command.IsCompleted(); })) throw Base::TimeoutException("The backend does not answer");
+    if (!command.IsSucceeded()) return false;
+    if (!isOffline && keptOfIt() == kept) OnBackend(change);
+    return true;
+}
+
 void KeptPlayer::SetTime(Base::DateTime utc) {
     loop.virtualClock().SetUtcNow(utc.WithKind(Base::DateTimeKind::Utc));
     loop.Tick();
@@ -63,11 +93,48 @@ void KeptPlayer::SetTime(Base::DateTime utc) {
 
 void KeptPlayer::RollQuests() { served->quests.lastQuestsResetTime = (Base::UtcNow() + serverAhead).date(); }
 
+void KeptPlayer::StartOffline() {
+    // As a new process reads them.
+    Engine::Preferences::Reload();
+    const auto offline = std::make_shared<OfflineServerProtocol>(OfflineServerProtocol::Services{
+        .json = json,
+        .offlineGameStateFactory = MakeOfflineGameStateFactory(time, _operations),
+        .playRulesFactory = MakeOfflinePlayRulesFactory(_operations),
+        .timeContext = time,
+        .trustDeviceTimeContext = clock,
+        .abTestingResolver = [](const std::string&) { return Async::FromResult(ABTestingMap()); },
+        .asyncReferenceFactory = [loaded = content](const ABTestingMap&) { return Async::FromResult(loaded); },
+        .saveStorage = std::make_shared<OfflineSaveStorage>(json),
+        .buildTag = "test-build",
+    });
+    game = offline;
+    Await(offline->Authenticate());
+    Await(offline->ABTestingResolve());
+    // Its reply waits a moment, which the play against the other backends does not: the clock goes back to the start.
+    const Base::DateTime begun = Base::UtcNow();
+    const auto session = offline->StartSession();
+    if (!loop.AdvanceUntil([&] { return session.IsCompleted(); })) throw Base::TimeoutException("No session begins");
+    state = session.Result().data;
+    SetTime(begun);
+}
+
 void KeptPlayer::Start() {
     if (protocol) protocol->Dispose();
+    protocol.reset();
+    if (isOffline) {
+        clock->SetOffset({});
+        clock->ResetValidTime();
+        StartOffline();
+        SavedStateCheck::Mend(*state, *content);
+        SavedStateCheck::BringTimesBack(*state, time->utcTime());
+        rules = std::make_shared<PlayRules>(state, content, time, std::make_shared<GameAnalyticsDummy>(), _operations);
+        return;
+    }
     // The game's clock follows the server's.
     clock->SetOffset(serverAhead);
     clock->ResetValidTime();
+    // A backend counts the time played from the session's start.
+    served->lastSessionStartTime = Base::UtcNow() + serverAhead;
     StartSessionResponsePayload session{.data = served, .serverTime = Base::UtcNow() + serverAhead};
     server.Reply("/startSession", {200, json->Encode(session)});
 
@@ -89,6 +156,7 @@ void KeptPlayer::Start() {
     progress = std::make_shared<DeviceProgress>(json, MakeOfflinePlayRulesFactory(_operations));
     protocol = std::make_shared<DeviceKeepingProtocol>(
         DeviceKeepingProtocol::Services{.backend = _online, .progress = progress, .timeContext = time});
+    game = protocol;
     Await(protocol->Authenticate());
     Await(protocol->ABTestingResolve());
     state = Await(protocol->StartSession()).data;
@@ -105,7 +173,7 @@ void KeptPlayer::PlayDay(bool isWin, int coins, int reputation, std::optional<in
     IMissionsRules& missions = rules->missions();
     const MissionRef& mission = missions.GetNextMission(missions.GetLastUnlockedRegion());
     missions.HandleMissionStart(mission);
-    Await(protocol->HandleMissionStart(mission));
+    Await(game->HandleMissionStart(mission));
     auto stats = std::make_shared<EndGamePlayerStats>();
     stats->statistics = std::make_shared<GameStatisticsForPlayer>();
     stats->coins = coins;
@@ -117,39 +185,67 @@ void KeptPlayer::PlayDay(bool isWin, int coins, int reputation, std::optional<in
     const GameResultForPlayerPayload result =
         matches.CalculateGameResultForPlayer(match, mission, 0, isWin, {matches.GetScore()}, stats);
     matches.ApplyEndGameResults(match, result);
-    Await(protocol->ApplyEndGameResults(match, result));
+    Await(dynamic_cast<IServerProtocolForOffline&>(*game).ApplyEndGameResults(match, result));
     if (!isWin) {
         rules->tutorial().RegisterFail();
-        protocol->RegisterFail();
+        game->RegisterFail();
     }
 }
 
 void KeptPlayer::UpgradeDecor(const char* decor) {
     const auto& record = content->Get<DecorRef>(decor);
     rules->decor().Upgrade(record);
-    Await(protocol->UpgradeDecor(record));
+    Await(game->UpgradeDecor(record));
 }
 
 void KeptPlayer::CollectTips() {
     rules->afkRewards().Consume(false);
-    Await(protocol->CollectAfkRewards(false));
+    Await(game->CollectAfkRewards(false));
+}
+
+void KeptPlayer::DoubleTakings() {
+    rules->cva().DoubleLastMatchRewards();
+    Await(protocol->DoubleLastMatchRewardsCva());
 }
 
 void KeptPlayer::ExchangeForCoins(int64_t coins) {
     const ItemMap items{{"coins", coins}};
     rules->exchange().Exchange(items);
-    Await(protocol->Exchange(items));
+    Send(
+        "Exchange", [&](IServerProtocol& to) { return to.Exchange(items); },
+        [&](IPlayRules& backend) { backend.exchange().Exchange(items); });
 }
 
 void KeptPlayer::PurchaseLife() {
     rules->lives().PurchaseLives(1);
-    Await(protocol->PurchaseLives(1));
+    Await(game->PurchaseLives(1));
+}
+
+bool KeptPlayer::BuyChest() {
+    const auto& chest = content->Get<StoreItemChestRef>("chest_item");
+    if (!rules->inventory().CanTake(chest.price)) return false;
+    if (!Send(
+            "BuyChest", [&](IServerProtocol& to) { return to.BuyChest(chest); },
+            [&](IPlayRules& backend) { backend.store().BuyChest(chest); }))
+        return false;
+    rules->store().BuyChest(chest);
+    return true;
+}
+
+void KeptPlayer::BuyInStore() {
+    // Once the backend, or the device in its place, has taken it.
+    const auto& chest = content->Get<StoreItemChestRef>("chest_item");
+    Await(protocol->BuyChest(chest));
+    rules->store().BuyChest(chest);
+    const auto& coins = content->Get<StoreItemSoftCurrencyRef>("coin_pack");
+    Await(protocol->BuyScPack(coins));
+    rules->store().BuyScPack(coins);
 }
 
 void KeptPlayer::GivePoints(const char* customer, int points) {
     const auto& record = content->Get<CustomerRef>(customer);
     rules->customers().ChangeRelationshipPoints(record, points);
-    Await(protocol->Customers_ChangeRelationshipPoints(record, points));
+    Await(game->Customers_ChangeRelationshipPoints(record, points));
 }
 
 void KeptPlayer::CollectIncome() {
@@ -159,7 +255,7 @@ void KeptPlayer::CollectIncome() {
             CanClaimRegionPersistentRewardCheckFlags::NoError)
             continue;
         rules->missions().ClaimRegionPersistentReward(record);
-        Await(protocol->ClaimRegionPersistentReward(record));
+        Await(game->ClaimRegionPersistentReward(record));
     }
 }
 
@@ -172,7 +268,9 @@ void KeptPlayer::ClaimQuests() {
     }
     for (const int slot : finished) {
         rules->quests().ClaimRewardForDailyQuest(slot);
-        Await(protocol->QuestsClaimDailyQuestReward(slot));
+        Send(
+            "QuestsClaimDailyQuestReward", [slot](IServerProtocol& to) { return to.QuestsClaimDailyQuestReward(slot); },
+            [slot](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(slot); });
     }
 }
 
@@ -181,6 +279,7 @@ int64_t KeptPlayer::Count(const char* resource) const {
 }
 
 std::string KeptPlayer::KeptText() const {
+    if (!progress) return {};
     return Base::File::Exists(KeptFile()) ? Base::File::ReadAllText(KeptFile()) : std::string();
 }
 

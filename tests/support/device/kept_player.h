@@ -19,7 +19,8 @@ namespace Testing {
 /// A player of the shop of `RulesContent()` against a backend of the tests that has none of the commands that the
 /// device keeps: the game's online protocol, talking to a loopback server that hands out `served` at every start and
 /// takes nothing from the player but the quests' days. The meta game's side of each change is played as its models
-/// play it: the rule over the game's own state first, then the command.
+/// play it: the rule over the game's own state first, then the command. With `isOffline` the same player plays against
+/// the backend on the device, which keeps the whole state.
 class KeptPlayer {
 public:
     using GameState = Qev::Qaz::Portable::GameState;
@@ -35,15 +36,27 @@ public:
     void Pass(Base::TimeSpan span) { SetTime(Base::UtcNow() + span); }
     /// The server hands out new quests at its next session, as it does when the game asks it to at a new day.
     void RollQuests();
+    /// The backend begins a new game now, as the one on the device does: the state that it hands out is new, with its
+    /// daily quests.
+    void BeginGame();
+    /// Makes a change over `served` as a backend that takes the command does, counting the time played as it does.
+    void OnBackend(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change);
 
     /// Starts the next mission and ends it with `coins` taken, `reputation` given to the miller, and as many cookies
     /// held at the end as `cookies` says, where it says.
     void PlayDay(bool isWin = true, int coins = 120, int reputation = 1, std::optional<int> cookies = std::nullopt);
     void UpgradeDecor(const char* decor);
     void CollectTips();
+    /// Doubles the takings of the last day, as the video after a day's result does.
+    void DoubleTakings();
     /// Buys `coins` coins with gems, as the exchanger's model does.
     void ExchangeForCoins(int64_t coins);
     void PurchaseLife();
+    /// Buys a chest and a pack of coins in the store, with gems, as the store's model does.
+    void BuyInStore();
+    /// Buys the chest of the shop's store, as the store's model does: once the backend, or the device in its place,
+    /// has taken it. A backend that takes it has it in the state that it hands out next. Whether it was bought.
+    bool BuyChest();
     void GivePoints(const char* customer, int points);
     /// Collects the income of each region that has some, as the regions' model does.
     void CollectIncome();
@@ -55,6 +68,8 @@ public:
     std::filesystem::path KeptFile() const { return progress->FilePath(); }
     std::string KeptText() const;
 
+    /// Plays against the backend on the device from the next start on.
+    bool isOffline = false;
     Engine::TemporaryFolders folders;
     VirtualLoop loop;
     std::shared_ptr<Qev::JSON::IJSON> json;
@@ -68,7 +83,10 @@ public:
     std::shared_ptr<Qev::Qaz::Portable::TrustDeviceTimeContext> clock;
     std::shared_ptr<Qev::Qaz::Portable::TimeContextWrapper> time;
     std::shared_ptr<Qev::Jub::Meta::Protocol::DeviceProgress> progress;
+    /// Null while offline.
     std::shared_ptr<Qev::Jub::Meta::Protocol::DeviceKeepingProtocol> protocol;
+    /// The protocol that the meta game sends its commands to: `protocol`, or the backend on the device.
+    std::shared_ptr<Qev::Jub::Meta::Protocol::IServerProtocol> game;
     std::shared_ptr<GameState> state;
     std::shared_ptr<Qev::Qaz::Portable::IPlayRules> rules;
     /// How long the last start took to read the kept changes and play them again.
@@ -78,6 +96,11 @@ private:
     template <class T>
     T Await(const Async::Task<T>& task);
     void Await(const Async::Task<>& task);
+    void StartOffline();
+    /// Sends a command that the backend offers, which the device keeps where the backend's state refuses it, and makes
+    /// it over `served` where the backend takes it. Whether either took it.
+    bool Send(const char* name, const std::function<Async::Task<>(Qev::Jub::Meta::Protocol::IServerProtocol&)>& send,
+              const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change);
 
     std::shared_ptr<const Qev::Qaz::Portable::ITimeOperations> _operations;
     std::shared_ptr<Qev::Jub::Meta::Protocol::IServerProtocol> _online;

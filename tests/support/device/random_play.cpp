@@ -76,23 +76,10 @@ void RandomPlay::PlayADay() {
         OnReference([](IPlayRules& played) { played.afkRewards().Consume(false); });
         CollectTips();
     }
-    const auto& chest = content->Get<StoreItemChestRef>("chest_item");
-    if (Chance(.1) && rules->inventory().CanTake(chest.price)) {
-        // As the store's model makes it: once the backend, or the device in its place, has taken it. A backend that
-        // takes it has it in the state that it hands out next.
-        const size_t kept = KeptText().size();
-        if (IsTaken(protocol->BuyChest(chest))) {
-            rules->store().BuyChest(chest);
-            OnReference([&](IPlayRules& played) { played.store().BuyChest(chest); });
-            if (KeptText().size() == kept)
-                OnState(served, [&](IPlayRules& backend) { backend.store().BuyChest(chest); });
-        }
+    if (Chance(.1) && BuyChest()) {
+        const auto& chest = content->Get<StoreItemChestRef>("chest_item");
+        OnReference([&](IPlayRules& played) { played.store().BuyChest(chest); });
     }
-}
-
-bool RandomPlay::IsTaken(const Async::Task<>& command) {
-    if (!PumpUntil([&] { return command.IsCompleted(); })) return false;
-    return command.IsSucceeded();
 }
 
 void RandomPlay::DamageTheKeptFile() {

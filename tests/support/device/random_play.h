@@ -46,8 +46,6 @@ private:
     void OnReference(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change);
     void OnState(const std::shared_ptr<GameState>& played,
                  const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change) const;
-    /// Whether the command was taken, by the backend or by the device in its place.
-    bool IsTaken(const Async::Task<>& command);
     bool Chance(double probability) { return std::bernoulli_distribution(probability)(_random); }
     int Between(int low, int high) { return std::uniform_int_distribution(low, high)(_random); }
 

@@ -5,10 +5,13 @@
 #include <set>
 
 #include "base/file.h"
+#include "base/md5.h"
 #include "base/text.h"
+#include "content/records/config/items.h"
 #include "engine/device/preferences.h"
 #include "rules/game_state.h"
 #include "rules/saved_state_check.h"
+#include "support/offline/ended_renames.h"
 #include "support/offline/offline_fixture.h"
 
 namespace Testing {
@@ -50,11 +53,21 @@ public:
             _isSwitching = false;
             const std::string player = Engine::Preferences::GetString(OfflineSaveStorage::PlayerIDKey);
             const std::optional<Progress> expected = player.empty() ? std::nullopt : BestWholeOf(player);
+            // A damaged save steps back to its best whole version, which the player is to hear of once.
+            if (_ownDamaged && !player.empty()) _steppedBack[player].insert(Base::Md5Hex(BestWholeTextOf(player)));
+            const Base::DateTime now = timeContext->utcTime();
+            // A clock set back, behind the saves' times.
+            if (_choices.Chance(20)) SetClock(now - Base::TimeSpan::FromHours(1 + _choices.Next(48)));
+            // An earlier start, ended at one of its renames as though the program were killed there.
+            if (_choices.Chance(25)) {
+                EndAtRename({.rename = 1 + _choices.Next(10), .isAfter = _choices.Chance(50)}, [&] { Launch(); });
+            }
             notices.clear();
             Start();
             if (!_problems.empty()) break;
             Check(expected);
             Answer();
+            SetClock(now + Base::TimeSpan::FromMinutes(1));
         }
         return _problems;
     }
@@ -95,24 +108,34 @@ private:
         const std::optional<Progress> save = WholeOf(SaveOf(id));
         return save ? save : WholeOf(SaveOf(id).string() + ".previous");
     }
+    std::string BestWholeTextOf(const std::string& id) const {
+        const fs::path file = WholeOf(SaveOf(id)) ? SaveOf(id) : fs::path(SaveOf(id).string() + ".previous");
+        return fs::exists(file) ? File::ReadAllText(file) : std::string();
+    }
+
+    void SetClock(Base::DateTime now) {
+        loop.virtualClock().SetUtcNow(now);
+        loop.Tick();
+    }
 
     std::string OtherText(int wins, Base::DateTime at) {
         const auto game = json->Decode<std::shared_ptr<GameState>>(_template);
         game->regions.Set("bakery", wins);
         game->creationTime = at - Base::TimeSpan::FromDays(30);
         game->lastRequestTime = at;
-        if (_choices.Chance(30)) {
-            // A timer far ahead, or past the calendar.
-            static const Base::TimeSpan aheads[] = {Base::TimeSpan::FromDays(365 * 180), Base::TimeSpan::FromDays(2)};
-            game->immortalityStamp = at + aheads[_choices.Next(2)];
-        }
+        // Timers far ahead, or past the calendar.
+        static const Base::TimeSpan aheads[] = {Base::TimeSpan::FromDays(365 * 180), Base::TimeSpan::FromDays(2),
+                                                Base::TimeSpan::FromMinutes(10)};
+        if (_choices.Chance(30)) game->immortalityStamp = at + aheads[_choices.Next(3)];
+        if (_choices.Chance(30)) game->exchanger.timeNextRequest = at + aheads[_choices.Next(3)];
         std::string text = json->Encode(*game);
-        if (_choices.Chance(15)) {
+        for (const auto& [name, time] : {std::pair("immortalityStamp", game->immortalityStamp),
+                                         std::pair("timeNextRequest", game->exchanger.timeNextRequest)}) {
+            if (!_choices.Chance(15)) continue;
+            static const char* const beyond[] = {"9223372036854775807", "-9223372036854775808", "253402300800000"};
             text = Base::Replace(
-                text,
-                "\"immortalityStamp\":" +
-                    std::to_string(game->immortalityStamp.WithKind(Base::DateTimeKind::Utc).ToUnixMilliseconds()),
-                "\"immortalityStamp\":9223372036854775807");
+                text, Base::Format("\"{0}\":{1}", name, time.WithKind(Base::DateTimeKind::Utc).ToUnixMilliseconds()),
+                Base::Format("\"{0}\":{1}", name, beyond[_choices.Next(3)]));
         }
         _written[text] = Progress{.wins = wins, .at = at};
         return text;
@@ -169,6 +192,8 @@ private:
                     game->regions.Set("bakery", game->regions.GetValueOrDefault("bakery") + 1);
                     try {
                         storage->Save(*game);
+                        // Over any damage.
+                        _ownDamaged = false;
                     } catch (const std::exception& failure) {
                         Problem(Base::Format("the game could not save: {0}", failure.what()));
                     }
@@ -199,16 +224,63 @@ private:
             Problem(Base::Format("{0} goes on with {1} days won, and its best whole version has {2}", id,
                                  state->regions.GetValueOrDefault("bakery"), expected->wins));
         }
-        if (state->immortalityStamp > timeContext->utcTime() + SavedStateCheck::Reach) {
-            Problem("unlimited lives past what any rule counts");
+        // Each timer as far as its own rule sets it: unlimited lives one longest grant ahead, and the next exchange,
+        // which no rule sets ahead, now.
+        const Base::DateTime now = timeContext->utcTime();
+        Base::TimeSpan longestGrant;
+        for (const auto* grant : content->GetAll<Vyx::Portable::Reference::ImmortalityRef>()) {
+            longestGrant = std::max(longestGrant, grant->duration);
+        }
+        if (state->immortalityStamp > now + longestGrant) {
+            Problem(Base::Format("unlimited lives until {0:o}, past one longest grant from {1:o}",
+                                 state->immortalityStamp, now));
+        }
+        if (state->exchanger.timeNextRequest > now) {
+            Problem(Base::Format("the next exchange waits until {0:o}, after {1:o}", state->exchanger.timeNextRequest,
+                                 now));
         }
         for (const auto& entry : fs::directory_iterator(SaveOf(id).parent_path())) {
             const std::string name = entry.path().filename().string();
             if (!Base::Contains(name, ".unusable-") || name.ends_with(".digest")) continue;
             if (!_damaged.contains(File::ReadAllText(entry.path()))) Problem(name + " was whole, and is set aside");
         }
+        const std::vector<SaveNotice> due = SaveNotices(json).Due();
+        const auto stepBacks = std::ranges::count_if(
+            due, [&](const SaveNotice& notice) { return notice.isStepBack() && notice.playerId == id; });
+        if (stepBacks > static_cast<std::ptrdiff_t>(_steppedBack[id].size())) {
+            Problem(Base::Format("{0} step backs are due, to {1} versions", stepBacks, _steppedBack[id].size()));
+        }
+        if (_ownDamaged && stepBacks == 0) Problem("the step back from the damaged save is not told");
+        // Every other whole save is told of until the player has read of it as it is now.
+        const std::string prefix = Base::Format("{0}_", OfflineSaveStorage::GameStateIDKey);
+        for (const auto& entry : fs::directory_iterator(SaveOf(id).parent_path())) {
+            const std::string name = entry.path().filename().string();
+            const std::string other = name.substr(std::min(prefix.size(), name.size()));
+            if (!name.starts_with(prefix) || other.find('.') != std::string::npos || other == id) continue;
+            const std::optional<Progress> truth = WholeOf(entry.path());
+            if (!truth || (_read.contains(other) && _read.at(other) == truth->at)) continue;
+            if (std::ranges::none_of(due, [&](const SaveNotice& notice) {
+                    return notice.playerId == id && notice.otherId == other && !notice.isOfProgress();
+                })) {
+                Problem(Base::Format("{0} is whole, and {1} does not hear of it", other, id));
+            }
+        }
+        for (const SaveNotice& notice : due) {
+            // The way back names the save left as it is.
+            if (notice.kind != SaveNotice::Kind::LeftBehind || notice.playerId != id) continue;
+            const std::optional<Progress> left = WholeOf(SaveOf(notice.otherId));
+            if (left && (left->wins != notice.otherWins || left->at != notice.otherAt)) {
+                Problem(Base::Format("the way back to {0} names {1} days won at {2:o}, and it holds {3} at {4:o}",
+                                     notice.otherId, notice.otherWins, notice.otherAt, left->wins, left->at));
+            }
+        }
         for (const SaveNotice& notice : notices) {
             if (notice.isStepBack() && !_ownDamaged) Problem("a whole save is called damaged");
+            const int wins = state->regions.GetValueOrDefault("bakery");
+            if (notice.isStepBack() && (notice.wins != wins || notice.at != state->lastRequestTime)) {
+                Problem(Base::Format("a step back names {0} days won at {1:o}, and the shop opens with {2} at {3:o}",
+                                     notice.wins, notice.at.value_or(Base::DateTime()), wins, state->lastRequestTime));
+            }
             if (notice.kind == SaveNotice::Kind::OtherUnreadable && WholeOf(SaveOf(notice.otherId))) {
                 Problem(notice.otherId + " is whole, and is told of as one that cannot be read");
             }
@@ -228,6 +300,15 @@ private:
     void Answer() {
         const std::string id = Current();
         const SaveNotices word(json);
+        AnswerEach(id, word);
+        // Once read, a step back is told no more.
+        if (std::ranges::none_of(
+                word.Due(), [&](const SaveNotice& notice) { return notice.isStepBack() && notice.playerId == id; })) {
+            _steppedBack.erase(id);
+        }
+    }
+
+    void AnswerEach(const std::string& id, const SaveNotices& word) {
         for (const SaveNotice& notice : word.Due()) {
             if (notice.playerId != id) continue;
             // The game ends before the player answers.
@@ -238,6 +319,7 @@ private:
                 const std::optional<SwitchRefusal> refusal = protocol->SwitchTo(notice.otherId);
                 if (!refusal) {
                     word.Read(notice);
+                    _read[notice.otherId] = notice.otherAt;
                     _isSwitching = true;
                     return;
                 }
@@ -265,6 +347,8 @@ private:
     std::map<std::string, Progress> _written;
     /// When each other save was played last as the player read of it.
     std::map<std::string, Base::DateTime> _read;
+    /// Of each player, the versions of their save that a step back due may go to, by their digests.
+    std::map<std::string, std::set<std::string>> _steppedBack;
 };
 
 }  // namespace

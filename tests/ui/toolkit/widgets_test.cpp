@@ -285,3 +285,20 @@ TEST_F(Widgets, WordsStandClearOfEveryItemOfAList) {
     const Rect second = Testing::AppDriver::ScreenRectOf(app.Find("Second/Order/Bubble"));
     EXPECT_NEAR(std::min(std::abs(words.yMin() - second.yMax()), std::abs(second.yMin() - words.yMax())), 10, .5f);
 }
+
+// What stands out of the words' rim, a portrait over their upper edge, keeps clear too: here only the portrait reaches
+// the sign above the words where they hang.
+TEST_F(Widgets, WordsStandClearWithWhatStandsOutOfTheirRim) {
+    app.Resize(800, 800);
+    app.Build(R"(
+        Canvas: {}
+        /Words: {rect: 300 100, StandClear: {clearOf: [Sign], margin: 10}, /Portrait: {rect: top-left 80 80 at 0 40}}
+        /Sign: {rect: 300 30 at 0 75}
+    )");
+    app.Frames(2);
+    const Rect sign = Testing::AppDriver::ScreenRectOf(app.Find("Sign"));
+    for (const char* part : {"Words", "Words/Portrait"}) {
+        const Rect common = Rect::Intersection(sign, Testing::AppDriver::ScreenRectOf(app.Find(part)));
+        EXPECT_FALSE(common.width > 0 && common.height > 0) << part << " covers the sign";
+    }
+}

@@ -108,12 +108,20 @@ Async::Task<> PauseMenuFlow::Show(Async::CancellationToken token) {
 }
 
 Base::Disposable PauseMenuFlow::AnswerCloseButton() {
+    if (_services.backButton && _services.backButton->TakeDeferredClose()) AnswerClose();
     return Engine::Application::OnCloseRequest([this] { return AnswerClose(); });
 }
 
 bool PauseMenuFlow::AnswerClose() {
-    // With no life at stake, or the day over, there is nothing to ask.
-    if (_isAskingToClose || _services.livesWasInfiniteOnStart || _services.world.value()->isAllFinished()) return false;
+    // A day that is over counts only once its result has been kept, after the last of it has been shown: closing now
+    // would lose it. The press waits for the result.
+    if (_services.world.value()->isAllFinished()) {
+        if (!_services.backButton) return false;
+        _services.backButton->DeferClose();
+        return true;
+    }
+    // With no life at stake there is nothing to ask.
+    if (_isAskingToClose || _services.livesWasInfiniteOnStart) return false;
     AskBeforeClosing().Forget();
     // The question takes the place of the menu and of what the menu asks, so that "Keep going" goes back to the day.
     if (const std::optional<Async::CancellationTokenSource> shown = _shown) shown->Cancel();

@@ -18,6 +18,7 @@ void RegisterMatchStarters(Vyx::DI::IScopeConfiguration& meta) {
             .postEffect = scope.Resolve<IRootViewModel>(),
             .exceptionProcessor = scope.Resolve<IRootExceptionProcessor>(),
             .analytics = scope.Resolve<IGameAnalytics>(),
+            .backButton = scope.Resolve<BackButtonHandler>(),
         };
     });
     meta.Register<ITutorialParameters>(Construct<TutorialParameters, GetLevelDataForTrackRef, IPlayRules>).ReuseScope();

@@ -74,8 +74,12 @@ Async::Task<GameplayResult> GameplayStarter::Play(GameplayStartupParameters para
 }
 
 Base::Disposable GameplayStarter::MarkDayInPlay() const {
-    return Base::Disposable::Combine(
-        {_services.uiModel->SetGameplayStarted(), _services.exceptionProcessor->MarkDayInPlay()});
+    // The end of the day's flow answers a press that waited for its result, even where a failure cut the flow short.
+    const auto answer = [backButton = _services.backButton] {
+        if (backButton) backButton->AnswerDeferredClose();
+    };
+    return Base::Disposable::Combine({_services.uiModel->SetGameplayStarted(),
+                                      _services.exceptionProcessor->MarkDayInPlay(), Base::Disposable::Create(answer)});
 }
 
 void GameplayStarter::Report(const std::exception_ptr& failure) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/root_errors.h"
+#include "app/shell/root_view_model.h"
 #include "match/play/contract/gameplay.h"
 #include "meta/screens/items/names.h"
 
@@ -69,6 +70,8 @@ struct StarterServices {
     std::shared_ptr<IUIPostEffect> postEffect;
     std::shared_ptr<IRootExceptionProcessor> exceptionProcessor;
     std::shared_ptr<IGameAnalytics> analytics;
+    /// Answers a press of the close button that waited for the day's result, at the latest when the day's flow ends.
+    std::shared_ptr<BackButtonHandler> backButton;
 };
 
 /// The steps that both starters take. Once a starter is disposed, its flow stops at the next wait.
