@@ -332,19 +332,23 @@ void OfflineSaveStorage::TellOfOtherSaves(const GameState& playing) {
     const std::vector<FoundSave> saves = Choice().FindSaves();
     std::vector<SaveNotice> told;
     std::vector<std::pair<SaveNotice, SaveNotice>> refreshed;
-    // The way back to a save left behind is all that is told of it, with the figures of both saves as they are now:
-    // the one that goes on may have been played elsewhere before this start, and the one left after the switch.
-    const auto isWayBack = [&](const SaveNotice& notice) {
-        return notice.kind == SaveNotice::Kind::LeftBehind && notice.playerId == id;
+    // Word that names the save going on by what its file held, as the choice of the player and the way back do, names
+    // it as it goes on: the file may have been damaged, or played elsewhere before this start.
+    using enum SaveNotice::Kind;
+    const auto isOfTheFile = [&](const SaveNotice& notice) {
+        return (notice.kind == LeftBehind || notice.kind == Chosen || notice.kind == TakenUp) && notice.playerId == id;
     };
-    for (const SaveNotice& wayBack : due | std::views::filter(isWayBack)) {
-        SaveNotice now = Told(wayBack, &playing);
-        const auto left = std::ranges::find(saves, wayBack.otherId, &FoundSave::id);
-        if (left != saves.end() && left->isReadable) {
+    const auto isWayBack = [&](const SaveNotice& notice) { return notice.kind == LeftBehind && isOfTheFile(notice); };
+    for (const SaveNotice& notice : due | std::views::filter(isOfTheFile)) {
+        SaveNotice now = Told(notice, &playing);
+        // The way back to a save left behind is all that is told of it, with its figures as they are now: it may have
+        // been played on after the switch.
+        const auto left = std::ranges::find(saves, notice.otherId, &FoundSave::id);
+        if (isWayBack(notice) && left != saves.end() && left->isReadable) {
             now.otherAt = left->at;
             now.otherWins = left->wins;
         }
-        if (now != wayBack) refreshed.emplace_back(wayBack, now);
+        if (now != notice) refreshed.emplace_back(notice, now);
     }
     for (const FoundSave& other : saves) {
         // One that cannot be read is news again once it can.
@@ -358,7 +362,6 @@ void OfflineSaveStorage::TellOfOtherSaves(const GameState& playing) {
         };
         if (std::ranges::any_of(due, isWayBackTo)) continue;
         if (other.id == id || notices.IsTold(other.id, at) || std::ranges::any_of(due, isOfIt)) continue;
-        using enum SaveNotice::Kind;
         told.push_back(Told({.kind = other.isReadable ? Other : OtherUnreadable,
                              .otherId = other.id,
                              .otherAt = at,
@@ -369,7 +372,8 @@ void OfflineSaveStorage::TellOfOtherSaves(const GameState& playing) {
     for (const FoundSave& save : saves) ids.push_back(save.id);
     // Kept by the write that keeps the word of them.
     notices.KeepToldOf(ids);
-    for (const auto& [was, now] : refreshed) notices.Replace({was}, {now});
+    // Not read: the player has heard of neither save as it is now until they read the word.
+    notices.Refresh(refreshed);
     notices.Add(told);
     if (_tell) std::ranges::for_each(told, _tell);
 }

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <map>
 #include <regex>
 
 #include "app/shell/meta_ui_model.h"
@@ -109,6 +110,14 @@ protected:
         EXPECT_EQ(wins(), days);
         EXPECT_FALSE(fs::exists(save.string() + ".unusable-1"));
     }
+    /// Keeps the folder as it is now, for each case of a test to begin from.
+    void KeepTheFolder() const { fs::copy(save.parent_path(), KeptFolder(), fs::copy_options::recursive); }
+    /// The folder as it was kept, and the preferences that it holds.
+    void BackToTheKeptFolder() const {
+        fs::remove_all(save.parent_path());
+        fs::copy(KeptFolder(), save.parent_path(), fs::copy_options::recursive);
+        Engine::Preferences::Reload();
+    }
     std::string PlayerId() const { return Jub::Meta::Protocol::OfflineSaveStorage(nullptr).GetPlayerId(); }
     /// As a player changes a save by hand, with a digest that vouches for what it holds.
     void WriteVouched(const fs::path& file, const std::string& text) const {
@@ -117,6 +126,9 @@ protected:
     }
 
     fs::path save;
+
+private:
+    fs::path KeptFolder() const { return save.parent_path().parent_path() / "kept"; }
 };
 
 TEST_F(DataFolder, ADamagedSaveIsKeptAndThePreviousOneGoesOnWithAWordOnWhatWasLost) {
@@ -310,6 +322,51 @@ TEST_F(DataFolder, TheWayBackToASaveThatIsGoneSaysSoAndOffersNothing) {
     Shot("left_save_gone");
     KeepThisOneOnceAndForAll();
     EXPECT_EQ(wins(), 5);
+}
+
+// The word of the save that the start chose names the shop that opens: here the version before it, as the save chosen
+// was damaged.
+TEST_F(DataFolder, TheSaveChosenIsToldWithTheFiguresOfTheGameThatGoesOn) {
+    struct Case {
+        const char* name;
+        std::function<void()> choose;
+        const char* header;
+    };
+    const Case cases[] = {
+        {"nothing names the player",
+         [&] {
+             PutOther("other", 1);
+             Engine::Preferences::DeleteKey(Jub::Meta::Protocol::OfflineSaveStorage::PlayerIDKey);
+             Engine::Preferences::Save();
+         },
+         "LID_CHOSEN_SAVE_HEADER"},
+        {"the player named has no save",
+         [&] {
+             for (const std::string suffix : {"", ".digest", ".previous", ".previous.digest"}) {
+                 fs::rename(save.string() + suffix, save.parent_path() / ("offlineGameState_v9_moved" + suffix));
+             }
+         },
+         "LID_TAKEN_UP_SAVE_HEADER"},
+    };
+    File::WriteAllText(save, Base::Replace(File::ReadAllText(save), "\"count\":", "\"count\":9"));
+    KeepTheFolder();
+    for (const Case& start : cases) {
+        SCOPED_TRACE(start.name);
+        BackToTheKeptFolder();
+        start.choose();
+        Open();
+        std::map<std::string, std::string> told;
+        for (int notice = 0; notice < 2; ++notice) {
+            const std::string title = WaitForDialogTitle();
+            told[title] = Message();
+            KeepThisOne();
+        }
+        EXPECT_TRUE(told.contains(ShippedText("LID_SAVE_RESUMED_HEADER")));
+        EXPECT_EQ(wins(), 0);
+        EXPECT_THAT(told[ShippedText(start.header)], testing::AllOf(testing::HasSubstr("(days won: 0)"),
+                                                                    testing::Not(testing::HasSubstr("(days won: 2)"))));
+        Quit();
+    }
 }
 
 // The other save is read as a start would read it before anything is switched: the preferences name the player's own.
@@ -545,14 +602,10 @@ TEST_F(DataFolder, OneLossIsToldOnceAndTrueWhereverTheGameEnds) {
              Kill();
          }},
     };
-    const fs::path folder = save.parent_path();
-    const fs::path before = folder.parent_path() / "before";
-    fs::copy(folder, before, fs::copy_options::recursive);
+    KeepTheFolder();
     for (const Case& ending : cases) {
         SCOPED_TRACE(ending.name);
-        fs::remove_all(folder);
-        fs::copy(before, folder, fs::copy_options::recursive);
-        Engine::Preferences::Reload();
+        BackToTheKeptFolder();
         File::WriteAllText(save, damaged);
         ending.end();
         Open();
