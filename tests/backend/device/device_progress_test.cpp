@@ -1014,6 +1014,10 @@ TEST_F(KeptOnTheDevice, ServedTimesAtTheEndOfTheCalendarAreBroughtBackBeforeTheK
         EXPECT_TRUE(rules->iap().IsGiven("t-1"));
         EXPECT_LE(state->quests.lastQuestsResetTime, time->utcTime());
         EXPECT_FALSE(rules->quests().CanResetDailyQuests());
+        const std::string kept = KeptText();
+        Pass(Base::TimeSpan::FromMinutes(1));
+        Start();
+        EXPECT_EQ(KeptText(), kept) << "a start that plays nothing keeps nothing more";
     }
 }
 

@@ -108,6 +108,7 @@ Async::Task<> PauseMenuFlow::Show(Async::CancellationToken token) {
 }
 
 Base::Disposable PauseMenuFlow::AnswerCloseButton() {
+    if (_services.backButton && _services.backButton->TakeDeferredClose()) AnswerClose();
     return Engine::Application::OnCloseRequest([this] { return AnswerClose(); });
 }
 
@@ -115,8 +116,8 @@ bool PauseMenuFlow::AnswerClose() {
     // A day that is over counts only once its result has been kept, after the last of it has been shown: closing now
     // would lose it. The press waits for the result.
     if (_services.world.value()->isAllFinished()) {
-        if (!_services.deferClose) return false;
-        _services.deferClose();
+        if (!_services.backButton) return false;
+        _services.backButton->DeferClose();
         return true;
     }
     // With no life at stake there is nothing to ask.
