@@ -138,7 +138,6 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _playerId = playerId;
     _state = std::move(state);
     _reference = std::move(reference);
-    _served = CopyOf(*_json, *_state);
     if (!_raw) _raw = CopyOf(*_json, *_state);
     _notices.BeginStart(playerId);
     _file = std::make_unique<KeptFile>(_json, _notices, FilePath());
@@ -158,6 +157,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     }
     for (const std::string& note : Qaz::Portable::SavedStateCheck::BringTimesBack(*_state, latest))
         Warn("The game state of the session was written by a clock ahead of the server's: " + note);
+    _served = CopyOf(*_json, *_state);
     // A state without quests has them handed out by the first rules made over it: as of the backend's quest day, the
     // same at each start of that day, and not as of the oldest change, whose day would then pass for the state's.
     if (_state->quests.activeQuests.empty())

@@ -1,5 +1,6 @@
 #include "backend/device/remembered_purchases.h"
 
+#include "backend/offline/set_aside_files.h"
 #include "base/file.h"
 #include "base/md5.h"
 #include "base/text.h"
@@ -34,6 +35,12 @@ std::vector<PaymentData> RememberedPurchases::Read() {
         text = SaveFile::ReadAllText(_path, SaveFileUtility::TextEncoding::Utf8, MaxFileBytes);
     } catch (const Base::Exception& failure) {
         Warn("The purchases that the device remembers cannot be read: " + failure.message());
+        // Nothing writes over them: whoever can mend them finds them beside the progress.
+        try {
+            Warn("They are kept as " + SetAsideFiles::PutAside(_path, AsideKind).string());
+        } catch (const Base::Exception& moving) {
+            Warn("They cannot be kept aside: " + moving.message());
+        }
         return {};
     }
     _bytes = text.size();

@@ -945,6 +945,24 @@ TEST_F(KeptOnTheDevice, APurchaseRememberedPastTheFilesBoundForgetsTheOldestHalf
     EXPECT_LE(std::filesystem::file_size(remembered.path()), RememberedPurchases::MaxFileBytes);
 }
 
+TEST_F(KeptOnTheDevice, RememberedPurchasesThatCannotBeReadAreKeptAsideAndNotWrittenOver) {
+    Start();
+    // More than is read, as no version of the game writes.
+    std::vector<PaymentData> purchases;
+    RememberedPurchases remembered(json, KeptFile());
+    for (size_t bytes = 0; bytes <= RememberedPurchases::MaxFileBytes; bytes += 64)
+        purchases.push_back({.paymentDate = Base::UtcNow(), .transactionId = Base::Format("t-{0}", purchases.size())});
+    remembered.KeepOnly(purchases);
+    ASSERT_GT(std::filesystem::file_size(remembered.path()), RememberedPurchases::MaxFileBytes);
+    Start();
+    Buy("t-new");
+    Start();
+    EXPECT_TRUE(rules->iap().IsGiven("t-new"));
+    const std::string aside = remembered.path().string() + ".unusable-1";
+    ASSERT_TRUE(Base::File::Exists(aside));
+    EXPECT_THAT(Base::File::ReadAllText(aside), HasSubstr("\"t-0\""));
+}
+
 TEST_F(KeptOnTheDevice, AStorePurchasePaidWithWhatOnlyTheDeviceEarnedIsKeptAndStaysAsItRolled) {
     served->persistent.At("gems").count = 5;
     Start();
@@ -1014,6 +1032,10 @@ TEST_F(KeptOnTheDevice, ServedTimesAtTheEndOfTheCalendarAreBroughtBackBeforeTheK
         EXPECT_TRUE(rules->iap().IsGiven("t-1"));
         EXPECT_LE(state->quests.lastQuestsResetTime, time->utcTime());
         EXPECT_FALSE(rules->quests().CanResetDailyQuests());
+        const std::string kept = KeptText();
+        Pass(Base::TimeSpan::FromMinutes(1));
+        Start();
+        EXPECT_EQ(KeptText(), kept) << "a start that plays nothing keeps nothing more";
     }
 }
 

@@ -276,6 +276,11 @@ private:
         }
         for (const SaveNotice& notice : notices) {
             if (notice.isStepBack() && !_ownDamaged) Problem("a whole save is called damaged");
+            const int wins = state->regions.GetValueOrDefault("bakery");
+            if (notice.isStepBack() && (notice.wins != wins || notice.at != state->lastRequestTime)) {
+                Problem(Base::Format("a step back names {0} days won at {1:o}, and the shop opens with {2} at {3:o}",
+                                     notice.wins, notice.at.value_or(Base::DateTime()), wins, state->lastRequestTime));
+            }
             if (notice.kind == SaveNotice::Kind::OtherUnreadable && WholeOf(SaveOf(notice.otherId))) {
                 Problem(notice.otherId + " is whole, and is told of as one that cannot be read");
             }
