@@ -1,5 +1,7 @@
 #include "backend/device/remembered_purchases.h"
 
+#include <algorithm>
+
 #include "backend/offline/set_aside_files.h"
 #include "base/file.h"
 #include "base/md5.h"
@@ -88,8 +90,18 @@ void RememberedPurchases::Remember(const std::string& transaction, Base::DateTim
 void RememberedPurchases::KeepOnly(const std::vector<PaymentData>& kept) { Write(kept); }
 
 void RememberedPurchases::Write(const std::vector<PaymentData>& purchases) {
+    std::vector<std::string> lines;
+    size_t bytes = 0;
+    for (const PaymentData& purchase : purchases) bytes += lines.emplace_back(LineOf(purchase)).size();
+    // Past what is read, the oldest half is forgotten, as no store delivers those again: the file is read again.
+    size_t first = 0;
+    while (bytes > MaxFileBytes) {
+        const size_t half = first + std::max<size_t>((lines.size() - first) / 2, 1);
+        for (; first < half; ++first) bytes -= lines[first].size();
+    }
     std::string text;
-    for (const PaymentData& purchase : purchases) text += LineOf(purchase);
+    text.reserve(bytes);
+    for (size_t line = first; line < lines.size(); ++line) text += lines[line];
     SaveFile::WriteAllText(_path, text);
     _bytes = text.size();
 }

@@ -38,7 +38,7 @@ public:
     std::vector<Qaz::Portable::PaymentData> Read();
     /// Adds the purchase at the end of the file before it returns. Throws where it cannot be written.
     void Remember(const std::string& transaction, Base::DateTime at);
-    /// Keeps only those of `kept`, as where the backend's state names the others.
+    /// Keeps only those of `kept`, as where the backend's state names the others: past the bound, the newest of them.
     void KeepOnly(const std::vector<Qaz::Portable::PaymentData>& kept);
 
 private:
