@@ -108,8 +108,10 @@ Async::Task<> PauseMenuFlow::Show(Async::CancellationToken token) {
 }
 
 Base::Disposable PauseMenuFlow::AnswerCloseButton() {
-    if (_services.backButton && _services.backButton->TakeDeferredClose()) AnswerClose();
-    return Engine::Application::OnCloseRequest([this] { return AnswerClose(); });
+    Base::Disposable answering = Engine::Application::OnCloseRequest([this] { return AnswerClose(); });
+    // A press that waited as the day before ended, to be started again, is answered as a press in this day would be.
+    if (_services.backButton && _services.backButton->TakeDeferredClose()) Engine::Application::RequestClose();
+    return answering;
 }
 
 bool PauseMenuFlow::AnswerClose() {
