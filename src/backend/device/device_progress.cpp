@@ -113,7 +113,7 @@ void RegisterDeviceProgressTypes() {
     DESCRIBE_STRUCT(ns, FoldedDays)
         .FIELDS(days, wins, losses, run, takings, regions, rating, ratingPeak, reputation, reputationBounds, tipsAt,
                 isReminderShown, isFailCountReset, games, fails, quests, collected, dailyItems, isOverflowOnTake,
-                dayTime, matchesOfTheDay);
+                dayTime, matchesOfTheDay, begun);
     DESCRIBE_STRUCT(ns, DeviceChange)
         .FIELDS(command, time, begun, questDay, since, started, played, record, amount, items, match, result, days,
                 refusedSince, refusedSinceServed, refusals);
@@ -259,9 +259,17 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     // Its rule counts at its own instant, over the backend's times as it wrote them, and what it stamps after the
     // backend's now is brought back once all are played.
     const Base::DateTime at = std::min(change.time, now);
+    // The meta game made its rules at each session's start, which handed out that day's quests then: the rules of
+    // the change's instant would hand out others. Folded days begin where the first of them did.
+    if (change.started && change.started != _session) {
+        for (const std::optional<Base::DateTime>& begun :
+             {change.days ? change.days->begun : std::nullopt, change.started}) {
+            if (begun && *begun <= change.time) _playRulesFactory(_state, *begun, _reference);
+        }
+    }
     // A change of an earlier quest day counted towards that day's quests, which the server has replaced since.
     const bool isOfEarlierQuests =
-        change.questDay ? *change.questDay != _raw->quests.lastQuestsResetTime : at < state.quests.lastQuestsResetTime;
+        change.questDay ? *change.questDay < _raw->quests.lastQuestsResetTime : at < state.quests.lastQuestsResetTime;
     std::vector<int64_t> dailyProgress;
     if (isOfEarlierQuests) {
         for (const auto& slot : state.quests.activeQuests) dailyProgress.push_back(slot->questProgress);
@@ -354,6 +362,7 @@ bool DeviceProgress::Fold(const std::vector<std::optional<FoldedDays>>& folding)
             kept.push_back(std::move(_changes[index++]));
             continue;
         }
+        days.begun = folding[index]->begun ? folding[index]->begun : _changes[index].started;
         DeviceChange fold = std::move(_changes[end - 1]);
         fold.command = KeptCommands::FoldedDays.name;
         fold.record.clear();
@@ -407,7 +416,8 @@ void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {
     if (!_state) throw Base::InvalidOperationException("No session has been started");
     change.command = command.name;
     change.begun = _raw->creationTime;
-    change.questDay = _raw->quests.lastQuestsResetTime;
+    // The quests that the player saw, which the backend handed out or the game did at a new day.
+    change.questDay = _state->quests.lastQuestsResetTime;
     if (command.mark) change.since = command.mark(*_raw, *_reference, change);
     // What could not be read back would be set aside at the next start.
     const std::string line = _file->Encode(change);
