@@ -4,6 +4,7 @@
 #include "base/file.h"
 #include "rules/game_state.h"
 #include "support/bench/measure.h"
+#include "support/device/daily_play.h"
 #include "support/device/kept_player.h"
 
 namespace {
@@ -59,6 +60,41 @@ MEASUREMENT(RememberedPurchases, "device.") {
     Bench::Report("device.purchases_20000.start", start, "ms");
     Bench::Report("device.purchases_20000.replay", player.replayTime.count(), "ms");
     Bench::Report("device.purchases_20000.kept_file", static_cast<double>(player.KeptText().size()), "bytes");
+}
+
+/// Five years of the same seeded play, a whole start each day, offline and against the two kinds of online backend:
+/// the figures at the end of each, and how many of the starts against an online backend show other figures than the
+/// same start offline. The quests compared are those of the backend that takes nothing, which keeps them as they were
+/// handed out.
+MEASUREMENT(FiveYearsAgainstEachBackend, "device.") {
+    using Testing::DailyBackend;
+    const int days = Bench::Once() ? 40 : 5 * 365 + 1;
+    const std::vector<Testing::DailyFigures> offline = Testing::PlayDaily(DailyBackend::Offline, 7, days);
+    const std::pair<const char*, DailyBackend> backends[] = {{"offline", DailyBackend::Offline},
+                                                             {"takes_nothing", DailyBackend::TakesNothing},
+                                                             {"new_quests_daily", DailyBackend::NewQuestsDaily}};
+    for (const auto& [name, backend] : backends) {
+        const std::vector<Testing::DailyFigures> played =
+            backend == DailyBackend::Offline ? offline : Testing::PlayDaily(backend, 7, days);
+        int unlike = 0;
+        for (size_t day = 0; day < played.size(); ++day) {
+            const bool isQuestsAlike =
+                backend == DailyBackend::NewQuestsDaily || played[day].quests == offline[day].quests;
+            unlike += played[day].text != offline[day].text || !isQuestsAlike;
+        }
+        const Testing::DailyFigures& last = played.back();
+        const std::string prefix = std::string("device.daily_against.") + name;
+        Bench::Report(prefix + ".starts_unlike_offline", unlike, "starts");
+        Bench::Report(prefix + ".won", last.won, "days");
+        Bench::Report(prefix + ".lost", last.lost, "days");
+        Bench::Report(prefix + ".coins", static_cast<double>(last.coins), "coins");
+        Bench::Report(prefix + ".gems", static_cast<double>(last.gems), "gems");
+        Bench::Report(prefix + ".decor", last.decor, "levels");
+        Bench::Report(prefix + ".customers", last.customers, "levels");
+        Bench::Report(prefix + ".consumables", last.consumables, "held");
+        Bench::Report(prefix + ".quests_claimed", last.questsClaimed, "quests");
+        Bench::Report(prefix + ".time_played", static_cast<double>(last.timePlayed), "s");
+    }
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ bool BackButtonHandler::AnswerClose(IRootViewModel& root) {
 }
 
 void BackButtonHandler::AnswerDeferredClose() {
-    if (std::exchange(_isCloseDeferred, false) && !isConfirmingExit()) ConfirmExit();
+    if (TakeDeferredClose() && !isConfirmingExit()) ConfirmExit();
 }
 
 void BackButtonHandler::ConfirmExit() {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/shell/dialog.h"
@@ -120,6 +121,8 @@ public:
     void DeferClose() { _isCloseDeferred = true; }
     /// Asks whether to quit if a press was deferred.
     void AnswerDeferredClose();
+    /// Whether a press was deferred, which the caller then answers.
+    bool TakeDeferredClose() { return std::exchange(_isCloseDeferred, false); }
     bool isConfirmingExit() const { return !_exitConfirmation.IsCompleted(); }
 
 private:

@@ -44,6 +44,9 @@ struct FoldedDays {
     /// matches of that day.
     std::optional<Base::DateTime> dayTime;
     int matchesOfTheDay = 0;
+    /// The start of the session of the first of them, where the game handed out the quests of its day in place of
+    /// those claimed before.
+    std::optional<Base::DateTime> begun;
     /// When the tip jar was emptied last among them.
     std::optional<Base::DateTime> tipsAt;
     /// By persistent resource that recovers by itself, as a region's income or the lives, when its recovery began

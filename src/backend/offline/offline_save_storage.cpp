@@ -372,7 +372,8 @@ void OfflineSaveStorage::TellOfOtherSaves(const GameState& playing) {
     for (const FoundSave& save : saves) ids.push_back(save.id);
     // Kept by the write that keeps the word of them.
     notices.KeepToldOf(ids);
-    for (const auto& [was, now] : refreshed) notices.Replace({was}, {now});
+    // Not read: the player has heard of neither save as it is now until they read the word.
+    notices.Refresh(refreshed);
     notices.Add(told);
     if (_tell) std::ranges::for_each(told, _tell);
 }

@@ -215,6 +215,13 @@ void SaveNotices::Replace(const std::vector<SaveNotice>& read, const std::vector
     StoreDue(notices);
 }
 
+void SaveNotices::Refresh(const std::vector<std::pair<SaveNotice, SaveNotice>>& changes) const {
+    if (changes.empty()) return;
+    std::vector<SaveNotice> notices = Due();
+    for (const auto& [was, now] : changes) std::ranges::replace(notices, was, now);
+    StoreDue(notices);
+}
+
 void SaveNotices::Read(const std::vector<SaveNotice>& read, bool isForThisVersion) const {
     std::vector<SaveNotice> notices = Due();
     for (const SaveNotice& notice : read) {

@@ -106,6 +106,10 @@ public:
     /// would tell the old word with the new.
     void Replace(const std::vector<SaveNotice>& read, const std::vector<SaveNotice>& added) const;
 
+    /// Each notice due of a pair becomes the other, in its place and by one write, to tell what the same saves hold
+    /// now. Nothing is read, so nothing becomes told.
+    void Refresh(const std::vector<std::pair<SaveNotice, SaveNotice>>& changes) const;
+
     /// Whether the player has heard of the save of `playerId` as it was when played last at `at`.
     bool IsTold(const std::string& playerId, Base::DateTime at) const;
     /// Keeps that the player has heard of it, in place of what they heard of it before. Another write of the

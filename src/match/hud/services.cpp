@@ -198,7 +198,7 @@ std::shared_ptr<PauseMenuFlow> MakePauseMenuFlow(IScope& scope) {
         .confirmAbort = scope.Resolve<UI::Meta::ShowAbortMissionConfirmation>(),
         .confirmRestart = scope.Resolve<UI::Meta::ShowRestartMissionConfirmation>(),
         .confirmClose = scope.Resolve<UI::Meta::ShowCloseMissionConfirmation>(),
-        .deferClose = [backButton = scope.Resolve<UI::BackButtonHandler>()] { backButton->DeferClose(); },
+        .backButton = scope.Resolve<UI::BackButtonHandler>(),
         .livesWasInfiniteOnStart =
             Base::At(parameters.simulationParameters.players, parameters.selfIndex).livesWasInfiniteOnStart});
 }

@@ -681,6 +681,8 @@ TEST_F(SaveAndPrevious, AFileSetAsideUnreadThatHoldsWhatTheGameLacksIsToldOfWher
     }
 }
 
+// A child forked under an emulator of another processor (qemu-user) does not get through a start.
+#ifndef TILLHOUSE_EMULATED
 // A start whose clock is behind the save's brings the times of what goes on back to its own, and the figures of its
 // word with them. Ended before it has set the damage or the copy aside, it leaves that for the next start to find
 // again, which may read the clock otherwise: that is still the same word.
@@ -721,6 +723,7 @@ TEST_F(SaveAndPrevious, EachStepBackAndEachCopyKeptIsToldOnceWhereverAStartEndsA
         }
     }
 }
+#endif
 
 TEST_F(SaveAndPrevious, APreviousVersionThatCannotBeWrittenAnewStaysAndTheGameStepsBackToItLater) {
     const std::pair<const char*, std::function<void()>> failures[] = {
@@ -1162,6 +1165,38 @@ TEST_F(TwoPlayers, ASwitchReadsTheWordThatOfferedItAndTheWayBackNamesTheSaveLeft
     notices.clear();
     Launch();
     EXPECT_TRUE(notices.empty());
+}
+
+// The way back follows both saves at each start, which is no reading of it: left unread, the save it leads to is news
+// to the next player as it is now.
+TEST_F(TwoPlayers, TheWayBackFollowingTheSavesUnreadLeavesTheSaveItLeadsToNewsToAnotherPlayer) {
+    Launch();
+    ASSERT_FALSE(protocol->SwitchTo(older));
+    Launch();
+    // The save left is played elsewhere and copied back, and the one chosen is played on, each before a start.
+    const std::shared_ptr<IOfflineSaveStorage> left = storage->Of(newer);
+    const std::shared_ptr<GameState> elsewhere = left->Load();
+    elsewhere->regions.Set("bakery", 5);
+    left->Save(*elsewhere);
+    Launch();
+    SetTime("2024-01-21T10:00:00Z");
+    protocol->PurchaseLives(1).Result();
+    Launch();
+    const auto isOfLeft = [&](const SaveNotice& notice) { return notice.otherId == newer; };
+    const std::vector<SaveNotice> due = SaveNotices(json).Due();
+    ASSERT_EQ(std::ranges::count_if(due, isOfLeft), 1);
+    EXPECT_EQ(std::ranges::find_if(due, isOfLeft)->otherWins, 5);
+
+    // A third save, played without reading the way back.
+    File::WriteAllText(PlayerChoice::SaveOf("third"), File::ReadAllText(PlayerChoice::SaveOf(older)));
+    ASSERT_FALSE(protocol->SwitchTo("third"));
+    notices.clear();
+    Launch();
+    const auto isOfLeftToThird = [&](const SaveNotice& notice) {
+        return isOfLeft(notice) && notice.playerId == "third";
+    };
+    ASSERT_EQ(std::ranges::count_if(notices, isOfLeftToThird), 1);
+    EXPECT_EQ(std::ranges::find_if(notices, isOfLeftToThird)->otherWins, 5);
 }
 
 TEST_F(TwoPlayers, ANamedPlayerWhoseSaveIsGoneStartsAfreshWithAWordAndHearsOfTheOtherSave) {

@@ -54,5 +54,22 @@ TEST_F(SaveNoticesAlone, TheOfferReadAndTheWayBackAreKeptByOneWrite) {
     EXPECT_EQ(preferences->stored, preferences->set);
 }
 
+// Word that follows what its saves hold now is no reading of it: another player would not hear of the save left.
+TEST_F(SaveNoticesAlone, ANoticeRefreshedToWhatItsSavesHoldNowIsStillUnread) {
+    const SaveNotice wayBack{
+        .kind = SaveNotice::Kind::LeftBehind, .playerId = "mine", .at = at, .otherId = "theirs", .otherAt = at};
+    SaveNotice now = wayBack;
+    now.otherAt = at + Base::TimeSpan::FromHours(1);
+    now.otherWins = 4;
+    word.Add({wayBack, other});
+    const int saves = preferences->saves;
+    word.Refresh({{wayBack, now}});
+    EXPECT_EQ(preferences->saves, saves + 1);
+    EXPECT_EQ(word.Due(), (std::vector{now, other}));
+    EXPECT_FALSE(word.IsTold("theirs", wayBack.otherAt));
+    EXPECT_FALSE(word.IsTold("theirs", now.otherAt));
+    EXPECT_EQ(preferences->stored, preferences->set);
+}
+
 }  // namespace
 }  // namespace Qev::Jub::Meta::Protocol

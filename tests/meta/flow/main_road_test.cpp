@@ -260,6 +260,25 @@ TEST_F(MainRoad, TheCloseButtonAsTheDayEndsWaitsForItsResultAndLosesNothing) {
     Settle();
     EXPECT_EQ(wins(), before + 1) << "the day counts";
     EXPECT_FALSE(app->IsShown("GenericDialog")) << "no day was cut off";
+
+    // A day started again ends without a result: the press that waited is answered in the new day, where a second
+    // press still closes the game.
+    StartNextMission();
+    const auto played = match();
+    // The day's lesson comes first.
+    while (app->AdvanceUntil([] { return Testing::AppDriver::IsShown("TapHint"); }, 3s)) {
+        app->Tap("TapHint");
+        Settle();
+    }
+    Base::Deref(played).Resolve<Game::Simulation::IGameplayController>()->Restart();
+    ASSERT_TRUE(app->AdvanceUntil([] { return Testing::Screen::World().isAllFinished(); }, 60s));
+    app->PressCloseButton();
+    ASSERT_TRUE(app->AdvanceUntil([&] { return match() && match() != played; }, 60s));
+    Settle();
+    ASSERT_FALSE(Application::isQuitRequested());
+    EXPECT_TRUE(app->IsShown("AbortMissionConfirmation")) << "the new day asks";
+    app->PressCloseButton();
+    EXPECT_TRUE(Application::isQuitRequested()) << "a second press while it asks means it";
 }
 
 // In the menu the window's close button asks what Escape asks, and a second press while it asks means it.

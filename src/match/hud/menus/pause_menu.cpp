@@ -108,15 +108,18 @@ Async::Task<> PauseMenuFlow::Show(Async::CancellationToken token) {
 }
 
 Base::Disposable PauseMenuFlow::AnswerCloseButton() {
-    return Engine::Application::OnCloseRequest([this] { return AnswerClose(); });
+    Base::Disposable answering = Engine::Application::OnCloseRequest([this] { return AnswerClose(); });
+    // A press that waited as the day before ended, to be started again, is answered as a press in this day would be.
+    if (_services.backButton && _services.backButton->TakeDeferredClose()) Engine::Application::RequestClose();
+    return answering;
 }
 
 bool PauseMenuFlow::AnswerClose() {
     // A day that is over counts only once its result has been kept, after the last of it has been shown: closing now
     // would lose it. The press waits for the result.
     if (_services.world.value()->isAllFinished()) {
-        if (!_services.deferClose) return false;
-        _services.deferClose();
+        if (!_services.backButton) return false;
+        _services.backButton->DeferClose();
         return true;
     }
     // With no life at stake there is nothing to ask.

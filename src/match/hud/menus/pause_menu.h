@@ -81,8 +81,8 @@ public:
         UI::Meta::ShowAbortMissionConfirmation confirmAbort;
         UI::Meta::ShowRestartMissionConfirmation confirmRestart;
         UI::Meta::ShowCloseMissionConfirmation confirmClose;
-        /// Holds a press of the close button until the day's result has been kept.
-        std::function<void()> deferClose;
+        /// Holds a press of the close button that must wait until the day's result has been kept.
+        std::shared_ptr<BackButtonHandler> backButton;
         /// Leaving or starting again costs no life, so there is nothing to confirm.
         bool livesWasInfiniteOnStart = false;
     };
@@ -94,7 +94,8 @@ public:
     Async::Task<> Show(Async::CancellationToken token);
     /// Until the result is disposed, the window's close button asks first while the day would cost a life, as
     /// leaving does. The question takes the place of the menu and of its own questions, and "Keep going" goes back to
-    /// the day. Asked again while it asks, it closes. Once the day is over, a press waits for its result to be kept.
+    /// the day. Asked again while it asks, it closes. Once the day is over, a press waits for its result to be kept;
+    /// one that waited as the day before was started again is answered in this one.
     Base::Disposable AnswerCloseButton();
 
 private:
