@@ -289,6 +289,28 @@ TEST_F(WholeGame, CustomersAreWhereTheyStandAfterTheWindowIsResized) {
     EXPECT_TRUE(PlayUntil([&] { return !isSaleGuided(); }, 1min));
 }
 
+// A hint said before a dialog opens lies under the dialog, also where the lesson points into the dialog and so it is
+// not raised: on the first start, the locked tabs say when they open, and Play opens the first day under the lesson.
+TEST_F(WholeGame, HintsSaidBeforeADialogLieUnderItWhereALessonPointsIntoIt) {
+    Open();
+    UseLongFrames();
+    app->Tap("QuestsTab");
+    app->Tap("CustomersTab");
+    app->Advance(300ms);
+    ASSERT_EQ(Testing::ShownHints().size(), 2u);
+    app->Tap("HomeTab");
+    app->WaitFor("MissionInfo");
+    app->Advance(600ms);
+    Shot("hints-under-the-first-day");
+    std::vector<Engine::Handle<Engine::SceneObject>> hints;
+    for (Engine::SceneObject* hint : Testing::ShownHints()) hints.emplace_back(hint);
+    ASSERT_FALSE(hints.empty());
+    for (const auto& hint : hints) {
+        ASSERT_TRUE(hint && app->IsShown("MissionInfo"));
+        EXPECT_FALSE(Screen::IsDrawnOver(*app, app->Find("MissionInfo"), *hint)) << app->TextOf(*hint);
+    }
+}
+
 TEST_F(WholeGame, SoftRestartsLeaveNothingBehind) {
     OpenMenu();
     UseLongFrames();
@@ -310,17 +332,32 @@ TEST_F(WholeGame, MatchesLeaveNothingBehind) {
     });
 }
 
-class Monkeys : public WholeGame, public testing::WithParamInterface<bool> {};
+/// A player who does anything at all, as a seed has it, while the rules of the screen are checked after each action.
+class RandomPlay : public WholeGame {
+protected:
+    void PlayAtRandom(bool isNewPlayer, int seed, int actions) {
+        isNewPlayer ? Open() : OpenMenu();
+        UseLongFrames();
+        Testing::Monkey monkey(*app, seed);
+        for (int action = 0; action < actions; ++action) {
+            monkey.Act();
+            if (std::getenv("TILLHOUSE_MONKEY_TRACE")) std::cerr << action << ": " << monkey.lastAction() << "\n";
+            ASSERT_FALSE(Screen::ShowsAnError() || HasFailure()) << "at action " << action;
+            if (const testing::AssertionResult kept = monkey.KeepsTheRules(); !kept) {
+                Shot("monkey-broken");
+                FAIL() << kept.message() << " at action " << action << ", which " << monkey.lastAction();
+            }
+            // The close button pressed again while it asks quits, and the player starts the game again.
+            if (Engine::Application::isQuitRequested()) Open();
+        }
+    }
+};
+
+class Monkeys : public RandomPlay, public testing::WithParamInterface<bool> {};
 
 TEST_P(Monkeys, BreakNothingAndLeaveAGameThatCanBePlayed) {
-    const bool isNewPlayer = GetParam();
-    isNewPlayer ? Open() : OpenMenu();
-    UseLongFrames();
-    Testing::Monkey monkey(*app, Setting("TILLHOUSE_MONKEY_SEED", 1));
-    for (int action = 0; action < Setting("TILLHOUSE_MONKEY_ACTIONS", 500); ++action) {
-        monkey.Act();
-        ASSERT_FALSE(Screen::ShowsAnError() || HasFailure()) << "at action " << action;
-    }
+    PlayAtRandom(GetParam(), Setting("TILLHOUSE_MONKEY_SEED", 1), Setting("TILLHOUSE_MONKEY_ACTIONS", 500));
+    if (HasFatalFailure()) return;
 
     app->Release();
     app->Resize(540, 960);
@@ -331,5 +368,25 @@ TEST_P(Monkeys, BreakNothingAndLeaveAGameThatCanBePlayed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NewAndOldPlayers, Monkeys, testing::Bool());
+
+/// A short run of random play that once broke a rule of the screen.
+struct FoundFault {
+    const char* what;
+    bool isNewPlayer;
+    int seed;
+    int actions;
+};
+
+class RandomPlayThatOnceBrokeARule : public RandomPlay, public testing::WithParamInterface<FoundFault> {};
+
+TEST_P(RandomPlayThatOnceBrokeARule, KeepsItNow) {
+    PlayAtRandom(GetParam().isNewPlayer, GetParam().seed, GetParam().actions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, RandomPlayThatOnceBrokeARule,
+                         testing::Values(FoundFault{"HintBeforeTheFirstDayUnderALesson", true, 3, 5},
+                                         FoundFault{"HintBeforeTheDaysGoals", false, 3, 60},
+                                         FoundFault{"GuidesRefusalBeforeTheDaysGoals", false, 15, 370}),
+                         [](const testing::TestParamInfo<FoundFault>& info) { return std::string(info.param.what); });
 
 }  // namespace

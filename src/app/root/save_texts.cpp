@@ -77,9 +77,11 @@ std::string BodyOf(const ILocalization& texts, const Others& others) {
 }
 
 std::string ListBodyOf(const ILocalization& texts, const Others& others) {
-    const char* body = others.playable == 0 ? "LID_SAVED_GAMES_NONE_BODY"
-                       : others.count == 1  ? "LID_SAVED_GAMES_ONE_BODY"
-                                            : "LID_SAVED_GAMES_BODY";
+    // Every other save in the folder is counted, also where none of them can be played.
+    const char* body = others.count == 0      ? "LID_SAVED_GAMES_NONE_BODY"
+                       : others.playable == 0 ? "LID_SAVED_GAMES_UNREADABLE_BODY"
+                       : others.count == 1    ? "LID_SAVED_GAMES_ONE_BODY"
+                                              : "LID_SAVED_GAMES_BODY";
     return OthersBodyOf(texts, others, body);
 }
 

@@ -32,7 +32,7 @@ void DialogLayerView::OnLateUpdate() {
     std::erase_if(_shades, [](const Shade& shade) { return !shade.dialog || !shade.group; });
     SeeOverlays();
     const auto* list = GetComponent<Vyx::RxMvvm::ChildrenList>();
-    if (!list) return SinkOverlays(0);
+    if (!list) return SinkOverlays(0, false);
     int front = list->ChildrenCount() - 1;
     for (; front >= 0; --front) {
         const Engine::SceneObject* dialog = list->ChildAt(front);
@@ -54,7 +54,7 @@ void DialogLayerView::OnLateUpdate() {
         // On its way out a raised dialog stays raised, so that its backdrop does not fade over what it covered.
         Raise(shade, index == front ? isFrontRaised : IsLeaving(index) && shade.raised);
     }
-    SinkOverlays(top >= 0 ? ShadeOf(*list->ChildAt(top)).opening : 0);
+    SinkOverlays(top >= 0 ? ShadeOf(*list->ChildAt(top)).opening : 0, isFrontRaised);
 }
 
 void DialogLayerView::Raise(Shade& shade, bool isRaised) const {
@@ -79,10 +79,13 @@ void DialogLayerView::SeeOverlays() {
     }
 }
 
-void DialogLayerView::SinkOverlays(int opening) {
+// A dialog on top that is not raised is drawn with the canvas of its layer, so what came before it goes under that.
+void DialogLayerView::SinkOverlays(int opening, bool isRaised) {
+    const Engine::Canvas* canvas = GetComponentInParent<Engine::Canvas>();
+    const int order = isRaised ? sunkOrder : (canvas ? canvas->rootCanvas().sortingOrder() : 0) - 1;
     for (Overlay& overlay : _overlays) {
         const bool isUnder = sunkOrder != 0 && opening > overlay.seenAfter;
-        Lift(*overlay.object, overlay.sunk, isUnder ? std::optional(sunkOrder) : std::nullopt);
+        Lift(*overlay.object, overlay.sunk, isUnder ? std::optional(order) : std::nullopt);
     }
 }
 

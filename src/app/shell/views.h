@@ -31,7 +31,8 @@ namespace Root {
 ///
 /// It keeps the order of the `overlays` too, the layers of hints, tooltips and effects that are drawn over all dialogs:
 /// one that was already on the screen when the newest dialog of this layer opened is drawn at `sunkOrder`, under that
-/// dialog and what it raises, until the dialog has gone. What comes while a dialog is open shows over it.
+/// dialog and what it raises, until the dialog has gone; under a dialog on top that is not raised, under the layer's
+/// canvas. What comes while a dialog is open shows over it.
 class DialogLayerView final : public Engine::Component {
 public:
     /// The child that gives a dialog its backdrop.
@@ -83,8 +84,9 @@ private:
     void Raise(Shade& shade, bool isRaised) const;
     /// Notes the children of the overlay layers that have just come.
     void SeeOverlays();
-    /// Sinks those that came before the dialog on top, which opened as the `opening`th; 0 when there is none.
-    void SinkOverlays(int opening);
+    /// Sinks those that came before the dialog on top, which opened as the `opening`th; 0 when there is none. Under
+    /// one that is not raised they go under the canvas of the layer.
+    void SinkOverlays(int opening, bool isRaised);
     /// Gives an object a canvas of its own at that order, or takes away the one that this gave it.
     static void Lift(Engine::SceneObject& object, Engine::Handle<Engine::Canvas>& lifted, std::optional<int> order);
     /// Whether a part of the dialog is drawn at a sorting order of its own, as what a lesson points at is.

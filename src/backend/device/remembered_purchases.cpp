@@ -1,5 +1,8 @@
 #include "backend/device/remembered_purchases.h"
 
+#include <algorithm>
+
+#include "backend/offline/set_aside_files.h"
 #include "base/file.h"
 #include "base/md5.h"
 #include "base/text.h"
@@ -34,6 +37,12 @@ std::vector<PaymentData> RememberedPurchases::Read() {
         text = SaveFile::ReadAllText(_path, SaveFileUtility::TextEncoding::Utf8, MaxFileBytes);
     } catch (const Base::Exception& failure) {
         Warn("The purchases that the device remembers cannot be read: " + failure.message());
+        // Nothing writes over them: whoever can mend them finds them beside the progress.
+        try {
+            Warn("They are kept as " + SetAsideFiles::PutAside(_path, AsideKind).string());
+        } catch (const Base::Exception& moving) {
+            Warn("They cannot be kept aside: " + moving.message());
+        }
         return {};
     }
     _bytes = text.size();
@@ -81,8 +90,18 @@ void RememberedPurchases::Remember(const std::string& transaction, Base::DateTim
 void RememberedPurchases::KeepOnly(const std::vector<PaymentData>& kept) { Write(kept); }
 
 void RememberedPurchases::Write(const std::vector<PaymentData>& purchases) {
+    std::vector<std::string> lines;
+    size_t bytes = 0;
+    for (const PaymentData& purchase : purchases) bytes += lines.emplace_back(LineOf(purchase)).size();
+    // Past what is read, the oldest half is forgotten, as no store delivers those again: the file is read again.
+    size_t first = 0;
+    while (bytes > MaxFileBytes) {
+        const size_t half = first + std::max<size_t>((lines.size() - first) / 2, 1);
+        for (; first < half; ++first) bytes -= lines[first].size();
+    }
     std::string text;
-    for (const PaymentData& purchase : purchases) text += LineOf(purchase);
+    text.reserve(bytes);
+    for (size_t line = first; line < lines.size(); ++line) text += lines[line];
     SaveFile::WriteAllText(_path, text);
     _bytes = text.size();
 }

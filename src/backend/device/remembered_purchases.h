@@ -27,16 +27,18 @@ public:
     static constexpr const char* Extension = ".purchases";
     /// Far more than a player buys. Past it the oldest half is forgotten, as no store delivers those again.
     static constexpr size_t MaxFileBytes = 4 << 20;
+    /// A file that cannot be read is kept beside it under this kind, and a new one begun.
+    static constexpr const char* AsideKind = "unusable";
 
     RememberedPurchases(std::shared_ptr<JSON::IJSON> json, std::filesystem::path progress)
         : _json(std::move(json)), _path(progress.string() + Extension) {}
 
     const std::filesystem::path& path() const { return _path; }
-    /// Those that the file holds, oldest first.
+    /// Those that the file holds, oldest first. A file that cannot be read is kept aside.
     std::vector<Qaz::Portable::PaymentData> Read();
     /// Adds the purchase at the end of the file before it returns. Throws where it cannot be written.
     void Remember(const std::string& transaction, Base::DateTime at);
-    /// Keeps only those of `kept`, as where the backend's state names the others.
+    /// Keeps only those of `kept`, as where the backend's state names the others: past the bound, the newest of them.
     void KeepOnly(const std::vector<Qaz::Portable::PaymentData>& kept);
 
 private:

@@ -67,7 +67,8 @@ TEST(SaveTexts, EveryShippedTextFitsTheArgumentsThatItsCodePasses) {
     }
     const Protocol::SaveNotice other{.kind = Protocol::SaveNotice::Kind::Other, .at = at, .otherAt = at};
     using Others = SaveTexts::Others;
-    const std::vector<Others> others = {{.count = 2},
+    const std::vector<Others> others = {{},
+                                        {.count = 2},
                                         {.count = 500},
                                         {.count = 3, .shown = &other, .number = 1, .playable = 3},
                                         {.count = 5, .shown = &other, .number = 2, .playable = 2},
@@ -135,6 +136,8 @@ TEST(SaveTexts, TheSavesThatCannotBeReadAreToldWithTheirCount) {
         EXPECT_EQ(body.find(unreadable), body.find('.') + 1) << body;
         EXPECT_NE(body.find("holds 3 other saved games"), std::string::npos) << body;
     }
+    // Also where none of them can be played.
+    EXPECT_NE(SaveTexts::ListBodyOf(texts, {.count = 2}).find("holds 2 besides yours"), std::string::npos);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "base/text.h"
 #include "content/records/records.h"
 #include "foundation/json/lexer.h"
+#include "rules/game_analytics_dummy.h"
 #include "rules/game_state.h"
+#include "rules/play_rules.h"
 #include "support/device/kept_player.h"
 #include "support/rules/rules_fixture.h"
 
@@ -945,6 +947,51 @@ TEST_F(KeptOnTheDevice, APurchaseRememberedPastTheFilesBoundForgetsTheOldestHalf
     EXPECT_LE(std::filesystem::file_size(remembered.path()), RememberedPurchases::MaxFileBytes);
 }
 
+TEST_F(KeptOnTheDevice, RememberedPurchasesThatCannotBeReadAreKeptAsideAndNotWrittenOver) {
+    Start();
+    // More than is read, as no version of the game writes.
+    RememberedPurchases remembered(json, KeptFile());
+    std::string text;
+    for (int purchase = 0; text.size() <= RememberedPurchases::MaxFileBytes; ++purchase)
+        text += LineOf(json->Encode(PaymentData{.transactionId = Base::Format("t-{0}", purchase)}));
+    Base::File::WriteAllText(remembered.path(), text);
+    ASSERT_GT(std::filesystem::file_size(remembered.path()), RememberedPurchases::MaxFileBytes);
+    Start();
+    Buy("t-new");
+    Start();
+    EXPECT_TRUE(rules->iap().IsGiven("t-new"));
+    const std::string aside = remembered.path().string() + ".unusable-1";
+    ASSERT_TRUE(Base::File::Exists(aside));
+    EXPECT_THAT(Base::File::ReadAllText(aside), HasSubstr("\"t-0\""));
+}
+
+TEST_F(KeptOnTheDevice, PurchasesThatEarlierVersionsKeptAmongTheChangesJoinAFullFileAndTheNewestAreRemembered) {
+    Start();
+    // A file all but full, a digest, a space and a line end beside each.
+    std::vector<PaymentData> purchases;
+    RememberedPurchases remembered(json, KeptFile());
+    for (size_t bytes = 0; bytes + 1024 < RememberedPurchases::MaxFileBytes;) {
+        purchases.push_back({.paymentDate = Base::UtcNow(), .transactionId = Base::Format("t-{0}", purchases.size())});
+        bytes += 32 + 2 + json->Encode(purchases.back()).size();
+    }
+    remembered.KeepOnly(purchases);
+    ASSERT_GT(std::filesystem::file_size(remembered.path()), RememberedPurchases::MaxFileBytes - 1024);
+    std::string text;
+    for (int purchase = 0; purchase < 100; ++purchase) {
+        text += LineOf(json->Encode(DeviceChange{.command = "ConsumeInAppNotification",
+                                                 .time = Base::UtcNow(),
+                                                 .record = Base::Format("kept-{0}", purchase)}));
+    }
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
+    for (int start = 0; start < 2; ++start) {
+        Start();
+        EXPECT_TRUE(rules->iap().IsGiven("kept-99")) << "start " << start;
+        EXPECT_TRUE(rules->iap().IsGiven(purchases.back().transactionId)) << "start " << start;
+    }
+    EXPECT_LE(std::filesystem::file_size(remembered.path()), RememberedPurchases::MaxFileBytes);
+    EXPECT_FALSE(Base::File::Exists(remembered.path().string() + ".unusable-1"));
+}
+
 TEST_F(KeptOnTheDevice, AStorePurchasePaidWithWhatOnlyTheDeviceEarnedIsKeptAndStaysAsItRolled) {
     served->persistent.At("gems").count = 5;
     Start();
@@ -1018,6 +1065,24 @@ TEST_F(KeptOnTheDevice, ServedTimesAtTheEndOfTheCalendarAreBroughtBackBeforeTheK
         Pass(Base::TimeSpan::FromMinutes(1));
         Start();
         EXPECT_EQ(KeptText(), kept) << "a start that plays nothing keeps nothing more";
+    }
+}
+
+// A day that only the device keeps reports its stock of cookies, which replaces the one before it. A chest that the
+// backend takes after it gives its cookie as it did when it was bought, at every later start.
+TEST_F(KeptOnTheDevice, AChestThatTheBackendTakesAfterADayOfCookiesGivesItsCookieAtEveryLaterStart) {
+    Start();
+    PlayDay(true, 120, 1, 0);
+    ASSERT_EQ(state->consumables.GetValueOrDefault("cookie", 0), served->consumables.GetValueOrDefault("cookie", 0))
+        << "the first win gives one, as the backend holds";
+    ASSERT_TRUE(BuyChest());
+    ASSERT_EQ(KeptText().find("\"BuyChest\""), std::string::npos) << "the backend takes it";
+    ASSERT_EQ(state->consumables.GetValueOrDefault("cookie", 0), 2);
+    const std::string made = Progress();
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromMinutes(5));
+        Start();
+        EXPECT_EQ(Progress(), made) << "start " << start;
     }
 }
 

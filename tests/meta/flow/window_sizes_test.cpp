@@ -17,6 +17,7 @@
 #include "meta/tutorials/tutorial_model.h"
 #include "rules/play_rules.h"
 #include "support/driver/shipped_text.h"
+#include "support/players/screen.h"
 #include "ui/lists/children_list.h"
 
 namespace Qev::Qaz::Meta {
@@ -445,57 +446,6 @@ std::vector<std::pair<int, int>> BoardWindows() {
     return windows;
 }
 
-/// The cells of the board on the screen. The board's overlays follow their middles; the cells touch, so the nearest two
-/// middles of a row are a cell apart.
-std::vector<Rect> CellsOnScreen() {
-    std::vector<Engine::Vector2> middles;
-    for (const Engine::SceneObject* slot : ChildrenOf("Slots"))
-        middles.push_back(AppDriver::ScreenRectOf(*slot).center());
-    float pitch = std::numeric_limits<float>::infinity();
-    for (const Engine::Vector2 one : middles) {
-        for (const Engine::Vector2 other : middles) {
-            if (const float apart = std::abs(one.x - other.x); apart > 1) pitch = std::min(pitch, apart);
-        }
-    }
-    std::vector<Rect> cells;
-    for (const Engine::Vector2 middle : middles) {
-        cells.push_back({middle.x - pitch / 2, middle.y - pitch / 2, pitch, pitch});
-    }
-    return cells;
-}
-
-/// Whether nothing that the object or its descendants draw, or that takes a pointer, lies over a cell. What flies
-/// onto the board or points at it is left out.
-testing::AssertionResult IsOffTheCells(const Engine::SceneObject& root, const std::vector<Rect>& cells) {
-    static constexpr std::string_view OverTheBoard[] = {"Slots", "Deliveries", "Flights",
-                                                        "Room",  "Message",    "GoalIcons"};
-    for (const Engine::Graphic* graphic : root.GetComponentsInChildren<Engine::Graphic>()) {
-        const Engine::SceneObject& object = graphic->sceneObject();
-        if (!graphic->enabled() || !object.activeInHierarchy()) continue;
-        if (std::ranges::any_of(OverTheBoard, [&](std::string_view name) {
-                const Engine::RectTransform* part = root.transform().Find(name);
-                return part && object.transform().IsChildOf(*part);
-            })) {
-            continue;
-        }
-        const auto* label = dynamic_cast<const Engine::Label*>(graphic);
-        const bool draws = graphic->color().a > .01f && AppDriver::OpacityOf(object) > .01f && !graphic->isCulled() &&
-                           (!label || !label->text().empty());
-        if (!draws && !graphic->raycastTarget()) continue;
-        const Rect drawn = AppDriver::ScreenRectOf(object);
-        for (const Rect& cell : cells) {
-            const Rect common = Rect::Intersection(drawn, cell);
-            if (common.width > 1 && common.height > 1) {
-                return testing::AssertionFailure()
-                       << object.name() << " at " << drawn.xMin() << ", " << drawn.yMin() << " to " << drawn.xMax()
-                       << ", " << drawn.yMax() << " lies over the cell at " << cell.xMin() << ", " << cell.yMin()
-                       << " to " << cell.xMax() << ", " << cell.yMax();
-            }
-        }
-    }
-    return testing::AssertionSuccess();
-}
-
 /// Whether the tooltip's tail, where it shows one, touches what it explains: a tooltip that stands apart from its
 /// origin shows none, which would point at something else.
 testing::AssertionResult PointsAtItsOrigin(std::string_view tooltip, const Engine::SceneObject& origin) {
@@ -543,17 +493,17 @@ TEST_F(WindowSizes, NothingOfTheHudLiesOverACellOfTheBoardInAnyWindow) {
     const auto expectOffTheCells = [&](std::pair<int, int> window, std::string_view how, std::vector<Rect>& cells) {
         const std::string where = Base::Format("a day {0} {1}x{2}", how, window.first, window.second);
         Shot(Base::Format("board-{0}-{1}x{2}", how, window.first, window.second));
-        cells = CellsOnScreen();
+        cells = Testing::Screen::Cells();
         ASSERT_GT(cells.size(), 1u) << where;
         ASSERT_LT(cells.front().width, static_cast<float>(window.first)) << where;
-        EXPECT_TRUE(IsOffTheCells(app->Find("HUD"), cells)) << where;
+        EXPECT_TRUE(Testing::Screen::IsOffTheCells(app->Find("HUD"), cells)) << where;
         const std::vector<const Engine::SceneObject*> boosters = ChildrenOf("Shelf/Buttons");
         ASSERT_EQ(boosters.size(), 5u) << where;
         for (size_t index = 0; index < boosters.size(); ++index) {
             app->Tap(Base::Deref(boosters[index]->transform().Find("About")).sceneObject());
             Settle();
             ASSERT_TRUE(app->IsShown("ConsumableTooltip")) << where;
-            EXPECT_TRUE(IsOffTheCells(app->Find("ConsumableTooltip"), cells))
+            EXPECT_TRUE(Testing::Screen::IsOffTheCells(app->Find("ConsumableTooltip"), cells))
                 << "the tooltip of booster " << index << ", in " << where;
             EXPECT_TRUE(PointsAtItsOrigin("ConsumableTooltip", *boosters[index]))
                 << "the tooltip of booster " << index << ", in " << where;
@@ -616,12 +566,12 @@ TEST_F(WindowSizes, TheBoardTakesTheRoomThatTheHudLeavesAtEveryAspect) {
         app->Resize(window.first, window.second);
         Settle();
         Shot(Base::Format("share-{0}x{1}", window.first, window.second));
-        const std::vector<Rect> cells = CellsOnScreen();
+        const std::vector<Rect> cells = Testing::Screen::Cells();
         float area = 0;
         for (const Rect& cell : cells) area += cell.width * cell.height;
         EXPECT_GE(area / (static_cast<float>(window.first) * static_cast<float>(window.second)), share)
             << window.first << "x" << window.second;
-        EXPECT_TRUE(IsOffTheCells(app->Find("HUD"), cells)) << window.first << "x" << window.second;
+        EXPECT_TRUE(Testing::Screen::IsOffTheCells(app->Find("HUD"), cells)) << window.first << "x" << window.second;
     }
 }
 

@@ -182,6 +182,13 @@ void AppDriver::Resize(int width, int height) {
     Frames();
 }
 
+void AppDriver::LoseFocus(Base::TimeSpan span) {
+    Application::NotifyFocus(false);
+    Advance(span);
+    Application::NotifyFocus(true);
+    Frames();
+}
+
 void AppDriver::Suspend(Base::TimeSpan span) {
     Application::NotifyFocus(false);
     Application::NotifyPause(true);

@@ -87,6 +87,8 @@ public:
     void Resize(int width, int height);
     /// The window's close button, as the window reports it.
     void PressCloseButton();
+    /// Another window takes the focus for a time, during which frames run.
+    void LoseFocus(Base::TimeSpan span);
     /// Minimises the window for a time, during which no frame runs.
     void Suspend(Base::TimeSpan span);
     /// What `Application::OpenUrl` was asked to open.

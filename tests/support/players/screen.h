@@ -18,6 +18,27 @@ std::vector<Engine::Button*> ReachableButtons();
 std::string Describe();
 bool ShowsAnError();
 
+/// A dialog in either layer that is not on its way out. It asks the player something unless it holds a lesson's words
+/// or lock screen.
+struct Dialog {
+    Engine::SceneObject* view;
+    bool asks;
+};
+/// The dialogs up, the background layer's first, each layer oldest first.
+std::vector<Dialog> Dialogs();
+/// The words of the dialog's ribbon, or where it has none, the name of its view.
+std::string QuestionOf(const Engine::SceneObject& dialog);
+
+/// Whether the overlay, a hint or a tooltip, is drawn over what the dialog shows, where both show something. It takes
+/// pictures, each of which runs a frame.
+bool IsDrawnOver(AppDriver& app, const Engine::SceneObject& dialog, Engine::SceneObject& overlay);
+
+/// The cells of the board on the screen.
+std::vector<Engine::Rect> Cells();
+/// Whether nothing that the object or its descendants draw, or that takes a pointer, lies over a cell. What flies
+/// onto the board or points at it is left out.
+testing::AssertionResult IsOffTheCells(const Engine::SceneObject& root, const std::vector<Engine::Rect>& cells);
+
 /// The scope of the running match, or null.
 std::shared_ptr<Vyx::DI::IScope> Match();
 // These need a match.
