@@ -11,31 +11,40 @@ int Setting(const char* name, int fallback) {
     return text ? std::stoi(text) : fallback;
 }
 
-class DailyPlayOnline : public testing::TestWithParam<DailyBackend> {};
+struct DailyPlayCase {
+    const char* name;
+    DailyBackend backend;
+    bool isClaiming;
+    int days;
+};
+
+class DailyPlayOnline : public testing::TestWithParam<DailyPlayCase> {};
 
 // Nothing that the player did is told to differ, so every figure after every start is the offline one: of days,
 // coins, gems, decor, customers, consumables and the time played, and against the backend that takes nothing, which
 // holds the quests as it handed them out, of the quests too. A backend that hands out new quests each day begins
-// their progress anew. The play claims no daily quest.
+// their progress anew.
 TEST_P(DailyPlayOnline, EndsEachStartWithTheFiguresOfTheSamePlayOffline) {
-    const int days = Setting("TILLHOUSE_DAYS", 60);
-    const std::vector<DailyFigures> offline = PlayDaily(DailyBackend::Offline, 7, days, false);
-    const std::vector<DailyFigures> online = PlayDaily(GetParam(), 7, days, false);
+    const auto [name, backend, isClaiming, fallback] = GetParam();
+    const int days = Setting("TILLHOUSE_DAYS", fallback);
+    const std::vector<DailyFigures> offline = PlayDaily(DailyBackend::Offline, 7, days, isClaiming);
+    const std::vector<DailyFigures> online = PlayDaily(backend, 7, days, isClaiming);
     ASSERT_EQ(online.size(), offline.size());
     for (size_t day = 0; day < online.size(); ++day) {
         ASSERT_EQ(online[day].text, offline[day].text) << "day " << day;
-        if (GetParam() == DailyBackend::TakesNothing)
-            ASSERT_EQ(online[day].quests, offline[day].quests) << "day " << day;
+        if (backend == DailyBackend::TakesNothing) ASSERT_EQ(online[day].quests, offline[day].quests) << "day " << day;
     }
     EXPECT_GT(offline.back().won, days / 2);
     EXPECT_GT(offline.back().timePlayed, days * 10 * 60);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DailyPlayOnline,
-                         testing::Values(DailyBackend::TakesNothing, DailyBackend::NewQuestsDaily),
-                         [](const auto& info) {
-                             return info.param == DailyBackend::TakesNothing ? "TakesNothing" : "NewQuestsDaily";
-                         });
+                         testing::Values(DailyPlayCase{"TakesNothing", DailyBackend::TakesNothing, false, 60},
+                                         DailyPlayCase{"NewQuestsDaily", DailyBackend::NewQuestsDaily, false, 60},
+                                         // The game hands out the quests of each new day in place of those claimed.
+                                         DailyPlayCase{"TakesNothingWithQuestsClaimed", DailyBackend::TakesNothing,
+                                                       true, 30}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace Testing
