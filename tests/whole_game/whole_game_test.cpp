@@ -233,24 +233,32 @@ TEST_F(WholeGame, MatchesLeaveNothingBehind) {
     });
 }
 
-class Monkeys : public WholeGame, public testing::WithParamInterface<bool> {};
+/// A player who does anything at all, as a seed has it, while the rules of the screen are checked after each action.
+class RandomPlay : public WholeGame {
+protected:
+    void PlayAtRandom(bool isNewPlayer, int seed, int actions) {
+        isNewPlayer ? Open() : OpenMenu();
+        UseLongFrames();
+        Testing::Monkey monkey(*app, seed);
+        for (int action = 0; action < actions; ++action) {
+            monkey.Act();
+            if (std::getenv("TILLHOUSE_MONKEY_TRACE")) std::cerr << action << ": " << monkey.lastAction() << "\n";
+            ASSERT_FALSE(Screen::ShowsAnError() || HasFailure()) << "at action " << action;
+            if (const testing::AssertionResult kept = monkey.KeepsTheRules(); !kept) {
+                Shot("monkey-broken");
+                FAIL() << kept.message() << " at action " << action << ", which " << monkey.lastAction();
+            }
+            // The close button pressed again while it asks quits, and the player starts the game again.
+            if (Engine::Application::isQuitRequested()) Open();
+        }
+    }
+};
+
+class Monkeys : public RandomPlay, public testing::WithParamInterface<bool> {};
 
 TEST_P(Monkeys, BreakNothingAndLeaveAGameThatCanBePlayed) {
-    const bool isNewPlayer = GetParam();
-    isNewPlayer ? Open() : OpenMenu();
-    UseLongFrames();
-    Testing::Monkey monkey(*app, Setting("TILLHOUSE_MONKEY_SEED", 1));
-    for (int action = 0; action < Setting("TILLHOUSE_MONKEY_ACTIONS", 500); ++action) {
-        monkey.Act();
-        if (std::getenv("TILLHOUSE_MONKEY_TRACE")) std::cerr << action << ": " << monkey.lastAction() << "\n";
-        ASSERT_FALSE(Screen::ShowsAnError() || HasFailure()) << "at action " << action;
-        if (const testing::AssertionResult kept = monkey.KeepsTheRules(); !kept) {
-            Shot("monkey-broken");
-            FAIL() << kept.message() << " at action " << action << ", which " << monkey.lastAction();
-        }
-        // The close button pressed again while it asks quits, and the player starts the game again.
-        if (Engine::Application::isQuitRequested()) Open();
-    }
+    PlayAtRandom(GetParam(), Setting("TILLHOUSE_MONKEY_SEED", 1), Setting("TILLHOUSE_MONKEY_ACTIONS", 500));
+    if (HasFatalFailure()) return;
 
     app->Release();
     app->Resize(540, 960);
@@ -261,5 +269,25 @@ TEST_P(Monkeys, BreakNothingAndLeaveAGameThatCanBePlayed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NewAndOldPlayers, Monkeys, testing::Bool());
+
+/// A short run of random play that once broke a rule of the screen.
+struct FoundFault {
+    const char* what;
+    bool isNewPlayer;
+    int seed;
+    int actions;
+};
+
+class RandomPlayThatOnceBrokeARule : public RandomPlay, public testing::WithParamInterface<FoundFault> {};
+
+TEST_P(RandomPlayThatOnceBrokeARule, KeepsItNow) {
+    PlayAtRandom(GetParam().isNewPlayer, GetParam().seed, GetParam().actions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, RandomPlayThatOnceBrokeARule,
+                         testing::Values(FoundFault{"HintBeforeTheFirstDayUnderALesson", true, 3, 5},
+                                         FoundFault{"HintBeforeTheDaysGoals", false, 3, 60},
+                                         FoundFault{"GuidesRefusalBeforeTheDaysGoals", false, 15, 370}),
+                         [](const testing::TestParamInfo<FoundFault>& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -681,6 +681,8 @@ TEST_F(SaveAndPrevious, AFileSetAsideUnreadThatHoldsWhatTheGameLacksIsToldOfWher
     }
 }
 
+// A child forked under an emulator of another processor (qemu-user) does not get through a start.
+#ifndef TILLHOUSE_EMULATED
 // A start whose clock is behind the save's brings the times of what goes on back to its own, and the figures of its
 // word with them. Ended before it has set the damage or the copy aside, it leaves that for the next start to find
 // again, which may read the clock otherwise: that is still the same word.
@@ -721,6 +723,7 @@ TEST_F(SaveAndPrevious, EachStepBackAndEachCopyKeptIsToldOnceWhereverAStartEndsA
         }
     }
 }
+#endif
 
 TEST_F(SaveAndPrevious, APreviousVersionThatCannotBeWrittenAnewStaysAndTheGameStepsBackToItLater) {
     const std::pair<const char*, std::function<void()>> failures[] = {

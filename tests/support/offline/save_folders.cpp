@@ -28,6 +28,12 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace File = Base::File;
+
+#ifdef TILLHOUSE_EMULATED
+constexpr bool CanEndStarts = false;
+#else
+constexpr bool CanEndStarts = true;
+#endif
 using namespace Qev::Jub::Meta::Protocol;
 using Qev::Qaz::Portable::GameState;
 using Qev::Qaz::Portable::SavedStateCheck;
@@ -59,7 +65,7 @@ public:
             // A clock set back, behind the saves' times.
             if (_choices.Chance(20)) SetClock(now - Base::TimeSpan::FromHours(1 + _choices.Next(48)));
             // An earlier start, ended at one of its renames as though the program were killed there.
-            if (_choices.Chance(25)) {
+            if (_choices.Chance(25) && CanEndStarts) {
                 EndAtRename({.rename = 1 + _choices.Next(10), .isAfter = _choices.Chance(50)}, [&] { Launch(); });
             }
             notices.clear();
