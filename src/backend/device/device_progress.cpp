@@ -366,7 +366,13 @@ bool DeviceProgress::Fold(const std::vector<std::optional<FoldedDays>>& folding)
             kept.push_back(std::move(_changes[index++]));
             continue;
         }
-        days.begun = folding[index]->begun ? folding[index]->begun : _changes[index].started;
+        // The quests of a new day were handed out at the start of its first session: a run that goes on from a day
+        // kept before it begins there.
+        size_t first = index;
+        const std::optional<Base::DateTime> questDay = kept.empty() ? std::nullopt : kept.back().questDay;
+        while (questDay && first < end && _changes[first].questDay == questDay) ++first;
+        if (first == end) first = index;
+        days.begun = folding[first]->begun ? folding[first]->begun : _changes[first].started;
         DeviceChange fold = std::move(_changes[end - 1]);
         fold.command = KeptCommands::FoldedDays.name;
         fold.record.clear();
