@@ -274,7 +274,14 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     if (isOfEarlierQuests) {
         for (const auto& slot : state.quests.activeQuests) dailyProgress.push_back(slot->questProgress);
     }
+    // The meta game's rules live from the session's start and hand out no new day's quests at midnight: a change made
+    // on the quests that the state holds was made on them, though its instant lies past their day. The rules count a
+    // new day from the last reset at their making, which is put at the change's instant while they are made.
+    const Base::DateTime questDay = state.quests.lastQuestsResetTime;
+    const bool isOfTheQuests = change.questDay == questDay;
+    if (isOfTheQuests) state.quests.lastQuestsResetTime = std::max(questDay, change.time);
     const std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, change.time, _reference);
+    if (isOfTheQuests) state.quests.lastQuestsResetTime = questDay;
     rules->lives().SetWasOverflowOnTake(_wasOverflowOnTake);
     try {
         if (command.isThere(*rules, *_raw, change)) {

@@ -356,6 +356,31 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, YearsOfDailyPlay, testing::Bool(), [](
     return info.param ? "AgainstAServerThatHandsOutNewQuestsDaily" : "AgainstAServerWhoseStateNeverMoves";
 });
 
+// The game's rules live from the session's start: quests finished in a session begun before midnight and claimed after
+// it are claimed on their day, and at the next day's start make way for new ones, as any claimed quest does.
+TEST_F(KeptOnTheDevice, QuestsClaimedAfterMidnightInASessionBegunBeforeItStayClaimed) {
+    SetTime(Base::DateTime(2024, 1, 15, 21, 0, 0));
+    Start();
+    for (int day = 0; day < 3; ++day) PlayDay();
+    SetTime(Base::DateTime(2024, 1, 16, 0, 30, 0));
+    const std::vector<int> claimed = ClaimQuests();
+    ASSERT_FALSE(claimed.empty());
+    const auto unclaimed = [&] {
+        std::string finished;
+        for (const auto& slot : state->quests.activeQuests) {
+            if (!slot->isRewardClaimed && rules->quests().CanClaimRewardForDailyQuest(slot->slotIndex) ==
+                                              CanClaimRewardForDailyQuestCheckFlags::NoError)
+                finished += Base::Format("{0} ", slot->questId.ToString());
+        }
+        return finished;
+    };
+    const int64_t gems = Count("gems");
+    Pass(Base::TimeSpan::FromHours(12));
+    Start();
+    EXPECT_EQ(unclaimed(), "") << "a claimed quest is claimable again";
+    EXPECT_EQ(Count("gems"), gems);
+}
+
 TEST_F(KeptOnTheDevice, AChangeIsAddedAtTheEndOfTheFileWhichIsNotWrittenAnew) {
     Start();
     PlayDay();
