@@ -339,12 +339,14 @@ TEST_F(GuidedTour, RandomPressesAndTapsUnderTheLessonsAskOneQuestionAndQuitOnlyW
     enum Action { BackKey, CloseButton, Stay, Leave, Highlight, Anywhere, Wait };
     // The guide is followed often enough to reach its later prompts, some of them over the dialogs it opens.
     std::discrete_distribution<int> actions({3, 3, 1, 1, 4, 1, 1});
+    // A notice with one button, as that of a day cut short by the end of the program, asks nothing.
     const auto questions = [this] {
         int count = 0;
         const auto dialogs = rootScope().Resolve<IRootViewModel>()->foregroundDialogs();
         for (int index = 0; index < dialogs->Count(); ++index) {
             const auto* dialog = dialogs->At(index).get();
-            count += dynamic_cast<const GenericDialogViewModel*>(dialog) ||
+            const auto* generic = dynamic_cast<const GenericDialogViewModel*>(dialog);
+            count += (generic && generic->buttons()->Count() > 1) ||
                      dynamic_cast<const AbortMissionConfirmationViewModel*>(dialog);
         }
         return count;

@@ -1,6 +1,7 @@
 #include <malloc.h>
 
 #include "app/shell/root_errors.h"
+#include "app/shell/root_view_model.h"
 #include "content/database/reference.h"
 #include "content/records/records.h"
 #include "engine/device/application.h"
@@ -111,9 +112,9 @@ TEST_F(WholeGame, TheFirstWinShowsWhatTheDayPaysBesideTheTakings) {
     EXPECT_EQ(app->TextOf("DayReward/Rewards"), Base::Format("+{0}", rewards.At("coins")));
 }
 
-// The lesson of the first day holds the player, and the pause menu says so where it can be read: nothing of the
-// menu shows through the answer.
-TEST_F(WholeGame, LeavingALessonIsAnsweredLegiblyOverThePauseMenu) {
+// The lesson of the first day holds the player, who may not start it again, and the pause menu says so where it can be
+// read: nothing of the menu shows through the answer.
+TEST_F(WholeGame, RestartingALessonIsAnsweredLegiblyOverThePauseMenu) {
     Open();
     UseLongFrames();
     ASSERT_TRUE(PlayUntil([] { return Testing::TutorialMessage() == "Merge"; }, 5min));
@@ -121,9 +122,9 @@ TEST_F(WholeGame, LeavingALessonIsAnsweredLegiblyOverThePauseMenu) {
         SCOPED_TRACE(Base::Format("{0}x{1}", width, height));
         app->Resize(width, height);
         app->Tap("Top/Pause");
-        app->Tap(app->WaitFor("Ways/Leave"));
+        app->Tap(app->WaitFor("Ways/Restart"));
         app->Advance(1s);
-        Shot(Base::Format("leave-lesson-{0}x{1}", width, height));
+        Shot(Base::Format("restart-lesson-{0}x{1}", width, height));
         ASSERT_TRUE(app->IsShown("GameplaySettings"));
         ASSERT_TRUE(app->IsShown("TextHint"));
         EXPECT_EQ(app->TextOf("TextHint"), ShippedText("LID_CANT_LEAVE_LESSON"));
@@ -145,7 +146,7 @@ TEST_F(WholeGame, LeavingALessonIsAnsweredLegiblyOverThePauseMenu) {
     }
 }
 
-// The back key does nothing while a lesson speaks, but once the player has paused, it resumes the day as the
+// The back key does not pause a day while a lesson speaks, but once the player has paused, it resumes the day as the
 // menu's own way out does.
 TEST_F(WholeGame, TheBackKeyResumesADayPausedDuringALesson) {
     Open();
@@ -154,6 +155,10 @@ TEST_F(WholeGame, TheBackKeyResumesADayPausedDuringALesson) {
     app->PressKey(Engine::Key::Escape);
     app->Advance(1s);
     EXPECT_FALSE(app->IsShown("GameplaySettings"));
+    EXPECT_TRUE(app->IsShown("AbortMissionConfirmation")) << "the key asks whether to close the game";
+    app->PressKey(Engine::Key::Escape);
+    app->Advance(1s);
+    EXPECT_FALSE(app->IsShown("AbortMissionConfirmation"));
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         app->Tap("Top/Pause");
@@ -166,6 +171,100 @@ TEST_F(WholeGame, TheBackKeyResumesADayPausedDuringALesson) {
         EXPECT_FALSE(app->IsShown("GameplaySettings"));
         EXPECT_EQ(Testing::TutorialMessage(), "Merge");
     }
+}
+
+// From the very first start, with keys alone, every step of the first day has a way out, though its lesson can neither
+// be given up nor have its words sent away: over the words the back key asks what the window's close button asks, and
+// elsewhere the pause menu's Leave asks it. "Keep going", by key, goes back to where the player was; "Close the game"
+// costs the life that the day took, and only that.
+TEST_F(WholeGame, TheKeysAloneLeadOutOfEveryStepOfTheFirstDay) {
+    std::tie(windowWidth, windowHeight) = std::pair{1024, 768};
+    Open();
+    UseLongFrames();
+    int lives = 0;
+    const auto dialogs = [this] { return rootScope().Resolve<Qev::Qaz::UI::IRootViewModel>()->foregroundDialogs(); };
+    const auto isDayOver = [] { return !Screen::Match() || Screen::World().isAllFinished(); };
+    const auto isFree = [&] {
+        return Screen::Match() && !isDayOver() && dialogs()->Count() == 0 && app->IsShown("Top/Pause") &&
+               !Screen::Match()->Resolve<Qev::Qaz::Gameplay::IHudModel>()->isTutorialLocked();
+    };
+    // The menu is reached where no words are up: at the start of the day, and between and after its lessons.
+    const auto askByKeys = [&](const std::string& words) {
+        SCOPED_TRACE(words.empty() ? std::string("no words") : words);
+        app->PressKey(Engine::Key::Escape);
+        if (words.empty()) {
+            app->WaitFor("GameplaySettings");
+            Settle();
+            app->Tap("GameplaySettings/Frame/Body/Ways/Leave");
+        }
+        app->WaitFor("AbortMissionConfirmation");
+        Settle();
+        Shot(Base::Format("keys-close-early-{0}", words.empty() ? std::string("menu") : words));
+        EXPECT_FALSE(app->IsShown("GameplaySettings")) << "one question at a time";
+        EXPECT_EQ(app->TextOf("AbortMissionConfirmation/Frame/Body/Buttons/GiveUp"),
+                  ShippedText("LID_MISSION_CLOSE_LEAVE"));
+        EXPECT_EQ(Testing::TutorialMessage(), words) << "the words stay under the question";
+    };
+    const auto keepGoingByKey = [&](const std::string& words) {
+        app->PressKey(Engine::Key::Escape);
+        Settle();
+        EXPECT_FALSE(app->IsShown("AbortMissionConfirmation"));
+        EXPECT_FALSE(app->IsShown("GameplaySettings")) << "Keep going leads back to the day";
+        EXPECT_FALSE(Engine::Application::isQuitRequested());
+        // Words that were up are still up; where none were, the day runs on to the next.
+        if (!words.empty()) EXPECT_EQ(Testing::TutorialMessage(), words);
+        EXPECT_EQ(meta().lives().count(), lives) << "nothing is paid for asking";
+    };
+    ASSERT_TRUE(PlayUntil(isFree, 5min));
+    lives = meta().lives().count();
+    std::vector<std::string> steps;
+    for (int round = 0; round < 40 && !HasFailure() && !isDayOver(); ++round) {
+        const std::string words = Testing::TutorialMessage();
+        if (isFree() && (steps.empty() || steps.back() != words)) {
+            steps.push_back(words);
+            askByKeys(words);
+            keepGoingByKey(words);
+        }
+        if (!words.empty() && dialogs()->Count() == 0) {
+            Testing::ObeyTutorial(*app);
+        } else if (words.empty()) {
+            ASSERT_TRUE(
+                PlayUntil([&] { return isDayOver() || (isFree() && !Testing::TutorialMessage().empty()); }, 5min));
+        } else {
+            app->Advance(500ms);
+        }
+    }
+    EXPECT_TRUE(isDayOver()) << Screen::Describe();
+    EXPECT_THAT(steps, testing::IsSupersetOf({"", "Timer", "Order", "Merge", "Sell", "WellDone"}));
+}
+
+// Closing the game from the first day's lesson by keys costs what closing it by the window's button costs: the life
+// that the day took, and no more.
+TEST_F(WholeGame, ClosingTheFirstDayByKeysCostsWhatTheCloseButtonCosts) {
+    std::map<std::string, int> livesLost;
+    for (const std::string way : {"keys", "close button"}) {
+        SCOPED_TRACE(way);
+        folderName = way;
+        Open();
+        const int lives = meta().lives().count();
+        UseLongFrames();
+        ASSERT_TRUE(PlayUntil([] { return Testing::TutorialMessage() == "Merge"; }, 5min));
+        Settle();
+        if (way == "keys") {
+            app->PressKey(Engine::Key::Escape);
+        } else {
+            app->PressCloseButton();
+        }
+        app->WaitFor("AbortMissionConfirmation");
+        Settle();
+        app->Tap("AbortMissionConfirmation/Frame/Body/Buttons/GiveUp");
+        ASSERT_TRUE(Engine::Application::isQuitRequested());
+        Open();
+        Settle();
+        livesLost[way] = lives - meta().lives().count();
+    }
+    EXPECT_EQ(livesLost["keys"], 1);
+    EXPECT_EQ(livesLost["close button"], 1);
 }
 
 // A window resized during a day moves the customers on the screen: each is found under the pointer where they now

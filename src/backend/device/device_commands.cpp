@@ -31,7 +31,8 @@ bool Never(IPlayRules&, const GameState&, const DeviceChange&) { return false; }
 /// same slot, which the change never touched.
 bool IsOfTheQuestDay(IPlayRules& rules, const DeviceChange& change) {
     const auto& quests = rules.gameState().quests;
-    return change.questDay ? *change.questDay == quests.lastQuestsResetTime : quests.lastQuestsResetTime <= change.time;
+    const std::optional<Base::DateTime>& day = change.claimedDay ? change.claimedDay : change.questDay;
+    return day ? *day == quests.lastQuestsResetTime : quests.lastQuestsResetTime <= change.time;
 }
 
 /// The daily quest slot that the change names, while it holds the change's quest of the change's quest day.
@@ -268,6 +269,27 @@ const KeptCommand ApplyEndGameResults{
         [](IPlayRules& rules, const DeviceChange& change) {
             rules.playerMatchmaking().ApplyEndGameResults(Base::Deref(change.match), Base::Deref(change.result));
         },
+    .note =
+        [](const GameState& backend, DeviceChange& change) {
+            const auto& stats = Base::Deref(change.result).stats;
+            if (!stats) return;
+            for (const auto& [id, count] : stats->consumableBalance)
+                change.servedStocks.Set(id, backend.consumables.GetValueOrDefault(id, 0));
+        },
+    // What the backend gave of the consumables after the day, as a store's chest, it holds already, and the day's
+    // balance would take it away again.
+    .rebased = [](const GameState& served, const DeviceChange& change) -> DeviceChange {
+        DeviceChange played = change;
+        if (change.servedStocks.empty()) return played;
+        played.result = std::make_shared<GameResultForPlayerPayload>(Base::Deref(change.result));
+        auto stats = std::make_shared<Qaz::Portable::EndGamePlayerStats>(Base::Deref(played.result->stats));
+        for (auto& [id, count] : stats->consumableBalance) {
+            if (const int64_t* was = change.servedStocks.Find(id))
+                count = std::max<int64_t>(0, count + served.consumables.GetValueOrDefault(id, 0) - *was);
+        }
+        played.result->stats = std::move(stats);
+        return played;
+    },
     .lidWhat = "LID_DEVICE_DAY",
     .fold = &FoldOfDay,
     .isDay = true,
@@ -320,8 +342,12 @@ const KeptCommand CollectAfkRewards{
         return served.lastAfkRewardsConsumeTime;
     },
     .lidWhat = "LID_DEVICE_TIP_JAR",
-    .fold = [](IPlayRules&, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
-        return Protocol::FoldedDays{.tipsAt = change.time};
+    // The tip jar's sources were emptied, as a region's income is when it is collected.
+    .fold = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
+        Protocol::FoldedDays days{.tipsAt = change.time};
+        for (const AfkRewardRef* reward : rules.afkRewards().afkRewardRefs())
+            days.collected.Set(Base::Deref(reward).id, change.time);
+        return days;
     },
 };
 

@@ -161,7 +161,8 @@ Async::Task<> DeviceKeepingProtocol::BuyScPack(const StoreItemSoftCurrencyRef& p
 
 Async::Task<> DeviceKeepingProtocol::QuestsClaimDailyQuestReward(int slot) {
     // Kept only where the meta game has made the claim, and the backend's state would refuse it.
-    const auto& quests = Base::Deref(_services.progress->state()).quests.activeQuests;
+    const auto& played = Base::Deref(_services.progress->state()).quests;
+    const auto& quests = played.activeQuests;
     const bool isClaimed = slot >= 0 && slot < std::ssize(quests) && quests[slot]->isRewardClaimed;
     if (!isClaimed || _services.progress->BackendAllows(_services.timeContext->utcTime(), [slot](IPlayRules& rules) {
             rules.quests().ClaimRewardForDailyQuest(slot);
@@ -169,7 +170,7 @@ Async::Task<> DeviceKeepingProtocol::QuestsClaimDailyQuestReward(int slot) {
         return countingBackend().QuestsClaimDailyQuestReward(slot);
     }
     return Keep(KeptCommands::QuestsClaimDailyQuestReward,
-                {.record = quests[slot]->questId.ToString(), .amount = slot});
+                {.claimedDay = played.lastQuestsResetTime, .record = quests[slot]->questId.ToString(), .amount = slot});
 }
 
 Async::Task<> DeviceKeepingProtocol::QuestsClaimStoryQuestReward(int slot) {

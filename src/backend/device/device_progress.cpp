@@ -115,8 +115,8 @@ void RegisterDeviceProgressTypes() {
                 isReminderShown, isFailCountReset, games, fails, quests, collected, dailyItems, isOverflowOnTake,
                 dayTime, matchesOfTheDay, begun);
     DESCRIBE_STRUCT(ns, DeviceChange)
-        .FIELDS(command, time, begun, questDay, since, started, played, record, amount, items, match, result, days,
-                refusedSince, refusedSinceServed, refusals);
+        .FIELDS(command, time, begun, questDay, claimedDay, since, started, played, record, amount, items, match,
+                result, servedStocks, days, refusedSince, refusedSinceServed, refusals);
     DESCRIBE_STRUCT(ns, DeviceProgressFile).FIELDS(changes);
     RegisterKeptNoticeTypes();
 }
@@ -159,9 +159,9 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
         Warn("The game state of the session was written by a clock ahead of the server's: " + note);
     _served = CopyOf(*_json, *_state);
     // A state without quests has them handed out by the first rules made over it: as of the backend's quest day, the
-    // same at each start of that day, and not as of the oldest change, whose day would then pass for the state's.
-    if (_state->quests.activeQuests.empty())
-        _playRulesFactory(_state, std::min(_raw->quests.lastQuestsResetTime, now), _reference);
+    // same at each start of that day, and not as of the oldest change, whose day would then pass for the state's, nor
+    // as of a now behind it, by a clock that is behind at this start. What they stamp after now is brought back.
+    if (_state->quests.activeQuests.empty()) _playRulesFactory(_state, _raw->quests.lastQuestsResetTime, _reference);
     std::vector<DeviceChange> kept, purchases;
     std::vector<std::optional<FoldedDays>> folding;
     for (DeviceChange& change : _changes) {
@@ -292,7 +292,11 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         _session = change.started;
         // What it adds to the quests that still count is folded with it; those of earlier days are made again.
         if (command.fold) folded = command.fold(*rules, change);
-        command.apply(*rules, change);
+        if (command.rebased) {
+            command.apply(*rules, command.rebased(*_raw, change));
+        } else {
+            command.apply(*rules, change);
+        }
         // A fold adds its own.
         if (folded && !change.days) {
             before.AddChanges(*rules, *folded, !isOfEarlierQuests);
@@ -362,7 +366,13 @@ bool DeviceProgress::Fold(const std::vector<std::optional<FoldedDays>>& folding)
             kept.push_back(std::move(_changes[index++]));
             continue;
         }
-        days.begun = folding[index]->begun ? folding[index]->begun : _changes[index].started;
+        // The quests of a new day were handed out at the start of its first session: a run that goes on from a day
+        // kept before it begins there.
+        size_t first = index;
+        const std::optional<Base::DateTime> questDay = kept.empty() ? std::nullopt : kept.back().questDay;
+        while (questDay && first < end && _changes[first].questDay == questDay) ++first;
+        if (first == end) first = index;
+        days.begun = folding[first]->begun ? folding[first]->begun : _changes[first].started;
         DeviceChange fold = std::move(_changes[end - 1]);
         fold.command = KeptCommands::FoldedDays.name;
         fold.record.clear();
@@ -419,6 +429,7 @@ void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {
     // The quests that the player saw, which the backend handed out or the game did at a new day.
     change.questDay = _state->quests.lastQuestsResetTime;
     if (command.mark) change.since = command.mark(*_raw, *_reference, change);
+    if (command.note) command.note(*_served, change);
     // What could not be read back would be set aside at the next start.
     const std::string line = _file->Encode(change);
     if (_json->Encode(_json->Decode<DeviceChange>(line)) != line)

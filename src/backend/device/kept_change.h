@@ -82,6 +82,10 @@ struct DeviceChange {
     std::optional<Base::DateTime> begun;
     /// When the backend's quests were handed out last: a change counts towards those quests only.
     std::optional<Base::DateTime> questDay;
+    /// Of a quest claim, when the quests that it claimed among were handed out, as the meta game's state held them:
+    /// the state moves on to a new day's quests by itself, however long the backend's stay. Absent where earlier
+    /// versions kept it, which weighed the claim by `questDay`.
+    std::optional<Base::DateTime> claimedDay;
     /// The backend's time that the change is weighed against (`KeptCommand::mark`).
     std::optional<Base::DateTime> since;
     /// The now of the start of the session that it was made in, by the clock of `time`: the meta game played the
@@ -101,6 +105,10 @@ struct DeviceChange {
     /// Of a day's end.
     std::shared_ptr<MatchContext> match;
     std::shared_ptr<GameResultForPlayerPayload> result;
+    /// Of a day's end, the backend's own stock of each consumable that the day's balance names, as the commands that
+    /// it took had left it when the day was kept. What the backend has given of them since came after the day: the
+    /// day's balance, which replaces the stocks, is played again with it. Empty where earlier versions kept the day.
+    ItemMap servedStocks;
     /// Of folded days.
     std::shared_ptr<FoldedDays> days;
     /// When a session refused it first, and how many have: it waits for a later one that allows it.

@@ -135,8 +135,10 @@ namespace {
 std::mutex storeMutex;
 std::optional<PreferenceFile> store;
 fs::path storeRoot;
-/// The failure of the last save, once it has been thrown: the player has been told of it, and the same failure again
-/// keeps the changes in memory rather than stopping each start that writes a preference.
+/// The failure of the last save, as it was thrown.
+std::optional<std::string> lastFailure;
+/// That failure, once the player has been told of it: the same failure again keeps the changes in memory rather than
+/// stopping each start that writes a preference. A caller that kept the failure to itself told nobody.
 std::optional<std::string> toldFailure;
 
 bool IsLoaded() { return store && storeRoot == Folders::root(); }
@@ -206,12 +208,18 @@ void Preferences::Save() {
     if (!IsLoaded()) return;
     try {
         store->Save();
+        lastFailure.reset();
         toldFailure.reset();
     } catch (const Base::IOException& failure) {
         if (toldFailure == failure.message()) return;
-        toldFailure = failure.message();
+        lastFailure = failure.message();
         throw;
     }
+}
+
+void Preferences::FailureTold(std::string_view failure) {
+    const std::lock_guard lock(storeMutex);
+    if (lastFailure == failure) toldFailure = lastFailure;
 }
 
 void Preferences::Reload() {

@@ -63,9 +63,12 @@ public:
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
 
-    /// Throws `Base::IOException` and keeps the old file when the new one cannot be written. The same failure again,
-    /// until a save succeeds, keeps the changes in memory without a throw: it has been told, and the game goes on.
+    /// Throws `Base::IOException` and keeps the old file when the new one cannot be written. Once the player has been
+    /// told of the failure (`FailureTold`), the same failure again, until a save succeeds, keeps the changes in memory
+    /// without a throw, and the game goes on.
     static void Save();
+    /// The player has been shown the failure of that message; nothing for one that is not the last save's failure.
+    static void FailureTold(std::string_view failure);
     /// Forgets unsaved changes, as a new process would. A change of the persistent folder does the same.
     static void Reload();
 };

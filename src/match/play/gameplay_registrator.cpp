@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "foundation/di/factories.h"
 #include "match/hud/hud_view_model.h"
+#include "match/hud/menus/pause_menu.h"
 #include "match/hud/registration.h"
 #include "match/play/end_of_match.h"
 #include "match/play/hub/hud_controller.h"
@@ -120,7 +121,7 @@ void RegisterScreens(IScopeConfiguration& match) {
     UI::Meta::RegisterMatchDialogs(match);
     RegisterDelegate<ShowGamePlayMenu>(match, ShowHud);
     RegisterDelegate<ShowFatalError>(match, ShowFailure);
-    match.Register<BackButtonOverride>(Construct<BackButtonOverride, ShowGameplaySettings, IRootViewModel>)
+    match.Register<BackButtonOverride>(Construct<BackButtonOverride, UI::Game::PauseMenuFlow, IRootViewModel>)
         .ReuseScope();
 }
 

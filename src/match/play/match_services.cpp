@@ -1,6 +1,7 @@
 #include "match/play/match_services.h"
 
 #include "app/shell/root_view_model.h"
+#include "match/hud/menus/pause_menu.h"
 
 namespace Qev::Qaz::Gameplay {
 namespace {
@@ -30,10 +31,11 @@ std::shared_ptr<IGameplay> MakeGameplay(Base::Disposable release, PlayImplementa
     return std::make_shared<Gameplay>(std::move(release), std::move(playImpl));
 }
 
-BackButtonOverride::BackButtonOverride(ShowGameplaySettings showGameplaySettings,
-                                       const std::shared_ptr<UI::IRootViewModel>& root)
-    : _showGameplaySettings(std::move(showGameplaySettings)) {
-    Add(root->PushBackAction([this] { ShowPause(); }));
+BackButtonOverride::BackButtonOverride(const std::shared_ptr<UI::Game::PauseMenuFlow>& pauseMenu,
+                                       const std::shared_ptr<UI::IRootViewModel>& root) {
+    Add(root->PushBackAction([menu = std::weak_ptr(pauseMenu)] {
+        if (const auto shown = menu.lock()) shown->GoBack();
+    }));
 }
 
 void ObjectGraveyard::Dispose() {

@@ -8,17 +8,17 @@ namespace Qev::Qaz::UI {
 class IRootViewModel;
 }
 
+namespace Qev::Qaz::UI::Game {
+class PauseMenuFlow;
+}
+
 namespace Qev::Qaz::Gameplay {
 
-/// Makes the back key open the pause menu, for as long as it lives.
+/// Gives the back key to the day's pause menu, for as long as it lives.
 class BackButtonOverride final : public WithCompositeDisposable {
 public:
-    BackButtonOverride(ShowGameplaySettings showGameplaySettings, const std::shared_ptr<UI::IRootViewModel>& root);
-
-    void ShowPause() const { _showGameplaySettings({}); }
-
-private:
-    ShowGameplaySettings _showGameplaySettings;
+    BackButtonOverride(const std::shared_ptr<UI::Game::PauseMenuFlow>& pauseMenu,
+                       const std::shared_ptr<UI::IRootViewModel>& root);
 };
 
 /// Destroys the objects that it is given when it is disposed, the last one first.

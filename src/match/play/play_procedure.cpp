@@ -45,11 +45,12 @@ public:
         frameTimes->Start(mission.id.ToString(), mission.sceneName);
         _scope->Resolve<AttachDefaultBots>()();
         Start<BackButtonOverride>();
+        // The back key answers all through the day, over a lesson's words too.
+        _scope->Resolve<UI::BackButtonHandler>()->SetEnabled(true);
 
         _held.push_back(_scope->Resolve<UnitsSpawnsMonitorAndLogServiceFactory>()());
         _held.push_back(FailAfterLongAbsence(Base::Deref(parameters.systemConfig).gameSoftRestartAfterDelaySec));
         _held.push_back(ShowFirstFailure());
-        _held.push_back(BlockBackKeyDuringMessages());
         _held.push_back(_scope->Resolve<ShowGamePlayMenu>()());
         _held.push_back(_scope->Resolve<RunTutorial>()(_token));
 
@@ -102,17 +103,6 @@ private:
     Base::Disposable ShowFirstFailure() const {
         return _scope->Resolve<IWorldUpdateStatus>()->exception().WhereTrue().Take(1).Subscribe(
             [scope = _scope](const std::exception_ptr& error) { scope->Resolve<ShowFatalError>()(error); });
-    }
-
-    /// A lesson's message holds the back key, unless a dialog above it, such as the pause menu, is there to answer.
-    Base::Disposable BlockBackKeyDuringMessages() const {
-        const auto backKey = _scope->Resolve<UI::BackButtonHandler>();
-        const auto hud = _scope->Resolve<IHudModel>();
-        const auto root = _scope->Resolve<UI::IRootViewModel>();
-        return hud->changed().Subscribe([=] {
-            const bool dialogOpen = root->foregroundDialogs()->Count() + root->backgroundDialogs()->Count() > 0;
-            backKey->SetEnabled(hud->tutorialMessageTemplate().empty() || dialogOpen);
-        });
     }
 
     WeakScope _scope;

@@ -836,6 +836,25 @@ TEST_F(DataFolder, PreferencesThatStayUnwritableAreExplainedAndTheShopOpensAllTh
     remove(obstacle);
 }
 
+// The notice of the start is the first to write the preferences: the failure is still told, and so is the notice.
+TEST_F(DataFolder, PreferencesThatCannotBeWrittenAreExplainedBesideTheNoticeOfTheStartEachOnce) {
+    File::WriteAllText(save, Base::Replace(File::ReadAllText(save), "\"count\":", "\"count\":9"));
+    const fs::path obstacle = save.parent_path() / "preferences.tmp";
+    create_directory(obstacle);
+    Launch();
+    std::vector<std::string> told;
+    for (told.push_back(WaitForDialogTitle()); told.size() < 4 && app->IsShown("GenericDialog");) {
+        app->Tap("GenericDialog/Frame/Body/Buttons");
+        WaitForMeta();
+        Settle();
+        if (app->IsShown("GenericDialog")) told.push_back(app->TextOf("GenericDialog/Frame/Ribbon"));
+    }
+    EXPECT_THAT(told, testing::UnorderedElementsAre(ShippedText("LID_STORAGE_ERROR_HEADER"),
+                                                    ShippedText("LID_SAVE_RESUMED_HEADER")));
+    EXPECT_EQ(wins(), 0) << "as before the two days won";
+    remove(obstacle);
+}
+
 TEST_F(DataFolder, AFailedSaveIsExplainedAndTheGameRecoversWithTheFolder) {
     Open();
     const std::string before = File::ReadAllText(save);

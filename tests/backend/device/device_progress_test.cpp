@@ -11,7 +11,9 @@
 #include "base/text.h"
 #include "content/records/records.h"
 #include "foundation/json/lexer.h"
+#include "rules/game_analytics_dummy.h"
 #include "rules/game_state.h"
+#include "rules/play_rules.h"
 #include "support/device/kept_player.h"
 #include "support/rules/rules_fixture.h"
 
@@ -1063,6 +1065,24 @@ TEST_F(KeptOnTheDevice, ServedTimesAtTheEndOfTheCalendarAreBroughtBackBeforeTheK
         Pass(Base::TimeSpan::FromMinutes(1));
         Start();
         EXPECT_EQ(KeptText(), kept) << "a start that plays nothing keeps nothing more";
+    }
+}
+
+// A day that only the device keeps reports its stock of cookies, which replaces the one before it. A chest that the
+// backend takes after it gives its cookie as it did when it was bought, at every later start.
+TEST_F(KeptOnTheDevice, AChestThatTheBackendTakesAfterADayOfCookiesGivesItsCookieAtEveryLaterStart) {
+    Start();
+    PlayDay(true, 120, 1, 0);
+    ASSERT_EQ(state->consumables.GetValueOrDefault("cookie", 0), served->consumables.GetValueOrDefault("cookie", 0))
+        << "the first win gives one, as the backend holds";
+    ASSERT_TRUE(BuyChest());
+    ASSERT_EQ(KeptText().find("\"BuyChest\""), std::string::npos) << "the backend takes it";
+    ASSERT_EQ(state->consumables.GetValueOrDefault("cookie", 0), 2);
+    const std::string made = Progress();
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromMinutes(5));
+        Start();
+        EXPECT_EQ(Progress(), made) << "start " << start;
     }
 }
 

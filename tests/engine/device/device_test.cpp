@@ -127,6 +127,39 @@ TEST_F(DeviceFiles, DamagedPreferencesThatCannotBeSetAsideAreNotWrittenOverNorSa
     EXPECT_EQ(Preferences::GetInt("player"), 8);
 }
 
+// A caller that keeps the failure to itself, as a notice written at the start does, tells the player nothing: only once
+// the player was shown it does the same failure let the game go on with the preferences in memory.
+TEST_F(DeviceFiles, AFailedSaveOfThePreferencesIsThrownUntilThePlayerWasToldOfIt) {
+    const fs::path obstacle = file.string() + ".tmp";
+    fs::create_directories(obstacle);
+    const auto failure = [] {
+        try {
+            Preferences::Save();
+        } catch (const Base::IOException& thrown) {
+            return std::optional(thrown.message());
+        }
+        return std::optional<std::string>();
+    };
+    Preferences::SetInt("player", 8);
+    const std::optional<std::string> first = failure();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(failure(), first) << "kept to itself by the first caller";
+    Preferences::FailureTold("Cannot write another file");
+    EXPECT_EQ(failure(), first) << "told of another failure";
+    Preferences::FailureTold(*first);
+    EXPECT_EQ(failure(), std::nullopt);
+    EXPECT_EQ(Preferences::GetInt("player"), 8);
+
+    fs::remove(obstacle);
+    EXPECT_EQ(failure(), std::nullopt);
+    EXPECT_EQ(Base::File::ReadAllText(file), "player\t8\n");
+    fs::create_directories(obstacle);
+    Preferences::SetInt("player", 9);
+    EXPECT_EQ(failure(), first) << "a new failure after a save that succeeded";
+    fs::remove(obstacle);
+    Preferences::Save();
+}
+
 TEST_F(DeviceFiles, PreferencesFarLargerThanTheyCanBeAreSetAsideWithoutTakingMoreOfTheDisk) {
     // A file of holes, as large as none the game writes, on a disk that may have no room for a copy.
     constexpr off_t bytes = off_t{64} << 20;

@@ -234,16 +234,29 @@ TEST_F(HudMenus, RestartingWithoutALifeExplainsItself) {
     EXPECT_TRUE(app.IsShown("GameplaySettings"));
 }
 
-TEST_F(HudMenus, ALessonCannotBeLeftAndALockedMissionCannotBeRestarted) {
+// A lesson's day can be neither given up nor started again: its Leave asks instead whether to close the game, in
+// place of the menu, and "Keep going" goes back to the day. A locked day cannot be started again.
+TEST_F(HudMenus, ALessonCannotBeLeftButClosedAndALockedMissionCannotBeRestarted) {
     Start("bakery_01");
+    const int64_t lives = Saved("lives");
     OpenMenu();
-    app.Tap("Leave");
     app.Tap("Restart");
+    app.Tap("Leave");
+    app.WaitFor("AbortMissionConfirmation");
+    Settle();
+    EXPECT_FALSE(app.IsShown("GameplaySettings"));
+    EXPECT_EQ(app.TextOf("GiveUp"), ShippedText("LID_MISSION_CLOSE_LEAVE"));
+    app.Tap("Stay");
+    Settle();
+    EXPECT_FALSE(app.IsShown("AbortMissionConfirmation"));
+    EXPECT_FALSE(app.IsShown("GameplaySettings"));
+    EXPECT_FALSE(AwaitEnd(1s)) << "the lesson is not given up";
+    EXPECT_EQ(Saved("lives"), lives);
     gameplay->Dispose();
     Start("bakery_04");
     OpenMenu();
     app.Tap("Restart");
-    EXPECT_THAT(hints, ElementsAre("LID_CANT_LEAVE_LESSON", "LID_CANT_LEAVE_LESSON", "LID_CANT_RESTART_DAY"));
+    EXPECT_THAT(hints, ElementsAre("LID_CANT_LEAVE_LESSON", "LID_CANT_RESTART_DAY"));
 }
 
 TEST_F(HudMenus, LeavingAsksFirst) {

@@ -2,6 +2,7 @@
 #include "app/shell/status/loading.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/device/application.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "foundation/pooling/scene_object_pool.h"
@@ -206,15 +207,28 @@ TEST_F(MatchPlay, ARestartLeavesAtOnceWithAResultThatAsksForAnotherGo) {
     EXPECT_FALSE(record.isWin);
 }
 
-TEST_F(MatchPlay, ATutorialMessageBlocksTheBackKey) {
+// A lesson's words hold the day: under them the back key neither pauses the day nor sends them away, but asks whether
+// to close the game, their one way out, and a second press answers that as "Keep going" does.
+TEST_F(MatchPlay, UnderALessonsWordsTheBackKeyAsksWhetherToCloseTheGame) {
     TemporaryAssets assets;
     assets.Write("templates/Tutorials/Welcome.yaml", "ReflectiveView: {}");
     StartEmpty();
-    EXPECT_TRUE(backKey->enabled());
     Match<IHudController>()->SetTutorialMessageTemplate("Welcome");
-    EXPECT_FALSE(backKey->enabled());
+    app.PressKey(Engine::Key::Escape);
+    Settle();
+    EXPECT_TRUE(app.IsShown("AbortMissionConfirmation"));
+    EXPECT_EQ(dialogCount(), 1);
+    app.PressKey(Engine::Key::Escape);
+    Settle();
+    EXPECT_EQ(dialogCount(), 0);
+    EXPECT_FALSE(Engine::Application::isQuitRequested());
+    EXPECT_EQ(Match<IHudModel>()->tutorialMessageTemplate(), "Welcome");
+
     Match<IHudController>()->SetTutorialMessageTemplate("");
-    EXPECT_TRUE(backKey->enabled());
+    app.PressKey(Engine::Key::Escape);
+    Settle();
+    EXPECT_TRUE(app.IsShown("GameplaySettings"));
+    EXPECT_EQ(dialogCount(), 1);
 }
 
 TEST_F(MatchPlay, AFailingObserverShowsOneDialogWhoseButtonFailsThePlay) {

@@ -259,7 +259,7 @@ void KeptPlayer::CollectIncome() {
     }
 }
 
-void KeptPlayer::ClaimQuests() {
+std::vector<int> KeptPlayer::ClaimQuests() {
     std::vector<int> finished;
     for (const auto& slot : state->quests.activeQuests) {
         if (rules->quests().CanClaimRewardForDailyQuest(slot->slotIndex) ==
@@ -272,6 +272,7 @@ void KeptPlayer::ClaimQuests() {
             "QuestsClaimDailyQuestReward", [slot](IServerProtocol& to) { return to.QuestsClaimDailyQuestReward(slot); },
             [slot](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(slot); });
     }
+    return finished;
 }
 
 int64_t KeptPlayer::Count(const char* resource) const {

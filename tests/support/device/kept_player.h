@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backend/device/device_keeping_protocol.h"
 #include "engine/device/folders.h"
@@ -60,8 +61,8 @@ public:
     void GivePoints(const char* customer, int points);
     /// Collects the income of each region that has some, as the regions' model does.
     void CollectIncome();
-    /// Claims the reward of each daily quest that is finished, as the quests' model does.
-    void ClaimQuests();
+    /// Claims the reward of each daily quest that is finished, as the quests' model does. Gives their slots.
+    std::vector<int> ClaimQuests();
 
     /// The player's count of a persistent resource in the game's state.
     int64_t Count(const char* resource) const;

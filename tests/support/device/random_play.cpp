@@ -31,22 +31,28 @@ std::string RandomPlay::Figures(const GameState& state) const {
     const auto count = [&](const char* id) {
         return state.persistent.ContainsKey(id) ? state.persistent.At(id).count : int64_t{0};
     };
-    std::string customers;
+    std::string customers, quests;
     for (const auto& [id, customer] : state.customers.items)
         customers += Base::Format("{0} {1}/{2} ", id, customer.relationshipLevel, customer.relationshipPoints);
+    for (const auto& slot : state.quests.activeQuests)
+        quests += Base::Format("{0} {1}{2} ", slot->questId, slot->questProgress, slot->isRewardClaimed ? "+" : "");
     const auto& counters = state.playerGameplay;
     return Base::Format(
         "won {0} lost {1} matches {2} score {3} coins {4} gems {5} decor {6} consumables {7} customers {8}regions {9} "
-        "of the day {10}",
+        "of the day {10} quests {11}",
         counters.totalWinCount, counters.totalLoseCount, counters.matchNum, counters.score, count("coins"),
         count("gems"), json->Encode(state.decors), json->Encode(state.consumables), customers,
-        json->Encode(state.regions), state.matchRewards.receivedRewards);
+        json->Encode(state.regions), state.matchRewards.receivedRewards, quests);
 }
 
 void RandomPlay::PlayADay() {
     for (int games = Between(0, 2); games > 0; --games) {
         const bool isWin = Chance(.7);
         const int coins = Between(0, 300), reputation = Between(-3, 3);
+        // A day may use some of the cookies that it began with, or report no stock at all.
+        const int64_t held = state->consumables.GetValueOrDefault("cookie", 0);
+        const std::optional<int> cookies =
+            Chance(.5) ? std::optional<int>(Between(0, static_cast<int>(held))) : std::nullopt;
         // The reference plays the same mission to the same result, by its own rules.
         const MissionRef& mission = rules->missions().GetNextMission(rules->missions().GetLastUnlockedRegion());
         const std::string matchId = Base::Format("reference-{0}", ++_games);
@@ -57,13 +63,14 @@ void RandomPlay::PlayADay() {
             stats->coins = coins;
             stats->statistics->servedCustomers.Add("miller", 2);
             stats->reputationChanges.Add("miller", reputation);
+            if (cookies) stats->consumableBalance.Add("cookie", *cookies);
             IPlayerMatchmakingRules& matches = played.playerMatchmaking();
             const MatchContext match{.matchId = matchId};
             matches.ApplyEndGameResults(
                 match, matches.CalculateGameResultForPlayer(match, mission, 0, isWin, {matches.GetScore()}, stats));
             if (!isWin) played.tutorial().RegisterFail();
         });
-        PlayDay(isWin, coins, reputation);
+        PlayDay(isWin, coins, reputation, cookies);
         Pass(Base::TimeSpan::FromMinutes(Between(1, 90)));
     }
     for (const char* decor : {"oven", "lantern"}) {
@@ -75,6 +82,12 @@ void RandomPlay::PlayADay() {
     if (Chance(.3)) {
         OnReference([](IPlayRules& played) { played.afkRewards().Consume(false); });
         CollectTips();
+    }
+    if (Chance(.5)) {
+        const std::vector<int> claimed = ClaimQuests();
+        OnReference([&](IPlayRules& played) {
+            for (const int slot : claimed) played.quests().ClaimRewardForDailyQuest(slot);
+        });
     }
     if (Chance(.1) && BuyChest()) {
         const auto& chest = content->Get<StoreItemChestRef>("chest_item");
@@ -99,6 +112,7 @@ void RandomPlay::DamageTheKeptFile() {
 
 std::vector<std::string> RandomPlay::Play(int days) {
     std::vector<std::string> untold;
+    std::string quests = json->Encode(served->quests);
     for (int day = 0; day < days; ++day) {
         Pass(Base::TimeSpan::FromHours(Between(12, 36)));
         if (Chance(_chances.questRolls)) RollQuests();
@@ -112,7 +126,14 @@ std::vector<std::string> RandomPlay::Play(int days) {
         }
         DamageTheKeptFile();
         Start();
+        // As the meta game's start brings back the times and makes its rules, which hand out a new day's quests.
         SavedStateCheck::BringTimesBack(*reference, time->utcTime());
+        OnReference([](IPlayRules&) {});
+        // The backend has handed out the quests of a new day, whose progress begins anew: asked to, or by the rules
+        // of a command that it took.
+        if (json->Encode(served->quests) != quests)
+            reference->quests = json->Decode<QuestsState>(json->Encode(state->quests));
+        quests = json->Encode(served->quests);
         const std::string figures = Figures(*state), expected = Figures(*reference);
         if (!progress->Due().empty()) {
             // What the player was told of may differ; from here the reference holds what the player has.

@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "engine/device/application.h"
 #include "engine/device/folders.h"
+#include "engine/device/preferences.h"
 #include "engine/net/network.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/platform/platform.h"
@@ -119,6 +120,13 @@ std::string StorageCauseOf(const std::exception_ptr& error) {
     return ShortenPaths(Base::TrimEnd(Base::MessageOf(error), "."));
 }
 
+/// The file error itself, under whatever wraps it.
+const Base::IOException* StorageErrorOf(const std::exception_ptr& error) {
+    if (const auto* failure = Base::ErrorAs<Base::IOException>(error)) return failure;
+    const auto* wrapper = Base::ErrorAs<Base::Exception>(error);
+    return wrapper && wrapper->inner() ? StorageErrorOf(wrapper->inner()) : nullptr;
+}
+
 /// What the player can make of a certificate that was refused: a clock that is off is theirs to mend.
 Meta::LocalizedStringId UntrustedServerBody(const std::exception_ptr& error) {
     using enum Engine::TrustFailure;
@@ -166,6 +174,8 @@ FatalErrorViewModel::FatalErrorViewModel(const std::exception_ptr& exception, Do
     if (IsStorageFailure(exception)) {
         _errorDialog->SetBody(
             Base::Format(localization->GetStringSafe(Wording::storage.body), StorageCauseOf(exception)));
+        // Now the player knows, and the same failure of the preferences no longer stops the game.
+        Engine::Preferences::FailureTold(StorageErrorOf(exception)->message());
     }
     if (IsCausedBy<Jub::Meta::Protocol::ForbiddenSaveException>(exception)) {
         _errorDialog->SetBody(

@@ -56,8 +56,10 @@ GameplaySettingsViewModel::GameplaySettingsViewModel(bool isReplay, const Missio
 }
 
 void GameplaySettingsViewModel::Exit() {
-    if (!_meta->CanLeave(_mission)) return _showHint(std::string(_config.lidCantLeaveMission));
-    _missionAborted.Set(true);
+    if (_meta->CanLeave(_mission))
+        _missionAborted.Set(true);
+    else
+        _closeChosen = true;
     close().Execute();
 }
 
@@ -104,7 +106,19 @@ Async::Task<> PauseMenuFlow::Show(Async::CancellationToken token) {
     } else if (menu->missionAborted().value()) {
         if (_services.livesWasInfiniteOnStart) co_return _services.controller->Abandon();
         co_await _services.confirmAbort(end.token());
+    } else if (menu->closeChosen()) {
+        co_await AskBeforeClosing();
     }
+}
+
+void PauseMenuFlow::GoBack() {
+    if (_services.hud->tutorialMessageTemplate().empty()) return Show({}).Forget();
+    AskToClose();
+}
+
+void PauseMenuFlow::AskToClose() {
+    if (_isOpen || _isAskingToClose || _services.world.value()->isAllFinished()) return;
+    AskBeforeClosing().Forget();
 }
 
 Base::Disposable PauseMenuFlow::AnswerCloseButton() {

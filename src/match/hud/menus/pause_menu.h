@@ -35,6 +35,9 @@ public:
     /// The player has chosen to start the day again, which may be done. Whoever opened the menu asks first, since
     /// a new try takes a life, and then calls `StartAgain`.
     bool restartChosen() const { return _restartChosen; }
+    /// The player has chosen to leave a day that may not be left, as a lesson's. Whoever opened the menu asks instead
+    /// whether to close the game, the one way out of such a day.
+    bool closeChosen() const { return _closeChosen; }
     /// Pays for a new try and ends this one.
     void StartAgain();
 
@@ -58,6 +61,7 @@ private:
     bool _isEnableRestart;
     bool _isClosing = false;
     bool _restartChosen = false;
+    bool _closeChosen = false;
     Rx::Command<> _exit;
     Rx::Command<> _restart;
     Rx::Property<bool> _missionAborted;
@@ -92,6 +96,9 @@ public:
     /// Does nothing while the menu or the close button's question is open, or once the match is over. The menu goes
     /// with the token, or with this.
     Async::Task<> Show(Async::CancellationToken token);
+    /// The back key during the day opens the menu. Over a lesson's words, which it may not take away and under which
+    /// the menu would lead nowhere, it asks what the close button asks, so that the keys alone always lead out.
+    void GoBack();
     /// Until the result is disposed, the window's close button asks first while the day would cost a life, as
     /// leaving does. The question takes the place of the menu and of its own questions, and "Keep going" goes back to
     /// the day. Asked again while it asks, it closes. Once the day is over, a press waits for its result to be kept;
@@ -100,6 +107,8 @@ public:
 
 private:
     bool AnswerClose();
+    /// Asks whether to close the game, unless something asks already or the day is over.
+    void AskToClose();
     Async::Task<> AskBeforeClosing();
 
     Services _services;
