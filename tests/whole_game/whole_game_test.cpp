@@ -386,7 +386,8 @@ TEST_P(RandomPlayThatOnceBrokeARule, KeepsItNow) {
 INSTANTIATE_TEST_SUITE_P(Runs, RandomPlayThatOnceBrokeARule,
                          testing::Values(FoundFault{"HintBeforeTheFirstDayUnderALesson", true, 3, 5},
                                          FoundFault{"HintBeforeTheDaysGoals", false, 3, 60},
-                                         FoundFault{"GuidesRefusalBeforeTheDaysGoals", false, 15, 370}),
+                                         FoundFault{"GuidesRefusalBeforeTheDaysGoals", false, 15, 370},
+                                         FoundFault{"SettingsMenuLeftOverFromBeforeARestart", false, 211, 480}),
                          [](const testing::TestParamInfo<FoundFault>& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -98,9 +98,10 @@ TopPanelViewModel::TopPanelViewModel(const CurrencyBarViewModelFactory& currency
       currencyBarHighlighted(ObserveHighlight(uiModel, UIElementIdFactory::CurrencyBar())),
       settingsRaised(uiModel->changed().Select([uiModel] { return uiModel->IsScreenLocked(); })) {
     showSettings
-        .Subscribe([showSettingsMenu, showHint = std::move(showHint), uiModel] {
+        // The menu goes with the screen that opened it, as a restart takes it: its buttons lead into this game.
+        .Subscribe([showSettingsMenu, showHint = std::move(showHint), uiModel, lifetime = Async::TokenOf(*this)] {
             if (uiModel->IsScreenLocked()) return showHint(LocalizedStringId("LID_GUIDE_FIRST"));
-            showSettingsMenu({});
+            showSettingsMenu(lifetime);
         })
         .AddTo(*this);
 }

@@ -137,6 +137,18 @@ void OfflineSaveStorage::RemoveOldAsides(const GameState* goingOn) {
     Asides().Prune([&](const std::string& text) { return IsOvertaken(SaveSummary::Of(*_json, text), goingOn); });
 }
 
+std::shared_ptr<GameState> OfflineSaveStorage::Decode(const std::string& text, const fs::path& file) const {
+    try {
+        return _json->Decode<std::shared_ptr<GameState>>(text);
+    } catch (const Base::FormatException&) {
+        // A count past what its field holds, set by hand or by another program, damages nothing else: it goes on as
+        // the nearest number the field holds, as a timer beyond the calendar does.
+        auto state = _json->Decode<std::shared_ptr<GameState>>(text, JSON::NumberFit::Nearest);
+        Warn(Base::Format("{0} holds a number beyond its field, which is brought within it", file.string()));
+        return state;
+    }
+}
+
 std::shared_ptr<GameState> OfflineSaveStorage::Read(Source source) {
     const fs::path file = PathOf(source);
     std::string text;
@@ -152,7 +164,7 @@ std::shared_ptr<GameState> OfflineSaveStorage::Read(Source source) {
         const std::optional<std::string> inCalendar = WithTimesInCalendar(text);
         if (inCalendar)
             Warn(Base::Format("{0} holds a time beyond the calendar, which is brought to its end", file.string()));
-        state = _json->Decode<std::shared_ptr<GameState>>(inCalendar ? *inCalendar : text);
+        state = Decode(inCalendar ? *inCalendar : text, file);
     } catch (const Base::Exception&) {
         // A whole copy of a newer game, such as one moved from a machine with a newer version, is no damage either.
         const SaveSummary summary = SaveSummary::Of(*_json, text);

@@ -117,6 +117,8 @@ public:
 private:
     using Source = SaveRotation::Source;
 
+    /// The state that the text of `file` holds.
+    std::shared_ptr<Qaz::Portable::GameState> Decode(const std::string& text, const std::filesystem::path& file) const;
     std::shared_ptr<Qaz::Portable::GameState> Read(Source source);
     std::filesystem::path PathOf(Source source);
     /// The player's save, once the player is chosen.

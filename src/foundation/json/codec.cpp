@@ -29,8 +29,8 @@ std::string JSONCodec::EncodeAt(const Type& type, const void* object, const Type
     return _writer.Write(type, object, baseType);
 }
 
-void JSONCodec::DecodeAt(const Type& type, void* object, std::string_view data) {
-    Translator(_model, _lexer.Tokenize(RequireText(data))).ReadNextValue(type, object);
+void JSONCodec::DecodeAt(const Type& type, void* object, std::string_view data, NumberFit fit) {
+    Translator(_model, _lexer.Tokenize(RequireText(data)), fit).ReadNextValue(type, object);
 }
 
 Value JSONCodec::Decode(const Type& type, std::string_view data) {

@@ -16,9 +16,10 @@ public:
     JSONCodec& operator=(const JSONCodec&) = delete;
 
     using IJSON::Decode;
+    using IJSON::DecodeAt;
     Base::Value Decode(const Base::Type& type, std::string_view data) override;
     std::string EncodeAt(const Base::Type& type, const void* object, const Base::Type* baseType) override;
-    void DecodeAt(const Base::Type& type, void* object, std::string_view data) override;
+    void DecodeAt(const Base::Type& type, void* object, std::string_view data, NumberFit fit) override;
 
 private:
     Model _model;

@@ -18,6 +18,15 @@ struct JSONPropertyAttribute {
     std::string Name;
 };
 
+/// How a number is read into an integer field that cannot hold it, such as one past its largest value or a fraction.
+enum class NumberFit {
+    /// It fails the read, as it would become another number.
+    Exact,
+    /// It becomes the nearest the field holds: the largest or smallest value, or the whole part of a fraction. For text
+    /// that the program wrote itself and would rather keep than lose for one field.
+    Nearest,
+};
+
 /// A number with a point, as an untyped read gives it: a 96-bit mantissa and up to 28 decimal places.
 class Decimal {
 public:
@@ -65,15 +74,24 @@ public:
     }
     /// Members that the text does not name keep their values. After a failure the instance may be partly filled.
     template <class T>
-    T& Decode(std::string_view data, T& instance) {
-        DecodeAt(Base::TypeOf<T>(), &instance, data);
+    T& Decode(std::string_view data, T& instance, NumberFit fit = NumberFit::Exact) {
+        DecodeAt(Base::TypeOf<T>(), &instance, data, fit);
+        return instance;
+    }
+    template <class T>
+    T Decode(std::string_view data, NumberFit fit) {
+        T instance{};
+        Decode(data, instance, fit);
         return instance;
     }
     virtual Base::Value Decode(const Base::Type& type, std::string_view data) = 0;
 
     /// The erased forms: `object` is of exactly `type`.
     virtual std::string EncodeAt(const Base::Type& type, const void* object, const Base::Type* baseType) = 0;
-    virtual void DecodeAt(const Base::Type& type, void* object, std::string_view data) = 0;
+    void DecodeAt(const Base::Type& type, void* object, std::string_view data) {
+        DecodeAt(type, object, data, NumberFit::Exact);
+    }
+    virtual void DecodeAt(const Base::Type& type, void* object, std::string_view data, NumberFit fit) = 0;
 };
 
 /// Fills objects from maps of values, without any conversion.

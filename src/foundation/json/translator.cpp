@@ -1,6 +1,10 @@
 #include "foundation/json/translator.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <optional>
 
 #include "base/numeric.h"
 #include "base/time.h"
@@ -30,11 +34,29 @@ private:
     int& _depth;
 };
 
+/// The number that `text` names brought within an integer `T`, towards zero; none for text that names no number.
+template <std::integral T>
+std::optional<T> NearestOf(std::string_view text) {
+    if (text.find_first_not_of("0123456789+-.eE") != std::string_view::npos) return std::nullopt;
+    const std::string number(text);
+    char* end = nullptr;
+    const long double value = std::strtold(number.c_str(), &end);
+    if (number.empty() || end != number.c_str() + number.size() || std::isnan(value)) return std::nullopt;
+    if (value <= static_cast<long double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+    if (value >= static_cast<long double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+    return static_cast<T>(std::trunc(value));
+}
+
 template <class T>
-void ReadNumber(const Token& token, void* object, const char* name) {
-    if (token.isContainer() || !JSONExtensions::TryParseAs(token.value, *static_cast<T*>(object))) {
-        throw Base::FormatException(Base::Format("Invalid {0} number format: {1}", name, token.value));
+void ReadNumber(const Token& token, void* object, const char* name, NumberFit fit) {
+    T& number = *static_cast<T*>(object);
+    if (!token.isContainer() && JSONExtensions::TryParseAs(token.value, number)) return;
+    if constexpr (std::integral<T>) {
+        const std::optional<T> nearest =
+            fit == NumberFit::Nearest && token.type == TokenType::Literal ? NearestOf<T>(token.value) : std::nullopt;
+        if (nearest) return void(number = *nearest);
     }
+    throw Base::FormatException(Base::Format("Invalid {0} number format: {1}", name, token.value));
 }
 
 char16_t FirstUnit(std::string_view text) {
@@ -145,16 +167,16 @@ void Translator::ReadPointer(const Type& type, void* pointer) {
 void Translator::ReadScalar(const Type& type, void* object) {
     const Token& token = currentToken();
     switch (type.kind()) {
-        case TypeKind::Int8: return ReadNumber<int8_t>(token, object, "sbyte");
-        case TypeKind::UInt8: return ReadNumber<uint8_t>(token, object, "byte");
-        case TypeKind::Int16: return ReadNumber<int16_t>(token, object, "short");
-        case TypeKind::UInt16: return ReadNumber<uint16_t>(token, object, "ushort");
-        case TypeKind::Int32: return ReadNumber<int32_t>(token, object, "int");
-        case TypeKind::UInt32: return ReadNumber<uint32_t>(token, object, "uint");
-        case TypeKind::Int64: return ReadNumber<int64_t>(token, object, "long");
-        case TypeKind::UInt64: return ReadNumber<uint64_t>(token, object, "ulong");
-        case TypeKind::Float: return ReadNumber<float>(token, object, "float");
-        case TypeKind::Double: return ReadNumber<double>(token, object, "double");
+        case TypeKind::Int8: return ReadNumber<int8_t>(token, object, "sbyte", _fit);
+        case TypeKind::UInt8: return ReadNumber<uint8_t>(token, object, "byte", _fit);
+        case TypeKind::Int16: return ReadNumber<int16_t>(token, object, "short", _fit);
+        case TypeKind::UInt16: return ReadNumber<uint16_t>(token, object, "ushort", _fit);
+        case TypeKind::Int32: return ReadNumber<int32_t>(token, object, "int", _fit);
+        case TypeKind::UInt32: return ReadNumber<uint32_t>(token, object, "uint", _fit);
+        case TypeKind::Int64: return ReadNumber<int64_t>(token, object, "long", _fit);
+        case TypeKind::UInt64: return ReadNumber<uint64_t>(token, object, "ulong", _fit);
+        case TypeKind::Float: return ReadNumber<float>(token, object, "float", _fit);
+        case TypeKind::Double: return ReadNumber<double>(token, object, "double", _fit);
         case TypeKind::Char: *static_cast<char16_t*>(object) = FirstUnit(token.value); break;
         case TypeKind::Text:
             *static_cast<std::string*>(object) = token.value;

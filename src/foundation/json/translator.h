@@ -11,7 +11,8 @@ namespace Qev::JSON {
 /// Walks the tokens of one text, depth first, and fills objects from them.
 class Translator {
 public:
-    Translator(Model& model, std::span<const Token> tokens) : _model(model), _tokens(tokens) {}
+    Translator(Model& model, std::span<const Token> tokens, NumberFit fit = NumberFit::Exact)
+        : _model(model), _tokens(tokens), _fit(fit) {}
 
     /// The token that was taken last.
     const Token& currentToken() const { return _tokens[_next - 1]; }
@@ -50,6 +51,7 @@ private:
 
     Model& _model;
     std::span<const Token> _tokens;
+    NumberFit _fit;
     size_t _next = 0;
     int _depth = 0;
     std::string _key;

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <functional>
+#include <limits>
 #include <map>
 #include <regex>
 
@@ -1456,6 +1457,58 @@ TEST_F(OfflineSave, ATimerBeyondTheCalendarIsBroughtWithinItsRuleAndTheSaveGoesO
             for (const auto& file : std::filesystem::directory_iterator(path.parent_path())) {
                 if (Base::Contains(file.path().filename().string(), ".unusable-")) std::filesystem::remove(file.path());
             }
+        }
+    }
+}
+
+// As a timer beyond the calendar: the save goes on as if the number were the nearest that its field holds.
+TEST_F(OfflineSave, ANumberBeyondItsFieldInAWholeSaveIsBroughtWithinItAndTheSaveGoesOn) {
+    struct Field {
+        const char* name;
+        std::string from;
+        /// The number goes at the #.
+        std::string to;
+        std::function<int64_t()> read;
+        bool isLong;
+    };
+    const Field fields[] = {
+        {"days won in a shop", "\"regions\":{}", "\"regions\":{\"bakery\":#}",
+         [&] { return state->regions.GetValueOrDefault("bakery"); }, false},
+        {"a count", "\"coins\":{\"count\":70", "\"coins\":{\"count\":#", [&] { return Count("coins"); }, true},
+        {"wins in a row", "\"winsInRow\":0", "\"winsInRow\":#", [&] { return state->playerGameplay.winsInRow; }, false},
+    };
+    struct Number {
+        std::string text;
+        /// The nearest that a field of 32 and of 64 bits holds.
+        int64_t nearestInt, nearestLong;
+    };
+    const int64_t intMax = std::numeric_limits<int32_t>::max(), intMin = std::numeric_limits<int32_t>::min();
+    const int64_t longMax = std::numeric_limits<int64_t>::max(), longMin = std::numeric_limits<int64_t>::min();
+    const Number numbers[] = {
+        {"2147483648", intMax, 2147483648},
+        {"9007199254740992", intMax, 9007199254740992},
+        {"9223372036854775807", intMax, longMax},
+        {"18446744073709551615", intMax, longMax},
+        {"-2147483649", intMin, -2147483649},
+        {"-99999999999999999999", intMin, longMin},
+        {"1.5", 1, 1},
+        {"-7.9", -7, -7},
+        {"1e300", intMax, longMax},
+    };
+    for (const Field& field : fields) {
+        ASSERT_TRUE(Base::Contains(goodText, field.from)) << field.name;
+        for (const Number& number : numbers) {
+            SCOPED_TRACE(Base::Format("{0}: {1}", field.name, number.text));
+            const int64_t nearest = field.isLong ? number.nearestLong : number.nearestInt;
+            WriteAsTheGameWould(
+                Base::Replace(goodText, field.from, Base::Replace(field.to, "#", Base::ToText(nearest))));
+            Launch();
+            const int64_t expected = field.read();
+            WriteAsTheGameWould(Base::Replace(goodText, field.from, Base::Replace(field.to, "#", number.text)));
+            Launch();
+            EXPECT_EQ(field.read(), expected);
+            EXPECT_FALSE(File::Exists(Beside(".unusable-1")));
+            EXPECT_TRUE(told.empty());
         }
     }
 }

@@ -185,6 +185,33 @@ TEST_F(Json, TextsThatDoNotFitTheTypeSayWhy) {
     EXPECT_THROW((json.Decode<std::pair<Mood, double>>(R"({"7":2})")), Base::FormatException);
 }
 
+TEST_F(Json, ANumberBeyondItsIntegerFieldIsReadAsTheNearestItHoldsOnlyWhereThatIsAsked) {
+    struct Case {
+        const char* number;
+        int floors;
+    };
+    const Case cases[] = {{"2147483648", 2147483647},
+                          {"18446744073709551615", 2147483647},
+                          {"-2147483649", -2147483648},
+                          {"-99999999999999999999", -2147483648},
+                          {"1.5", 1},
+                          {"-7.9", -7},
+                          {"1e300", 2147483647},
+                          {"2e3", 2000}};
+    for (const Case& read : cases) {
+        const std::string text = Base::Format(R"({{"floors":{0}}})", read.number);
+        EXPECT_THROW(json.Decode<Shop>(text), Base::FormatException) << read.number;
+        EXPECT_EQ(json.Decode<Shop>(text, NumberFit::Nearest).floors, read.floors) << read.number;
+    }
+    EXPECT_EQ(json.Decode<Shop>(R"({"till":{"drawer":300}})", NumberFit::Nearest).till.drawer, 127);
+    // Only a number is one: a text or a word in its place still fails.
+    for (const char* other : {R"("2147483648")", "1-2", "true", "[]", "nan", "inf"}) {
+        EXPECT_THROW(json.Decode<Shop>(Base::Format(R"({{"floors":{0}}})", other), NumberFit::Nearest),
+                     Base::FormatException)
+            << other;
+    }
+}
+
 /// Two members that travel under one name.
 struct Twins {
     int32_t first = 0;
