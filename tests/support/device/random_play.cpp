@@ -34,8 +34,10 @@ std::string RandomPlay::Figures(const GameState& state) const {
     std::string customers, quests;
     for (const auto& [id, customer] : state.customers.items)
         customers += Base::Format("{0} {1}/{2} ", id, customer.relationshipLevel, customer.relationshipPoints);
-    for (const auto& slot : state.quests.activeQuests)
+    for (const auto& slot : state.quests.activeQuests) {
+        if (!_chances.quests) break;
         quests += Base::Format("{0} {1}{2} ", slot->questId, slot->questProgress, slot->isRewardClaimed ? "+" : "");
+    }
     const auto& counters = state.playerGameplay;
     return Base::Format(
         "won {0} lost {1} matches {2} score {3} coins {4} gems {5} decor {6} consumables {7} customers {8}regions {9} "
@@ -83,13 +85,13 @@ void RandomPlay::PlayADay() {
         OnReference([](IPlayRules& played) { played.afkRewards().Consume(false); });
         CollectTips();
     }
-    if (Chance(.5)) {
+    if (Chance(_chances.claims)) {
         const std::vector<int> claimed = ClaimQuests();
         OnReference([&](IPlayRules& played) {
             for (const int slot : claimed) played.quests().ClaimRewardForDailyQuest(slot);
         });
     }
-    if (Chance(.1) && BuyChest()) {
+    if (Chance(_chances.chests) && BuyChest()) {
         const auto& chest = content->Get<StoreItemChestRef>("chest_item");
         OnReference([&](IPlayRules& played) { played.store().BuyChest(chest); });
     }

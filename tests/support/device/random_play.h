@@ -23,6 +23,12 @@ public:
         double questRolls = .2;
         /// The kept file cut, or a byte of it changed.
         double damage = .05;
+        /// The player claims the quests that are finished, at the end of a day.
+        double claims = .5;
+        /// The player buys a chest, at the end of a day.
+        double chests = .1;
+        /// The quests in each slot, their progress and claims, are compared too.
+        bool quests = true;
     };
 
     explicit RandomPlay(uint64_t seed, Chances chances);
