@@ -82,6 +82,9 @@ private:
     /// Remembers over the state the purchases that the device remembers and the backend's state does not name, with
     /// those of `kept`, which earlier versions kept among the changes.
     void RememberPurchases(Base::DateTime now, const std::vector<DeviceChange>& kept);
+    /// Puts the state's quests back to the day of the oldest kept change, where the backend's later day holds the
+    /// quests that it held then.
+    void GoOnFromTheKeptQuestDay();
     /// Keeps the start where its now brings back what the kept changes stamped, which the times of the backend's own
     /// state, brought back with `servedAhead`, do not show.
     void KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead);

@@ -43,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P(Backends, DailyPlayOnline,
                                          DailyPlayCase{"NewQuestsDaily", DailyBackend::NewQuestsDaily, false, 60},
                                          // The game hands out the quests of each new day in place of those claimed.
                                          DailyPlayCase{"TakesNothingWithQuestsClaimed", DailyBackend::TakesNothing,
+                                                       true, 36},
+                                         DailyPlayCase{"NewQuestsDailyWithQuestsClaimed", DailyBackend::NewQuestsDaily,
                                                        true, 36}),
                          [](const auto& info) { return std::string(info.param.name); });
 

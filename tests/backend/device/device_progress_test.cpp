@@ -274,11 +274,29 @@ TEST_F(KeptOnTheDevice, ADayCountsTowardsTheQuestsOfItsOwnDayByTheServersDaysHow
     serverAhead = ADay;
     Start();
     EXPECT_EQ(progressOf(*state), won);
+    // Its reset replaced none of them, as it replaces only those that it saw claimed.
     serverAhead = {};
     Pass(ADay);
     RollQuests();
     Start();
-    EXPECT_EQ(progressOf(*state), before) << "the day does not count towards the next day's quests";
+    EXPECT_EQ(progressOf(*state), won) << "a later day that holds the same quests lost the day's progress";
+    // A backend that hands out other quests in their slots, as one that saw them claimed does at its reset.
+    served->quests = json->Decode<QuestsState>(json->Encode(state->quests));
+    std::vector<std::string> others;
+    for (const char* quest : {"daily_a", "daily_b", "daily_c", "daily_d", "daily_e", "daily_f"}) {
+        if (std::ranges::none_of(state->quests.activeQuests,
+                                 [&](const auto& slot) { return slot->questId.ToString() == quest; }))
+            others.push_back(quest);
+    }
+    ASSERT_GE(others.size(), served->quests.activeQuests.size());
+    for (auto& slot : served->quests.activeQuests) {
+        slot->questId = others.at(slot->slotIndex);
+        slot->questProgress = 0;
+    }
+    Pass(ADay);
+    RollQuests();
+    Start();
+    EXPECT_EQ(progressOf(*state), before) << "the day counts towards another day's quests";
     EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "but is kept";
 }
 
@@ -344,7 +362,8 @@ TEST_P(YearsOfDailyPlay, AreFoldedWithoutLosingAnything) {
         ASSERT_EQ(progressOf(), made) << "day " << day;
     }
     const size_t bytes = KeptText().size();
-    EXPECT_LT(bytes, 64u << 10);
+    // The newest days claim their quests too.
+    EXPECT_LT(bytes, 80u << 10);
     // Those of the newest days, whole, and some folds between the changes that may not be folded.
     EXPECT_LT(KeptLines().size(), 8u * DeviceProgress::WholeDays);
     EXPECT_LE(KeptLines().size(), halfway + 4) << "the file does not grow with the days";
