@@ -1170,5 +1170,24 @@ TEST_F(KeptOnTheDevice, AChestThatTheBackendTakesAfterADayOfCookiesGivesItsCooki
     }
 }
 
+// A day that gave its cookie below the most that the player holds gives it so at every later start, though chests
+// that the backend took after it have since filled the backend's stock: the day plays over the stock as it was.
+TEST_F(KeptOnTheDevice, ADaysCookieStaysACookieThoughChestsThatTheBackendTookAfterItFilledItsStock) {
+    served->persistent.At("gems").count = 20;
+    Start();
+    PlayDay();
+    ASSERT_TRUE(BuyChest());
+    PlayDay(true, 120, 1, 0);
+    ASSERT_TRUE(BuyChest());
+    ASSERT_EQ(KeptText().find("\"BuyChest\""), std::string::npos) << "the backend takes both";
+    ASSERT_EQ(served->consumables.GetValueOrDefault("cookie", 0), 3) << "the backend holds the most";
+    const std::string made = Progress();
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromMinutes(5));
+        Start();
+        EXPECT_EQ(Progress(), made) << "start " << start;
+    }
+}
+
 }  // namespace
 }  // namespace Qev::Jub::Meta::Protocol
