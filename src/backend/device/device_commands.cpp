@@ -130,7 +130,8 @@ void ApplyFoldedDays(IPlayRules& rules, const FoldedDays& days) {
     }
     if (const auto& quests = days.dailyQuests; quests && state.quests.lastQuestsResetTime <= quests->day) {
         state.quests.activeQuests.clear();
-        for (const auto& slot : quests->slots) state.quests.activeQuests.push_back(std::make_shared<QuestSlotState>(*slot));
+        for (const auto& slot : quests->slots)
+            state.quests.activeQuests.push_back(std::make_shared<QuestSlotState>(*slot));
         state.quests.lastQuestsResetTime = quests->day;
         state.quests.isQuestReplaceUsed = quests->isReplaceUsed;
     } else {

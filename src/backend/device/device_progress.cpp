@@ -132,9 +132,10 @@ std::vector<EntityRefId> QuestsOf(const Qaz::Portable::QuestsState& quests) {
 
 /// The daily quests as they stand, apart from the state, which changes its slots in place.
 std::shared_ptr<FoldedQuests> FoldedQuestsOf(const Qaz::Portable::QuestsState& quests) {
-    auto folded =
-        std::make_shared<FoldedQuests>(FoldedQuests{.day = quests.lastQuestsResetTime, .isReplaceUsed = quests.isQuestReplaceUsed});
-    for (const auto& slot : quests.activeQuests) folded->slots.push_back(std::make_shared<Qaz::Portable::QuestSlotState>(*slot));
+    auto folded = std::make_shared<FoldedQuests>(
+        FoldedQuests{.day = quests.lastQuestsResetTime, .isReplaceUsed = quests.isQuestReplaceUsed});
+    for (const auto& slot : quests.activeQuests)
+        folded->slots.push_back(std::make_shared<Qaz::Portable::QuestSlotState>(*slot));
     return folded;
 }
 
@@ -150,8 +151,8 @@ void RegisterDeviceProgressTypes() {
                 isReminderShown, isFailCountReset, games, fails, quests, collected, dailyItems, isOverflowOnTake,
                 dayTime, matchesOfTheDay, begun, dailyQuests);
     DESCRIBE_STRUCT(ns, DeviceChange)
-        .FIELDS(command, time, begun, questDay, claimedDay, servedQuestDay, servedQuests, since, started, played, record, amount, items, match,
-                result, servedStocks, days, refusedSince, refusedSinceServed, refusals);
+        .FIELDS(command, time, begun, questDay, claimedDay, servedQuestDay, servedQuests, since, started, played,
+                record, amount, items, match, result, servedStocks, days, refusedSince, refusedSinceServed, refusals);
     DESCRIBE_STRUCT(ns, DeviceProgressFile).FIELDS(changes);
     RegisterKeptNoticeTypes();
 }
@@ -245,7 +246,8 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
 }
 
 void DeviceProgress::GoOnFromTheKeptQuestDay() {
-    const auto oldest = std::ranges::find_if(_changes, [](const DeviceChange& change) { return change.servedQuestDay.has_value(); });
+    const auto oldest =
+        std::ranges::find_if(_changes, [](const DeviceChange& change) { return change.servedQuestDay.has_value(); });
     if (oldest == _changes.end()) return;
     auto& quests = _state->quests;
     if (*oldest->servedQuestDay >= quests.lastQuestsResetTime || QuestsOf(quests) != oldest->servedQuests) return;
@@ -435,7 +437,8 @@ bool DeviceProgress::Fold(const std::vector<std::optional<FoldedDays>>& folding)
         days.begun = folding[first]->begun ? folding[first]->begun : _changes[first].started;
         // The backend's quests that the first of them to note them was kept over, which the state goes on from.
         const auto run = std::span(_changes).subspan(index, end - index);
-        const auto noted = std::ranges::find_if(run, [](const DeviceChange& change) { return change.servedQuestDay.has_value(); });
+        const auto noted =
+            std::ranges::find_if(run, [](const DeviceChange& change) { return change.servedQuestDay.has_value(); });
         if (noted != run.end() && noted != run.end() - 1) {
             run.back().servedQuestDay = noted->servedQuestDay;
             run.back().servedQuests = std::move(noted->servedQuests);

@@ -391,6 +391,40 @@ TEST_P(AQuestClaim, BelongsToItsQuestDayAndIsNotLostToALaterDay) {
 
 INSTANTIATE_TEST_SUITE_P(HandedOutAndRolled, AQuestClaim, testing::Bool());
 
+// A backend's new day replaces only the quests that it saw claimed: one that took none of the device's claims holds the
+// quests that it held, and the claims, the progress and the quests that the game handed out in place of those claimed
+// stand, over days that go on and are folded.
+TEST_F(KeptOnTheDevice, ClaimsStandWhereTheBackendsLaterDayHoldsTheQuestsThatItHeld) {
+    const auto questsOf = [](const GameState& played) {
+        std::string quests;
+        for (const auto& slot : played.quests.activeQuests)
+            quests += Base::Format("{0} {1}{2} ", slot->questId, slot->questProgress, slot->isRewardClaimed ? "+" : "");
+        return quests;
+    };
+    BeginGame();
+    Start();
+    const std::string handedOut = questsOf(*served);
+    for (int day = 0; day < 2 * DeviceProgress::WholeDays; ++day) {
+        // Each day begins with a start, whose rules hand out new quests in place of those claimed.
+        if (day > 0) Start();
+        for (int game = 0; game < 3; ++game) PlayDay();
+        ClaimQuests();
+        const std::string quests = questsOf(*state);
+        const int64_t gems = Count("gems");
+        Pass(Base::TimeSpan::FromHours(1));
+        // A command that the backend takes makes its rules, which move its day on at a new day.
+        if (day % 7 == 3) OnBackend([](IPlayRules&) {});
+        Start();
+        ASSERT_EQ(questsOf(*state), quests) << "day " << day;
+        ASSERT_EQ(Count("gems"), gems) << "day " << day;
+        ASSERT_TRUE(progress->Due().empty()) << "day " << day;
+        Pass(Base::TimeSpan::FromHours(23));
+    }
+    ASSERT_EQ(questsOf(*served), handedOut);
+    EXPECT_NE(served->quests.lastQuestsResetTime, Base::DateTime(2024, 1, 15, 0, 0, 0));
+    EXPECT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
+}
+
 /// Whether the server hands out new quests each day, or its state never moves.
 class YearsOfDailyPlay : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
 
