@@ -180,6 +180,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _purchases = std::make_unique<RememberedPurchases>(_json, FilePath());
     bool isChanged = false;
     _session.reset();
+    _midnight.reset();
     _wasOverflowOnTake = false;
     _changes = _file->Read(isChanged);
     // The rules count from the state's times at their making, as a day from the last quest reset, and a clock far
@@ -323,14 +324,9 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     if (isOfEarlierQuests) {
         for (const auto& slot : state.quests.activeQuests) dailyProgress.push_back(slot->questProgress);
     }
-    // The meta game's rules live from the session's start and hand out no new day's quests at midnight: a change made
-    // on the quests that the state holds was made on them, though its instant lies past their day. The rules count a
-    // new day from the last reset at their making, which is put at the change's instant while they are made.
     const Base::DateTime questDay = state.quests.lastQuestsResetTime;
-    const bool isOfTheQuests = change.questDay == questDay;
-    if (isOfTheQuests) state.quests.lastQuestsResetTime = std::max(questDay, change.time);
     const std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, change.time, _reference);
-    if (isOfTheQuests) state.quests.lastQuestsResetTime = questDay;
+    GoOnFromMidnight(change, questDay);
     rules->lives().SetWasOverflowOnTake(_wasOverflowOnTake);
     try {
         if (command.isThere(*rules, *_raw, change)) {
@@ -380,6 +376,22 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         change.refusals = 0;
     }
     return true;
+}
+
+void DeviceProgress::GoOnFromMidnight(DeviceChange& change, Base::DateTime questDay) {
+    // The backend hands out a new day's quests at its first command after midnight, in place of those claimed, and the
+    // meta game's rules, which live from the session's start, only at the next start: what a session begun the day
+    // before made after midnight on the quests that it showed, the backend made on those that the new day left in
+    // their slots, which hold the same quests where they were not claimed.
+    const Base::DateTime day = _state->quests.lastQuestsResetTime;
+    if (day != questDay) {
+        if (!_midnight || _midnight->session != change.started)
+            _midnight = Midnight{.session = change.started, .shown = questDay};
+        _midnight->day = day;
+    }
+    if (!_midnight || _midnight->session != change.started || change.questDay != _midnight->shown) return;
+    change.questDay = _midnight->day;
+    if (change.claimedDay == _midnight->shown) change.claimedDay = _midnight->day;
 }
 
 bool DeviceProgress::Wait(const KeptCommand& command, DeviceChange& change, IPlayRules& rules,

@@ -14,6 +14,7 @@
 #include "rules/game_analytics_dummy.h"
 #include "rules/game_state.h"
 #include "rules/play_rules.h"
+#include "support/device/daily_play.h"
 #include "support/device/kept_player.h"
 #include "support/rules/rules_fixture.h"
 
@@ -492,6 +493,42 @@ TEST_F(KeptOnTheDevice, QuestsClaimedAfterMidnightInASessionBegunBeforeItStayCla
     EXPECT_EQ(unclaimed(), "") << "a claimed quest is claimable again";
     EXPECT_EQ(Count("gems"), gems);
 }
+
+/// Whether the quests are claimed after midnight in a session begun the day before, or before it, with a day played
+/// after it.
+class AfterMidnight : public testing::TestWithParam<bool> {};
+
+// The backend hands out a new day's quests at its first command after midnight, in place of those claimed, though the
+// game shows the day's quests until its next start: that start shows the quests, claims and progress that the same
+// play shows offline.
+TEST_P(AfterMidnight, TheQuestsOfASessionBegunTheDayBeforeAreThoseOfTheSamePlayOffline) {
+    const bool isClaimedAfter = GetParam();
+    // One player at a time, as each drives the loop.
+    const auto play = [&](bool isOffline) {
+        Testing::KeptPlayer player;
+        player.isOffline = isOffline;
+        player.SetTime(Base::DateTime(2024, 1, 15, 23, 0, 0));
+        if (!player.isOffline) player.BeginGame();
+        player.Start();
+        for (int day = 0; day < 3; ++day) player.PlayDay();
+        if (!isClaimedAfter) EXPECT_FALSE(player.ClaimQuests().empty());
+        player.SetTime(Base::DateTime(2024, 1, 16, 0, 30, 0));
+        player.PlayDay();
+        if (isClaimedAfter) EXPECT_FALSE(player.ClaimQuests().empty());
+        std::vector<std::string> starts;
+        for (const int hours : {1, 12, 24}) {
+            player.Pass(Base::TimeSpan::FromHours(hours));
+            player.Start();
+            const Testing::DailyFigures figures = Testing::DailyFigures::Of(*player.state);
+            starts.push_back(figures.quests + figures.text);
+        }
+        return starts;
+    };
+    const std::vector<std::string> online = play(false);
+    EXPECT_EQ(online, play(true));
+}
+
+INSTANTIATE_TEST_SUITE_P(ClaimedAfterAndBefore, AfterMidnight, testing::Bool());
 
 TEST_F(KeptOnTheDevice, AChangeIsAddedAtTheEndOfTheFileWhichIsNotWrittenAnew) {
     Start();
