@@ -14,6 +14,7 @@
 #include "rules/game_analytics_dummy.h"
 #include "rules/game_state.h"
 #include "rules/play_rules.h"
+#include "support/device/daily_play.h"
 #include "support/device/kept_player.h"
 #include "support/rules/rules_fixture.h"
 
@@ -189,6 +190,65 @@ TEST_F(KeptOnTheDevice, AChestThatWouldGiveTheBackendOtherThanThePlayerSawIsKept
     }
 }
 
+// The retries wait on the game's clock, so that a start ends in the server's own failure, and not in the test's.
+TEST_F(KeptOnTheDevice, AStartWithTheServerDownFailsAsItsRetriesEndAndLosesNothingKept) {
+    Start();
+    PlayDay();
+    UpgradeDecor("oven");
+    const std::string made = Progress();
+    const std::filesystem::path file = KeptFile();
+    const std::string kept = KeptText();
+    isDown = true;
+    for (int start = 0; start < 2; ++start) {
+        Pass(ADay);
+        try {
+            Start();
+            ADD_FAILURE() << "a start without the server";
+        } catch (const std::exception& error) {
+            EXPECT_THAT(error.what(), Not(HasSubstr("The backend does not answer"))) << "the start still waits";
+        }
+    }
+    EXPECT_EQ(Base::File::ReadAllText(file), kept);
+    isDown = false;
+    Pass(ADay);
+    Start();
+    EXPECT_EQ(Progress(), made);
+}
+
+struct AnsweredCommand {
+    const char* name;
+    Testing::KeptPlayer::Answer answer;
+    bool isBought;
+};
+
+/// How the backend answers the chest that the player buys.
+class ACommandThatTheBackendOffers : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
+
+// A purchase that the backend refuses, or never answers, is told and never made; one that it answers late is made once.
+TEST_P(ACommandThatTheBackendOffers, IsMadeOnceWhereTheBackendTookItAndToldWhereNot) {
+    const auto [name, answer, isBought] = GetParam();
+    served->persistent.At("gems").count = 20;
+    Start();
+    answers = [answer] { return answer; };
+    ASSERT_EQ(BuyChest(), isBought);
+    EXPECT_EQ(failed, isBought ? 0 : 1);
+    EXPECT_EQ(KeptText().find("\"BuyChest\""), std::string::npos) << "the backend's state allows it";
+    const int64_t gems = Count("gems");
+    EXPECT_EQ(gems < 20, isBought) << gems << " gems";
+    for (int start = 0; start < 2; ++start) {
+        Pass(ADay);
+        Start();
+        EXPECT_EQ(Count("gems"), gems) << "start " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ACommandThatTheBackendOffers,
+                         testing::Values(AnsweredCommand{"Taken", Testing::KeptPlayer::Answer::Takes, true},
+                                         AnsweredCommand{"AnsweredLate", Testing::KeptPlayer::Answer::Late, true},
+                                         AnsweredCommand{"Refused", Testing::KeptPlayer::Answer::Refuses, false},
+                                         AnsweredCommand{"Lost", Testing::KeptPlayer::Answer::Loses, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(KeptOnTheDevice, DaysAfterAStartWhoseServerRanAheadCountTheirMatchesAndTipsAsTheyWerePlayed) {
     Start();
     // The server a year ahead at one start: what it stamped is brought back at the next, before more is played.
@@ -274,11 +334,29 @@ TEST_F(KeptOnTheDevice, ADayCountsTowardsTheQuestsOfItsOwnDayByTheServersDaysHow
     serverAhead = ADay;
     Start();
     EXPECT_EQ(progressOf(*state), won);
+    // Its reset replaced none of them, as it replaces only those that it saw claimed.
     serverAhead = {};
     Pass(ADay);
     RollQuests();
     Start();
-    EXPECT_EQ(progressOf(*state), before) << "the day does not count towards the next day's quests";
+    EXPECT_EQ(progressOf(*state), won) << "a later day that holds the same quests lost the day's progress";
+    // A backend that hands out other quests in their slots, as one that saw them claimed does at its reset.
+    served->quests = json->Decode<QuestsState>(json->Encode(state->quests));
+    std::vector<std::string> others;
+    for (const char* quest : {"daily_a", "daily_b", "daily_c", "daily_d", "daily_e", "daily_f"}) {
+        if (std::ranges::none_of(state->quests.activeQuests,
+                                 [&](const auto& slot) { return slot->questId.ToString() == quest; }))
+            others.push_back(quest);
+    }
+    ASSERT_GE(others.size(), served->quests.activeQuests.size());
+    for (auto& slot : served->quests.activeQuests) {
+        slot->questId = others.at(slot->slotIndex);
+        slot->questProgress = 0;
+    }
+    Pass(ADay);
+    RollQuests();
+    Start();
+    EXPECT_EQ(progressOf(*state), before) << "the day counts towards another day's quests";
     EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "but is kept";
 }
 
@@ -314,6 +392,40 @@ TEST_P(AQuestClaim, BelongsToItsQuestDayAndIsNotLostToALaterDay) {
 
 INSTANTIATE_TEST_SUITE_P(HandedOutAndRolled, AQuestClaim, testing::Bool());
 
+// A backend's new day replaces only the quests that it saw claimed: one that took none of the device's claims holds the
+// quests that it held, and the claims, the progress and the quests that the game handed out in place of those claimed
+// stand, over days that go on and are folded.
+TEST_F(KeptOnTheDevice, ClaimsStandWhereTheBackendsLaterDayHoldsTheQuestsThatItHeld) {
+    const auto questsOf = [](const GameState& played) {
+        std::string quests;
+        for (const auto& slot : played.quests.activeQuests)
+            quests += Base::Format("{0} {1}{2} ", slot->questId, slot->questProgress, slot->isRewardClaimed ? "+" : "");
+        return quests;
+    };
+    BeginGame();
+    Start();
+    const std::string handedOut = questsOf(*served);
+    for (int day = 0; day < 2 * DeviceProgress::WholeDays; ++day) {
+        // Each day begins with a start, whose rules hand out new quests in place of those claimed.
+        if (day > 0) Start();
+        for (int game = 0; game < 3; ++game) PlayDay();
+        ClaimQuests();
+        const std::string quests = questsOf(*state);
+        const int64_t gems = Count("gems");
+        Pass(Base::TimeSpan::FromHours(1));
+        // A command that the backend takes makes its rules, which move its day on at a new day.
+        if (day % 7 == 3) OnBackend([](IPlayRules&) {});
+        Start();
+        ASSERT_EQ(questsOf(*state), quests) << "day " << day;
+        ASSERT_EQ(Count("gems"), gems) << "day " << day;
+        ASSERT_TRUE(progress->Due().empty()) << "day " << day;
+        Pass(Base::TimeSpan::FromHours(23));
+    }
+    ASSERT_EQ(questsOf(*served), handedOut);
+    EXPECT_NE(served->quests.lastQuestsResetTime, Base::DateTime(2024, 1, 15, 0, 0, 0));
+    EXPECT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
+}
+
 /// Whether the server hands out new quests each day, or its state never moves.
 class YearsOfDailyPlay : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
 
@@ -344,7 +456,8 @@ TEST_P(YearsOfDailyPlay, AreFoldedWithoutLosingAnything) {
         ASSERT_EQ(progressOf(), made) << "day " << day;
     }
     const size_t bytes = KeptText().size();
-    EXPECT_LT(bytes, 64u << 10);
+    // The newest days claim their quests too.
+    EXPECT_LT(bytes, 80u << 10);
     // Those of the newest days, whole, and some folds between the changes that may not be folded.
     EXPECT_LT(KeptLines().size(), 8u * DeviceProgress::WholeDays);
     EXPECT_LE(KeptLines().size(), halfway + 4) << "the file does not grow with the days";
@@ -380,6 +493,42 @@ TEST_F(KeptOnTheDevice, QuestsClaimedAfterMidnightInASessionBegunBeforeItStayCla
     EXPECT_EQ(unclaimed(), "") << "a claimed quest is claimable again";
     EXPECT_EQ(Count("gems"), gems);
 }
+
+/// Whether the quests are claimed after midnight in a session begun the day before, or before it, with a day played
+/// after it.
+class AfterMidnight : public testing::TestWithParam<bool> {};
+
+// The backend hands out a new day's quests at its first command after midnight, in place of those claimed, though the
+// game shows the day's quests until its next start: that start shows the quests, claims and progress that the same
+// play shows offline.
+TEST_P(AfterMidnight, TheQuestsOfASessionBegunTheDayBeforeAreThoseOfTheSamePlayOffline) {
+    const bool isClaimedAfter = GetParam();
+    // One player at a time, as each drives the loop.
+    const auto play = [&](bool isOffline) {
+        Testing::KeptPlayer player;
+        player.isOffline = isOffline;
+        player.SetTime(Base::DateTime(2024, 1, 15, 23, 0, 0));
+        if (!player.isOffline) player.BeginGame();
+        player.Start();
+        for (int day = 0; day < 3; ++day) player.PlayDay();
+        if (!isClaimedAfter) EXPECT_FALSE(player.ClaimQuests().empty());
+        player.SetTime(Base::DateTime(2024, 1, 16, 0, 30, 0));
+        player.PlayDay();
+        if (isClaimedAfter) EXPECT_FALSE(player.ClaimQuests().empty());
+        std::vector<std::string> starts;
+        for (const int hours : {1, 12, 24}) {
+            player.Pass(Base::TimeSpan::FromHours(hours));
+            player.Start();
+            const Testing::DailyFigures figures = Testing::DailyFigures::Of(*player.state);
+            starts.push_back(figures.quests + figures.text);
+        }
+        return starts;
+    };
+    const std::vector<std::string> online = play(false);
+    EXPECT_EQ(online, play(true));
+}
+
+INSTANTIATE_TEST_SUITE_P(ClaimedAfterAndBefore, AfterMidnight, testing::Bool());
 
 TEST_F(KeptOnTheDevice, AChangeIsAddedAtTheEndOfTheFileWhichIsNotWrittenAnew) {
     Start();
