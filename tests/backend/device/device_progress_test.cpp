@@ -960,6 +960,25 @@ TEST_F(KeptOnTheDevice, ThousandsOfChangesOfAGameThatTheServerHasReplacedAreDrop
     EXPECT_TRUE(KeptLines().empty());
 }
 
+TEST_F(KeptOnTheDevice, ChangesOfAGameBegunByAServerClockAheadAreDroppedWhenAnotherIsBegunByATrueOne) {
+    // The backend began the game while its clock ran a year ahead; the one that it begins later, by a true clock, was
+    // begun before it by the times that the two write.
+    served->creationTime = served->creationTime + Base::TimeSpan::FromDays(365);
+    Start();
+    PlayDay();
+    UpgradeDecor("oven");
+    const int kept = static_cast<int>(KeptLines().size());
+    ASSERT_GT(kept, 0);
+    Pass(ADay);
+    BeginGame();
+    Start();
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 0);
+    EXPECT_EQ(state->decors.GetValueOrDefault("oven", 0), 0);
+    EXPECT_EQ(progress->Due(),
+              (std::vector<DeviceNotice>{
+                  {.kind = DeviceNotice::Kind::Dropped, .lidWhy = "LID_DEVICE_WHY_NEW_GAME", .count = kept}}));
+}
+
 TEST_F(KeptOnTheDevice, AChangeThatWaitsIsNotDroppedByOneStartWhoseClockRunsFarAheadOfTheOther) {
     Start();
     UpgradeDecor("lantern");
