@@ -51,13 +51,10 @@ public:
     bool IsPreviousNewer(JSON::IJSON& json) const;
     /// What the digests say of `text`, read from `source`.
     Check Vouch(Source source, const std::string& text) const;
-    /// Whether a file whose digest names another version is a whole file of another version than that one: it differs
-    /// from the stamp in more than one of the times, which one damaged stretch of the file cannot change.
-    /// A text that decodes whole into a state is another version too where it was played later, and not for less
-    /// time: time played counts whole seconds, so a later copy may agree with the last one written on all but the last
-    /// request.
-    static bool IsOtherVersion(const DigestedFile::Stamp& read, const std::optional<DigestedFile::Stamp>& stamped,
-                               bool isWhole = false);
+    /// Whether a file whose digest names another version, and which does not decode whole, is a whole file of another
+    /// version than that one all the same, as one of a newer version of the game may be: it differs from the stamp in
+    /// more than one of the times, which one damaged stretch of the file cannot change.
+    static bool IsOtherVersion(const DigestedFile::Stamp& read, const std::optional<DigestedFile::Stamp>& stamped);
 
 private:
     DigestedFile _save;
