@@ -261,13 +261,19 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
 void DeviceProgress::KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead) {
     // The meta game brings the times back to now once the changes are played, also where this session keeps nothing:
     // what the changes stamped by a clock ahead is brought back so at every later start, before what came after.
-    if (_changes.empty() ||
-        Qaz::Portable::SavedStateCheck::BringTimesBack(*CopyOf(*_json, *_state), now) == servedAhead)
-        return;
+    if (_changes.empty()) return;
+    const std::shared_ptr<GameState> started = CopyOf(*_json, *_state);
+    const bool isBroughtBack = Qaz::Portable::SavedStateCheck::BringTimesBack(*started, now) != servedAhead;
+    // Its rules hand out a new day's quests in place of those that the changes claimed, drawn at now: a later start
+    // would draw others at its own now, or none by a clock behind.
+    _playRulesFactory(started, now, _reference);
+    if (!isBroughtBack && QuestsOf(started->quests) == QuestsOf(_state->quests)) return;
     try {
         Keep(KeptCommands::SessionStart, {.time = now, .started = now});
     } catch (const Base::Exception& failure) {
-        Warn("The start, whose now brings back what the kept changes stamped, cannot be kept: " + failure.message());
+        Warn(
+            "The start, whose now brings back what the kept changes stamped or hands out new quests, cannot be kept: " +
+            failure.message());
     }
 }
 

@@ -89,7 +89,8 @@ private:
     /// day that the backend's quests are of since, `questDay` being the state's before the change's rules were made.
     void GoOnFromMidnight(DeviceChange& change, Base::DateTime questDay);
     /// Keeps the start where its now brings back what the kept changes stamped, which the times of the backend's own
-    /// state, brought back with `servedAhead`, do not show.
+    /// state, brought back with `servedAhead`, do not show, or where its rules hand out new quests in place of those
+    /// that the changes claimed.
     void KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead);
     /// Folds each run of older changes that may be folded into one. Whether anything changed.
     bool Fold(const std::vector<std::optional<FoldedDays>>& folding);

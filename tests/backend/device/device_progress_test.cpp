@@ -494,6 +494,26 @@ TEST_F(KeptOnTheDevice, QuestsClaimedAfterMidnightInASessionBegunBeforeItStayCla
     EXPECT_EQ(Count("gems"), gems);
 }
 
+// A start at a new day hands out new quests in place of those claimed, drawn at its now: a later start shows them,
+// though its session kept nothing, at a later hour and by a clock that is behind.
+TEST_F(KeptOnTheDevice, TheQuestsThatAStartHandsOutForThoseClaimedAreThoseOfEveryLaterStart) {
+    const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
+    Start();
+    for (int day = 0; day < 3; ++day) PlayDay();
+    ASSERT_FALSE(ClaimQuests().empty());
+    const std::string claimed = questsOf();
+    Pass(ADay);
+    Start();
+    const std::string handedOut = questsOf();
+    ASSERT_NE(handedOut, claimed);
+    for (const Base::TimeSpan ahead : {Base::TimeSpan(), -Base::TimeSpan::FromDays(30)}) {
+        Pass(Base::TimeSpan::FromHours(3));
+        serverAhead = ahead;
+        Start();
+        EXPECT_EQ(questsOf(), handedOut) << "the server " << ahead.ToString() << " ahead";
+    }
+}
+
 /// Whether the quests are claimed after midnight in a session begun the day before, or before it, with a day played
 /// after it.
 class AfterMidnight : public testing::TestWithParam<bool> {};
