@@ -180,6 +180,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _purchases = std::make_unique<RememberedPurchases>(_json, FilePath());
     bool isChanged = false;
     _session.reset();
+    _noted = {};
     _midnight.reset();
     _wasOverflowOnTake = false;
     _changes = _file->Read(isChanged);
@@ -325,8 +326,8 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         }
     }
     // A change of an earlier quest day counted towards that day's quests, which the server has replaced since.
-    const bool isOfEarlierQuests =
-        change.questDay ? *change.questDay < _raw->quests.lastQuestsResetTime : at < state.quests.lastQuestsResetTime;
+    const bool isOfEarlierQuests = change.questDay ? KeptQuestDay(change) < _raw->quests.lastQuestsResetTime
+                                                   : at < state.quests.lastQuestsResetTime;
     std::vector<int64_t> dailyProgress;
     if (isOfEarlierQuests) {
         for (const auto& slot : state.quests.activeQuests) dailyProgress.push_back(slot->questProgress);
@@ -399,6 +400,14 @@ void DeviceProgress::GoOnFromMidnight(DeviceChange& change, Base::DateTime quest
     if (!_midnight || _midnight->session != change.started || change.questDay != _midnight->shown) return;
     change.questDay = _midnight->day;
     if (change.claimedDay == _midnight->shown) change.claimedDay = _midnight->day;
+}
+
+Base::DateTime DeviceProgress::KeptQuestDay(const DeviceChange& change) {
+    if (change.started != _noted.session) _noted = {.session = change.started, .questDay = change.servedQuestDay};
+    const Base::DateTime shown = Base::Deref(change.questDay);
+    // A day that its session's start brought back to its now, by a clock behind, was no earlier than the backend's.
+    if (change.started && shown >= *change.started && _noted.questDay) return std::max(shown, *_noted.questDay);
+    return shown;
 }
 
 bool DeviceProgress::Wait(const KeptCommand& command, DeviceChange& change, IPlayRules& rules,

@@ -76,6 +76,9 @@ private:
     /// Whether the change stays kept, having been played or waiting for a later session. `folded` is what it adds
     /// where it may be folded.
     bool Replay(DeviceChange& change, Base::DateTime now, std::optional<FoldedDays>& folded);
+    /// The quest day that `change` was made on, as the backend or the game at a new day wrote it: its session showed
+    /// it brought back to the session's start where the clock ran behind it.
+    Base::DateTime KeptQuestDay(const DeviceChange& change);
     /// A change that the state refuses waits for a later session, for a while. Whether it still does.
     bool Wait(const KeptCommand& command, DeviceChange& change, IPlayRules& rules, const Base::Exception& refusal,
               Base::DateTime now);
@@ -115,6 +118,11 @@ private:
     int _ofAnotherGame = 0;
     /// The start of the session of the change that `ReplayOver` played last.
     std::optional<Base::DateTime> _session;
+    /// The backend's quest day that the first change of a session noted, which its later changes share.
+    struct Noted {
+        std::optional<Base::DateTime> session;
+        std::optional<Base::DateTime> questDay;
+    } _noted;
     /// Where a change's rules handed out a new day's quests within its session, as the backend does at its first
     /// command after midnight: the quest day that the session showed, and the one that the backend's quests are of.
     struct Midnight {

@@ -334,12 +334,22 @@ TEST_F(KeptOnTheDevice, ADayCountsTowardsTheQuestsOfItsOwnDayByTheServersDaysHow
     serverAhead = ADay;
     Start();
     EXPECT_EQ(progressOf(*state), won);
+    // Nor has one whose clock is months behind its quests' day, whose start brings that day back to its now: a day
+    // played there counts towards the same quests.
+    serverAhead = -Base::TimeSpan::FromDays(100);
+    Start();
+    PlayDay();
+    const std::string behind = progressOf(*state);
+    ASSERT_NE(behind, won) << "no quest counts a won day";
+    serverAhead = {};
+    Start();
+    EXPECT_EQ(progressOf(*state), behind) << "a day played by a clock behind lost its progress";
     // Its reset replaced none of them, as it replaces only those that it saw claimed.
     serverAhead = {};
     Pass(ADay);
     RollQuests();
     Start();
-    EXPECT_EQ(progressOf(*state), won) << "a later day that holds the same quests lost the day's progress";
+    EXPECT_EQ(progressOf(*state), behind) << "a later day that holds the same quests lost the day's progress";
     // A backend that hands out other quests in their slots, as one that saw them claimed does at its reset.
     served->quests = json->Decode<QuestsState>(json->Encode(state->quests));
     std::vector<std::string> others;
@@ -357,7 +367,7 @@ TEST_F(KeptOnTheDevice, ADayCountsTowardsTheQuestsOfItsOwnDayByTheServersDaysHow
     RollQuests();
     Start();
     EXPECT_EQ(progressOf(*state), before) << "the day counts towards another day's quests";
-    EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "but is kept";
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 2) << "but is kept";
 }
 
 /// Whether the backend hands out quests, the same in the same slots each day, or none, so that the game rolls them.
