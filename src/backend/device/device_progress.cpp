@@ -404,10 +404,11 @@ void DeviceProgress::GoOnFromMidnight(DeviceChange& change, Base::DateTime quest
 
 Base::DateTime DeviceProgress::KeptQuestDay(const DeviceChange& change) {
     if (change.started != _noted.session) _noted = {.session = change.started, .questDay = change.servedQuestDay};
-    const Base::DateTime shown = Base::Deref(change.questDay);
-    // A day that its session's start brought back to its now, by a clock behind, was no earlier than the backend's.
-    if (change.started && shown >= *change.started && _noted.questDay) return std::max(shown, *_noted.questDay);
-    return shown;
+    // The backend's quest day that its session was kept over: its quests, or those that the game handed out in place
+    // of them, count while the backend hands out no others. The day that the session showed may lie before it, as one
+    // that its start brought back to its now by a clock behind, or one that the game handed out by a true clock after
+    // a backend's day that a clock ahead wrote.
+    return _noted.questDay ? std::max(*_noted.questDay, Base::Deref(change.questDay)) : Base::Deref(change.questDay);
 }
 
 bool DeviceProgress::Wait(const KeptCommand& command, DeviceChange& change, IPlayRules& rules,

@@ -76,8 +76,8 @@ private:
     /// Whether the change stays kept, having been played or waiting for a later session. `folded` is what it adds
     /// where it may be folded.
     bool Replay(DeviceChange& change, Base::DateTime now, std::optional<FoldedDays>& folded);
-    /// The quest day that `change` was made on, as the backend or the game at a new day wrote it: its session showed
-    /// it brought back to the session's start where the clock ran behind it.
+    /// The quest day whose quests `change` counts towards, which is no earlier than the backend's day that its session
+    /// was kept over.
     Base::DateTime KeptQuestDay(const DeviceChange& change);
     /// A change that the state refuses waits for a later session, for a while. Whether it still does.
     bool Wait(const KeptCommand& command, DeviceChange& change, IPlayRules& rules, const Base::Exception& refusal,

@@ -524,6 +524,27 @@ TEST_F(KeptOnTheDevice, TheQuestsThatAStartHandsOutForThoseClaimedAreThoseOfEver
     }
 }
 
+TEST_F(KeptOnTheDevice, QuestsThatTheGameHandsOutAfterABackendsDayWrittenByAClockAheadCountTheDaysPlayedOnThem) {
+    const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
+    // The backend hands out its quests by a clock three weeks ahead, and its day stays there.
+    serverAhead = Base::TimeSpan::FromDays(21);
+    RollQuests();
+    Start();
+    serverAhead = {};
+    Pass(ADay);
+    Start();
+    for (int day = 0; day < 3; ++day) PlayDay();
+    ASSERT_FALSE(ClaimQuests().empty());
+    // The game hands out new ones for those claimed, at its own new day, before the backend's.
+    Pass(ADay);
+    Start();
+    PlayDay();
+    const std::string played = questsOf();
+    Pass(Base::TimeSpan::FromHours(3));
+    Start();
+    EXPECT_EQ(questsOf(), played) << "the day played on the game's new quests lost its progress";
+}
+
 /// Whether the quests are claimed after midnight in a session begun the day before, or before it, with a day played
 /// after it.
 class AfterMidnight : public testing::TestWithParam<bool> {};
