@@ -76,8 +76,12 @@ std::optional<FoundSave> PlayerChoice::ReadProgress(const fs::path& file) const 
     } catch (const Base::Exception&) {
         return std::nullopt;
     }
+    // Only a text that holds a whole state is played as it is: the figures of one that does not, though it may name
+    // some, are not those of the game that goes on in its place, the version before it. A newer version of the game
+    // may play one that this one cannot read.
     const SaveSummary summary = SaveSummary::Of(*_json, text);
     if (!summary.lastRequestTime || !summary.wins) return std::nullopt;
+    if (!summary.isWhole && !SaveSummary::IsNewerVersion(summary.version)) return std::nullopt;
     FoundSave found{.isReadable = true, .wins = *summary.wins};
     try {
         found.at = Base::DateTime::FromUnixMilliseconds(*summary.lastRequestTime);
