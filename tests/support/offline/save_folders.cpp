@@ -236,7 +236,7 @@ private:
             // One with a timer past the calendar, as another save that the player switched to may hold.
             return false;
         }
-        switch (_choices.Next(4)) {
+        switch (_choices.Next(5)) {
             case 0:
                 // Time played counts whole seconds.
                 game->lastRequestTime =
@@ -248,12 +248,21 @@ private:
                 game->lastRequestTime = game->lastRequestTime - Base::TimeSpan::FromHours(1 + _choices.Next(48));
                 break;
             case 3: game->creationTime = game->creationTime - Base::TimeSpan::FromDays(1 + _choices.Next(30)); break;
+            case 4:
+                // Less time played than the last one written, and a day won more.
+                if (game->totalTimeInGame < 2) return false;
+                game->totalTimeInGame -=
+                    1 + _choices.Next(static_cast<int>(std::min<int64_t>(game->totalTimeInGame - 1, 60)));
+                _isOlderCopy = true;
+                break;
         }
         const int wins = game->regions.GetValueOrDefault("bakery") + 1;
         game->regions.Set("bakery", wins);
         const std::string text = json->Encode(*game);
         _written[text] = Progress{.wins = wins, .at = game->lastRequestTime};
         File::WriteAllText(save, text);
+        // Told once, as a step back to this version.
+        if (_isOlderCopy) _steppedBack[Current()].insert(Base::Md5Hex(text));
         return true;
     }
 
@@ -317,9 +326,20 @@ private:
                                      notice.otherId, notice.otherWins, notice.otherAt, left->wins, left->at));
             }
         }
+        CheckWordDue(id, due);
+        const int wins = state->regions.GetValueOrDefault("bakery");
         for (const SaveNotice& notice : notices) {
-            if (notice.isStepBack() && !_ownDamaged) Problem("a whole save is called damaged");
-            const int wins = state->regions.GetValueOrDefault("bakery");
+            // A whole copy with less time played than the last one written is told as an older version of the save.
+            if (notice.isStepBack() && !_ownDamaged && !(_isOlderCopy && notice.kind == SaveNotice::Kind::Older)) {
+                Problem("a whole save is called damaged");
+            }
+            if (notice.kind == SaveNotice::Kind::KeptAside &&
+                (notice.wins != wins || notice.at != state->lastRequestTime)) {
+                Problem(
+                    Base::Format("a copy kept aside is told beside {0} days won at {1:o}, and the shop opens with {2} "
+                                 "at {3:o}",
+                                 notice.wins, notice.at.value_or(Base::DateTime()), wins, state->lastRequestTime));
+            }
             if (notice.isStepBack() && (notice.wins != wins || notice.at != state->lastRequestTime)) {
                 Problem(Base::Format("a step back names {0} days won at {1:o}, and the shop opens with {2} at {3:o}",
                                      notice.wins, notice.at.value_or(Base::DateTime()), wins, state->lastRequestTime));
@@ -338,6 +358,37 @@ private:
             }
         }
         _ownDamaged = false;
+        _isOlderCopy = false;
+    }
+
+    /// Word due from earlier starts as well as from this one: each other save is told of in one word, with what it
+    /// holds now, beside the figures of the shop that opens.
+    void CheckWordDue(const std::string& id, const std::vector<SaveNotice>& due) {
+        using enum SaveNotice::Kind;
+        const int wins = state->regions.GetValueOrDefault("bakery");
+        std::map<std::string, int> words;
+        for (const SaveNotice& notice : due) {
+            if (notice.playerId != id) continue;
+            const bool isOfTheShop = !notice.isOfProgress() || notice.kind == TakenUp;
+            if (isOfTheShop && notice.kind != KeptAside &&
+                (notice.wins != wins || notice.at != state->lastRequestTime)) {
+                Problem(Base::Format(
+                    "word of {0} names the shop with {1} days won at {2:o}, and it opens with {3} at "
+                    "{4:o}",
+                    notice.otherId, notice.wins, notice.at.value_or(Base::DateTime()), wins, state->lastRequestTime));
+            }
+            if (notice.isOfProgress() || notice.kind == KeptAside) continue;
+            if (++words[notice.otherId] == 2) Problem(Base::Format("{0} is told of twice", notice.otherId));
+            const std::optional<Progress> truth = BestWholeOf(notice.otherId);
+            if (notice.kind == OtherUnreadable && truth) {
+                Problem(notice.otherId + " can be played, and word of it due says that it cannot be read");
+            }
+            if ((notice.kind == Other || notice.kind == Chosen) && truth &&
+                (truth->wins != notice.otherWins || truth->at != notice.otherAt)) {
+                Problem(Base::Format("word of {0} due names {1} days won at {2:o}, and it holds {3} at {4:o}",
+                                     notice.otherId, notice.otherWins, notice.otherAt, truth->wins, truth->at));
+            }
+        }
     }
 
     void Answer() {
@@ -384,6 +435,8 @@ private:
     int _starts = 0;
     bool _isSwitching = false;
     bool _ownDamaged = false;
+    /// Whether a copy with less time played than the last one written was moved over the player's save.
+    bool _isOlderCopy = false;
     std::set<std::string> _damaged;
     std::set<std::string> _newer;
     /// What each whole save that the run wrote holds.
