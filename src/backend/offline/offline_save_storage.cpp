@@ -307,12 +307,13 @@ void OfflineSaveStorage::TellOfOtherSaves(const GameState& playing) {
         const auto isWayBackTo = [&](const SaveNotice& notice) {
             return isWayBack(notice) && notice.otherId == other.id;
         };
-        if (std::ranges::any_of(due, isWayBackTo)) continue;
+        // The way back is all that is told of a save left behind: word of it from before the switch goes.
+        const bool isLeft = std::ranges::any_of(due, isWayBackTo);
         // One that cannot be read is news again once it can.
         const Base::DateTime at = other.isReadable ? other.at : Base::DateTime();
         // Word of it that is still unread tells what the file holds now, in its place: it may have been played
         // elsewhere, or become readable, since that word was told. One word of a save is all that is due of it.
-        bool isDue = false;
+        bool isDue = isLeft;
         for (size_t index = 0; index < now.size(); ++index) {
             SaveNotice& notice = now[index];
             const bool isWordOfIt = (notice.kind == Other || notice.kind == OtherUnreadable || notice.kind == Chosen) &&

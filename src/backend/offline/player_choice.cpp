@@ -82,7 +82,7 @@ std::optional<FoundSave> PlayerChoice::ReadProgress(const fs::path& file) const 
     const SaveSummary summary = SaveSummary::Of(*_json, text);
     if (!summary.lastRequestTime || !summary.wins) return std::nullopt;
     if (!summary.isWhole && !SaveSummary::IsNewerVersion(summary.version)) return std::nullopt;
-    FoundSave found{.isReadable = true, .wins = *summary.wins};
+    FoundSave found{.isReadable = true, .wins = *summary.wins, .isNewer = SaveSummary::IsNewerVersion(summary.version)};
     try {
         found.at = Base::DateTime::FromUnixMilliseconds(*summary.lastRequestTime);
     } catch (const Base::Exception&) {
@@ -136,7 +136,9 @@ std::string PlayerChoice::Choose() const {
         return id;
     }
     if (isNamed && stored == _preferences->GetString(NewPlayerIDKey)) return stored;
-    const std::vector<FoundSave> saves = FindSaves();
+    std::vector<FoundSave> saves = FindSaves();
+    // One that this version can play goes first: a newer version's stays for that version, and is offered beside.
+    std::ranges::stable_partition(saves, [](const FoundSave& save) { return save.isReadable && !save.isNewer; });
     if (!saves.empty()) {
         const FoundSave& chosen = saves.front();
         std::optional<SaveNotice> notice;

@@ -25,6 +25,8 @@ struct FoundSave {
     bool isReadable = false;
     Base::DateTime at;
     int wins = 0;
+    /// Whether a newer version of the game wrote it, which this one cannot play.
+    bool isNewer = false;
 
     /// The most progress first, then the last played; never by the files' times, which a copy does not keep.
     bool operator<(const FoundSave& other) const;

@@ -236,5 +236,34 @@ TEST_F(OfflineSaveStorageAlone, ASwitchThatThePreferencesCannotKeepDoesNotTakePl
     ExpectNothingOnTheDevice();
 }
 
+// Word of another save due from before the player switched away and back: the way back is all that is told of it.
+TEST_F(OfflineSaveStorageAlone, TheWayBackIsAllThatIsToldOfTheSaveLeftWhateverWasDueOfItBefore) {
+    OfflineSaveStorage storage = Storage();
+    const GameState playing = PlayedUntil(1'705'000'000'000);
+    const std::string id = BesideAnother(storage, playing);
+    storage.TellOfOtherSaves(playing);
+    ASSERT_EQ(SaveNotices(json, preferences).Due().size(), 1u) << "unread as the game ends";
+    // Nothing names the player, the other has more progress, and it goes on with word of the player's save.
+    GameState further = PlayedUntil(1'705'000'300'000);
+    further.regions.Set("bakery", 3);
+    storage.Of("other")->Save(further);
+    preferences->SetString(OfflineSaveStorage::PlayerIDKey, "");
+    preferences->Save();
+    OfflineSaveStorage chosen = Storage();
+    ASSERT_EQ(chosen.GetPlayerId(), "other");
+    chosen.TellOfOtherSaves(further);
+    chosen.SwitchTo(id);
+
+    OfflineSaveStorage back = Storage();
+    ASSERT_EQ(back.GetPlayerId(), id);
+    back.TellOfOtherSaves(playing);
+    const std::vector<SaveNotice> due = SaveNotices(json, preferences).Due();
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].kind, SaveNotice::Kind::LeftBehind);
+    EXPECT_EQ(due[0].otherId, "other");
+    EXPECT_EQ(due[0].otherWins, 3);
+    ExpectNothingOnTheDevice();
+}
+
 }  // namespace
 }  // namespace Qev::Jub::Meta::Protocol

@@ -55,6 +55,22 @@ TEST_F(PlayerChoiceAlone, WithoutAPlayerNamedTheSaveOfMostProgressGoesOnAndIsNam
     EXPECT_EQ(heard.size(), 1u);
 }
 
+// This version cannot play a newer version's save: were it chosen, no start would reach a shop until it left the
+// folder.
+TEST_F(PlayerChoiceAlone, WithoutAPlayerNamedASaveOfANewerVersionIsOfferedBesideTheOneThatCanBePlayed) {
+    WriteSave("mine", 3, 1'705'000'000'000);
+    Base::File::WriteAllText(
+        folder / "offlineGameState_v9_newer",
+        R"({"version":"99.0.0","newer":1,"lastRequestTime":1705320000000,"regions":{"bakery":9}})");
+    ASSERT_EQ(Choice().FindSaves().front().id, "newer");
+    EXPECT_TRUE(Choice().FindSaves().front().isNewer);
+    EXPECT_EQ(Choice().Choose(), "mine");
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].kind, SaveNotice::Kind::Chosen);
+    EXPECT_EQ(heard[0].otherId, "newer");
+    EXPECT_EQ(heard[0].otherWins, 9);
+}
+
 TEST_F(PlayerChoiceAlone, AnEmptyFolderMakesANewPlayerAndStoresItAtOnce) {
     const std::string id = Choice().Choose();
     EXPECT_TRUE(PlayerChoice::IsPlayerId(id));

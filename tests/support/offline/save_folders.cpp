@@ -150,8 +150,9 @@ private:
     void ChangeTheFolder() {
         const Base::DateTime now = timeContext->utcTime();
         const int changes = _choices.Next(4);
+        _isForgotten = false;
         for (int change = 0; change < changes; ++change) {
-            switch (_choices.Next(7)) {
+            switch (_choices.Next(8)) {
                 case 0:
                 case 1: {
                     // Another save, whole, cut, or of a newer version.
@@ -177,8 +178,9 @@ private:
                         const std::string& id = _others[_choices.Next(static_cast<int>(_others.size()))];
                         if (id == Current() || !WholeOf(SaveOf(id))) break;
                         const std::optional<Progress> was = WholeOf(SaveOf(id));
-                        File::WriteAllText(SaveOf(id),
-                                           OtherText(was->wins + 1, was->at + Base::TimeSpan::FromHours(1)));
+                        const std::string text = OtherText(was->wins + 1, was->at + Base::TimeSpan::FromHours(1));
+                        File::WriteAllText(SaveOf(id), text);
+                        WroteACopy(id, text);
                     }
                     break;
                 case 3:
@@ -209,9 +211,17 @@ private:
                     // The game is closed, and a copy of the player's save played elsewhere is moved over it.
                     if (MoveACopyOverTheSave()) return;
                     break;
+                case 7:
+                    // Nothing names the player any more: the save of most progress goes on, with word of the next. A
+                    // damaged save is then no longer known to be the one that goes on.
+                    if (_ownDamaged) break;
+                    _isForgotten = true;
+                    Engine::Preferences::DeleteKey(OfflineSaveStorage::PlayerIDKey);
+                    Engine::Preferences::Save();
+                    break;
                 case 5:
                     // The player's save is damaged on the disk, once there is a version before it.
-                    if (fs::exists(SaveOf(Current()).string() + ".previous")) {
+                    if (!_isForgotten && fs::exists(SaveOf(Current()).string() + ".previous")) {
                         const std::string text = File::ReadAllText(SaveOf(Current()));
                         const std::string cut =
                             text.substr(0, text.size() - 1 - static_cast<size_t>(_choices.Next(40)));
@@ -253,7 +263,6 @@ private:
                 if (game->totalTimeInGame < 2) return false;
                 game->totalTimeInGame -=
                     1 + _choices.Next(static_cast<int>(std::min<int64_t>(game->totalTimeInGame - 1, 60)));
-                _isOlderCopy = true;
                 break;
         }
         const int wins = game->regions.GetValueOrDefault("bakery") + 1;
@@ -261,9 +270,16 @@ private:
         const std::string text = json->Encode(*game);
         _written[text] = Progress{.wins = wins, .at = game->lastRequestTime};
         File::WriteAllText(save, text);
-        // Told once, as a step back to this version.
-        if (_isOlderCopy) _steppedBack[Current()].insert(Base::Md5Hex(text));
+        WroteACopy(Current(), text);
         return true;
+    }
+
+    /// A copy in the place of a save that the game wrote may have less time played than its digest names: it is told
+    /// once, as a step back to it.
+    void WroteACopy(const std::string& id, const std::string& text) {
+        if (!fs::exists(SaveOf(id).string() + ".digest")) return;
+        _olderCopies.insert(id);
+        _steppedBack[id].insert(Base::Md5Hex(text));
     }
 
     std::string Current() const { return protocol ? protocol->playerId() : std::string(); }
@@ -330,7 +346,8 @@ private:
         const int wins = state->regions.GetValueOrDefault("bakery");
         for (const SaveNotice& notice : notices) {
             // A whole copy with less time played than the last one written is told as an older version of the save.
-            if (notice.isStepBack() && !_ownDamaged && !(_isOlderCopy && notice.kind == SaveNotice::Kind::Older)) {
+            if (notice.isStepBack() && !_ownDamaged &&
+                !(notice.kind == SaveNotice::Kind::Older && _olderCopies.contains(notice.playerId))) {
                 Problem("a whole save is called damaged");
             }
             if (notice.kind == SaveNotice::Kind::KeptAside &&
@@ -358,7 +375,6 @@ private:
             }
         }
         _ownDamaged = false;
-        _isOlderCopy = false;
     }
 
     /// Word due from earlier starts as well as from this one: each other save is told of in one word, with what it
@@ -399,6 +415,7 @@ private:
         if (std::ranges::none_of(
                 word.Due(), [&](const SaveNotice& notice) { return notice.isStepBack() && notice.playerId == id; })) {
             _steppedBack.erase(id);
+            _olderCopies.erase(id);
         }
     }
 
@@ -435,8 +452,11 @@ private:
     int _starts = 0;
     bool _isSwitching = false;
     bool _ownDamaged = false;
-    /// Whether a copy with less time played than the last one written was moved over the player's save.
-    bool _isOlderCopy = false;
+    /// Whether nothing names the player before this start.
+    bool _isForgotten = false;
+    /// The players whose save was replaced by a copy that may have less time played than the last one written,
+    /// which is told as a step back to an older version, until read.
+    std::set<std::string> _olderCopies;
     std::set<std::string> _damaged;
     std::set<std::string> _newer;
     /// What each whole save that the run wrote holds.
