@@ -1,12 +1,20 @@
 #include <malloc.h>
 
+#include <regex>
+
 #include "app/shell/root_errors.h"
 #include "app/shell/root_view_model.h"
+#include "backend/offline/offline_save_storage.h"
+#include "base/file.h"
+#include "base/md5.h"
+#include "base/text.h"
 #include "content/database/reference.h"
+#include "content/records/config/items.h"
 #include "content/records/records.h"
 #include "engine/device/application.h"
 #include "engine/device/console.h"
 #include "match/play/hub/hud_hub.h"
+#include "rules/time/time_context.h"
 #include "support/driver/shipped_text.h"
 #include "support/game/game_fixture.h"
 #include "support/players/monkey.h"
@@ -330,6 +338,61 @@ TEST_F(WholeGame, MatchesLeaveNothingBehind) {
         Screen::Match()->Resolve<Testing::Sim::IGameplayController>()->Abandon();
         app->WaitFor("HomeTab");
     });
+}
+
+TEST_F(WholeGame, AWholeSaveWithATimerPastTheCalendarGoesOnWithTheTimerWithinItsRule) {
+    namespace fs = std::filesystem;
+    namespace File = Base::File;
+    OpenMenuAfterWins(2);
+    const fs::path save = Qev::Jub::Meta::Protocol::OfflineSaveStorage(nullptr).SavePath();
+    Quit();
+    const fs::path kept = save.parent_path().parent_path() / "kept";
+    fs::copy(save.parent_path(), kept, fs::copy_options::recursive);
+    for (const char* timer : {"immortalityStamp", "timeNextRequest"}) {
+        for (const char* value :
+             {"253402300800000", "9007199254740992", "9223372036854775807", "-9223372036854775808"}) {
+            SCOPED_TRACE(Base::Format("{0} {1}", timer, value));
+            fs::remove_all(save.parent_path());
+            fs::copy(kept, save.parent_path(), fs::copy_options::recursive);
+            const std::regex field(Base::Format(R"("{0}":-?\d+)", timer));
+            // In both versions, each vouched for by its digest, so that neither can stand in for the other.
+            for (const std::string suffix : {"", ".previous"}) {
+                const fs::path file = save.string() + suffix;
+                const std::string text = File::ReadAllText(file);
+                ASSERT_TRUE(std::regex_search(text, field));
+                const std::string changed = std::regex_replace(text, field, Base::Format(R"("{0}":{1})", timer, value));
+                File::WriteAllText(file, changed);
+                File::WriteAllText(file.string() + ".digest", Base::Md5Hex(changed));
+            }
+            Open();
+            app->WaitFor("LandingScreen");
+            Settle();
+            EXPECT_FALSE(app->IsShown("GenericDialog")) << app->TextOf("GenericDialog/Frame/Ribbon");
+            EXPECT_EQ(WinsIn("bakery"), 2);
+            for (const auto& file : fs::directory_iterator(save.parent_path())) {
+                EXPECT_THAT(file.path().string(), testing::Not(testing::ContainsRegex("unusable|kept-")));
+            }
+            // No longer than the longest grant of unlimited lives that the content holds.
+            Base::TimeSpan longestGrant;
+            for (const ImmortalityRef* grant : meta().reference().GetAll<ImmortalityRef>()) {
+                longestGrant = std::max(longestGrant, grant->duration);
+            }
+            EXPECT_LE(meta().lives().timeToImmortalityEnd(), longestGrant);
+            EXPECT_EQ(meta().lives().areInfinite(), std::string_view(timer) == "immortalityStamp" && value[0] != '-');
+
+            // The next exchange is due by now at the latest, as the save holds it once the game saves.
+            const Base::DateTime now = meta().timeContext().utcTime();
+            app->Tap("HomeTab");
+            Settle();
+            app->Tap("StartPlace/Start");
+            Settle();
+            std::smatch saved;
+            const std::string text = File::ReadAllText(save);
+            ASSERT_TRUE(std::regex_search(text, saved, std::regex(R"("timeNextRequest":(-?\d+))")));
+            EXPECT_LE(std::stoll(saved[1]), now.ToUnixMilliseconds());
+            Quit();
+        }
+    }
 }
 
 /// A player who does anything at all, as a seed has it, while the rules of the screen are checked after each action.
