@@ -21,6 +21,7 @@
 #include "support/driver/shipped_text.h"
 #include "support/game/game_fixture.h"
 #include "support/main/failing_locks.h"
+#include "support/main/permissions_hold.h"
 
 namespace Qev::Qaz {
 namespace {
@@ -834,6 +835,33 @@ TEST_F(DataFolder, PreferencesThatStayUnwritableAreExplainedAndTheShopOpensAllTh
     Settle();
     EXPECT_EQ(wins(), 2);
     remove(obstacle);
+}
+
+// Nothing can be written there, neither the preferences nor a save, until the folder is made writable again.
+TEST_F(DataFolder, AFolderThatCannotBeWrittenIsExplainedAndTheShopOpensAllTheSame) {
+    const fs::path folder = save.parent_path();
+    const std::string before = File::ReadAllText(save);
+    permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                fs::perm_options::remove);
+    {
+        // The superuser writes whatever the permissions say, unless it gives that right up.
+        const Testing::PermissionsHold forTheSuperuserToo;
+        Launch();
+        EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_STORAGE_ERROR_HEADER"));
+        EXPECT_THAT(Message(), testing::AllOf(testing::HasSubstr((folder / "preferences").string()),
+                                              testing::HasSubstr("Permission denied")));
+        Shot("folder_read_only");
+        app->Tap("GenericDialog/Frame/Body/Buttons");
+        WaitForMeta();
+        app->WaitFor("LandingScreen");
+        Settle();
+        EXPECT_FALSE(app->IsShown("GenericDialog")) << app->TextOf("GenericDialog/Frame/Ribbon") << ": " << Message();
+        EXPECT_EQ(wins(), 2);
+        EXPECT_THAT(app->TakeErrors(), testing::Each(testing::HasSubstr("Permission denied")));
+        Quit();
+    }
+    permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(File::ReadAllText(save), before);
 }
 
 // The notice of the start is the first to write the preferences: the failure is still told, and so is the notice.
