@@ -120,6 +120,11 @@ protected:
         Engine::Preferences::Reload();
     }
     std::string PlayerId() const { return Jub::Meta::Protocol::OfflineSaveStorage(nullptr).GetPlayerId(); }
+    /// As a disk damages a save: it still reads as JSON, with its figures, but holds no state that the game can play.
+    /// A save that holds one, however it was changed, is no damage.
+    static std::string Damaged(const std::string& text) {
+        return std::regex_replace(text, std::regex(R"("totalTimeInGame":\d+)"), R"("totalTimeInGame":"long")");
+    }
     /// As a player changes a save by hand, with a digest that vouches for what it holds.
     void WriteVouched(const fs::path& file, const std::string& text) const {
         File::WriteAllText(file, text);
@@ -134,7 +139,7 @@ private:
 
 TEST_F(DataFolder, ADamagedSaveIsKeptAndThePreviousOneGoesOnWithAWordOnWhatWasLost) {
     const std::string whole = File::ReadAllText(save);
-    const std::string damaged = Base::Replace(whole, "\"count\":", "\"count\":9");
+    const std::string damaged = Damaged(whole);
     File::WriteAllText(save, damaged);
     std::smatch previousAt;
     const std::string previous = File::ReadAllText(save.string() + ".previous");
@@ -158,7 +163,7 @@ TEST_F(DataFolder, AStepBackIsToldBeforeTheDaysNewsUntilThePlayerHasReadItHoweve
     Open();
     Resolve<LocalClientPersistentSettings>()->SetUnfinishedDay("bakery_1");
     Quit();
-    File::WriteAllText(save, Base::Replace(File::ReadAllText(save), "\"count\":", "\"count\":9"));
+    File::WriteAllText(save, Damaged(File::ReadAllText(save)));
     const std::function<void()> ends[] = {[&] { app->PressCloseButton(); }, [] {}};
     for (const auto& end : ends) {
         Open();
@@ -349,7 +354,7 @@ TEST_F(DataFolder, TheSaveChosenIsToldWithTheFiguresOfTheGameThatGoesOn) {
          },
          "LID_TAKEN_UP_SAVE_HEADER"},
     };
-    File::WriteAllText(save, Base::Replace(File::ReadAllText(save), "\"count\":", "\"count\":9"));
+    File::WriteAllText(save, Damaged(File::ReadAllText(save)));
     KeepTheFolder();
     for (const Case& start : cases) {
         SCOPED_TRACE(start.name);
@@ -389,7 +394,7 @@ TEST_F(DataFolder, AnotherSaveThatCannotGoOnLeavesThePlayerInTheirOwnShopAndSays
         {"damaged with no previous version",
          [&](const fs::path& other) {
              File::WriteAllText(other.string() + ".digest", Base::Md5Hex(whole));
-             File::WriteAllText(other, Base::Replace(whole, "\"count\":", "\"count\":9"));
+             File::WriteAllText(other, Damaged(whole));
          },
          "LID_SWITCH_UNREADABLE_BODY"},
         {"a decor of the wrong type",
@@ -571,7 +576,7 @@ TEST_F(DataFolder, ASaveMovedAsTheReadmeSaysOverAnOlderCopyGoesOnWithTheMovedPro
 }
 
 TEST_F(DataFolder, OneLossIsToldOnceAndTrueWhereverTheGameEnds) {
-    const std::string damaged = Base::Replace(File::ReadAllText(save), "\"count\":", "\"count\":9");
+    const std::string damaged = Damaged(File::ReadAllText(save));
     const std::string previous = File::ReadAllText(save.string() + ".previous");
     const std::string resumed =
         Base::Format(ShippedText("LID_SAVE_RESUMED_BODY"),
@@ -700,7 +705,7 @@ TEST_F(DataFolder, AStepBackIsToldBeforeTheWordOfAnotherSaveThatWasDueFirst) {
     Open();
     EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_OTHER_SAVE_HEADER"));
     app->PressCloseButton();
-    File::WriteAllText(own, Base::Replace(File::ReadAllText(own), "\"count\":", "\"count\":9"));
+    File::WriteAllText(own, Damaged(File::ReadAllText(own)));
     Open();
     EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_SAVE_RESUMED_HEADER"));
     EXPECT_EQ(Resolve<UI::IRootViewModel>()->foregroundDialogs()->Count(), 1);
@@ -866,7 +871,7 @@ TEST_F(DataFolder, AFolderThatCannotBeWrittenIsExplainedAndTheShopOpensAllTheSam
 
 // The notice of the start is the first to write the preferences: the failure is still told, and so is the notice.
 TEST_F(DataFolder, PreferencesThatCannotBeWrittenAreExplainedBesideTheNoticeOfTheStartEachOnce) {
-    File::WriteAllText(save, Base::Replace(File::ReadAllText(save), "\"count\":", "\"count\":9"));
+    File::WriteAllText(save, Damaged(File::ReadAllText(save)));
     const fs::path obstacle = save.parent_path() / "preferences.tmp";
     create_directory(obstacle);
     Launch();
