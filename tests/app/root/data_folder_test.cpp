@@ -544,7 +544,10 @@ TEST_F(DataFolder, ASaveMovedAsTheReadmeSaysOverAnOlderCopyGoesOnWithTheMovedPro
     // Played on elsewhere from an earlier point: it lacks the last seconds played here, and that is told of.
     const std::string lacking = Base::Replace(moved, timePlayed[0].str(),
                                               Base::Format("\"totalTimeInGame\":{0}", std::stoll(timePlayed[1]) - 10));
-    for (const std::string& text : {moved, byAClockBehind, lacking}) {
+    // Played on for less than a second: time played counts whole seconds, so only the last request tells it later.
+    const std::string inTheSameSeconds = Base::Replace(
+        moved, timePlayed[0].str(), Base::Format("\"totalTimeInGame\":{0}", std::stoll(timePlayed[1]) - 9));
+    for (const std::string& text : {moved, byAClockBehind, inTheSameSeconds, lacking}) {
         fs::remove_all(folder);
         fs::copy(older, folder, fs::copy_options::recursive);
         Engine::Preferences::Reload();
