@@ -782,9 +782,9 @@ TEST_F(WindowSizes, TheQuestsOfTheDayAndOfTheStoryStandWholeWhereTheyTakeARowEac
     EXPECT_GT(checked, 0) << "in no window do the quests take a row each";
 }
 
-/// Where the lessons are looked at: 4:3, 5:4, 16:9 twice, 21:9 and a phone held upright.
-constexpr std::pair<int, int> SquareWideAndTall[] = {{1024, 768},  {1280, 1024}, {1366, 768},
-                                                     {1920, 1080}, {2560, 1080}, {720, 1280}};
+/// Where the lessons are looked at: 4:3, 5:4, 16:9 twice, 21:9 and two phones held upright.
+constexpr std::pair<int, int> SquareWideAndTall[] = {{1024, 768},  {1280, 1024}, {1366, 768}, {1920, 1080},
+                                                     {2560, 1080}, {720, 1280},  {540, 960}};
 
 /// What a lesson speaks of.
 using Subjects = std::vector<const Engine::SceneObject*>;
@@ -895,10 +895,10 @@ void WinInTheBakery(Portable::IPlayRules& rules, int days) {
     }
 }
 
-// A lesson's words stand beside what they speak of, never over it: what it points at, the new clock once the decor
-// list is closed, the quest to claim with its title and its bar, the takings with the name of their shop and their
-// timer once they are collected, and the new shop with its name, its tallies and its takings. Nor do they cover the
-// top bar.
+// A lesson's words stand beside what they speak of, never over it: what it points at, the card of the decor to buy,
+// the new clock once the decor list is closed, the quest to claim with its title and its bar, the takings with the name
+// of their shop and their timer once they are collected, and the new shop with its name, its tallies and its takings.
+// Nor do they cover the top bar.
 TEST_P(LessonsInWindows, EveryLessonStandsBesideWhatItSpeaksOf) {
     std::tie(windowWidth, windowHeight) = GetParam();
     OpenAfter([](Portable::IPlayRules& rules) {
@@ -913,7 +913,11 @@ TEST_P(LessonsInWindows, EveryLessonStandsBesideWhatItSpeaksOf) {
     ASSERT_EQ(Testing::NewestHint(), Testing::ShippedText("LID_GUIDE_FIRST"));
     EXPECT_TRUE(HintsStandBeside({&app->Find("OpenDecor/Lifted/Bubble")})) << windowWidth << "x" << windowHeight;
     Obey("OpenDecor");
-    Obey("UpgradeDecor");
+    // The decor to buy, with its name, its stars and what it does, beside its price.
+    Obey("UpgradeDecor", "Highlight", [&] {
+        return Subjects{&app->Find("Highlight"),
+                        &CardWith("DecorUpgrades/Frame/Body/Cards/Content", "Offer/Highlight")};
+    });
     Obey("LeaveDecor");
     Obey("OpenQuests", "Highlight", [&] { return Subjects{&app->Find("Highlight"), &app->Find("decor_1")}; });
     const std::string daily = "Quests/Content/Body/Cards/Content/Daily";
