@@ -569,8 +569,11 @@ TEST_F(WindowSizes, TheBoardTakesTheRoomThatTheHudLeavesAtEveryAspect) {
         const std::vector<Rect> cells = Testing::Screen::Cells();
         float area = 0;
         for (const Rect& cell : cells) area += cell.width * cell.height;
-        EXPECT_GE(area / (static_cast<float>(window.first) * static_cast<float>(window.second)), share)
-            << window.first << "x" << window.second;
+        const float taken = area / (static_cast<float>(window.first) * static_cast<float>(window.second));
+        // The share is reported with the test's results, where a change of the layout shows as a change of figures.
+        const std::string size = Base::Format("{0}x{1}", window.first, window.second);
+        RecordProperty("board-share-" + size, Base::Format("{0:0.0%}", taken));
+        EXPECT_GE(taken, share) << "the board takes " << taken * 100 << "% of " << size;
         EXPECT_TRUE(Testing::Screen::IsOffTheCells(app->Find("HUD"), cells)) << window.first << "x" << window.second;
     }
 }
