@@ -898,10 +898,10 @@ void WinInTheBakery(Portable::IPlayRules& rules, int days) {
     }
 }
 
-// A lesson's words stand beside what they speak of, never over it: what it points at, the card of the decor to buy,
-// the new clock once the decor list is closed, the quest to claim with its title and its bar, the takings with the name
-// of their shop and their timer once they are collected, and the new shop with its name, its tallies and its takings.
-// Nor do they cover the top bar.
+// A lesson's words stand beside what they speak of, never over it: what it points at, the card of the decor to buy
+// and then bought, the new clock once the decor list is closed, the quest to claim with its title and its bar, the
+// takings with the name of their shop and their timer once they are collected, and the new shop with its name, its
+// tallies and its takings. Nor do they cover the top bar.
 TEST_P(LessonsInWindows, EveryLessonStandsBesideWhatItSpeaksOf) {
     std::tie(windowWidth, windowHeight) = GetParam();
     OpenAfter([](Portable::IPlayRules& rules) {
@@ -916,12 +916,22 @@ TEST_P(LessonsInWindows, EveryLessonStandsBesideWhatItSpeaksOf) {
     ASSERT_EQ(Testing::NewestHint(), Testing::ShippedText("LID_GUIDE_FIRST"));
     EXPECT_TRUE(HintsStandBeside({&app->Find("OpenDecor/Lifted/Bubble")})) << windowWidth << "x" << windowHeight;
     Obey("OpenDecor");
-    // The decor to buy, with its name, its stars and what it does, beside its price.
+    // The decor to buy, with its name, its stars and what it does, beside its price; then that decor, bought.
+    const std::string decors = "DecorUpgrades/Frame/Body/Cards/Content";
+    std::string bought;
     Obey("UpgradeDecor", "Highlight", [&] {
-        return Subjects{&app->Find("Highlight"),
-                        &CardWith("DecorUpgrades/Frame/Body/Cards/Content", "Offer/Highlight")};
+        const Engine::SceneObject& card = CardWith(decors, "Offer/Highlight");
+        bought = AppDriver::TextOf(PartOf(card, "Texts/Name"));
+        return Subjects{&app->Find("Highlight"), &card};
     });
-    Obey("LeaveDecor");
+    Obey("LeaveDecor", "Highlight", [&] {
+        Subjects subjects{&app->Find("Highlight")};
+        for (const Engine::SceneObject* card : ChildrenOf(decors)) {
+            if (AppDriver::TextOf(PartOf(*card, "Texts/Name")) == bought) subjects.push_back(card);
+        }
+        EXPECT_EQ(subjects.size(), 2u) << bought;
+        return subjects;
+    });
     Obey("OpenQuests", "Highlight", [&] { return Subjects{&app->Find("Highlight"), &app->Find("decor_1")}; });
     const std::string daily = "Quests/Content/Body/Cards/Content/Daily";
     Obey("ClaimQuest", "Claim", [&] {
