@@ -1038,6 +1038,18 @@ TEST_F(WindowSizes, ADaysNoticesLeaveEveryOrderAndWhatTheySpeakOfInSight) {
     }
 }
 
+// On the very first start, the lesson on Play leaves it in sight, and the one on the first day the day's title, its
+// goals and its start.
+TEST_P(LessonsInWindows, TheFirstDaysLessonsStandBesideWhatTheySpeakOf) {
+    std::tie(windowWidth, windowHeight) = GetParam();
+    Open();
+    Obey("OpenMission");
+    Obey("PressStart", "Highlight", [&] {
+        return Subjects{&app->Find("MissionInfo/Frame/Ribbon/Title"), &app->Find("MissionInfo/Frame/Body/Goals"),
+                        &app->Find("StartPlace")};
+    });
+}
+
 // On the very first start, the frame that throbs around Play stays whole in the window.
 TEST_P(LessonsInWindows, ThePlayHighlightStaysInTheWindowAsItThrobs) {
     std::tie(windowWidth, windowHeight) = GetParam();
