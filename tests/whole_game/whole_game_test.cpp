@@ -432,7 +432,12 @@ INSTANTIATE_TEST_SUITE_P(Runs, RandomPlayThatOnceBrokeARule,
                          testing::Values(FoundFault{"HintBeforeTheFirstDayUnderALesson", true, 3, 5},
                                          FoundFault{"HintBeforeTheDaysGoals", false, 3, 60},
                                          FoundFault{"GuidesRefusalBeforeTheDaysGoals", false, 15, 370},
-                                         FoundFault{"SettingsMenuLeftOverFromBeforeARestart", false, 211, 480}),
+                                         FoundFault{"SettingsMenuLeftOverFromBeforeARestart", false, 211, 480},
+                                         // A hint or the guide's refusal whose rim only touches the rim of a dialog
+                                         // above it.
+                                         FoundFault{"HintTouchingTheDaysGoals", false, 213, 70},
+                                         FoundFault{"RefusalTouchingTheDaysGoals", true, 419, 180},
+                                         FoundFault{"HintTouchingTheDaysGoalsOfALaterDay", false, 422, 255}),
                          [](const testing::TestParamInfo<FoundFault>& info) { return std::string(info.param.what); });
 
 }  // namespace

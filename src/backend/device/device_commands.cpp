@@ -27,6 +27,12 @@ const T& RecordOf(IPlayRules& rules, const DeviceChange& change) {
 
 bool Never(IPlayRules&, const GameState&, const DeviceChange&) { return false; }
 
+/// The backend's stock of every consumable, which what it gives after the change does not come before it again.
+void NoteStocks(const GameState& backend, const IReference& reference, DeviceChange& change) {
+    for (const ConsumableRef* consumable : reference.GetAll<ConsumableRef>())
+        change.servedStocks.Set(consumable->id, backend.consumables.GetValueOrDefault(consumable->id, 0));
+}
+
 /// Whether the change was made on the quest day that the state holds. A later day may hand out the same quest in the
 /// same slot, which the change never touched.
 bool IsOfTheQuestDay(IPlayRules& rules, const DeviceChange& change) {
@@ -269,27 +275,7 @@ const KeptCommand ApplyEndGameResults{
         [](IPlayRules& rules, const DeviceChange& change) {
             rules.playerMatchmaking().ApplyEndGameResults(Base::Deref(change.match), Base::Deref(change.result));
         },
-    .note =
-        [](const GameState& backend, DeviceChange& change) {
-            const auto& stats = Base::Deref(change.result).stats;
-            if (!stats) return;
-            for (const auto& [id, count] : stats->consumableBalance)
-                change.servedStocks.Set(id, backend.consumables.GetValueOrDefault(id, 0));
-        },
-    // What the backend gave of the consumables after the day, as a store's chest, it holds already, and the day's
-    // balance would take it away again.
-    .rebased = [](const GameState& served, const DeviceChange& change) -> DeviceChange {
-        DeviceChange played = change;
-        if (change.servedStocks.empty()) return played;
-        played.result = std::make_shared<GameResultForPlayerPayload>(Base::Deref(change.result));
-        auto stats = std::make_shared<Qaz::Portable::EndGamePlayerStats>(Base::Deref(played.result->stats));
-        for (auto& [id, count] : stats->consumableBalance) {
-            if (const int64_t* was = change.servedStocks.Find(id))
-                count = std::max<int64_t>(0, count + served.consumables.GetValueOrDefault(id, 0) - *was);
-        }
-        played.result->stats = std::move(stats);
-        return played;
-    },
+    .note = &NoteStocks,
     .lidWhat = "LID_DEVICE_DAY",
     .fold = &FoldOfDay,
     .isDay = true,
@@ -369,6 +355,7 @@ const KeptCommand QuestsClaimDailyQuestReward{
             if (!DailySlotOf(rules, change)) throw Base::InvalidOperationException("The quest has left its slot");
             rules.quests().ClaimRewardForDailyQuest(static_cast<int>(change.amount));
         },
+    .note = &NoteStocks,
     .lidWhat = "LID_DEVICE_QUEST_REWARD",
     // Of a later day than the backend's quests, it gives only its rewards, which the fold sees as they are given.
     .fold = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
@@ -392,6 +379,7 @@ const KeptCommand QuestsClaimStoryQuestReward{
             }
             throw Base::InvalidOperationException("The story quest is not given");
         },
+    .note = &NoteStocks,
     .lidWhat = "LID_DEVICE_QUEST_REWARD",
 };
 
@@ -444,6 +432,7 @@ const KeptCommand StorePurchase(std::string_view name) {
         .isThere = &Never,
         .apply = [](IPlayRules& rules,
                     const DeviceChange& change) { (rules.store().*buy)(RecordOf<Item>(rules, change)); },
+        .note = &NoteStocks,
         .lidWhat = "LID_DEVICE_STORE_PURCHASE",
         // What it took and gave the fold sees as it is made, where that is all resources and consumables, as it is
         // in a shop that sells coins and chests of coins: a player who buys daily keeps the file small.

@@ -25,10 +25,7 @@ struct KeptCommand {
                                           const DeviceChange& change) = nullptr;
     /// Notes on the change what it is played again with, of the backend's own state as the commands that it took
     /// since its session began have changed it. Null where there is nothing to note.
-    void (*note)(const GameState& backend, DeviceChange& change) = nullptr;
-    /// The change as it plays again over `served`, the backend's own state at a later session. Null where it plays as
-    /// it was kept.
-    DeviceChange (*rebased)(const GameState& served, const DeviceChange& change) = nullptr;
+    void (*note)(const GameState& backend, const IReference& reference, DeviceChange& change) = nullptr;
     /// What a player reads of the change: a localization id whose text takes the record's name.
     std::string_view lidWhat;
     /// What the change adds to the counts of days folded into one, once it is played; what it adds to the resources

@@ -52,6 +52,24 @@ std::string WhyRefused(const KeptCommand& command, IPlayRules& rules, const Devi
     return "LID_DEVICE_WHY_REFUSED";
 }
 
+/// Of the consumables whose stock the change noted (`DeviceChange::servedStocks`), what the backend's state holds
+/// more, or less, than then.
+ItemMap GivenSince(const GameState& served, const DeviceChange& change) {
+    ItemMap given;
+    for (const auto& [id, was] : change.servedStocks) {
+        if (const int64_t added = served.consumables.GetValueOrDefault(id, 0) - was; added != 0) given.Set(id, added);
+    }
+    return given;
+}
+
+/// Moves the stocks by `given`, taken away (`sign` -1) or added back (1): added back, no stock falls below none.
+void MoveStocks(GameState& state, const ItemMap& given, int sign) {
+    for (const auto& [id, amount] : given) {
+        const int64_t moved = state.consumables.GetValueOrDefault(id, 0) + sign * amount;
+        state.consumables.Set(id, sign > 0 ? std::max<int64_t>(moved, 0) : moved);
+    }
+}
+
 std::shared_ptr<GameState> CopyOf(JSON::IJSON& json, const GameState& state) {
     return json.Decode<std::shared_ptr<GameState>>(json.Encode(state));
 }
@@ -299,11 +317,16 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         _session = change.started;
         // What it adds to the quests that still count is folded with it; those of earlier days are made again.
         if (command.fold) folded = command.fold(*rules, change);
-        if (command.rebased) {
-            command.apply(*rules, command.rebased(*_raw, change));
-        } else {
+        // What the backend has given of the consumables since the change was kept came after it.
+        const ItemMap givenSince = GivenSince(*_raw, change);
+        MoveStocks(state, givenSince, -1);
+        try {
             command.apply(*rules, change);
+        } catch (const Base::Exception&) {
+            MoveStocks(state, givenSince, 1);
+            throw;
         }
+        MoveStocks(state, givenSince, 1);
         // A fold adds its own.
         if (folded && !change.days) {
             before.AddChanges(*rules, *folded, !isOfEarlierQuests);
@@ -387,6 +410,7 @@ bool DeviceProgress::Fold(const std::vector<std::optional<FoldedDays>>& folding)
         fold.since.reset();
         fold.match.reset();
         fold.result.reset();
+        fold.servedStocks.Clear();
         fold.days = std::make_shared<FoldedDays>(std::move(days));
         fold.played = played;
         kept.push_back(std::move(fold));
@@ -436,7 +460,7 @@ void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {
     // The quests that the player saw, which the backend handed out or the game did at a new day.
     change.questDay = _state->quests.lastQuestsResetTime;
     if (command.mark) change.since = command.mark(*_raw, *_reference, change);
-    if (command.note) command.note(*_served, change);
+    if (command.note) command.note(*_served, *_reference, change);
     // What could not be read back would be set aside at the next start.
     const std::string line = _file->Encode(change);
     if (_json->Encode(_json->Decode<DeviceChange>(line)) != line)

@@ -105,9 +105,11 @@ struct DeviceChange {
     /// Of a day's end.
     std::shared_ptr<MatchContext> match;
     std::shared_ptr<GameResultForPlayerPayload> result;
-    /// Of a day's end, the backend's own stock of each consumable that the day's balance names, as the commands that
-    /// it took had left it when the day was kept. What the backend has given of them since came after the day: the
-    /// day's balance, which replaces the stocks, is played again with it. Empty where earlier versions kept the day.
+    /// Of a change that may give or replace consumables, as a day's end, a chest or a quest's reward: the backend's
+    /// own stock of each consumable, as the commands that it took had left it when the change was kept. What the
+    /// backend has given of them since came after the change, which plays again over the stocks without it, and it is
+    /// added back after: a day's balance, which replaces the stocks, keeps it, and a cookie given below the most that
+    /// the player holds stays a cookie. Earlier versions noted only the consumables of a day's balance, or none.
     ItemMap servedStocks;
     /// Of folded days.
     std::shared_ptr<FoldedDays> days;

@@ -1,8 +1,6 @@
 #include "backend/offline/offline_save_storage.h"
 
-#include <cstdlib>
 #include <ranges>
-#include <regex>
 
 #include "backend/offline/saved_files.h"
 #include "base/collections.h"
@@ -74,38 +72,6 @@ void RequireNotNewer(const fs::path& file, const std::optional<std::string>& ver
     throw NewerSaveException(what);
 }
 
-/// The names under which a save keeps times, in milliseconds since 1970.
-constexpr std::string_view TimeNames =
-    "immortalityStamp|timeNextRequest|creationTime|lastSessionStartTime|lastRequestTime|timeLastEpicRequest|"
-    "lastDonationTime|dayTime|finishTime|lastQuestsResetTime|firstConsumeTime|lastAfkRewardsConsumeTime|activateTime|"
-    "startTime|createTime|lastConsumeTime|paymentDate";
-
-/// The text with each time that lies beyond the calendar brought to its nearest end, where any does; none where none
-/// does. A timer set that far ahead, by hand or by another program, damages nothing else, and the rules bring it within
-/// their own reach once the state is read.
-std::optional<std::string> WithTimesInCalendar(const std::string& text) {
-    static const std::regex time(Base::Format(R"re("({0})"(\s*:\s*)(-?[0-9][0-9.eE+\-]*))re", TimeNames));
-    static const int64_t first = Base::DateTime::MinValue().WithKind(Base::DateTimeKind::Utc).ToUnixMilliseconds();
-    static const int64_t last = Base::DateTime::MaxValue().WithKind(Base::DateTimeKind::Utc).ToUnixMilliseconds();
-    std::string mended;
-    bool isMended = false;
-    auto from = text.cbegin();
-    for (auto match = std::sregex_iterator(text.begin(), text.end(), time); match != std::sregex_iterator(); ++match) {
-        const std::string number = (*match)[3].str();
-        const std::optional<int64_t> whole = Base::TryParse<int64_t>(number);
-        const double value = whole ? static_cast<double>(*whole) : std::strtod(number.c_str(), nullptr);
-        if (whole && *whole >= first && *whole <= last) continue;
-        if (!whole && value >= static_cast<double>(first) && value <= static_cast<double>(last)) continue;
-        mended.append(from, (*match)[3].first);
-        mended += Base::ToText(value < 0 ? first : last);
-        from = (*match)[3].second;
-        isMended = true;
-    }
-    if (!isMended) return std::nullopt;
-    mended.append(from, text.cend());
-    return mended;
-}
-
 }  // namespace
 
 OfflineSaveStorage::OfflineSaveStorage(std::shared_ptr<JSON::IJSON> json, std::shared_ptr<ISavePreferences> preferences,
@@ -137,18 +103,6 @@ void OfflineSaveStorage::RemoveOldAsides(const GameState* goingOn) {
     Asides().Prune([&](const std::string& text) { return IsOvertaken(SaveSummary::Of(*_json, text), goingOn); });
 }
 
-std::shared_ptr<GameState> OfflineSaveStorage::Decode(const std::string& text, const fs::path& file) const {
-    try {
-        return _json->Decode<std::shared_ptr<GameState>>(text);
-    } catch (const Base::FormatException&) {
-        // A count past what its field holds, set by hand or by another program, damages nothing else: it goes on as
-        // the nearest number the field holds, as a timer beyond the calendar does.
-        auto state = _json->Decode<std::shared_ptr<GameState>>(text, JSON::NumberFit::Nearest);
-        Warn(Base::Format("{0} holds a number beyond its field, which is brought within it", file.string()));
-        return state;
-    }
-}
-
 std::shared_ptr<GameState> OfflineSaveStorage::Read(Source source) {
     const fs::path file = PathOf(source);
     std::string text;
@@ -161,10 +115,9 @@ std::shared_ptr<GameState> OfflineSaveStorage::Read(Source source) {
     SaveRotation::Check check = Rotation().Vouch(source, text);
     std::shared_ptr<GameState> state;
     try {
-        const std::optional<std::string> inCalendar = WithTimesInCalendar(text);
-        if (inCalendar)
-            Warn(Base::Format("{0} holds a time beyond the calendar, which is brought to its end", file.string()));
-        state = Decode(inCalendar ? *inCalendar : text, file);
+        std::vector<std::string> changes;
+        state = SaveSummary::ReadState(*_json, text, &changes);
+        for (const std::string& change : changes) Warn(Base::Format("{0} {1}", file.string(), change));
     } catch (const Base::Exception&) {
         // A whole copy of a newer game, such as one moved from a machine with a newer version, is no damage either.
         const SaveSummary summary = SaveSummary::Of(*_json, text);
@@ -172,9 +125,9 @@ std::shared_ptr<GameState> OfflineSaveStorage::Read(Source source) {
         RequireNotNewer(file, summary.version, check.isVouched);
         throw;
     }
-    if (!state) throw Base::InvalidDataException("The save holds no game state");
     if (check.mismatch) AcceptOtherVersion(check, StampOf(*state), true);
-    RequireNotNewer(file, state->version, check.isVouched);
+    // Whole, it names the version of the game that wrote it as truly as it holds the rest, whatever its digest says.
+    RequireNotNewer(file, state->version, true);
     _read = source;
     _doubt = check.doubt;
     _doubtTold = check.told;
@@ -235,15 +188,14 @@ bool OfflineSaveStorage::IsSetAsideAfter(const fs::path& newer) const {
 
 void OfflineSaveStorage::AcceptOtherVersion(SaveRotation::Check& check, const std::optional<DigestedFile::Stamp>& read,
                                             bool isWhole) const {
-    // A state that decodes whole and was played later is another version, as a copy moved over the save that agrees
-    // with the last one written on all but the last request. Otherwise it must differ in two of the times, which no one
-    // damaged stretch can change.
+    // A text that decodes whole, played at another time than the last one written, is a version of the game, such as a
+    // copy moved over the save, and no damage.
     if (!read || !SaveRotation::IsOtherVersion(*read, check.stamp, isWhole)) {
         throw Base::InvalidDataException(*check.mismatch);
     }
-    // Another version whole, as a copy of the game from elsewhere put in the file's place: it goes on, and the file
-    // beside it is kept. Only one that lacks time played of the last one written is a loss to tell of: a later time
-    // alone may be another clock's. The version of the game that it names is as true as what it holds.
+    // It goes on, and the file beside it is kept. Only one that lacks time played of the last one written is a loss to
+    // tell of: a later time alone may be another clock's. The version of the game that it names is as true as what it
+    // holds.
     check.doubt = *check.mismatch + ", and is a whole version of the game other than the one it names";
     check.told =
         read->totalTimeInGame < check.stamp->totalTimeInGame ? std::optional(SaveNotice::Kind::Older) : std::nullopt;

@@ -117,8 +117,6 @@ public:
 private:
     using Source = SaveRotation::Source;
 
-    /// The state that the text of `file` holds.
-    std::shared_ptr<Qaz::Portable::GameState> Decode(const std::string& text, const std::filesystem::path& file) const;
     std::shared_ptr<Qaz::Portable::GameState> Read(Source source);
     std::filesystem::path PathOf(Source source);
     /// The player's save, once the player is chosen.
@@ -141,7 +139,7 @@ private:
     /// Whether the file's place is empty as the game leaves it once it has put the file aside, damaged.
     bool IsSetAsideAfter(const std::filesystem::path& newer) const;
     /// Lets a file go on that its digest does not name, if it is a whole version other than the one named: it decoded
-    /// whole, or by its times. Throws for damage.
+    /// whole, or, where it did not, by its times. Throws for damage.
     void AcceptOtherVersion(SaveRotation::Check& check, const std::optional<DigestedFile::Stamp>& read,
                             bool isWhole) const;
     /// The notice with whose start it is, and of what goes on.

@@ -95,9 +95,7 @@ bool SaveRotation::IsOtherVersion(const DigestedFile::Stamp& read, const std::op
     const int differences = (read.creationTime != stamped->creationTime) +
                             (read.lastRequestTime != stamped->lastRequestTime) +
                             (read.totalTimeInGame != stamped->totalTimeInGame);
-    const bool isLater =
-        read.lastRequestTime > stamped->lastRequestTime && read.totalTimeInGame >= stamped->totalTimeInGame;
-    return differences > 1 || (isWhole && isLater);
+    return differences > (isWhole ? 0 : 1);
 }
 
 }  // namespace Qev::Jub::Meta::Protocol

@@ -51,13 +51,15 @@ public:
     bool IsPreviousNewer(JSON::IJSON& json) const;
     /// What the digests say of `text`, read from `source`.
     Check Vouch(Source source, const std::string& text) const;
-    /// Whether a file whose digest names another version is a whole file of another version than that one: it differs
-    /// from the stamp in more than one of the times, which one damaged stretch of the file cannot change.
-    /// A text that decodes whole into a state is another version too where it was played later, and not for less
-    /// time: time played counts whole seconds, so a later copy may agree with the last one written on all but the last
-    /// request.
+    /// Whether a file whose digest names another version is a whole file of another version than that one. A text
+    /// that decodes whole is one where any of its times differs from the stamp: a copy moved
+    /// over the save may agree with the last one written on all times but one, time played counting whole seconds,
+    /// while a change in place that leaves every time as it was is no version that the game wrote. One that does not
+    /// decode, as one of a newer version of the game may not, must differ in more than one of the times, which one
+    /// damaged stretch of the file cannot change. A digest that stamps nothing, as an earlier version wrote it, cannot
+    /// tell a whole version from damage.
     static bool IsOtherVersion(const DigestedFile::Stamp& read, const std::optional<DigestedFile::Stamp>& stamped,
-                               bool isWhole = false);
+                               bool isWhole);
 
 private:
     DigestedFile _save;

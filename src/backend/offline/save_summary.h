@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rules/rules_fwd.h"
 
@@ -26,10 +28,18 @@ struct SaveSummary {
     /// In all shops, where the save holds a map of them.
     std::optional<int> wins;
 
-    /// Nothing of a text that is no JSON object.
-    static SaveSummary Of(JSON::IJSON& json, std::string_view text);
+    /// As the game reads the text to play it, where it holds a whole state; otherwise what the text names, and nothing
+    /// of a text that is no JSON object.
+    static SaveSummary Of(JSON::IJSON& json, const std::string& text);
     /// Of a game that goes on.
     static SaveSummary Of(const Qaz::Portable::GameState& state);
+
+    /// The state that a save's text holds, read as the game reads it to play it: each time beyond the calendar is
+    /// brought to its nearest end, and each number past what its field holds to the nearest that the field holds, as
+    /// either, set by hand or by another program, damages nothing else. Throws for a text that holds no whole state.
+    /// Says what it changed to read the text in `changes`, where given.
+    static std::shared_ptr<Qaz::Portable::GameState> ReadState(JSON::IJSON& json, const std::string& text,
+                                                               std::vector<std::string>* changes = nullptr);
 
     /// Whether this one holds more days won or more time played than `other`: progress that `other` lacks.
     bool IsAheadOf(const SaveSummary& other) const;

@@ -189,6 +189,65 @@ TEST_F(KeptOnTheDevice, AChestThatWouldGiveTheBackendOtherThanThePlayerSawIsKept
     }
 }
 
+// The retries wait on the game's clock, so that a start ends in the server's own failure, and not in the test's.
+TEST_F(KeptOnTheDevice, AStartWithTheServerDownFailsAsItsRetriesEndAndLosesNothingKept) {
+    Start();
+    PlayDay();
+    UpgradeDecor("oven");
+    const std::string made = Progress();
+    const std::filesystem::path file = KeptFile();
+    const std::string kept = KeptText();
+    isDown = true;
+    for (int start = 0; start < 2; ++start) {
+        Pass(ADay);
+        try {
+            Start();
+            ADD_FAILURE() << "a start without the server";
+        } catch (const std::exception& error) {
+            EXPECT_THAT(error.what(), Not(HasSubstr("The backend does not answer"))) << "the start still waits";
+        }
+    }
+    EXPECT_EQ(Base::File::ReadAllText(file), kept);
+    isDown = false;
+    Pass(ADay);
+    Start();
+    EXPECT_EQ(Progress(), made);
+}
+
+struct AnsweredCommand {
+    const char* name;
+    Testing::KeptPlayer::Answer answer;
+    bool isBought;
+};
+
+/// How the backend answers the chest that the player buys.
+class ACommandThatTheBackendOffers : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
+
+// A purchase that the backend refuses, or never answers, is told and never made; one that it answers late is made once.
+TEST_P(ACommandThatTheBackendOffers, IsMadeOnceWhereTheBackendTookItAndToldWhereNot) {
+    const auto [name, answer, isBought] = GetParam();
+    served->persistent.At("gems").count = 20;
+    Start();
+    answers = [answer] { return answer; };
+    ASSERT_EQ(BuyChest(), isBought);
+    EXPECT_EQ(failed, isBought ? 0 : 1);
+    EXPECT_EQ(KeptText().find("\"BuyChest\""), std::string::npos) << "the backend's state allows it";
+    const int64_t gems = Count("gems");
+    EXPECT_EQ(gems < 20, isBought) << gems << " gems";
+    for (int start = 0; start < 2; ++start) {
+        Pass(ADay);
+        Start();
+        EXPECT_EQ(Count("gems"), gems) << "start " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ACommandThatTheBackendOffers,
+                         testing::Values(AnsweredCommand{"Taken", Testing::KeptPlayer::Answer::Takes, true},
+                                         AnsweredCommand{"AnsweredLate", Testing::KeptPlayer::Answer::Late, true},
+                                         AnsweredCommand{"Refused", Testing::KeptPlayer::Answer::Refuses, false},
+                                         AnsweredCommand{"Lost", Testing::KeptPlayer::Answer::Loses, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(KeptOnTheDevice, DaysAfterAStartWhoseServerRanAheadCountTheirMatchesAndTipsAsTheyWerePlayed) {
     Start();
     // The server a year ahead at one start: what it stamped is brought back at the next, before more is played.
@@ -1103,6 +1162,25 @@ TEST_F(KeptOnTheDevice, AChestThatTheBackendTakesAfterADayOfCookiesGivesItsCooki
     ASSERT_TRUE(BuyChest());
     ASSERT_EQ(KeptText().find("\"BuyChest\""), std::string::npos) << "the backend takes it";
     ASSERT_EQ(state->consumables.GetValueOrDefault("cookie", 0), 2);
+    const std::string made = Progress();
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromMinutes(5));
+        Start();
+        EXPECT_EQ(Progress(), made) << "start " << start;
+    }
+}
+
+// A day that gave its cookie below the most that the player holds gives it so at every later start, though chests
+// that the backend took after it have since filled the backend's stock: the day plays over the stock as it was.
+TEST_F(KeptOnTheDevice, ADaysCookieStaysACookieThoughChestsThatTheBackendTookAfterItFilledItsStock) {
+    served->persistent.At("gems").count = 20;
+    Start();
+    PlayDay();
+    ASSERT_TRUE(BuyChest());
+    PlayDay(true, 120, 1, 0);
+    ASSERT_TRUE(BuyChest());
+    ASSERT_EQ(KeptText().find("\"BuyChest\""), std::string::npos) << "the backend takes both";
+    ASSERT_EQ(served->consumables.GetValueOrDefault("cookie", 0), 3) << "the backend holds the most";
     const std::string made = Progress();
     for (int start = 0; start < 2; ++start) {
         Pass(Base::TimeSpan::FromMinutes(5));

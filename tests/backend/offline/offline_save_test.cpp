@@ -47,6 +47,14 @@ protected:
         File::WriteAllText(Beside(".digest"), Base::Md5Hex(text));
     }
 
+    /// Whether some file of the folder holds exactly these bytes.
+    bool IsKept(const std::string& bytes) const {
+        for (const auto& file : std::filesystem::recursive_directory_iterator(path.parent_path())) {
+            if (file.is_regular_file() && File::ReadAllText(file.path()) == bytes) return true;
+        }
+        return false;
+    }
+
     /// Of the player that the first start chooses.
     const std::filesystem::path path = PlayerChoice::SaveOf(storage->GetPlayerId());
     std::string goodText;
@@ -91,12 +99,8 @@ TEST_F(OfflineSave, ADamagedSaveIsSetAsideIntactAndTheOneBeforeItGoesOnWithAWord
         "",
         "null",
         "{}",
-        Base::Replace(goodText, "\"oven\":1", "\"oven\":0"),
-        Base::Replace(goodText, "\"coins\":{\"count\":70", "\"coins\":{\"count\":7000"),
-        Base::Replace(goodText, "\"0.0.1\"", "\"0.9.0\""),
         Base::Replace(goodText, "\"decors\"", "\"decoys\""),
-        Base::Replace(goodText, "cookie", "sookie"),
-        Base::Replace(goodText, "false", "faLse"),
+        Base::Replace(goodText, "\"oven\":1", "\"oven\":x"),
         Base::Replace(goodText, "Baker", "B\xE1ker"),
         std::string(OfflineSaveStorage::MaxSaveBytes + 1, ' '),
     };
@@ -143,7 +147,9 @@ TEST_F(OfflineSave, AFileSetAsideNumberedPastWhatTheGameCountsToIsPassedOver) {
 
 TEST_F(OfflineSave, OfTheFilesSetAsideTheNewestFewStayAndSoDoesAnyThatHoldsWhatTheGameLacks) {
     // A save of another game first, whose progress the game that goes on does not hold, then one cut at each start.
-    std::vector<std::string> damaged = {Base::Replace(goodText, "\"creationTime\":", "\"creationTime\":1")};
+    // It reads as JSON, with its figures, but holds no state that the game can play.
+    std::vector<std::string> damaged = {
+        Base::Replace(Base::Replace(goodText, "\"creationTime\":", "\"creationTime\":1"), "\"decors\"", "\"decoys\"")};
     for (size_t length = 100; length < 108; ++length) damaged.push_back(goodText.substr(0, length));
     for (const std::string& text : damaged) {
         File::WriteAllText(path, text);
@@ -226,13 +232,6 @@ protected:
         game->creationTime = game->creationTime - Base::TimeSpan::FromDays(30);
         game->regions.Set("bakery", 9);
         return json->Encode(*game, nullptr);
-    }
-    /// Whether some file of the folder holds exactly these bytes.
-    bool IsKept(const std::string& bytes) const {
-        for (const auto& file : std::filesystem::recursive_directory_iterator(path.parent_path())) {
-            if (file.is_regular_file() && File::ReadAllText(file.path()) == bytes) return true;
-        }
-        return false;
     }
 
     Base::DateTime saveTime, previousTime;
@@ -1378,12 +1377,12 @@ TEST_F(TwoPlayers, AnotherPlayersSaveThatCannotBeReadIsToldOfAndAgainOnceItCanBe
 }
 
 TEST_F(OfflineSave, AFileSetAsideWithMoreDaysWonOrTimePlayedStaysThoughAClockBehindStampedItEarlier) {
-    // Of the same game, and damaged, as its digest names another version.
+    // Of the same game, and damaged, as it holds a key that no state has, though its figures can be read.
     const auto stampedADayBehind = [&](const std::function<void(GameState&)>& progress) {
         const std::shared_ptr<GameState> game = Saved();
         game->lastRequestTime = game->lastRequestTime - Base::TimeSpan::FromDays(1);
         progress(*game);
-        return json->Encode(*game, nullptr);
+        return Base::Replace(json->Encode(*game, nullptr), "\"decors\"", "\"decoys\"");
     };
     std::vector<std::string> damaged = {
         stampedADayBehind([](GameState& game) { game.regions.Set("bakery", 9); }),
@@ -1513,17 +1512,47 @@ TEST_F(OfflineSave, ANumberBeyondItsFieldInAWholeSaveIsBroughtWithinItAndTheSave
     }
 }
 
-TEST_F(OfflineSave, ALaterCopyThatAgreesOnTimePlayedIsNoDamageAndGoesOn) {
-    const std::shared_ptr<GameState> copy = Saved();
-    copy->lastRequestTime = copy->lastRequestTime + Base::TimeSpan::FromMilliseconds(700);
-    copy->regions.Set("bakery", 4);
-    // Moved over the save, as the way to move a game says, without its digest.
-    File::WriteAllText(path, json->Encode(*copy));
-    notices.clear();
-    Launch();
-    EXPECT_EQ(state->regions.GetValueOrDefault("bakery"), 4);
-    EXPECT_FALSE(File::Exists(Beside(".unusable-1")));
-    for (const SaveNotice& notice : notices) EXPECT_FALSE(notice.isStepBack()) << static_cast<int>(notice.kind);
+TEST_F(OfflineSave, ASaveThatDecodesWholeIsNeverCalledDamagedAndGoesOnWhateverItsDigestSays) {
+    struct Copy {
+        const char* name;
+        std::function<void(GameState&)> change;
+    };
+    // Each moved over the save, as the way to move a game says, without its digest.
+    const Copy copies[] = {
+        // Time played counts whole seconds.
+        {"played later in the same seconds",
+         [](GameState& game) { game.lastRequestTime = game.lastRequestTime + Base::TimeSpan::FromMilliseconds(700); }},
+        {"played longer, its last request the same", [](GameState& game) { game.totalTimeInGame += 1; }},
+        {"played by a clock behind",
+         [](GameState& game) {
+             game.lastRequestTime = game.lastRequestTime - Base::TimeSpan::FromDays(1);
+             game.totalTimeInGame += 60;
+         }},
+        {"of another game",
+         [](GameState& game) { game.creationTime = game.creationTime - Base::TimeSpan::FromDays(30); }},
+    };
+    int wins = 4;
+    for (const Copy& copy : copies) {
+        const std::shared_ptr<GameState> game = Saved();
+        copy.change(*game);
+        game->regions.Set("bakery", ++wins);
+        // To pay for the lives that make the game save.
+        game->persistent.At("gems").count = 100;
+        const std::string previous = File::ReadAllText(Beside(".previous"));
+        File::WriteAllText(path, json->Encode(*game));
+        notices.clear();
+        Launch();
+        EXPECT_EQ(state->regions.GetValueOrDefault("bakery"), wins) << copy.name;
+        EXPECT_FALSE(File::Exists(Beside(".unusable-1"))) << copy.name;
+        EXPECT_TRUE(notices.empty()) << copy.name;
+        // The version before the one it replaced is kept once the game saves.
+        protocol->PurchaseLives(1).Result();
+        EXPECT_TRUE(IsKept(previous)) << copy.name;
+        notices.clear();
+        Launch();
+        EXPECT_EQ(state->regions.GetValueOrDefault("bakery"), wins) << copy.name;
+        EXPECT_TRUE(notices.empty()) << copy.name;
+    }
 }
 
 TEST_F(OfflineSave, EverySaveInAFolderOfHundredsIsToldOfOnceWithTheBestAmongThem) {
@@ -1667,6 +1696,13 @@ TEST_F(OfflineSave, ASaveOfANewerVersionFailsTheSessionAndEveryFileStaysAsItIs) 
         // As a newer version writes what this one does not know.
         {"the save, with a field of its own",
          [&] { WriteAsTheGameWould(Base::Replace(newer, "\"version\":", "\"shelves\":[1,2],\"version\":")); }},
+        // Whole, it names its version as truly as it holds the rest, with or without a digest.
+        {"the save, without its digest",
+         [&] {
+             WriteAsTheGameWould(newer);
+             File::Delete(Beside(".digest"));
+         }},
+        {"the save, beside a digest of another version", [&] { File::WriteAllText(path, newer); }},
         {"the previous version, the save cut",
          [&] {
              File::WriteAllText(Beside(".previous"), newer);
@@ -1699,16 +1735,17 @@ TEST_F(OfflineSave, ASaveOfANewerVersionFailsTheSessionAndEveryFileStaysAsItIs) 
         EXPECT_TRUE(told.empty()) << name;
     }
 
-    // Unless no digest vouches for the version that it names, which may then be damage: it is kept, and the one
-    // before it goes on.
-    WriteAsTheGameWould(newer);
+    // Unless it does not decode whole and no digest vouches for the version that it names, which may then be damage:
+    // it is kept, and the one before it goes on.
+    const std::string garbled = Base::Replace(newer, "\"decors\"", "\"decoys\"");
+    WriteAsTheGameWould(garbled);
     File::WriteAllText(Beside(".previous"), goodText);
     File::WriteAllText(Beside(".previous.digest"), Base::Md5Hex(goodText));
     File::Delete(Beside(".digest"));
     told.clear();
     Launch();
     EXPECT_EQ(told.size(), 1u);
-    EXPECT_EQ(File::ReadAllText(Beside(".unusable-1")), newer);
+    EXPECT_EQ(File::ReadAllText(Beside(".unusable-1")), garbled);
 }
 
 TEST_F(OfflineSave, BrokenContentFailsTheSessionAndLeavesTheSaveInPlace) {

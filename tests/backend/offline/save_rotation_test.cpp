@@ -216,7 +216,8 @@ TEST_F(SaveRotationAlone, TheDigestsTellAVersionWrittenLastFromAnOlderOneACutWri
     }
 }
 
-TEST_F(SaveRotationAlone, AWholeFileOfAnotherVersionDiffersInTwoTimesOrIsPlayedLaterWhereOneDamagedStretchCannot) {
+TEST_F(SaveRotationAlone,
+       AWholeFileOfAnotherVersionDiffersInATimeOrInTwoWhereItDoesNotDecodeAsOneDamagedStretchCannot) {
     const Stamp stamped = second.stamp;
     struct Case {
         const char* name;
@@ -231,13 +232,16 @@ TEST_F(SaveRotationAlone, AWholeFileOfAnotherVersionDiffersInTwoTimesOrIsPlayedL
     };
     const std::vector<Case> cases = {
         {"the same", with(0, 0, 0), true, false},
-        {"one time changed", with(0, 1, 0), false, false},
-        {"another game", with(1, 0, 0), true, false},
-        {"two times changed", with(0, 1, 1), false, true},
-        {"played later in the same seconds", with(0, 1, 0), true, true},
-        {"played later for less time", with(0, 1, -1), true, true},
-        {"less time played alone", with(0, 0, -1), true, false},
-        {"played before", with(0, -1, 0), true, false},
+        {"played later", with(0, 1, 0), false, false},
+        {"another game", with(1, 0, 0), false, false},
+        {"played longer", with(0, 0, 1), false, false},
+        {"played later and longer", with(0, 1, 1), false, true},
+        {"another game played before", with(1, -1, 0), false, true},
+        // Time played counts whole seconds, and a copy may have been played by a clock behind.
+        {"played later in the same seconds, whole", with(0, 1, 0), true, true},
+        {"played longer, whole", with(0, 0, 1), true, true},
+        {"played before, whole", with(0, -1, 0), true, true},
+        {"another game, whole", with(1, 0, 0), true, true},
     };
     for (const Case& test : cases) {
         EXPECT_EQ(SaveRotation::IsOtherVersion(test.read, stamped, test.isWhole), test.isOther) << test.name;

@@ -13,6 +13,7 @@
 #include "base/text.h"
 #include "content/records/records.h"
 #include "engine/device/preferences.h"
+#include "engine/net/web_request.h"
 #include "foundation/json/content/game_codecs.h"
 #include "rules/game_analytics_dummy.h"
 #include "rules/game_state.h"
@@ -32,6 +33,15 @@ namespace {
 
 /// Its claims are {"cid":"baker"}.
 constexpr auto SessionToken = "e30.eyJjaWQiOiJiYWtlciJ9.c2lnbg";
+/// The messenger's, as the game has them.
+const Base::TimeSpan RequestTimeout = Base::TimeSpan::FromSeconds(10);
+const Base::TimeSpan PauseBeforeRetry = Base::TimeSpan::FromSeconds(5);
+constexpr int Attempts = 3;
+
+/// As a server that cannot be reached: nothing comes back, and each attempt waits out its time.
+const LoopbackReply NoAnswer{.fault = Fault::Stall};
+/// How long the loop's clock may move on for what waits on a server that answers nothing.
+const Base::TimeSpan LongestWait = Base::TimeSpan::FromMinutes(10);
 
 }  // namespace
 
@@ -51,9 +61,17 @@ KeptPlayer::KeptPlayer()
         variants.Set(std::string("localizationMap_") + platform, "l");
     }
     variants.Set("reference_binary", "b");
-    server.Reply("/auth", {200, "", {{"token", SessionToken}}});
-    server.Reply("/ABTestingResolve", {200, json->Encode(variants)});
-    server.Handle([](const LoopbackRequest&) { return LoopbackReply(); });
+    _variants = json->Encode(variants);
+    server.Handle([this](const LoopbackRequest& request) {
+        if (request.path == "/heartBeat") return LoopbackReply();
+        switch (std::exchange(_answer, _answer == Answer::Late ? Answer::Takes : _answer)) {
+            case Answer::Takes: return LoopbackReply();
+            case Answer::Refuses: return LoopbackReply{.status = 400, .body = "The command is refused"};
+            case Answer::Loses: return NoAnswer;
+            case Answer::Late: return LoopbackReply{.fault = Fault::Stall};
+        }
+        return LoopbackReply();
+    });
 }
 
 KeptPlayer::~KeptPlayer() {
@@ -79,10 +97,30 @@ bool KeptPlayer::Send(const char* name, const std::function<Async::Task<>(IServe
                       const std::function<void(IPlayRules&)>& change) {
     const auto keptOfIt = [&] { return Base::Split(KeptText(), Base::Format("\"{0}\"", name)).size(); };
     const size_t kept = keptOfIt();
+    const Answer answer = answers && !isOffline ? answers() : Answer::Takes;
+    _answer = answer;
+    const size_t asked = server.requests().size();
     const Async::Task<> command = send(*game);
-    if (!PumpUntil([&] { return command.IsCompleted(); })) throw Base::TimeoutException("The backend does not answer");
-    if (!command.IsSucceeded()) return false;
-    if (!isOffline && keptOfIt() == kept) OnBackend(change);
+    const bool isSent = server.requests().size() > asked || !command.IsCompleted();
+    if (isSent && answer == Answer::Late) {
+        // The first attempt waits at the server past its time-out, and the next is sent after the pause.
+        if (!PumpUntil([&] { return server.requests().size() > asked; }))
+            throw Base::TimeoutException("The command does not reach the server");
+        loop.Jump(RequestTimeout + loop.frameLength);
+        loop.Jump(PauseBeforeRetry);
+    }
+    Pump([&] { return command.IsCompleted(); }, answer != Answer::Loses);
+    _answer = Answer::Takes;
+    // The first attempt is answered at last, and its exchange ends.
+    server.Resume();
+    if (!PumpUntil([] { return Engine::WebRequest::runningCount() == 0; }))
+        throw Base::TimeoutException("A late answer does not come");
+    const bool isTaken = answer != Answer::Refuses && answer != Answer::Loses;
+    if (!command.IsSucceeded()) {
+        ++failed;
+        return false;
+    }
+    if (!isOffline && keptOfIt() == kept && isTaken) OnBackend(change);
     return true;
 }
 
@@ -121,6 +159,8 @@ void KeptPlayer::StartOffline() {
 void KeptPlayer::Start() {
     if (protocol) protocol->Dispose();
     protocol.reset();
+    // What a server that was down held back goes to nobody.
+    server.Resume();
     if (isOffline) {
         clock->SetOffset({});
         clock->ResetValidTime();
@@ -133,17 +173,20 @@ void KeptPlayer::Start() {
     // The game's clock follows the server's.
     clock->SetOffset(serverAhead);
     clock->ResetValidTime();
-    // A backend counts the time played from the session's start.
-    served->lastSessionStartTime = Base::UtcNow() + serverAhead;
     StartSessionResponsePayload session{.data = served, .serverTime = Base::UtcNow() + serverAhead};
-    server.Reply("/startSession", {200, json->Encode(session)});
+    // A backend counts the time played from the session's start.
+    if (!isDown) served->lastSessionStartTime = Base::UtcNow() + serverAhead;
+    server.Reply("/auth", isDown ? NoAnswer : LoopbackReply{200, "", {{"token", SessionToken}}});
+    server.Reply("/ABTestingResolve", isDown ? NoAnswer : LoopbackReply{200, _variants});
+    server.Reply("/startSession", isDown ? NoAnswer : LoopbackReply{200, json->Encode(session)});
 
     const auto tokens = std::make_shared<Qev::NewTransport::JovTokenContainer>(json);
     const Qev::NewTransport::JovConnection connection{
         server.url(), std::make_shared<Qev::NewTransport::HttpClientAgent>(), json, tokens};
     _online = std::make_shared<JovServerProtocol>(JovServerProtocol::Services{
-        .jovAuthenticator = std::make_shared<Qev::NewTransport::JovAuthenticator>(connection, 10s),
-        .jovMessenger = std::make_shared<Qev::NewTransport::JovMessenger>(connection, 3, 5s, 10s),
+        .jovAuthenticator = std::make_shared<Qev::NewTransport::JovAuthenticator>(connection, RequestTimeout),
+        .jovMessenger =
+            std::make_shared<Qev::NewTransport::JovMessenger>(connection, Attempts, PauseBeforeRetry, RequestTimeout),
         .advIdentifier = std::make_shared<AdvertismentIdentifier>(),
         .socialId = std::make_shared<MockSocialId>(),
         .timeContext = time,
@@ -284,14 +327,20 @@ std::string KeptPlayer::KeptText() const {
     return Base::File::Exists(KeptFile()) ? Base::File::ReadAllText(KeptFile()) : std::string();
 }
 
+void KeptPlayer::Pump(const std::function<bool()>& condition, bool isAnswered) {
+    // Nothing can come back from a server that answers nothing before its time-outs: its requests only wait for them.
+    if (isAnswered ? !PumpOnTheLoopsClock(loop, condition) : !loop.AdvanceUntil(condition, LongestWait))
+        throw Base::TimeoutException("The backend does not answer");
+}
+
 template <class T>
 T KeptPlayer::Await(const Async::Task<T>& task) {
-    if (!PumpUntil([&] { return task.IsCompleted(); })) throw Base::TimeoutException("The backend does not answer");
+    Pump([&] { return task.IsCompleted(); }, !isDown);
     return task.Result();
 }
 
 void KeptPlayer::Await(const Async::Task<>& task) {
-    if (!PumpUntil([&] { return task.IsCompleted(); })) throw Base::TimeoutException("The backend does not answer");
+    Pump([&] { return task.IsCompleted(); }, !isDown);
     task.Result();
 }
 

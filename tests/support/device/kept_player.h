@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,11 +27,16 @@ class KeptPlayer {
 public:
     using GameState = Qev::Qaz::Portable::GameState;
 
+    /// How the backend answers a command that it offers: it takes it; refuses it; loses it, answering no attempt; or
+    /// takes it, and answers the first attempt only after the messenger has given up on it and sent the next.
+    enum class Answer { Takes, Refuses, Loses, Late };
+
     KeptPlayer();
     ~KeptPlayer();
 
     /// A start as a new process makes it, on the device's clock: a session of `served` by the server's clock, the
-    /// kept changes played over it, and `rules` over what the game goes on with.
+    /// kept changes played over it, and `rules` over what the game goes on with. Throws where the server is down, as
+    /// the game then tells the player and plays nothing.
     void Start();
     /// Moves the device's clock, and with it the server's.
     void SetTime(Base::DateTime utc);
@@ -71,6 +77,12 @@ public:
 
     /// Plays against the backend on the device from the next start on.
     bool isOffline = false;
+    /// The server answers no request, from the next start on.
+    bool isDown = false;
+    /// Drawn for each command that the backend offers, as it is sent; without it the backend takes every one.
+    std::function<Answer()> answers;
+    /// How many of the commands that the backend offers failed, each of which the game tells the player of.
+    int failed = 0;
     Engine::TemporaryFolders folders;
     VirtualLoop loop;
     std::shared_ptr<Qev::JSON::IJSON> json;
@@ -97,6 +109,9 @@ private:
     template <class T>
     T Await(const Async::Task<T>& task);
     void Await(const Async::Task<>& task);
+    /// Runs the loop until the condition holds, its clock moving on only once nothing else is left to run, or freely
+    /// where the server answers nothing. Throws where it does not hold in time.
+    void Pump(const std::function<bool()>& condition, bool isAnswered);
     void StartOffline();
     /// Sends a command that the backend offers, which the device keeps where the backend's state refuses it, and makes
     /// it over `served` where the backend takes it. Whether either took it.
@@ -106,6 +121,10 @@ private:
     std::shared_ptr<const Qev::Qaz::Portable::ITimeOperations> _operations;
     std::shared_ptr<Qev::Jub::Meta::Protocol::IServerProtocol> _online;
     int _days = 0;
+    /// How the server answers the command that is being sent.
+    Answer _answer = Answer::Takes;
+    /// The A/B values that the server resolves, as it sends them.
+    std::string _variants;
 };
 
 }  // namespace Testing

@@ -111,6 +111,24 @@ bool AdvanceBetweenRequests(VirtualLoop& loop, const std::function<bool()>& cond
     return true;
 }
 
+bool PumpOnTheLoopsClock(VirtualLoop& loop, const std::function<bool()>& condition) {
+    // Frames that the work in hand may still need, one after another, before only the clock can move it on.
+    constexpr int IdleFrames = 3;
+    const auto deadline = std::chrono::steady_clock::now() + RealTimeLimit;
+    for (int idle = 0; !condition();) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        const bool isRequestOut = Engine::WebRequest::runningCount() > 0;
+        idle = isRequestOut ? 0 : idle + 1;
+        if (isRequestOut) std::this_thread::sleep_for(200us);
+        if (idle <= IdleFrames) {
+            loop.Tick();
+        } else {
+            loop.Frames(1);
+        }
+    }
+    return true;
+}
+
 bool WaitWithoutFrames(const std::function<bool()>& condition) {
     const auto deadline = std::chrono::steady_clock::now() + RealTimeLimit;
     while (!condition()) {

@@ -16,6 +16,11 @@ class Connection;
 
 /// Runs frames of the current loop, moving no clock, until the condition holds. False after 30 seconds of real time.
 [[nodiscard]] bool PumpUntil(const std::function<bool()>& condition);
+/// Runs frames of `loop` until the condition holds, moving its clock on by a frame only after a few frames in a row
+/// with no web request out: what the code waits for on that clock, as a pause before another attempt, comes without a
+/// wait in real time, while work that waits for nothing runs at the instant that it began. False after 30 seconds of
+/// real time.
+[[nodiscard]] bool PumpOnTheLoopsClock(VirtualLoop& loop, const std::function<bool()>& condition);
 /// Waits for the condition without running a frame, so that whatever a client hands to the frame loop stays waiting.
 /// False after 30 seconds of real time.
 [[nodiscard]] bool WaitWithoutFrames(const std::function<bool()>& condition);

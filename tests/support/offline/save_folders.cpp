@@ -151,7 +151,7 @@ private:
         const Base::DateTime now = timeContext->utcTime();
         const int changes = _choices.Next(4);
         for (int change = 0; change < changes; ++change) {
-            switch (_choices.Next(6)) {
+            switch (_choices.Next(7)) {
                 case 0:
                 case 1: {
                     // Another save, whole, cut, or of a newer version.
@@ -205,6 +205,10 @@ private:
                     }
                     break;
                 }
+                case 6:
+                    // The game is closed, and a copy of the player's save played elsewhere is moved over it.
+                    if (MoveACopyOverTheSave()) return;
+                    break;
                 case 5:
                     // The player's save is damaged on the disk, once there is a version before it.
                     if (fs::exists(SaveOf(Current()).string() + ".previous")) {
@@ -218,6 +222,39 @@ private:
                     break;
             }
         }
+    }
+
+    /// A copy that agrees with the save on all times but one, with a day won more: it decodes whole, so it is no
+    /// damage, and it is the best whole version of the save.
+    bool MoveACopyOverTheSave() {
+        const fs::path save = SaveOf(Current());
+        if (Current().empty() || _ownDamaged || !WholeOf(save)) return false;
+        std::shared_ptr<GameState> game;
+        try {
+            game = json->Decode<std::shared_ptr<GameState>>(File::ReadAllText(save));
+        } catch (const Base::Exception&) {
+            // One with a timer past the calendar, as another save that the player switched to may hold.
+            return false;
+        }
+        switch (_choices.Next(4)) {
+            case 0:
+                // Time played counts whole seconds.
+                game->lastRequestTime =
+                    game->lastRequestTime + Base::TimeSpan::FromMilliseconds(1 + _choices.Next(900));
+                break;
+            case 1: game->totalTimeInGame += 1 + _choices.Next(60); break;
+            case 2:
+                // By a clock behind.
+                game->lastRequestTime = game->lastRequestTime - Base::TimeSpan::FromHours(1 + _choices.Next(48));
+                break;
+            case 3: game->creationTime = game->creationTime - Base::TimeSpan::FromDays(1 + _choices.Next(30)); break;
+        }
+        const int wins = game->regions.GetValueOrDefault("bakery") + 1;
+        game->regions.Set("bakery", wins);
+        const std::string text = json->Encode(*game);
+        _written[text] = Progress{.wins = wins, .at = game->lastRequestTime};
+        File::WriteAllText(save, text);
+        return true;
     }
 
     std::string Current() const { return protocol ? protocol->playerId() : std::string(); }
