@@ -768,6 +768,13 @@ INSTANTIATE_TEST_SUITE_P(
                },
                1,
                {}},
+        Damage{"back at its lines two before the last, with the newest in the version before it",
+               [](auto& lines, auto file) {
+                   Base::File::WriteAllText(file.string() + ".previous", Base::Join("\n", lines) + "\n");
+                   lines.resize(lines.size() - 2);
+               },
+               1,
+               {}},
         Damage{"swapped with the version before it, digests and all", &SwapWithPrevious, 1, {}},
         Damage{"a digit changed in the newest change, with its digest made again",
                [](auto& lines, auto) {
