@@ -769,6 +769,10 @@ INSTANTIATE_TEST_SUITE_P(
                1,
                {}},
         Damage{"swapped with the version before it, digests and all", &SwapWithPrevious, 1, {}},
+        Damage{"an older change swapped with the newest, with the version before it whole",
+               [](auto& lines, auto) { std::swap(lines[1], lines.back()); },
+               1,
+               {}},
         Damage{"a digit changed in the newest change, with its digest made again",
                [](auto& lines, auto) {
                    RaiseTheLevel(lines.back());
