@@ -780,6 +780,10 @@ INSTANTIATE_TEST_SUITE_P(
                1,
                {}},
         Damage{"swapped with the version before it, digests and all", &SwapWithPrevious, 1, {}},
+        Damage{"an older change swapped with the newest, with the version before it whole",
+               [](auto& lines, auto) { std::swap(lines[1], lines.back()); },
+               1,
+               {}},
         Damage{"a digit changed in the newest change, with its digest made again",
                [](auto& lines, auto) {
                    RaiseTheLevel(lines.back());
@@ -879,6 +883,25 @@ TEST_F(KeptOnTheDevice, ThousandsOfChangesOfAGameThatTheServerHasReplacedAreDrop
     Start();
     EXPECT_EQ(progress->Due(), dropped);
     EXPECT_TRUE(KeptLines().empty());
+}
+
+TEST_F(KeptOnTheDevice, ChangesOfAGameBegunByAServerClockAheadAreDroppedWhenAnotherIsBegunByATrueOne) {
+    // The backend began the game while its clock ran a year ahead; the one that it begins later, by a true clock, was
+    // begun before it by the times that the two write.
+    served->creationTime = served->creationTime + Base::TimeSpan::FromDays(365);
+    Start();
+    PlayDay();
+    UpgradeDecor("oven");
+    const int kept = static_cast<int>(KeptLines().size());
+    ASSERT_GT(kept, 0);
+    Pass(ADay);
+    BeginGame();
+    Start();
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 0);
+    EXPECT_EQ(state->decors.GetValueOrDefault("oven", 0), 0);
+    EXPECT_EQ(progress->Due(),
+              (std::vector<DeviceNotice>{
+                  {.kind = DeviceNotice::Kind::Dropped, .lidWhy = "LID_DEVICE_WHY_NEW_GAME", .count = kept}}));
 }
 
 TEST_F(KeptOnTheDevice, AChangeThatWaitsIsNotDroppedByOneStartWhoseClockRunsFarAheadOfTheOther) {
