@@ -234,8 +234,8 @@ private:
         }
     }
 
-    /// A copy that agrees with the save on all times but one, with a day won more: it decodes whole, so it is no
-    /// damage, and it is the best whole version of the save.
+    /// A copy that agrees with the save on all times but one, or on all of them, with a day won more: it decodes
+    /// whole, so it is no damage, and it is the best whole version of the save.
     bool MoveACopyOverTheSave() {
         const fs::path save = SaveOf(Current());
         if (Current().empty() || _ownDamaged || !WholeOf(save)) return false;
@@ -246,7 +246,7 @@ private:
             // One with a timer past the calendar, as another save that the player switched to may hold.
             return false;
         }
-        switch (_choices.Next(5)) {
+        switch (_choices.Next(6)) {
             case 0:
                 // Time played counts whole seconds.
                 game->lastRequestTime =
@@ -258,7 +258,8 @@ private:
                 game->lastRequestTime = game->lastRequestTime - Base::TimeSpan::FromHours(1 + _choices.Next(48));
                 break;
             case 3: game->creationTime = game->creationTime - Base::TimeSpan::FromDays(1 + _choices.Next(30)); break;
-            case 4:
+            case 4: break;
+            case 5:
                 // Less time played than the last one written, and a day won more.
                 if (game->totalTimeInGame < 2) return false;
                 game->totalTimeInGame -=
