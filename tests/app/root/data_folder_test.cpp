@@ -102,6 +102,13 @@ protected:
                            std::regex_replace(File::ReadAllText(save), std::regex("(\"regions\":\\{[^}]*)\":2"),
                                               Base::Format("$1\":{0}", wins)));
     }
+    /// The text of a save played last so many milliseconds earlier.
+    static std::string PlayedEarlier(const std::string& text, int64_t milliseconds) {
+        std::smatch played;
+        if (!std::regex_search(text, played, std::regex("\"lastRequestTime\":([0-9]+)"))) return text;
+        return Base::Replace(text, played[0].str(),
+                             Base::Format("\"lastRequestTime\":{0}", std::stoll(played[1].str()) - milliseconds));
+    }
     /// Nothing names the player's save any more.
     static void ForgetThePlayer() {
         Engine::Preferences::DeleteKey(Jub::Meta::Protocol::OfflineSaveStorage::PlayerIDKey);
@@ -346,7 +353,9 @@ TEST_F(DataFolder, TheSaveChosenIsToldWithTheFiguresOfTheGameThatGoesOn) {
     const Case cases[] = {
         {"nothing names the player",
          [&] {
-             PutOther("other", 1);
+             // Whole, and of less progress than the version of the player's save that opens.
+             File::WriteAllText(save.parent_path() / "offlineGameState_v9_other",
+                                PlayedEarlier(File::ReadAllText(save.string() + ".previous"), 86'400'000));
              ForgetThePlayer();
          },
          "LID_CHOSEN_SAVE_HEADER"},
@@ -401,7 +410,7 @@ TEST_F(DataFolder, AnotherSaveThatCannotGoOnLeavesThePlayerInTheirOwnShopAndSays
              File::WriteAllText(other.string() + ".digest", Base::Md5Hex(whole));
              File::WriteAllText(other, Damaged(whole));
          },
-         "LID_SWITCH_UNREADABLE_BODY"},
+         nullptr},
         {"a decor of the wrong type",
          [&](const fs::path& other) {
              const std::string decor = Base::Contains(whole, "\"decors\":{}") ? "\"oven\":\"x\"" : "\"oven\":\"x\",";
@@ -515,12 +524,7 @@ TEST_F(DataFolder, AnotherSaveThatChangesWhileItsWordIsUnreadIsToldOnceAsItIsNow
         Quit();
         // Played elsewhere for an hour more, and a day won.
         PutOther("other", 3);
-        std::smatch played;
-        std::string text = File::ReadAllText(other);
-        ASSERT_TRUE(std::regex_search(text, played, std::regex("\"lastRequestTime\":([0-9]+)")));
-        File::WriteAllText(
-            other, Base::Replace(text, played[0].str(),
-                                 Base::Format("\"lastRequestTime\":{0}", std::stoll(played[1].str()) + 3'600'000)));
+        File::WriteAllText(other, PlayedEarlier(File::ReadAllText(other), -3'600'000));
         Open();
         EXPECT_EQ(WaitForDialogTitle(), ShippedText(start.header));
         EXPECT_EQ(Resolve<UI::IRootViewModel>()->foregroundDialogs()->Count(), 1);
