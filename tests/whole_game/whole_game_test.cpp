@@ -184,8 +184,9 @@ TEST_F(WholeGame, TheBackKeyResumesADayPausedDuringALesson) {
 
 // From the very first start, with keys alone, every step of the first day has a way out, though its lesson can neither
 // be given up nor have its words sent away: over the words the back key asks what the window's close button asks, and
-// elsewhere the pause menu's Leave asks it. "Keep going", by key, goes back to where the player was; "Close the game"
-// costs the life that the day took, and only that.
+// elsewhere the pause menu's Leave asks it. A notice, which asks only to be read, the key sends on as a tap does.
+// "Keep going", by key, goes back to where the player was; "Close the game" costs the life that the day took, and only
+// that.
 TEST_F(WholeGame, TheKeysAloneLeadOutOfEveryStepOfTheFirstDay) {
     std::tie(windowWidth, windowHeight) = std::pair{1024, 768};
     Open();
@@ -229,8 +230,19 @@ TEST_F(WholeGame, TheKeysAloneLeadOutOfEveryStepOfTheFirstDay) {
     std::vector<std::string> steps;
     for (int round = 0; round < 40 && !HasFailure() && !isDayOver(); ++round) {
         const std::string words = Testing::TutorialMessage();
-        if (isFree() && (steps.empty() || steps.back() != words)) {
-            steps.push_back(words);
+        const bool isNew = isFree() && (steps.empty() || steps.back() != words);
+        if (isNew) steps.push_back(words);
+        // A notice takes the key once it takes a tap.
+        if (isNew && !words.empty()) app->Advance(1s);
+        if (isNew && app->IsShown("Continue/TapHint")) {
+            SCOPED_TRACE(words);
+            app->PressKey(Engine::Key::Escape);
+            ASSERT_TRUE(app->AdvanceUntil([&] { return Testing::TutorialMessage() != words; }, 3s));
+            EXPECT_EQ(dialogs()->Count(), 0) << "the key asks nothing over a notice";
+            EXPECT_EQ(meta().lives().count(), lives);
+            continue;
+        }
+        if (isNew) {
             askByKeys(words);
             keepGoingByKey(words);
         }
@@ -245,6 +257,39 @@ TEST_F(WholeGame, TheKeysAloneLeadOutOfEveryStepOfTheFirstDay) {
     }
     EXPECT_TRUE(isDayOver()) << Screen::Describe();
     EXPECT_THAT(steps, testing::IsSupersetOf({"", "Timer", "Order", "Merge", "Sell", "WellDone"}));
+}
+
+// A notice in a day asks only to be read, as one in the menu does: once a tap would send it on, the back key does so
+// and asks nothing. With the window's question over the notice, the key answers the question and leaves the notice.
+// A press as the notice comes up, which was meant for what was there before, sends it on no more than a tap does.
+TEST_F(WholeGame, TheBackKeyGoesOnFromADaysNoticeAsATapDoes) {
+    Open();
+    UseLongFrames();
+    ASSERT_TRUE(PlayUntil([] { return Testing::TutorialMessage() == "Timer"; }, 5min));
+    Settle();
+    ASSERT_TRUE(app->IsShown("Continue/TapHint"));
+    app->PressCloseButton();
+    Settle();
+    ASSERT_TRUE(app->IsShown("AbortMissionConfirmation"));
+    app->PressKey(Engine::Key::Escape);
+    Settle();
+    EXPECT_FALSE(app->IsShown("AbortMissionConfirmation"));
+    EXPECT_EQ(Testing::TutorialMessage(), "Timer") << "the key answers the question, not the notice under it";
+
+    app->PressKey(Engine::Key::Escape);
+    app->Advance(300ms);
+    Shot("day-back-key-on-notice");
+    EXPECT_FALSE(app->IsShown("AbortMissionConfirmation")) << "the key asks nothing";
+    EXPECT_FALSE(app->IsShown("GameplaySettings"));
+    EXPECT_NE(Testing::TutorialMessage(), "Timer");
+    EXPECT_FALSE(Engine::Application::isQuitRequested());
+
+    // The next notice comes up in the frame after; a press then is no sooner than a tap.
+    ASSERT_TRUE(app->AdvanceUntil([] { return !Testing::TutorialMessage().empty(); }, 3s));
+    const std::string next = Testing::TutorialMessage();
+    app->PressKey(Engine::Key::Escape);
+    EXPECT_EQ(Testing::TutorialMessage(), next) << "no sooner than a tap";
+    EXPECT_FALSE(app->IsShown("AbortMissionConfirmation"));
 }
 
 // Closing the game from the first day's lesson by keys costs what closing it by the window's button costs: the life
