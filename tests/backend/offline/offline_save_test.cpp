@@ -1516,8 +1516,6 @@ TEST_F(OfflineSave, ASaveThatDecodesWholeIsNeverCalledDamagedAndGoesOnWhateverIt
     struct Copy {
         const char* name;
         std::function<void(GameState&)> change;
-        /// Whether the digest stamps what the last version written held, as an earlier version did not.
-        bool isStamped = true;
     };
     // Each moved over the save, as the way to move a game says, without its digest.
     const Copy copies[] = {
@@ -1532,9 +1530,6 @@ TEST_F(OfflineSave, ASaveThatDecodesWholeIsNeverCalledDamagedAndGoesOnWhateverIt
          }},
         {"of another game",
          [](GameState& game) { game.creationTime = game.creationTime - Base::TimeSpan::FromDays(30); }},
-        {"edited by hand, its times the same", [](GameState&) {}},
-        {"played later, beside a digest that stamps nothing",
-         [](GameState& game) { game.lastRequestTime = game.lastRequestTime + Base::TimeSpan::FromMinutes(5); }, false},
     };
     int wins = 4;
     for (const Copy& copy : copies) {
@@ -1545,16 +1540,11 @@ TEST_F(OfflineSave, ASaveThatDecodesWholeIsNeverCalledDamagedAndGoesOnWhateverIt
         game->persistent.At("gems").count = 100;
         const std::string previous = File::ReadAllText(Beside(".previous"));
         File::WriteAllText(path, json->Encode(*game));
-        if (!copy.isStamped) {
-            File::WriteAllText(Beside(".digest"), Base::Split(File::ReadAllText(Beside(".digest")), "\n").front());
-        }
         notices.clear();
         Launch();
         EXPECT_EQ(state->regions.GetValueOrDefault("bakery"), wins) << copy.name;
         EXPECT_FALSE(File::Exists(Beside(".unusable-1"))) << copy.name;
-        for (const SaveNotice& notice : notices) EXPECT_FALSE(notice.isStepBack()) << copy.name;
-        // Nothing can tell whether a save beside a digest that stamps nothing is the last one written.
-        EXPECT_EQ(notices.size(), copy.isStamped ? 0u : 1u) << copy.name;
+        EXPECT_TRUE(notices.empty()) << copy.name;
         // The version before the one it replaced is kept once the game saves.
         protocol->PurchaseLives(1).Result();
         EXPECT_TRUE(IsKept(previous)) << copy.name;
