@@ -8,6 +8,7 @@
 #include "base/file.h"
 #include "base/text.h"
 #include "foundation/json/content/game_codecs.h"
+#include "rules/registration.h"
 #include "support/offline/held_preferences.h"
 
 namespace Qev::Jub::Meta::Protocol {
@@ -18,7 +19,11 @@ namespace fs = std::filesystem;
 /// A folder of its own, with preferences of its own: the device's are never read.
 class PlayerChoiceAlone : public testing::Test {
 protected:
-    PlayerChoiceAlone() { fs::create_directories(folder); }
+    PlayerChoiceAlone() {
+        // A save's progress is read from the state that it holds.
+        Qaz::Portable::RegisterRulesTypes();
+        fs::create_directories(folder);
+    }
     ~PlayerChoiceAlone() override { fs::remove_all(folder); }
 
     PlayerChoice Choice() {
