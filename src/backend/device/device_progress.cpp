@@ -223,8 +223,8 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     isChanged = isChanged || !purchases.empty();
     if (_ofAnotherGame > 0) {
         // All that the player did in the game before: one notice tells of it.
-        Warn(
-            Base::Format("The server's state was begun after {0} of the changes that the device kept", _ofAnotherGame));
+        Warn(Base::Format("The server's state was begun anew since {0} of the changes that the device kept",
+                          _ofAnotherGame));
         _notices.Tell(
             {.kind = DeviceNotice::Kind::Dropped, .lidWhy = "LID_DEVICE_WHY_NEW_GAME", .count = _ofAnotherGame});
         _ofAnotherGame = 0;
@@ -307,8 +307,9 @@ void DeviceProgress::RememberPurchase(const std::string& transaction, Base::Date
 bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optional<FoldedDays>& folded) {
     GameState& state = *_state;
     const KeptCommand& command = Base::Deref(KeptCommands::Find(change.command));
-    // By the backend's own times, which no clock that disagrees with it moves.
-    const bool isOfAnotherGame = change.begun ? _raw->creationTime > *change.begun : change.time < state.creationTime;
+    // By the backend's own times, which no clock that disagrees with it moves. A game is known by its creation time,
+    // not ordered by it: the server's clock may have run ahead when it began the game before.
+    const bool isOfAnotherGame = change.begun ? _raw->creationTime != *change.begun : change.time < state.creationTime;
     if (isOfAnotherGame) {
         ++_ofAnotherGame;
         return false;

@@ -188,17 +188,24 @@ bool OfflineSaveStorage::IsSetAsideAfter(const fs::path& newer) const {
 
 void OfflineSaveStorage::AcceptOtherVersion(SaveRotation::Check& check, const std::optional<DigestedFile::Stamp>& read,
                                             bool isWhole) const {
-    // A text that decodes whole, played at another time than the last one written, is a version of the game, such as a
-    // copy moved over the save, and no damage.
-    if (!read || !SaveRotation::IsOtherVersion(*read, check.stamp, isWhole)) {
+    // A text that decodes whole is never damage, whatever its times: it is a version of the game, such as a copy moved
+    // over the save, that may agree with the last one written on all times but one, time played counting whole
+    // seconds. One that does not decode must differ from the last one written in two of the times, which no one damaged
+    // stretch can change, as a whole copy from a newer version of the game does.
+    if (!isWhole && (!read || !SaveRotation::IsOtherVersion(*read, check.stamp))) {
         throw Base::InvalidDataException(*check.mismatch);
     }
     // It goes on, and the file beside it is kept. Only one that lacks time played of the last one written is a loss to
-    // tell of: a later time alone may be another clock's. The version of the game that it names is as true as what it
-    // holds.
+    // tell of: a later time alone may be another clock's. Where nothing says what the last one held, the player hears
+    // that the save could not be checked. The version of the game that it names is as true as what it holds.
     check.doubt = *check.mismatch + ", and is a whole version of the game other than the one it names";
-    check.told =
-        read->totalTimeInGame < check.stamp->totalTimeInGame ? std::optional(SaveNotice::Kind::Older) : std::nullopt;
+    if (!read || !check.stamp) {
+        check.told = SaveNotice::Kind::Unchecked;
+    } else if (read->totalTimeInGame < check.stamp->totalTimeInGame) {
+        check.told = SaveNotice::Kind::Older;
+    } else {
+        check.told.reset();
+    }
     check.isVouched = true;
 }
 

@@ -1,7 +1,6 @@
 #include "backend/device/device_progress.h"
 
 #include <gmock/gmock.h>
-#include <sys/stat.h>
 
 #include <random>
 
@@ -580,16 +579,21 @@ INSTANTIATE_TEST_SUITE_P(ClaimedAfterAndBefore, AfterMidnight, testing::Bool());
 TEST_F(KeptOnTheDevice, AChangeIsAddedAtTheEndOfTheFileWhichIsNotWrittenAnew) {
     Start();
     PlayDay();
-    const auto fileOf = [](const std::filesystem::path& path) {
-        struct stat status {};
-        EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
-        return status.st_ino;
+    // A second name of each file, which a file written anew and put in its place would leave with the old content.
+    const auto secondNameOf = [](const std::filesystem::path& path) {
+        const std::filesystem::path name = path.string() + ".second";
+        std::filesystem::create_hard_link(path, name);
+        return name;
     };
-    const auto file = fileOf(KeptFile());
+    const std::filesystem::path file = secondNameOf(KeptFile()), previous = secondNameOf(progress->PreviousPath());
     const std::string kept = KeptText();
     UpgradeDecor("oven");
     PlayDay(false);
-    EXPECT_EQ(fileOf(KeptFile()), file);
+    EXPECT_EQ(Base::File::ReadAllText(file), KeptText());
+    EXPECT_EQ(Base::File::ReadAllText(previous), Base::File::ReadAllText(progress->PreviousPath()))
+        << "nor is the version before it";
+    std::filesystem::remove(file);
+    std::filesystem::remove(previous);
     EXPECT_TRUE(KeptText().starts_with(kept));
     // The version before it is the file but for its last line.
     const std::vector<std::string> lines = KeptLines();
@@ -905,7 +909,18 @@ INSTANTIATE_TEST_SUITE_P(
                },
                1,
                {}},
+        Damage{"back at its lines two before the last, with the newest in the version before it",
+               [](auto& lines, auto file) {
+                   Base::File::WriteAllText(file.string() + ".previous", Base::Join("\n", lines) + "\n");
+                   lines.resize(lines.size() - 2);
+               },
+               1,
+               {}},
         Damage{"swapped with the version before it, digests and all", &SwapWithPrevious, 1, {}},
+        Damage{"an older change swapped with the newest, with the version before it whole",
+               [](auto& lines, auto) { std::swap(lines[1], lines.back()); },
+               1,
+               {}},
         Damage{"a digit changed in the newest change, with its digest made again",
                [](auto& lines, auto) {
                    RaiseTheLevel(lines.back());
@@ -1005,6 +1020,25 @@ TEST_F(KeptOnTheDevice, ThousandsOfChangesOfAGameThatTheServerHasReplacedAreDrop
     Start();
     EXPECT_EQ(progress->Due(), dropped);
     EXPECT_TRUE(KeptLines().empty());
+}
+
+TEST_F(KeptOnTheDevice, ChangesOfAGameBegunByAServerClockAheadAreDroppedWhenAnotherIsBegunByATrueOne) {
+    // The backend began the game while its clock ran a year ahead; the one that it begins later, by a true clock, was
+    // begun before it by the times that the two write.
+    served->creationTime = served->creationTime + Base::TimeSpan::FromDays(365);
+    Start();
+    PlayDay();
+    UpgradeDecor("oven");
+    const int kept = static_cast<int>(KeptLines().size());
+    ASSERT_GT(kept, 0);
+    Pass(ADay);
+    BeginGame();
+    Start();
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 0);
+    EXPECT_EQ(state->decors.GetValueOrDefault("oven", 0), 0);
+    EXPECT_EQ(progress->Due(),
+              (std::vector<DeviceNotice>{
+                  {.kind = DeviceNotice::Kind::Dropped, .lidWhy = "LID_DEVICE_WHY_NEW_GAME", .count = kept}}));
 }
 
 TEST_F(KeptOnTheDevice, AChangeThatWaitsIsNotDroppedByOneStartWhoseClockRunsFarAheadOfTheOther) {

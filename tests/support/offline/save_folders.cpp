@@ -224,8 +224,8 @@ private:
         }
     }
 
-    /// A copy that agrees with the save on all times but one, with a day won more: it decodes whole, so it is no
-    /// damage, and it is the best whole version of the save.
+    /// A copy that agrees with the save on all times but one, or on all of them, with a day won more: it decodes
+    /// whole, so it is no damage, and it is the best whole version of the save.
     bool MoveACopyOverTheSave() {
         const fs::path save = SaveOf(Current());
         if (Current().empty() || _ownDamaged || !WholeOf(save)) return false;
@@ -236,7 +236,7 @@ private:
             // One with a timer past the calendar, as another save that the player switched to may hold.
             return false;
         }
-        switch (_choices.Next(4)) {
+        switch (_choices.Next(5)) {
             case 0:
                 // Time played counts whole seconds.
                 game->lastRequestTime =
@@ -248,6 +248,7 @@ private:
                 game->lastRequestTime = game->lastRequestTime - Base::TimeSpan::FromHours(1 + _choices.Next(48));
                 break;
             case 3: game->creationTime = game->creationTime - Base::TimeSpan::FromDays(1 + _choices.Next(30)); break;
+            case 4: break;
         }
         const int wins = game->regions.GetValueOrDefault("bakery") + 1;
         game->regions.Set("bakery", wins);
