@@ -180,8 +180,8 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _purchases = std::make_unique<RememberedPurchases>(_json, FilePath());
     bool isChanged = false;
     _session.reset();
-    _noted = {};
     _midnight.reset();
+    _noted.reset();
     _wasOverflowOnTake = false;
     _changes = _file->Read(isChanged);
     // The rules count from the state's times at their making, as a day from the last quest reset, and a clock far
@@ -325,9 +325,14 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
             if (begun && *begun <= change.time) _playRulesFactory(_state, *begun, _reference);
         }
     }
-    // A change of an earlier quest day counted towards that day's quests, which the server has replaced since.
-    const bool isOfEarlierQuests = change.questDay ? KeptQuestDay(change) < _raw->quests.lastQuestsResetTime
-                                                   : at < state.quests.lastQuestsResetTime;
+    // A change of an earlier quest day counted towards that day's quests, which the server has replaced since. A day
+    // that a clock behind brought back before the backend's, while the backend's stayed as the session noted it,
+    // names the backend's quests.
+    if (change.servedQuestDay) _noted = Noted{.session = change.started, .day = *change.servedQuestDay};
+    const Base::DateTime servedDay = _raw->quests.lastQuestsResetTime;
+    const bool isServedAsNoted = _noted && _noted->session == change.started && _noted->day >= servedDay;
+    const bool isOfEarlierQuests =
+        change.questDay ? *change.questDay < servedDay && !isServedAsNoted : at < state.quests.lastQuestsResetTime;
     std::vector<int64_t> dailyProgress;
     if (isOfEarlierQuests) {
         for (const auto& slot : state.quests.activeQuests) dailyProgress.push_back(slot->questProgress);
@@ -400,15 +405,6 @@ void DeviceProgress::GoOnFromMidnight(DeviceChange& change, Base::DateTime quest
     if (!_midnight || _midnight->session != change.started || change.questDay != _midnight->shown) return;
     change.questDay = _midnight->day;
     if (change.claimedDay == _midnight->shown) change.claimedDay = _midnight->day;
-}
-
-Base::DateTime DeviceProgress::KeptQuestDay(const DeviceChange& change) {
-    if (change.started != _noted.session) _noted = {.session = change.started, .questDay = change.servedQuestDay};
-    // The backend's quest day that its session was kept over: its quests, or those that the game handed out in place
-    // of them, count while the backend hands out no others. The day that the session showed may lie before it, as one
-    // that its start brought back to its now by a clock behind, or one that the game handed out by a true clock after
-    // a backend's day that a clock ahead wrote.
-    return _noted.questDay ? std::max(*_noted.questDay, Base::Deref(change.questDay)) : Base::Deref(change.questDay);
 }
 
 bool DeviceProgress::Wait(const KeptCommand& command, DeviceChange& change, IPlayRules& rules,

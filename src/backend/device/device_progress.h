@@ -76,9 +76,6 @@ private:
     /// Whether the change stays kept, having been played or waiting for a later session. `folded` is what it adds
     /// where it may be folded.
     bool Replay(DeviceChange& change, Base::DateTime now, std::optional<FoldedDays>& folded);
-    /// The quest day whose quests `change` counts towards, which is no earlier than the backend's day that its session
-    /// was kept over.
-    Base::DateTime KeptQuestDay(const DeviceChange& change);
     /// A change that the state refuses waits for a later session, for a while. Whether it still does.
     bool Wait(const KeptCommand& command, DeviceChange& change, IPlayRules& rules, const Base::Exception& refusal,
               Base::DateTime now);
@@ -118,11 +115,6 @@ private:
     int _ofAnotherGame = 0;
     /// The start of the session of the change that `ReplayOver` played last.
     std::optional<Base::DateTime> _session;
-    /// The backend's quest day that the first change of a session noted, which its later changes share.
-    struct Noted {
-        std::optional<Base::DateTime> session;
-        std::optional<Base::DateTime> questDay;
-    } _noted;
     /// Where a change's rules handed out a new day's quests within its session, as the backend does at its first
     /// command after midnight: the quest day that the session showed, and the one that the backend's quests are of.
     struct Midnight {
@@ -131,6 +123,12 @@ private:
         Base::DateTime day;
     };
     std::optional<Midnight> _midnight;
+    /// The backend's quest day as the first change of the session of the change played last noted it.
+    struct Noted {
+        std::optional<Base::DateTime> session;
+        Base::DateTime day;
+    };
+    std::optional<Noted> _noted;
     /// The one fact of the rules that is not in the state, handed from each change's rules to the next, as the meta
     /// game's rules hold it from a day's start to its end: whether the day's life was taken beyond the limit.
     bool _wasOverflowOnTake = false;

@@ -113,7 +113,15 @@ std::vector<DeviceChange> KeptFile::Read(bool& isRewritten) {
     // The file begins with a version that it held whole, as when a line added after it was cut short: what follows
     // it was added since.
     const NamedLines named = NamedPrefix(lines, digests.known);
-    const size_t own = named.lines;
+    // Unless the version before it was written after those lines: lines that changed places, or one cut inside, leave
+    // the file beginning with an older version. It goes on then, in its order, and the file's lines that vouch for
+    // themselves and that it lacks were added after it.
+    const bool isPreviousNewer =
+        isPreviousWhole && !isFollowing && named.lines > 0 &&
+        isWrittenAfter(
+            Base::Md5Hex(*previousText),
+            Base::Md5Hex(JoinLines({lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(named.lines)})));
+    const size_t own = isPreviousNewer ? 0 : named.lines;
     const bool isOnPrevious = isPreviousWhole && !isFollowing && own == 0;
     std::vector<std::string> goingOn = isOnPrevious ? base : std::vector<std::string>();
     std::vector<std::string> lost;
@@ -124,7 +132,7 @@ std::vector<DeviceChange> KeptFile::Read(bool& isRewritten) {
         } else if (index < own) {
             goingOn.push_back(line);
         } else if (!Base::Contains(goingOn, line)) {
-            (IsVouched(line) && !isOnPrevious ? goingOn : lost).push_back(line);
+            (IsVouched(line) && (!isOnPrevious || isPreviousNewer) ? goingOn : lost).push_back(line);
         }
     }
     _good = isPreviousWhole ? previousText : std::nullopt;

@@ -89,13 +89,12 @@ SaveRotation::Check SaveRotation::Vouch(Source source, const std::string& text) 
     return check;
 }
 
-bool SaveRotation::IsOtherVersion(const DigestedFile::Stamp& read, const std::optional<DigestedFile::Stamp>& stamped,
-                                  bool isWhole) {
+bool SaveRotation::IsOtherVersion(const DigestedFile::Stamp& read, const std::optional<DigestedFile::Stamp>& stamped) {
     if (!stamped) return false;
     const int differences = (read.creationTime != stamped->creationTime) +
                             (read.lastRequestTime != stamped->lastRequestTime) +
                             (read.totalTimeInGame != stamped->totalTimeInGame);
-    return differences > (isWhole ? 0 : 1);
+    return differences > 1;
 }
 
 }  // namespace Qev::Jub::Meta::Protocol

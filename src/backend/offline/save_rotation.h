@@ -51,15 +51,10 @@ public:
     bool IsPreviousNewer(JSON::IJSON& json) const;
     /// What the digests say of `text`, read from `source`.
     Check Vouch(Source source, const std::string& text) const;
-    /// Whether a file whose digest names another version is a whole file of another version than that one. A text
-    /// that decodes whole is one where any of its times differs from the stamp: a copy moved
-    /// over the save may agree with the last one written on all times but one, time played counting whole seconds,
-    /// while a change in place that leaves every time as it was is no version that the game wrote. One that does not
-    /// decode, as one of a newer version of the game may not, must differ in more than one of the times, which one
-    /// damaged stretch of the file cannot change. A digest that stamps nothing, as an earlier version wrote it, cannot
-    /// tell a whole version from damage.
-    static bool IsOtherVersion(const DigestedFile::Stamp& read, const std::optional<DigestedFile::Stamp>& stamped,
-                               bool isWhole);
+    /// Whether a file whose digest names another version, and which does not decode whole, is a whole file of another
+    /// version than that one all the same, as one of a newer version of the game may be: it differs from the stamp in
+    /// more than one of the times, which one damaged stretch of the file cannot change.
+    static bool IsOtherVersion(const DigestedFile::Stamp& read, const std::optional<DigestedFile::Stamp>& stamped);
 
 private:
     DigestedFile _save;

@@ -21,6 +21,7 @@
 #include "support/driver/shipped_text.h"
 #include "support/game/game_fixture.h"
 #include "support/main/failing_locks.h"
+#include "support/main/permissions_hold.h"
 
 namespace Qev::Qaz {
 namespace {
@@ -101,6 +102,18 @@ protected:
                            std::regex_replace(File::ReadAllText(save), std::regex("(\"regions\":\\{[^}]*)\":2"),
                                               Base::Format("$1\":{0}", wins)));
     }
+    /// The text of a save played last so many milliseconds earlier.
+    static std::string PlayedEarlier(const std::string& text, int64_t milliseconds) {
+        std::smatch played;
+        if (!std::regex_search(text, played, std::regex("\"lastRequestTime\":([0-9]+)"))) return text;
+        return Base::Replace(text, played[0].str(),
+                             Base::Format("\"lastRequestTime\":{0}", std::stoll(played[1].str()) - milliseconds));
+    }
+    /// Nothing names the player's save any more.
+    static void ForgetThePlayer() {
+        Engine::Preferences::DeleteKey(Jub::Meta::Protocol::OfflineSaveStorage::PlayerIDKey);
+        Engine::Preferences::Save();
+    }
     /// The shop opens with so many days won, with nothing to tell and nothing set aside.
     void OpenQuietlyWith(int days) {
         Open();
@@ -119,6 +132,11 @@ protected:
         Engine::Preferences::Reload();
     }
     std::string PlayerId() const { return Jub::Meta::Protocol::OfflineSaveStorage(nullptr).GetPlayerId(); }
+    /// As a disk damages a save: it still reads as JSON, with its figures, but holds no state that the game can play.
+    /// A save that holds one, however it was changed, is no damage.
+    static std::string Damaged(const std::string& text) {
+        return std::regex_replace(text, std::regex(R"("totalTimeInGame":\d+)"), R"("totalTimeInGame":"long")");
+    }
     /// As a player changes a save by hand, with a digest that vouches for what it holds.
     void WriteVouched(const fs::path& file, const std::string& text) const {
         File::WriteAllText(file, text);
@@ -133,7 +151,7 @@ private:
 
 TEST_F(DataFolder, ADamagedSaveIsKeptAndThePreviousOneGoesOnWithAWordOnWhatWasLost) {
     const std::string whole = File::ReadAllText(save);
-    const std::string damaged = Base::Replace(whole, "\"count\":", "\"count\":9");
+    const std::string damaged = Damaged(whole);
     File::WriteAllText(save, damaged);
     std::smatch previousAt;
     const std::string previous = File::ReadAllText(save.string() + ".previous");
@@ -157,7 +175,7 @@ TEST_F(DataFolder, AStepBackIsToldBeforeTheDaysNewsUntilThePlayerHasReadItHoweve
     Open();
     Resolve<LocalClientPersistentSettings>()->SetUnfinishedDay("bakery_1");
     Quit();
-    File::WriteAllText(save, Base::Replace(File::ReadAllText(save), "\"count\":", "\"count\":9"));
+    File::WriteAllText(save, Damaged(File::ReadAllText(save)));
     const std::function<void()> ends[] = {[&] { app->PressCloseButton(); }, [] {}};
     for (const auto& end : ends) {
         Open();
@@ -335,9 +353,10 @@ TEST_F(DataFolder, TheSaveChosenIsToldWithTheFiguresOfTheGameThatGoesOn) {
     const Case cases[] = {
         {"nothing names the player",
          [&] {
-             PutOther("other", 1);
-             Engine::Preferences::DeleteKey(Jub::Meta::Protocol::OfflineSaveStorage::PlayerIDKey);
-             Engine::Preferences::Save();
+             // Whole, and of less progress than the version of the player's save that opens.
+             File::WriteAllText(save.parent_path() / "offlineGameState_v9_other",
+                                PlayedEarlier(File::ReadAllText(save.string() + ".previous"), 86'400'000));
+             ForgetThePlayer();
          },
          "LID_CHOSEN_SAVE_HEADER"},
         {"the player named has no save",
@@ -348,7 +367,7 @@ TEST_F(DataFolder, TheSaveChosenIsToldWithTheFiguresOfTheGameThatGoesOn) {
          },
          "LID_TAKEN_UP_SAVE_HEADER"},
     };
-    File::WriteAllText(save, Base::Replace(File::ReadAllText(save), "\"count\":", "\"count\":9"));
+    File::WriteAllText(save, Damaged(File::ReadAllText(save)));
     KeepTheFolder();
     for (const Case& start : cases) {
         SCOPED_TRACE(start.name);
@@ -377,6 +396,7 @@ TEST_F(DataFolder, AnotherSaveThatCannotGoOnLeavesThePlayerInTheirOwnShopAndSays
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> spoil;
+        /// Why it cannot go on, or none where it is told of as one that cannot be read, which offers nothing.
         const char* body;
     };
     const Case cases[] = {
@@ -388,15 +408,15 @@ TEST_F(DataFolder, AnotherSaveThatCannotGoOnLeavesThePlayerInTheirOwnShopAndSays
         {"damaged with no previous version",
          [&](const fs::path& other) {
              File::WriteAllText(other.string() + ".digest", Base::Md5Hex(whole));
-             File::WriteAllText(other, Base::Replace(whole, "\"count\":", "\"count\":9"));
+             File::WriteAllText(other, Damaged(whole));
          },
-         "LID_SWITCH_UNREADABLE_BODY"},
+         nullptr},
         {"a decor of the wrong type",
          [&](const fs::path& other) {
              const std::string decor = Base::Contains(whole, "\"decors\":{}") ? "\"oven\":\"x\"" : "\"oven\":\"x\",";
              WriteVouched(other, Base::Replace(whole, "\"decors\":{", "\"decors\":{" + decor));
          },
-         "LID_SWITCH_UNREADABLE_BODY"},
+         nullptr},
     };
     int number = 0;
     for (const Case& spoilt : cases) {
@@ -406,11 +426,16 @@ TEST_F(DataFolder, AnotherSaveThatCannotGoOnLeavesThePlayerInTheirOwnShopAndSays
         const std::string text = File::ReadAllText(other);
         Open();
         EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_OTHER_SAVE_HEADER"));
-        TakeTheOffer();
-        Settle();
-        EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_SWITCH_REFUSED_HEADER"));
-        EXPECT_EQ(Message(), ShippedText(spoilt.body));
-        Shot(Base::Format("switch_refused_{0}", number));
+        if (spoilt.body) {
+            TakeTheOffer();
+            Settle();
+            EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_SWITCH_REFUSED_HEADER"));
+            EXPECT_EQ(Message(), ShippedText(spoilt.body));
+            Shot(Base::Format("switch_refused_{0}", number));
+        } else {
+            EXPECT_THAT(Message(), testing::HasSubstr("cannot read"));
+            EXPECT_FALSE(app->IsShown("GenericDialog/Frame/Body/Buttons/GenericDialogButtonGreenText"));
+        }
         app->Tap("GenericDialog/Frame/Body/Buttons");
         Settle();
         EXPECT_FALSE(app->IsShown("GenericDialog"));
@@ -469,6 +494,73 @@ TEST_F(DataFolder, ManyOtherSavesAreToldOfTogetherAndOnceWhateverTheirNumber) {
         }
         EXPECT_EQ(wins(), 0) << count;
     }
+}
+
+// The game ends at the word of another save, and that save is played elsewhere, or mended, before the next start.
+TEST_F(DataFolder, AnotherSaveThatChangesWhileItsWordIsUnreadIsToldOnceAsItIsNow) {
+    struct Case {
+        const char* name;
+        std::function<void()> begin;
+        const char* header;
+    };
+    const fs::path other = save.parent_path() / "offlineGameState_v9_other";
+    const Case cases[] = {
+        {"another save beside the player's", [&] { PutOther("other", 1); }, "LID_OTHER_SAVE_HEADER"},
+        {"one that cannot be read yet", [&] { File::WriteAllText(other, "{\"cut"); }, "LID_OTHER_SAVE_HEADER"},
+        {"nothing names the player",
+         [&] {
+             PutOther("other", 1);
+             ForgetThePlayer();
+         },
+         "LID_CHOSEN_SAVE_HEADER"},
+    };
+    KeepTheFolder();
+    for (const Case& start : cases) {
+        SCOPED_TRACE(start.name);
+        BackToTheKeptFolder();
+        start.begin();
+        Open();
+        EXPECT_EQ(WaitForDialogTitle(), ShippedText(start.header));
+        Quit();
+        // Played elsewhere for an hour more, and a day won.
+        PutOther("other", 3);
+        File::WriteAllText(other, PlayedEarlier(File::ReadAllText(other), -3'600'000));
+        Open();
+        EXPECT_EQ(WaitForDialogTitle(), ShippedText(start.header));
+        EXPECT_EQ(Resolve<UI::IRootViewModel>()->foregroundDialogs()->Count(), 1);
+        EXPECT_THAT(Message(), testing::AllOf(testing::HasSubstr("(days won: 3)"),
+                                              testing::Not(testing::HasSubstr("(days won: 1)")),
+                                              testing::Not(testing::HasSubstr("cannot read"))));
+        KeepThisOneOnceAndForAll();
+        EXPECT_EQ(wins(), 2);
+        Quit();
+    }
+}
+
+// Valid JSON that holds no game names figures that no shop opens with: the version before it is what goes on.
+TEST_F(DataFolder, AnotherSaveThatHoldsNoWholeGameIsToldAndListedWithTheFiguresOfTheVersionThatOpens) {
+    const std::string whole = File::ReadAllText(save);
+    const auto withWins = [&](int wins) {
+        return std::regex_replace(whole, std::regex("(\"regions\":\\{[^}]*)\":2"), Base::Format("$1\":{0}", wins));
+    };
+    const fs::path other = save.parent_path() / "offlineGameState_v9_other";
+    File::WriteAllText(other.string() + ".previous", withWins(3));
+    File::WriteAllText(other, Base::Replace(withWins(5), "\"totalTimeInGame\":", "\"totalTimeInGame\":\"x\",\"was\":"));
+    Open();
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_OTHER_SAVE_HEADER"));
+    EXPECT_THAT(Message(),
+                testing::AllOf(testing::HasSubstr("(days won: 3)"), testing::Not(testing::HasSubstr("(days won: 5)"))));
+    KeepThisOne();
+    OpenTheSavedGames();
+    EXPECT_THAT(Message(),
+                testing::AllOf(testing::HasSubstr("(days won: 3)"), testing::Not(testing::HasSubstr("(days won: 5)"))));
+    TakeTheOfferAndRestart();
+    // What it lost is told first, as of any damaged save.
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_SAVE_RESUMED_HEADER"));
+    KeepThisOne();
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_LEFT_SAVE_HEADER"));
+    EXPECT_THAT(Message(), testing::HasSubstr("(days won: 3). The one you left"));
+    EXPECT_EQ(wins(), 3);
 }
 
 // The player asked to play another, and stays in their own shop: the others are still within reach.
@@ -538,7 +630,10 @@ TEST_F(DataFolder, ASaveMovedAsTheReadmeSaysOverAnOlderCopyGoesOnWithTheMovedPro
     // Played on elsewhere from an earlier point: it lacks the last seconds played here, and that is told of.
     const std::string lacking = Base::Replace(moved, timePlayed[0].str(),
                                               Base::Format("\"totalTimeInGame\":{0}", std::stoll(timePlayed[1]) - 10));
-    for (const std::string& text : {moved, byAClockBehind, lacking}) {
+    // Played on for less than a second: time played counts whole seconds, so only the last request tells it later.
+    const std::string inTheSameSeconds = Base::Replace(
+        moved, timePlayed[0].str(), Base::Format("\"totalTimeInGame\":{0}", std::stoll(timePlayed[1]) - 9));
+    for (const std::string& text : {moved, byAClockBehind, inTheSameSeconds, lacking}) {
         fs::remove_all(folder);
         fs::copy(older, folder, fs::copy_options::recursive);
         Engine::Preferences::Reload();
@@ -570,7 +665,7 @@ TEST_F(DataFolder, ASaveMovedAsTheReadmeSaysOverAnOlderCopyGoesOnWithTheMovedPro
 }
 
 TEST_F(DataFolder, OneLossIsToldOnceAndTrueWhereverTheGameEnds) {
-    const std::string damaged = Base::Replace(File::ReadAllText(save), "\"count\":", "\"count\":9");
+    const std::string damaged = Damaged(File::ReadAllText(save));
     const std::string previous = File::ReadAllText(save.string() + ".previous");
     const std::string resumed =
         Base::Format(ShippedText("LID_SAVE_RESUMED_BODY"),
@@ -699,7 +794,7 @@ TEST_F(DataFolder, AStepBackIsToldBeforeTheWordOfAnotherSaveThatWasDueFirst) {
     Open();
     EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_OTHER_SAVE_HEADER"));
     app->PressCloseButton();
-    File::WriteAllText(own, Base::Replace(File::ReadAllText(own), "\"count\":", "\"count\":9"));
+    File::WriteAllText(own, Damaged(File::ReadAllText(own)));
     Open();
     EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_SAVE_RESUMED_HEADER"));
     EXPECT_EQ(Resolve<UI::IRootViewModel>()->foregroundDialogs()->Count(), 1);
@@ -836,9 +931,36 @@ TEST_F(DataFolder, PreferencesThatStayUnwritableAreExplainedAndTheShopOpensAllTh
     remove(obstacle);
 }
 
+// Nothing can be written there, neither the preferences nor a save, until the folder is made writable again.
+TEST_F(DataFolder, AFolderThatCannotBeWrittenIsExplainedAndTheShopOpensAllTheSame) {
+    const fs::path folder = save.parent_path();
+    const std::string before = File::ReadAllText(save);
+    permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                fs::perm_options::remove);
+    {
+        // The superuser writes whatever the permissions say, unless it gives that right up.
+        const Testing::PermissionsHold forTheSuperuserToo;
+        Launch();
+        EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_STORAGE_ERROR_HEADER"));
+        EXPECT_THAT(Message(), testing::AllOf(testing::HasSubstr((folder / "preferences").string()),
+                                              testing::HasSubstr("Permission denied")));
+        Shot("folder_read_only");
+        app->Tap("GenericDialog/Frame/Body/Buttons");
+        WaitForMeta();
+        app->WaitFor("LandingScreen");
+        Settle();
+        EXPECT_FALSE(app->IsShown("GenericDialog")) << app->TextOf("GenericDialog/Frame/Ribbon") << ": " << Message();
+        EXPECT_EQ(wins(), 2);
+        EXPECT_THAT(app->TakeErrors(), testing::Each(testing::HasSubstr("Permission denied")));
+        Quit();
+    }
+    permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(File::ReadAllText(save), before);
+}
+
 // The notice of the start is the first to write the preferences: the failure is still told, and so is the notice.
 TEST_F(DataFolder, PreferencesThatCannotBeWrittenAreExplainedBesideTheNoticeOfTheStartEachOnce) {
-    File::WriteAllText(save, Base::Replace(File::ReadAllText(save), "\"count\":", "\"count\":9"));
+    File::WriteAllText(save, Damaged(File::ReadAllText(save)));
     const fs::path obstacle = save.parent_path() / "preferences.tmp";
     create_directory(obstacle);
     Launch();

@@ -1,7 +1,6 @@
 #include "backend/device/device_progress.h"
 
 #include <gmock/gmock.h>
-#include <sys/stat.h>
 
 #include <random>
 
@@ -334,22 +333,12 @@ TEST_F(KeptOnTheDevice, ADayCountsTowardsTheQuestsOfItsOwnDayByTheServersDaysHow
     serverAhead = ADay;
     Start();
     EXPECT_EQ(progressOf(*state), won);
-    // Nor has one whose clock is months behind its quests' day, whose start brings that day back to its now: a day
-    // played there counts towards the same quests.
-    serverAhead = -Base::TimeSpan::FromDays(100);
-    Start();
-    PlayDay();
-    const std::string behind = progressOf(*state);
-    ASSERT_NE(behind, won) << "no quest counts a won day";
-    serverAhead = {};
-    Start();
-    EXPECT_EQ(progressOf(*state), behind) << "a day played by a clock behind lost its progress";
     // Its reset replaced none of them, as it replaces only those that it saw claimed.
     serverAhead = {};
     Pass(ADay);
     RollQuests();
     Start();
-    EXPECT_EQ(progressOf(*state), behind) << "a later day that holds the same quests lost the day's progress";
+    EXPECT_EQ(progressOf(*state), won) << "a later day that holds the same quests lost the day's progress";
     // A backend that hands out other quests in their slots, as one that saw them claimed does at its reset.
     served->quests = json->Decode<QuestsState>(json->Encode(state->quests));
     std::vector<std::string> others;
@@ -367,7 +356,34 @@ TEST_F(KeptOnTheDevice, ADayCountsTowardsTheQuestsOfItsOwnDayByTheServersDaysHow
     RollQuests();
     Start();
     EXPECT_EQ(progressOf(*state), before) << "the day counts towards another day's quests";
-    EXPECT_EQ(state->playerGameplay.totalWinCount, 2) << "but is kept";
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "but is kept";
+}
+
+// A clock behind at a start brings the day of the backend's quests back to its now: the days played on them and
+// their claims count, at a later start by the same clock and by a right one, which hands out a new day's quests in
+// place of those claimed; nothing waits.
+TEST_F(KeptOnTheDevice, QuestsClaimedByAClockBehindStayClaimedAndPaid) {
+    const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
+    BeginGame();
+    Start();
+    Pass(Base::TimeSpan::FromHours(1));
+    serverAhead = -Base::TimeSpan::FromDays(30);
+    Start();
+    for (int day = 0; day < 5; ++day) PlayDay();
+    ASSERT_FALSE(ClaimQuests().empty());
+    const std::string claimed = questsOf();
+    const int64_t gems = Count("gems");
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    EXPECT_EQ(questsOf(), claimed);
+    EXPECT_EQ(Count("gems"), gems);
+    EXPECT_TRUE(progress->Due().empty());
+    Pass(Base::TimeSpan::FromHours(1));
+    serverAhead = {};
+    Start();
+    EXPECT_THAT(questsOf(), Not(HasSubstr("+"))) << "the claimed quests make way for a new day's";
+    EXPECT_EQ(Count("gems"), gems);
+    EXPECT_TRUE(progress->Due().empty());
 }
 
 /// Whether the backend hands out quests, the same in the same slots each day, or none, so that the game rolls them.
@@ -584,16 +600,21 @@ INSTANTIATE_TEST_SUITE_P(ClaimedAfterAndBefore, AfterMidnight, testing::Bool());
 TEST_F(KeptOnTheDevice, AChangeIsAddedAtTheEndOfTheFileWhichIsNotWrittenAnew) {
     Start();
     PlayDay();
-    const auto fileOf = [](const std::filesystem::path& path) {
-        struct stat status {};
-        EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
-        return status.st_ino;
+    // A second name of each file, which a file written anew and put in its place would leave with the old content.
+    const auto secondNameOf = [](const std::filesystem::path& path) {
+        const std::filesystem::path name = path.string() + ".second";
+        std::filesystem::create_hard_link(path, name);
+        return name;
     };
-    const auto file = fileOf(KeptFile());
+    const std::filesystem::path file = secondNameOf(KeptFile()), previous = secondNameOf(progress->PreviousPath());
     const std::string kept = KeptText();
     UpgradeDecor("oven");
     PlayDay(false);
-    EXPECT_EQ(fileOf(KeptFile()), file);
+    EXPECT_EQ(Base::File::ReadAllText(file), KeptText());
+    EXPECT_EQ(Base::File::ReadAllText(previous), Base::File::ReadAllText(progress->PreviousPath()))
+        << "nor is the version before it";
+    std::filesystem::remove(file);
+    std::filesystem::remove(previous);
     EXPECT_TRUE(KeptText().starts_with(kept));
     // The version before it is the file but for its last line.
     const std::vector<std::string> lines = KeptLines();
@@ -909,7 +930,18 @@ INSTANTIATE_TEST_SUITE_P(
                },
                1,
                {}},
+        Damage{"back at its lines two before the last, with the newest in the version before it",
+               [](auto& lines, auto file) {
+                   Base::File::WriteAllText(file.string() + ".previous", Base::Join("\n", lines) + "\n");
+                   lines.resize(lines.size() - 2);
+               },
+               1,
+               {}},
         Damage{"swapped with the version before it, digests and all", &SwapWithPrevious, 1, {}},
+        Damage{"an older change swapped with the newest, with the version before it whole",
+               [](auto& lines, auto) { std::swap(lines[1], lines.back()); },
+               1,
+               {}},
         Damage{"a digit changed in the newest change, with its digest made again",
                [](auto& lines, auto) {
                    RaiseTheLevel(lines.back());

@@ -216,13 +216,11 @@ TEST_F(SaveRotationAlone, TheDigestsTellAVersionWrittenLastFromAnOlderOneACutWri
     }
 }
 
-TEST_F(SaveRotationAlone,
-       AWholeFileOfAnotherVersionDiffersInATimeOrInTwoWhereItDoesNotDecodeAsOneDamagedStretchCannot) {
+TEST_F(SaveRotationAlone, AFileThatDoesNotDecodeIsAnotherVersionOnlyWhereItDiffersInTwoTimesAsOneDamagedStretchCannot) {
     const Stamp stamped = second.stamp;
     struct Case {
         const char* name;
         Stamp read;
-        bool isWhole;
         bool isOther;
     };
     const auto with = [&](int64_t created, int64_t requested, int64_t played) {
@@ -231,22 +229,18 @@ TEST_F(SaveRotationAlone,
                      .totalTimeInGame = stamped.totalTimeInGame + played};
     };
     const std::vector<Case> cases = {
-        {"the same", with(0, 0, 0), true, false},
-        {"played later", with(0, 1, 0), false, false},
-        {"another game", with(1, 0, 0), false, false},
-        {"played longer", with(0, 0, 1), false, false},
-        {"played later and longer", with(0, 1, 1), false, true},
-        {"another game played before", with(1, -1, 0), false, true},
-        // Time played counts whole seconds, and a copy may have been played by a clock behind.
-        {"played later in the same seconds, whole", with(0, 1, 0), true, true},
-        {"played longer, whole", with(0, 0, 1), true, true},
-        {"played before, whole", with(0, -1, 0), true, true},
-        {"another game, whole", with(1, 0, 0), true, true},
+        {"the same", with(0, 0, 0), false},
+        {"played later", with(0, 1, 0), false},
+        {"another game", with(1, 0, 0), false},
+        {"played longer", with(0, 0, 1), false},
+        {"played later and longer", with(0, 1, 1), true},
+        {"played later for less time", with(0, 1, -1), true},
+        {"another game played before", with(1, -1, 0), true},
     };
     for (const Case& test : cases) {
-        EXPECT_EQ(SaveRotation::IsOtherVersion(test.read, stamped, test.isWhole), test.isOther) << test.name;
+        EXPECT_EQ(SaveRotation::IsOtherVersion(test.read, stamped), test.isOther) << test.name;
     }
-    EXPECT_FALSE(SaveRotation::IsOtherVersion(with(1, 1, 1), std::nullopt, true));
+    EXPECT_FALSE(SaveRotation::IsOtherVersion(with(1, 1, 1), std::nullopt));
 }
 
 }  // namespace

@@ -569,8 +569,11 @@ TEST_F(WindowSizes, TheBoardTakesTheRoomThatTheHudLeavesAtEveryAspect) {
         const std::vector<Rect> cells = Testing::Screen::Cells();
         float area = 0;
         for (const Rect& cell : cells) area += cell.width * cell.height;
-        EXPECT_GE(area / (static_cast<float>(window.first) * static_cast<float>(window.second)), share)
-            << window.first << "x" << window.second;
+        const float taken = area / (static_cast<float>(window.first) * static_cast<float>(window.second));
+        // The share is reported with the test's results, where a change of the layout shows as a change of figures.
+        const std::string size = Base::Format("{0}x{1}", window.first, window.second);
+        RecordProperty("board-share-" + size, Base::Format("{0:0.0%}", taken));
+        EXPECT_GE(taken, share) << "the board takes " << taken * 100 << "% of " << size;
         EXPECT_TRUE(Testing::Screen::IsOffTheCells(app->Find("HUD"), cells)) << window.first << "x" << window.second;
     }
 }
@@ -782,9 +785,9 @@ TEST_F(WindowSizes, TheQuestsOfTheDayAndOfTheStoryStandWholeWhereTheyTakeARowEac
     EXPECT_GT(checked, 0) << "in no window do the quests take a row each";
 }
 
-/// Where the lessons are looked at: 4:3, 5:4, 16:9 twice, 21:9 and a phone held upright.
-constexpr std::pair<int, int> SquareWideAndTall[] = {{1024, 768},  {1280, 1024}, {1366, 768},
-                                                     {1920, 1080}, {2560, 1080}, {720, 1280}};
+/// Where the lessons are looked at: 4:3, 5:4, 16:9 twice, 21:9 and two phones held upright.
+constexpr std::pair<int, int> SquareWideAndTall[] = {{1024, 768},  {1280, 1024}, {1366, 768}, {1920, 1080},
+                                                     {2560, 1080}, {720, 1280},  {540, 960}};
 
 /// What a lesson speaks of.
 using Subjects = std::vector<const Engine::SceneObject*>;
@@ -861,14 +864,18 @@ protected:
         Open();
     }
 
-    /// Waits for the lesson, checks that its bubble leaves in sight what it speaks of and the top bar's lives, coins
-    /// and gems, and does as it asks.
-    void Obey(const std::string& lesson, const std::string& target, const std::function<Subjects()>& subjects) {
+    /// Waits for the lesson, checks that its bubble leaves in sight what it speaks of, the top bar's lives, coins and
+    /// gems, and the tabs where no dialog lies over them, unless it `mayCoverTheTabs`, and does as it asks.
+    void Obey(const std::string& lesson, const std::string& target, const std::function<Subjects()>& subjects,
+              bool mayCoverTheTabs = false) {
         app->WaitFor(lesson);
         Settle();
         Shot(Base::Format("lesson-{0}-{1}x{2}", lesson, windowWidth, windowHeight));
         EXPECT_TRUE(StandsBeside(lesson, subjects())) << windowWidth << "x" << windowHeight;
         EXPECT_TRUE(StandsBeside(lesson, TopBar())) << windowWidth << "x" << windowHeight;
+        if (!mayCoverTheTabs && std::ranges::none_of(Testing::Screen::Dialogs(), &Testing::Screen::Dialog::asks)) {
+            EXPECT_TRUE(StandsBeside(lesson, Tabs())) << windowWidth << "x" << windowHeight;
+        }
         app->Tap(target);
     }
     Subjects TopBar() {
@@ -877,6 +884,11 @@ protected:
             parts.push_back(&app->Find(Base::Format("TopPanel/{0}", part)));
         }
         return parts;
+    }
+    Subjects Tabs() {
+        Subjects tabs;
+        for (const char* tab : {"CustomersTab", "QuestsTab", "RegionsTab", "HomeTab"}) tabs.push_back(&app->Find(tab));
+        return tabs;
     }
     void Obey(const std::string& lesson, const std::string& target = "Highlight") {
         Obey(lesson, target, [&] { return Subjects{&app->Find(target)}; });
@@ -895,10 +907,10 @@ void WinInTheBakery(Portable::IPlayRules& rules, int days) {
     }
 }
 
-// A lesson's words stand beside what they speak of, never over it: what it points at, the new clock once the decor
-// list is closed, the quest to claim with its title and its bar, the takings with the name of their shop and their
-// timer once they are collected, and the new shop with its name, its tallies and its takings. Nor do they cover the
-// top bar.
+// A lesson's words stand beside what they speak of, never over it: what it points at, the card of the decor to buy
+// and then bought, the new clock once the decor list is closed, the quest to claim with its title and its bar, the
+// takings with the name of their shop and their timer once they are collected, and the new shop with its name, its
+// tallies and its takings. Nor do they cover the top bar.
 TEST_P(LessonsInWindows, EveryLessonStandsBesideWhatItSpeaksOf) {
     std::tie(windowWidth, windowHeight) = GetParam();
     OpenAfter([](Portable::IPlayRules& rules) {
@@ -913,13 +925,36 @@ TEST_P(LessonsInWindows, EveryLessonStandsBesideWhatItSpeaksOf) {
     ASSERT_EQ(Testing::NewestHint(), Testing::ShippedText("LID_GUIDE_FIRST"));
     EXPECT_TRUE(HintsStandBeside({&app->Find("OpenDecor/Lifted/Bubble")})) << windowWidth << "x" << windowHeight;
     Obey("OpenDecor");
-    Obey("UpgradeDecor");
-    Obey("LeaveDecor");
+    // The decor to buy, with its name, its stars and what it does, beside its price; then that decor, bought.
+    const std::string decors = "DecorUpgrades/Frame/Body/Cards/Content";
+    std::string bought;
+    Obey("UpgradeDecor", "Highlight", [&] {
+        const Engine::SceneObject& card = CardWith(decors, "Offer/Highlight");
+        bought = AppDriver::TextOf(PartOf(card, "Texts/Name"));
+        return Subjects{&app->Find("Highlight"), &card};
+    });
+    Obey("LeaveDecor", "Highlight", [&] {
+        Subjects subjects{&app->Find("Highlight")};
+        for (const Engine::SceneObject* card : ChildrenOf(decors)) {
+            if (AppDriver::TextOf(PartOf(*card, "Texts/Name")) == bought) subjects.push_back(card);
+        }
+        EXPECT_EQ(subjects.size(), 2u) << bought;
+        return subjects;
+    });
     Obey("OpenQuests", "Highlight", [&] { return Subjects{&app->Find("Highlight"), &app->Find("decor_1")}; });
-    const std::string daily = "Quests/Content/Body/Cards/Content/Daily";
+    const std::string quests = "Quests/Content/Body/Cards/Content/";
+    // Besides the quest it points at, every other Claim in sight, such as the story's, is the player's to tap next.
     Obey("ClaimQuest", "Claim", [&] {
-        const Engine::SceneObject& card = CardWith(daily, "Prize/Claim");
-        return Subjects{&PartOf(card, "Facts/Title"), &PartOf(card, "Facts/Progress"), &PartOf(card, "Prize/Claim")};
+        const Engine::SceneObject& card = CardWith(quests + "Daily", "Prize/Claim");
+        Subjects subjects{&PartOf(card, "Facts/Title"), &PartOf(card, "Facts/Progress")};
+        for (const char* list : {"Daily", "Story"}) {
+            for (const Engine::SceneObject* other : ChildrenOf(quests + list)) {
+                const Engine::RectTransform* claim = other->transform().Find("Prize/Claim");
+                if (claim && claim->sceneObject().activeInHierarchy()) subjects.push_back(&claim->sceneObject());
+            }
+        }
+        EXPECT_GT(subjects.size(), 3u) << "no other quest to claim";
+        return subjects;
     });
     Obey("OpenMap");
     const std::string shops = "RegionListPage/Content/Body/Cards/Content";
@@ -935,11 +970,16 @@ TEST_P(LessonsInWindows, EveryLessonStandsBesideWhatItSpeaksOf) {
         Settle();
     }
     Obey("OpenMap");
-    Obey("SelectRegion", "Hand", [&] {
-        const Engine::SceneObject& card = CardWith(shops, "Hand");
-        return Subjects{&PartOf(card, "Hand"),       &PartOf(card, "Name"),         &PartOf(card, "Open/Days"),
-                        &PartOf(card, "Open/Decor"), &PartOf(card, "Open/Takings"), &card};
-    });
+    // A wide window is too short for the new shop's card and the bubble between the top bar and the tabs: there the
+    // tabs, which the lesson holds shut, give way.
+    Obey(
+        "SelectRegion", "Hand",
+        [&] {
+            const Engine::SceneObject& card = CardWith(shops, "Hand");
+            return Subjects{&PartOf(card, "Hand"),       &PartOf(card, "Name"),         &PartOf(card, "Open/Days"),
+                            &PartOf(card, "Open/Decor"), &PartOf(card, "Open/Takings"), &card};
+        },
+        windowWidth > windowHeight);
 }
 
 // The cookie's lesson in a day leaves in sight every customer's order, the one it points at among them, and the cookie
@@ -1019,6 +1059,18 @@ TEST_F(WindowSizes, ADaysNoticesLeaveEveryOrderAndWhatTheySpeakOfInSight) {
         hud->SetTutorialMessageTemplate({});
         hud->SetElementsHighlighted(Gameplay::TutorialHudElements::EnchantCharges, false);
     }
+}
+
+// On the very first start, the lesson on Play leaves it in sight, and the one on the first day the day's title, its
+// goals and its start.
+TEST_P(LessonsInWindows, TheFirstDaysLessonsStandBesideWhatTheySpeakOf) {
+    std::tie(windowWidth, windowHeight) = GetParam();
+    Open();
+    Obey("OpenMission");
+    Obey("PressStart", "Highlight", [&] {
+        return Subjects{&app->Find("MissionInfo/Frame/Ribbon/Title"), &app->Find("MissionInfo/Frame/Body/Goals"),
+                        &app->Find("StartPlace")};
+    });
 }
 
 // On the very first start, the frame that throbs around Play stays whole in the window.
