@@ -19,6 +19,29 @@ using Vyx::Localization::ILocalization;
 using Vyx::Localization::LocalizedStringId;
 namespace Resources = Engine::Resources;
 
+/// The texts that a view model's property may name where a template binds the property as a format, by the property.
+const std::map<std::string, std::vector<std::string>> PropertyTexts = {
+    {"timerFormat", {"LID_LIVES_TIMER_COMMON", "LID_LIVES_TIMER_INFINITE"}},
+    {"timePassedText", {"LID_AFK_FILLING", "LID_AFK_FILLING_AT_MOST", "LID_AFK_FULL"}},
+    {"title", {"LID_MISSION_INFO_TITLE_FMT"}},
+};
+
+/// The texts that the code fills by name, without a template, with the names that it fills.
+std::optional<std::vector<std::string>> CodeFormatNames(const std::string& id) {
+    // A time's format may take any of the time's parts.
+    if (id.starts_with("LID_TIME_FORMAT_") || id.starts_with("LID_TIME_WORDS_"))
+        return std::vector<std::string>{"d", "dd", "h", "hh", "m", "mm", "s", "ss"};
+    static const std::map<std::string, std::vector<std::string>> byCode = {
+        {"LID_LICENCE_CONTENT_ANDROID", {"version", "engineVersion"}},
+        {"LID_LICENCE_CONTENT_IOS", {"version", "engineVersion"}},
+        {"LID_CUSTOMER_UNLOCK_DAY_FMT", {"day", "region"}},
+        {"LID_CUSTOMER_UNLOCK_REGION_FMT", {"day", "region"}},
+        {"LID_REGION_LOCKED_HINT", {"region"}},
+    };
+    const auto found = byCode.find(id);
+    return found == byCode.end() ? std::nullopt : std::optional(found->second);
+}
+
 /// Everything under `assets`, against the types that the game itself registers.
 class ShippedAssets : public GameTest {
 protected:
@@ -50,8 +73,9 @@ protected:
     }
 
     /// A text that the template formats with arguments by name, as the binding passes them, in every language that the
-    /// game ships: a placeholder that names no argument, or numbers one, would be shown blank.
-    void ExpectTextFits(Engine::Component& bind) const {
+    /// game ships: a placeholder that names no argument, or numbers one, would be shown blank. Where a property names
+    /// the text, each text that the property may name is formatted.
+    void ExpectTextFits(Engine::Component& bind) {
         const Base::Value arguments = FieldOf(bind, "argsPropertyNames");
         if (arguments.isNull() || arguments.As<std::vector<std::string>>().empty()) return;
         // A format of its own takes the place of the plain text.
@@ -59,13 +83,24 @@ protected:
             const std::string own = TextFieldOf(bind, format);
             return own.empty() ? TextFieldOf(bind, plain) : own;
         };
-        const std::string id = field("formatId", "id");
-        if (id.empty()) return;
         const std::vector<std::string> names = arguments.As<std::vector<std::string>>();
-        ASSERT_TRUE(English(id, field("formatContext", "context"))) << id << " has no text";
+        const std::string context = field("formatContext", "context");
+        if (const std::string id = field("formatId", "id"); !id.empty()) return ExpectFits(id, context, names);
+        const std::string property = field("formatPropertyName", "propertyName");
+        const auto named = PropertyTexts.find(property);
+        if (named == PropertyTexts.end()) {
+            ADD_FAILURE() << property << " names the texts of a format, and no case here formats them";
+            return;
+        }
+        for (const std::string& id : named->second) ExpectFits(id, context, names);
+    }
+
+    /// Formats the text with arguments of these names in every language that has it.
+    void ExpectFits(const std::string& id, const std::string& context, const std::vector<std::string>& names) {
+        formatted.insert(id);
+        ASSERT_TRUE(English(id, context)) << id << " has no text";
         for (const auto& [file, texts] : languages) {
-            const std::optional<std::string> text =
-                texts->TryGetString(LocalizedStringId(id, field("formatContext", "context")));
+            const std::optional<std::string> text = texts->TryGetString(LocalizedStringId(id, context));
             if (!text) continue;
             const Vyx::RxMvvm::FormatString format(*text);
             std::vector<Base::Value> values;
@@ -80,6 +115,8 @@ protected:
 
     /// Every table of texts that the game ships, by its file.
     std::vector<std::pair<std::string, std::shared_ptr<ILocalization>>> languages;
+    /// The ids of the texts formatted so far.
+    std::set<std::string> formatted;
 
     static void ExpectSoundsExist(Engine::Component& component) {
         for (const Base::Member* field : Base::Value::From(&component).type().Members()) {
@@ -109,6 +146,33 @@ TEST_F(ShippedAssets, EveryTemplateLoadsAndNamesOnlyTextsAndSoundsThatExist) {
             ExpectTextFits(*component);
             ExpectSoundsExist(*component);
         }
+    }
+}
+
+// Each text that takes arguments by name is formatted with those that it is given, by a template or by the code, in
+// every language; one that no case formats here is a text that no check reads. Those that take them by number are
+// formatted with what their code passes in the tests of the texts of saves.
+TEST_F(ShippedAssets, EveryTextThatTakesArgumentsByNameIsFormattedWithThem) {
+    for (SceneObject* root : TemplatesIn("templates")) {
+        for (Engine::Component* component : root->GetComponentsInChildren<Engine::Component>(true)) {
+            ExpectTextFits(*component);
+        }
+    }
+    ASSERT_THAT(formatted, testing::IsSupersetOf({"LID_LIVES_TIMER_INFINITE", "LID_AFK_FULL", "LID_QUEST_NEXT_IN"}));
+    const auto source = std::make_shared<Vyx::Localization::ResourcesLocalizationSource>("LocaleMap");
+    const auto& english = source->LocaleMapFactory()->localeMap().front().locale;
+    for (const Vyx::Localization::LocalizationEntry& entry : source->GetEntriesForLocale(english)) {
+        const Vyx::RxMvvm::FormatString format(entry.value);
+        const bool isByName = std::ranges::any_of(format.propertyNames(), [](const std::string& name) {
+            return !name.empty() && !std::isdigit(static_cast<unsigned char>(name.front()));
+        });
+        if (!isByName || formatted.contains(entry.id)) continue;
+        const std::optional<std::vector<std::string>> names = CodeFormatNames(entry.id);
+        if (!names) {
+            ADD_FAILURE() << entry.id << " takes arguments by name, and no case here formats it";
+            continue;
+        }
+        ExpectFits(entry.id, "", *names);
     }
 }
 

@@ -1,12 +1,20 @@
 #include <malloc.h>
 
+#include <regex>
+
 #include "app/shell/root_errors.h"
 #include "app/shell/root_view_model.h"
+#include "backend/offline/offline_save_storage.h"
+#include "base/file.h"
+#include "base/md5.h"
+#include "base/text.h"
 #include "content/database/reference.h"
+#include "content/records/config/items.h"
 #include "content/records/records.h"
 #include "engine/device/application.h"
 #include "engine/device/console.h"
 #include "match/play/hub/hud_hub.h"
+#include "rules/time/time_context.h"
 #include "support/driver/shipped_text.h"
 #include "support/game/game_fixture.h"
 #include "support/players/monkey.h"
@@ -175,8 +183,9 @@ TEST_F(WholeGame, TheBackKeyResumesADayPausedDuringALesson) {
 
 // From the very first start, with keys alone, every step of the first day has a way out, though its lesson can neither
 // be given up nor have its words sent away: over the words the back key asks what the window's close button asks, and
-// elsewhere the pause menu's Leave asks it. "Keep going", by key, goes back to where the player was; "Close the game"
-// costs the life that the day took, and only that.
+// elsewhere the pause menu's Leave asks it. A notice, which asks only to be read, the key sends on as a tap does.
+// "Keep going", by key, goes back to where the player was; "Close the game" costs the life that the day took, and only
+// that.
 TEST_F(WholeGame, TheKeysAloneLeadOutOfEveryStepOfTheFirstDay) {
     std::tie(windowWidth, windowHeight) = std::pair{1024, 768};
     Open();
@@ -220,8 +229,19 @@ TEST_F(WholeGame, TheKeysAloneLeadOutOfEveryStepOfTheFirstDay) {
     std::vector<std::string> steps;
     for (int round = 0; round < 40 && !HasFailure() && !isDayOver(); ++round) {
         const std::string words = Testing::TutorialMessage();
-        if (isFree() && (steps.empty() || steps.back() != words)) {
-            steps.push_back(words);
+        const bool isNew = isFree() && (steps.empty() || steps.back() != words);
+        if (isNew) steps.push_back(words);
+        // A notice takes the key once it takes a tap.
+        if (isNew && !words.empty()) app->Advance(1s);
+        if (isNew && app->IsShown("Continue/TapHint")) {
+            SCOPED_TRACE(words);
+            app->PressKey(Engine::Key::Escape);
+            ASSERT_TRUE(app->AdvanceUntil([&] { return Testing::TutorialMessage() != words; }, 3s));
+            EXPECT_EQ(dialogs()->Count(), 0) << "the key asks nothing over a notice";
+            EXPECT_EQ(meta().lives().count(), lives);
+            continue;
+        }
+        if (isNew) {
             askByKeys(words);
             keepGoingByKey(words);
         }
@@ -236,6 +256,39 @@ TEST_F(WholeGame, TheKeysAloneLeadOutOfEveryStepOfTheFirstDay) {
     }
     EXPECT_TRUE(isDayOver()) << Screen::Describe();
     EXPECT_THAT(steps, testing::IsSupersetOf({"", "Timer", "Order", "Merge", "Sell", "WellDone"}));
+}
+
+// A notice in a day asks only to be read, as one in the menu does: once a tap would send it on, the back key does so
+// and asks nothing. With the window's question over the notice, the key answers the question and leaves the notice.
+// A press as the notice comes up, which was meant for what was there before, sends it on no more than a tap does.
+TEST_F(WholeGame, TheBackKeyGoesOnFromADaysNoticeAsATapDoes) {
+    Open();
+    UseLongFrames();
+    ASSERT_TRUE(PlayUntil([] { return Testing::TutorialMessage() == "Timer"; }, 5min));
+    Settle();
+    ASSERT_TRUE(app->IsShown("Continue/TapHint"));
+    app->PressCloseButton();
+    Settle();
+    ASSERT_TRUE(app->IsShown("AbortMissionConfirmation"));
+    app->PressKey(Engine::Key::Escape);
+    Settle();
+    EXPECT_FALSE(app->IsShown("AbortMissionConfirmation"));
+    EXPECT_EQ(Testing::TutorialMessage(), "Timer") << "the key answers the question, not the notice under it";
+
+    app->PressKey(Engine::Key::Escape);
+    app->Advance(300ms);
+    Shot("day-back-key-on-notice");
+    EXPECT_FALSE(app->IsShown("AbortMissionConfirmation")) << "the key asks nothing";
+    EXPECT_FALSE(app->IsShown("GameplaySettings"));
+    EXPECT_NE(Testing::TutorialMessage(), "Timer");
+    EXPECT_FALSE(Engine::Application::isQuitRequested());
+
+    // The next notice comes up in the frame after; a press then is no sooner than a tap.
+    ASSERT_TRUE(app->AdvanceUntil([] { return !Testing::TutorialMessage().empty(); }, 3s));
+    const std::string next = Testing::TutorialMessage();
+    app->PressKey(Engine::Key::Escape);
+    EXPECT_EQ(Testing::TutorialMessage(), next) << "no sooner than a tap";
+    EXPECT_FALSE(app->IsShown("AbortMissionConfirmation"));
 }
 
 // Closing the game from the first day's lesson by keys costs what closing it by the window's button costs: the life
@@ -332,6 +385,61 @@ TEST_F(WholeGame, MatchesLeaveNothingBehind) {
     });
 }
 
+TEST_F(WholeGame, AWholeSaveWithATimerPastTheCalendarGoesOnWithTheTimerWithinItsRule) {
+    namespace fs = std::filesystem;
+    namespace File = Base::File;
+    OpenMenuAfterWins(2);
+    const fs::path save = Qev::Jub::Meta::Protocol::OfflineSaveStorage(nullptr).SavePath();
+    Quit();
+    const fs::path kept = save.parent_path().parent_path() / "kept";
+    fs::copy(save.parent_path(), kept, fs::copy_options::recursive);
+    for (const char* timer : {"immortalityStamp", "timeNextRequest"}) {
+        for (const char* value :
+             {"253402300800000", "9007199254740992", "9223372036854775807", "-9223372036854775808"}) {
+            SCOPED_TRACE(Base::Format("{0} {1}", timer, value));
+            fs::remove_all(save.parent_path());
+            fs::copy(kept, save.parent_path(), fs::copy_options::recursive);
+            const std::regex field(Base::Format(R"("{0}":-?\d+)", timer));
+            // In both versions, each vouched for by its digest, so that neither can stand in for the other.
+            for (const std::string suffix : {"", ".previous"}) {
+                const fs::path file = save.string() + suffix;
+                const std::string text = File::ReadAllText(file);
+                ASSERT_TRUE(std::regex_search(text, field));
+                const std::string changed = std::regex_replace(text, field, Base::Format(R"("{0}":{1})", timer, value));
+                File::WriteAllText(file, changed);
+                File::WriteAllText(file.string() + ".digest", Base::Md5Hex(changed));
+            }
+            Open();
+            app->WaitFor("LandingScreen");
+            Settle();
+            EXPECT_FALSE(app->IsShown("GenericDialog")) << app->TextOf("GenericDialog/Frame/Ribbon");
+            EXPECT_EQ(WinsIn("bakery"), 2);
+            for (const auto& file : fs::directory_iterator(save.parent_path())) {
+                EXPECT_THAT(file.path().string(), testing::Not(testing::ContainsRegex("unusable|kept-")));
+            }
+            // No longer than the longest grant of unlimited lives that the content holds.
+            Base::TimeSpan longestGrant;
+            for (const ImmortalityRef* grant : meta().reference().GetAll<ImmortalityRef>()) {
+                longestGrant = std::max(longestGrant, grant->duration);
+            }
+            EXPECT_LE(meta().lives().timeToImmortalityEnd(), longestGrant);
+            EXPECT_EQ(meta().lives().areInfinite(), std::string_view(timer) == "immortalityStamp" && value[0] != '-');
+
+            // The next exchange is due by now at the latest, as the save holds it once the game saves.
+            const Base::DateTime now = meta().timeContext().utcTime();
+            app->Tap("HomeTab");
+            Settle();
+            app->Tap("StartPlace/Start");
+            Settle();
+            std::smatch saved;
+            const std::string text = File::ReadAllText(save);
+            ASSERT_TRUE(std::regex_search(text, saved, std::regex(R"("timeNextRequest":(-?\d+))")));
+            EXPECT_LE(std::stoll(saved[1]), now.ToUnixMilliseconds());
+            Quit();
+        }
+    }
+}
+
 /// A player who does anything at all, as a seed has it, while the rules of the screen are checked after each action.
 class RandomPlay : public WholeGame {
 protected:
@@ -387,7 +495,12 @@ INSTANTIATE_TEST_SUITE_P(Runs, RandomPlayThatOnceBrokeARule,
                          testing::Values(FoundFault{"HintBeforeTheFirstDayUnderALesson", true, 3, 5},
                                          FoundFault{"HintBeforeTheDaysGoals", false, 3, 60},
                                          FoundFault{"GuidesRefusalBeforeTheDaysGoals", false, 15, 370},
-                                         FoundFault{"SettingsMenuLeftOverFromBeforeARestart", false, 211, 480}),
+                                         FoundFault{"SettingsMenuLeftOverFromBeforeARestart", false, 211, 480},
+                                         // A hint or the guide's refusal whose rim only touches the rim of a dialog
+                                         // above it.
+                                         FoundFault{"HintTouchingTheDaysGoals", false, 213, 70},
+                                         FoundFault{"RefusalTouchingTheDaysGoals", true, 419, 180},
+                                         FoundFault{"HintTouchingTheDaysGoalsOfALaterDay", false, 422, 255}),
                          [](const testing::TestParamInfo<FoundFault>& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include <chrono>
 
+#include "backend/device/device_progress.h"
 #include "backend/device/remembered_purchases.h"
+#include "backend/offline/digested_file.h"
 #include "base/file.h"
+#include "base/md5.h"
+#include "base/text.h"
 #include "rules/game_state.h"
 #include "support/bench/measure.h"
 #include "support/device/daily_play.h"
@@ -39,12 +43,14 @@ void DailyPlay(const char* name, int years, bool isRolled) {
     Bench::Report(prefix + ".replay", player.replayTime.count(), "ms");
 }
 
-MEASUREMENT(FiveYearsOfDays, "device.") { DailyPlay("five_years", 5, true); }
+MEASUREMENT(FiveYearsOfDays, "device.five_years.") { DailyPlay("five_years", 5, true); }
 
-MEASUREMENT(TenYearsOfDaysAgainstAStateThatNeverMoves, "device.") { DailyPlay("ten_years_unmoved", 10, false); }
+MEASUREMENT(TenYearsOfDaysAgainstAStateThatNeverMoves, "device.ten_years_unmoved.") {
+    DailyPlay("ten_years_unmoved", 10, false);
+}
 
 /// A start with as many purchases remembered on the device as a player who buys daily makes in decades.
-MEASUREMENT(RememberedPurchases, "device.") {
+MEASUREMENT(RememberedPurchases, "device.purchases_20000.") {
     Testing::KeptPlayer player;
     player.SetTime(Base::DateTime(2024, 1, 15, 12, 0, 0));
     player.Start();
@@ -62,11 +68,39 @@ MEASUREMENT(RememberedPurchases, "device.") {
     Bench::Report("device.purchases_20000.kept_file", static_cast<double>(player.KeptText().size()), "bytes");
 }
 
+/// A start against a backend that has begun a new game for the player since the device kept thousands of changes of
+/// the game before: all are dropped, in one pass, with one notice.
+MEASUREMENT(ChangesOfAReplacedGame, "device.new_game_3000.") {
+    using Qev::Jub::Meta::Protocol::DeviceProgress;
+    Testing::KeptPlayer player;
+    player.SetTime(Base::DateTime(2024, 1, 15, 12, 0, 0));
+    player.Start();
+    player.PlayDay();
+    std::string start = Base::Split(player.KeptText(), "\n", Base::SplitOptions::RemoveEmptyEntries).front();
+    start = start.substr(start.find(' ') + 1);
+    const int count = Bench::Once() ? 100 : 3'000;
+    const std::string time = Base::Format(
+        "\"time\":{0},", static_cast<int64_t>((Base::UtcNow() - Base::DateTime::UnixEpoch()).totalMilliseconds()));
+    std::string text;
+    for (int change = 0; change < count; ++change) {
+        const std::string line = Base::Replace(start, time, Base::Format("\"time\":{0},", change));
+        text += Base::Md5Hex(line) + " " + line + "\n";
+    }
+    Qev::Jub::Meta::Protocol::DigestedFile(player.KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
+    player.served->creationTime = player.served->creationTime + Base::TimeSpan::FromDays(1);
+    const Clock::time_point begun = Clock::now();
+    player.Start();
+    const double took = MillisecondsSince(begun);
+    Bench::Report("device.new_game_3000.start", took, "ms");
+    Bench::Report("device.new_game_3000.replay", player.replayTime.count(), "ms");
+    Bench::Report("device.new_game_3000.notices", static_cast<double>(player.progress->Due().size()), "notices");
+}
+
 /// Five years of the same seeded play, a whole start each day, offline and against the two kinds of online backend:
 /// the figures at the end of each, and how many of the starts against an online backend show other figures than the
 /// same start offline. The quests compared are those of the backend that takes nothing, which keeps them as they were
 /// handed out.
-MEASUREMENT(FiveYearsAgainstEachBackend, "device.") {
+MEASUREMENT(FiveYearsAgainstEachBackend, "device.daily_against.") {
     using Testing::DailyBackend;
     const int days = Bench::Once() ? 40 : 5 * 365 + 1;
     const std::vector<Testing::DailyFigures> offline = Testing::PlayDaily(DailyBackend::Offline, 7, days);

@@ -37,6 +37,7 @@ BackAction BackButtonHandler::BackKeyAnswer(IRootViewModel& root) const {
 
 // A second press while the confirmation is up means it, and so does one where nothing asks.
 bool BackButtonHandler::AnswerClose(IRootViewModel& root) {
+    if (_isCloseHeld) DeferClose();
     if (_isCloseDeferred) return true;
     if (isConfirmingExit()) return false;
     const bool backKeyAsks = _enabled && !BackKeyAnswer(root);

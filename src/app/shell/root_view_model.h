@@ -119,10 +119,16 @@ public:
     /// Takes a press of the close button that must wait, as one while a day's result is on its way to the save, and
     /// every press until `AnswerDeferredClose`.
     void DeferClose() { _isCloseDeferred = true; }
+    /// Takes every press of the close button until `TakeDeferredClose`, as while a day loads until the day answers
+    /// the button itself: the day then asks of a press as of one in the day, and nothing asks before.
+    void HoldClose() { _isCloseHeld = true; }
     /// Asks whether to quit if a press was deferred.
     void AnswerDeferredClose();
-    /// Whether a press was deferred, which the caller then answers.
-    bool TakeDeferredClose() { return std::exchange(_isCloseDeferred, false); }
+    /// Whether a press was deferred, which the caller then answers. Ends a hold.
+    bool TakeDeferredClose() {
+        _isCloseHeld = false;
+        return std::exchange(_isCloseDeferred, false);
+    }
     bool isConfirmingExit() const { return !_exitConfirmation.IsCompleted(); }
 
 private:
@@ -135,6 +141,7 @@ private:
     bool _enabled = false;
     bool _asksOverDialogs = false;
     bool _isCloseDeferred = false;
+    bool _isCloseHeld = false;
     std::function<bool()> _lessonHold;
     std::function<Async::Task<>()> _confirmExit;
     Async::Task<> _exitConfirmation;

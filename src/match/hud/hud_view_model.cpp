@@ -43,9 +43,15 @@ Vector3 OnBoardPlane(Vector3 point) { return FVector2::From(point).To<Vector3>()
 }  // namespace
 
 TutorialMessageViewModel::TutorialMessageViewModel(std::string templateName, const IHudCallbacks& callbacks,
-                                                   float tapToContinueBaseDelay)
-    : _templateName(std::move(templateName)), _tapToContinueBaseDelay(tapToContinueBaseDelay) {
+                                                   std::shared_ptr<IHudModel> hud, float tapToContinueBaseDelay)
+    : _templateName(std::move(templateName)), _hud(std::move(hud)), _tapToContinueBaseDelay(tapToContinueBaseDelay) {
     _onTapToContinue.Subscribe([pressed = callbacks.onTapToContinuePressed] { pressed.OnNext(); }).AddTo(*this);
+}
+
+Base::Disposable TutorialMessageViewModel::TapOnBackKey(std::function<bool()> canTap) {
+    return _hud->TapOnBackKey([canTap = std::move(canTap), tap = _onTapToContinue] {
+        if (canTap()) tap.Execute();
+    });
 }
 
 /// A list whose items are disposed with the HUD. They stay in it, for the view to take down.

@@ -26,6 +26,9 @@ public:
     virtual const std::string& templateName() const = 0;
     /// The seconds before a tap may dismiss the message.
     virtual float tapToContinueBaseDelay() const = 0;
+    /// While the result lasts, the message is one that a tap sends away, and the back key sends it away as a tap does
+    /// whenever `canTap` says that a tap would.
+    virtual Base::Disposable TapOnBackKey(std::function<bool()> canTap) = 0;
 };
 
 using TutorialMessagePtr = std::shared_ptr<ITutorialMessageViewModel>;
@@ -33,14 +36,17 @@ using TutorialMessagePtr = std::shared_ptr<ITutorialMessageViewModel>;
 /// What a tutorial says. Its view owns it.
 class TutorialMessageViewModel final : public WithCompositeDisposable, public ITutorialMessageViewModel {
 public:
-    TutorialMessageViewModel(std::string templateName, const IHudCallbacks& callbacks, float tapToContinueBaseDelay);
+    TutorialMessageViewModel(std::string templateName, const IHudCallbacks& callbacks, std::shared_ptr<IHudModel> hud,
+                             float tapToContinueBaseDelay);
 
     const std::string& templateName() const override { return _templateName; }
     float tapToContinueBaseDelay() const override { return _tapToContinueBaseDelay; }
+    Base::Disposable TapOnBackKey(std::function<bool()> canTap) override;
     Rx::Command<> onTapToContinue() const { return _onTapToContinue; }
 
 private:
     std::string _templateName;
+    std::shared_ptr<IHudModel> _hud;
     float _tapToContinueBaseDelay;
     Rx::Command<> _onTapToContinue;
 };

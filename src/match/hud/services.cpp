@@ -106,7 +106,8 @@ void RegisterElements(IScopeConfiguration& configuration) {
     RegisterDelegate<TutorialMessageViewModelFactory>(
         configuration, [](const WeakScope& scope, const std::string& name) {
             const float delay = ConfigOf(scope).tapToContinueDelay;
-            return std::make_shared<TutorialMessageViewModel>(name, *scope->Resolve<IHudCallbacks>(), delay);
+            return std::make_shared<TutorialMessageViewModel>(name, *scope->Resolve<IHudCallbacks>(),
+                                                              scope->Resolve<IHudModel>(), delay);
         });
     RegisterDelegate<EventViewModelFactory>(configuration, &MakeEventViewModel);
     configuration.Register<ITooltipManager>(MakeTooltips).ReuseScope();

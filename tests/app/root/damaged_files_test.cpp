@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "backend/offline/offline_save_storage.h"
+#include "backend/offline/save_summary.h"
 #include "base/file.h"
 #include "base/md5.h"
 #include "base/random.h"
@@ -112,8 +113,8 @@ class DamagedFiles : public Testing::GameTest {
 protected:
     DamagedFiles() {
         OpenMenuAfterWins(1);
-        const auto json = Resolve<JSON::IJSON>();
-        const std::string region = meta().missions().GetSelectedRegion().id;
+        json = Resolve<JSON::IJSON>();
+        region = meta().missions().GetSelectedRegion().id;
         Quit();
         Engine::Preferences::Reload();
         OfflineSaveStorage storage(json);
@@ -163,6 +164,18 @@ protected:
         return !says || isOthers || isNamedBeside || Base::Contains(text, Base::Md5Hex(originals[file]));
     }
 
+    /// The days won of a version that holds a whole state, as the game reads it to play it, however it was changed;
+    /// none where it holds none.
+    std::optional<int> WinsIfWhole(Target file) const {
+        if (!fs::is_regular_file(files[file])) return std::nullopt;
+        try {
+            const auto state = Jub::Meta::Protocol::SaveSummary::ReadState(*json, File::ReadAllText(files[file]));
+            return state->regions.GetValueOrDefault(region);
+        } catch (const Base::Exception&) {
+            return std::nullopt;
+        }
+    }
+
     /// Whether some file of the data folder, or a folder in its place, holds these bytes.
     bool IsKept(const std::string& bytes) const {
         for (const auto& file : fs::recursive_directory_iterator(save.parent_path())) {
@@ -178,6 +191,8 @@ protected:
 
     static constexpr std::string_view BystanderText = "not the game's";
 
+    std::shared_ptr<JSON::IJSON> json;
+    std::string region;
     fs::path save;
     /// A file of the player's own, beside the game's.
     fs::path bystander;
@@ -215,7 +230,11 @@ TEST_F(DamagedFiles, EveryDamagedStartReachesTheShopWithTheBestProgressOnTheDisk
         ++tried;
         std::string description;
         for (const Damage& damage : damages) description += damage.Describe() + "; ";
-        const int best = IsWhole(Save) ? 2 : IsWhole(Previous) ? 1 : 0;
+        // A version that holds a whole state is no damage, whatever was changed in it or its digest says.
+        const std::optional<int> saveWins = WinsIfWhole(Save), previousWins = WinsIfWhole(Previous);
+        const bool isSaveWhole = IsWhole(Save) || saveWins;
+        const bool isPreviousWhole = IsWhole(Previous) || previousWins;
+        const int best = isSaveWhole ? saveWins.value_or(2) : isPreviousWhole ? previousWins.value_or(1) : 0;
         // Without a trace of either, a start is a first one. A digest, or a link, left of them is such a trace.
         const bool isAnyLeft =
             fs::exists(files[Save]) || fs::exists(files[Previous]) ||
@@ -224,7 +243,8 @@ TEST_F(DamagedFiles, EveryDamagedStartReachesTheShopWithTheBestProgressOnTheDisk
         // What is left of a save or previous version that the game does not go on with is kept.
         std::vector<std::string> damagedBytes;
         for (const Target file : {Save, Previous}) {
-            if (fs::is_regular_file(files[file]) && isChanged(file) && best < (file == Save ? 2 : 1)) {
+            const bool isGoingOn = file == Save ? isSaveWhole : !isSaveWhole && isPreviousWhole;
+            if (fs::is_regular_file(files[file]) && isChanged(file) && !isGoingOn) {
                 damagedBytes.push_back(File::ReadAllText(files[file]));
             }
         }
@@ -241,10 +261,10 @@ TEST_F(DamagedFiles, EveryDamagedStartReachesTheShopWithTheBestProgressOnTheDisk
         }
         Settle();
         const std::string title = DialogTitle();
-        const std::string expectedTitle = best == 2   ? title
-                                          : best == 1 ? ShippedText("LID_SAVE_RESUMED_HEADER")
-                                          : isAnyLeft ? ShippedText("LID_SAVE_SET_ASIDE_HEADER")
-                                                      : "";
+        const std::string expectedTitle = isSaveWhole       ? title
+                                          : isPreviousWhole ? ShippedText("LID_SAVE_RESUMED_HEADER")
+                                          : isAnyLeft       ? ShippedText("LID_SAVE_SET_ASIDE_HEADER")
+                                                            : "";
         steppedBack += title == ShippedText("LID_SAVE_RESUMED_HEADER");
         freshStarts += title == ShippedText("LID_SAVE_SET_ASIDE_HEADER");
         if (Wins() != best || title != expectedTitle) {

@@ -21,6 +21,7 @@
 #include "support/driver/shipped_text.h"
 #include "support/game/game_fixture.h"
 #include "support/main/failing_locks.h"
+#include "support/main/permissions_hold.h"
 
 namespace Qev::Qaz {
 namespace {
@@ -119,6 +120,11 @@ protected:
         Engine::Preferences::Reload();
     }
     std::string PlayerId() const { return Jub::Meta::Protocol::OfflineSaveStorage(nullptr).GetPlayerId(); }
+    /// As a disk damages a save: it still reads as JSON, with its figures, but holds no state that the game can play.
+    /// A save that holds one, however it was changed, is no damage.
+    static std::string Damaged(const std::string& text) {
+        return std::regex_replace(text, std::regex(R"("totalTimeInGame":\d+)"), R"("totalTimeInGame":"long")");
+    }
     /// As a player changes a save by hand, with a digest that vouches for what it holds.
     void WriteVouched(const fs::path& file, const std::string& text) const {
         File::WriteAllText(file, text);
@@ -133,7 +139,7 @@ private:
 
 TEST_F(DataFolder, ADamagedSaveIsKeptAndThePreviousOneGoesOnWithAWordOnWhatWasLost) {
     const std::string whole = File::ReadAllText(save);
-    const std::string damaged = Base::Replace(whole, "\"count\":", "\"count\":9");
+    const std::string damaged = Damaged(whole);
     File::WriteAllText(save, damaged);
     std::smatch previousAt;
     const std::string previous = File::ReadAllText(save.string() + ".previous");
@@ -157,7 +163,7 @@ TEST_F(DataFolder, AStepBackIsToldBeforeTheDaysNewsUntilThePlayerHasReadItHoweve
     Open();
     Resolve<LocalClientPersistentSettings>()->SetUnfinishedDay("bakery_1");
     Quit();
-    File::WriteAllText(save, Base::Replace(File::ReadAllText(save), "\"count\":", "\"count\":9"));
+    File::WriteAllText(save, Damaged(File::ReadAllText(save)));
     const std::function<void()> ends[] = {[&] { app->PressCloseButton(); }, [] {}};
     for (const auto& end : ends) {
         Open();
@@ -348,7 +354,7 @@ TEST_F(DataFolder, TheSaveChosenIsToldWithTheFiguresOfTheGameThatGoesOn) {
          },
          "LID_TAKEN_UP_SAVE_HEADER"},
     };
-    File::WriteAllText(save, Base::Replace(File::ReadAllText(save), "\"count\":", "\"count\":9"));
+    File::WriteAllText(save, Damaged(File::ReadAllText(save)));
     KeepTheFolder();
     for (const Case& start : cases) {
         SCOPED_TRACE(start.name);
@@ -388,7 +394,7 @@ TEST_F(DataFolder, AnotherSaveThatCannotGoOnLeavesThePlayerInTheirOwnShopAndSays
         {"damaged with no previous version",
          [&](const fs::path& other) {
              File::WriteAllText(other.string() + ".digest", Base::Md5Hex(whole));
-             File::WriteAllText(other, Base::Replace(whole, "\"count\":", "\"count\":9"));
+             File::WriteAllText(other, Damaged(whole));
          },
          "LID_SWITCH_UNREADABLE_BODY"},
         {"a decor of the wrong type",
@@ -538,7 +544,10 @@ TEST_F(DataFolder, ASaveMovedAsTheReadmeSaysOverAnOlderCopyGoesOnWithTheMovedPro
     // Played on elsewhere from an earlier point: it lacks the last seconds played here, and that is told of.
     const std::string lacking = Base::Replace(moved, timePlayed[0].str(),
                                               Base::Format("\"totalTimeInGame\":{0}", std::stoll(timePlayed[1]) - 10));
-    for (const std::string& text : {moved, byAClockBehind, lacking}) {
+    // Played on for less than a second: time played counts whole seconds, so only the last request tells it later.
+    const std::string inTheSameSeconds = Base::Replace(
+        moved, timePlayed[0].str(), Base::Format("\"totalTimeInGame\":{0}", std::stoll(timePlayed[1]) - 9));
+    for (const std::string& text : {moved, byAClockBehind, inTheSameSeconds, lacking}) {
         fs::remove_all(folder);
         fs::copy(older, folder, fs::copy_options::recursive);
         Engine::Preferences::Reload();
@@ -570,7 +579,7 @@ TEST_F(DataFolder, ASaveMovedAsTheReadmeSaysOverAnOlderCopyGoesOnWithTheMovedPro
 }
 
 TEST_F(DataFolder, OneLossIsToldOnceAndTrueWhereverTheGameEnds) {
-    const std::string damaged = Base::Replace(File::ReadAllText(save), "\"count\":", "\"count\":9");
+    const std::string damaged = Damaged(File::ReadAllText(save));
     const std::string previous = File::ReadAllText(save.string() + ".previous");
     const std::string resumed =
         Base::Format(ShippedText("LID_SAVE_RESUMED_BODY"),
@@ -699,7 +708,7 @@ TEST_F(DataFolder, AStepBackIsToldBeforeTheWordOfAnotherSaveThatWasDueFirst) {
     Open();
     EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_OTHER_SAVE_HEADER"));
     app->PressCloseButton();
-    File::WriteAllText(own, Base::Replace(File::ReadAllText(own), "\"count\":", "\"count\":9"));
+    File::WriteAllText(own, Damaged(File::ReadAllText(own)));
     Open();
     EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_SAVE_RESUMED_HEADER"));
     EXPECT_EQ(Resolve<UI::IRootViewModel>()->foregroundDialogs()->Count(), 1);
@@ -836,9 +845,36 @@ TEST_F(DataFolder, PreferencesThatStayUnwritableAreExplainedAndTheShopOpensAllTh
     remove(obstacle);
 }
 
+// Nothing can be written there, neither the preferences nor a save, until the folder is made writable again.
+TEST_F(DataFolder, AFolderThatCannotBeWrittenIsExplainedAndTheShopOpensAllTheSame) {
+    const fs::path folder = save.parent_path();
+    const std::string before = File::ReadAllText(save);
+    permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                fs::perm_options::remove);
+    {
+        // The superuser writes whatever the permissions say, unless it gives that right up.
+        const Testing::PermissionsHold forTheSuperuserToo;
+        Launch();
+        EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_STORAGE_ERROR_HEADER"));
+        EXPECT_THAT(Message(), testing::AllOf(testing::HasSubstr((folder / "preferences").string()),
+                                              testing::HasSubstr("Permission denied")));
+        Shot("folder_read_only");
+        app->Tap("GenericDialog/Frame/Body/Buttons");
+        WaitForMeta();
+        app->WaitFor("LandingScreen");
+        Settle();
+        EXPECT_FALSE(app->IsShown("GenericDialog")) << app->TextOf("GenericDialog/Frame/Ribbon") << ": " << Message();
+        EXPECT_EQ(wins(), 2);
+        EXPECT_THAT(app->TakeErrors(), testing::Each(testing::HasSubstr("Permission denied")));
+        Quit();
+    }
+    permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(File::ReadAllText(save), before);
+}
+
 // The notice of the start is the first to write the preferences: the failure is still told, and so is the notice.
 TEST_F(DataFolder, PreferencesThatCannotBeWrittenAreExplainedBesideTheNoticeOfTheStartEachOnce) {
-    File::WriteAllText(save, Base::Replace(File::ReadAllText(save), "\"count\":", "\"count\":9"));
+    File::WriteAllText(save, Damaged(File::ReadAllText(save)));
     const fs::path obstacle = save.parent_path() / "preferences.tmp";
     create_directory(obstacle);
     Launch();

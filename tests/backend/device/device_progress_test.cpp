@@ -1,7 +1,6 @@
 #include "backend/device/device_progress.h"
 
 #include <gmock/gmock.h>
-#include <sys/stat.h>
 
 #include <random>
 
@@ -443,16 +442,21 @@ TEST_F(KeptOnTheDevice, QuestsClaimedAfterMidnightInASessionBegunBeforeItStayCla
 TEST_F(KeptOnTheDevice, AChangeIsAddedAtTheEndOfTheFileWhichIsNotWrittenAnew) {
     Start();
     PlayDay();
-    const auto fileOf = [](const std::filesystem::path& path) {
-        struct stat status {};
-        EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
-        return status.st_ino;
+    // A second name of each file, which a file written anew and put in its place would leave with the old content.
+    const auto secondNameOf = [](const std::filesystem::path& path) {
+        const std::filesystem::path name = path.string() + ".second";
+        std::filesystem::create_hard_link(path, name);
+        return name;
     };
-    const auto file = fileOf(KeptFile());
+    const std::filesystem::path file = secondNameOf(KeptFile()), previous = secondNameOf(progress->PreviousPath());
     const std::string kept = KeptText();
     UpgradeDecor("oven");
     PlayDay(false);
-    EXPECT_EQ(fileOf(KeptFile()), file);
+    EXPECT_EQ(Base::File::ReadAllText(file), KeptText());
+    EXPECT_EQ(Base::File::ReadAllText(previous), Base::File::ReadAllText(progress->PreviousPath()))
+        << "nor is the version before it";
+    std::filesystem::remove(file);
+    std::filesystem::remove(previous);
     EXPECT_TRUE(KeptText().starts_with(kept));
     // The version before it is the file but for its last line.
     const std::vector<std::string> lines = KeptLines();
@@ -765,6 +769,13 @@ INSTANTIATE_TEST_SUITE_P(
                [](auto& lines, auto file) {
                    Base::File::WriteAllText(file.string() + ".previous", Base::Join("\n", lines) + "\n");
                    lines.pop_back();
+               },
+               1,
+               {}},
+        Damage{"back at its lines two before the last, with the newest in the version before it",
+               [](auto& lines, auto file) {
+                   Base::File::WriteAllText(file.string() + ".previous", Base::Join("\n", lines) + "\n");
+                   lines.resize(lines.size() - 2);
                },
                1,
                {}},

@@ -1167,6 +1167,47 @@ TEST_F(TwoPlayers, ASwitchReadsTheWordThatOfferedItAndTheWayBackNamesTheSaveLeft
     EXPECT_TRUE(notices.empty());
 }
 
+// A child forked under an emulator of another processor (qemu-user) does not get through a start.
+#ifndef TILLHOUSE_EMULATED
+// However the game ends while it switches, the next start tells the offer while the player is still the one who had
+// it, and the way back once it is the other: never both, which would tell one save twice, the first time with old
+// figures.
+TEST_F(TwoPlayers, ASwitchEndedAtAnyRenameLeavesTheOfferOrTheWayBackDueAndNeverBoth) {
+    const std::filesystem::path preferences = path.parent_path() / "preferences";
+    notices.clear();
+    Launch();
+    ASSERT_EQ(notices.size(), 1u);
+    const SaveNotice offer = notices[0];
+    const std::string before = File::ReadAllText(preferences);
+    bool isEnded = true;
+    int rename = 1;
+    for (; isEnded; ++rename) {
+        for (const bool isAfter : {false, true}) {
+            const std::string at = Base::Format("ended at rename {0}{1}", rename, isAfter ? " once it is done" : "");
+            File::WriteAllText(preferences, before);
+            Engine::Preferences::Reload();
+            Launch();
+            isEnded =
+                EndAtRename({.rename = rename, .isAfter = isAfter}, [&] { ASSERT_FALSE(protocol->SwitchTo(older)); });
+            Engine::Preferences::Reload();
+            Launch();
+            const std::vector<SaveNotice> due = SaveNotices(json).Due();
+            const auto isWayBack = [](const SaveNotice& notice) { return notice.kind == SaveNotice::Kind::LeftBehind; };
+            if (protocol->playerId() == newer) {
+                EXPECT_TRUE(Base::Contains(due, offer)) << at;
+                EXPECT_FALSE(std::ranges::any_of(due, isWayBack)) << at;
+            } else {
+                EXPECT_EQ(protocol->playerId(), older) << at;
+                EXPECT_FALSE(Base::Contains(due, offer)) << at;
+                EXPECT_EQ(std::ranges::count_if(due, isWayBack), 1) << at;
+            }
+        }
+    }
+    // The switch has a write of its own.
+    EXPECT_GE(rename, 2);
+}
+#endif
+
 // The way back follows both saves at each start, which is no reading of it: left unread, the save it leads to is news
 // to the next player as it is now.
 TEST_F(TwoPlayers, TheWayBackFollowingTheSavesUnreadLeavesTheSaveItLeadsToNewsToAnotherPlayer) {

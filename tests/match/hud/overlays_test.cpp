@@ -767,12 +767,14 @@ TEST_F(HudTest, TheGuidesHandRepeatsItsDragAndHidesWhileThePlayerDrags) {
     EXPECT_FALSE(hand);
 }
 
+// The back key goes on from the message as a tap does: not before its delay, and not once it has gone.
 TEST_F(HudTest, AMessageTakesATapOnlyAfterItsDelay) {
     Start("bakery_02");
     int taps = 0;
     const auto callbacks = Match<IHudCallbacks>();
+    const auto hud = Match<IHudModel>();
     const auto counting = callbacks->onTapToContinuePressed.Subscribe([&] { ++taps; });
-    const auto message = std::make_shared<Hud::TutorialMessageViewModel>("Any", *callbacks, 1.5f);
+    const auto message = std::make_shared<Hud::TutorialMessageViewModel>("Any", *callbacks, hud, 1.5f);
     const auto view = Show(message, R"(
 ReflectiveView: {}
 TutorialMessageView: {tapToContinueParent: GoOn, tapToContinueDelayOffset: 0.5}
@@ -780,11 +782,17 @@ TutorialMessageView: {tapToContinueParent: GoOn, tapToContinueDelayOffset: 0.5}
 )");
     app.Advance(1900ms);
     EXPECT_FALSE(app.IsShown("GoOn"));
+    EXPECT_TRUE(hud->TryBackKeyTap()) << "the key is the message's";
+    EXPECT_EQ(taps, 0);
     app.Advance(200ms);
     app.Tap("GoOn");
     EXPECT_EQ(taps, 1);
+    EXPECT_TRUE(hud->TryBackKeyTap());
+    EXPECT_EQ(taps, 2);
     view->Dispose();
     EXPECT_TRUE(message->IsDisposed());
+    EXPECT_FALSE(hud->TryBackKeyTap());
+    EXPECT_EQ(taps, 2);
     counting.Dispose();
 }
 

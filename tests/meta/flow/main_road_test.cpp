@@ -48,6 +48,18 @@ protected:
         app->Tap(card);
     }
 
+    /// Taps away the notices that hold the day, as many as come, and wins it.
+    void WinPastTheNotices() {
+        for (int notices = 0; notices < 5 && app->AdvanceUntil([&] { return app->IsShown("TapHint"); }, 3s);
+             ++notices) {
+            app->Tap("TapHint");
+            Settle();
+        }
+        Win();
+        app->WaitFor("LandingScreen");
+        Settle();
+    }
+
     /// Lives as the save holds them.
     int64_t SavedLives() const {
         Jub::Meta::Protocol::OfflineSaveStorage storage(Resolve<JSON::IJSON>());
@@ -281,6 +293,40 @@ TEST_F(MainRoad, TheCloseButtonAsTheDayEndsWaitsForItsResultAndLosesNothing) {
     EXPECT_TRUE(Application::isQuitRequested()) << "a second press while it asks means it";
 }
 
+// The close button pressed at any frame from the start of a day to its board asks as it would in the day, once the
+// day is up: nothing quits unasked, and nothing is lost by asking.
+TEST_F(MainRoad, TheCloseButtonWhileTheDayLoadsAsksOnceTheDayIsUp) {
+    using Engine::Application;
+    OpenMenu();
+    const int lives = meta().lives().count();
+    bool wasUp = false;
+    for (int frames = 0; !wasUp && !HasFatalFailure(); ++frames) {
+        SCOPED_TRACE(Base::Format("pressed after {0} frames", frames));
+        ClearDialogs();
+        app->Tap("HomeTab");
+        app->WaitFor("MissionInfo");
+        Settle();
+        app->Tap("StartPlace/Start");
+        app->Frames(frames);
+        wasUp = match() && app->IsShown("Top/Pause");
+        app->PressCloseButton();
+        ASSERT_FALSE(Application::isQuitRequested());
+        ASSERT_TRUE(app->AdvanceUntil([] { return match() != nullptr; }));
+        Settle();
+        ASSERT_FALSE(Application::isQuitRequested());
+        ASSERT_TRUE(app->IsShown("AbortMissionConfirmation"));
+        EXPECT_FALSE(app->IsShown("GenericDialog")) << "the menu's question stays out of the day";
+        app->Tap("Stay");
+        Settle();
+        EXPECT_FALSE(app->IsShown("AbortMissionConfirmation"));
+        // The day's stories and notices come after the question, and hold the day.
+        ClearDialogs();
+        ClearDialogs();
+        WinPastTheNotices();
+        EXPECT_EQ(meta().lives().count(), lives) << "nothing is paid for asking";
+    }
+}
+
 // In the menu the window's close button asks what Escape asks, and a second press while it asks means it.
 TEST_F(MainRoad, TheMenusCloseButtonAsksAsEscapeDoes) {
     using Engine::Application;
@@ -503,14 +549,7 @@ TEST_F(MainRoad, AWinLeadsToTheDecorUnlessItIsTheOneThatFinishesTheRegion) {
         Resolve<StartMission>()(meta().missions().GetNextMission(region));
         AwaitBoard();
         // The last day of the region begins with notices that hold the match.
-        for (int notices = 0; notices < 5 && app->AdvanceUntil([&] { return app->IsShown("TapHint"); }, 3s);
-             ++notices) {
-            app->Tap("TapHint");
-            Settle();
-        }
-        Win();
-        app->WaitFor("LandingScreen");
-        Settle();
+        WinPastTheNotices();
         EXPECT_TRUE(meta().missions().IsFinished(region));
         EXPECT_EQ(app->IsShown("DecorUpgrades"), !finishesRegion);
     }

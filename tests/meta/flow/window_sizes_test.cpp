@@ -569,8 +569,11 @@ TEST_F(WindowSizes, TheBoardTakesTheRoomThatTheHudLeavesAtEveryAspect) {
         const std::vector<Rect> cells = Testing::Screen::Cells();
         float area = 0;
         for (const Rect& cell : cells) area += cell.width * cell.height;
-        EXPECT_GE(area / (static_cast<float>(window.first) * static_cast<float>(window.second)), share)
-            << window.first << "x" << window.second;
+        const float taken = area / (static_cast<float>(window.first) * static_cast<float>(window.second));
+        // The share is reported with the test's results, where a change of the layout shows as a change of figures.
+        const std::string size = Base::Format("{0}x{1}", window.first, window.second);
+        RecordProperty("board-share-" + size, Base::Format("{0:0.0%}", taken));
+        EXPECT_GE(taken, share) << "the board takes " << taken * 100 << "% of " << size;
         EXPECT_TRUE(Testing::Screen::IsOffTheCells(app->Find("HUD"), cells)) << window.first << "x" << window.second;
     }
 }
@@ -782,9 +785,9 @@ TEST_F(WindowSizes, TheQuestsOfTheDayAndOfTheStoryStandWholeWhereTheyTakeARowEac
     EXPECT_GT(checked, 0) << "in no window do the quests take a row each";
 }
 
-/// Where the lessons are looked at: 4:3, 5:4, 16:9 twice, 21:9 and a phone held upright.
-constexpr std::pair<int, int> SquareWideAndTall[] = {{1024, 768},  {1280, 1024}, {1366, 768},
-                                                     {1920, 1080}, {2560, 1080}, {720, 1280}};
+/// Where the lessons are looked at: 4:3, 5:4, 16:9 twice, 21:9 and two phones held upright.
+constexpr std::pair<int, int> SquareWideAndTall[] = {{1024, 768},  {1280, 1024}, {1366, 768}, {1920, 1080},
+                                                     {2560, 1080}, {720, 1280},  {540, 960}};
 
 /// What a lesson speaks of.
 using Subjects = std::vector<const Engine::SceneObject*>;
@@ -895,10 +898,10 @@ void WinInTheBakery(Portable::IPlayRules& rules, int days) {
     }
 }
 
-// A lesson's words stand beside what they speak of, never over it: what it points at, the new clock once the decor
-// list is closed, the quest to claim with its title and its bar, the takings with the name of their shop and their
-// timer once they are collected, and the new shop with its name, its tallies and its takings. Nor do they cover the
-// top bar.
+// A lesson's words stand beside what they speak of, never over it: what it points at, the card of the decor to buy
+// and then bought, the new clock once the decor list is closed, the quest to claim with its title and its bar, the
+// takings with the name of their shop and their timer once they are collected, and the new shop with its name, its
+// tallies and its takings. Nor do they cover the top bar.
 TEST_P(LessonsInWindows, EveryLessonStandsBesideWhatItSpeaksOf) {
     std::tie(windowWidth, windowHeight) = GetParam();
     OpenAfter([](Portable::IPlayRules& rules) {
@@ -913,8 +916,22 @@ TEST_P(LessonsInWindows, EveryLessonStandsBesideWhatItSpeaksOf) {
     ASSERT_EQ(Testing::NewestHint(), Testing::ShippedText("LID_GUIDE_FIRST"));
     EXPECT_TRUE(HintsStandBeside({&app->Find("OpenDecor/Lifted/Bubble")})) << windowWidth << "x" << windowHeight;
     Obey("OpenDecor");
-    Obey("UpgradeDecor");
-    Obey("LeaveDecor");
+    // The decor to buy, with its name, its stars and what it does, beside its price; then that decor, bought.
+    const std::string decors = "DecorUpgrades/Frame/Body/Cards/Content";
+    std::string bought;
+    Obey("UpgradeDecor", "Highlight", [&] {
+        const Engine::SceneObject& card = CardWith(decors, "Offer/Highlight");
+        bought = AppDriver::TextOf(PartOf(card, "Texts/Name"));
+        return Subjects{&app->Find("Highlight"), &card};
+    });
+    Obey("LeaveDecor", "Highlight", [&] {
+        Subjects subjects{&app->Find("Highlight")};
+        for (const Engine::SceneObject* card : ChildrenOf(decors)) {
+            if (AppDriver::TextOf(PartOf(*card, "Texts/Name")) == bought) subjects.push_back(card);
+        }
+        EXPECT_EQ(subjects.size(), 2u) << bought;
+        return subjects;
+    });
     Obey("OpenQuests", "Highlight", [&] { return Subjects{&app->Find("Highlight"), &app->Find("decor_1")}; });
     const std::string daily = "Quests/Content/Body/Cards/Content/Daily";
     Obey("ClaimQuest", "Claim", [&] {
@@ -1019,6 +1036,18 @@ TEST_F(WindowSizes, ADaysNoticesLeaveEveryOrderAndWhatTheySpeakOfInSight) {
         hud->SetTutorialMessageTemplate({});
         hud->SetElementsHighlighted(Gameplay::TutorialHudElements::EnchantCharges, false);
     }
+}
+
+// On the very first start, the lesson on Play leaves it in sight, and the one on the first day the day's title, its
+// goals and its start.
+TEST_P(LessonsInWindows, TheFirstDaysLessonsStandBesideWhatTheySpeakOf) {
+    std::tie(windowWidth, windowHeight) = GetParam();
+    Open();
+    Obey("OpenMission");
+    Obey("PressStart", "Highlight", [&] {
+        return Subjects{&app->Find("MissionInfo/Frame/Ribbon/Title"), &app->Find("MissionInfo/Frame/Body/Goals"),
+                        &app->Find("StartPlace")};
+    });
 }
 
 // On the very first start, the frame that throbs around Play stays whole in the window.

@@ -134,11 +134,10 @@ testing::AssertionResult IsOffTheCells(const Engine::SceneObject& root, const st
 }
 
 bool IsDrawnOver(AppDriver& app, const Engine::SceneObject& dialog, Engine::SceneObject& overlay) {
-    // Hidden by their graphics, as the layers would take an overlay hidden and shown again for a new one.
-    // A backdrop darkens all that lies under the dialog, but is no part of what the dialog shows.
-    const Engine::Vector2 window = Engine::Screen::size();
     // Hidden by the colours of their graphics, which leave the layout as it is, as the layers would take an overlay
-    // hidden and shown again for a new one.
+    // hidden and shown again for a new one. A backdrop darkens all that lies under the dialog, but is no part of what
+    // the dialog shows.
+    const Engine::Vector2 window = Engine::Screen::size();
     using Drawn = std::vector<std::pair<Engine::Handle<Engine::Graphic>, Engine::Color>>;
     const auto graphicsOf = [&](const Engine::SceneObject& root) {
         Drawn drawn;
@@ -168,13 +167,18 @@ bool IsDrawnOver(AppDriver& app, const Engine::SceneObject& dialog, Engine::Scen
         const auto channel = [](uint8_t p, uint8_t q) { return std::abs(int(p) - int(q)) > 8; };
         return channel(a.r, b.r) || channel(a.g, b.g) || channel(a.b, b.b);
     };
+    const auto eachShows = [&](int x, int y) {
+        return apart(dialogAlone.At(x, y), neither.At(x, y)) && apart(overlayAlone.At(x, y), neither.At(x, y));
+    };
     // Where each would show something alone, and there where the overlay changes the dialog's picture. Through the
-    // soft edges of a frame an overlay under it may show a little.
+    // soft edges of a frame an overlay under it shows a little, so only the pixels whose four neighbours are common
+    // too are counted: the rims where an overlay only touches a dialog are no part of either's face.
     int common = 0;
     int covered = 0;
-    for (int y = 0; y < both.height; ++y) {
-        for (int x = 0; x < both.width; ++x) {
-            if (!apart(dialogAlone.At(x, y), neither.At(x, y)) || !apart(overlayAlone.At(x, y), neither.At(x, y))) {
+    for (int y = 1; y + 1 < both.height; ++y) {
+        for (int x = 1; x + 1 < both.width; ++x) {
+            if (!eachShows(x, y) || !eachShows(x - 1, y) || !eachShows(x + 1, y) || !eachShows(x, y - 1) ||
+                !eachShows(x, y + 1)) {
                 continue;
             }
             ++common;

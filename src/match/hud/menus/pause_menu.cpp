@@ -111,8 +111,11 @@ Async::Task<> PauseMenuFlow::Show(Async::CancellationToken token) {
     }
 }
 
+// A notice asks only to be read, so the key goes on from it as a tap does, as in the menu; over a lesson's other words,
+// which it may not send away, it asks whether to close.
 void PauseMenuFlow::GoBack() {
     if (_services.hud->tutorialMessageTemplate().empty()) return Show({}).Forget();
+    if (_services.hud->TryBackKeyTap()) return;
     AskToClose();
 }
 

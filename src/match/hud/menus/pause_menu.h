@@ -96,8 +96,9 @@ public:
     /// Does nothing while the menu or the close button's question is open, or once the match is over. The menu goes
     /// with the token, or with this.
     Async::Task<> Show(Async::CancellationToken token);
-    /// The back key during the day opens the menu. Over a lesson's words, which it may not take away and under which
-    /// the menu would lead nowhere, it asks what the close button asks, so that the keys alone always lead out.
+    /// The back key during the day opens the menu. On a lesson's notice it goes on as a tap does. Over a lesson's
+    /// other words, which it may not take away and under which the menu would lead nowhere, it asks what the close
+    /// button asks, so that the keys alone always lead out.
     void GoBack();
     /// Until the result is disposed, the window's close button asks first while the day would cost a life, as
     /// leaving does. The question takes the place of the menu and of its own questions, and "Keep going" goes back to

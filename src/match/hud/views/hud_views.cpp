@@ -214,7 +214,8 @@ public:
     }
 };
 
-/// Holds a message's "tap to continue" back for a while, if its template shows one.
+/// Holds a message's "tap to continue" back for a while, if its template shows one. The back key goes on from such a
+/// message as a tap does, once a tap would.
 class TutorialMessageView final : public View<ITutorialMessageViewModel> {
 public:
     Handle<SceneObject> tapToContinueParent;
@@ -223,6 +224,7 @@ public:
     void Bind(const TutorialMessagePtr& message, ITypedBinder&, Bindings& container) override {
         container.Add(Base::Disposable(std::dynamic_pointer_cast<Base::IDisposable>(message)));
         if (!tapToContinueParent || !tapToContinueParent->activeSelf()) return;
+        container.Add(message->TapOnBackKey([parent = tapToContinueParent] { return parent && parent->activeSelf(); }));
         tapToContinueParent->SetActive(false);
         const auto delay = Base::TimeSpan::FromSeconds(message->tapToContinueBaseDelay() + tapToContinueDelayOffset);
         WhileBound(*this, container, Rx::Timer(delay), [this] { tapToContinueParent->SetActive(true); });

@@ -69,6 +69,22 @@ Base::Disposable HudController::Hold(const Counter& counter) {
     });
 }
 
+Base::Disposable HudController::TapOnBackKey(std::function<void()> tap) {
+    const auto entry = std::make_shared<const std::function<void()>>(std::move(tap));
+    _backKeyTaps->push_back(entry);
+    return Base::Disposable::Create([taps = std::weak_ptr(_backKeyTaps), entry] {
+        if (const auto held = taps.lock()) std::erase(*held, entry);
+    });
+}
+
+bool HudController::TryBackKeyTap() {
+    if (_backKeyTaps->empty()) return false;
+    // Held, since the tap may take its message away, and with it its entry.
+    const auto newest = _backKeyTaps->back();
+    (*newest)();
+    return true;
+}
+
 void HudController::SetElementsHidden(TutorialHudElements elements, bool hidden) {
     SetFlags(_hiddenElements, elements, hidden);
 }

@@ -62,6 +62,8 @@ public:
     Rx::Observable<bool> isServedEventHighlighted() const override { return _isServedEventHighlighted; }
     CustomerSlotHighlight GetCustomerSlotHighlights(int32_t slotIndex) const override;
     const std::string& tutorialMessageTemplate() const override { return _messageTemplate; }
+    Base::Disposable TapOnBackKey(std::function<void()> tap) override;
+    bool TryBackKeyTap() override;
     Rx::ReadOnlyProperty<bool> debugInfoEnabled() const override { return _debugInfoEnabled; }
     int32_t GetCoinsInHold(int32_t playerIndex) const override { return _coinsInHold.GetValueOrDefault(playerIndex); }
 
@@ -139,6 +141,9 @@ private:
     Rx::Property<int32_t> _powerupArrowIndex{-1};
     Rx::Property<bool> _debugInfoEnabled;
     std::string _messageTemplate;
+    /// Shared with the handles, which may outlive the hub.
+    std::shared_ptr<std::vector<std::shared_ptr<const std::function<void()>>>> _backKeyTaps =
+        std::make_shared<std::vector<std::shared_ptr<const std::function<void()>>>>();
 
     Rx::Property<bool> _mergeLocked;
     IdList _mergeableSlotIds;

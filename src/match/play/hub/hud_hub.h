@@ -223,6 +223,11 @@ public:
     virtual Rx::Observable<bool> isServedEventHighlighted() const = 0;
     virtual CustomerSlotHighlight GetCustomerSlotHighlights(int32_t slotIndex) const = 0;
     virtual const std::string& tutorialMessageTemplate() const = 0;
+    /// While the result lasts, the message on the HUD is one that a tap sends away, and the back key does `tap`: a
+    /// notice asks only to be read.
+    virtual Base::Disposable TapOnBackKey(std::function<void()> tap) = 0;
+    /// Does what the newest of those says and tells whether there was one.
+    virtual bool TryBackKeyTap() = 0;
     virtual Rx::ReadOnlyProperty<bool> debugInfoEnabled() const = 0;
     virtual int32_t GetCoinsInHold(int32_t playerIndex) const = 0;
 

@@ -123,7 +123,8 @@ void WithLife(IMetaModel& meta, const ShowPurchaseLivesDialogViewModel& showPurc
     if (meta.lives().CanTakeLife()) {
         guarded();
     } else {
-        showPurchaseLives(guarded, {});
+        // The offer goes with what it was asked for, as a restart takes that.
+        showPurchaseLives(guarded, Async::TokenOf(owner));
     }
 }
 

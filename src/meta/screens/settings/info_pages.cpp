@@ -26,7 +26,8 @@ void AboutPopupViewModel::SecretTap(Corner corner) {
     if (corner != SecretCombination[_secretIndex] || ++_secretIndex < SecretCombination.size()) return;
 
     _secretIndex = 0;
-    if (_showSecretDialog) _showSecretDialog({});
+    // The diagnostics go with this page, and with it with the menu and the game that opened them.
+    if (_showSecretDialog) _showSecretDialog(Async::TokenOf(*this));
 }
 
 LicensePopupViewModel::LicensePopupViewModel(const std::shared_ptr<ILocalization>& localization) {

@@ -49,9 +49,11 @@ SettingsMenuViewModel::SettingsMenuViewModel(
     });
     Handle(changeName, [showChangeName, lifetime = Async::TokenOf(*this)] { showChangeName(lifetime).Forget(); });
     Handle(explainNameKept, [showHint] { showHint(LocalizedStringId("LID_SETTINGS_NAME_KEPT")); });
-    Handle(about, [showAbout] { showAbout({}); });
-    Handle(credits, [showCredits] { showCredits({}); });
-    Handle(licenses, [showLicensePopup] { showLicensePopup({}); });
+    // The pages go with the menu, as a restart takes it, so that none outlives the game that it leads into.
+    const Async::CancellationToken lifetime = Async::TokenOf(*this);
+    Handle(about, [showAbout, lifetime] { showAbout(lifetime); });
+    Handle(credits, [showCredits, lifetime] { showCredits(lifetime); });
+    Handle(licenses, [showLicensePopup, lifetime] { showLicensePopup(lifetime); });
     Handle(community, [&config] { Engine::Application::OpenUrl(config.communityUrl); });
     Handle(privacy, [&config] { Engine::Application::OpenUrl(config.privacyUrl); });
     Handle(termofuse, [&config] { Engine::Application::OpenUrl(config.eulaUrl); });

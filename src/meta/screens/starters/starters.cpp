@@ -57,6 +57,10 @@ GameplayStartupParameters TutorialParameters::CreateParams(const MissionRef& cho
 
 Async::Task<GameplayResult> GameplayStarter::Play(GameplayStartupParameters parameters,
                                                   std::function<void()> onLoaded) {
+    // The day has begun as it loads: a press of the close button meanwhile waits for the day, which asks of it what it
+    // asks of a press in the day, or else for the end of the day's flow. The menu's question would leave the life at
+    // stake unsaid, and in the frames between the two nothing would ask.
+    if (_services.backButton) _services.backButton->HoldClose();
     const std::shared_ptr<Gameplay::IGameplay> gameplay = co_await _services.gameplayFactory->LoadGameplay(parameters);
     std::optional<Async::Task<GameplayResult>> played;
     try {

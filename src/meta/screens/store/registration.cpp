@@ -58,17 +58,20 @@ CategoryPtr CreateCategory(const WeakScope& scope, const LayoutPtr& layout, Sele
 }
 
 OfferDropPtr CreateDrop(const WeakScope& scope, const EntityRefId& id, int count, int index, const std::string& icon) {
-    const auto create = [&](const std::string& ownIcon, std::function<void()> onClick) {
+    const auto create = [&](const std::string& ownIcon, std::function<void(Async::CancellationToken)> onClick) {
         return std::make_shared<StoreOfferDropItemViewModel>(icon.empty() ? ownIcon : icon, count, index, onClick);
     };
     const EntityRef& record = scope->Resolve<IReference>()->Get(id);
     if (const auto* currency = dynamic_cast<const CurrencyRef*>(&record)) {
-        return create(currency->icon, [scope, currency] {
+        return create(currency->icon, [scope, currency](const Async::CancellationToken&) {
             scope->Resolve<ITooltipManager>()->Show(Tooltips::TopBarCurrency(*currency));
         });
     }
     if (const auto* chest = dynamic_cast<const ChestRef*>(&record)) {
-        return create(chest->iconPath, [scope, chest] { scope->Resolve<ShowChestInfoDialog>()(*chest, nullptr, {}); });
+        // The chest's page goes with the offer, as the chest's page of the shelf goes with its card.
+        return create(chest->iconPath, [scope, chest](Async::CancellationToken lifetime) {
+            scope->Resolve<ShowChestInfoDialog>()(*chest, nullptr, std::move(lifetime));
+        });
     }
     throw Base::Exception("cant resolve item of type " + Base::RuntimeTypeOf(record).name() + " for offer");
 }

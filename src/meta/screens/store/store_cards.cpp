@@ -48,8 +48,9 @@ StoreChestItemViewModel::StoreChestItemViewModel(std::shared_ptr<StoreItemChestM
       _price(Add(ToPriceCards(Rx::Return(_model->GetPrice()), std::move(itemFactory)))) {
     const ConfigureChestInfoDialog configure = [this](IChestInfoDialogViewModel& dialog) { AddButtons(dialog); };
     _onClick
-        .Subscribe([this, showChestInfoDialog, configure] {
-            showChestInfoDialog(Base::Deref(_model->storeRef().reward), configure, {});
+        // The chest's page goes with its card, so that none is left over a restart to buy into a game that has gone.
+        .Subscribe([this, showChestInfoDialog, configure, lifetime = Async::TokenOf(*this)] {
+            showChestInfoDialog(Base::Deref(_model->storeRef().reward), configure, lifetime);
         })
         .AddTo(*this);
 }

@@ -17,7 +17,9 @@ using FundsPtr = std::shared_ptr<IFundsRegulator>;
 /// One of the things that an offer holds.
 class StoreOfferDropItemViewModel final : public WithCompositeDisposable {
 public:
-    StoreOfferDropItemViewModel(std::string image, int count, int index, std::function<void()> onClick)
+    /// `onClick` takes the token of this, with which what it opens goes.
+    StoreOfferDropItemViewModel(std::string image, int count, int index,
+                                std::function<void(Async::CancellationToken)> onClick)
         : _image(std::move(image)), _count(count), _index(index), _onClick(std::move(onClick)) {}
 
     const std::string& image() const { return _image; }
@@ -26,13 +28,14 @@ public:
     /// No reward of an offer shows a rarity.
     std::string rarityImage() const { return {}; }
     bool showRarity() const { return !rarityImage().empty(); }
-    void OnClick() const { _onClick(); }
+    void OnClick() const { _onClick(_lifetime); }
 
 private:
     std::string _image;
     int _count;
     int _index;
-    std::function<void()> _onClick;
+    std::function<void(Async::CancellationToken)> _onClick;
+    Async::CancellationToken _lifetime = Async::TokenOf(*this);
 };
 
 using OfferDropPtr = std::shared_ptr<StoreOfferDropItemViewModel>;

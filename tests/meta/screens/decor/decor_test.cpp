@@ -1,3 +1,4 @@
+#include "app/shell/text_format.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_view.h"
 #include "foundation/resources/resource_manager.h"
@@ -188,6 +189,18 @@ decor_gramophone: !DecorRef
     EXPECT_EQ(stats(0), "10 then 5") << "patience is 5 a level, shown at level 2 before the first purchase";
     EXPECT_EQ(stats(1), "5 then 10");
     EXPECT_EQ(stats(3), "15 then 20");
+}
+
+// A stat that is a time reads as every other time of the game does, number and unit held together on one line.
+TEST_F(Decor, AStatOfTimeReadsAsTheGamesOtherTimes) {
+    Open();
+    const auto card = std::dynamic_pointer_cast<DecorViewModel>(
+        owned.Add(Resolve<DecorViewModelFactory>()(Get<DecorRef>("decor_clock"))));
+    const auto time = [&](int seconds) {
+        return UI::TextFormatUtils::FormatTimeLeftUnitOnly(Base::TimeSpan::FromSeconds(seconds), *localization);
+    };
+    EXPECT_EQ(card->leftValue0().ToProperty().AddTo(owned).value(), "+" + time(0));
+    EXPECT_EQ(card->rightValue0().ToProperty().AddTo(owned).value(), "\u2192 +" + time(5));
 }
 
 TEST_F(Decor, TheMissionDialogsShortcutComesBackToTheMission) {

@@ -107,6 +107,21 @@ TEST_F(MissionDialogs, WithoutALifeTheMissionSaysWhenTheNextComesAndStartsOnlyAf
     EXPECT_TRUE(shown.IsSucceeded());
 }
 
+// The offer of lives goes with the day's page that asked for it, as a restart takes the page: none is left over to buy
+// into a game that has gone.
+TEST_F(MissionDialogs, TheOfferOfLivesGoesWithThePageThatAskedForIt) {
+    OpenWith({{"lives", -5}});
+    Async::CancellationTokenSource page;
+    const auto shown = Resolve<ShowMissionInfo>()(Get<MissionRef>("bakery_01"), page.token());
+    Settle();
+    app.Tap("Start");
+    Settle();
+    ASSERT_TRUE(app.IsShown("PurchaseLivesDialog"));
+    page.Cancel();
+    Settle();
+    EXPECT_EQ(root->foregroundDialogs()->Count(), 0);
+}
+
 TEST_F(MissionDialogs, ALockedMissionDoesNotStartButExplainsItsGoalsAndPointsToTheDecor) {
     OpenWith({{"coins", 100}});
     const auto shown = Present("bakery_06");

@@ -73,6 +73,16 @@ TEST_F(Quests, AClaimedQuestKeepsItsPlaceUntilThePageIsReopened) {
     EXPECT_THAT(DailyOrder(), ElementsAre("LID_DAILY_MERGES", "LID_DAILY_SERVE", "LID_DAILY_TIPS"));
 }
 
+// A claimed quest says when the next comes in the words and units that every other time of the game uses, as the tip
+// jar's "6 h 30 min", each figure held to its unit so that the time stays on one line.
+TEST_F(Quests, AClaimedQuestSaysWhenTheNextComesAsTheGamesOtherTimes) {
+    OpenPage();
+    const std::string next = app.TextOf("Next");
+    EXPECT_THAT(next,
+                testing::MatchesRegex("New quest in ([0-9]+\u00A0h\u00A0[0-9]+\u00A0min|[0-9]+\u00A0min\u00A0[0-9]+"
+                                      "\u00A0s)"));
+}
+
 TEST_F(Quests, OneQuestADayCanBeReplaced) {
     OpenPage();
     app.Tap("Prize/Replace");

@@ -343,6 +343,32 @@ TEST_F(Settings, TheCornerSequenceOpensDiagnosticsWithoutTheSecrets) {
                       Not(HasSubstr("login-of-the")), HasSubstr("\n<b>LOGIN ID:</b> ********ayer\n\n")));
 }
 
+// The pages that the menu opens go with it, as the menu goes with the screen that opened it when a restart takes that:
+// none is left over, with buttons that lead into a game that has gone. The diagnostics go with the page of versions.
+TEST_F(Settings, ThePagesThatTheMenuOpensGoWithIt) {
+    Open();
+    for (const char* page : {"About", "Credits", "Licences", "diagnostics"}) {
+        SCOPED_TRACE(page);
+        Async::CancellationTokenSource screen;
+        Resolve<ShowSettingsMenu>()(screen.token());
+        Settle();
+        if (std::string_view(page) == "diagnostics") {
+            TapAndSettle("About");
+            constexpr std::array corners{"LeftUp", "LeftDown", "RightUp", "RightDown"};
+            for (const AboutPopupViewModel::Corner corner : AboutPopupViewModel::SecretCombination) {
+                app.Tap(corners[static_cast<size_t>(corner)]);
+            }
+        } else {
+            app.Tap(page);
+        }
+        Settle();
+        ASSERT_EQ(root->foregroundDialogs()->Count(), std::string_view(page) == "diagnostics" ? 3 : 2);
+        screen.Cancel();
+        Settle();
+        EXPECT_EQ(root->foregroundDialogs()->Count(), 0);
+    }
+}
+
 // The advertising id comes from the platform later than the rest, and fills in its line when it does.
 TEST_F(Settings, TheDiagnosticsListTheirFactsInParagraphsAndTakeTheAdvertisingIdWhenItComes) {
     Engine::Device::AdvertisingIdAnswer answer;

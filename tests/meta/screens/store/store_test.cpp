@@ -100,6 +100,26 @@ TEST_F(Store, SellsAChestThroughADialogWithItsModel) {
     EXPECT_GT(Saved("coins"), coins);
 }
 
+// A chest's page goes with the store that opened it, from a shelf or from an offer's contents, as a restart takes the
+// store: none is left over to buy into a game that has gone.
+TEST_F(Store, AChestsPageGoesWithTheStore) {
+    content = Testing::LoadContent({Testing::ShippedRecords(), RealMoneyGift});
+    for (const bool fromOffer : {false, true}) {
+        SCOPED_TRACE(fromOffer ? "offer" : "shelf");
+        Host();
+        if (fromOffer)
+            app.Tap(app.Find("StoreOfferItem/Drops").transform().GetChild(1));
+        else
+            app.Tap("StoreChestItem");
+        Settle();
+        ASSERT_TRUE(app.IsShown("ChestInfoDialog"));
+        root->SetBackground(nullptr);
+        page->Dispose();
+        Settle();
+        EXPECT_EQ(root->foregroundDialogs()->Count(), 0);
+    }
+}
+
 TEST_F(Store, AVideoGivesTheFreeChestUntilItsAllowanceIsUsedUp) {
     Host();
     const auto coins = [&] { return meta->currencies().GetQuantity(Get<CurrencyRef>("coins")); };
