@@ -384,8 +384,9 @@ std::vector<std::string> RandomPlay::Play(int days) {
         for (const std::string& fault : judged)
             wrong.push_back(Base::Format("day {0}, after {1}: {2}", day, NamesOf(damage), fault));
         if (!progress->Due().empty()) ++told;
-        // From here the reference holds what the player has.
-        if (figures != expected) reference = json->Decode<std::shared_ptr<GameState>>(json->Encode(*state));
+        // From here the reference holds what the player has, also of what the figures do not show.
+        if (figures != expected || !progress->Due().empty())
+            reference = json->Decode<std::shared_ptr<GameState>>(json->Encode(*state));
         for (const DeviceNotice& notice : progress->Due()) progress->Read(notice);
         damage.clear();
         isNewGame = false;
