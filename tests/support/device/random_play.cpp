@@ -313,8 +313,13 @@ std::vector<std::string> RandomPlay::Judge(const std::vector<Damage>& damage, bo
                 wrong.push_back(Base::Format("told of {0} changes of the game before, of the {1} kept", notice.count,
                                              keptCommands.size()));
         } else {
-            if (std::ranges::find(keptCommands, notice.command) == keptCommands.end())
+            const auto kept = std::ranges::count(keptCommands, notice.command);
+            if (kept == 0) {
                 wrong.push_back("told of a change of " + notice.command + ", which the device did not keep");
+            } else if (damage.empty() && notice.count > kept) {
+                wrong.push_back(
+                    Base::Format("told of {0} changes of {1}, of the {2} kept", notice.count, notice.command, kept));
+            }
             const std::set<std::string> made = FiguresOf(notice.command);
             told.insert(made.begin(), made.end());
             isAnyTold = isAnyTold || made.empty();
