@@ -13,6 +13,7 @@
 #include "content/records/records.h"
 #include "engine/device/application.h"
 #include "engine/device/console.h"
+#include "engine/device/preferences.h"
 #include "match/play/hub/hud_hub.h"
 #include "rules/time/time_context.h"
 #include "support/driver/shipped_text.h"
@@ -396,46 +397,71 @@ TEST_F(WholeGame, AWholeSaveWithATimerPastTheCalendarGoesOnWithTheTimerWithinIts
     for (const char* timer : {"immortalityStamp", "timeNextRequest"}) {
         for (const char* value :
              {"253402300800000", "9007199254740992", "9223372036854775807", "-9223372036854775808"}) {
-            SCOPED_TRACE(Base::Format("{0} {1}", timer, value));
-            fs::remove_all(save.parent_path());
-            fs::copy(kept, save.parent_path(), fs::copy_options::recursive);
-            const std::regex field(Base::Format(R"("{0}":-?\d+)", timer));
-            // In both versions, each vouched for by its digest, so that neither can stand in for the other.
-            for (const std::string suffix : {"", ".previous"}) {
-                const fs::path file = save.string() + suffix;
-                const std::string text = File::ReadAllText(file);
-                ASSERT_TRUE(std::regex_search(text, field));
-                const std::string changed = std::regex_replace(text, field, Base::Format(R"("{0}":{1})", timer, value));
-                File::WriteAllText(file, changed);
-                File::WriteAllText(file.string() + ".digest", Base::Md5Hex(changed));
-            }
-            Open();
-            app->WaitFor("LandingScreen");
-            Settle();
-            EXPECT_FALSE(app->IsShown("GenericDialog")) << app->TextOf("GenericDialog/Frame/Ribbon");
-            EXPECT_EQ(WinsIn("bakery"), 2);
-            for (const auto& file : fs::directory_iterator(save.parent_path())) {
-                EXPECT_THAT(file.path().string(), testing::Not(testing::ContainsRegex("unusable|kept-")));
-            }
-            // No longer than the longest grant of unlimited lives that the content holds.
-            Base::TimeSpan longestGrant;
-            for (const ImmortalityRef* grant : meta().reference().GetAll<ImmortalityRef>()) {
-                longestGrant = std::max(longestGrant, grant->duration);
-            }
-            EXPECT_LE(meta().lives().timeToImmortalityEnd(), longestGrant);
-            EXPECT_EQ(meta().lives().areInfinite(), std::string_view(timer) == "immortalityStamp" && value[0] != '-');
+            // The previous version goes on where the save is damaged, and is no more damaged for its timer.
+            for (const bool isSaveCut : {false, true}) {
+                SCOPED_TRACE(Base::Format("{0} {1}{2}", timer, value, isSaveCut ? ", the save cut" : ""));
+                fs::remove_all(save.parent_path());
+                fs::copy(kept, save.parent_path(), fs::copy_options::recursive);
+                Engine::Preferences::Reload();
+                const std::regex field(Base::Format(R"("{0}":-?\d+)", timer));
+                // In both versions, each vouched for by its digest.
+                for (const std::string suffix : {"", ".previous"}) {
+                    const fs::path file = save.string() + suffix;
+                    const std::string text = File::ReadAllText(file);
+                    ASSERT_TRUE(std::regex_search(text, field));
+                    const std::string changed =
+                        std::regex_replace(text, field, Base::Format(R"("{0}":{1})", timer, value));
+                    File::WriteAllText(file, changed);
+                    File::WriteAllText(file.string() + ".digest", Base::Md5Hex(changed));
+                }
+                if (isSaveCut) File::WriteAllText(save, "{\"cut");
+                Open();
+                if (isSaveCut) {
+                    // As the start tells it; what the previous version holds follows, such as a day begun.
+                    app->WaitFor("GenericDialog");
+                    Settle();
+                    EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), ShippedText("LID_SAVE_RESUMED_HEADER"));
+                    app->Tap("GenericDialog/Frame/Body/Buttons");
+                    Settle();
+                    if (app->AdvanceUntil([&] { return app->IsShown("GenericDialog"); },
+                                          Base::TimeSpan::FromSeconds(3))) {
+                        Settle();
+                        EXPECT_EQ(app->TextOf("GenericDialog/Frame/Ribbon"), ShippedText("LID_DAY_UNFINISHED_HEADER"));
+                        app->Tap("GenericDialog/Frame/Body/Buttons/GenericDialogButtonText");
+                        Settle();
+                    }
+                } else {
+                    app->WaitFor("LandingScreen");
+                    Settle();
+                    EXPECT_EQ(WinsIn("bakery"), 2);
+                }
+                EXPECT_FALSE(app->IsShown("GenericDialog")) << app->TextOf("GenericDialog/Frame/Ribbon");
+                // Only the damaged save is set aside, with its digest.
+                for (const auto& file : fs::directory_iterator(save.parent_path())) {
+                    if (isSaveCut && file.path().string().starts_with(save.string() + ".unusable-1")) continue;
+                    EXPECT_THAT(file.path().string(), testing::Not(testing::ContainsRegex("unusable|kept-")));
+                }
+                // No longer than the longest grant of unlimited lives that the content holds.
+                Base::TimeSpan longestGrant;
+                for (const ImmortalityRef* grant : meta().reference().GetAll<ImmortalityRef>()) {
+                    longestGrant = std::max(longestGrant, grant->duration);
+                }
+                EXPECT_LE(meta().lives().timeToImmortalityEnd(), longestGrant);
+                EXPECT_EQ(meta().lives().areInfinite(),
+                          std::string_view(timer) == "immortalityStamp" && value[0] != '-');
 
-            // The next exchange is due by now at the latest, as the save holds it once the game saves.
-            const Base::DateTime now = meta().timeContext().utcTime();
-            app->Tap("HomeTab");
-            Settle();
-            app->Tap("StartPlace/Start");
-            Settle();
-            std::smatch saved;
-            const std::string text = File::ReadAllText(save);
-            ASSERT_TRUE(std::regex_search(text, saved, std::regex(R"("timeNextRequest":(-?\d+))")));
-            EXPECT_LE(std::stoll(saved[1]), now.ToUnixMilliseconds());
-            Quit();
+                // The next exchange is due by now at the latest, as the save holds it once the game saves.
+                const Base::DateTime now = meta().timeContext().utcTime();
+                app->Tap("HomeTab");
+                Settle();
+                app->Tap("StartPlace/Start");
+                Settle();
+                std::smatch saved;
+                const std::string text = File::ReadAllText(save);
+                ASSERT_TRUE(std::regex_search(text, saved, std::regex(R"("timeNextRequest":(-?\d+))")));
+                EXPECT_LE(std::stoll(saved[1]), now.ToUnixMilliseconds());
+                Quit();
+            }
         }
     }
 }

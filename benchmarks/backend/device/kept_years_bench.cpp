@@ -98,8 +98,7 @@ MEASUREMENT(ChangesOfAReplacedGame, "device.new_game_3000.") {
 
 /// Five years of the same seeded play, a whole start each day, offline and against the two kinds of online backend:
 /// the figures at the end of each, and how many of the starts against an online backend show other figures than the
-/// same start offline. The quests compared are those of the backend that takes nothing, which keeps them as they were
-/// handed out.
+/// same start offline, quests among them.
 MEASUREMENT(FiveYearsAgainstEachBackend, "device.daily_against.") {
     using Testing::DailyBackend;
     const int days = Bench::Once() ? 40 : 5 * 365 + 1;
@@ -112,9 +111,7 @@ MEASUREMENT(FiveYearsAgainstEachBackend, "device.daily_against.") {
             backend == DailyBackend::Offline ? offline : Testing::PlayDaily(backend, 7, days);
         int unlike = 0;
         for (size_t day = 0; day < played.size(); ++day) {
-            const bool isQuestsAlike =
-                backend == DailyBackend::NewQuestsDaily || played[day].quests == offline[day].quests;
-            unlike += played[day].text != offline[day].text || !isQuestsAlike;
+            unlike += played[day].text != offline[day].text || played[day].quests != offline[day].quests;
         }
         const Testing::DailyFigures& last = played.back();
         const std::string prefix = std::string("device.daily_against.") + name;

@@ -128,9 +128,17 @@ void ApplyFoldedDays(IPlayRules& rules, const FoldedDays& days) {
         const int target = bounds ? std::clamp(points + delta, bounds->low, bounds->high) : points + delta;
         rules.customers().ChangeRelationshipPoints(*customer, target - points);
     }
-    for (const auto& [id, progress] : days.quests) {
-        for (const auto& slot : state.quests.activeQuests) {
-            if (slot->questId == id) rules.quests().AddQuestProgress(*slot, progress);
+    if (const auto& quests = days.dailyQuests; quests && state.quests.lastQuestsResetTime <= quests->day) {
+        state.quests.activeQuests.clear();
+        for (const auto& slot : quests->slots)
+            state.quests.activeQuests.push_back(std::make_shared<QuestSlotState>(*slot));
+        state.quests.lastQuestsResetTime = quests->day;
+        state.quests.isQuestReplaceUsed = quests->isReplaceUsed;
+    } else {
+        for (const auto& [id, progress] : days.quests) {
+            for (const auto& slot : state.quests.activeQuests) {
+                if (slot->questId == id) rules.quests().AddQuestProgress(*slot, progress);
+            }
         }
     }
     for (const auto& [id, at] : days.collected) {
@@ -357,11 +365,8 @@ const KeptCommand QuestsClaimDailyQuestReward{
         },
     .note = &NoteStocks,
     .lidWhat = "LID_DEVICE_QUEST_REWARD",
-    // Of a later day than the backend's quests, it gives only its rewards, which the fold sees as they are given.
-    .fold = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
-        if (IsOfTheQuestDay(rules, change)) return std::nullopt;
-        return Protocol::FoldedDays{};
-    },
+    // Its rewards the fold sees as they are given, and the claim in the quests that the days leave.
+    .fold = &FoldsToNothing,
 };
 
 const KeptCommand QuestsClaimStoryQuestReward{
@@ -577,6 +582,7 @@ void FoldedDays::Add(const FoldedDays& later) {
     }
     AddTo(reputation, later.reputation);
     AddTo(quests, later.quests);
+    if (later.dailyQuests) dailyQuests = later.dailyQuests;
     if (later.dayTime) {
         matchesOfTheDay =
             (dayTime && IsOfTheSameDay(*dayTime, *later.dayTime) ? matchesOfTheDay : 0) + later.matchesOfTheDay;

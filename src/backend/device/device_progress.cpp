@@ -1,5 +1,6 @@
 #include "backend/device/device_progress.h"
 
+#include <span>
 #include <unordered_set>
 
 #include "base/frame_loop.h"
@@ -122,19 +123,36 @@ struct Counts {
     }
 };
 
+/// The daily quests by slot.
+std::vector<EntityRefId> QuestsOf(const Qaz::Portable::QuestsState& quests) {
+    std::vector<EntityRefId> ids;
+    for (const auto& slot : quests.activeQuests) ids.push_back(slot->questId);
+    return ids;
+}
+
+/// The daily quests as they stand, apart from the state, which changes its slots in place.
+std::shared_ptr<FoldedQuests> FoldedQuestsOf(const Qaz::Portable::QuestsState& quests) {
+    auto folded = std::make_shared<FoldedQuests>(
+        FoldedQuests{.day = quests.lastQuestsResetTime, .isReplaceUsed = quests.isQuestReplaceUsed});
+    for (const auto& slot : quests.activeQuests)
+        folded->slots.push_back(std::make_shared<Qaz::Portable::QuestSlotState>(*slot));
+    return folded;
+}
+
 }  // namespace
 
 void RegisterDeviceProgressTypes() {
     Qaz::Portable::RegisterRulesTypes();
     constexpr auto ns = "Qev.Jub.Meta.Protocol";
     DESCRIBE_STRUCT(ns, PointBounds).FIELDS(low, high);
+    DESCRIBE_STRUCT(ns, FoldedQuests).FIELDS(slots, day, isReplaceUsed);
     DESCRIBE_STRUCT(ns, FoldedDays)
         .FIELDS(days, wins, losses, run, takings, regions, rating, ratingPeak, reputation, reputationBounds, tipsAt,
                 isReminderShown, isFailCountReset, games, fails, quests, collected, dailyItems, isOverflowOnTake,
-                dayTime, matchesOfTheDay, begun);
+                dayTime, matchesOfTheDay, begun, dailyQuests);
     DESCRIBE_STRUCT(ns, DeviceChange)
-        .FIELDS(command, time, begun, questDay, claimedDay, since, started, played, record, amount, items, match,
-                result, servedStocks, days, refusedSince, refusedSinceServed, refusals);
+        .FIELDS(command, time, begun, questDay, claimedDay, servedQuestDay, servedQuests, since, started, played,
+                record, amount, items, match, result, servedStocks, days, refusedSince, refusedSinceServed, refusals);
     DESCRIBE_STRUCT(ns, DeviceProgressFile).FIELDS(changes);
     RegisterKeptNoticeTypes();
 }
@@ -162,6 +180,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _purchases = std::make_unique<RememberedPurchases>(_json, FilePath());
     bool isChanged = false;
     _session.reset();
+    _midnight.reset();
     _wasOverflowOnTake = false;
     _changes = _file->Read(isChanged);
     // The rules count from the state's times at their making, as a day from the last quest reset, and a clock far
@@ -176,6 +195,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     for (const std::string& note : Qaz::Portable::SavedStateCheck::BringTimesBack(*_state, latest))
         Warn("The game state of the session was written by a clock ahead of the server's: " + note);
     _served = CopyOf(*_json, *_state);
+    GoOnFromTheKeptQuestDay();
     // A state without quests has them handed out by the first rules made over it: as of the backend's quest day, the
     // same at each start of that day, and not as of the oldest change, whose day would then pass for the state's, nor
     // as of a now behind it, by a clock that is behind at this start. What they stamp after now is brought back.
@@ -226,16 +246,34 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     KeepTheStart(now, servedAhead);
 }
 
+void DeviceProgress::GoOnFromTheKeptQuestDay() {
+    const auto oldest =
+        std::ranges::find_if(_changes, [](const DeviceChange& change) { return change.servedQuestDay.has_value(); });
+    if (oldest == _changes.end()) return;
+    auto& quests = _state->quests;
+    if (*oldest->servedQuestDay >= quests.lastQuestsResetTime || QuestsOf(quests) != oldest->servedQuests) return;
+    // The backend's reset since has replaced none of the quests that it held, as it replaces only those that it saw
+    // claimed: the changes replay over them as of that day, and each session hands out its day's quests again.
+    quests.lastQuestsResetTime = *oldest->servedQuestDay;
+    _raw->quests.lastQuestsResetTime = quests.lastQuestsResetTime;
+}
+
 void DeviceProgress::KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead) {
     // The meta game brings the times back to now once the changes are played, also where this session keeps nothing:
     // what the changes stamped by a clock ahead is brought back so at every later start, before what came after.
-    if (_changes.empty() ||
-        Qaz::Portable::SavedStateCheck::BringTimesBack(*CopyOf(*_json, *_state), now) == servedAhead)
-        return;
+    if (_changes.empty()) return;
+    const std::shared_ptr<GameState> started = CopyOf(*_json, *_state);
+    const bool isBroughtBack = Qaz::Portable::SavedStateCheck::BringTimesBack(*started, now) != servedAhead;
+    // Its rules hand out a new day's quests in place of those that the changes claimed, drawn at now: a later start
+    // would draw others at its own now, or none by a clock behind.
+    _playRulesFactory(started, now, _reference);
+    if (!isBroughtBack && QuestsOf(started->quests) == QuestsOf(_state->quests)) return;
     try {
         Keep(KeptCommands::SessionStart, {.time = now, .started = now});
     } catch (const Base::Exception& failure) {
-        Warn("The start, whose now brings back what the kept changes stamped, cannot be kept: " + failure.message());
+        Warn(
+            "The start, whose now brings back what the kept changes stamped or hands out new quests, cannot be kept: " +
+            failure.message());
     }
 }
 
@@ -293,14 +331,9 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     if (isOfEarlierQuests) {
         for (const auto& slot : state.quests.activeQuests) dailyProgress.push_back(slot->questProgress);
     }
-    // The meta game's rules live from the session's start and hand out no new day's quests at midnight: a change made
-    // on the quests that the state holds was made on them, though its instant lies past their day. The rules count a
-    // new day from the last reset at their making, which is put at the change's instant while they are made.
     const Base::DateTime questDay = state.quests.lastQuestsResetTime;
-    const bool isOfTheQuests = change.questDay == questDay;
-    if (isOfTheQuests) state.quests.lastQuestsResetTime = std::max(questDay, change.time);
     const std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, change.time, _reference);
-    if (isOfTheQuests) state.quests.lastQuestsResetTime = questDay;
+    GoOnFromMidnight(change, questDay);
     rules->lives().SetWasOverflowOnTake(_wasOverflowOnTake);
     try {
         if (command.isThere(*rules, *_raw, change)) {
@@ -342,6 +375,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     }
     for (size_t slot = 0; slot < dailyProgress.size() && slot < state.quests.activeQuests.size(); ++slot)
         state.quests.activeQuests[slot]->questProgress = dailyProgress[slot];
+    if (folded) folded->dailyQuests = FoldedQuestsOf(state.quests);
     state.totalTimeInGame += change.played;
     if (change.refusedSince || change.refusedSinceServed) {
         change.refusedSince.reset();
@@ -349,6 +383,22 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         change.refusals = 0;
     }
     return true;
+}
+
+void DeviceProgress::GoOnFromMidnight(DeviceChange& change, Base::DateTime questDay) {
+    // The backend hands out a new day's quests at its first command after midnight, in place of those claimed, and the
+    // meta game's rules, which live from the session's start, only at the next start: what a session begun the day
+    // before made after midnight on the quests that it showed, the backend made on those that the new day left in
+    // their slots, which hold the same quests where they were not claimed.
+    const Base::DateTime day = _state->quests.lastQuestsResetTime;
+    if (day != questDay) {
+        if (!_midnight || _midnight->session != change.started)
+            _midnight = Midnight{.session = change.started, .shown = questDay};
+        _midnight->day = day;
+    }
+    if (!_midnight || _midnight->session != change.started || change.questDay != _midnight->shown) return;
+    change.questDay = _midnight->day;
+    if (change.claimedDay == _midnight->shown) change.claimedDay = _midnight->day;
 }
 
 bool DeviceProgress::Wait(const KeptCommand& command, DeviceChange& change, IPlayRules& rules,
@@ -404,6 +454,14 @@ bool DeviceProgress::Fold(const std::vector<std::optional<FoldedDays>>& folding)
         while (questDay && first < end && _changes[first].questDay == questDay) ++first;
         if (first == end) first = index;
         days.begun = folding[first]->begun ? folding[first]->begun : _changes[first].started;
+        // The backend's quests that the first of them to note them was kept over, which the state goes on from.
+        const auto run = std::span(_changes).subspan(index, end - index);
+        const auto noted =
+            std::ranges::find_if(run, [](const DeviceChange& change) { return change.servedQuestDay.has_value(); });
+        if (noted != run.end() && noted != run.end() - 1) {
+            run.back().servedQuestDay = noted->servedQuestDay;
+            run.back().servedQuests = std::move(noted->servedQuests);
+        }
         DeviceChange fold = std::move(_changes[end - 1]);
         fold.command = KeptCommands::FoldedDays.name;
         fold.record.clear();
@@ -460,6 +518,11 @@ void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {
     change.begun = _raw->creationTime;
     // The quests that the player saw, which the backend handed out or the game did at a new day.
     change.questDay = _state->quests.lastQuestsResetTime;
+    // The backend's quests, which the first change of each session notes, as later ones of it find them the same.
+    if (_changes.empty() || _changes.back().started != change.started) {
+        change.servedQuestDay = _raw->quests.lastQuestsResetTime;
+        change.servedQuests = QuestsOf(_served->quests);
+    }
     if (command.mark) change.since = command.mark(*_raw, *_reference, change);
     if (command.note) command.note(*_served, *_reference, change);
     // What could not be read back would be set aside at the next start.

@@ -82,8 +82,15 @@ private:
     /// Remembers over the state the purchases that the device remembers and the backend's state does not name, with
     /// those of `kept`, which earlier versions kept among the changes.
     void RememberPurchases(Base::DateTime now, const std::vector<DeviceChange>& kept);
+    /// Puts the state's quests back to the day of the oldest kept change, where the backend's later day holds the
+    /// quests that it held then.
+    void GoOnFromTheKeptQuestDay();
+    /// Moves the quest day of a change that its session made after midnight, over the quests that it showed, to the
+    /// day that the backend's quests are of since, `questDay` being the state's before the change's rules were made.
+    void GoOnFromMidnight(DeviceChange& change, Base::DateTime questDay);
     /// Keeps the start where its now brings back what the kept changes stamped, which the times of the backend's own
-    /// state, brought back with `servedAhead`, do not show.
+    /// state, brought back with `servedAhead`, do not show, or where its rules hand out new quests in place of those
+    /// that the changes claimed.
     void KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead);
     /// Folds each run of older changes that may be folded into one. Whether anything changed.
     bool Fold(const std::vector<std::optional<FoldedDays>>& folding);
@@ -108,6 +115,14 @@ private:
     int _ofAnotherGame = 0;
     /// The start of the session of the change that `ReplayOver` played last.
     std::optional<Base::DateTime> _session;
+    /// Where a change's rules handed out a new day's quests within its session, as the backend does at its first
+    /// command after midnight: the quest day that the session showed, and the one that the backend's quests are of.
+    struct Midnight {
+        std::optional<Base::DateTime> session;
+        Base::DateTime shown;
+        Base::DateTime day;
+    };
+    std::optional<Midnight> _midnight;
     /// The one fact of the rules that is not in the state, handed from each change's rules to the next, as the meta
     /// game's rules hold it from a day's start to its end: whether the day's life was taken beyond the limit.
     bool _wasOverflowOnTake = false;

@@ -23,6 +23,15 @@ struct PointBounds {
     int32_t high = 0;
 };
 
+/// The daily quests as a run of days left them: what their claims and the quests handed out for them made, which no sum
+/// of progress says.
+struct FoldedQuests {
+    Qaz::Portable::QuestSlots slots;
+    /// When they were handed out, as the state keeps it.
+    Base::DateTime day;
+    bool isReplaceUsed = false;
+};
+
 struct FoldedDays {
     int days = 0;
     int wins = 0;
@@ -66,6 +75,10 @@ struct FoldedDays {
     /// By daily quest, the progress that they added to the quests that still counted when they were folded: it counts
     /// while the quest is given, as the backend has handed out no others since.
     Base::Map<EntityRefId, int64_t> quests;
+    /// The daily quests as the last of them left them. They stand in for `quests` over a state whose quests are of
+    /// their day or an earlier one; over the quests of a later day, which the backend has handed out since, the
+    /// progress counts as it does without them. Absent where earlier versions folded the days.
+    std::shared_ptr<FoldedQuests> dailyQuests;
 
     /// Adds the days that came after these.
     void Add(const FoldedDays& later);
@@ -86,6 +99,11 @@ struct DeviceChange {
     /// the state moves on to a new day's quests by itself, however long the backend's stay. Absent where earlier
     /// versions kept it, which weighed the claim by `questDay`.
     std::optional<Base::DateTime> claimedDay;
+    /// The backend's own daily quests as the change was kept, by slot, and the day that it handed them out: a backend's
+    /// later day that holds the same quests has replaced none of them, as its reset replaces only those that it saw
+    /// claimed, and the quests that the device handed out since go on. Absent where earlier versions kept it.
+    std::optional<Base::DateTime> servedQuestDay;
+    std::vector<EntityRefId> servedQuests;
     /// The backend's time that the change is weighed against (`KeptCommand::mark`).
     std::optional<Base::DateTime> since;
     /// The now of the start of the session that it was made in, by the clock of `time`: the meta game played the

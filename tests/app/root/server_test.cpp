@@ -1231,14 +1231,25 @@ TEST_F(KeptOnTheDevice, AKeptDayCountsTowardsTheQuestsOfItsOwnDayAndNotOfALaterO
     Start();
     EXPECT_EQ(progressOf(state()), won) << "the day counts again on the day it was won";
 
-    // The next day the server has rolled its quests, and serves them as they were before the day.
+    // The next day the server serves its quests as they were before the day: its reset has replaced none of them, as
+    // it replaces only those that it saw claimed.
     const Base::DateTime nextDay = (Resolve<Portable::ITimeContext>()->utcTime() + ADay).date();
     auto next = json->Decode<StartSessionResponsePayload>(session);
     next.serverTime = nextDay + Base::TimeSpan::FromHours(1);
     next.data->quests.lastQuestsResetTime = nextDay;
     session = json->Encode(next);
     StartAsServed();
-    EXPECT_EQ(progressOf(state()), served);
+    EXPECT_EQ(progressOf(state()), won) << "a later day that holds the same quests lost the day's progress";
+
+    // Other quests in their slots, as the server hands out in place of those that it saw claimed.
+    auto& slots = next.data->quests.activeQuests;
+    ASSERT_GE(slots.size(), 2u);
+    const auto first = slots.front()->questId;
+    for (size_t slot = 0; slot + 1 < slots.size(); ++slot) slots[slot]->questId = slots[slot + 1]->questId;
+    slots.back()->questId = first;
+    session = json->Encode(next);
+    StartAsServed();
+    EXPECT_EQ(progressOf(state()), progressOf(*next.data)) << "the day counts towards another day's quests";
     EXPECT_EQ(state().matchRecords.size(), next.data->matchRecords.size() + 1) << "the day itself is kept";
 }
 

@@ -21,9 +21,9 @@ struct DailyPlayCase {
 class DailyPlayOnline : public testing::TestWithParam<DailyPlayCase> {};
 
 // Nothing that the player did is told to differ, so every figure after every start is the offline one: of days,
-// coins, gems, decor, customers, consumables and the time played, and against the backend that takes nothing, which
-// holds the quests as it handed them out, of the quests too. A backend that hands out new quests each day begins
-// their progress anew.
+// coins, gems, decor, customers, consumables, the time played and the quests. A backend's new day that holds the
+// quests that it held has replaced none of them, as its reset replaces only those that it saw claimed: the quests that
+// the game handed out for the claims on the device go on, with their progress.
 TEST_P(DailyPlayOnline, EndsEachStartWithTheFiguresOfTheSamePlayOffline) {
     const auto [name, backend, isClaiming, fallback] = GetParam();
     const int days = Setting("TILLHOUSE_DAYS", fallback);
@@ -32,19 +32,21 @@ TEST_P(DailyPlayOnline, EndsEachStartWithTheFiguresOfTheSamePlayOffline) {
     ASSERT_EQ(online.size(), offline.size());
     for (size_t day = 0; day < online.size(); ++day) {
         ASSERT_EQ(online[day].text, offline[day].text) << "day " << day;
-        if (backend == DailyBackend::TakesNothing) ASSERT_EQ(online[day].quests, offline[day].quests) << "day " << day;
+        ASSERT_EQ(online[day].quests, offline[day].quests) << "day " << day;
     }
     EXPECT_GT(offline.back().won, days / 2);
     EXPECT_GT(offline.back().timePlayed, days * 10 * 60);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, DailyPlayOnline,
-                         testing::Values(DailyPlayCase{"TakesNothing", DailyBackend::TakesNothing, false, 60},
-                                         DailyPlayCase{"NewQuestsDaily", DailyBackend::NewQuestsDaily, false, 60},
-                                         // The game hands out the quests of each new day in place of those claimed.
-                                         DailyPlayCase{"TakesNothingWithQuestsClaimed", DailyBackend::TakesNothing,
-                                                       true, 36}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Backends, DailyPlayOnline,
+    testing::Values(DailyPlayCase{"TakesNothing", DailyBackend::TakesNothing, false, 60},
+                    DailyPlayCase{"NewQuestsDaily", DailyBackend::NewQuestsDaily, false, 60},
+                    // The game hands out the quests of each new day in place of those claimed,
+                    // whatever the backend's day.
+                    DailyPlayCase{"TakesNothingWithQuestsClaimed", DailyBackend::TakesNothing, true, 36},
+                    DailyPlayCase{"NewQuestsDailyWithQuestsClaimed", DailyBackend::NewQuestsDaily, true, 36}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace Testing

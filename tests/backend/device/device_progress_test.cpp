@@ -13,6 +13,7 @@
 #include "rules/game_analytics_dummy.h"
 #include "rules/game_state.h"
 #include "rules/play_rules.h"
+#include "support/device/daily_play.h"
 #include "support/device/kept_player.h"
 #include "support/rules/rules_fixture.h"
 
@@ -332,11 +333,29 @@ TEST_F(KeptOnTheDevice, ADayCountsTowardsTheQuestsOfItsOwnDayByTheServersDaysHow
     serverAhead = ADay;
     Start();
     EXPECT_EQ(progressOf(*state), won);
+    // Its reset replaced none of them, as it replaces only those that it saw claimed.
     serverAhead = {};
     Pass(ADay);
     RollQuests();
     Start();
-    EXPECT_EQ(progressOf(*state), before) << "the day does not count towards the next day's quests";
+    EXPECT_EQ(progressOf(*state), won) << "a later day that holds the same quests lost the day's progress";
+    // A backend that hands out other quests in their slots, as one that saw them claimed does at its reset.
+    served->quests = json->Decode<QuestsState>(json->Encode(state->quests));
+    std::vector<std::string> others;
+    for (const char* quest : {"daily_a", "daily_b", "daily_c", "daily_d", "daily_e", "daily_f"}) {
+        if (std::ranges::none_of(state->quests.activeQuests,
+                                 [&](const auto& slot) { return slot->questId.ToString() == quest; }))
+            others.push_back(quest);
+    }
+    ASSERT_GE(others.size(), served->quests.activeQuests.size());
+    for (auto& slot : served->quests.activeQuests) {
+        slot->questId = others.at(slot->slotIndex);
+        slot->questProgress = 0;
+    }
+    Pass(ADay);
+    RollQuests();
+    Start();
+    EXPECT_EQ(progressOf(*state), before) << "the day counts towards another day's quests";
     EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "but is kept";
 }
 
@@ -372,6 +391,40 @@ TEST_P(AQuestClaim, BelongsToItsQuestDayAndIsNotLostToALaterDay) {
 
 INSTANTIATE_TEST_SUITE_P(HandedOutAndRolled, AQuestClaim, testing::Bool());
 
+// A backend's new day replaces only the quests that it saw claimed: one that took none of the device's claims holds the
+// quests that it held, and the claims, the progress and the quests that the game handed out in place of those claimed
+// stand, over days that go on and are folded.
+TEST_F(KeptOnTheDevice, ClaimsStandWhereTheBackendsLaterDayHoldsTheQuestsThatItHeld) {
+    const auto questsOf = [](const GameState& played) {
+        std::string quests;
+        for (const auto& slot : played.quests.activeQuests)
+            quests += Base::Format("{0} {1}{2} ", slot->questId, slot->questProgress, slot->isRewardClaimed ? "+" : "");
+        return quests;
+    };
+    BeginGame();
+    Start();
+    const std::string handedOut = questsOf(*served);
+    for (int day = 0; day < 2 * DeviceProgress::WholeDays; ++day) {
+        // Each day begins with a start, whose rules hand out new quests in place of those claimed.
+        if (day > 0) Start();
+        for (int game = 0; game < 3; ++game) PlayDay();
+        ClaimQuests();
+        const std::string quests = questsOf(*state);
+        const int64_t gems = Count("gems");
+        Pass(Base::TimeSpan::FromHours(1));
+        // A command that the backend takes makes its rules, which move its day on at a new day.
+        if (day % 7 == 3) OnBackend([](IPlayRules&) {});
+        Start();
+        ASSERT_EQ(questsOf(*state), quests) << "day " << day;
+        ASSERT_EQ(Count("gems"), gems) << "day " << day;
+        ASSERT_TRUE(progress->Due().empty()) << "day " << day;
+        Pass(Base::TimeSpan::FromHours(23));
+    }
+    ASSERT_EQ(questsOf(*served), handedOut);
+    EXPECT_NE(served->quests.lastQuestsResetTime, Base::DateTime(2024, 1, 15, 0, 0, 0));
+    EXPECT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
+}
+
 /// Whether the server hands out new quests each day, or its state never moves.
 class YearsOfDailyPlay : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
 
@@ -402,7 +455,8 @@ TEST_P(YearsOfDailyPlay, AreFoldedWithoutLosingAnything) {
         ASSERT_EQ(progressOf(), made) << "day " << day;
     }
     const size_t bytes = KeptText().size();
-    EXPECT_LT(bytes, 64u << 10);
+    // The newest days claim their quests too.
+    EXPECT_LT(bytes, 80u << 10);
     // Those of the newest days, whole, and some folds between the changes that may not be folded.
     EXPECT_LT(KeptLines().size(), 8u * DeviceProgress::WholeDays);
     EXPECT_LE(KeptLines().size(), halfway + 4) << "the file does not grow with the days";
@@ -438,6 +492,62 @@ TEST_F(KeptOnTheDevice, QuestsClaimedAfterMidnightInASessionBegunBeforeItStayCla
     EXPECT_EQ(unclaimed(), "") << "a claimed quest is claimable again";
     EXPECT_EQ(Count("gems"), gems);
 }
+
+// A start at a new day hands out new quests in place of those claimed, drawn at its now: a later start shows them,
+// though its session kept nothing, at a later hour and by a clock that is behind.
+TEST_F(KeptOnTheDevice, TheQuestsThatAStartHandsOutForThoseClaimedAreThoseOfEveryLaterStart) {
+    const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
+    Start();
+    for (int day = 0; day < 3; ++day) PlayDay();
+    ASSERT_FALSE(ClaimQuests().empty());
+    const std::string claimed = questsOf();
+    Pass(ADay);
+    Start();
+    const std::string handedOut = questsOf();
+    ASSERT_NE(handedOut, claimed);
+    for (const Base::TimeSpan ahead : {Base::TimeSpan(), -Base::TimeSpan::FromDays(30)}) {
+        Pass(Base::TimeSpan::FromHours(3));
+        serverAhead = ahead;
+        Start();
+        EXPECT_EQ(questsOf(), handedOut) << "the server " << ahead.ToString() << " ahead";
+    }
+}
+
+/// Whether the quests are claimed after midnight in a session begun the day before, or before it, with a day played
+/// after it.
+class AfterMidnight : public testing::TestWithParam<bool> {};
+
+// The backend hands out a new day's quests at its first command after midnight, in place of those claimed, though the
+// game shows the day's quests until its next start: that start shows the quests, claims and progress that the same
+// play shows offline.
+TEST_P(AfterMidnight, TheQuestsOfASessionBegunTheDayBeforeAreThoseOfTheSamePlayOffline) {
+    const bool isClaimedAfter = GetParam();
+    // One player at a time, as each drives the loop.
+    const auto play = [&](bool isOffline) {
+        Testing::KeptPlayer player;
+        player.isOffline = isOffline;
+        player.SetTime(Base::DateTime(2024, 1, 15, 23, 0, 0));
+        if (!player.isOffline) player.BeginGame();
+        player.Start();
+        for (int day = 0; day < 3; ++day) player.PlayDay();
+        if (!isClaimedAfter) EXPECT_FALSE(player.ClaimQuests().empty());
+        player.SetTime(Base::DateTime(2024, 1, 16, 0, 30, 0));
+        player.PlayDay();
+        if (isClaimedAfter) EXPECT_FALSE(player.ClaimQuests().empty());
+        std::vector<std::string> starts;
+        for (const int hours : {1, 12, 24}) {
+            player.Pass(Base::TimeSpan::FromHours(hours));
+            player.Start();
+            const Testing::DailyFigures figures = Testing::DailyFigures::Of(*player.state);
+            starts.push_back(figures.quests + figures.text);
+        }
+        return starts;
+    };
+    const std::vector<std::string> online = play(false);
+    EXPECT_EQ(online, play(true));
+}
+
+INSTANTIATE_TEST_SUITE_P(ClaimedAfterAndBefore, AfterMidnight, testing::Bool());
 
 TEST_F(KeptOnTheDevice, AChangeIsAddedAtTheEndOfTheFileWhichIsNotWrittenAnew) {
     Start();

@@ -864,14 +864,18 @@ protected:
         Open();
     }
 
-    /// Waits for the lesson, checks that its bubble leaves in sight what it speaks of and the top bar's lives, coins
-    /// and gems, and does as it asks.
-    void Obey(const std::string& lesson, const std::string& target, const std::function<Subjects()>& subjects) {
+    /// Waits for the lesson, checks that its bubble leaves in sight what it speaks of, the top bar's lives, coins and
+    /// gems, and the tabs where no dialog lies over them, unless it `mayCoverTheTabs`, and does as it asks.
+    void Obey(const std::string& lesson, const std::string& target, const std::function<Subjects()>& subjects,
+              bool mayCoverTheTabs = false) {
         app->WaitFor(lesson);
         Settle();
         Shot(Base::Format("lesson-{0}-{1}x{2}", lesson, windowWidth, windowHeight));
         EXPECT_TRUE(StandsBeside(lesson, subjects())) << windowWidth << "x" << windowHeight;
         EXPECT_TRUE(StandsBeside(lesson, TopBar())) << windowWidth << "x" << windowHeight;
+        if (!mayCoverTheTabs && std::ranges::none_of(Testing::Screen::Dialogs(), &Testing::Screen::Dialog::asks)) {
+            EXPECT_TRUE(StandsBeside(lesson, Tabs())) << windowWidth << "x" << windowHeight;
+        }
         app->Tap(target);
     }
     Subjects TopBar() {
@@ -880,6 +884,11 @@ protected:
             parts.push_back(&app->Find(Base::Format("TopPanel/{0}", part)));
         }
         return parts;
+    }
+    Subjects Tabs() {
+        Subjects tabs;
+        for (const char* tab : {"CustomersTab", "QuestsTab", "RegionsTab", "HomeTab"}) tabs.push_back(&app->Find(tab));
+        return tabs;
     }
     void Obey(const std::string& lesson, const std::string& target = "Highlight") {
         Obey(lesson, target, [&] { return Subjects{&app->Find(target)}; });
@@ -952,11 +961,16 @@ TEST_P(LessonsInWindows, EveryLessonStandsBesideWhatItSpeaksOf) {
         Settle();
     }
     Obey("OpenMap");
-    Obey("SelectRegion", "Hand", [&] {
-        const Engine::SceneObject& card = CardWith(shops, "Hand");
-        return Subjects{&PartOf(card, "Hand"),       &PartOf(card, "Name"),         &PartOf(card, "Open/Days"),
-                        &PartOf(card, "Open/Decor"), &PartOf(card, "Open/Takings"), &card};
-    });
+    // A wide window is too short for the new shop's card and the bubble between the top bar and the tabs: there the
+    // tabs, which the lesson holds shut, give way.
+    Obey(
+        "SelectRegion", "Hand",
+        [&] {
+            const Engine::SceneObject& card = CardWith(shops, "Hand");
+            return Subjects{&PartOf(card, "Hand"),       &PartOf(card, "Name"),         &PartOf(card, "Open/Days"),
+                            &PartOf(card, "Open/Decor"), &PartOf(card, "Open/Takings"), &card};
+        },
+        windowWidth > windowHeight);
 }
 
 // The cookie's lesson in a day leaves in sight every customer's order, the one it points at among them, and the cookie

@@ -14,7 +14,8 @@ enum class DailyBackend {
     Offline,
     /// An online backend that lacks the commands that the device keeps, and whose quests never move.
     TakesNothing,
-    /// The same, handing out new quests each day.
+    /// The same, handing out its quests anew each day: a new quest day with the quests that it held, as a backend's
+    /// reset leaves them where it saw none claimed.
     NewQuestsDaily,
 };
 
