@@ -46,7 +46,7 @@ TEST_P(GeneratedPlay, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlay
     EXPECT_GT(std::ranges::count_if(play.damaged, [](int count) { return count > 0; }), 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlay, testing::Values(3, 19, 23, 24));
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlay, testing::Values(15, 19, 24, 25));
 
 }  // namespace
 }  // namespace Testing
