@@ -942,10 +942,19 @@ TEST_P(LessonsInWindows, EveryLessonStandsBesideWhatItSpeaksOf) {
         return subjects;
     });
     Obey("OpenQuests", "Highlight", [&] { return Subjects{&app->Find("Highlight"), &app->Find("decor_1")}; });
-    const std::string daily = "Quests/Content/Body/Cards/Content/Daily";
+    const std::string quests = "Quests/Content/Body/Cards/Content/";
+    // Besides the quest it points at, every other Claim in sight, such as the story's, is the player's to tap next.
     Obey("ClaimQuest", "Claim", [&] {
-        const Engine::SceneObject& card = CardWith(daily, "Prize/Claim");
-        return Subjects{&PartOf(card, "Facts/Title"), &PartOf(card, "Facts/Progress"), &PartOf(card, "Prize/Claim")};
+        const Engine::SceneObject& card = CardWith(quests + "Daily", "Prize/Claim");
+        Subjects subjects{&PartOf(card, "Facts/Title"), &PartOf(card, "Facts/Progress")};
+        for (const char* list : {"Daily", "Story"}) {
+            for (const Engine::SceneObject* other : ChildrenOf(quests + list)) {
+                const Engine::RectTransform* claim = other->transform().Find("Prize/Claim");
+                if (claim && claim->sceneObject().activeInHierarchy()) subjects.push_back(&claim->sceneObject());
+            }
+        }
+        EXPECT_GT(subjects.size(), 3u) << "no other quest to claim";
+        return subjects;
     });
     Obey("OpenMap");
     const std::string shops = "RegionListPage/Content/Body/Cards/Content";
