@@ -181,6 +181,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     bool isChanged = false;
     _session.reset();
     _midnight.reset();
+    _noted.reset();
     _wasOverflowOnTake = false;
     _changes = _file->Read(isChanged);
     // The rules count from the state's times at their making, as a day from the last quest reset, and a clock far
@@ -324,9 +325,14 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
             if (begun && *begun <= change.time) _playRulesFactory(_state, *begun, _reference);
         }
     }
-    // A change of an earlier quest day counted towards that day's quests, which the server has replaced since.
+    // A change of an earlier quest day counted towards that day's quests, which the server has replaced since. A day
+    // that a clock behind brought back before the backend's, while the backend's stayed as the session noted it,
+    // names the backend's quests.
+    if (change.servedQuestDay) _noted = Noted{.session = change.started, .day = *change.servedQuestDay};
+    const Base::DateTime servedDay = _raw->quests.lastQuestsResetTime;
+    const bool isServedAsNoted = _noted && _noted->session == change.started && _noted->day >= servedDay;
     const bool isOfEarlierQuests =
-        change.questDay ? *change.questDay < _raw->quests.lastQuestsResetTime : at < state.quests.lastQuestsResetTime;
+        change.questDay ? *change.questDay < servedDay && !isServedAsNoted : at < state.quests.lastQuestsResetTime;
     std::vector<int64_t> dailyProgress;
     if (isOfEarlierQuests) {
         for (const auto& slot : state.quests.activeQuests) dailyProgress.push_back(slot->questProgress);

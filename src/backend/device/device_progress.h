@@ -123,6 +123,12 @@ private:
         Base::DateTime day;
     };
     std::optional<Midnight> _midnight;
+    /// The backend's quest day as the first change of the session of the change played last noted it.
+    struct Noted {
+        std::optional<Base::DateTime> session;
+        Base::DateTime day;
+    };
+    std::optional<Noted> _noted;
     /// The one fact of the rules that is not in the state, handed from each change's rules to the next, as the meta
     /// game's rules hold it from a day's start to its end: whether the day's life was taken beyond the limit.
     bool _wasOverflowOnTake = false;

@@ -48,24 +48,11 @@ std::optional<DigestedFile::Stamp> StampOf(const SaveSummary& summary) {
                                .totalTimeInGame = *summary.totalTimeInGame};
 }
 
-/// The numbers of a version such as "1.12.0"; none for a text that is not one.
-std::vector<int> NumbersOf(std::string_view version) {
-    std::vector<int> numbers;
-    for (const std::string& part : Base::Split(version, ".")) {
-        const std::optional<int> number = Base::TryParse<int>(part);
-        if (!number || *number < 0) return {};
-        numbers.push_back(*number);
-    }
-    return numbers;
-}
-
 /// Throws for a save that a newer version of the game wrote, before the state is read, as a newer version may name
 /// what this one does not know. Without a digest that vouches for it, the version named may be damage as well as the
 /// truth.
 void RequireNotNewer(const fs::path& file, const std::optional<std::string>& version, bool isVouched) {
-    if (!version) return;
-    const std::vector<int> numbers = NumbersOf(*version);
-    if (numbers.empty() || numbers <= NumbersOf(Engine::Application::Version)) return;
+    if (!SaveSummary::IsNewerVersion(version)) return;
     const std::string what = Base::Format("{0} was saved by version {1} of the game, newer than this one, {2}",
                                           file.filename().string(), *version, Engine::Application::Version);
     if (!isVouched) throw Base::InvalidDataException(what + ", and no digest vouches for it");
@@ -302,7 +289,9 @@ void OfflineSaveStorage::TellOfOtherSaves(const GameState& playing) {
     const std::vector<SaveNotice> due = notices.Due();
     const std::vector<FoundSave> saves = Choice().FindSaves();
     std::vector<SaveNotice> told;
-    std::vector<std::pair<SaveNotice, SaveNotice>> refreshed;
+    // Each due notice as it is to be told now, in the place of the one due.
+    std::vector<SaveNotice> now = due;
+    std::vector<bool> isDropped(due.size(), false);
     // Word that names the save going on by what its file held, as the choice of the player and the way back do, names
     // it as it goes on: the file may have been damaged, or played elsewhere before this start.
     using enum SaveNotice::Kind;
@@ -310,41 +299,66 @@ void OfflineSaveStorage::TellOfOtherSaves(const GameState& playing) {
         return (notice.kind == LeftBehind || notice.kind == Chosen || notice.kind == TakenUp) && notice.playerId == id;
     };
     const auto isWayBack = [&](const SaveNotice& notice) { return notice.kind == LeftBehind && isOfTheFile(notice); };
-    for (const SaveNotice& notice : due | std::views::filter(isOfTheFile)) {
-        SaveNotice now = Told(notice, &playing);
+    for (SaveNotice& notice : now | std::views::filter(isOfTheFile)) {
+        notice = Told(notice, &playing);
         // The way back to a save left behind is all that is told of it, with its figures as they are now: it may have
         // been played on after the switch.
         const auto left = std::ranges::find(saves, notice.otherId, &FoundSave::id);
         if (isWayBack(notice) && left != saves.end() && left->isReadable) {
-            now.otherAt = left->at;
-            now.otherWins = left->wins;
+            notice.otherAt = left->at;
+            notice.otherWins = left->wins;
         }
-        if (now != notice) refreshed.emplace_back(notice, now);
     }
     for (const FoundSave& other : saves) {
-        // One that cannot be read is news again once it can.
-        const Base::DateTime at = other.isReadable ? other.at : Base::DateTime();
-        const auto isOfIt = [&](const SaveNotice& notice) {
-            return !notice.isOfProgress() && notice.playerId == id && notice.otherId == other.id &&
-                   notice.otherAt == at;
-        };
+        if (other.id == id) continue;
         const auto isWayBackTo = [&](const SaveNotice& notice) {
             return isWayBack(notice) && notice.otherId == other.id;
         };
-        if (std::ranges::any_of(due, isWayBackTo)) continue;
-        if (other.id == id || notices.IsTold(other.id, at) || std::ranges::any_of(due, isOfIt)) continue;
+        // The way back is all that is told of a save left behind: word of it from before the switch goes.
+        const bool isLeft = std::ranges::any_of(due, isWayBackTo);
+        // One that cannot be read is news again once it can.
+        const Base::DateTime at = other.isReadable ? other.at : Base::DateTime();
+        // Word of it that is still unread tells what the file holds now, in its place: it may have been played
+        // elsewhere, or become readable, since that word was told. One word of a save is all that is due of it.
+        bool isDue = isLeft;
+        for (size_t index = 0; index < now.size(); ++index) {
+            SaveNotice& notice = now[index];
+            const bool isWordOfIt = (notice.kind == Other || notice.kind == OtherUnreadable || notice.kind == Chosen) &&
+                                    notice.playerId == id && notice.otherId == other.id;
+            if (!isWordOfIt) continue;
+            if (isDue) {
+                isDropped[index] = true;
+                continue;
+            }
+            isDue = true;
+            // The choice names the other as one to play, which one that cannot be read is not.
+            if (notice.kind != Chosen || !other.isReadable) notice.kind = other.isReadable ? Other : OtherUnreadable;
+            notice.otherAt = at;
+            notice.otherWins = other.wins;
+            notice = Told(notice, &playing);
+        }
+        if (isDue || notices.IsTold(other.id, at)) continue;
         told.push_back(Told({.kind = other.isReadable ? Other : OtherUnreadable,
                              .otherId = other.id,
                              .otherAt = at,
                              .otherWins = other.wins},
                             &playing));
     }
+    std::vector<std::pair<SaveNotice, SaveNotice>> refreshed;
+    std::vector<SaveNotice> dropped;
+    for (size_t index = 0; index < due.size(); ++index) {
+        if (isDropped[index]) {
+            dropped.push_back(due[index]);
+        } else if (due[index] != now[index]) {
+            refreshed.emplace_back(due[index], now[index]);
+        }
+    }
     std::vector<std::string> ids;
     for (const FoundSave& save : saves) ids.push_back(save.id);
     // Kept by the write that keeps the word of them.
     notices.KeepToldOf(ids);
     // Not read: the player has heard of neither save as it is now until they read the word.
-    notices.Refresh(refreshed);
+    notices.Refresh(refreshed, dropped);
     notices.Add(told);
     if (_tell) std::ranges::for_each(told, _tell);
 }
@@ -395,6 +409,20 @@ void OfflineSaveStorage::SwitchTo(const std::string& playerId, const GameState* 
     };
     const std::optional<FoundSave> left =
         PlayerChoice::IsPlayerId(current) ? progressOf(current, nullptr) : std::nullopt;
+    // A switch that the preferences cannot keep does not take place, in this run either: what it set is set back.
+    std::vector<std::pair<const char*, std::string>> before;
+    for (const char* key : {PlayerIDKey, DueNoticesKey, ToldSavesKey})
+        before.emplace_back(key, _preferences->GetString(key));
+    try {
+        Switch(choice, playerId, current, left, progressOf(playerId, chosenState));
+    } catch (...) {
+        for (const auto& [key, value] : before) _preferences->SetString(key, value);
+        throw;
+    }
+}
+
+void OfflineSaveStorage::Switch(const PlayerChoice& choice, const std::string& playerId, const std::string& current,
+                                const std::optional<FoundSave>& left, const std::optional<FoundSave>& chosen) {
     choice.Name(playerId);
     // Whatever offered this switch is read by the write that names the other player, and the next start offers the
     // way back: an end of the game before the word is read would otherwise tell the old offer with the new one.
@@ -405,7 +433,6 @@ void OfflineSaveStorage::SwitchTo(const std::string& playerId, const GameState* 
     });
     std::vector<SaveNotice> wayBack;
     if (left && current != playerId) {
-        const std::optional<FoundSave> chosen = progressOf(playerId, chosenState);
         wayBack.push_back({.kind = SaveNotice::Kind::LeftBehind,
                            .playerId = playerId,
                            .at = chosen ? std::optional(chosen->at) : std::nullopt,

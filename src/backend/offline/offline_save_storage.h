@@ -142,6 +142,10 @@ private:
     /// whole, or, where it did not, by its times. Throws for damage.
     void AcceptOtherVersion(SaveRotation::Check& check, const std::optional<DigestedFile::Stamp>& read,
                             bool isWhole) const;
+    /// Names `playerId` for the next start, reads what offered it and offers the way back to `current`, as `left`
+    /// holds it, and stores that by one write. The way back names the figures of `chosen`, where they are known.
+    void Switch(const PlayerChoice& choice, const std::string& playerId, const std::string& current,
+                const std::optional<FoundSave>& left, const std::optional<FoundSave>& chosen);
     /// The notice with whose start it is, and of what goes on.
     SaveNotice Told(SaveNotice notice, const Qaz::Portable::GameState* state);
     void Tell(SaveNotice notice, const Qaz::Portable::GameState* state = nullptr);

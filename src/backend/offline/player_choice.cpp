@@ -76,9 +76,13 @@ std::optional<FoundSave> PlayerChoice::ReadProgress(const fs::path& file) const 
     } catch (const Base::Exception&) {
         return std::nullopt;
     }
+    // Only a text that holds a whole state is played as it is: the figures of one that does not, though it may name
+    // some, are not those of the game that goes on in its place, the version before it. A newer version of the game
+    // may play one that this one cannot read.
     const SaveSummary summary = SaveSummary::Of(*_json, text);
     if (!summary.lastRequestTime || !summary.wins) return std::nullopt;
-    FoundSave found{.isReadable = true, .wins = *summary.wins};
+    if (!summary.isWhole && !SaveSummary::IsNewerVersion(summary.version)) return std::nullopt;
+    FoundSave found{.isReadable = true, .wins = *summary.wins, .isNewer = SaveSummary::IsNewerVersion(summary.version)};
     try {
         found.at = Base::DateTime::FromUnixMilliseconds(*summary.lastRequestTime);
     } catch (const Base::Exception&) {
@@ -132,7 +136,9 @@ std::string PlayerChoice::Choose() const {
         return id;
     }
     if (isNamed && stored == _preferences->GetString(NewPlayerIDKey)) return stored;
-    const std::vector<FoundSave> saves = FindSaves();
+    std::vector<FoundSave> saves = FindSaves();
+    // One that this version can play goes first: a newer version's stays for that version, and is offered beside.
+    std::ranges::stable_partition(saves, [](const FoundSave& save) { return save.isReadable && !save.isNewer; });
     if (!saves.empty()) {
         const FoundSave& chosen = saves.front();
         std::optional<SaveNotice> notice;

@@ -25,6 +25,8 @@ struct FoundSave {
     bool isReadable = false;
     Base::DateTime at;
     int wins = 0;
+    /// Whether a newer version of the game wrote it, which this one cannot play.
+    bool isNewer = false;
 
     /// The most progress first, then the last played; never by the files' times, which a copy does not keep.
     bool operator<(const FoundSave& other) const;
@@ -59,7 +61,7 @@ public:
     std::string Choose() const;
     /// Every player's save in the folder, the best first. A previous version may be all that is left of one.
     std::vector<FoundSave> FindSaves() const;
-    /// What a save's file says of its progress, unless it cannot be read.
+    /// The progress of the game that a save's file holds, unless it holds no whole game.
     std::optional<FoundSave> ReadProgress(const std::filesystem::path& file) const;
 
     /// The next start goes on with another player's save, once the preferences are saved.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ranges>
 #include "backend/offline/saved_files.h"
 
 #include "backend/offline/player_choice.h"
@@ -157,6 +158,24 @@ bool Merge(std::vector<SaveNotice>& notices, const std::vector<SaveNotice>& adde
     return isChanged;
 }
 
+/// How many of `count` entries to drop so that a text of `bytes` keeps within the bytes that the preferences keep of
+/// it, by the entries' mean length, and one more.
+size_t ExcessOf(size_t bytes, size_t count) {
+    if (bytes <= SaveNotices::MaxKeptBytes || count == 0) return 0;
+    const size_t mean = std::max<size_t>(bytes / count, 1);
+    return std::min(count, (bytes - SaveNotices::MaxKeptBytes + mean - 1) / mean + 1);
+}
+
+/// Of the saves heard of, those heard of first go where there are more than the preferences keep: they are news again.
+std::string EncodeWithin(JSON::IJSON& json, ToldSaves told) {
+    for (std::string text = json.Encode(told);;) {
+        const size_t excess = ExcessOf(text.size(), told.saves.size());
+        if (excess == 0) return text;
+        told.saves.erase(told.saves.begin(), told.saves.begin() + static_cast<std::ptrdiff_t>(excess));
+        text = json.Encode(told);
+    }
+}
+
 }  // namespace
 
 SaveNotices::SaveNotices(std::shared_ptr<JSON::IJSON> json, std::shared_ptr<ISavePreferences> preferences)
@@ -204,34 +223,27 @@ void SaveNotices::Add(const std::vector<SaveNotice>& added) const {
 }
 
 void SaveNotices::Replace(const std::vector<SaveNotice>& read, const std::vector<SaveNotice>& added) const {
-    for (const SaveNotice& notice : read) {
-        if (!notice.isOfProgress() && notice.kind != SaveNotice::Kind::KeptAside) {
-            MarkTold(notice.otherId, notice.otherAt);
-        }
-    }
+    MarkTold(read, false);
     std::vector<SaveNotice> notices = Due();
     std::erase_if(notices, [&](const SaveNotice& notice) { return Base::Contains(read, notice); });
     Merge(notices, added);
     StoreDue(notices);
 }
 
-void SaveNotices::Refresh(const std::vector<std::pair<SaveNotice, SaveNotice>>& changes) const {
-    if (changes.empty()) return;
+void SaveNotices::Refresh(const std::vector<std::pair<SaveNotice, SaveNotice>>& changes,
+                          const std::vector<SaveNotice>& dropped) const {
+    if (changes.empty() && dropped.empty()) return;
     std::vector<SaveNotice> notices = Due();
+    std::erase_if(notices, [&](const SaveNotice& notice) { return Base::Contains(dropped, notice); });
     for (const auto& [was, now] : changes) std::ranges::replace(notices, was, now);
     StoreDue(notices);
 }
 
 void SaveNotices::Read(const std::vector<SaveNotice>& read, bool isForThisVersion) const {
+    // Only then: one that waited past the most that stay due is told at a later start.
+    MarkTold(read, isForThisVersion);
     std::vector<SaveNotice> notices = Due();
-    for (const SaveNotice& notice : read) {
-        // Only then: one that waited past the most that stay due is told at a later start.
-        // A file put aside is no save that the folder offers, and needs no mark.
-        if (!notice.isOfProgress() && notice.kind != SaveNotice::Kind::KeptAside) {
-            MarkTold(notice.otherId, notice.otherAt, isForThisVersion);
-        }
-        std::erase(notices, notice);
-    }
+    std::erase_if(notices, [&](const SaveNotice& notice) { return Base::Contains(read, notice); });
     StoreDue(notices);
 }
 
@@ -244,18 +256,29 @@ bool SaveNotices::IsTold(const std::string& playerId, Base::DateTime at) const {
 }
 
 void SaveNotices::MarkTold(const std::string& playerId, Base::DateTime at, bool isForThisVersion) const {
+    MarkTold({{.kind = SaveNotice::Kind::Other, .otherId = playerId, .otherAt = at}}, isForThisVersion);
+}
+
+void SaveNotices::MarkTold(const std::vector<SaveNotice>& read, bool isForThisVersion) const {
+    // A file put aside is no save that the folder offers, and needs no mark.
+    const auto isOfSave = [](const SaveNotice& notice) {
+        return !notice.isOfProgress() && notice.kind != SaveNotice::Kind::KeptAside;
+    };
+    if (std::ranges::none_of(read, isOfSave)) return;
     ToldSaves told = ReadKept<ToldSaves>(ToldSavesKey, &ToldOfLines);
-    std::erase_if(told.saves, [&](const ToldSave& save) { return save.id == playerId; });
-    told.saves.push_back({.id = playerId,
-                          .at = at.ticks(),
-                          .version = isForThisVersion ? std::string(Engine::Application::Version) : std::string()});
-    _preferences->SetString(ToldSavesKey, _json->Encode(told));
+    for (const SaveNotice& notice : read | std::views::filter(isOfSave)) {
+        std::erase_if(told.saves, [&](const ToldSave& save) { return save.id == notice.otherId; });
+        told.saves.push_back({.id = notice.otherId,
+                              .at = notice.otherAt.ticks(),
+                              .version = isForThisVersion ? std::string(Engine::Application::Version) : std::string()});
+    }
+    _preferences->SetString(ToldSavesKey, EncodeWithin(*_json, std::move(told)));
 }
 
 void SaveNotices::KeepToldOf(const std::vector<std::string>& playerIds) const {
     ToldSaves told = ReadKept<ToldSaves>(ToldSavesKey, &ToldOfLines);
     if (std::erase_if(told.saves, [&](const ToldSave& save) { return !Base::Contains(playerIds, save.id); }) > 0) {
-        _preferences->SetString(ToldSavesKey, _json->Encode(told));
+        _preferences->SetString(ToldSavesKey, EncodeWithin(*_json, std::move(told)));
     }
     // Only word of a save in the folder offers it; the way back to a save left behind says why it is gone.
     std::vector<SaveNotice> due = Due();
@@ -263,18 +286,36 @@ void SaveNotices::KeepToldOf(const std::vector<std::string>& playerIds) const {
         using enum SaveNotice::Kind;
         return (notice.kind == Other || notice.kind == OtherUnreadable) && !Base::Contains(playerIds, notice.otherId);
     };
-    if (std::erase_if(due, isOfGoneSave) > 0) {
-        KeptNotices kept;
-        for (const SaveNotice& notice : due) kept.notices.push_back(KeptOf(notice));
-        _preferences->SetString(DueNoticesKey, _json->Encode(kept));
-    }
+    if (std::erase_if(due, isOfGoneSave) > 0) SetDue(std::move(due));
 }
 
 void SaveNotices::StoreDue(const std::vector<SaveNotice>& notices) const {
-    KeptNotices kept;
-    for (const SaveNotice& notice : notices) kept.notices.push_back(KeptOf(notice));
-    _preferences->SetString(DueNoticesKey, _json->Encode(kept));
+    SetDue(notices);
     SavePreferences();
+}
+
+void SaveNotices::SetDue(std::vector<SaveNotice> notices) const {
+    // Word of the other saves told last waits for a later start where there is more than the preferences keep; the
+    // rest, of the player's own save, is bounded by number.
+    const auto isOfOtherSave = [](const SaveNotice& notice) {
+        return notice.kind == SaveNotice::Kind::Other || notice.kind == SaveNotice::Kind::OtherUnreadable;
+    };
+    for (;;) {
+        KeptNotices kept;
+        for (const SaveNotice& notice : notices) kept.notices.push_back(KeptOf(notice));
+        const std::string text = _json->Encode(kept);
+        const size_t excess = ExcessOf(text.size(), notices.size());
+        size_t erased = 0;
+        for (auto notice = notices.end(); erased < excess && notice != notices.begin();) {
+            if (!isOfOtherSave(*--notice)) continue;
+            notice = notices.erase(notice);
+            ++erased;
+        }
+        if (erased == 0) {
+            _preferences->SetString(DueNoticesKey, text);
+            return;
+        }
+    }
 }
 
 }  // namespace Qev::Jub::Meta::Protocol

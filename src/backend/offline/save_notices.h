@@ -84,8 +84,13 @@ public:
     static constexpr const char* ToldSavesKey = "offlineToldSaves_v9";
 
     /// Word of the player's progress goes only once read, unless far more has piled up unread than any player reads.
-    /// Word of other saves stays due however many the folder holds, until read or until the save leaves the folder.
+    /// Word of other saves stays due, however many the folder holds within `MaxKeptBytes`, until read or until the
+    /// save leaves the folder.
     static constexpr size_t MaxProgressDue = 64;
+    /// Each list keeps within so many bytes, so that no number of saves in the folder takes the preferences past what
+    /// they can keep, with the player's id and the rest of the game's. Past it, word of the other saves told last waits
+    /// for a later start, and the saves heard of first are news again.
+    static constexpr size_t MaxKeptBytes = 256 * 1024;
 
     /// Kept in `preferences`, the device's by default.
     explicit SaveNotices(std::shared_ptr<JSON::IJSON> json,
@@ -106,9 +111,10 @@ public:
     /// would tell the old word with the new.
     void Replace(const std::vector<SaveNotice>& read, const std::vector<SaveNotice>& added) const;
 
-    /// Each notice due of a pair becomes the other, in its place and by one write, to tell what the same saves hold
-    /// now. Nothing is read, so nothing becomes told.
-    void Refresh(const std::vector<std::pair<SaveNotice, SaveNotice>>& changes) const;
+    /// Each notice due of a pair becomes the other, in its place, and those `dropped` go, by one write, to tell what
+    /// the same saves hold now. Nothing is read, so nothing becomes told.
+    void Refresh(const std::vector<std::pair<SaveNotice, SaveNotice>>& changes,
+                 const std::vector<SaveNotice>& dropped = {}) const;
 
     /// Whether the player has heard of the save of `playerId` as it was when played last at `at`.
     bool IsTold(const std::string& playerId, Base::DateTime at) const;
@@ -120,7 +126,11 @@ public:
     void KeepToldOf(const std::vector<std::string>& playerIds) const;
 
 private:
+    /// Keeps that the player has heard of each save that one of `read` tells of, by one write.
+    void MarkTold(const std::vector<SaveNotice>& read, bool isForThisVersion) const;
     void StoreDue(const std::vector<SaveNotice>& notices) const;
+    /// Sets the notices due, within `MaxKeptBytes`, without storing them.
+    void SetDue(std::vector<SaveNotice> notices) const;
     template <class T, class Lines>
     T ReadKept(const char* key, Lines lines) const;
     void SavePreferences() const;

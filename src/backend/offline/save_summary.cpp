@@ -6,6 +6,7 @@
 #include "base/errors.h"
 #include "base/numeric.h"
 #include "base/text.h"
+#include "engine/device/application.h"
 #include "foundation/json/json.h"
 #include "rules/game_state.h"
 
@@ -64,6 +65,17 @@ std::optional<std::string> WithTimesInCalendar(const std::string& text) {
     return mended;
 }
 
+/// The numbers of a version such as "1.12.0"; none for a text that is not one.
+std::vector<int> NumbersOf(std::string_view version) {
+    std::vector<int> numbers;
+    for (const std::string& part : Base::Split(version, ".")) {
+        const std::optional<int> number = Base::TryParse<int>(part);
+        if (!number || *number < 0) return {};
+        numbers.push_back(*number);
+    }
+    return numbers;
+}
+
 }  // namespace
 
 std::shared_ptr<Qaz::Portable::GameState> SaveSummary::ReadState(JSON::IJSON& json, const std::string& text,
@@ -119,7 +131,14 @@ SaveSummary SaveSummary::Of(const Qaz::Portable::GameState& state) {
         .lastRequestTime = state.lastRequestTime.ToUnixMilliseconds(),
         .totalTimeInGame = state.totalTimeInGame,
         .wins = static_cast<int>(wins),
+        .isWhole = true,
     };
+}
+
+bool SaveSummary::IsNewerVersion(const std::optional<std::string>& version) {
+    if (!version) return false;
+    const std::vector<int> numbers = NumbersOf(*version);
+    return !numbers.empty() && numbers > NumbersOf(Engine::Application::Version);
 }
 
 bool SaveSummary::IsAheadOf(const SaveSummary& other) const {

@@ -27,6 +27,8 @@ struct SaveSummary {
     std::optional<int64_t> totalTimeInGame;
     /// In all shops, where the save holds a map of them.
     std::optional<int> wins;
+    /// Whether the figures are those of a whole state, as the game plays it.
+    bool isWhole = false;
 
     /// As the game reads the text to play it, where it holds a whole state; otherwise what the text names, and nothing
     /// of a text that is no JSON object.
@@ -40,6 +42,9 @@ struct SaveSummary {
     /// Says what it changed to read the text in `changes`, where given.
     static std::shared_ptr<Qaz::Portable::GameState> ReadState(JSON::IJSON& json, const std::string& text,
                                                                std::vector<std::string>* changes = nullptr);
+
+    /// Whether `version` names a version of the game newer than this one.
+    static bool IsNewerVersion(const std::optional<std::string>& version);
 
     /// Whether this one holds more days won or more time played than `other`: progress that `other` lacks.
     bool IsAheadOf(const SaveSummary& other) const;

@@ -102,6 +102,18 @@ protected:
                            std::regex_replace(File::ReadAllText(save), std::regex("(\"regions\":\\{[^}]*)\":2"),
                                               Base::Format("$1\":{0}", wins)));
     }
+    /// The text of a save played last so many milliseconds earlier.
+    static std::string PlayedEarlier(const std::string& text, int64_t milliseconds) {
+        std::smatch played;
+        if (!std::regex_search(text, played, std::regex("\"lastRequestTime\":([0-9]+)"))) return text;
+        return Base::Replace(text, played[0].str(),
+                             Base::Format("\"lastRequestTime\":{0}", std::stoll(played[1].str()) - milliseconds));
+    }
+    /// Nothing names the player's save any more.
+    static void ForgetThePlayer() {
+        Engine::Preferences::DeleteKey(Jub::Meta::Protocol::OfflineSaveStorage::PlayerIDKey);
+        Engine::Preferences::Save();
+    }
     /// The shop opens with so many days won, with nothing to tell and nothing set aside.
     void OpenQuietlyWith(int days) {
         Open();
@@ -341,9 +353,10 @@ TEST_F(DataFolder, TheSaveChosenIsToldWithTheFiguresOfTheGameThatGoesOn) {
     const Case cases[] = {
         {"nothing names the player",
          [&] {
-             PutOther("other", 1);
-             Engine::Preferences::DeleteKey(Jub::Meta::Protocol::OfflineSaveStorage::PlayerIDKey);
-             Engine::Preferences::Save();
+             // Whole, and of less progress than the version of the player's save that opens.
+             File::WriteAllText(save.parent_path() / "offlineGameState_v9_other",
+                                PlayedEarlier(File::ReadAllText(save.string() + ".previous"), 86'400'000));
+             ForgetThePlayer();
          },
          "LID_CHOSEN_SAVE_HEADER"},
         {"the player named has no save",
@@ -383,6 +396,7 @@ TEST_F(DataFolder, AnotherSaveThatCannotGoOnLeavesThePlayerInTheirOwnShopAndSays
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> spoil;
+        /// Why it cannot go on, or none where it is told of as one that cannot be read, which offers nothing.
         const char* body;
     };
     const Case cases[] = {
@@ -396,13 +410,13 @@ TEST_F(DataFolder, AnotherSaveThatCannotGoOnLeavesThePlayerInTheirOwnShopAndSays
              File::WriteAllText(other.string() + ".digest", Base::Md5Hex(whole));
              File::WriteAllText(other, Damaged(whole));
          },
-         "LID_SWITCH_UNREADABLE_BODY"},
+         nullptr},
         {"a decor of the wrong type",
          [&](const fs::path& other) {
              const std::string decor = Base::Contains(whole, "\"decors\":{}") ? "\"oven\":\"x\"" : "\"oven\":\"x\",";
              WriteVouched(other, Base::Replace(whole, "\"decors\":{", "\"decors\":{" + decor));
          },
-         "LID_SWITCH_UNREADABLE_BODY"},
+         nullptr},
     };
     int number = 0;
     for (const Case& spoilt : cases) {
@@ -412,11 +426,16 @@ TEST_F(DataFolder, AnotherSaveThatCannotGoOnLeavesThePlayerInTheirOwnShopAndSays
         const std::string text = File::ReadAllText(other);
         Open();
         EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_OTHER_SAVE_HEADER"));
-        TakeTheOffer();
-        Settle();
-        EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_SWITCH_REFUSED_HEADER"));
-        EXPECT_EQ(Message(), ShippedText(spoilt.body));
-        Shot(Base::Format("switch_refused_{0}", number));
+        if (spoilt.body) {
+            TakeTheOffer();
+            Settle();
+            EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_SWITCH_REFUSED_HEADER"));
+            EXPECT_EQ(Message(), ShippedText(spoilt.body));
+            Shot(Base::Format("switch_refused_{0}", number));
+        } else {
+            EXPECT_THAT(Message(), testing::HasSubstr("cannot read"));
+            EXPECT_FALSE(app->IsShown("GenericDialog/Frame/Body/Buttons/GenericDialogButtonGreenText"));
+        }
         app->Tap("GenericDialog/Frame/Body/Buttons");
         Settle();
         EXPECT_FALSE(app->IsShown("GenericDialog"));
@@ -475,6 +494,73 @@ TEST_F(DataFolder, ManyOtherSavesAreToldOfTogetherAndOnceWhateverTheirNumber) {
         }
         EXPECT_EQ(wins(), 0) << count;
     }
+}
+
+// The game ends at the word of another save, and that save is played elsewhere, or mended, before the next start.
+TEST_F(DataFolder, AnotherSaveThatChangesWhileItsWordIsUnreadIsToldOnceAsItIsNow) {
+    struct Case {
+        const char* name;
+        std::function<void()> begin;
+        const char* header;
+    };
+    const fs::path other = save.parent_path() / "offlineGameState_v9_other";
+    const Case cases[] = {
+        {"another save beside the player's", [&] { PutOther("other", 1); }, "LID_OTHER_SAVE_HEADER"},
+        {"one that cannot be read yet", [&] { File::WriteAllText(other, "{\"cut"); }, "LID_OTHER_SAVE_HEADER"},
+        {"nothing names the player",
+         [&] {
+             PutOther("other", 1);
+             ForgetThePlayer();
+         },
+         "LID_CHOSEN_SAVE_HEADER"},
+    };
+    KeepTheFolder();
+    for (const Case& start : cases) {
+        SCOPED_TRACE(start.name);
+        BackToTheKeptFolder();
+        start.begin();
+        Open();
+        EXPECT_EQ(WaitForDialogTitle(), ShippedText(start.header));
+        Quit();
+        // Played elsewhere for an hour more, and a day won.
+        PutOther("other", 3);
+        File::WriteAllText(other, PlayedEarlier(File::ReadAllText(other), -3'600'000));
+        Open();
+        EXPECT_EQ(WaitForDialogTitle(), ShippedText(start.header));
+        EXPECT_EQ(Resolve<UI::IRootViewModel>()->foregroundDialogs()->Count(), 1);
+        EXPECT_THAT(Message(), testing::AllOf(testing::HasSubstr("(days won: 3)"),
+                                              testing::Not(testing::HasSubstr("(days won: 1)")),
+                                              testing::Not(testing::HasSubstr("cannot read"))));
+        KeepThisOneOnceAndForAll();
+        EXPECT_EQ(wins(), 2);
+        Quit();
+    }
+}
+
+// Valid JSON that holds no game names figures that no shop opens with: the version before it is what goes on.
+TEST_F(DataFolder, AnotherSaveThatHoldsNoWholeGameIsToldAndListedWithTheFiguresOfTheVersionThatOpens) {
+    const std::string whole = File::ReadAllText(save);
+    const auto withWins = [&](int wins) {
+        return std::regex_replace(whole, std::regex("(\"regions\":\\{[^}]*)\":2"), Base::Format("$1\":{0}", wins));
+    };
+    const fs::path other = save.parent_path() / "offlineGameState_v9_other";
+    File::WriteAllText(other.string() + ".previous", withWins(3));
+    File::WriteAllText(other, Base::Replace(withWins(5), "\"totalTimeInGame\":", "\"totalTimeInGame\":\"x\",\"was\":"));
+    Open();
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_OTHER_SAVE_HEADER"));
+    EXPECT_THAT(Message(),
+                testing::AllOf(testing::HasSubstr("(days won: 3)"), testing::Not(testing::HasSubstr("(days won: 5)"))));
+    KeepThisOne();
+    OpenTheSavedGames();
+    EXPECT_THAT(Message(),
+                testing::AllOf(testing::HasSubstr("(days won: 3)"), testing::Not(testing::HasSubstr("(days won: 5)"))));
+    TakeTheOfferAndRestart();
+    // What it lost is told first, as of any damaged save.
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_SAVE_RESUMED_HEADER"));
+    KeepThisOne();
+    EXPECT_EQ(WaitForDialogTitle(), ShippedText("LID_LEFT_SAVE_HEADER"));
+    EXPECT_THAT(Message(), testing::HasSubstr("(days won: 3). The one you left"));
+    EXPECT_EQ(wins(), 3);
 }
 
 // The player asked to play another, and stays in their own shop: the others are still within reach.

@@ -359,6 +359,33 @@ TEST_F(KeptOnTheDevice, ADayCountsTowardsTheQuestsOfItsOwnDayByTheServersDaysHow
     EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "but is kept";
 }
 
+// A clock behind at a start brings the day of the backend's quests back to its now: the days played on them and
+// their claims count, at a later start by the same clock and by a right one, which hands out a new day's quests in
+// place of those claimed; nothing waits.
+TEST_F(KeptOnTheDevice, QuestsClaimedByAClockBehindStayClaimedAndPaid) {
+    const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
+    BeginGame();
+    Start();
+    Pass(Base::TimeSpan::FromHours(1));
+    serverAhead = -Base::TimeSpan::FromDays(30);
+    Start();
+    for (int day = 0; day < 5; ++day) PlayDay();
+    ASSERT_FALSE(ClaimQuests().empty());
+    const std::string claimed = questsOf();
+    const int64_t gems = Count("gems");
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    EXPECT_EQ(questsOf(), claimed);
+    EXPECT_EQ(Count("gems"), gems);
+    EXPECT_TRUE(progress->Due().empty());
+    Pass(Base::TimeSpan::FromHours(1));
+    serverAhead = {};
+    Start();
+    EXPECT_THAT(questsOf(), Not(HasSubstr("+"))) << "the claimed quests make way for a new day's";
+    EXPECT_EQ(Count("gems"), gems);
+    EXPECT_TRUE(progress->Due().empty());
+}
+
 /// Whether the backend hands out quests, the same in the same slots each day, or none, so that the game rolls them.
 class AQuestClaim : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
 

@@ -8,6 +8,7 @@
 #include "base/file.h"
 #include "base/text.h"
 #include "foundation/json/content/game_codecs.h"
+#include "rules/registration.h"
 #include "support/offline/held_preferences.h"
 
 namespace Qev::Jub::Meta::Protocol {
@@ -18,7 +19,11 @@ namespace fs = std::filesystem;
 /// A folder of its own, with preferences of its own: the device's are never read.
 class PlayerChoiceAlone : public testing::Test {
 protected:
-    PlayerChoiceAlone() { fs::create_directories(folder); }
+    PlayerChoiceAlone() {
+        // A save's progress is read from the state that it holds.
+        Qaz::Portable::RegisterRulesTypes();
+        fs::create_directories(folder);
+    }
     ~PlayerChoiceAlone() override { fs::remove_all(folder); }
 
     PlayerChoice Choice() {
@@ -53,6 +58,22 @@ TEST_F(PlayerChoiceAlone, WithoutAPlayerNamedTheSaveOfMostProgressGoesOnAndIsNam
     EXPECT_EQ(Choice().Choose(), "more");
     EXPECT_EQ(preferences->saves, saves);
     EXPECT_EQ(heard.size(), 1u);
+}
+
+// This version cannot play a newer version's save: were it chosen, no start would reach a shop until it left the
+// folder.
+TEST_F(PlayerChoiceAlone, WithoutAPlayerNamedASaveOfANewerVersionIsOfferedBesideTheOneThatCanBePlayed) {
+    WriteSave("mine", 3, 1'705'000'000'000);
+    Base::File::WriteAllText(
+        folder / "offlineGameState_v9_newer",
+        R"({"version":"99.0.0","newer":1,"lastRequestTime":1705320000000,"regions":{"bakery":9}})");
+    ASSERT_EQ(Choice().FindSaves().front().id, "newer");
+    EXPECT_TRUE(Choice().FindSaves().front().isNewer);
+    EXPECT_EQ(Choice().Choose(), "mine");
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].kind, SaveNotice::Kind::Chosen);
+    EXPECT_EQ(heard[0].otherId, "newer");
+    EXPECT_EQ(heard[0].otherWins, 9);
 }
 
 TEST_F(PlayerChoiceAlone, AnEmptyFolderMakesANewPlayerAndStoresItAtOnce) {

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "backend/offline/player_choice.h"
+#include "base/text.h"
 #include "foundation/json/content/game_codecs.h"
+#include "support/offline/file_preferences.h"
 #include "support/offline/held_preferences.h"
+#include "support/offline/temporary_folder.h"
 
 namespace Qev::Jub::Meta::Protocol {
 namespace {
 
+namespace fs = std::filesystem;
 using Testing::HeldPreferences;
 
 class SaveNoticesAlone : public testing::Test {
@@ -69,6 +74,50 @@ TEST_F(SaveNoticesAlone, ANoticeRefreshedToWhatItsSavesHoldNowIsStillUnread) {
     EXPECT_FALSE(word.IsTold("theirs", wayBack.otherAt));
     EXPECT_FALSE(word.IsTold("theirs", now.otherAt));
     EXPECT_EQ(preferences->stored, preferences->set);
+}
+
+// The preferences that a start cannot read are put aside whole, and the player's id with them: no number of other
+// saves, heard of or not, takes them there.
+TEST(SaveNoticesInAFile, ThousandsOfOtherSavesLeaveThePreferencesReadableWithThePlayersId) {
+    Testing::TemporaryFolder folder;
+    const auto preferences = std::make_shared<Testing::FilePreferences>(folder / "preferences");
+    preferences->SetString(PlayerChoice::PlayerIDKey, "0b8d7c2e-5a3f-4e1b-9c6d-2f7a8e9b0c1d");
+    const SaveNotices word(JSON::MakeRootCodec(), preferences);
+    const Base::DateTime at = Base::DateTime::FromUnixMilliseconds(1'705'320'000'000);
+    const auto others = [&](int from) {
+        std::vector<SaveNotice> notices;
+        for (int number = from; number < from + 2'000; ++number) {
+            notices.push_back({.kind = SaveNotice::Kind::Other,
+                               .playerId = "0b8d7c2e-5a3f-4e1b-9c6d-2f7a8e9b0c1d",
+                               .at = at,
+                               .wins = 12,
+                               .otherId = Base::Format("1b8d7c2e-5a3f-4e1b-9c6d-2f7a8e{0:D6}", number),
+                               .otherAt = at,
+                               .otherWins = 40});
+        }
+        return notices;
+    };
+    // Heard of in turn: those heard of last are kept, and those heard of first are news again.
+    std::vector<SaveNotice> heard;
+    for (int round = 0; round < 10; ++round) {
+        word.Add(others(round * 2'000));
+        heard = word.Due();
+        word.Read(heard);
+        EXPECT_TRUE(word.Due().empty());
+    }
+    EXPECT_TRUE(word.IsTold(heard.back().otherId, at));
+    word.Add(others(20'000));
+    const std::vector<SaveNotice> due = word.Due();
+    ASSERT_FALSE(due.empty());
+    EXPECT_EQ(due.front(), others(20'000).front()) << "the first told wait no longer than the rest";
+    preferences->Save();
+
+    const Testing::FilePreferences again(folder / "preferences");
+    EXPECT_EQ(again.GetString(PlayerChoice::PlayerIDKey), "0b8d7c2e-5a3f-4e1b-9c6d-2f7a8e9b0c1d");
+    EXPECT_EQ(
+        SaveNotices(JSON::MakeRootCodec(), std::make_shared<Testing::FilePreferences>(folder / "preferences")).Due(),
+        due);
+    EXPECT_FALSE(fs::exists(folder / "preferences.damaged"));
 }
 
 }  // namespace

@@ -150,8 +150,9 @@ private:
     void ChangeTheFolder() {
         const Base::DateTime now = timeContext->utcTime();
         const int changes = _choices.Next(4);
+        _isForgotten = false;
         for (int change = 0; change < changes; ++change) {
-            switch (_choices.Next(7)) {
+            switch (_choices.Next(8)) {
                 case 0:
                 case 1: {
                     // Another save, whole, cut, or of a newer version.
@@ -177,8 +178,9 @@ private:
                         const std::string& id = _others[_choices.Next(static_cast<int>(_others.size()))];
                         if (id == Current() || !WholeOf(SaveOf(id))) break;
                         const std::optional<Progress> was = WholeOf(SaveOf(id));
-                        File::WriteAllText(SaveOf(id),
-                                           OtherText(was->wins + 1, was->at + Base::TimeSpan::FromHours(1)));
+                        const std::string text = OtherText(was->wins + 1, was->at + Base::TimeSpan::FromHours(1));
+                        File::WriteAllText(SaveOf(id), text);
+                        WroteACopy(id, text);
                     }
                     break;
                 case 3:
@@ -209,9 +211,17 @@ private:
                     // The game is closed, and a copy of the player's save played elsewhere is moved over it.
                     if (MoveACopyOverTheSave()) return;
                     break;
+                case 7:
+                    // Nothing names the player any more: the save of most progress goes on, with word of the next. A
+                    // damaged save is then no longer known to be the one that goes on.
+                    if (_ownDamaged) break;
+                    _isForgotten = true;
+                    Engine::Preferences::DeleteKey(OfflineSaveStorage::PlayerIDKey);
+                    Engine::Preferences::Save();
+                    break;
                 case 5:
                     // The player's save is damaged on the disk, once there is a version before it.
-                    if (fs::exists(SaveOf(Current()).string() + ".previous")) {
+                    if (!_isForgotten && fs::exists(SaveOf(Current()).string() + ".previous")) {
                         const std::string text = File::ReadAllText(SaveOf(Current()));
                         const std::string cut =
                             text.substr(0, text.size() - 1 - static_cast<size_t>(_choices.Next(40)));
@@ -236,7 +246,7 @@ private:
             // One with a timer past the calendar, as another save that the player switched to may hold.
             return false;
         }
-        switch (_choices.Next(5)) {
+        switch (_choices.Next(6)) {
             case 0:
                 // Time played counts whole seconds.
                 game->lastRequestTime =
@@ -249,13 +259,28 @@ private:
                 break;
             case 3: game->creationTime = game->creationTime - Base::TimeSpan::FromDays(1 + _choices.Next(30)); break;
             case 4: break;
+            case 5:
+                // Less time played than the last one written, and a day won more.
+                if (game->totalTimeInGame < 2) return false;
+                game->totalTimeInGame -=
+                    1 + _choices.Next(static_cast<int>(std::min<int64_t>(game->totalTimeInGame - 1, 60)));
+                break;
         }
         const int wins = game->regions.GetValueOrDefault("bakery") + 1;
         game->regions.Set("bakery", wins);
         const std::string text = json->Encode(*game);
         _written[text] = Progress{.wins = wins, .at = game->lastRequestTime};
         File::WriteAllText(save, text);
+        WroteACopy(Current(), text);
         return true;
+    }
+
+    /// A copy in the place of a save that the game wrote may have less time played than its digest names: it is told
+    /// once, as a step back to it.
+    void WroteACopy(const std::string& id, const std::string& text) {
+        if (!fs::exists(SaveOf(id).string() + ".digest")) return;
+        _olderCopies.insert(id);
+        _steppedBack[id].insert(Base::Md5Hex(text));
     }
 
     std::string Current() const { return protocol ? protocol->playerId() : std::string(); }
@@ -318,9 +343,21 @@ private:
                                      notice.otherId, notice.otherWins, notice.otherAt, left->wins, left->at));
             }
         }
+        CheckWordDue(id, due);
+        const int wins = state->regions.GetValueOrDefault("bakery");
         for (const SaveNotice& notice : notices) {
-            if (notice.isStepBack() && !_ownDamaged) Problem("a whole save is called damaged");
-            const int wins = state->regions.GetValueOrDefault("bakery");
+            // A whole copy with less time played than the last one written is told as an older version of the save.
+            if (notice.isStepBack() && !_ownDamaged &&
+                !(notice.kind == SaveNotice::Kind::Older && _olderCopies.contains(notice.playerId))) {
+                Problem("a whole save is called damaged");
+            }
+            if (notice.kind == SaveNotice::Kind::KeptAside &&
+                (notice.wins != wins || notice.at != state->lastRequestTime)) {
+                Problem(
+                    Base::Format("a copy kept aside is told beside {0} days won at {1:o}, and the shop opens with {2} "
+                                 "at {3:o}",
+                                 notice.wins, notice.at.value_or(Base::DateTime()), wins, state->lastRequestTime));
+            }
             if (notice.isStepBack() && (notice.wins != wins || notice.at != state->lastRequestTime)) {
                 Problem(Base::Format("a step back names {0} days won at {1:o}, and the shop opens with {2} at {3:o}",
                                      notice.wins, notice.at.value_or(Base::DateTime()), wins, state->lastRequestTime));
@@ -341,6 +378,36 @@ private:
         _ownDamaged = false;
     }
 
+    /// Word due from earlier starts as well as from this one: each other save is told of in one word, with what it
+    /// holds now, beside the figures of the shop that opens.
+    void CheckWordDue(const std::string& id, const std::vector<SaveNotice>& due) {
+        using enum SaveNotice::Kind;
+        const int wins = state->regions.GetValueOrDefault("bakery");
+        std::map<std::string, int> words;
+        for (const SaveNotice& notice : due) {
+            if (notice.playerId != id) continue;
+            const bool isOfTheShop = !notice.isOfProgress() || notice.kind == TakenUp;
+            if (isOfTheShop && notice.kind != KeptAside &&
+                (notice.wins != wins || notice.at != state->lastRequestTime)) {
+                Problem(Base::Format(
+                    "word of {0} names the shop with {1} days won at {2:o}, and it opens with {3} at "
+                    "{4:o}",
+                    notice.otherId, notice.wins, notice.at.value_or(Base::DateTime()), wins, state->lastRequestTime));
+            }
+            if (notice.isOfProgress() || notice.kind == KeptAside) continue;
+            if (++words[notice.otherId] == 2) Problem(Base::Format("{0} is told of twice", notice.otherId));
+            const std::optional<Progress> truth = BestWholeOf(notice.otherId);
+            if (notice.kind == OtherUnreadable && truth) {
+                Problem(notice.otherId + " can be played, and word of it due says that it cannot be read");
+            }
+            if ((notice.kind == Other || notice.kind == Chosen) && truth &&
+                (truth->wins != notice.otherWins || truth->at != notice.otherAt)) {
+                Problem(Base::Format("word of {0} due names {1} days won at {2:o}, and it holds {3} at {4:o}",
+                                     notice.otherId, notice.otherWins, notice.otherAt, truth->wins, truth->at));
+            }
+        }
+    }
+
     void Answer() {
         const std::string id = Current();
         const SaveNotices word(json);
@@ -349,6 +416,7 @@ private:
         if (std::ranges::none_of(
                 word.Due(), [&](const SaveNotice& notice) { return notice.isStepBack() && notice.playerId == id; })) {
             _steppedBack.erase(id);
+            _olderCopies.erase(id);
         }
     }
 
@@ -385,6 +453,11 @@ private:
     int _starts = 0;
     bool _isSwitching = false;
     bool _ownDamaged = false;
+    /// Whether nothing names the player before this start.
+    bool _isForgotten = false;
+    /// The players whose save was replaced by a copy that may have less time played than the last one written,
+    /// which is told as a step back to an older version, until read.
+    std::set<std::string> _olderCopies;
     std::set<std::string> _damaged;
     std::set<std::string> _newer;
     /// What each whole save that the run wrote holds.
