@@ -28,7 +28,11 @@ Runtime::Runtime() {
         if (drawsFrames) Graphics::RenderFrame();
     }));
     _subscriptions.Add(Application::OnPause([this](bool paused) { _stage->NotifyPause(paused); }));
-    _subscriptions.Add(Application::OnFocus([this](bool focused) { _stage->NotifyFocus(focused); }));
+    // What is held when another window takes the focus is let go there, as its release would never come.
+    _subscriptions.Add(Application::OnFocus([this](bool focused) {
+        if (!focused) InputQueue::ReleaseAll();
+        _stage->NotifyFocus(focused);
+    }));
     _subscriptions.Add(Application::OnQuit([this] { _stage->NotifyQuit(); }));
 }
 

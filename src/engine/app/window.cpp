@@ -184,7 +184,7 @@ struct Window::State {
             case SDL_WINDOWEVENT_CLOSE: return Application::RequestClose();
             case SDL_WINDOWEVENT_LEAVE: return InputQueue::MouseLeft();
             case SDL_WINDOWEVENT_FOCUS_GAINED: return Application::NotifyFocus(true);
-            case SDL_WINDOWEVENT_FOCUS_LOST: InputQueue::ReleaseAll(); return Application::NotifyFocus(false);
+            case SDL_WINDOWEVENT_FOCUS_LOST: return Application::NotifyFocus(false);
         }
     }
 

@@ -9,9 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint64_t seed = 0;
     std::memcpy(&seed, data, std::min(size, sizeof seed));
     const int days = 30 + (size > sizeof seed ? data[sizeof seed] : 0);
-    Testing::RandomPlay play(seed, {.clocksOff = .2});
-    const std::vector<std::string> untold = play.Play(days);
-    for (const std::string& difference : untold) std::cerr << difference << '\n';
-    if (!untold.empty()) std::abort();
+    Testing::RandomPlay play(seed, Testing::RandomPlay::Generated());
+    const std::vector<std::string> wrong = play.Play(days);
+    for (const std::string& fault : wrong) std::cerr << fault << '\n';
+    if (!wrong.empty()) std::abort();
     return 0;
 }

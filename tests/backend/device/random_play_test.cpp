@@ -17,11 +17,36 @@ class PlayedAtRandom : public testing::TestWithParam<std::tuple<uint64_t, double
 
 TEST_P(PlayedAtRandom, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasTold) {
     const auto [seed, questRolls] = GetParam();
-    RandomPlay play(seed, {.clocksOff = .2, .questRolls = questRolls});
+    // Quests claimed and chests bought, with the kept file cut or changed, over a backend that answers every command.
+    RandomPlay play(seed, {.clocksOff = .2,
+                           .questRolls = questRolls,
+                           .damage = .05,
+                           .damages = {RandomPlay::Damage::CutOrChanged},
+                           .down = 0,
+                           .movedOn = 0,
+                           .newGame = 0,
+                           .unanswered = 0,
+                           .exchanges = 0});
     EXPECT_THAT(play.Play(Setting("TILLHOUSE_DAYS", 150)), testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PlayedAtRandom, testing::Combine(testing::Values(2, 3), testing::Values(.2, 1.)));
+
+/// A seed of the generated test, whose fuzz target plays the same.
+class GeneratedPlay : public testing::TestWithParam<uint64_t> {};
+
+TEST_P(GeneratedPlay, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
+    RandomPlay play(GetParam(), RandomPlay::Generated());
+    EXPECT_THAT(play.Play(Setting("TILLHOUSE_DAYS", 150)), testing::IsEmpty());
+    // What may go wrong did, and the player was told.
+    EXPECT_GT(play.down, 0);
+    EXPECT_GT(play.failed, 0);
+    EXPECT_GT(play.newGames, 0);
+    EXPECT_GT(play.told, 0);
+    EXPECT_GT(std::ranges::count_if(play.damaged, [](int count) { return count > 0; }), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlay, testing::Values(15, 19, 24, 25));
 
 }  // namespace
 }  // namespace Testing

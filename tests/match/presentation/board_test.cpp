@@ -95,6 +95,22 @@ TEST_F(Board, ARefusedDropGlidesBackAndAnEmptySlotTakesTheWare) {
     EXPECT_EQ(WareIn(2), "loaf");
 }
 
+// Another window taking the focus lets go of the ware held over its twin: the drag ends there as a release would, and
+// the day goes on, since only a window sent out of sight pauses it.
+TEST_F(Board, TakingTheFocusAwayEndsTheDragAsAReleaseWhileTheDayGoesOn) {
+    StartEmpty();
+    Put("wheat", 0);
+    Put("wheat", 7);
+    Hold(Slot(0), Slot(7));
+    const int32_t before = world().state().timestampSimMS;
+    app.LoseFocus(3s);
+    Step();
+    EXPECT_GE(world().state().timestampSimMS - before, 3000) << "the day stood still";
+    EXPECT_FALSE(app.IsShown("GameplaySettings"));
+    EXPECT_EQ(WareIn(7), "loaf") << "the ware is still held";
+    EXPECT_EQ(WareIn(0), "");
+}
+
 TEST_F(Board, AFlickThatStopsShortOfTheTwinStillMergesButALaterTapDoesNot) {
     StartEmpty();
     for (const int32_t slotId : {0, 1, 3, 4, 19}) Put("wheat", slotId);

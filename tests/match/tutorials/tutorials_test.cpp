@@ -389,7 +389,7 @@ TEST_F(Tutorials, WaresAndEffectsAreExplainedOnceButAgainIfThePlayerLeftMidway) 
 // Each goal is explained on the first day that has it, once; the sales of the first day are its lesson's, and nothing
 // explains them again.
 TEST_F(Tutorials, GoalsAreExplainedOnceFromTheirMissionOn) {
-    Forget({"goal_coins", "goal_likes"});
+    for (const auto* goal : rules->reference().GetAll<MissionGoalTutorialRef>()) Forget({goal->id.ToString()});
     Start("bakery_01");
     ExpectFreePlay();
 
@@ -403,6 +403,12 @@ TEST_F(Tutorials, GoalsAreExplainedOnceFromTheirMissionOn) {
     Start("bakery_04");
     EXPECT_THAT(Follow(1), ElementsAre("GoalLikes"));
     Restart(ParametersOf("bakery_04"));
+    ExpectFreePlay();
+
+    // The fifth day's goals, coins and sales, are known by then, and nothing explains them again.
+    gameplay->Dispose();
+    app.Advance(1s);
+    Start("bakery_05");
     ExpectFreePlay();
 }
 

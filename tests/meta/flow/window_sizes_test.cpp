@@ -836,6 +836,20 @@ testing::AssertionResult BubbleStandsBeside(const std::string& path, const Subje
     return testing::AssertionSuccess();
 }
 
+/// Whether the "tap to continue" of the bubble at `path`, where it has one, keeps clear of its rim.
+testing::AssertionResult TapHintClearOfTheRim(const std::string& path) {
+    const Engine::SceneObject& bubble = AppDriver::Find(path);
+    const Engine::RectTransform* tapHint = bubble.transform().Find("TapHint");
+    if (!tapHint || !tapHint->sceneObject().activeInHierarchy()) return testing::AssertionSuccess();
+    const Rect frame = AppDriver::ScreenRectOf(bubble);
+    const float rim = 36 * frame.height / bubble.transform().rect().height;
+    const Rect hint = AppDriver::ScreenRectOf(tapHint->sceneObject());
+    if (hint.yMin() >= frame.yMin() + rim && hint.xMax() <= frame.xMax() - rim) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the tap hint of " << path << ", from " << hint.yMin() << " to "
+                                       << hint.xMax() << ", is within " << rim << " of the rim, from " << frame.yMin()
+                                       << " to " << frame.xMax();
+}
+
 /// Whether the bubble of the lesson covers none of what it speaks of.
 testing::AssertionResult StandsBeside(const std::string& lesson, const Subjects& subjects) {
     return BubbleStandsBeside(lesson + "/Lifted/Bubble", subjects);
@@ -873,6 +887,7 @@ protected:
         Shot(Base::Format("lesson-{0}-{1}x{2}", lesson, windowWidth, windowHeight));
         EXPECT_TRUE(StandsBeside(lesson, subjects())) << windowWidth << "x" << windowHeight;
         EXPECT_TRUE(StandsBeside(lesson, TopBar())) << windowWidth << "x" << windowHeight;
+        EXPECT_TRUE(TapHintClearOfTheRim(lesson + "/Lifted/Bubble")) << windowWidth << "x" << windowHeight;
         if (!mayCoverTheTabs && std::ranges::none_of(Testing::Screen::Dialogs(), &Testing::Screen::Dialog::asks)) {
             EXPECT_TRUE(StandsBeside(lesson, Tabs())) << windowWidth << "x" << windowHeight;
         }
@@ -1036,11 +1051,25 @@ TEST_F(WindowSizes, ADaysNoticesLeaveEveryOrderAndWhatTheySpeakOfInSight) {
             Subjects subjects = speaksOf();
             std::ranges::copy(orders(), std::back_inserter(subjects));
             EXPECT_TRUE(BubbleStandsBeside("Edge/Speech", subjects)) << notice << " at " << width << "x" << height;
-            const Rect frame = AppDriver::ScreenRectOf(app->Find("Speech"));
+            const Engine::SceneObject& speech = app->Find("Speech");
+            const Rect frame = AppDriver::ScreenRectOf(speech);
             const Rect hint = AppDriver::ScreenRectOf(app->Find("TapHint"));
             EXPECT_TRUE(hint.xMin() >= frame.xMin() && hint.xMax() <= frame.xMax() && hint.yMin() >= frame.yMin() &&
                         hint.yMax() <= frame.yMax())
                 << notice << " at " << width << "x" << height << ": its tap hint lies outside its bubble";
+            // The words and the tap hint keep clear of the bubble's rim and of each other.
+            const float scale = frame.height / speech.transform().rect().height;
+            const float rim = 36 * scale;
+            const Engine::SceneObject& line = app->Find("Speech/Line");
+            const Rect lineRect = AppDriver::ScreenRectOf(line);
+            const float wordsHeight = Base::Deref(line.GetComponent<Engine::Label>()).preferredHeight() * scale;
+            const float wordsTop = lineRect.center().y + wordsHeight / 2;
+            const float wordsBottom = lineRect.center().y - wordsHeight / 2;
+            EXPECT_LE(wordsTop, frame.yMax() - rim) << notice << " at " << width << "x" << height << ": the words";
+            EXPECT_GE(hint.yMin(), frame.yMin() + rim) << notice << " at " << width << "x" << height << ": tap hint";
+            EXPECT_LE(hint.xMax(), frame.xMax() - rim) << notice << " at " << width << "x" << height << ": tap hint";
+            EXPECT_LE(hint.yMax() + 8 * scale, wordsBottom)
+                << notice << " at " << width << "x" << height << ": the tap hint crowds the words";
         }
     };
     // The day's first notice, on its goals, as the first customers come in.

@@ -100,14 +100,23 @@ bool KeptPlayer::Send(const char* name, const std::function<Async::Task<>(IServe
     const Answer answer = answers && !isOffline ? answers() : Answer::Takes;
     _answer = answer;
     const size_t asked = server.requests().size();
+    // The attempts that reached the server, of the command and not of the heartbeat that may run beside it.
+    const auto attempts = [&] {
+        const std::vector<LoopbackRequest> requests = server.requests();
+        return std::count_if(requests.begin() + static_cast<std::ptrdiff_t>(asked), requests.end(),
+                             [](const LoopbackRequest& request) { return request.path != "/heartBeat"; });
+    };
     const Async::Task<> command = send(*game);
-    const bool isSent = server.requests().size() > asked || !command.IsCompleted();
+    const bool isSent = attempts() > 0 || !command.IsCompleted();
     if (isSent && answer == Answer::Late) {
         // The first attempt waits at the server past its time-out, and the next is sent after the pause.
-        if (!PumpUntil([&] { return server.requests().size() > asked; }))
+        if (!PumpUntil([&] { return attempts() > 0; }))
             throw Base::TimeoutException("The command does not reach the server");
-        loop.Jump(RequestTimeout + loop.frameLength);
-        loop.Jump(PauseBeforeRetry);
+        // Its time-out strikes as the clock moves on, counted from whichever frame the messenger began it in, which on
+        // a busy machine may come later than its sending; the pause after it passes while no request is out.
+        if (!loop.AdvanceUntil([] { return Engine::WebRequest::runningCount() == 0; }, LongestWait) ||
+            !AdvanceBetweenRequests(loop, [&] { return attempts() > 1; }))
+            throw Base::TimeoutException("The command is not sent again");
     }
     Pump([&] { return command.IsCompleted(); }, answer != Answer::Loses);
     _answer = Answer::Takes;
@@ -251,10 +260,10 @@ void KeptPlayer::DoubleTakings() {
     Await(protocol->DoubleLastMatchRewardsCva());
 }
 
-void KeptPlayer::ExchangeForCoins(int64_t coins) {
+bool KeptPlayer::ExchangeForCoins(int64_t coins) {
     const ItemMap items{{"coins", coins}};
     rules->exchange().Exchange(items);
-    Send(
+    return Send(
         "Exchange", [&](IServerProtocol& to) { return to.Exchange(items); },
         [&](IPlayRules& backend) { backend.exchange().Exchange(items); });
 }
@@ -309,13 +318,16 @@ std::vector<int> KeptPlayer::ClaimQuests() {
             CanClaimRewardForDailyQuestCheckFlags::NoError)
             finished.push_back(slot->slotIndex);
     }
+    std::vector<int> claimed;
     for (const int slot : finished) {
         rules->quests().ClaimRewardForDailyQuest(slot);
-        Send(
-            "QuestsClaimDailyQuestReward", [slot](IServerProtocol& to) { return to.QuestsClaimDailyQuestReward(slot); },
-            [slot](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(slot); });
+        if (Send(
+                "QuestsClaimDailyQuestReward",
+                [slot](IServerProtocol& to) { return to.QuestsClaimDailyQuestReward(slot); },
+                [slot](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(slot); }))
+            claimed.push_back(slot);
     }
-    return finished;
+    return claimed;
 }
 
 int64_t KeptPlayer::Count(const char* resource) const {

@@ -56,8 +56,9 @@ public:
     void CollectTips();
     /// Doubles the takings of the last day, as the video after a day's result does.
     void DoubleTakings();
-    /// Buys `coins` coins with gems, as the exchanger's model does.
-    void ExchangeForCoins(int64_t coins);
+    /// Buys `coins` coins with gems, as the exchanger's model does: over the game's state at once, and then the
+    /// command. Whether the backend, or the device in its place, took it.
+    bool ExchangeForCoins(int64_t coins);
     void PurchaseLife();
     /// Buys a chest and a pack of coins in the store, with gems, as the store's model does.
     void BuyInStore();
@@ -67,7 +68,8 @@ public:
     void GivePoints(const char* customer, int points);
     /// Collects the income of each region that has some, as the regions' model does.
     void CollectIncome();
-    /// Claims the reward of each daily quest that is finished, as the quests' model does. Gives their slots.
+    /// Claims the reward of each daily quest that is finished, as the quests' model does: over the game's state at
+    /// once, and then the command. Gives the slots of the claims that the backend, or the device in its place, took.
     std::vector<int> ClaimQuests();
 
     /// The player's count of a persistent resource in the game's state.

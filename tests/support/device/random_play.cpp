@@ -1,7 +1,12 @@
 #include "support/device/random_play.h"
 
+#include <algorithm>
+
+#include "backend/offline/digested_file.h"
+#include "backend/offline/set_aside_files.h"
 #include "base/file.h"
 #include "base/format.h"
+#include "base/text.h"
 #include "content/database/reference.h"
 #include "content/records/records.h"
 #include "rules/game_analytics_dummy.h"
@@ -13,10 +18,104 @@ namespace Testing {
 using namespace Qev::Qaz::Portable;
 using namespace Qev::Jub::Meta::Protocol;
 
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines = Base::Split(text, "\n");
+    std::erase_if(lines, [](const std::string& line) { return line.empty(); });
+    return lines;
+}
+
+std::string TextOf(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+/// The command of each line of the kept file.
+std::vector<std::string> CommandsOf(const std::string& text) {
+    constexpr std::string_view Key = "\"command\":\"";
+    std::vector<std::string> commands;
+    for (const std::string& line : LinesOf(text)) {
+        const size_t at = line.find(Key);
+        if (at == std::string::npos) continue;
+        const size_t from = at + Key.size();
+        commands.push_back(line.substr(from, line.find('"', from) - from));
+    }
+    return commands;
+}
+
+/// Whether the damage may cost kept changes: all else leaves the newest version whole where its digests name it. A file
+/// that they do not name whole, with a line copied or two swapped, goes on from the version before it.
+bool MayLose(RandomPlay::Damage damage) {
+    using enum RandomPlay::Damage;
+    return damage != SwappedVersions && damage != PreviousDamaged && damage != PlantedAsides;
+}
+
+/// The figures that a change of the command may make otherwise, where it is lost or waits; empty for all of them.
+std::set<std::string> FiguresOf(const std::string& command) {
+    if (command == "UpgradeDecor") return {"coins", "decor", "quests"};
+    if (command == "Exchange") return {"coins", "gems", "quests"};
+    if (command == "CollectAfkRewards") return {"coins", "consumables", "quests"};
+    if (command == "QuestsClaimDailyQuestReward") return {"coins", "gems", "consumables", "quests"};
+    return {};
+}
+
+std::string NamesOf(const std::vector<RandomPlay::Damage>& damage) {
+    constexpr const char* Names[] = {"none",
+                                     "a cut at a line",
+                                     "a cut inside a line",
+                                     "a cut or a byte changed",
+                                     "a line copied",
+                                     "lines swapped",
+                                     "the file rolled back",
+                                     "the versions swapped",
+                                     "the previous version damaged",
+                                     "copies planted"};
+    std::vector<std::string> names;
+    for (const RandomPlay::Damage done : damage) names.emplace_back(Names[static_cast<size_t>(done)]);
+    return names.empty() ? "nothing" : Base::Join(", ", names);
+}
+
+void Swap(const fs::path& one, const fs::path& other) {
+    const fs::path between = one.string() + ".swapping";
+    if (Base::File::Exists(one)) fs::rename(one, between);
+    if (Base::File::Exists(other)) fs::rename(other, one);
+    if (Base::File::Exists(between)) fs::rename(between, other);
+}
+
+}  // namespace
+
 RandomPlay::RandomPlay(uint64_t seed, Chances chances) : _random(seed), _chances(chances) {
     SetTime(Base::DateTime(2024, 1, 15, 9, 0, 0));
     Start();
     reference = json->Decode<std::shared_ptr<GameState>>(json->Encode(*state));
+    answers = [this] { return DrawAnswer(); };
+}
+
+KeptPlayer::Answer RandomPlay::DrawAnswer() {
+    if (!Chance(_chances.unanswered)) return Answer::Takes;
+    constexpr Answer Unanswered[] = {Answer::Refuses, Answer::Loses, Answer::Late};
+    return Unanswered[Between(0, 2)];
+}
+
+bool RandomPlay::MoveTheBackendOn() {
+    const bool isNewGame = Chance(_chances.newGame);
+    if (isNewGame) {
+        // As a backend that took every command would hold it too: what the device kept of the game before is of no
+        // use.
+        BeginGame();
+        reference = json->Decode<std::shared_ptr<GameState>>(json->Encode(*served));
+    }
+    if (Chance(_chances.movedOn)) {
+        // Gems bought, and coins paid for by them, on another device: a backend that took every command has them too.
+        const ItemMap bought{{"gems", Between(1, 40)}, {"coins", Between(0, 400)}};
+        OnBackend([&](IPlayRules& backend) { backend.inventory().Give(bought); });
+        OnReference([&](IPlayRules& played) { played.inventory().Give(bought); });
+    }
+    return isNewGame;
 }
 
 void RandomPlay::OnReference(const std::function<void(IPlayRules&)>& change) { OnState(reference, change); }
@@ -27,9 +126,9 @@ void RandomPlay::OnState(const std::shared_ptr<GameState>& played,
     change(rules);
 }
 
-std::string RandomPlay::Figures(const GameState& state) const {
+std::vector<std::pair<std::string, std::string>> RandomPlay::Figures(const GameState& state) const {
     const auto count = [&](const char* id) {
-        return state.persistent.ContainsKey(id) ? state.persistent.At(id).count : int64_t{0};
+        return std::to_string(state.persistent.ContainsKey(id) ? state.persistent.At(id).count : int64_t{0});
     };
     std::string customers, quests;
     for (const auto& [id, customer] : state.customers.items)
@@ -39,12 +138,20 @@ std::string RandomPlay::Figures(const GameState& state) const {
         quests += Base::Format("{0} {1}{2} ", slot->questId, slot->questProgress, slot->isRewardClaimed ? "+" : "");
     }
     const auto& counters = state.playerGameplay;
-    return Base::Format(
-        "won {0} lost {1} matches {2} score {3} coins {4} gems {5} decor {6} consumables {7} customers {8}regions {9} "
-        "of the day {10} quests {11}",
-        counters.totalWinCount, counters.totalLoseCount, counters.matchNum, counters.score, count("coins"),
-        count("gems"), json->Encode(state.decors), json->Encode(state.consumables), customers,
-        json->Encode(state.regions), state.matchRewards.receivedRewards, quests);
+    return {
+        {"won", std::to_string(counters.totalWinCount)},
+        {"lost", std::to_string(counters.totalLoseCount)},
+        {"matches", std::to_string(counters.matchNum)},
+        {"score", std::to_string(counters.score)},
+        {"coins", count("coins")},
+        {"gems", count("gems")},
+        {"decor", json->Encode(state.decors)},
+        {"consumables", json->Encode(state.consumables)},
+        {"customers", customers},
+        {"regions", json->Encode(state.regions)},
+        {"of the day", std::to_string(state.matchRewards.receivedRewards)},
+        {"quests", quests},
+    };
 }
 
 void RandomPlay::PlayADay() {
@@ -91,30 +198,152 @@ void RandomPlay::PlayADay() {
             for (const int slot : claimed) played.quests().ClaimRewardForDailyQuest(slot);
         });
     }
+    // What the backend did not take the player does not have.
+    if (Chance(_chances.exchanges)) {
+        const ItemMap coins{{"coins", 10 * Between(1, 20)}};
+        if (rules->exchange().CanExchange(coins, true) && ExchangeForCoins(coins.At("coins")))
+            OnReference([&](IPlayRules& played) { played.exchange().Exchange(coins); });
+    }
     if (Chance(_chances.chests) && BuyChest()) {
         const auto& chest = content->Get<StoreItemChestRef>("chest_item");
         OnReference([&](IPlayRules& played) { played.store().BuyChest(chest); });
     }
 }
 
-void RandomPlay::DamageTheKeptFile() {
-    if (!Chance(_chances.damage) || !Base::File::Exists(KeptFile())) return;
-    const std::string text = Base::File::ReadAllText(KeptFile());
-    if (text.empty()) return;
-    // Cut, or one byte changed.
-    const size_t at = std::uniform_int_distribution<size_t>(0, text.size() - 1)(_random);
-    std::string damaged = text;
-    if (Chance(.5)) {
-        damaged.resize(at);
-    } else {
-        damaged[at] = static_cast<char>(damaged[at] ^ 0x04);
+RandomPlay::Damage RandomPlay::DamageTheKeptFiles() {
+    if (!Chance(_chances.damage) || !progress->state()) return Damage::None;
+    const fs::path file = KeptFile(), previous = progress->PreviousPath();
+    if (!Base::File::Exists(file)) return Damage::None;
+    std::vector<std::string> lines = LinesOf(Base::File::ReadAllText(file));
+    if (lines.empty()) return Damage::None;
+    const auto line = [&] { return static_cast<size_t>(Between(0, static_cast<int>(lines.size()) - 1)); };
+    const auto cutOrChange = [&](const fs::path& damaged) {
+        std::string text = Base::File::ReadAllText(damaged);
+        if (text.empty()) return;
+        const size_t at = std::uniform_int_distribution<size_t>(0, text.size() - 1)(_random);
+        if (Chance(.5)) {
+            text.resize(at);
+        } else {
+            text[at] = static_cast<char>(text[at] ^ 0x04);
+        }
+        Base::File::WriteAllText(damaged, text);
+    };
+    const bool isPreviousThere = Base::File::Exists(previous);
+    const std::vector<Damage>& damages = _chances.damages;
+    const Damage damage = damages.size() == 1
+                              ? damages[0]
+                              : damages.at(static_cast<size_t>(Between(0, static_cast<int>(damages.size()) - 1)));
+    switch (damage) {
+        case Damage::None: break;
+        case Damage::CutAtLine: lines.resize(line()); break;
+        case Damage::CutInLine: {
+            const size_t at = line();
+            lines[at].resize(static_cast<size_t>(Between(1, static_cast<int>(lines[at].size()) - 1)));
+            lines.resize(at + 1);
+            // Without the line's end.
+            std::string text = TextOf(lines);
+            text.pop_back();
+            Base::File::WriteAllText(file, text);
+            return damage;
+        }
+        case Damage::CutOrChanged: cutOrChange(file); return damage;
+        case Damage::CopiedLine: {
+            const std::string copied = lines[line()];
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(line()), copied);
+            break;
+        }
+        case Damage::SwappedLines: {
+            if (lines.size() < 2) return Damage::None;
+            const size_t one = line();
+            size_t other = line();
+            while (other == one) other = line();
+            std::swap(lines[one], lines[other]);
+            break;
+        }
+        case Damage::RolledBack:
+            if (!isPreviousThere) return Damage::None;
+            Base::File::WriteAllText(file, Base::File::ReadAllText(previous));
+            return damage;
+        case Damage::SwappedVersions:
+            if (!isPreviousThere) return Damage::None;
+            Swap(file, previous);
+            Swap(DigestedFile::DigestPathOf(file), DigestedFile::DigestPathOf(previous));
+            return damage;
+        case Damage::PreviousDamaged:
+            if (!isPreviousThere) return Damage::None;
+            cutOrChange(previous);
+            return damage;
+        case Damage::PlantedAsides:
+            for (int planted = Between(1, 5); planted > 0; --planted) {
+                std::vector<std::string> copied;
+                for (int count = Between(1, 3); count > 0; --count) copied.push_back(lines[line()]);
+                Base::File::WriteAllText(SetAsideFiles::NextName(file, KeptFile::AsideKind), TextOf(copied));
+            }
+            return damage;
     }
-    Base::File::WriteAllText(KeptFile(), damaged);
+    Base::File::WriteAllText(file, TextOf(lines));
+    return damage;
+}
+
+std::vector<std::string> RandomPlay::Judge(const std::vector<Damage>& damage, bool isNewGame,
+                                           const std::vector<std::string>& keptCommands,
+                                           const std::vector<std::pair<std::string, std::string>>& figures,
+                                           const std::vector<std::pair<std::string, std::string>>& expected) const {
+    std::vector<std::string> wrong;
+    const bool mayLose = std::ranges::any_of(damage, MayLose);
+    // The figures that what the player was told of may make otherwise, or all of them.
+    std::set<std::string> told;
+    bool isAnyTold = false;
+    for (const DeviceNotice& notice : progress->Due()) {
+        if (notice.kind == DeviceNotice::Kind::SteppedBack || notice.kind == DeviceNotice::Kind::Unreadable) {
+            if (!mayLose) wrong.push_back("told of kept changes lost after " + NamesOf(damage));
+            isAnyTold = true;
+            // What it keeps aside is there, as many as it says.
+            if (notice.count > 0) {
+                const fs::path aside = KeptFile().parent_path() / notice.file;
+                const size_t lines =
+                    Base::File::Exists(aside) ? LinesOf(Base::File::ReadAllText(aside)).size() : size_t{0};
+                if (lines != static_cast<size_t>(notice.count))
+                    wrong.push_back(Base::Format("told of {0} changes kept aside as {1}, which holds {2}", notice.count,
+                                                 notice.file, lines));
+            }
+        } else if (notice.lidWhy == "LID_DEVICE_WHY_NEW_GAME") {
+            if (!isNewGame) wrong.push_back("told of a new game, though the backend began none");
+            if (damage.empty() && static_cast<size_t>(notice.count) != keptCommands.size())
+                wrong.push_back(Base::Format("told of {0} changes of the game before, of the {1} kept", notice.count,
+                                             keptCommands.size()));
+        } else {
+            const auto kept = std::ranges::count(keptCommands, notice.command);
+            if (kept == 0) {
+                wrong.push_back("told of a change of " + notice.command + ", which the device did not keep");
+            } else if (damage.empty() && notice.count > kept) {
+                wrong.push_back(
+                    Base::Format("told of {0} changes of {1}, of the {2} kept", notice.count, notice.command, kept));
+            }
+            const std::set<std::string> made = FiguresOf(notice.command);
+            told.insert(made.begin(), made.end());
+            isAnyTold = isAnyTold || made.empty();
+        }
+    }
+    for (size_t index = 0; index < figures.size(); ++index) {
+        const auto& [name, value] = figures[index];
+        const std::string& was = expected[index].second;
+        if (value != was && !isAnyTold && !told.contains(name))
+            wrong.push_back(Base::Format("{0} {1} / {2}", name, value, was));
+        // Nothing that was not played is granted.
+        if ((name == "won" || name == "lost" || name == "matches") && std::stoll(value) > std::stoll(was))
+            wrong.push_back(Base::Format("{0} {1} granted, of {2}", name, value, was));
+    }
+    return wrong;
 }
 
 std::vector<std::string> RandomPlay::Play(int days) {
-    std::vector<std::string> untold;
+    std::vector<std::string> wrong;
     std::string quests = json->Encode(served->quests);
+    // What befell the kept files and the backend since the last start that the server answered.
+    std::vector<Damage> damage;
+    bool isNewGame = false;
+    std::optional<std::vector<std::string>> keptCommands;
     for (int day = 0; day < days; ++day) {
         Pass(Base::TimeSpan::FromHours(Between(12, 36)));
         if (Chance(_chances.questRolls)) RollQuests();
@@ -126,8 +355,27 @@ std::vector<std::string> RandomPlay::Play(int days) {
             serverAhead = isAhead ? -off : off;
             Pass(isAhead ? off : -off);
         }
-        DamageTheKeptFile();
-        Start();
+        if (!keptCommands) keptCommands = CommandsOf(KeptText());
+        if (const Damage done = DamageTheKeptFiles(); done != Damage::None) {
+            damage.push_back(done);
+            ++damaged[static_cast<size_t>(done)];
+        }
+        if (MoveTheBackendOn()) {
+            isNewGame = true;
+            ++newGames;
+        }
+        isDown = Chance(_chances.down);
+        try {
+            Start();
+        } catch (const std::exception&) {
+            // The game tells the player that the server cannot be reached, and nothing is played.
+            if (!isDown) throw;
+            ++down;
+            isDown = false;
+            if (isOff && isDeviceOff) Pass(isAhead ? -off : off);
+            serverAhead = {};
+            continue;
+        }
         // As the meta game's start brings back the times and makes its rules, which hand out a new day's quests.
         SavedStateCheck::BringTimesBack(*reference, time->utcTime());
         OnReference([](IPlayRules&) {});
@@ -136,21 +384,23 @@ std::vector<std::string> RandomPlay::Play(int days) {
         if (json->Encode(served->quests) != quests)
             reference->quests = json->Decode<QuestsState>(json->Encode(state->quests));
         quests = json->Encode(served->quests);
-        const std::string figures = Figures(*state), expected = Figures(*reference);
-        if (!progress->Due().empty()) {
-            // What the player was told of may differ; from here the reference holds what the player has.
-            ++told;
+        const auto figures = Figures(*state), expected = Figures(*reference);
+        const std::vector<std::string> judged = Judge(damage, isNewGame, *keptCommands, figures, expected);
+        for (const std::string& fault : judged)
+            wrong.push_back(Base::Format("day {0}, after {1}: {2}", day, NamesOf(damage), fault));
+        if (!progress->Due().empty()) ++told;
+        // From here the reference holds what the player has, also of what the figures do not show.
+        if (figures != expected || !progress->Due().empty())
             reference = json->Decode<std::shared_ptr<GameState>>(json->Encode(*state));
-            for (const DeviceNotice& notice : progress->Due()) progress->Read(notice);
-        } else if (figures != expected) {
-            untold.push_back(Base::Format("day {0}: {1} / {2}", day, figures, expected));
-            reference = json->Decode<std::shared_ptr<GameState>>(json->Encode(*state));
-        }
+        for (const DeviceNotice& notice : progress->Due()) progress->Read(notice);
+        damage.clear();
+        isNewGame = false;
+        keptCommands.reset();
         PlayADay();
         if (isOff && isDeviceOff) Pass(isAhead ? -off : off);
         serverAhead = {};
     }
-    return untold;
+    return wrong;
 }
 
 }  // namespace Testing

@@ -2,57 +2,124 @@
 
 #include <cstdint>
 #include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/device/kept_player.h"
 
 namespace Testing {
 
-/// Plays random days as a `KeptPlayer`, against the backend that takes nothing, and the same play over a reference: a
-/// state that took every command at once, as a backend that took them all would hold it. After each start the two
-/// must show the same figures, unless the player was told what differs; then the reference goes on from what the
-/// player has.
+/// Plays random days as a `KeptPlayer`, against the backend that takes nothing of what the device keeps and answers
+/// the commands that it offers at random, and the same play over a reference: a state that took every command at once,
+/// as a backend that took them all would hold it. Between starts the kept files are damaged now and then, and the
+/// backend moves on or begins a new game. After each start the two must show the same figures, unless the player was
+/// told what differs, and what the player was told must be what happened: a loss only where the files lost something,
+/// a dropped change only of a command that the device kept, only figures that the told commands make, nothing
+/// granted. Then the reference goes on from what the player has.
 class RandomPlay : public KeptPlayer {
 public:
+    /// What may become of the kept files between starts.
+    enum class Damage {
+        None,
+        /// Cut at the end of a line: the changes kept last are gone without a trace.
+        CutAtLine,
+        /// Cut inside a line.
+        CutInLine,
+        /// Cut anywhere, or a byte changed.
+        CutOrChanged,
+        /// A line copied to another place among them.
+        CopiedLine,
+        /// Two lines changed places.
+        SwappedLines,
+        /// The file back at the version that it replaced, which its digest still names.
+        RolledBack,
+        /// The file and the version that it replaced changed places, each with its digest.
+        SwappedVersions,
+        /// The version that the file replaced cut or changed, while the file is whole.
+        PreviousDamaged,
+        /// Files beside it that look like copies that the game set aside, holding lines of the file.
+        PlantedAsides,
+    };
+    static std::vector<Damage> EveryDamage() {
+        std::vector<Damage> every;
+        for (int kind = 1; kind <= static_cast<int>(Damage::PlantedAsides); ++kind)
+            every.push_back(static_cast<Damage>(kind));
+        return every;
+    }
+
     /// How often each start brings what may go wrong.
     struct Chances {
         /// Either clock off, by an hour to a year.
         double clocksOff = 0;
         /// The backend hands out new quests.
         double questRolls = .2;
-        /// The kept file cut, or a byte of it changed.
-        double damage = .05;
+        /// The kept files damaged, in one of `damages`.
+        double damage = .1;
+        std::vector<Damage> damages = EveryDamage();
+        /// The server down.
+        double down = .05;
+        /// The backend's state moved on by what the player bought elsewhere.
+        double movedOn = .05;
+        /// The backend begins a new game.
+        double newGame = .01;
+        /// For each command that the backend offers, that it refuses it, loses it or answers late.
+        double unanswered = .1;
         /// The player claims the quests that are finished, at the end of a day.
         double claims = .5;
         /// The player buys a chest, at the end of a day.
         double chests = .1;
+        /// The player buys coins with gems, at the end of a day.
+        double exchanges = .1;
         /// The quests in each slot, their progress and claims, are compared too.
         bool quests = true;
     };
 
+    /// What the generated test plays, in its short run and as a fuzz target: all that the server and the device may
+    /// do, without quests claimed, whose play against the backend is not yet that of the reference.
+    static Chances Generated() { return {.clocksOff = .2, .unanswered = .3, .claims = 0, .quests = false}; }
+
     explicit RandomPlay(uint64_t seed, Chances chances);
 
     /// Plays `days` days, each after a whole start. Gives the differences that nobody told the player of, as
-    /// "day N: figures of the device / figures of the reference".
+    /// "day N: figures of the device / figures of the reference", and what the player was told that did not happen.
     std::vector<std::string> Play(int days);
-    /// What the player has and the reference would have: days won and lost, coins, gems, decor, customers,
-    /// consumables, regions, matches of the day.
-    std::string Figures(const GameState& state) const;
+    /// What the player has and the reference would have, by name: days won and lost, coins, gems, decor, customers,
+    /// consumables, regions, matches of the day, quests.
+    std::vector<std::pair<std::string, std::string>> Figures(const GameState& state) const;
 
     std::shared_ptr<GameState> reference;
     /// How many starts told the player of something that differs.
     int told = 0;
+    /// How many starts found the server down.
+    int down = 0;
+    /// How many starts found the kept files damaged, by the kind of damage.
+    std::vector<int> damaged = std::vector<int>(static_cast<size_t>(Damage::PlantedAsides) + 1);
+    /// How many starts found a new game on the backend.
+    int newGames = 0;
 
 private:
     void PlayADay();
-    /// Now and then, cuts the kept file or changes a byte of it, as a device may.
-    void DamageTheKeptFile();
+    /// Now and then, before a start, moves the backend's state on as another device or a new game would. Whether the
+    /// game is new.
+    bool MoveTheBackendOn();
+    /// How the backend answers a command that it offers.
+    Answer DrawAnswer();
+    /// Now and then, damages the kept files as a device may. What it did.
+    Damage DamageTheKeptFiles();
+    /// What was wrong with the start's notices, given what happened before it: the damage done, whether the backend
+    /// began a new game, and the lines that the kept file held, as "command" of each.
+    std::vector<std::string> Judge(const std::vector<Damage>& damage, bool isNewGame,
+                                   const std::vector<std::string>& keptCommands,
+                                   const std::vector<std::pair<std::string, std::string>>& figures,
+                                   const std::vector<std::pair<std::string, std::string>>& expected) const;
     /// Makes the same change over the reference, by the same clock.
     void OnReference(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change);
     void OnState(const std::shared_ptr<GameState>& played,
                  const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change) const;
-    bool Chance(double probability) { return std::bernoulli_distribution(probability)(_random); }
+    /// Draws nothing where it cannot be: what a run never does leaves the rest of it as it was.
+    bool Chance(double probability) { return probability > 0 && std::bernoulli_distribution(probability)(_random); }
     int Between(int low, int high) { return std::uniform_int_distribution(low, high)(_random); }
 
     std::mt19937_64 _random;
