@@ -1,5 +1,7 @@
 #include "backend/device/kept_file.h"
 
+#include <unordered_map>
+
 #include "backend/device/device_commands.h"
 #include "backend/offline/set_aside_files.h"
 #include "base/collections.h"
@@ -37,7 +39,7 @@ std::string KeptFile::Encode(const DeviceChange& change) const {
 std::vector<DeviceChange> KeptFile::Read(bool& isRewritten) {
     const DigestedFile file(_path, MaxFileBytes), previous(PreviousPath(), MaxFileBytes);
     const bool wasThere = file.IsThere();
-    const std::optional<std::string> text = ReadText(file);
+    std::optional<std::string> text = ReadText(file);
     const DigestedFile::Digests digests = file.ReadDigests();
     _read = Base::Md5Hex(text.value_or(""));
     _good.reset();
@@ -75,6 +77,9 @@ std::vector<DeviceChange> KeptFile::Read(bool& isRewritten) {
     std::string newest = digests.known.empty() ? "" : digests.known.front();
     if (!beforeDigests.known.empty() && (newest.empty() || isWrittenAfter(beforeDigests.known.front(), newest)))
         newest = beforeDigests.known.front();
+    // A line copied to another place leaves the version that the digests name, but for the copy: where dropping one
+    // of two equal lines gives it, that version goes on, its changes in the order that they were kept.
+    const bool isCopyDropped = text && !isNamed(text) && DropCopiedLine(*text, isNamed);
     const bool isPreviousWhole = isNamed(previousText);
     if (isPreviousWhole) _before = previousText;
     const bool isToldUnreadable = wasThere && !text;
@@ -88,11 +93,11 @@ std::vector<DeviceChange> KeptFile::Read(bool& isRewritten) {
         const bool isPreviousNewer =
             isPreviousWhole && isWrittenAfter(Base::Md5Hex(*previousText), Base::Md5Hex(*text));
         _good = isPreviousNewer ? previousText : text;
-        _isOnDisk = !isPreviousNewer;
+        _isOnDisk = !isPreviousNewer && !isCopyDropped;
         const bool isNewest = Base::Md5Hex(*_good) == newest;
         // Rolled back, or cut after a line: what was written after it is lost.
         if (!isNewest) tellSteppedBack();
-        isRewritten = isPreviousNewer || !isNewest;
+        isRewritten = isPreviousNewer || !isNewest || isCopyDropped;
         std::vector<DeviceChange> changes = Parse(Lines(*_good), true, unreadable);
         if (!unreadable.empty()) {
             SetAside(unreadable, DeviceNotice::Kind::Unreadable, "they hold no change that this version keeps");
@@ -149,6 +154,24 @@ std::vector<DeviceChange> KeptFile::Read(bool& isRewritten) {
     if (lost.empty() && !isToldUnreadable && (!text || (!isExtended && Base::Md5Hex(JoinLines(goingOn)) != newest)))
         tellSteppedBack();
     return changes;
+}
+
+bool KeptFile::DropCopiedLine(std::string& text,
+                              const std::function<bool(const std::optional<std::string>&)>& isNamed) {
+    const std::vector<std::string> lines = Lines(text);
+    std::unordered_map<std::string_view, int> counts;
+    for (const std::string& line : lines) ++counts[line];
+    for (size_t index = 0; index < lines.size(); ++index) {
+        if (counts[lines[index]] < 2) continue;
+        std::vector<std::string> without = lines;
+        without.erase(without.begin() + static_cast<std::ptrdiff_t>(index));
+        std::optional<std::string> version = JoinLines(without);
+        if (isNamed(version)) {
+            text = std::move(*version);
+            return true;
+        }
+    }
+    return false;
 }
 
 KeptFile::NamedLines KeptFile::NamedPrefix(const std::vector<std::string>& lines,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,6 +79,9 @@ private:
         /// How many versions were named after it.
         size_t versionsSince = 0;
     };
+    /// Drops the one of two equal lines of the text without which a digest names it, if there is one.
+    static bool DropCopiedLine(std::string& text,
+                               const std::function<bool(const std::optional<std::string>&)>& isNamed);
     /// The longest of the file's first lines, short of all of them, that hold a version that `known` names.
     static NamedLines NamedPrefix(const std::vector<std::string>& lines, const std::vector<std::string>& known);
     /// The text of a file of those lines.

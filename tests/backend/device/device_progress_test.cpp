@@ -626,6 +626,25 @@ TEST_F(KeptOnTheDevice, AChangeIsAddedAtTheEndOfTheFileWhichIsNotWrittenAnew) {
     EXPECT_EQ(state->playerGameplay.totalLoseCount, 1);
 }
 
+TEST_F(KeptOnTheDevice, ALineCopiedAmongOlderChangesIsDroppedAndTheChangesGoOnInTheOrderKept) {
+    Start();
+    PlayDay();
+    PlayDay(false);
+    UpgradeDecor("oven");
+    const std::vector<std::string> lines = KeptLines();
+    ASSERT_GE(lines.size(), 5u);
+    // The version before it an older one that the digests name, and a change after that one copied into it.
+    Base::File::WriteAllText(progress->PreviousPath(), lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n");
+    std::vector<std::string> copied = lines;
+    copied.insert(copied.begin() + 2, lines[4]);
+    Base::File::WriteAllText(KeptFile(), Base::Join("\n", copied) + "\n");
+    Start();
+    EXPECT_EQ(KeptLines(), lines) << "the version that the digests name goes on, in its order";
+    EXPECT_TRUE(progress->Due().empty()) << "nothing is lost";
+    EXPECT_EQ(state->decors.GetValueOrDefault("oven", 0), 1);
+    EXPECT_EQ(state->playerGameplay.totalLoseCount, 1);
+}
+
 /// The change of a day, as the game keeps it.
 std::string DayOf(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
