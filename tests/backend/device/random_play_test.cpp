@@ -50,7 +50,7 @@ TEST_P(GeneratedPlay, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlay
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlay, testing::Values(15, 19, 24, 25));
 
-/// A seed of the fuzz target's corpus, as its first eight bytes name it, played with quests claimed and compared: a
+/// A seed as the fuzz target reads it, from its first eight bytes, played with quests claimed and compared: a
 /// change of days that waited, whose counts the reference was set back to without, and that a backend took later.
 class GeneratedPlayWithClaims : public testing::TestWithParam<std::string> {};
 
