@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
+
 namespace Testing {
 namespace {
 
@@ -47,6 +49,21 @@ TEST_P(GeneratedPlay, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlay
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlay, testing::Values(15, 19, 24, 25));
+
+/// A seed as the fuzz target reads it, from its first eight bytes, played with quests claimed and compared: a
+/// change of days that waited, whose counts the reference was set back to without, and that a backend took later.
+class GeneratedPlayWithClaims : public testing::TestWithParam<std::string> {};
+
+TEST_P(GeneratedPlayWithClaims, GivesBackWhatAChangeThatWaitedKeptFromThePlayerAndNothingMore) {
+    uint64_t seed = 0;
+    std::memcpy(&seed, GetParam().data(), std::min(GetParam().size(), sizeof seed));
+    RandomPlay::Chances chances = RandomPlay::Generated();
+    chances.claims = .5;
+    chances.quests = true;
+    EXPECT_THAT(RandomPlay(seed, chances).Play(Setting("TILLHOUSE_DAYS", 126)), testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithClaims, testing::Values("seed0038", "seed0062"));
 
 }  // namespace
 }  // namespace Testing

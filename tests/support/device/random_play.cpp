@@ -384,7 +384,29 @@ std::vector<std::string> RandomPlay::Play(int days) {
         if (json->Encode(served->quests) != quests)
             reference->quests = json->Decode<QuestsState>(json->Encode(state->quests));
         quests = json->Encode(served->quests);
-        const auto figures = Figures(*state), expected = Figures(*reference);
+        const auto figures = Figures(*state);
+        auto expected = Figures(*reference);
+        const std::vector<DeviceNotice> due = progress->Due();
+        const bool isAnyWaiting = std::ranges::any_of(
+            due, [](const DeviceNotice& notice) { return notice.kind == DeviceNotice::Kind::Waiting; });
+        // A change that waited, and that a backend took at last, adds what it had kept from the player, and what the
+        // reference was set back to without it: up to that, the counts are as the reference's.
+        for (size_t index = 0; index < figures.size(); ++index) {
+            auto& [name, was] = expected[index];
+            if (!_withheld.contains(name)) continue;
+            const int64_t more = std::stoll(figures[index].second) - std::stoll(was), withheld = _withheld[name];
+            if (more == 0 || (more > 0) != (withheld > 0) || std::abs(more) > std::abs(withheld)) continue;
+            _withheld[name] -= more;
+            was = figures[index].second;
+        }
+        if (isNewGame || !isAnyWaiting) _withheld.clear();
+        if (isAnyWaiting) {
+            for (size_t index = 0; index < figures.size(); ++index) {
+                const std::string& name = figures[index].first;
+                if (name != "won" && name != "lost" && name != "matches" && name != "score") continue;
+                _withheld[name] += std::stoll(expected[index].second) - std::stoll(figures[index].second);
+            }
+        }
         const std::vector<std::string> judged = Judge(damage, isNewGame, *keptCommands, figures, expected);
         for (const std::string& fault : judged)
             wrong.push_back(Base::Format("day {0}, after {1}: {2}", day, NamesOf(damage), fault));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -125,6 +126,9 @@ private:
     std::mt19937_64 _random;
     Chances _chances;
     int _games = 0;
+    /// What changes that wait keep from the player's counts of days won and lost, of matches and of the score, which
+    /// the reference was set back to without them: a backend that takes them later gives it back.
+    std::map<std::string, int64_t> _withheld;
 };
 
 }  // namespace Testing
