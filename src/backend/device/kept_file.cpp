@@ -77,9 +77,11 @@ std::vector<DeviceChange> KeptFile::Read(bool& isRewritten) {
     std::string newest = digests.known.empty() ? "" : digests.known.front();
     if (!beforeDigests.known.empty() && (newest.empty() || isWrittenAfter(beforeDigests.known.front(), newest)))
         newest = beforeDigests.known.front();
-    // A line copied to another place leaves the version that the digests name, but for the copy: where dropping one
-    // of two equal lines gives it, that version goes on, its changes in the order that they were kept.
-    const bool isCopyDropped = text && !isNamed(text) && DropCopiedLine(*text, isNamed);
+    // A line copied to another place, or two that changed places, leave the version that the digests name but for
+    // them: where dropping one of two equal lines, or swapping two back, gives it, that version goes on, its changes in
+    // the order that they were kept.
+    const bool isMovedBack =
+        text && !isNamed(text) && (DropCopiedLine(*text, isNamed) || SwapBack(*text, digests.known, isNamed));
     const bool isPreviousWhole = isNamed(previousText);
     if (isPreviousWhole) _before = previousText;
     const bool isToldUnreadable = wasThere && !text;
@@ -93,11 +95,11 @@ std::vector<DeviceChange> KeptFile::Read(bool& isRewritten) {
         const bool isPreviousNewer =
             isPreviousWhole && isWrittenAfter(Base::Md5Hex(*previousText), Base::Md5Hex(*text));
         _good = isPreviousNewer ? previousText : text;
-        _isOnDisk = !isPreviousNewer && !isCopyDropped;
+        _isOnDisk = !isPreviousNewer && !isMovedBack;
         const bool isNewest = Base::Md5Hex(*_good) == newest;
         // Rolled back, or cut after a line: what was written after it is lost.
         if (!isNewest) tellSteppedBack();
-        isRewritten = isPreviousNewer || !isNewest || isCopyDropped;
+        isRewritten = isPreviousNewer || !isNewest || isMovedBack;
         std::vector<DeviceChange> changes = Parse(Lines(*_good), true, unreadable);
         if (!unreadable.empty()) {
             SetAside(unreadable, DeviceNotice::Kind::Unreadable, "they hold no change that this version keeps");
@@ -170,6 +172,24 @@ bool KeptFile::DropCopiedLine(std::string& text,
             text = std::move(*version);
             return true;
         }
+    }
+    return false;
+}
+
+bool KeptFile::SwapBack(std::string& text, const std::vector<std::string>& known,
+                        const std::function<bool(const std::optional<std::string>&)>& isNamed) {
+    // Two lines that changed places leave the file beginning with the version before the first of them.
+    std::vector<std::string> lines = Lines(text);
+    const size_t first = NamedPrefix(lines, known).lines;
+    if (first == 0) return false;
+    for (size_t other = first + 1; other < lines.size(); ++other) {
+        std::swap(lines[first], lines[other]);
+        std::optional<std::string> version = JoinLines(lines);
+        if (isNamed(version)) {
+            text = std::move(*version);
+            return true;
+        }
+        std::swap(lines[first], lines[other]);
     }
     return false;
 }

@@ -82,6 +82,9 @@ private:
     /// Drops the one of two equal lines of the text without which a digest names it, if there is one.
     static bool DropCopiedLine(std::string& text,
                                const std::function<bool(const std::optional<std::string>&)>& isNamed);
+    /// Swaps back the two lines of the text that changed places, where a digest names it then.
+    static bool SwapBack(std::string& text, const std::vector<std::string>& known,
+                         const std::function<bool(const std::optional<std::string>&)>& isNamed);
     /// The longest of the file's first lines, short of all of them, that hold a version that `known` names.
     static NamedLines NamedPrefix(const std::vector<std::string>& lines, const std::vector<std::string>& known);
     /// The text of a file of those lines.

@@ -626,24 +626,33 @@ TEST_F(KeptOnTheDevice, AChangeIsAddedAtTheEndOfTheFileWhichIsNotWrittenAnew) {
     EXPECT_EQ(state->playerGameplay.totalLoseCount, 1);
 }
 
-TEST_F(KeptOnTheDevice, ALineCopiedAmongOlderChangesIsDroppedAndTheChangesGoOnInTheOrderKept) {
+class ALineMovedAmongOlderChanges : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
+TEST_P(ALineMovedAmongOlderChanges, IsPutBackAndTheChangesGoOnInTheOrderKept) {
     Start();
     PlayDay();
     PlayDay(false);
     UpgradeDecor("oven");
     const std::vector<std::string> lines = KeptLines();
     ASSERT_GE(lines.size(), 5u);
-    // The version before it an older one that the digests name, and a change after that one copied into it.
+    // The version before it an older one that the digests name, and a change after that one copied into it, or two
+    // after it swapped.
     Base::File::WriteAllText(progress->PreviousPath(), lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n");
-    std::vector<std::string> copied = lines;
-    copied.insert(copied.begin() + 2, lines[4]);
-    Base::File::WriteAllText(KeptFile(), Base::Join("\n", copied) + "\n");
+    std::vector<std::string> damaged = lines;
+    if (GetParam()) {
+        damaged.insert(damaged.begin() + 2, lines[4]);
+    } else {
+        std::swap(damaged[3], damaged[4]);
+    }
+    Base::File::WriteAllText(KeptFile(), Base::Join("\n", damaged) + "\n");
     Start();
     EXPECT_EQ(KeptLines(), lines) << "the version that the digests name goes on, in its order";
     EXPECT_TRUE(progress->Due().empty()) << "nothing is lost";
     EXPECT_EQ(state->decors.GetValueOrDefault("oven", 0), 1);
     EXPECT_EQ(state->playerGameplay.totalLoseCount, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(CopiedOrSwapped, ALineMovedAmongOlderChanges, testing::Bool());
 
 /// The change of a day, as the game keeps it.
 std::string DayOf(const std::vector<std::string>& lines) {
