@@ -80,8 +80,8 @@ std::vector<DeviceChange> KeptFile::Read(bool& isRewritten) {
     // A line copied to another place, or two that changed places, leave the version that the digests name but for
     // them: where dropping one of two equal lines, or swapping two back, gives it, that version goes on, its changes in
     // the order that they were kept.
-    const bool isMovedBack =
-        text && !isNamed(text) && (DropCopiedLine(*text, isNamed) || SwapBack(*text, digests.known, isNamed));
+    const bool isMovedBack = text && text->size() <= MaxMovedLineSearchBytes && !isNamed(text) &&
+                             (DropCopiedLine(*text, isNamed) || SwapBack(*text, digests.known, isNamed));
     const bool isPreviousWhole = isNamed(previousText);
     if (isPreviousWhole) _before = previousText;
     const bool isToldUnreadable = wasThere && !text;

@@ -22,6 +22,9 @@ public:
     /// Far more than years of play, which folding keeps to some kilobytes. A larger file is damaged, and reading it
     /// would keep the game from starting; the game never writes one.
     static constexpr size_t MaxFileBytes = 4 << 20;
+    /// The largest damaged file that is searched for a line copied or moved: the search weighs each line's place
+    /// against the whole file, and a file kept folded stays well below it.
+    static constexpr size_t MaxMovedLineSearchBytes = 64 << 10;
     /// The copies of lines that cannot be played are kept beside the file under this kind, as the save's are.
     static constexpr const char* AsideKind = "unusable";
     static constexpr const char* PreviousExtension = ".previous";
