@@ -91,11 +91,7 @@ void Swap(const fs::path& one, const fs::path& other) {
 RandomPlay::RandomPlay(uint64_t seed, Chances chances) : _random(seed), _chances(chances) {
     SetTime(Base::DateTime(2024, 1, 15, 9, 0, 0));
     Start();
-    // The backend's game, as a backend that took every command holds it, with the quests that the start handed out:
-    // what the start brought back of times written by a clock ahead, no backend holds, and a later start brings back
-    // anew.
-    reference = json->Decode<std::shared_ptr<GameState>>(json->Encode(*served));
-    reference->quests = json->Decode<QuestsState>(json->Encode(state->quests));
+    reference = json->Decode<std::shared_ptr<GameState>>(json->Encode(*state));
     answers = [this] { return DrawAnswer(); };
 }
 
