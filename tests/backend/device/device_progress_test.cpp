@@ -741,6 +741,38 @@ TEST_F(KeptOnTheDevice, DaysFoldedOnTheDayThatIsPlayedCountTowardsItsMatchesAndI
     EXPECT_LT(KeptLines().size(), unfolded) << "the oldest days are folded";
 }
 
+TEST_F(KeptOnTheDevice, ALineCopiedInAFileTooLargeToSearchLeavesTheVersionBeforeItAndTellsTheNewestChangeLost) {
+    Start();
+    UpgradeDecor("lantern");
+    // Changes that wait for decor that the content lacks, which no start folds, past the size that is searched for a
+    // copied line.
+    const std::string upgrade = KeptLines().back().substr(33);
+    std::string text;
+    for (int decor = 0; text.size() <= KeptFile::MaxMovedLineSearchBytes; ++decor)
+        text += LineOf(Base::Replace(upgrade, "\"lantern\"", Base::Format("\"gone_{0}\"", decor)));
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
+    Start();
+    PlayDay();
+    PlayDay();
+    std::vector<std::string> lines = KeptLines();
+    const std::string newest = lines.back();
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lines.size() / 2), newest);
+    Base::File::WriteAllText(KeptFile(), Base::Join("\n", lines) + "\n");
+
+    Start();
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "the day that only the damaged file held is not played";
+    std::vector<DeviceNotice> lost;
+    for (const DeviceNotice& notice : progress->Due()) {
+        if (notice.kind == DeviceNotice::Kind::SteppedBack) lost.push_back(notice);
+    }
+    ASSERT_EQ(lost.size(), 1u) << "the loss is told";
+    const std::string aside = Base::File::ReadAllText(KeptFile().parent_path() / lost[0].file);
+    EXPECT_THAT(aside, HasSubstr(newest)) << "and what is lost is kept aside";
+    EXPECT_THAT(KeptText(), Not(HasSubstr(newest.substr(33))));
+    Start();
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "nor at a later start";
+}
+
 TEST_F(KeptOnTheDevice, KeptFilesOfEverySizeUpToTheLargestThatTheGameWritesAreReadBackWhole) {
     Start();
     PlayDay();
