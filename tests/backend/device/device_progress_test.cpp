@@ -248,6 +248,44 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ACommandThatTheBackendOffers,
                                          AnsweredCommand{"Lost", Testing::KeptPlayer::Answer::Loses, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// How the backend answers the commands of a session.
+class APurchaseThatTheBackendDoesNotTake : public KeptOnTheDevice,
+                                           public testing::WithParamInterface<Testing::KeptPlayer::Answer> {};
+
+// A purchase that the backend's state would pay for is not shown, nor counted as made there, and one that only the
+// device can pay for is kept, shown, and made again at every later start.
+TEST_P(APurchaseThatTheBackendDoesNotTake, IsShownOnlyWhereKeptAndAKeptOneStays) {
+    served->persistent.At("gems").count = 13;
+    Start();
+    const std::string before = Progress();
+    answers = [] { return GetParam(); };
+    EXPECT_FALSE(BuyChest());
+    EXPECT_EQ(Progress(), before) << "not shown";
+    PlayDay(true, 120, 1, 3);
+    ASSERT_EQ(Count("gems"), 16) << "the win pays gems that only the device has";
+    // As the store's model makes it: once the backend, or the device in its place, has taken it.
+    const auto& pack = content->Get<StoreItemSoftCurrencyRef>("coin_pack");
+    const auto bought = protocol->BuyScPack(pack);
+    ASSERT_TRUE(Testing::PumpUntil([&] { return bought.IsCompleted(); }));
+    ASSERT_TRUE(bought.IsSucceeded()) << "the backend's state cannot pay for it";
+    rules->store().BuyScPack(pack);
+    EXPECT_THAT(KeptText(), HasSubstr("\"BuyScPack\""));
+    const std::string made = Progress();
+    answers = nullptr;
+    for (int start = 0; start < 3; ++start) {
+        Pass(ADay);
+        Start();
+        EXPECT_EQ(Progress(), made) << "start " << start;
+    }
+    EXPECT_EQ(failed, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(RefusedOrNeverAnswered, APurchaseThatTheBackendDoesNotTake,
+                         testing::Values(Testing::KeptPlayer::Answer::Refuses, Testing::KeptPlayer::Answer::Loses),
+                         [](const auto& info) {
+                             return info.param == Testing::KeptPlayer::Answer::Refuses ? "Refused" : "NeverAnswered";
+                         });
+
 TEST_F(KeptOnTheDevice, DaysAfterAStartWhoseServerRanAheadCountTheirMatchesAndTipsAsTheyWerePlayed) {
     Start();
     // The server a year ahead at one start: what it stamped is brought back at the next, before more is played.
