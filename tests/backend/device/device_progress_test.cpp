@@ -1447,6 +1447,72 @@ TEST_F(KeptOnTheDevice, AStorePurchasePaidWithWhatOnlyTheDeviceEarnedIsKeptAndSt
     EXPECT_TRUE(progress->Due().empty());
 }
 
+struct KeptBeforeACommand {
+    const char* name;
+    /// Whether the player buys a life, which the device always keeps, or a chest, which the backend cannot pay for.
+    bool isLifeBought;
+    /// Whether two of the quests are claimed before the purchase and the last one right after it, or all after it.
+    bool isBoughtBetweenClaims;
+    /// Whether a start comes between the kept changes and the command that the backend offers.
+    bool isStartBetween;
+};
+
+class OlderKeptChanges : public KeptOnTheDevice, public testing::WithParamInterface<KeptBeforeACommand> {};
+
+// The purchase is kept, and the claims pay gems that only the device has: the backend's state must keep what the
+// purchase takes of it when the kept changes play again over it, so that an exchange of the claims' gems is kept after
+// them too.
+TEST_P(OlderKeptChanges, KeepWhatTheyTakeOfTheBackendsStateFromACommandThatItTakesLater) {
+    const auto [name, isLifeBought, isBoughtBetweenClaims, isStartBetween] = GetParam();
+    // As the quests' model claims it.
+    const auto claim = [&](int slot) {
+        rules->quests().ClaimRewardForDailyQuest(slot);
+        const auto claimed = protocol->QuestsClaimDailyQuestReward(slot);
+        ASSERT_TRUE(Testing::PumpUntil([&] { return claimed.IsCompleted(); }));
+        ASSERT_TRUE(claimed.IsSucceeded());
+    };
+    // A life costs 10 gems, a chest 8; the first win pays 3, and each claim 1.
+    served->persistent.At("gems").count = isLifeBought ? 9 : 7;
+    Start();
+    for (int day = 0; day < 3; ++day) PlayDay();
+    if (isBoughtBetweenClaims) {
+        claim(0);
+        claim(1);
+    }
+    if (isLifeBought) {
+        PurchaseLife();
+    } else {
+        ASSERT_TRUE(BuyChest());
+    }
+    ASSERT_THAT(KeptText(), HasSubstr(isLifeBought ? "\"PurchaseLives\"" : "\"BuyChest\""));
+    if (isBoughtBetweenClaims) {
+        claim(2);
+    } else {
+        ASSERT_EQ(ClaimQuests().size(), 3u);
+    }
+    if (isStartBetween) {
+        Pass(Base::TimeSpan::FromMinutes(5));
+        Start();
+    }
+    ASSERT_EQ(Count("gems"), 5);
+    ASSERT_TRUE(ExchangeForCoins(100));
+    ASSERT_EQ(Count("gems"), 0);
+    const std::string made = Progress() + Lives();
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromMinutes(5));
+        Start();
+        EXPECT_EQ(Progress() + Lives(), made) << "start " << start;
+        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, OlderKeptChanges,
+                         testing::Values(KeptBeforeACommand{"AChestOfTheSameSession", false, false, false},
+                                         KeptBeforeACommand{"AChestOfAnEarlierStart", false, false, true},
+                                         KeptBeforeACommand{"AChestWithAClaimRightAfterIt", false, true, false},
+                                         KeptBeforeACommand{"ALifeWithAClaimRightAfterIt", true, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A server's clock far ahead may write a time at the end of the calendar, from which no rule can count a day: the
 // kept changes are played over it as the game plays, and what no rule can count with is refused in plain words.
 TEST_F(KeptOnTheDevice, ServedTimesAtTheEndOfTheCalendarAreBroughtBackBeforeTheKeptChangesArePlayed) {
