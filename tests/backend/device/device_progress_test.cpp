@@ -248,6 +248,44 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ACommandThatTheBackendOffers,
                                          AnsweredCommand{"Lost", Testing::KeptPlayer::Answer::Loses, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// How the backend answers the commands of a session.
+class APurchaseThatTheBackendDoesNotTake : public KeptOnTheDevice,
+                                           public testing::WithParamInterface<Testing::KeptPlayer::Answer> {};
+
+// A purchase that the backend's state would pay for is not shown, nor counted as made there, and one that only the
+// device can pay for is kept, shown, and made again at every later start.
+TEST_P(APurchaseThatTheBackendDoesNotTake, IsShownOnlyWhereKeptAndAKeptOneStays) {
+    served->persistent.At("gems").count = 13;
+    Start();
+    const std::string before = Progress();
+    answers = [] { return GetParam(); };
+    EXPECT_FALSE(BuyChest());
+    EXPECT_EQ(Progress(), before) << "not shown";
+    PlayDay(true, 120, 1, 3);
+    ASSERT_EQ(Count("gems"), 16) << "the win pays gems that only the device has";
+    // As the store's model makes it: once the backend, or the device in its place, has taken it.
+    const auto& pack = content->Get<StoreItemSoftCurrencyRef>("coin_pack");
+    const auto bought = protocol->BuyScPack(pack);
+    ASSERT_TRUE(Testing::PumpUntil([&] { return bought.IsCompleted(); }));
+    ASSERT_TRUE(bought.IsSucceeded()) << "the backend's state cannot pay for it";
+    rules->store().BuyScPack(pack);
+    EXPECT_THAT(KeptText(), HasSubstr("\"BuyScPack\""));
+    const std::string made = Progress();
+    answers = nullptr;
+    for (int start = 0; start < 3; ++start) {
+        Pass(ADay);
+        Start();
+        EXPECT_EQ(Progress(), made) << "start " << start;
+    }
+    EXPECT_EQ(failed, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(RefusedOrNeverAnswered, APurchaseThatTheBackendDoesNotTake,
+                         testing::Values(Testing::KeptPlayer::Answer::Refuses, Testing::KeptPlayer::Answer::Loses),
+                         [](const auto& info) {
+                             return info.param == Testing::KeptPlayer::Answer::Refuses ? "Refused" : "NeverAnswered";
+                         });
+
 TEST_F(KeptOnTheDevice, DaysAfterAStartWhoseServerRanAheadCountTheirMatchesAndTipsAsTheyWerePlayed) {
     Start();
     // The server a year ahead at one start: what it stamped is brought back at the next, before more is played.
@@ -741,6 +779,38 @@ TEST_F(KeptOnTheDevice, DaysFoldedOnTheDayThatIsPlayedCountTowardsItsMatchesAndI
     EXPECT_LT(KeptLines().size(), unfolded) << "the oldest days are folded";
 }
 
+TEST_F(KeptOnTheDevice, ALineCopiedInAFileTooLargeToSearchLeavesTheVersionBeforeItAndTellsTheNewestChangeLost) {
+    Start();
+    UpgradeDecor("lantern");
+    // Changes that wait for decor that the content lacks, which no start folds, past the size that is searched for a
+    // copied line.
+    const std::string upgrade = KeptLines().back().substr(33);
+    std::string text;
+    for (int decor = 0; text.size() <= KeptFile::MaxMovedLineSearchBytes; ++decor)
+        text += LineOf(Base::Replace(upgrade, "\"lantern\"", Base::Format("\"gone_{0}\"", decor)));
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
+    Start();
+    PlayDay();
+    PlayDay();
+    std::vector<std::string> lines = KeptLines();
+    const std::string newest = lines.back();
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lines.size() / 2), newest);
+    Base::File::WriteAllText(KeptFile(), Base::Join("\n", lines) + "\n");
+
+    Start();
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "the day that only the damaged file held is not played";
+    std::vector<DeviceNotice> lost;
+    for (const DeviceNotice& notice : progress->Due()) {
+        if (notice.kind == DeviceNotice::Kind::SteppedBack) lost.push_back(notice);
+    }
+    ASSERT_EQ(lost.size(), 1u) << "the loss is told";
+    const std::string aside = Base::File::ReadAllText(KeptFile().parent_path() / lost[0].file);
+    EXPECT_THAT(aside, HasSubstr(newest)) << "and what is lost is kept aside";
+    EXPECT_THAT(KeptText(), Not(HasSubstr(newest.substr(33))));
+    Start();
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "nor at a later start";
+}
+
 TEST_F(KeptOnTheDevice, KeptFilesOfEverySizeUpToTheLargestThatTheGameWritesAreReadBackWhole) {
     Start();
     PlayDay();
@@ -1018,6 +1088,65 @@ TEST_F(KeptOnTheDevice, AChangeThatASessionRefusesIsToldWhyAndWaitsForOneThatAll
     EXPECT_EQ(Count("coins"), coins - 10);
     EXPECT_TRUE(progress->Due().empty());
 }
+
+/// A change that the player made, and what the backend's state then lost to another device, that the change needs.
+struct RefusedChange {
+    const char* name;
+    const char* command;
+    std::function<void(Testing::KeptPlayer&)> made;
+};
+
+void PrintTo(const RefusedChange& change, std::ostream* out) { *out << change.name; }
+
+class ARefusedChange : public KeptOnTheDevice, public testing::WithParamInterface<RefusedChange> {};
+
+// Where the rule can say why it refuses, the player reads it, and not the plain refusal.
+TEST_P(ARefusedChange, IsToldWhyAsTheRuleSaysIt) {
+    Start();
+    GetParam().made(*this);
+    Pass(Base::TimeSpan::FromMinutes(5));
+    Start();
+    EXPECT_THAT(progress->Due(), testing::Contains(DeviceNotice{.kind = DeviceNotice::Kind::Waiting,
+                                                                .command = GetParam().command,
+                                                                .lidWhy = "LID_DEVICE_WHY_PRICE"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ARefusedChange,
+                         testing::Values(RefusedChange{"ADayWhoseEnergyIsSpent", "HandleMissionStart",
+                                                       [](Testing::KeptPlayer& player) {
+                                                           player.PlayDay();
+                                                           // Spent to the last, from now on: nothing has recovered by
+                                                           // the day's start.
+                                                           player.served->persistent.Set("energy", {0, Base::UtcNow()});
+                                                       }},
+                                         RefusedChange{"LivesWhoseGemsAreSpent", "PurchaseLives",
+                                                       [](Testing::KeptPlayer& player) {
+                                                           player.PurchaseLife();
+                                                           player.served->persistent.At("gems").count = 0;
+                                                       }},
+                                         RefusedChange{
+                                             "AFriendshipLevelWhoseCoinsAreSpent", "UpgradeRelationshipLevel",
+                                             [](Testing::KeptPlayer& player) {
+                                                 player.GivePoints("miller", 10);
+                                                 const auto& miller = player.content->Get<CustomerRef>("miller");
+                                                 player.rules->customers().UpgradeRelationshipLevel(miller);
+                                                 const auto told = player.game->UpgradeRelationshipLevel(miller);
+                                                 ASSERT_TRUE(Testing::PumpUntil([&] { return told.IsCompleted(); }));
+                                                 SpendTheCoins(*player.served);
+                                             }},
+                                         RefusedChange{"DaysThatSpentTheCoinsSpentElsewhere", "FoldedDays",
+                                                       [](Testing::KeptPlayer& player) {
+                                                           const DeviceChange days{
+                                                               .command = "FoldedDays",
+                                                               .time = Base::UtcNow(),
+                                                               .begun = player.served->creationTime,
+                                                               .days = std::make_shared<FoldedDays>(
+                                                                   FoldedDays{.takings = {{"coins", -50}}})};
+                                                           DigestedFile(player.KeptFile(), DeviceProgress::MaxFileBytes)
+                                                               .Write(LineOf(player.json->Encode(days)), std::nullopt);
+                                                           SpendTheCoins(*player.served);
+                                                       }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeptOnTheDevice, AChangeRefusedForLongerThanItWaitsIsDroppedAndToldUntilThePlayerHasReadIt) {
     Start();
