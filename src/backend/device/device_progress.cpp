@@ -273,9 +273,15 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
 void DeviceProgress::KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead) {
     // The meta game brings the times back to now once the changes are played, also where this session keeps nothing:
     // what the changes stamped by a clock ahead is brought back so at every later start, before what came after.
-    if (_changes.empty()) return;
+    // What the backend's own clock wrote ahead, the first kept change of a session brings back at later starts; where
+    // none is kept, each later start would bring it back to its own now, and a timer that runs from it, as the tips',
+    // would begin anew at every start.
+    const bool isServedAhead =
+        _changes.empty() && !Qaz::Portable::SavedStateCheck::BringTimesBack(*CopyOf(*_json, *_raw), now).empty();
+    if (_changes.empty() && !isServedAhead) return;
     const std::shared_ptr<GameState> started = CopyOf(*_json, *_state);
-    const bool isBroughtBack = Qaz::Portable::SavedStateCheck::BringTimesBack(*started, now) != servedAhead;
+    const bool isBroughtBack =
+        isServedAhead || Qaz::Portable::SavedStateCheck::BringTimesBack(*started, now) != servedAhead;
     // Its rules hand out a new day's quests in place of those that the changes claimed, drawn at now: a later start
     // would draw others at its own now, or none by a clock behind.
     _playRulesFactory(started, now, _reference);

@@ -1186,6 +1186,8 @@ TEST_F(KeptOnTheDevice, ThousandsOfChangesOfAGameThatTheServerHasReplacedAreDrop
         text += LineOf(Base::Replace(start, time, Base::Format("\"time\":{0},", change)));
     DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
     const std::string digest = Base::File::ReadAllText(DigestedFile::DigestPathOf(KeptFile()));
+    // Begun a day later, by a true clock.
+    Pass(ADay);
     served->creationTime = served->creationTime + ADay;
     const std::vector<DeviceNotice> dropped{
         {.kind = DeviceNotice::Kind::Dropped, .lidWhy = "LID_DEVICE_WHY_NEW_GAME", .count = Kept}};
@@ -1217,6 +1219,26 @@ TEST_F(KeptOnTheDevice, ChangesOfAGameBegunByAServerClockAheadAreDroppedWhenAnot
     EXPECT_EQ(progress->Due(),
               (std::vector<DeviceNotice>{
                   {.kind = DeviceNotice::Kind::Dropped, .lidWhy = "LID_DEVICE_WHY_NEW_GAME", .count = kept}}));
+}
+
+TEST_F(KeptOnTheDevice, TheTimersOfAGameBegunByAServerClockAheadRunOnFromTheFirstStartThatBroughtThemBack) {
+    // The backend began the game while its clock ran a month ahead: its times lie after every start's now, and
+    // nothing is kept on the device yet.
+    const Base::DateTime today = Base::UtcNow();
+    SetTime(today + Base::TimeSpan::FromDays(30));
+    BeginGame();
+    SetTime(today);
+    Start();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    const std::string tips = json->Encode(rules->afkRewards().CalculateRewards());
+    ASSERT_NE(tips, json->Encode(ItemMap()));
+    // The tips that the player saw growing since the start are there after the next.
+    Start();
+    EXPECT_EQ(json->Encode(rules->afkRewards().CalculateRewards()), tips);
+    Pass(Base::TimeSpan::FromMinutes(10));
+    Start();
+    EXPECT_GT(rules->afkRewards().CalculateRewards().GetValueOrDefault("coins", 0),
+              json->Decode<ItemMap>(tips).GetValueOrDefault("coins", 0));
 }
 
 TEST_F(KeptOnTheDevice, AChangeThatWaitsIsNotDroppedByOneStartWhoseClockRunsFarAheadOfTheOther) {
