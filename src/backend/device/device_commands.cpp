@@ -559,7 +559,7 @@ static KeptCommand Note(std::string_view name) {
 const KeptCommand PlayedOnTheBackend = Note("PlayedOnTheBackend");
 const KeptCommand SessionStart = Note("SessionStart");
 
-const KeptCommand* Find(std::string_view name) {
+std::span<const KeptCommand* const> All() {
     static const std::array all{&UpgradeDecor,
                                 &UpgradeRelationshipLevel,
                                 &Customers_ChangeRelationshipPoints,
@@ -582,7 +582,11 @@ const KeptCommand* Find(std::string_view name) {
                                 &FoldedDays,
                                 &PlayedOnTheBackend,
                                 &SessionStart};
-    for (const KeptCommand* command : all) {
+    return all;
+}
+
+const KeptCommand* Find(std::string_view name) {
+    for (const KeptCommand* command : All()) {
         if (command->name == name) return command;
     }
     return nullptr;

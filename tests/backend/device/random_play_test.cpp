@@ -19,7 +19,8 @@ class PlayedAtRandom : public testing::TestWithParam<std::tuple<uint64_t, double
 
 TEST_P(PlayedAtRandom, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasTold) {
     const auto [seed, questRolls] = GetParam();
-    // Quests claimed and chests bought, with the kept file cut or changed, over a backend that answers every command.
+    // Quests claimed, chests bought and customers given points, with the kept file cut or changed, over a backend that
+    // answers every command.
     RandomPlay play(seed, {.clocksOff = .2,
                            .questRolls = questRolls,
                            .damage = .05,
@@ -28,7 +29,8 @@ TEST_P(PlayedAtRandom, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePla
                            .movedOn = 0,
                            .newGame = 0,
                            .unanswered = 0,
-                           .exchanges = 0});
+                           .exchanges = 0,
+                           .gifts = .3});
     EXPECT_THAT(play.Play(Setting("TILLHOUSE_DAYS", 150)), testing::IsEmpty());
 }
 

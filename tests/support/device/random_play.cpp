@@ -198,6 +198,12 @@ void RandomPlay::PlayADay() {
         OnReference([](IPlayRules& played) { played.afkRewards().Consume(false); });
         CollectTips();
     }
+    if (Chance(_chances.gifts)) {
+        const int points = Between(1, 12);
+        const auto& miller = content->Get<CustomerRef>("miller");
+        OnReference([&](IPlayRules& played) { played.customers().ChangeRelationshipPoints(miller, points); });
+        GivePoints("miller", points);
+    }
     if (Chance(_chances.claims)) {
         const std::vector<int> claimed = ClaimQuests();
         OnReference([&](IPlayRules& played) {

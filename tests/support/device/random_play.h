@@ -73,6 +73,9 @@ public:
         double chests = .1;
         /// The player buys coins with gems, at the end of a day.
         double exchanges = .1;
+        /// The player gives a customer points, at the end of a day. None unless asked, so that the seeds of earlier
+        /// runs play as they did.
+        double gifts = 0;
         /// The quests in each slot, their progress and claims, are compared too.
         bool quests = true;
     };
