@@ -1054,6 +1054,20 @@ INSTANTIATE_TEST_SUITE_P(
                },
                1,
                {}},
+        Damage{"a change planted among the older ones with its own digest",
+               [](auto& lines, auto) {
+                   lines.insert(lines.begin() + 1, Reminder);
+                   Vouch(lines[1]);
+               },
+               1,
+               {}},
+        Damage{"a digit changed in an older change, with its digest made again",
+               [](auto& lines, auto) {
+                   RaiseTheTakings(lines[1]);
+                   Vouch(lines[1]);
+               },
+               1,
+               {}},
         Damage{"gone with its digest, with the version before it whole",
                [](auto& lines, auto file) {
                    Base::File::Delete(file);
