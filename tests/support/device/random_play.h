@@ -81,8 +81,8 @@ public:
     };
 
     /// What the generated test plays, in its short run and as a fuzz target: all that the server and the device may
-    /// do, without quests claimed, whose play against the backend is not yet that of the reference.
-    static Chances Generated() { return {.clocksOff = .2, .unanswered = .3, .claims = 0, .quests = false}; }
+    /// do, quests claimed and compared among it.
+    static Chances Generated() { return {.clocksOff = .2, .unanswered = .3}; }
 
     explicit RandomPlay(uint64_t seed, Chances chances);
 
