@@ -550,10 +550,20 @@ bool DeviceProgress::BackendAllows(Base::DateTime now, const std::function<void(
         if (seen) NoteKeptLow(seen->takings);
         return false;
     }
+    _allowed = Allowed{.before = _served, .made = tried.get(), .questDay = _raw->quests.lastQuestsResetTime};
     // The backend has handed out new quests, which the changes kept from now on count towards.
     _raw->quests.lastQuestsResetTime = tried->quests.lastQuestsResetTime;
     _served = std::move(tried);
     return true;
+}
+
+void DeviceProgress::NotTaken(const GameState* made) {
+    // Else the changes kept from now on would be weighed against what the backend never made, as a chest's cookie
+    // that their stocks would count as given.
+    if (!_allowed || _allowed->made != made || _served.get() != made) return;
+    _served = std::move(_allowed->before);
+    _raw->quests.lastQuestsResetTime = _allowed->questDay;
+    _allowed.reset();
 }
 
 void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {

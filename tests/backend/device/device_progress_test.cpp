@@ -248,6 +248,44 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ACommandThatTheBackendOffers,
                                          AnsweredCommand{"Lost", Testing::KeptPlayer::Answer::Loses, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// How the backend answers the commands of a session.
+class APurchaseThatTheBackendDoesNotTake : public KeptOnTheDevice,
+                                           public testing::WithParamInterface<Testing::KeptPlayer::Answer> {};
+
+// A purchase that the backend's state would pay for is not shown, nor counted as made there, and one that only the
+// device can pay for is kept, shown, and made again at every later start.
+TEST_P(APurchaseThatTheBackendDoesNotTake, IsShownOnlyWhereKeptAndAKeptOneStays) {
+    served->persistent.At("gems").count = 13;
+    Start();
+    const std::string before = Progress();
+    answers = [] { return GetParam(); };
+    EXPECT_FALSE(BuyChest());
+    EXPECT_EQ(Progress(), before) << "not shown";
+    PlayDay(true, 120, 1, 3);
+    ASSERT_EQ(Count("gems"), 16) << "the win pays gems that only the device has";
+    // As the store's model makes it: once the backend, or the device in its place, has taken it.
+    const auto& pack = content->Get<StoreItemSoftCurrencyRef>("coin_pack");
+    const auto bought = protocol->BuyScPack(pack);
+    ASSERT_TRUE(Testing::PumpUntil([&] { return bought.IsCompleted(); }));
+    ASSERT_TRUE(bought.IsSucceeded()) << "the backend's state cannot pay for it";
+    rules->store().BuyScPack(pack);
+    EXPECT_THAT(KeptText(), HasSubstr("\"BuyScPack\""));
+    const std::string made = Progress();
+    answers = nullptr;
+    for (int start = 0; start < 3; ++start) {
+        Pass(ADay);
+        Start();
+        EXPECT_EQ(Progress(), made) << "start " << start;
+    }
+    EXPECT_EQ(failed, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(RefusedOrNeverAnswered, APurchaseThatTheBackendDoesNotTake,
+                         testing::Values(Testing::KeptPlayer::Answer::Refuses, Testing::KeptPlayer::Answer::Loses),
+                         [](const auto& info) {
+                             return info.param == Testing::KeptPlayer::Answer::Refuses ? "Refused" : "NeverAnswered";
+                         });
+
 TEST_F(KeptOnTheDevice, DaysAfterAStartWhoseServerRanAheadCountTheirMatchesAndTipsAsTheyWerePlayed) {
     Start();
     // The server a year ahead at one start: what it stamped is brought back at the next, before more is played.
@@ -741,6 +779,38 @@ TEST_F(KeptOnTheDevice, DaysFoldedOnTheDayThatIsPlayedCountTowardsItsMatchesAndI
     EXPECT_LT(KeptLines().size(), unfolded) << "the oldest days are folded";
 }
 
+TEST_F(KeptOnTheDevice, ALineCopiedInAFileTooLargeToSearchLeavesTheVersionBeforeItAndTellsTheNewestChangeLost) {
+    Start();
+    UpgradeDecor("lantern");
+    // Changes that wait for decor that the content lacks, which no start folds, past the size that is searched for a
+    // copied line.
+    const std::string upgrade = KeptLines().back().substr(33);
+    std::string text;
+    for (int decor = 0; text.size() <= KeptFile::MaxMovedLineSearchBytes; ++decor)
+        text += LineOf(Base::Replace(upgrade, "\"lantern\"", Base::Format("\"gone_{0}\"", decor)));
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
+    Start();
+    PlayDay();
+    PlayDay();
+    std::vector<std::string> lines = KeptLines();
+    const std::string newest = lines.back();
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lines.size() / 2), newest);
+    Base::File::WriteAllText(KeptFile(), Base::Join("\n", lines) + "\n");
+
+    Start();
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "the day that only the damaged file held is not played";
+    std::vector<DeviceNotice> lost;
+    for (const DeviceNotice& notice : progress->Due()) {
+        if (notice.kind == DeviceNotice::Kind::SteppedBack) lost.push_back(notice);
+    }
+    ASSERT_EQ(lost.size(), 1u) << "the loss is told";
+    const std::string aside = Base::File::ReadAllText(KeptFile().parent_path() / lost[0].file);
+    EXPECT_THAT(aside, HasSubstr(newest)) << "and what is lost is kept aside";
+    EXPECT_THAT(KeptText(), Not(HasSubstr(newest.substr(33))));
+    Start();
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "nor at a later start";
+}
+
 TEST_F(KeptOnTheDevice, KeptFilesOfEverySizeUpToTheLargestThatTheGameWritesAreReadBackWhole) {
     Start();
     PlayDay();
@@ -981,6 +1051,20 @@ INSTANTIATE_TEST_SUITE_P(
                [](auto& lines, auto) {
                    lines.emplace_back(Reminder);
                    Vouch(lines.back());
+               },
+               1,
+               {}},
+        Damage{"a change planted among the older ones with its own digest",
+               [](auto& lines, auto) {
+                   lines.insert(lines.begin() + 1, Reminder);
+                   Vouch(lines[1]);
+               },
+               1,
+               {}},
+        Damage{"a digit changed in an older change, with its digest made again",
+               [](auto& lines, auto) {
+                   RaiseTheTakings(lines[1]);
+                   Vouch(lines[1]);
                },
                1,
                {}},
