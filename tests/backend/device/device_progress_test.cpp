@@ -1103,6 +1103,65 @@ TEST_F(KeptOnTheDevice, AChangeThatASessionRefusesIsToldWhyAndWaitsForOneThatAll
     EXPECT_TRUE(progress->Due().empty());
 }
 
+/// A change that the player made, and what the backend's state then lost to another device, that the change needs.
+struct RefusedChange {
+    const char* name;
+    const char* command;
+    std::function<void(Testing::KeptPlayer&)> made;
+};
+
+void PrintTo(const RefusedChange& change, std::ostream* out) { *out << change.name; }
+
+class ARefusedChange : public KeptOnTheDevice, public testing::WithParamInterface<RefusedChange> {};
+
+// Where the rule can say why it refuses, the player reads it, and not the plain refusal.
+TEST_P(ARefusedChange, IsToldWhyAsTheRuleSaysIt) {
+    Start();
+    GetParam().made(*this);
+    Pass(Base::TimeSpan::FromMinutes(5));
+    Start();
+    EXPECT_THAT(progress->Due(), testing::Contains(DeviceNotice{.kind = DeviceNotice::Kind::Waiting,
+                                                                .command = GetParam().command,
+                                                                .lidWhy = "LID_DEVICE_WHY_PRICE"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ARefusedChange,
+                         testing::Values(RefusedChange{"ADayWhoseEnergyIsSpent", "HandleMissionStart",
+                                                       [](Testing::KeptPlayer& player) {
+                                                           player.PlayDay();
+                                                           // Spent to the last, from now on: nothing has recovered by
+                                                           // the day's start.
+                                                           player.served->persistent.Set("energy", {0, Base::UtcNow()});
+                                                       }},
+                                         RefusedChange{"LivesWhoseGemsAreSpent", "PurchaseLives",
+                                                       [](Testing::KeptPlayer& player) {
+                                                           player.PurchaseLife();
+                                                           player.served->persistent.At("gems").count = 0;
+                                                       }},
+                                         RefusedChange{
+                                             "AFriendshipLevelWhoseCoinsAreSpent", "UpgradeRelationshipLevel",
+                                             [](Testing::KeptPlayer& player) {
+                                                 player.GivePoints("miller", 10);
+                                                 const auto& miller = player.content->Get<CustomerRef>("miller");
+                                                 player.rules->customers().UpgradeRelationshipLevel(miller);
+                                                 const auto told = player.game->UpgradeRelationshipLevel(miller);
+                                                 ASSERT_TRUE(Testing::PumpUntil([&] { return told.IsCompleted(); }));
+                                                 SpendTheCoins(*player.served);
+                                             }},
+                                         RefusedChange{"DaysThatSpentTheCoinsSpentElsewhere", "FoldedDays",
+                                                       [](Testing::KeptPlayer& player) {
+                                                           const DeviceChange days{
+                                                               .command = "FoldedDays",
+                                                               .time = Base::UtcNow(),
+                                                               .begun = player.served->creationTime,
+                                                               .days = std::make_shared<FoldedDays>(
+                                                                   FoldedDays{.takings = {{"coins", -50}}})};
+                                                           DigestedFile(player.KeptFile(), DeviceProgress::MaxFileBytes)
+                                                               .Write(LineOf(player.json->Encode(days)), std::nullopt);
+                                                           SpendTheCoins(*player.served);
+                                                       }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(KeptOnTheDevice, AChangeRefusedForLongerThanItWaitsIsDroppedAndToldUntilThePlayerHasReadIt) {
     Start();
     UpgradeDecor("lantern");
