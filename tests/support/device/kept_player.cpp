@@ -262,14 +262,12 @@ void KeptPlayer::DoubleTakings() {
 
 bool KeptPlayer::ExchangeForCoins(int64_t coins) {
     const ItemMap items{{"coins", coins}};
-    return Send(
-        "Exchange",
-        [&](IServerProtocol& to) {
-            Async::Task<> sent = to.Exchange(items);
-            rules->exchange().Exchange(items);
-            return sent;
-        },
-        [&](IPlayRules& backend) { backend.exchange().Exchange(items); });
+    if (!Send(
+            "Exchange", [&](IServerProtocol& to) { return to.Exchange(items); },
+            [&](IPlayRules& backend) { backend.exchange().Exchange(items); }))
+        return false;
+    rules->exchange().Exchange(items);
+    return true;
 }
 
 void KeptPlayer::PurchaseLife() {
