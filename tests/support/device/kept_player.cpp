@@ -262,10 +262,12 @@ void KeptPlayer::DoubleTakings() {
 
 bool KeptPlayer::ExchangeForCoins(int64_t coins) {
     const ItemMap items{{"coins", coins}};
+    if (!Send(
+            "Exchange", [&](IServerProtocol& to) { return to.Exchange(items); },
+            [&](IPlayRules& backend) { backend.exchange().Exchange(items); }))
+        return false;
     rules->exchange().Exchange(items);
-    return Send(
-        "Exchange", [&](IServerProtocol& to) { return to.Exchange(items); },
-        [&](IPlayRules& backend) { backend.exchange().Exchange(items); });
+    return true;
 }
 
 void KeptPlayer::PurchaseLife() {
