@@ -105,6 +105,9 @@ private:
                                     const std::function<void(IPlayRules&)>& change) const;
     /// Writes the changes, which throws where they cannot be.
     void Write();
+    /// Takes into `_keptLow` what the kept changes have moved of the backend's counts so far, as the state that the
+    /// meta game plays on shows it beside the backend's own, with `making` that the meta game is about to make.
+    void NoteKeptLow(const ItemMap& making = {});
 
     std::shared_ptr<JSON::IJSON> _json;
     PlayRulesFactory _playRulesFactory;
@@ -123,6 +126,9 @@ private:
     std::optional<Allowed> _allowed;
     std::shared_ptr<const IReference> _reference;
     std::vector<DeviceChange> _changes;
+    /// Of each resource and consumable, the most that the kept changes have taken from what the backend's own state
+    /// holds at any point, as they play in order: none where they never take more than they gave.
+    ItemMap _keptLow;
     KeptNotices _notices;
     /// Of the changes that `ReplayOver` found, those kept over a game that the backend has since replaced.
     int _ofAnotherGame = 0;

@@ -1103,6 +1103,65 @@ TEST_F(KeptOnTheDevice, AChangeThatASessionRefusesIsToldWhyAndWaitsForOneThatAll
     EXPECT_TRUE(progress->Due().empty());
 }
 
+/// A change that the player made, and what the backend's state then lost to another device, that the change needs.
+struct RefusedChange {
+    const char* name;
+    const char* command;
+    std::function<void(Testing::KeptPlayer&)> made;
+};
+
+void PrintTo(const RefusedChange& change, std::ostream* out) { *out << change.name; }
+
+class ARefusedChange : public KeptOnTheDevice, public testing::WithParamInterface<RefusedChange> {};
+
+// Where the rule can say why it refuses, the player reads it, and not the plain refusal.
+TEST_P(ARefusedChange, IsToldWhyAsTheRuleSaysIt) {
+    Start();
+    GetParam().made(*this);
+    Pass(Base::TimeSpan::FromMinutes(5));
+    Start();
+    EXPECT_THAT(progress->Due(), testing::Contains(DeviceNotice{.kind = DeviceNotice::Kind::Waiting,
+                                                                .command = GetParam().command,
+                                                                .lidWhy = "LID_DEVICE_WHY_PRICE"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ARefusedChange,
+                         testing::Values(RefusedChange{"ADayWhoseEnergyIsSpent", "HandleMissionStart",
+                                                       [](Testing::KeptPlayer& player) {
+                                                           player.PlayDay();
+                                                           // Spent to the last, from now on: nothing has recovered by
+                                                           // the day's start.
+                                                           player.served->persistent.Set("energy", {0, Base::UtcNow()});
+                                                       }},
+                                         RefusedChange{"LivesWhoseGemsAreSpent", "PurchaseLives",
+                                                       [](Testing::KeptPlayer& player) {
+                                                           player.PurchaseLife();
+                                                           player.served->persistent.At("gems").count = 0;
+                                                       }},
+                                         RefusedChange{
+                                             "AFriendshipLevelWhoseCoinsAreSpent", "UpgradeRelationshipLevel",
+                                             [](Testing::KeptPlayer& player) {
+                                                 player.GivePoints("miller", 10);
+                                                 const auto& miller = player.content->Get<CustomerRef>("miller");
+                                                 player.rules->customers().UpgradeRelationshipLevel(miller);
+                                                 const auto told = player.game->UpgradeRelationshipLevel(miller);
+                                                 ASSERT_TRUE(Testing::PumpUntil([&] { return told.IsCompleted(); }));
+                                                 SpendTheCoins(*player.served);
+                                             }},
+                                         RefusedChange{"DaysThatSpentTheCoinsSpentElsewhere", "FoldedDays",
+                                                       [](Testing::KeptPlayer& player) {
+                                                           const DeviceChange days{
+                                                               .command = "FoldedDays",
+                                                               .time = Base::UtcNow(),
+                                                               .begun = player.served->creationTime,
+                                                               .days = std::make_shared<FoldedDays>(
+                                                                   FoldedDays{.takings = {{"coins", -50}}})};
+                                                           DigestedFile(player.KeptFile(), DeviceProgress::MaxFileBytes)
+                                                               .Write(LineOf(player.json->Encode(days)), std::nullopt);
+                                                           SpendTheCoins(*player.served);
+                                                       }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(KeptOnTheDevice, AChangeRefusedForLongerThanItWaitsIsDroppedAndToldUntilThePlayerHasReadIt) {
     Start();
     UpgradeDecor("lantern");
@@ -1141,6 +1200,8 @@ TEST_F(KeptOnTheDevice, ThousandsOfChangesOfAGameThatTheServerHasReplacedAreDrop
         text += LineOf(Base::Replace(start, time, Base::Format("\"time\":{0},", change)));
     DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
     const std::string digest = Base::File::ReadAllText(DigestedFile::DigestPathOf(KeptFile()));
+    // Begun a day later, by a true clock.
+    Pass(ADay);
     served->creationTime = served->creationTime + ADay;
     const std::vector<DeviceNotice> dropped{
         {.kind = DeviceNotice::Kind::Dropped, .lidWhy = "LID_DEVICE_WHY_NEW_GAME", .count = Kept}};
@@ -1172,6 +1233,26 @@ TEST_F(KeptOnTheDevice, ChangesOfAGameBegunByAServerClockAheadAreDroppedWhenAnot
     EXPECT_EQ(progress->Due(),
               (std::vector<DeviceNotice>{
                   {.kind = DeviceNotice::Kind::Dropped, .lidWhy = "LID_DEVICE_WHY_NEW_GAME", .count = kept}}));
+}
+
+TEST_F(KeptOnTheDevice, TheTimersOfAGameBegunByAServerClockAheadRunOnFromTheFirstStartThatBroughtThemBack) {
+    // The backend began the game while its clock ran a month ahead: its times lie after every start's now, and
+    // nothing is kept on the device yet.
+    const Base::DateTime today = Base::UtcNow();
+    SetTime(today + Base::TimeSpan::FromDays(30));
+    BeginGame();
+    SetTime(today);
+    Start();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    const std::string tips = json->Encode(rules->afkRewards().CalculateRewards());
+    ASSERT_NE(tips, json->Encode(ItemMap()));
+    // The tips that the player saw growing since the start are there after the next.
+    Start();
+    EXPECT_EQ(json->Encode(rules->afkRewards().CalculateRewards()), tips);
+    Pass(Base::TimeSpan::FromMinutes(10));
+    Start();
+    EXPECT_GT(rules->afkRewards().CalculateRewards().GetValueOrDefault("coins", 0),
+              json->Decode<ItemMap>(tips).GetValueOrDefault("coins", 0));
 }
 
 TEST_F(KeptOnTheDevice, AChangeThatWaitsIsNotDroppedByOneStartWhoseClockRunsFarAheadOfTheOther) {
@@ -1401,6 +1482,72 @@ TEST_F(KeptOnTheDevice, AStorePurchasePaidWithWhatOnlyTheDeviceEarnedIsKeptAndSt
     }
     EXPECT_TRUE(progress->Due().empty());
 }
+
+struct KeptBeforeACommand {
+    const char* name;
+    /// Whether the player buys a life, which the device always keeps, or a chest, which the backend cannot pay for.
+    bool isLifeBought;
+    /// Whether two of the quests are claimed before the purchase and the last one right after it, or all after it.
+    bool isBoughtBetweenClaims;
+    /// Whether a start comes between the kept changes and the command that the backend offers.
+    bool isStartBetween;
+};
+
+class OlderKeptChanges : public KeptOnTheDevice, public testing::WithParamInterface<KeptBeforeACommand> {};
+
+// The purchase is kept, and the claims pay gems that only the device has: the backend's state must keep what the
+// purchase takes of it when the kept changes play again over it, so that an exchange of the claims' gems is kept after
+// them too.
+TEST_P(OlderKeptChanges, KeepWhatTheyTakeOfTheBackendsStateFromACommandThatItTakesLater) {
+    const auto [name, isLifeBought, isBoughtBetweenClaims, isStartBetween] = GetParam();
+    // As the quests' model claims it.
+    const auto claim = [&](int slot) {
+        rules->quests().ClaimRewardForDailyQuest(slot);
+        const auto claimed = protocol->QuestsClaimDailyQuestReward(slot);
+        ASSERT_TRUE(Testing::PumpUntil([&] { return claimed.IsCompleted(); }));
+        ASSERT_TRUE(claimed.IsSucceeded());
+    };
+    // A life costs 10 gems, a chest 8; the first win pays 3, and each claim 1.
+    served->persistent.At("gems").count = isLifeBought ? 9 : 7;
+    Start();
+    for (int day = 0; day < 3; ++day) PlayDay();
+    if (isBoughtBetweenClaims) {
+        claim(0);
+        claim(1);
+    }
+    if (isLifeBought) {
+        PurchaseLife();
+    } else {
+        ASSERT_TRUE(BuyChest());
+    }
+    ASSERT_THAT(KeptText(), HasSubstr(isLifeBought ? "\"PurchaseLives\"" : "\"BuyChest\""));
+    if (isBoughtBetweenClaims) {
+        claim(2);
+    } else {
+        ASSERT_EQ(ClaimQuests().size(), 3u);
+    }
+    if (isStartBetween) {
+        Pass(Base::TimeSpan::FromMinutes(5));
+        Start();
+    }
+    ASSERT_EQ(Count("gems"), 5);
+    ASSERT_TRUE(ExchangeForCoins(100));
+    ASSERT_EQ(Count("gems"), 0);
+    const std::string made = Progress() + Lives();
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromMinutes(5));
+        Start();
+        EXPECT_EQ(Progress() + Lives(), made) << "start " << start;
+        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, OlderKeptChanges,
+                         testing::Values(KeptBeforeACommand{"AChestOfTheSameSession", false, false, false},
+                                         KeptBeforeACommand{"AChestOfAnEarlierStart", false, false, true},
+                                         KeptBeforeACommand{"AChestWithAClaimRightAfterIt", false, true, false},
+                                         KeptBeforeACommand{"ALifeWithAClaimRightAfterIt", true, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A server's clock far ahead may write a time at the end of the calendar, from which no rule can count a day: the
 // kept changes are played over it as the game plays, and what no rule can count with is refused in plain words.
