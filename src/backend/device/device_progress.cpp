@@ -344,19 +344,20 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     }
     // A change of an earlier quest day counted towards that day's quests, which the server has replaced since. A day
     // that a clock behind brought back before the backend's, while the backend's stayed as the session noted it,
-    // names the backend's quests.
+    // names the backend's quests. A change that its session made after midnight is weighed by the day that it moves to,
+    // as every later start weighs it.
     if (change.servedQuestDay) _noted = Noted{.session = change.started, .day = *change.servedQuestDay};
     const Base::DateTime servedDay = _raw->quests.lastQuestsResetTime;
     const bool isServedAsNoted = _noted && _noted->session == change.started && _noted->day >= servedDay;
-    const bool isOfEarlierQuests =
-        change.questDay ? *change.questDay < servedDay && !isServedAsNoted : at < state.quests.lastQuestsResetTime;
+    const bool isBeforeTheStatesDay = at < state.quests.lastQuestsResetTime;
     std::vector<int64_t> dailyProgress;
-    if (isOfEarlierQuests) {
-        for (const auto& slot : state.quests.activeQuests) dailyProgress.push_back(slot->questProgress);
-    }
+    for (const auto& slot : state.quests.activeQuests) dailyProgress.push_back(slot->questProgress);
     const Base::DateTime questDay = state.quests.lastQuestsResetTime;
     const std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, change.time, _reference);
     GoOnFromMidnight(change, questDay);
+    const bool isOfEarlierQuests =
+        change.questDay ? *change.questDay < servedDay && !isServedAsNoted : isBeforeTheStatesDay;
+    if (!isOfEarlierQuests) dailyProgress.clear();
     rules->lives().SetWasOverflowOnTake(_wasOverflowOnTake);
     try {
         if (command.isThere(*rules, *_raw, change)) {

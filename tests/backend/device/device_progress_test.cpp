@@ -599,6 +599,27 @@ TEST_F(KeptOnTheDevice, QuestsThatTheGameHandsOutAfterABackendsDayWrittenByACloc
     EXPECT_EQ(questsOf(), played) << "the day played on the game's new quests lost its progress";
 }
 
+// A day that a session begun the day before played after midnight, before the backend's first command of the new day,
+// which hands out its quests: it counts towards them, and alike at every later start.
+TEST_F(KeptOnTheDevice, ADayPlayedAfterMidnightBeforeTheBackendsNewQuestsCountsAlikeAtEveryLaterStart) {
+    const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
+    Start();
+    PlayDay();
+    SetTime(Base::DateTime(2024, 1, 16, 23, 0, 0));
+    Start();
+    PlayDay();
+    SetTime(Base::DateTime(2024, 1, 17, 0, 30, 0));
+    PlayDay();
+    ASSERT_TRUE(ExchangeForCoins(100));
+    std::vector<std::string> starts;
+    for (const int hours : {12, 3}) {
+        Pass(Base::TimeSpan::FromHours(hours));
+        Start();
+        starts.push_back(questsOf());
+    }
+    EXPECT_EQ(starts[1], starts[0]) << "the second start weighs the day after midnight otherwise";
+}
+
 /// Whether the quests are claimed after midnight in a session begun the day before, or before it, with a day played
 /// after it.
 class AfterMidnight : public testing::TestWithParam<bool> {};
