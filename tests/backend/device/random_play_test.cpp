@@ -51,7 +51,8 @@ TEST_P(GeneratedPlay, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlay
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlay, testing::Values(15, 19, 24, 25));
 
 /// A seed as the fuzz target reads it, from its first eight bytes, played with quests claimed and compared: a
-/// change of days that waited, whose counts the reference was set back to without, and that a backend took later.
+/// change of days that waited, whose counts the reference was set back to without, and that a backend took later (38,
+/// 62); gems bought elsewhere by a server's clock months off (0); nothing to claim after midnight (163).
 class GeneratedPlayWithClaims : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayWithClaims, GivesBackWhatAChangeThatWaitedKeptFromThePlayerAndNothingMore) {
@@ -63,7 +64,8 @@ TEST_P(GeneratedPlayWithClaims, GivesBackWhatAChangeThatWaitedKeptFromThePlayerA
     EXPECT_THAT(RandomPlay(seed, chances).Play(Setting("TILLHOUSE_DAYS", 126)), testing::IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithClaims, testing::Values("seed0038", "seed0062"));
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithClaims,
+                         testing::Values("seed0038", "seed0062", "seed0000", "seed0163"));
 
 }  // namespace
 }  // namespace Testing

@@ -113,16 +113,22 @@ bool RandomPlay::MoveTheBackendOn() {
         // Gems bought, and coins paid for by them, on another device: a backend that took every command has them too.
         const ItemMap bought{{"gems", Between(1, 40)}, {"coins", Between(0, 400)}};
         OnBackend([&](IPlayRules& backend) { backend.inventory().Give(bought); });
-        OnReference([&](IPlayRules& played) { played.inventory().Give(bought); });
+        // By the backend's clock, as it took them: the game's follows it only from the start on.
+        OnReference([&](IPlayRules& played) { played.inventory().Give(bought); }, Base::UtcNow() + serverAhead);
     }
     return isNewGame;
 }
 
-void RandomPlay::OnReference(const std::function<void(IPlayRules&)>& change) { OnState(reference, change); }
+void RandomPlay::OnReference(const std::function<void(IPlayRules&)>& change, std::optional<Base::DateTime> at) {
+    OnState(reference, change, at);
+}
 
-void RandomPlay::OnState(const std::shared_ptr<GameState>& played,
-                         const std::function<void(IPlayRules&)>& change) const {
-    PlayRules rules(played, content, time, std::make_shared<GameAnalyticsDummy>(), std::make_shared<TimeOperations>());
+void RandomPlay::OnState(const std::shared_ptr<GameState>& played, const std::function<void(IPlayRules&)>& change,
+                         std::optional<Base::DateTime> at) const {
+    const std::shared_ptr<ITimeContext> clockOfIt =
+        at ? std::make_shared<OfflineRequestTimeContext>(*at) : std::shared_ptr<ITimeContext>(time);
+    PlayRules rules(played, content, clockOfIt, std::make_shared<GameAnalyticsDummy>(),
+                    std::make_shared<TimeOperations>());
     change(rules);
 }
 
@@ -194,9 +200,12 @@ void RandomPlay::PlayADay() {
     }
     if (Chance(_chances.claims)) {
         const std::vector<int> claimed = ClaimQuests();
-        OnReference([&](IPlayRules& played) {
-            for (const int slot : claimed) played.quests().ClaimRewardForDailyQuest(slot);
-        });
+        // Nothing claimed is no command: a backend made no rules for it, which hand out a new day's quests after
+        // midnight.
+        if (!claimed.empty())
+            OnReference([&](IPlayRules& played) {
+                for (const int slot : claimed) played.quests().ClaimRewardForDailyQuest(slot);
+            });
     }
     // What the backend did not take the player does not have.
     if (Chance(_chances.exchanges)) {

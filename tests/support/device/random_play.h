@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -115,10 +116,12 @@ private:
                                    const std::vector<std::string>& keptCommands,
                                    const std::vector<std::pair<std::string, std::string>>& figures,
                                    const std::vector<std::pair<std::string, std::string>>& expected) const;
-    /// Makes the same change over the reference, by the same clock.
-    void OnReference(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change);
+    /// Makes the same change over the reference, by the same clock, or at `at`.
+    void OnReference(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change,
+                     std::optional<Base::DateTime> at = std::nullopt);
     void OnState(const std::shared_ptr<GameState>& played,
-                 const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change) const;
+                 const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change,
+                 std::optional<Base::DateTime> at = std::nullopt) const;
     /// Draws nothing where it cannot be: what a run never does leaves the rest of it as it was.
     bool Chance(double probability) { return probability > 0 && std::bernoulli_distribution(probability)(_random); }
     int Between(int low, int high) { return std::uniform_int_distribution(low, high)(_random); }
