@@ -18,6 +18,7 @@ using Qaz::Portable::IPlayerMatchmakingRules;
 using Qaz::Portable::IStoreRules;
 using Qaz::Portable::ITutorialRules;
 using Qaz::Portable::QuestSlotState;
+using Qaz::Portable::UpgradeCustomerErrorCode;
 using Qaz::Portable::UpgradeDecorErrorCode;
 
 template <class T>
@@ -71,30 +72,44 @@ bool IsOfTheSameDay(Base::DateTime one, Base::DateTime other) {
     return one.ToLocalTime().date() == other.ToLocalTime().date();
 }
 
-void ApplyFoldedDays(IPlayRules& rules, const FoldedDays& days) {
-    // What the content no longer has is left out at this start, and not refused: the days stay kept whole, and add
-    // it again at a start whose content has it.
-    const auto isKnown = [&](const EntityRefId& id) { return rules.reference().Find<EntityRef>(id) != nullptr; };
+/// What folded days give and take over the state, by how the state keeps each.
+struct FoldedTakings {
     ItemMap given, taken, consumables, recovering;
-    for (const auto& [id, amount] : days.takings) {
-        if (!isKnown(id)) continue;
-        const auto* resource = rules.reference().Find<PersistentRef>(id);
-        // The days' stock of a consumable is what they left it at, past its cap where a match reported more: it is
-        // moved by what they added, not given again through the cap.
-        if (rules.reference().Find<ConsumableRef>(id)) {
-            consumables.Set(id,
-                            rules.consumables().GetConsumableCount(rules.reference().Get<ConsumableRef>(id)) + amount);
-        } else if (resource && resource->interval >= 1) {
-            // As the state stores it, beside its timer: what has recovered since is counted from that.
-            recovering.Set(id, amount);
-        } else {
-            (amount > 0 ? given : taken).Add(id, std::abs(amount));
+
+    FoldedTakings(IPlayRules& rules, const FoldedDays& days) {
+        // What the content no longer has is left out at this start, and not refused: the days stay kept whole, and
+        // add it again at a start whose content has it.
+        for (const auto& [id, amount] : days.takings) {
+            if (!rules.reference().Find<EntityRef>(id)) continue;
+            const auto* resource = rules.reference().Find<PersistentRef>(id);
+            // The days' stock of a consumable is what they left it at, past its cap where a match reported more: it
+            // is moved by what they added, not given again through the cap.
+            if (rules.reference().Find<ConsumableRef>(id)) {
+                consumables.Set(
+                    id, rules.consumables().GetConsumableCount(rules.reference().Get<ConsumableRef>(id)) + amount);
+            } else if (resource && resource->interval >= 1) {
+                // As the state stores it, beside its timer: what has recovered since is counted from that.
+                recovering.Set(id, amount);
+            } else {
+                (amount > 0 ? given : taken).Add(id, std::abs(amount));
+            }
         }
     }
+
+    /// Whether they spent more than the state holds.
+    bool IsOverspent(IPlayRules& rules) const {
+        bool isOverspent = !rules.inventory().CanTake(taken);
+        for (const auto& [id, count] : consumables) isOverspent = isOverspent || count < 0;
+        return isOverspent;
+    }
+};
+
+void ApplyFoldedDays(IPlayRules& rules, const FoldedDays& days) {
+    const auto isKnown = [&](const EntityRefId& id) { return rules.reference().Find<EntityRef>(id) != nullptr; };
+    const FoldedTakings takings(rules, days);
+    const auto& [given, taken, consumables, recovering] = takings;
     // Refused before anything is made, so that a refusal leaves the state as it was.
-    bool isOverspent = !rules.inventory().CanTake(taken);
-    for (const auto& [id, count] : consumables) isOverspent = isOverspent || count < 0;
-    if (isOverspent) throw Base::InvalidOperationException("The days spent more than the state has");
+    if (takings.IsOverspent(rules)) throw Base::InvalidOperationException("The days spent more than the state has");
     rules.inventory().Give(given);
     rules.inventory().Take(taken);
     rules.consumables().UpdateBalance(consumables);
@@ -231,6 +246,13 @@ const KeptCommand UpgradeRelationshipLevel{
             rules.customers().UpgradeRelationshipLevel(RecordOf<CustomerRef>(rules, change));
         },
     .lidWhat = "LID_DEVICE_RELATIONSHIP_LEVEL",
+    .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
+        switch (rules.customers().CanUpgradeRelationshipLevel(RecordOf<CustomerRef>(rules, change))) {
+            case UpgradeCustomerErrorCode::CantPayPrice: return "LID_DEVICE_WHY_PRICE";
+            case UpgradeCustomerErrorCode::NotUnlocked: return "LID_DEVICE_WHY_LOCKED";
+            default: return std::nullopt;
+        }
+    },
 };
 
 const KeptCommand Customers_ChangeRelationshipPoints{
@@ -271,6 +293,13 @@ const KeptCommand HandleMissionStart{
         },
     .lidWhat = "LID_DEVICE_MISSION_START",
     .fold = &FoldsToNothing,
+    .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
+        const MissionRef& mission = RecordOf<MissionRef>(rules, change);
+        if (!rules.missions().IsUnlocked(mission)) return "LID_DEVICE_WHY_LOCKED";
+        // A life is paid for a start, as its price is.
+        if (!rules.missions().CanPayStartPrice(mission) || !rules.lives().CanTakeLife()) return "LID_DEVICE_WHY_PRICE";
+        return std::nullopt;
+    },
 };
 
 const KeptCommand ApplyEndGameResults{
@@ -466,6 +495,10 @@ const KeptCommand PurchaseLives{
     .lidWhat = "LID_DEVICE_LIVES",
     // What it took and the life it bought, with the lives' timer, the fold sees as it is made.
     .fold = &FoldsToNothing,
+    .whyRefused = [](IPlayRules& rules, const DeviceChange&) -> std::optional<std::string_view> {
+        if (!rules.inventory().CanTake(Base::Deref(rules.configRef().livesRef).price)) return "LID_DEVICE_WHY_PRICE";
+        return std::nullopt;
+    },
 };
 
 const KeptCommand RegisterWin{
@@ -506,6 +539,10 @@ const KeptCommand FoldedDays{
     .fold = [](IPlayRules&, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
         return Base::Deref(change.days);
     },
+    .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
+        if (FoldedTakings(rules, Base::Deref(change.days)).IsOverspent(rules)) return "LID_DEVICE_WHY_PRICE";
+        return std::nullopt;
+    },
 };
 
 /// A change that no protocol command makes, and that adds nothing to the state but what every change carries.
@@ -522,7 +559,7 @@ static KeptCommand Note(std::string_view name) {
 const KeptCommand PlayedOnTheBackend = Note("PlayedOnTheBackend");
 const KeptCommand SessionStart = Note("SessionStart");
 
-const KeptCommand* Find(std::string_view name) {
+std::span<const KeptCommand* const> All() {
     static const std::array all{&UpgradeDecor,
                                 &UpgradeRelationshipLevel,
                                 &Customers_ChangeRelationshipPoints,
@@ -545,7 +582,11 @@ const KeptCommand* Find(std::string_view name) {
                                 &FoldedDays,
                                 &PlayedOnTheBackend,
                                 &SessionStart};
-    for (const KeptCommand* command : all) {
+    return all;
+}
+
+const KeptCommand* Find(std::string_view name) {
+    for (const KeptCommand* command : All()) {
         if (command->name == name) return command;
     }
     return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "backend/device/kept_change.h"
@@ -76,6 +77,8 @@ extern const KeptCommand PlayedOnTheBackend;
 /// brought back as they were then.
 extern const KeptCommand SessionStart;
 
+/// Each of them, once.
+std::span<const KeptCommand* const> All();
 /// The entry of that name, or null for a name that this version of the game does not keep.
 const KeptCommand* Find(std::string_view name);
 }  // namespace KeptCommands

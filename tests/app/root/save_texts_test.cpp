@@ -5,6 +5,7 @@
 #include <regex>
 #include <set>
 
+#include "backend/device/device_commands.h"
 #include "base/errors.h"
 #include "engine/assets/resources.h"
 #include "foundation/localization/resources/resources_localization_source.h"
@@ -73,13 +74,16 @@ TEST(SaveTexts, EveryShippedTextFitsTheArgumentsThatItsCodePasses) {
                                         {.count = 3, .shown = &other, .number = 1, .playable = 3},
                                         {.count = 5, .shown = &other, .number = 2, .playable = 2},
                                         {.count = 1, .shown = &other, .number = 1, .playable = 1}};
+    // Of every command that the device keeps, which names it in the text, and of none.
+    std::vector<std::string_view> commands = {""};
+    for (const Protocol::KeptCommand* command : Protocol::KeptCommands::All()) commands.push_back(command->name);
     std::vector<Protocol::DeviceNotice> deviceNotices;
     for (const auto kind : {Protocol::DeviceNotice::Kind::Waiting, Protocol::DeviceNotice::Kind::Dropped,
                             Protocol::DeviceNotice::Kind::Unreadable, Protocol::DeviceNotice::Kind::SteppedBack}) {
         for (const int count : {0, 1, 3}) {
-            for (const char* command : {"UpgradeDecor", ""}) {
+            for (const std::string_view command : commands) {
                 deviceNotices.push_back({.kind = kind,
-                                         .command = command,
+                                         .command = std::string(command),
                                          .lidWhy = "LID_DEVICE_WHY_PRICE",
                                          .count = count,
                                          .file = "kept"});

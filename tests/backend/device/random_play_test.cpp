@@ -19,7 +19,8 @@ class PlayedAtRandom : public testing::TestWithParam<std::tuple<uint64_t, double
 
 TEST_P(PlayedAtRandom, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasTold) {
     const auto [seed, questRolls] = GetParam();
-    // Quests claimed and chests bought, with the kept file cut or changed, over a backend that answers every command.
+    // Quests claimed, chests bought and customers given points, with the kept file cut or changed, over a backend that
+    // answers every command.
     RandomPlay play(seed, {.clocksOff = .2,
                            .questRolls = questRolls,
                            .damage = .05,
@@ -28,7 +29,8 @@ TEST_P(PlayedAtRandom, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePla
                            .movedOn = 0,
                            .newGame = 0,
                            .unanswered = 0,
-                           .exchanges = 0});
+                           .exchanges = 0,
+                           .gifts = .3});
     EXPECT_THAT(play.Play(Setting("TILLHOUSE_DAYS", 150)), testing::IsEmpty());
 }
 
@@ -51,11 +53,13 @@ TEST_P(GeneratedPlay, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlay
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlay, testing::Values(15, 19, 24, 25));
 
 /// A seed as the fuzz target reads it, from its first eight bytes, played with quests claimed and compared: a
-/// change of days that waited, whose counts the reference was set back to without, and that a backend took later (38,
-/// 62); gems bought elsewhere by a server's clock months off (0); nothing to claim after midnight (163).
+/// change of days that waited, whose counts the reference was set back to without, and that a backend took later
+/// (38, 62); a new game begun by a server clock ahead, whose tips ran from the start that brought its times back
+/// (55); gems bought elsewhere while the server's clock was behind, by whose day the quests claimed still stand (0);
+/// nothing left to claim after midnight, which reaches no backend, whose quests are handed out at the next start (163).
 class GeneratedPlayWithClaims : public testing::TestWithParam<std::string> {};
 
-TEST_P(GeneratedPlayWithClaims, GivesBackWhatAChangeThatWaitedKeptFromThePlayerAndNothingMore) {
+TEST_P(GeneratedPlayWithClaims, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
     uint64_t seed = 0;
     std::memcpy(&seed, GetParam().data(), std::min(GetParam().size(), sizeof seed));
     RandomPlay::Chances chances = RandomPlay::Generated();
@@ -65,7 +69,7 @@ TEST_P(GeneratedPlayWithClaims, GivesBackWhatAChangeThatWaitedKeptFromThePlayerA
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithClaims,
-                         testing::Values("seed0038", "seed0062", "seed0000", "seed0163"));
+                         testing::Values("seed0038", "seed0062", "seed0055", "seed0000", "seed0163"));
 
 }  // namespace
 }  // namespace Testing

@@ -113,21 +113,21 @@ bool RandomPlay::MoveTheBackendOn() {
         // Gems bought, and coins paid for by them, on another device: a backend that took every command has them too.
         const ItemMap bought{{"gems", Between(1, 40)}, {"coins", Between(0, 400)}};
         OnBackend([&](IPlayRules& backend) { backend.inventory().Give(bought); });
-        // By the backend's clock, as it took them: the game's follows it only from the start on.
-        OnReference([&](IPlayRules& played) { played.inventory().Give(bought); }, Base::UtcNow() + serverAhead);
+        // By the server's clock, as the backend made it, and not by the game's, which the last start set: rules made
+        // by another clock may hand out another day's quests.
+        const auto serverClock = std::make_shared<TrustDeviceTimeContext>(std::make_shared<TimeOperations>());
+        serverClock->SetOffset(serverAhead);
+        OnState(
+            reference, [&](IPlayRules& played) { played.inventory().Give(bought); }, serverClock);
     }
     return isNewGame;
 }
 
-void RandomPlay::OnReference(const std::function<void(IPlayRules&)>& change, std::optional<Base::DateTime> at) {
-    OnState(reference, change, at);
-}
+void RandomPlay::OnReference(const std::function<void(IPlayRules&)>& change) { OnState(reference, change); }
 
 void RandomPlay::OnState(const std::shared_ptr<GameState>& played, const std::function<void(IPlayRules&)>& change,
-                         std::optional<Base::DateTime> at) const {
-    const std::shared_ptr<ITimeContext> clockOfIt =
-        at ? std::make_shared<OfflineRequestTimeContext>(*at) : std::shared_ptr<ITimeContext>(time);
-    PlayRules rules(played, content, clockOfIt, std::make_shared<GameAnalyticsDummy>(),
+                         std::shared_ptr<ITimeContext> clock) const {
+    PlayRules rules(played, content, clock ? std::move(clock) : time, std::make_shared<GameAnalyticsDummy>(),
                     std::make_shared<TimeOperations>());
     change(rules);
 }
@@ -197,6 +197,12 @@ void RandomPlay::PlayADay() {
     if (Chance(.3)) {
         OnReference([](IPlayRules& played) { played.afkRewards().Consume(false); });
         CollectTips();
+    }
+    if (Chance(_chances.gifts)) {
+        const int points = Between(1, 12);
+        const auto& miller = content->Get<CustomerRef>("miller");
+        OnReference([&](IPlayRules& played) { played.customers().ChangeRelationshipPoints(miller, points); });
+        GivePoints("miller", points);
     }
     if (Chance(_chances.claims)) {
         const std::vector<int> claimed = ClaimQuests();

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -74,6 +73,9 @@ public:
         double chests = .1;
         /// The player buys coins with gems, at the end of a day.
         double exchanges = .1;
+        /// The player gives a customer points, at the end of a day. None unless asked, so that the seeds of earlier
+        /// runs play as they did.
+        double gifts = 0;
         /// The quests in each slot, their progress and claims, are compared too.
         bool quests = true;
     };
@@ -116,12 +118,12 @@ private:
                                    const std::vector<std::string>& keptCommands,
                                    const std::vector<std::pair<std::string, std::string>>& figures,
                                    const std::vector<std::pair<std::string, std::string>>& expected) const;
-    /// Makes the same change over the reference, by the same clock, or at `at`.
-    void OnReference(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change,
-                     std::optional<Base::DateTime> at = std::nullopt);
+    /// Makes the same change over the reference, by the same clock.
+    void OnReference(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change);
+    /// By `clock`, or by the game's.
     void OnState(const std::shared_ptr<GameState>& played,
                  const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change,
-                 std::optional<Base::DateTime> at = std::nullopt) const;
+                 std::shared_ptr<Qev::Qaz::Portable::ITimeContext> clock = nullptr) const;
     /// Draws nothing where it cannot be: what a run never does leaves the rest of it as it was.
     bool Chance(double probability) { return probability > 0 && std::bernoulli_distribution(probability)(_random); }
     int Between(int low, int high) { return std::uniform_int_distribution(low, high)(_random); }
