@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlay, testing::Values(15, 19, 24, 25));
 /// A seed as the fuzz target reads it, from its first eight bytes, played with quests claimed and compared: a
 /// change of days that waited, whose counts the reference was set back to without, and that a backend took later
 /// (38, 62); a new game begun by a server clock ahead, whose tips ran from the start that brought its times back
-/// (55); gems bought elsewhere while the server's clock was behind, by whose day the quests claimed still stand (0).
+/// (55); gems bought elsewhere while the server's clock was behind, by whose day the quests claimed still stand (0);
+/// nothing left to claim after midnight, which reaches no backend, whose quests are handed out at the next start (163).
 class GeneratedPlayWithClaims : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayWithClaims, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
@@ -68,7 +69,7 @@ TEST_P(GeneratedPlayWithClaims, EndsAsABackendThatTookEveryCommandWouldHaveItUnl
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithClaims,
-                         testing::Values("seed0038", "seed0062", "seed0055", "seed0000"));
+                         testing::Values("seed0038", "seed0062", "seed0055", "seed0000", "seed0163"));
 
 }  // namespace
 }  // namespace Testing
