@@ -96,6 +96,57 @@ MEASUREMENT(ChangesOfAReplacedGame, "device.new_game_3000.") {
     Bench::Report("device.new_game_3000.notices", static_cast<double>(player.progress->Due().size()), "notices");
 }
 
+/// A kept file near the bound of what is read, of changes that no start can fold (decor that the served content
+/// lacks waits for it), with days played on it since, damaged on the disk as the repair at the start handles it: the
+/// time of the start, and what the player is told.
+MEASUREMENT(ADamagedFileNearItsBound, "device.damaged_4mib.") {
+    using Qev::Jub::Meta::Protocol::DeviceProgress;
+    using Lines = std::vector<std::string>;
+    const std::pair<const char*, void (*)(Lines&)> damages[] = {
+        {"line_copied", [](Lines& lines) { lines.insert(lines.begin() + lines.size() / 2, lines.back()); }},
+        {"lines_swapped", [](Lines& lines) { std::swap(lines[lines.size() - 3], lines.back()); }},
+        {"cut_inside_a_line", [](Lines& lines) { lines[lines.size() - 2].resize(lines[lines.size() - 2].size() / 2); }},
+        // A twentieth of its lines copied once more before its last, as the search for one copied line weighs every
+        // copy: the file stays within what is read.
+        {"a_twentieth_of_its_lines_copied",
+         [](Lines& lines) {
+             const Lines copied(lines.end() - static_cast<std::ptrdiff_t>(lines.size() / 20), lines.end() - 1);
+             lines.insert(lines.end() - 1, copied.begin(), copied.end());
+         }},
+    };
+    // Room for what a start notes on each change that waits, and for the days after it.
+    const size_t bytes = Bench::Once() ? 256 << 10 : DeviceProgress::MaxFileBytes / 10 * 9;
+    for (const auto& [name, damage] : damages) {
+        Testing::KeptPlayer player;
+        player.SetTime(Base::DateTime(2024, 1, 15, 12, 0, 0));
+        player.Start();
+        player.UpgradeDecor("lantern");
+        const std::string kept = Base::Split(player.KeptText(), "\n", Base::SplitOptions::RemoveEmptyEntries).back();
+        const std::string upgrade = kept.substr(kept.find(' ') + 1);
+        std::string text;
+        for (int decor = 0; text.size() + 2 * upgrade.size() < bytes; ++decor) {
+            const std::string line = Base::Replace(upgrade, "\"lantern\"", Base::Format("\"gone_{0}\"", decor));
+            text += Base::Md5Hex(line) + " " + line + "\n";
+        }
+        Qev::Jub::Meta::Protocol::DigestedFile(player.KeptFile(), DeviceProgress::MaxFileBytes)
+            .Write(text, std::nullopt);
+        player.Start();
+        for (int day = 0; day < 3; ++day) player.PlayDay();
+        Lines lines = Base::Split(player.KeptText(), "\n", Base::SplitOptions::RemoveEmptyEntries);
+        damage(lines);
+        Base::File::WriteAllText(player.KeptFile(), Base::Join("\n", lines) + "\n");
+        const Clock::time_point begun = Clock::now();
+        player.Start();
+        const double took = MillisecondsSince(begun);
+        const std::string prefix = std::string("device.damaged_4mib.") + name;
+        Bench::Report(prefix + ".kept_file", static_cast<double>(Base::Join("\n", lines).size() + 1), "bytes");
+        Bench::Report(prefix + ".start", took, "ms");
+        Bench::Report(prefix + ".replay", player.replayTime.count(), "ms");
+        Bench::Report(prefix + ".won", player.state->playerGameplay.totalWinCount, "days");
+        Bench::Report(prefix + ".notices", static_cast<double>(player.progress->Due().size()), "notices");
+    }
+}
+
 /// Five years of the same seeded play, a whole start each day, offline and against the two kinds of online backend:
 /// the figures at the end of each, and how many of the starts against an online backend show other figures than the
 /// same start offline, quests among them.

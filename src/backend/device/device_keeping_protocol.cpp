@@ -79,6 +79,13 @@ Async::Task<> DeviceKeepingProtocol::Remembered(Async::Task<> told, std::shared_
     progress->RememberPurchase(transaction, timeContext->utcTime());
 }
 
+Async::Task<> DeviceKeepingProtocol::Answered(Async::Task<> command, std::shared_ptr<DeviceProgress> progress,
+                                              const GameState* made) {
+    co_await command.Settled();
+    if (!command.IsSucceeded()) progress->NotTaken(made);
+    command.Result();
+}
+
 Async::Task<> DeviceKeepingProtocol::CollectAfkRewards(bool cvaWatched) {
     if (!IsKeptOnDevice(KeptCommands::CollectAfkRewards)) return countingBackend().CollectAfkRewards(cvaWatched);
     return Keep(KeptCommands::CollectAfkRewards, {.amount = cvaWatched ? 1 : 0});
@@ -123,22 +130,24 @@ Async::Task<> DeviceKeepingProtocol::UpgradeRelationshipLevel(const CustomerRef&
 
 Async::Task<> DeviceKeepingProtocol::QuestsResetCompletedDailyQuests() {
     // The backend's own state follows, so that a later claim is weighed against the quests that it has.
-    _services.progress->BackendAllows(_services.timeContext->utcTime(),
-                                      [](IPlayRules& rules) { rules.quests().ResetCompletedDailyQuests(); });
-    return countingBackend().QuestsResetCompletedDailyQuests();
+    if (!_services.progress->BackendAllows(_services.timeContext->utcTime(),
+                                           [](IPlayRules& rules) { rules.quests().ResetCompletedDailyQuests(); }))
+        return countingBackend().QuestsResetCompletedDailyQuests();
+    return Allowed(countingBackend().QuestsResetCompletedDailyQuests());
 }
 
 Async::Task<> DeviceKeepingProtocol::QuestsReplaceDailyQuest(int slot) {
-    _services.progress->BackendAllows(_services.timeContext->utcTime(),
-                                      [slot](IPlayRules& rules) { rules.quests().ReplaceQuest(slot); });
-    return countingBackend().QuestsReplaceDailyQuest(slot);
+    if (!_services.progress->BackendAllows(_services.timeContext->utcTime(),
+                                           [slot](IPlayRules& rules) { rules.quests().ReplaceQuest(slot); }))
+        return countingBackend().QuestsReplaceDailyQuest(slot);
+    return Allowed(countingBackend().QuestsReplaceDailyQuest(slot));
 }
 
 Async::Task<> DeviceKeepingProtocol::Exchange(const ItemMap& items) {
     // The meta game sends it before it makes it, and only where its own state allows it.
     if (_services.progress->BackendAllows(_services.timeContext->utcTime(),
                                           [&items](IPlayRules& rules) { rules.exchange().Exchange(items); })) {
-        return countingBackend().Exchange(items);
+        return Allowed(countingBackend().Exchange(items));
     }
     return Keep(KeptCommands::Exchange, {.items = items});
 }
@@ -146,7 +155,7 @@ Async::Task<> DeviceKeepingProtocol::Exchange(const ItemMap& items) {
 Async::Task<> DeviceKeepingProtocol::BuyChest(const StoreItemChestRef& chest) {
     if (_services.progress->BackendAllows(_services.timeContext->utcTime(),
                                           [&chest](IPlayRules& rules) { rules.store().BuyChest(chest); })) {
-        return countingBackend().BuyChest(chest);
+        return Allowed(countingBackend().BuyChest(chest));
     }
     return Keep(KeptCommands::BuyChest, {.record = chest.id.ToString()});
 }
@@ -154,7 +163,7 @@ Async::Task<> DeviceKeepingProtocol::BuyChest(const StoreItemChestRef& chest) {
 Async::Task<> DeviceKeepingProtocol::BuyScPack(const StoreItemSoftCurrencyRef& pack) {
     if (_services.progress->BackendAllows(_services.timeContext->utcTime(),
                                           [&pack](IPlayRules& rules) { rules.store().BuyScPack(pack); })) {
-        return countingBackend().BuyScPack(pack);
+        return Allowed(countingBackend().BuyScPack(pack));
     }
     return Keep(KeptCommands::BuyScPack, {.record = pack.id.ToString()});
 }
@@ -164,10 +173,11 @@ Async::Task<> DeviceKeepingProtocol::QuestsClaimDailyQuestReward(int slot) {
     const auto& played = Base::Deref(_services.progress->state()).quests;
     const auto& quests = played.activeQuests;
     const bool isClaimed = slot >= 0 && slot < std::ssize(quests) && quests[slot]->isRewardClaimed;
-    if (!isClaimed || _services.progress->BackendAllows(_services.timeContext->utcTime(), [slot](IPlayRules& rules) {
+    if (!isClaimed) return countingBackend().QuestsClaimDailyQuestReward(slot);
+    if (_services.progress->BackendAllows(_services.timeContext->utcTime(), [slot](IPlayRules& rules) {
             rules.quests().ClaimRewardForDailyQuest(slot);
         })) {
-        return countingBackend().QuestsClaimDailyQuestReward(slot);
+        return Allowed(countingBackend().QuestsClaimDailyQuestReward(slot));
     }
     return Keep(KeptCommands::QuestsClaimDailyQuestReward,
                 {.claimedDay = played.lastQuestsResetTime, .record = quests[slot]->questId.ToString(), .amount = slot});
@@ -179,10 +189,11 @@ Async::Task<> DeviceKeepingProtocol::QuestsClaimStoryQuestReward(int slot) {
     const bool isClaimed = !quests.completedStoryQuests.empty() &&
                            std::ranges::none_of(quests.activeStoryQuests,
                                                 [slot](const auto& active) { return active->slotIndex == slot; });
-    if (!isClaimed || _services.progress->BackendAllows(_services.timeContext->utcTime(), [slot](IPlayRules& rules) {
+    if (!isClaimed) return countingBackend().QuestsClaimStoryQuestReward(slot);
+    if (_services.progress->BackendAllows(_services.timeContext->utcTime(), [slot](IPlayRules& rules) {
             rules.quests().ClaimRewardForStoryQuest(slot);
         })) {
-        return countingBackend().QuestsClaimStoryQuestReward(slot);
+        return Allowed(countingBackend().QuestsClaimStoryQuestReward(slot));
     }
     return Keep(KeptCommands::QuestsClaimStoryQuestReward,
                 {.record = quests.completedStoryQuests.back().ToString(), .amount = slot});

@@ -135,6 +135,13 @@ private:
     Async::Task<> Keep(KeptCommand command, DeviceChange change);
     static Async::Task<> Remembered(Async::Task<> told, std::shared_ptr<DeviceProgress> progress,
                                     std::shared_ptr<Qaz::Portable::ITimeContext> timeContext, std::string transaction);
+    /// Sends `command`, whose change `BackendAllows` has just allowed: where the backend does not take it, its state is
+    /// no longer counted as having it.
+    Async::Task<> Allowed(Async::Task<> command) const {
+        return Answered(std::move(command), _services.progress, _services.progress->backendState());
+    }
+    static Async::Task<> Answered(Async::Task<> command, std::shared_ptr<DeviceProgress> progress,
+                                  const GameState* made);
     static Async::Task<StartSessionResponsePayload> Noted(Async::Task<StartSessionResponsePayload> session,
                                                           std::shared_ptr<DeviceProgress> progress);
 

@@ -123,6 +123,14 @@ struct Counts {
     }
 };
 
+/// What the state holds of each resource and consumable, as it stores them.
+ItemMap HeldIn(const GameState& state) {
+    ItemMap held;
+    for (const auto& [id, resource] : state.persistent) held[id] += resource.count;
+    for (const auto& [id, count] : state.consumables) held[id] += count;
+    return held;
+}
+
 /// The daily quests by slot.
 std::vector<EntityRefId> QuestsOf(const Qaz::Portable::QuestsState& quests) {
     std::vector<EntityRefId> ids;
@@ -196,6 +204,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     for (const std::string& note : Qaz::Portable::SavedStateCheck::BringTimesBack(*_state, latest))
         Warn("The game state of the session was written by a clock ahead of the server's: " + note);
     _served = CopyOf(*_json, *_state);
+    _keptLow.Clear();
     GoOnFromTheKeptQuestDay();
     // A state without quests has them handed out by the first rules made over it: as of the backend's quest day, the
     // same at each start of that day, and not as of the oldest change, whose day would then pass for the state's, nor
@@ -210,7 +219,9 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
         }
         const std::string before = _json->Encode(change);
         std::optional<FoldedDays> folded;
-        if (Replay(change, now, folded)) {
+        const bool isKept = Replay(change, now, folded);
+        NoteKeptLow();
+        if (isKept) {
             isChanged = isChanged || _json->Encode(change) != before;
             kept.push_back(std::move(change));
             folding.push_back(std::move(folded));
@@ -262,9 +273,15 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
 void DeviceProgress::KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead) {
     // The meta game brings the times back to now once the changes are played, also where this session keeps nothing:
     // what the changes stamped by a clock ahead is brought back so at every later start, before what came after.
-    if (_changes.empty()) return;
+    // What the backend's own clock wrote ahead, the first kept change of a session brings back at later starts; where
+    // none is kept, each later start would bring it back to its own now, and a timer that runs from it, as the tips',
+    // would begin anew at every start.
+    const bool isServedAhead =
+        _changes.empty() && !Qaz::Portable::SavedStateCheck::BringTimesBack(*CopyOf(*_json, *_raw), now).empty();
+    if (_changes.empty() && !isServedAhead) return;
     const std::shared_ptr<GameState> started = CopyOf(*_json, *_state);
-    const bool isBroughtBack = Qaz::Portable::SavedStateCheck::BringTimesBack(*started, now) != servedAhead;
+    const bool isBroughtBack =
+        isServedAhead || Qaz::Portable::SavedStateCheck::BringTimesBack(*started, now) != servedAhead;
     // Its rules hand out a new day's quests in place of those that the changes claimed, drawn at now: a later start
     // would draw others at its own now, or none by a clock behind.
     _playRulesFactory(started, now, _reference);
@@ -501,25 +518,63 @@ std::optional<FoldedDays> DeviceProgress::Gives(const std::shared_ptr<GameState>
     return given;
 }
 
+void DeviceProgress::NoteKeptLow(const ItemMap& making) {
+    // The commands that the backend takes move both states alike: what differs the kept changes made.
+    ItemMap device = HeldIn(*_state);
+    for (const auto& [id, moved] : making) device[id] += moved;
+    const ItemMap backend = HeldIn(*_served);
+    const auto note = [&](const EntityRefId& id, int64_t moved) {
+        if (moved < _keptLow.GetValueOrDefault(id, 0)) _keptLow.Set(id, moved);
+    };
+    for (const auto& [id, count] : device) note(id, count - backend.GetValueOrDefault(id, 0));
+    for (const auto& [id, count] : backend) {
+        if (!device.ContainsKey(id)) note(id, -count);
+    }
+}
+
 bool DeviceProgress::BackendAllows(Base::DateTime now, const std::function<void(IPlayRules&)>& change) {
     if (!_served) throw Base::InvalidOperationException("No session has been started");
     auto tried = CopyOf(*_json, *_served);
     const std::optional<FoldedDays> given = Gives(tried, now, change);
-    if (!given) return false;
-    // What only the device has may change what it gives, as a chest's cookie that comes as coins to a player who holds
-    // the most: the backend would give otherwise than the player sees.
-    if (_state) {
-        const std::optional<FoldedDays> seen = Gives(CopyOf(*_json, *_state), now, change);
+    const std::optional<FoldedDays> seen = _state ? Gives(CopyOf(*_json, *_state), now, change) : std::nullopt;
+    const auto isTaken = [&] {
+        if (!given) return false;
+        // What only the device has may change what it gives, as a chest's cookie that comes as coins to a player who
+        // holds the most: the backend would give otherwise than the player sees.
         if (seen && (seen->takings != given->takings || seen->regions != given->regions)) return false;
+        // The kept changes play again over the backend's state at every later start, after what it takes now: it must
+        // leave them as much as they take of it on their way, or an older change would wait for what a later one
+        // spent.
+        const ItemMap held = HeldIn(*tried);
+        return std::ranges::none_of(given->takings, [&](const auto& taken) {
+            return taken.second < 0 &&
+                   held.GetValueOrDefault(taken.first, 0) + _keptLow.GetValueOrDefault(taken.first, 0) < 0;
+        });
+    };
+    if (!isTaken()) {
+        // The device keeps it, and the meta game makes it once this returns: what it takes the kept changes take.
+        if (seen) NoteKeptLow(seen->takings);
+        return false;
     }
+    _allowed = Allowed{.before = _served, .made = tried.get(), .questDay = _raw->quests.lastQuestsResetTime};
     // The backend has handed out new quests, which the changes kept from now on count towards.
     _raw->quests.lastQuestsResetTime = tried->quests.lastQuestsResetTime;
     _served = std::move(tried);
     return true;
 }
 
+void DeviceProgress::NotTaken(const GameState* made) {
+    // Else the changes kept from now on would be weighed against what the backend never made, as a chest's cookie
+    // that their stocks would count as given.
+    if (!_allowed || _allowed->made != made || _served.get() != made) return;
+    _served = std::move(_allowed->before);
+    _raw->quests.lastQuestsResetTime = _allowed->questDay;
+    _allowed.reset();
+}
+
 void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {
     if (!_state) throw Base::InvalidOperationException("No session has been started");
+    NoteKeptLow();
     change.command = command.name;
     change.begun = _raw->creationTime;
     // The quests that the player saw, which the backend handed out or the game did at a new day.

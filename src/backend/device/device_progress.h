@@ -59,6 +59,12 @@ public:
     /// game plays on. Where not, that state stays as it was: the backend would refuse the command, or give otherwise
     /// than the player sees, and the command must then be kept here.
     bool BackendAllows(Base::DateTime now, const std::function<void(IPlayRules&)>& change);
+    /// The backend's own state as the commands sent since its session have changed it: after `BackendAllows`, it
+    /// names the change that it allowed.
+    const GameState* backendState() const { return _served.get(); }
+    /// The backend did not take the command whose change `BackendAllows` made over `made`, refusing it or never
+    /// answering: its own state is put back as it was before, unless another change was made over it since.
+    void NotTaken(const GameState* made);
 
     /// The state that the meta game plays on. Null before `ReplayOver`.
     const GameState* state() const { return _state.get(); }
@@ -99,6 +105,9 @@ private:
                                     const std::function<void(IPlayRules&)>& change) const;
     /// Writes the changes, which throws where they cannot be.
     void Write();
+    /// Takes into `_keptLow` what the kept changes have moved of the backend's counts so far, as the state that the
+    /// meta game plays on shows it beside the backend's own, with `making` that the meta game is about to make.
+    void NoteKeptLow(const ItemMap& making = {});
 
     std::shared_ptr<JSON::IJSON> _json;
     PlayRulesFactory _playRulesFactory;
@@ -108,8 +117,18 @@ private:
     std::shared_ptr<GameState> _served;
     /// The backend's own state as its session handed it out, which the game does not mend.
     std::shared_ptr<GameState> _raw;
+    /// What `BackendAllows` changed last, until its command is answered.
+    struct Allowed {
+        std::shared_ptr<GameState> before;
+        const GameState* made = nullptr;
+        Base::DateTime questDay;
+    };
+    std::optional<Allowed> _allowed;
     std::shared_ptr<const IReference> _reference;
     std::vector<DeviceChange> _changes;
+    /// Of each resource and consumable, the most that the kept changes have taken from what the backend's own state
+    /// holds at any point, as they play in order: none where they never take more than they gave.
+    ItemMap _keptLow;
     KeptNotices _notices;
     /// Of the changes that `ReplayOver` found, those kept over a game that the backend has since replaced.
     int _ofAnotherGame = 0;

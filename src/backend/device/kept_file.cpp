@@ -153,9 +153,24 @@ std::vector<DeviceChange> KeptFile::Read(bool& isRewritten) {
     // last may be lost with nothing to show for them. Lines added with their own digests are taken.
     // Each version that the digest names after the one that the file begins with added a line.
     const bool isExtended = own > 0 && goingOn.size() >= own + named.versionsSince;
-    if (lost.empty() && !isToldUnreadable && (!text || (!isExtended && Base::Md5Hex(JoinLines(goingOn)) != newest)))
+    // A change planted among older ones, or one made again from an older one, each with its own digest, leaves what
+    // goes on holding the newest version and a line more after the version that it goes on from.
+    const size_t from = isFollowing || isOnPrevious ? base.size() : own;
+    if (lost.empty() && !isToldUnreadable && (!text || (!isExtended && !HoldsVersion(goingOn, from, newest))))
         tellSteppedBack();
     return changes;
+}
+
+bool KeptFile::HoldsVersion(const std::vector<std::string>& lines, size_t from, const std::string& digest) {
+    if (Base::Md5Hex(JoinLines(lines)) == digest) return true;
+    // As many tries as the versions that the digests name.
+    if (from > lines.size() || lines.size() - from > NamedVersions) return false;
+    for (size_t index = from; index < lines.size(); ++index) {
+        std::vector<std::string> without = lines;
+        without.erase(without.begin() + static_cast<std::ptrdiff_t>(index));
+        if (Base::Md5Hex(JoinLines(without)) == digest) return true;
+    }
+    return false;
 }
 
 bool KeptFile::DropCopiedLine(std::string& text,

@@ -82,6 +82,8 @@ private:
         /// How many versions were named after it.
         size_t versionsSince = 0;
     };
+    /// Whether the lines hold the version that `digest` names, or hold it and one line more after their first `from`.
+    static bool HoldsVersion(const std::vector<std::string>& lines, size_t from, const std::string& digest);
     /// Drops the one of two equal lines of the text without which a digest names it, if there is one.
     static bool DropCopiedLine(std::string& text,
                                const std::function<bool(const std::optional<std::string>&)>& isNamed);

@@ -248,6 +248,44 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ACommandThatTheBackendOffers,
                                          AnsweredCommand{"Lost", Testing::KeptPlayer::Answer::Loses, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// How the backend answers the commands of a session.
+class APurchaseThatTheBackendDoesNotTake : public KeptOnTheDevice,
+                                           public testing::WithParamInterface<Testing::KeptPlayer::Answer> {};
+
+// A purchase that the backend's state would pay for is not shown, nor counted as made there, and one that only the
+// device can pay for is kept, shown, and made again at every later start.
+TEST_P(APurchaseThatTheBackendDoesNotTake, IsShownOnlyWhereKeptAndAKeptOneStays) {
+    served->persistent.At("gems").count = 13;
+    Start();
+    const std::string before = Progress();
+    answers = [] { return GetParam(); };
+    EXPECT_FALSE(BuyChest());
+    EXPECT_EQ(Progress(), before) << "not shown";
+    PlayDay(true, 120, 1, 3);
+    ASSERT_EQ(Count("gems"), 16) << "the win pays gems that only the device has";
+    // As the store's model makes it: once the backend, or the device in its place, has taken it.
+    const auto& pack = content->Get<StoreItemSoftCurrencyRef>("coin_pack");
+    const auto bought = protocol->BuyScPack(pack);
+    ASSERT_TRUE(Testing::PumpUntil([&] { return bought.IsCompleted(); }));
+    ASSERT_TRUE(bought.IsSucceeded()) << "the backend's state cannot pay for it";
+    rules->store().BuyScPack(pack);
+    EXPECT_THAT(KeptText(), HasSubstr("\"BuyScPack\""));
+    const std::string made = Progress();
+    answers = nullptr;
+    for (int start = 0; start < 3; ++start) {
+        Pass(ADay);
+        Start();
+        EXPECT_EQ(Progress(), made) << "start " << start;
+    }
+    EXPECT_EQ(failed, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(RefusedOrNeverAnswered, APurchaseThatTheBackendDoesNotTake,
+                         testing::Values(Testing::KeptPlayer::Answer::Refuses, Testing::KeptPlayer::Answer::Loses),
+                         [](const auto& info) {
+                             return info.param == Testing::KeptPlayer::Answer::Refuses ? "Refused" : "NeverAnswered";
+                         });
+
 TEST_F(KeptOnTheDevice, DaysAfterAStartWhoseServerRanAheadCountTheirMatchesAndTipsAsTheyWerePlayed) {
     Start();
     // The server a year ahead at one start: what it stamped is brought back at the next, before more is played.
@@ -741,6 +779,38 @@ TEST_F(KeptOnTheDevice, DaysFoldedOnTheDayThatIsPlayedCountTowardsItsMatchesAndI
     EXPECT_LT(KeptLines().size(), unfolded) << "the oldest days are folded";
 }
 
+TEST_F(KeptOnTheDevice, ALineCopiedInAFileTooLargeToSearchLeavesTheVersionBeforeItAndTellsTheNewestChangeLost) {
+    Start();
+    UpgradeDecor("lantern");
+    // Changes that wait for decor that the content lacks, which no start folds, past the size that is searched for a
+    // copied line.
+    const std::string upgrade = KeptLines().back().substr(33);
+    std::string text;
+    for (int decor = 0; text.size() <= KeptFile::MaxMovedLineSearchBytes; ++decor)
+        text += LineOf(Base::Replace(upgrade, "\"lantern\"", Base::Format("\"gone_{0}\"", decor)));
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
+    Start();
+    PlayDay();
+    PlayDay();
+    std::vector<std::string> lines = KeptLines();
+    const std::string newest = lines.back();
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lines.size() / 2), newest);
+    Base::File::WriteAllText(KeptFile(), Base::Join("\n", lines) + "\n");
+
+    Start();
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "the day that only the damaged file held is not played";
+    std::vector<DeviceNotice> lost;
+    for (const DeviceNotice& notice : progress->Due()) {
+        if (notice.kind == DeviceNotice::Kind::SteppedBack) lost.push_back(notice);
+    }
+    ASSERT_EQ(lost.size(), 1u) << "the loss is told";
+    const std::string aside = Base::File::ReadAllText(KeptFile().parent_path() / lost[0].file);
+    EXPECT_THAT(aside, HasSubstr(newest)) << "and what is lost is kept aside";
+    EXPECT_THAT(KeptText(), Not(HasSubstr(newest.substr(33))));
+    Start();
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "nor at a later start";
+}
+
 TEST_F(KeptOnTheDevice, KeptFilesOfEverySizeUpToTheLargestThatTheGameWritesAreReadBackWhole) {
     Start();
     PlayDay();
@@ -984,6 +1054,20 @@ INSTANTIATE_TEST_SUITE_P(
                },
                1,
                {}},
+        Damage{"a change planted among the older ones with its own digest",
+               [](auto& lines, auto) {
+                   lines.insert(lines.begin() + 1, Reminder);
+                   Vouch(lines[1]);
+               },
+               1,
+               {}},
+        Damage{"a digit changed in an older change, with its digest made again",
+               [](auto& lines, auto) {
+                   RaiseTheTakings(lines[1]);
+                   Vouch(lines[1]);
+               },
+               1,
+               {}},
         Damage{"gone with its digest, with the version before it whole",
                [](auto& lines, auto file) {
                    Base::File::Delete(file);
@@ -1116,6 +1200,8 @@ TEST_F(KeptOnTheDevice, ThousandsOfChangesOfAGameThatTheServerHasReplacedAreDrop
         text += LineOf(Base::Replace(start, time, Base::Format("\"time\":{0},", change)));
     DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
     const std::string digest = Base::File::ReadAllText(DigestedFile::DigestPathOf(KeptFile()));
+    // Begun a day later, by a true clock.
+    Pass(ADay);
     served->creationTime = served->creationTime + ADay;
     const std::vector<DeviceNotice> dropped{
         {.kind = DeviceNotice::Kind::Dropped, .lidWhy = "LID_DEVICE_WHY_NEW_GAME", .count = Kept}};
@@ -1147,6 +1233,26 @@ TEST_F(KeptOnTheDevice, ChangesOfAGameBegunByAServerClockAheadAreDroppedWhenAnot
     EXPECT_EQ(progress->Due(),
               (std::vector<DeviceNotice>{
                   {.kind = DeviceNotice::Kind::Dropped, .lidWhy = "LID_DEVICE_WHY_NEW_GAME", .count = kept}}));
+}
+
+TEST_F(KeptOnTheDevice, TheTimersOfAGameBegunByAServerClockAheadRunOnFromTheFirstStartThatBroughtThemBack) {
+    // The backend began the game while its clock ran a month ahead: its times lie after every start's now, and
+    // nothing is kept on the device yet.
+    const Base::DateTime today = Base::UtcNow();
+    SetTime(today + Base::TimeSpan::FromDays(30));
+    BeginGame();
+    SetTime(today);
+    Start();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    const std::string tips = json->Encode(rules->afkRewards().CalculateRewards());
+    ASSERT_NE(tips, json->Encode(ItemMap()));
+    // The tips that the player saw growing since the start are there after the next.
+    Start();
+    EXPECT_EQ(json->Encode(rules->afkRewards().CalculateRewards()), tips);
+    Pass(Base::TimeSpan::FromMinutes(10));
+    Start();
+    EXPECT_GT(rules->afkRewards().CalculateRewards().GetValueOrDefault("coins", 0),
+              json->Decode<ItemMap>(tips).GetValueOrDefault("coins", 0));
 }
 
 TEST_F(KeptOnTheDevice, AChangeThatWaitsIsNotDroppedByOneStartWhoseClockRunsFarAheadOfTheOther) {
@@ -1376,6 +1482,72 @@ TEST_F(KeptOnTheDevice, AStorePurchasePaidWithWhatOnlyTheDeviceEarnedIsKeptAndSt
     }
     EXPECT_TRUE(progress->Due().empty());
 }
+
+struct KeptBeforeACommand {
+    const char* name;
+    /// Whether the player buys a life, which the device always keeps, or a chest, which the backend cannot pay for.
+    bool isLifeBought;
+    /// Whether two of the quests are claimed before the purchase and the last one right after it, or all after it.
+    bool isBoughtBetweenClaims;
+    /// Whether a start comes between the kept changes and the command that the backend offers.
+    bool isStartBetween;
+};
+
+class OlderKeptChanges : public KeptOnTheDevice, public testing::WithParamInterface<KeptBeforeACommand> {};
+
+// The purchase is kept, and the claims pay gems that only the device has: the backend's state must keep what the
+// purchase takes of it when the kept changes play again over it, so that an exchange of the claims' gems is kept after
+// them too.
+TEST_P(OlderKeptChanges, KeepWhatTheyTakeOfTheBackendsStateFromACommandThatItTakesLater) {
+    const auto [name, isLifeBought, isBoughtBetweenClaims, isStartBetween] = GetParam();
+    // As the quests' model claims it.
+    const auto claim = [&](int slot) {
+        rules->quests().ClaimRewardForDailyQuest(slot);
+        const auto claimed = protocol->QuestsClaimDailyQuestReward(slot);
+        ASSERT_TRUE(Testing::PumpUntil([&] { return claimed.IsCompleted(); }));
+        ASSERT_TRUE(claimed.IsSucceeded());
+    };
+    // A life costs 10 gems, a chest 8; the first win pays 3, and each claim 1.
+    served->persistent.At("gems").count = isLifeBought ? 9 : 7;
+    Start();
+    for (int day = 0; day < 3; ++day) PlayDay();
+    if (isBoughtBetweenClaims) {
+        claim(0);
+        claim(1);
+    }
+    if (isLifeBought) {
+        PurchaseLife();
+    } else {
+        ASSERT_TRUE(BuyChest());
+    }
+    ASSERT_THAT(KeptText(), HasSubstr(isLifeBought ? "\"PurchaseLives\"" : "\"BuyChest\""));
+    if (isBoughtBetweenClaims) {
+        claim(2);
+    } else {
+        ASSERT_EQ(ClaimQuests().size(), 3u);
+    }
+    if (isStartBetween) {
+        Pass(Base::TimeSpan::FromMinutes(5));
+        Start();
+    }
+    ASSERT_EQ(Count("gems"), 5);
+    ASSERT_TRUE(ExchangeForCoins(100));
+    ASSERT_EQ(Count("gems"), 0);
+    const std::string made = Progress() + Lives();
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromMinutes(5));
+        Start();
+        EXPECT_EQ(Progress() + Lives(), made) << "start " << start;
+        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, OlderKeptChanges,
+                         testing::Values(KeptBeforeACommand{"AChestOfTheSameSession", false, false, false},
+                                         KeptBeforeACommand{"AChestOfAnEarlierStart", false, false, true},
+                                         KeptBeforeACommand{"AChestWithAClaimRightAfterIt", false, true, false},
+                                         KeptBeforeACommand{"ALifeWithAClaimRightAfterIt", true, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A server's clock far ahead may write a time at the end of the calendar, from which no rule can count a day: the
 // kept changes are played over it as the game plays, and what no rule can count with is refused in plain words.

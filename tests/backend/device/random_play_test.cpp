@@ -53,10 +53,12 @@ TEST_P(GeneratedPlay, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlay
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlay, testing::Values(15, 19, 24, 25));
 
 /// A seed as the fuzz target reads it, from its first eight bytes, played with quests claimed and compared: a
-/// change of days that waited, whose counts the reference was set back to without, and that a backend took later.
+/// change of days that waited, whose counts the reference was set back to without, and that a backend took later
+/// (38, 62); a new game begun by a server clock ahead, whose tips ran from the start that brought its times back
+/// (55); gems bought elsewhere while the server's clock was behind, by whose day the quests claimed still stand (0).
 class GeneratedPlayWithClaims : public testing::TestWithParam<std::string> {};
 
-TEST_P(GeneratedPlayWithClaims, GivesBackWhatAChangeThatWaitedKeptFromThePlayerAndNothingMore) {
+TEST_P(GeneratedPlayWithClaims, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
     uint64_t seed = 0;
     std::memcpy(&seed, GetParam().data(), std::min(GetParam().size(), sizeof seed));
     RandomPlay::Chances chances = RandomPlay::Generated();
@@ -65,7 +67,8 @@ TEST_P(GeneratedPlayWithClaims, GivesBackWhatAChangeThatWaitedKeptFromThePlayerA
     EXPECT_THAT(RandomPlay(seed, chances).Play(Setting("TILLHOUSE_DAYS", 126)), testing::IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithClaims, testing::Values("seed0038", "seed0062"));
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithClaims,
+                         testing::Values("seed0038", "seed0062", "seed0055", "seed0000"));
 
 }  // namespace
 }  // namespace Testing

@@ -262,9 +262,13 @@ void KeptPlayer::DoubleTakings() {
 
 bool KeptPlayer::ExchangeForCoins(int64_t coins) {
     const ItemMap items{{"coins", coins}};
-    rules->exchange().Exchange(items);
     return Send(
-        "Exchange", [&](IServerProtocol& to) { return to.Exchange(items); },
+        "Exchange",
+        [&](IServerProtocol& to) {
+            Async::Task<> sent = to.Exchange(items);
+            rules->exchange().Exchange(items);
+            return sent;
+        },
         [&](IPlayRules& backend) { backend.exchange().Exchange(items); });
 }
 

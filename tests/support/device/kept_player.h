@@ -56,8 +56,8 @@ public:
     void CollectTips();
     /// Doubles the takings of the last day, as the video after a day's result does.
     void DoubleTakings();
-    /// Buys `coins` coins with gems, as the exchanger's model does: over the game's state at once, and then the
-    /// command. Whether the backend, or the device in its place, took it.
+    /// Buys `coins` coins with gems, as the exchanger's model does: the command, and then over the game's state at
+    /// once. Whether the backend, or the device in its place, took it.
     bool ExchangeForCoins(int64_t coins);
     void PurchaseLife();
     /// Buys a chest and a pack of coins in the store, with gems, as the store's model does.

@@ -113,16 +113,22 @@ bool RandomPlay::MoveTheBackendOn() {
         // Gems bought, and coins paid for by them, on another device: a backend that took every command has them too.
         const ItemMap bought{{"gems", Between(1, 40)}, {"coins", Between(0, 400)}};
         OnBackend([&](IPlayRules& backend) { backend.inventory().Give(bought); });
-        OnReference([&](IPlayRules& played) { played.inventory().Give(bought); });
+        // By the server's clock, as the backend made it, and not by the game's, which the last start set: rules made
+        // by another clock may hand out another day's quests.
+        const auto serverClock = std::make_shared<TrustDeviceTimeContext>(std::make_shared<TimeOperations>());
+        serverClock->SetOffset(serverAhead);
+        OnState(
+            reference, [&](IPlayRules& played) { played.inventory().Give(bought); }, serverClock);
     }
     return isNewGame;
 }
 
 void RandomPlay::OnReference(const std::function<void(IPlayRules&)>& change) { OnState(reference, change); }
 
-void RandomPlay::OnState(const std::shared_ptr<GameState>& played,
-                         const std::function<void(IPlayRules&)>& change) const {
-    PlayRules rules(played, content, time, std::make_shared<GameAnalyticsDummy>(), std::make_shared<TimeOperations>());
+void RandomPlay::OnState(const std::shared_ptr<GameState>& played, const std::function<void(IPlayRules&)>& change,
+                         std::shared_ptr<ITimeContext> clock) const {
+    PlayRules rules(played, content, clock ? std::move(clock) : time, std::make_shared<GameAnalyticsDummy>(),
+                    std::make_shared<TimeOperations>());
     change(rules);
 }
 

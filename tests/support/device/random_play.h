@@ -120,8 +120,10 @@ private:
                                    const std::vector<std::pair<std::string, std::string>>& expected) const;
     /// Makes the same change over the reference, by the same clock.
     void OnReference(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change);
+    /// By `clock`, or by the game's.
     void OnState(const std::shared_ptr<GameState>& played,
-                 const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change) const;
+                 const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change,
+                 std::shared_ptr<Qev::Qaz::Portable::ITimeContext> clock = nullptr) const;
     /// Draws nothing where it cannot be: what a run never does leaves the rest of it as it was.
     bool Chance(double probability) { return probability > 0 && std::bernoulli_distribution(probability)(_random); }
     int Between(int low, int high) { return std::uniform_int_distribution(low, high)(_random); }
