@@ -302,6 +302,12 @@ void KeptPlayer::GivePoints(const char* customer, int points) {
     Await(game->Customers_ChangeRelationshipPoints(record, points));
 }
 
+void KeptPlayer::UpgradeCustomer(const char* customer) {
+    const auto& record = content->Get<CustomerRef>(customer);
+    rules->customers().UpgradeRelationshipLevel(record);
+    Await(game->UpgradeRelationshipLevel(record));
+}
+
 void KeptPlayer::CollectIncome() {
     for (const char* region : {"bakery", "harbour"}) {
         const auto& record = content->Get<MissionRegionRef>(region);
@@ -330,6 +336,19 @@ std::vector<int> KeptPlayer::ClaimQuests() {
             claimed.push_back(slot);
     }
     return claimed;
+}
+
+void KeptPlayer::ClaimStoryQuests() {
+    std::vector<int> finished;
+    for (const auto& slot : state->quests.activeStoryQuests) {
+        if (rules->quests().CanClaimRewardForStoryQuest(slot->slotIndex) ==
+            CanClaimRewardForStoryQuestCheckFlags::NoError)
+            finished.push_back(slot->slotIndex);
+    }
+    for (const int slot : finished) {
+        rules->quests().ClaimRewardForStoryQuest(slot);
+        Await(game->QuestsClaimStoryQuestReward(slot));
+    }
 }
 
 int64_t KeptPlayer::Count(const char* resource) const {

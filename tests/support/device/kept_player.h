@@ -66,11 +66,15 @@ public:
     /// has taken it. A backend that takes it has it in the state that it hands out next. Whether it was bought.
     bool BuyChest();
     void GivePoints(const char* customer, int points);
+    /// Buys the customer's next friendship level, as the customers' model does.
+    void UpgradeCustomer(const char* customer);
     /// Collects the income of each region that has some, as the regions' model does.
     void CollectIncome();
     /// Claims the reward of each daily quest that is finished, as the quests' model does: over the game's state at
     /// once, and then the command. Gives the slots of the claims that the backend, or the device in its place, took.
     std::vector<int> ClaimQuests();
+    /// Claims the reward of each story quest that is finished, as the quests' model does.
+    void ClaimStoryQuests();
 
     /// The player's count of a persistent resource in the game's state.
     int64_t Count(const char* resource) const;
