@@ -47,8 +47,8 @@ public:
     ItemMap GetExchangePrice(const ItemMap& items) const override { return rules().exchange().GetExchangePrice(items); }
 
     void Exchange(const ItemMap& items) override {
-        _context->Watch(protocol().Exchange(items));
-        rules().exchange().Exchange(items);
+        _context->Purchase(protocol().Exchange(items),
+                           [items](IPlayRules& rules) { rules.exchange().Exchange(items); });
     }
 };
 

@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlay, testing::Values(11, 15, 16, 19));
 /// A seed as the fuzz target reads it, from its first eight bytes, at 126 days: a change of days that waited, whose
 /// counts the reference was set back to without, and that a backend took later (38, 62); a new game begun by a server
 /// clock ahead, whose tips ran from the start that brought its times back (55); gems bought elsewhere while the
-/// server's clock was behind, by whose day the quests claimed still stand (0).
+/// server's clock was behind, by whose day the quests claimed still stand (0); nothing left to claim after midnight,
+/// which reaches no backend, whose quests are handed out at the next start (163).
 class GeneratedPlayAsFuzzed : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
@@ -64,7 +65,8 @@ TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnles
     EXPECT_THAT(RandomPlay(seed, RandomPlay::Generated()).Play(Setting("TILLHOUSE_DAYS", 126)), testing::IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed, testing::Values("seed0038", "seed0062", "seed0055", "seed0000"));
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
+                         testing::Values("seed0038", "seed0062", "seed0055", "seed0000", "seed0163"));
 
 }  // namespace
 }  // namespace Testing

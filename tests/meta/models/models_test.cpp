@@ -292,6 +292,12 @@ TEST_F(Models, AStorePurchaseThatTheBackendRefusesIsNeverShownAsMade) {
         EXPECT_THAT(loop.TakeErrors(), testing::SizeIs(1));
         EXPECT_TRUE(OnSale(section)->CanBuy()) << "nothing is under way any more";
     }
+    const std::string before = Summary(state);
+    ASSERT_TRUE(meta->inventory().CanExchange({{"coins", 150}}, true));
+    meta->inventory().Exchange({{"coins", 150}});
+    loop.Frames(3);
+    EXPECT_EQ(Summary(state), before) << "coins bought with gems";
+    EXPECT_THAT(loop.TakeErrors(), testing::SizeIs(1));
 }
 
 TEST_F(Models, AnOfferOfNeitherAPackNorAProductFailsToBeBought) {

@@ -82,8 +82,15 @@ std::vector<DailyFigures> PlayDaily(DailyBackend backend, uint64_t seed, int day
         player.Pass(Base::TimeSpan::FromSeconds(between(1, 300)));
         if (chance(.4)) player.CollectTips();
         if (chance(.3)) player.GivePoints("miller", between(1, 3));
+        const auto& miller = player.content->Get<CustomerRef>("miller");
+        if (chance(.5) &&
+            player.rules->customers().CanUpgradeRelationshipLevel(miller) == UpgradeCustomerErrorCode::None)
+            player.UpgradeCustomer("miller");
         player.CollectIncome();
-        if (isClaiming) player.ClaimQuests();
+        if (isClaiming) {
+            player.ClaimQuests();
+            player.ClaimStoryQuests();
+        }
         if (chance(.1)) {
             player.Pass(Base::TimeSpan::FromSeconds(between(1, 120)));
             player.BuyChest();

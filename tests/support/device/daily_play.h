@@ -37,8 +37,9 @@ struct DailyFigures {
 };
 
 /// The same seeded play against `backend`: a whole start of the game each day, and a day of a player who opens the game
-/// daily, plays a game or three, buys decor, collects tips and income, gives a customer points, claims the quests that
-/// are done, where `isClaiming`, and now and then buys a chest. The figures after each start, and after a last start.
+/// daily, plays a game or three, buys decor, collects tips and income, gives a customer points and buys its friendship
+/// levels, claims the daily and story quests that are done, where `isClaiming`, and now and then buys a chest. The
+/// figures after each start, and after a last start.
 std::vector<DailyFigures> PlayDaily(DailyBackend backend, uint64_t seed, int days, bool isClaiming = true);
 
 }  // namespace Testing

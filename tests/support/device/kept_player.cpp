@@ -262,14 +262,12 @@ void KeptPlayer::DoubleTakings() {
 
 bool KeptPlayer::ExchangeForCoins(int64_t coins) {
     const ItemMap items{{"coins", coins}};
-    return Send(
-        "Exchange",
-        [&](IServerProtocol& to) {
-            Async::Task<> sent = to.Exchange(items);
-            rules->exchange().Exchange(items);
-            return sent;
-        },
-        [&](IPlayRules& backend) { backend.exchange().Exchange(items); });
+    if (!Send(
+            "Exchange", [&](IServerProtocol& to) { return to.Exchange(items); },
+            [&](IPlayRules& backend) { backend.exchange().Exchange(items); }))
+        return false;
+    rules->exchange().Exchange(items);
+    return true;
 }
 
 void KeptPlayer::PurchaseLife() {
@@ -304,6 +302,12 @@ void KeptPlayer::GivePoints(const char* customer, int points) {
     Await(game->Customers_ChangeRelationshipPoints(record, points));
 }
 
+void KeptPlayer::UpgradeCustomer(const char* customer) {
+    const auto& record = content->Get<CustomerRef>(customer);
+    rules->customers().UpgradeRelationshipLevel(record);
+    Await(game->UpgradeRelationshipLevel(record));
+}
+
 void KeptPlayer::CollectIncome() {
     for (const char* region : {"bakery", "harbour"}) {
         const auto& record = content->Get<MissionRegionRef>(region);
@@ -332,6 +336,19 @@ std::vector<int> KeptPlayer::ClaimQuests() {
             claimed.push_back(slot);
     }
     return claimed;
+}
+
+void KeptPlayer::ClaimStoryQuests() {
+    std::vector<int> finished;
+    for (const auto& slot : state->quests.activeStoryQuests) {
+        if (rules->quests().CanClaimRewardForStoryQuest(slot->slotIndex) ==
+            CanClaimRewardForStoryQuestCheckFlags::NoError)
+            finished.push_back(slot->slotIndex);
+    }
+    for (const int slot : finished) {
+        rules->quests().ClaimRewardForStoryQuest(slot);
+        Await(game->QuestsClaimStoryQuestReward(slot));
+    }
 }
 
 int64_t KeptPlayer::Count(const char* resource) const {

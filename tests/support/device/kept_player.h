@@ -56,8 +56,8 @@ public:
     void CollectTips();
     /// Doubles the takings of the last day, as the video after a day's result does.
     void DoubleTakings();
-    /// Buys `coins` coins with gems, as the exchanger's model does: the command, and then over the game's state at
-    /// once. Whether the backend, or the device in its place, took it.
+    /// Buys `coins` coins with gems, as the exchanger's model does: once the backend, or the device in its place, has
+    /// taken the command. Whether either took it.
     bool ExchangeForCoins(int64_t coins);
     void PurchaseLife();
     /// Buys a chest and a pack of coins in the store, with gems, as the store's model does.
@@ -66,11 +66,15 @@ public:
     /// has taken it. A backend that takes it has it in the state that it hands out next. Whether it was bought.
     bool BuyChest();
     void GivePoints(const char* customer, int points);
+    /// Buys the customer's next friendship level, as the customers' model does.
+    void UpgradeCustomer(const char* customer);
     /// Collects the income of each region that has some, as the regions' model does.
     void CollectIncome();
     /// Claims the reward of each daily quest that is finished, as the quests' model does: over the game's state at
     /// once, and then the command. Gives the slots of the claims that the backend, or the device in its place, took.
     std::vector<int> ClaimQuests();
+    /// Claims the reward of each story quest that is finished, as the quests' model does.
+    void ClaimStoryQuests();
 
     /// The player's count of a persistent resource in the game's state.
     int64_t Count(const char* resource) const;

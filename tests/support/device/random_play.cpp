@@ -206,9 +206,12 @@ void RandomPlay::PlayADay() {
     }
     if (Chance(_chances.claims)) {
         const std::vector<int> claimed = ClaimQuests();
-        OnReference([&](IPlayRules& played) {
-            for (const int slot : claimed) played.quests().ClaimRewardForDailyQuest(slot);
-        });
+        // Nothing claimed is no command: a backend made no rules for it, which hand out a new day's quests after
+        // midnight.
+        if (!claimed.empty())
+            OnReference([&](IPlayRules& played) {
+                for (const int slot : claimed) played.quests().ClaimRewardForDailyQuest(slot);
+            });
     }
     // What the backend did not take the player does not have.
     if (Chance(_chances.exchanges)) {
