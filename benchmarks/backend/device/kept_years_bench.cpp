@@ -106,8 +106,8 @@ MEASUREMENT(ADamagedFileNearItsBound, "device.damaged_4mib.") {
         {"line_copied", [](Lines& lines) { lines.insert(lines.begin() + lines.size() / 2, lines.back()); }},
         {"lines_swapped", [](Lines& lines) { std::swap(lines[lines.size() - 3], lines.back()); }},
         {"cut_inside_a_line", [](Lines& lines) { lines[lines.size() - 2].resize(lines[lines.size() - 2].size() / 2); }},
-        // A twentieth of its lines copied once more before its last, as the search for one copied line weighs every
-        // copy: the file stays within what is read.
+        // A twentieth of its lines copied once more before its last, far more copies than the search for one copied
+        // line tries, each at the cost of the whole file: the file stays within what is read.
         {"a_twentieth_of_its_lines_copied",
          [](Lines& lines) {
              const Lines copied(lines.end() - static_cast<std::ptrdiff_t>(lines.size() / 20), lines.end() - 1);

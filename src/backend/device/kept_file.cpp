@@ -1,6 +1,7 @@
 #include "backend/device/kept_file.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "backend/device/device_commands.h"
 #include "backend/offline/set_aside_files.h"
@@ -62,8 +63,9 @@ std::vector<DeviceChange> KeptFile::Read(bool& isRewritten) {
     // Each names versions of its own file and of the other's, newest first. The two files, or their digests, may
     // have changed places.
     const auto isNamed = [&](const std::optional<std::string>& version) {
-        return version && (Base::Contains(digests.known, Base::Md5Hex(*version)) ||
-                           Base::Contains(beforeDigests.known, Base::Md5Hex(*version)));
+        if (!version) return false;
+        const std::string digest = Base::Md5Hex(*version);
+        return Base::Contains(digests.known, digest) || Base::Contains(beforeDigests.known, digest);
     };
     const auto isWrittenAfter = [&](const std::string& later, const std::string& earlier) {
         if (later == earlier) return false;
@@ -80,8 +82,8 @@ std::vector<DeviceChange> KeptFile::Read(bool& isRewritten) {
     // A line copied to another place, or two that changed places, leave the version that the digests name but for
     // them: where dropping one of two equal lines, or swapping two back, gives it, that version goes on, its changes in
     // the order that they were kept.
-    const bool isMovedBack = text && text->size() <= MaxMovedLineSearchBytes && !isNamed(text) &&
-                             (DropCopiedLine(*text, isNamed) || SwapBack(*text, digests.known, isNamed));
+    const bool isMovedBack =
+        text && !isNamed(text) && (DropCopiedLine(*text, isNamed) || SwapBack(*text, digests.known, isNamed));
     const bool isPreviousWhole = isNamed(previousText);
     if (isPreviousWhole) _before = previousText;
     const bool isToldUnreadable = wasThere && !text;
@@ -131,15 +133,24 @@ std::vector<DeviceChange> KeptFile::Read(bool& isRewritten) {
     const size_t own = isPreviousNewer ? 0 : named.lines;
     const bool isOnPrevious = isPreviousWhole && !isFollowing && own == 0;
     std::vector<std::string> goingOn = isOnPrevious ? base : std::vector<std::string>();
+    std::unordered_set<std::string> isGoingOn(goingOn.begin(), goingOn.end());
     std::vector<std::string> lost;
+    const auto goOn = [&](const std::string& line) {
+        goingOn.push_back(line);
+        isGoingOn.insert(line);
+    };
     for (size_t index = 0; index < lines.size(); ++index) {
         const std::string& line = lines[index];
         if (isFollowing && index < base.size()) {
-            goingOn.push_back(base[index]);
+            goOn(base[index]);
         } else if (index < own) {
-            goingOn.push_back(line);
-        } else if (!Base::Contains(goingOn, line)) {
-            (IsVouched(line) && (!isOnPrevious || isPreviousNewer) ? goingOn : lost).push_back(line);
+            goOn(line);
+        } else if (!isGoingOn.contains(line)) {
+            if (IsVouched(line) && (!isOnPrevious || isPreviousNewer)) {
+                goOn(line);
+            } else {
+                lost.push_back(line);
+            }
         }
     }
     _good = isPreviousWhole ? previousText : std::nullopt;
@@ -176,13 +187,17 @@ bool KeptFile::HoldsVersion(const std::vector<std::string>& lines, size_t from, 
 bool KeptFile::DropCopiedLine(std::string& text,
                               const std::function<bool(const std::optional<std::string>&)>& isNamed) {
     const std::vector<std::string> lines = Lines(text);
+    const std::string joined = JoinLines(lines);
     std::unordered_map<std::string_view, int> counts;
     for (const std::string& line : lines) ++counts[line];
-    for (size_t index = 0; index < lines.size(); ++index) {
+    size_t tried = 0;
+    // `at` is where the line begins in `joined`.
+    for (size_t index = 0, at = 0; index < lines.size() && tried < MovedLineTries; at += lines[index++].size() + 1) {
         if (counts[lines[index]] < 2) continue;
-        std::vector<std::string> without = lines;
-        without.erase(without.begin() + static_cast<std::ptrdiff_t>(index));
-        std::optional<std::string> version = JoinLines(without);
+        ++tried;
+        std::optional<std::string> version(std::in_place);
+        version->reserve(joined.size());
+        version->append(joined, 0, at).append(joined, at + lines[index].size() + 1);
         if (isNamed(version)) {
             text = std::move(*version);
             return true;
@@ -197,7 +212,7 @@ bool KeptFile::SwapBack(std::string& text, const std::vector<std::string>& known
     std::vector<std::string> lines = Lines(text);
     const size_t first = NamedPrefix(lines, known).lines;
     if (first == 0) return false;
-    for (size_t other = first + 1; other < lines.size(); ++other) {
+    for (size_t other = first + 1; other < lines.size() && other <= first + MovedLineTries; ++other) {
         std::swap(lines[first], lines[other]);
         std::optional<std::string> version = JoinLines(lines);
         if (isNamed(version)) {

@@ -22,15 +22,16 @@ public:
     /// Far more than years of play, which folding keeps to some kilobytes. A larger file is damaged, and reading it
     /// would keep the game from starting; the game never writes one.
     static constexpr size_t MaxFileBytes = 4 << 20;
-    /// The largest damaged file that is searched for a line copied or moved: the search weighs each line's place
-    /// against the whole file, and a file kept folded stays well below it.
-    static constexpr size_t MaxMovedLineSearchBytes = 64 << 10;
     /// The copies of lines that cannot be played are kept beside the file under this kind, as the save's are.
     static constexpr const char* AsideKind = "unusable";
     static constexpr const char* PreviousExtension = ".previous";
     /// The versions of the file and of the one before it that its digest file names, newest first: enough to tell
     /// which of the two was written last after a few changes were lost, and whether a line was cut from the end.
     static constexpr size_t NamedVersions = 16;
+    /// The copies of a line dropped, or the lines swapped back, in the search of a damaged file for a line copied or
+    /// moved: each try weighs the whole file, so that a file of many copied lines takes no longer to start than a few
+    /// reads of it, and goes on from the version before it.
+    static constexpr size_t MovedLineTries = NamedVersions;
 
     KeptFile(std::shared_ptr<JSON::IJSON> json, KeptNotices& notices, std::filesystem::path path)
         : _json(std::move(json)), _notices(notices), _path(std::move(path)) {}
@@ -84,10 +85,12 @@ private:
     };
     /// Whether the lines hold the version that `digest` names, or hold it and one line more after their first `from`.
     static bool HoldsVersion(const std::vector<std::string>& lines, size_t from, const std::string& digest);
-    /// Drops the one of two equal lines of the text without which a digest names it, if there is one.
+    /// Drops the one of two equal lines of the text without which a digest names it, if there is one among the first
+    /// `MovedLineTries` lines that the text holds more than once.
     static bool DropCopiedLine(std::string& text,
                                const std::function<bool(const std::optional<std::string>&)>& isNamed);
-    /// Swaps back the two lines of the text that changed places, where a digest names it then.
+    /// Swaps back the two lines of the text that changed places, where a digest names it then and the second lies
+    /// within `MovedLineTries` lines of the first.
     static bool SwapBack(std::string& text, const std::vector<std::string>& known,
                          const std::function<bool(const std::optional<std::string>&)>& isNamed);
     /// The longest of the file's first lines, short of all of them, that hold a version that `known` names.

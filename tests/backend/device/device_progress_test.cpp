@@ -800,15 +800,30 @@ TEST_F(KeptOnTheDevice, DaysFoldedOnTheDayThatIsPlayedCountTowardsItsMatchesAndI
     EXPECT_LT(KeptLines().size(), unfolded) << "the oldest days are folded";
 }
 
-TEST_F(KeptOnTheDevice, ALineCopiedInAFileTooLargeToSearchLeavesTheVersionBeforeItAndTellsTheNewestChangeLost) {
+/// A large kept file, of which some lines the version that its digests name already holds twice, and a line copied
+/// into its middle: the days after it that go on, and whether the newest is told lost.
+struct CopiedInALargeFile {
+    const char* name;
+    size_t linesHeldTwice;
+    int wins;
+    bool isNewestLost;
+};
+
+void PrintTo(const CopiedInALargeFile& copied, std::ostream* out) { *out << copied.name; }
+
+class ALineCopiedInALargeFile : public KeptOnTheDevice, public testing::WithParamInterface<CopiedInALargeFile> {};
+
+TEST_P(ALineCopiedInALargeFile, IsPutBackWhereFewCopiesAreTriedElseTheVersionBeforeItGoesOnAndTheLossIsTold) {
     Start();
     UpgradeDecor("lantern");
-    // Changes that wait for decor that the content lacks, which no start folds, past the size that is searched for a
-    // copied line.
+    // Changes that wait for decor that the content lacks, which no start folds, far past what a folded file holds.
     const std::string upgrade = KeptLines().back().substr(33);
     std::string text;
-    for (int decor = 0; text.size() <= KeptFile::MaxMovedLineSearchBytes; ++decor)
-        text += LineOf(Base::Replace(upgrade, "\"lantern\"", Base::Format("\"gone_{0}\"", decor)));
+    for (int decor = 0; text.size() <= 256 << 10; ++decor) {
+        const std::string line = LineOf(Base::Replace(upgrade, "\"lantern\"", Base::Format("\"gone_{0}\"", decor)));
+        text += line;
+        if (static_cast<size_t>(decor) < GetParam().linesHeldTwice) text += line;
+    }
     DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
     Start();
     PlayDay();
@@ -819,17 +834,63 @@ TEST_F(KeptOnTheDevice, ALineCopiedInAFileTooLargeToSearchLeavesTheVersionBefore
     Base::File::WriteAllText(KeptFile(), Base::Join("\n", lines) + "\n");
 
     Start();
-    EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "the day that only the damaged file held is not played";
+    EXPECT_EQ(state->playerGameplay.totalWinCount, GetParam().wins);
     std::vector<DeviceNotice> lost;
     for (const DeviceNotice& notice : progress->Due()) {
         if (notice.kind == DeviceNotice::Kind::SteppedBack) lost.push_back(notice);
     }
-    ASSERT_EQ(lost.size(), 1u) << "the loss is told";
-    const std::string aside = Base::File::ReadAllText(KeptFile().parent_path() / lost[0].file);
-    EXPECT_THAT(aside, HasSubstr(newest)) << "and what is lost is kept aside";
-    EXPECT_THAT(KeptText(), Not(HasSubstr(newest.substr(33))));
+    if (GetParam().isNewestLost) {
+        ASSERT_EQ(lost.size(), 1u) << "the loss is told";
+        const std::string aside = Base::File::ReadAllText(KeptFile().parent_path() / lost[0].file);
+        EXPECT_THAT(aside, HasSubstr(newest)) << "and what is lost is kept aside";
+        EXPECT_THAT(KeptText(), Not(HasSubstr(newest.substr(33))));
+    } else {
+        EXPECT_TRUE(lost.empty()) << "nothing is lost";
+        const std::string kept = KeptText();
+        EXPECT_EQ(kept.find(newest), kept.rfind(newest)) << "the copy is dropped";
+        EXPECT_THAT(kept, HasSubstr(newest));
+    }
     Start();
-    EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "nor at a later start";
+    EXPECT_EQ(state->playerGameplay.totalWinCount, GetParam().wins) << "nor at a later start";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeptOnTheDevice, ALineCopiedInALargeFile,
+    testing::Values(CopiedInALargeFile{"the only copy", 0, 2, false},
+                    // Each try weighs the whole file: the copy lies past the lines held twice that are tried first.
+                    CopiedInALargeFile{"more copies than are tried", KeptFile::MovedLineTries, 1, true}),
+    [](const auto& info) { return Base::Replace(info.param.name, " ", "_"); });
+
+TEST_F(KeptOnTheDevice, AFileOfTheLargestSizeThatIsReadWithALineCopiedGoesOnWhole) {
+    Start();
+    PlayDay();
+    const std::string day = DayOf(KeptLines());
+    ASSERT_FALSE(day.empty());
+    std::vector<std::string> lines;
+    size_t bytes = 0;
+    const auto kept = [&](const std::string& name) { return LineOf(Base::Replace(day, "\"day-1\"", name)); };
+    while (bytes + 3 * day.size() < DeviceProgress::MaxFileBytes) {
+        lines.push_back(kept(Base::Format("\"kept-{0}\"", lines.size())));
+        bytes += lines.back().size();
+    }
+    const std::string copied = lines[lines.size() / 3];
+    // The last day's name fills the file, with the copy, to the byte.
+    const size_t rest = DeviceProgress::MaxFileBytes - bytes - copied.size();
+    lines.push_back(kept("\"kept-" + std::string(rest - kept("\"kept-\"").size(), 'x') + "\""));
+    const std::string text = Base::Join("", lines);
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
+    // After the line that it copies, which is tried first.
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lines.size() / 2), copied);
+    const std::string damaged = Base::Join("", lines);
+    ASSERT_EQ(damaged.size(), DeviceProgress::MaxFileBytes);
+    Base::File::WriteAllText(KeptFile(), damaged);
+
+    for (int start = 0; start < 2; ++start) {
+        Start();
+        EXPECT_EQ(state->playerGameplay.totalWinCount, static_cast<int>(lines.size()) - 1) << "start " << start;
+        EXPECT_TRUE(progress->Due().empty()) << "nothing is lost, start " << start;
+    }
+    EXPECT_FALSE(Base::File::Exists(KeptFile().string() + ".unusable-1"));
 }
 
 TEST_F(KeptOnTheDevice, KeptFilesOfEverySizeUpToTheLargestThatTheGameWritesAreReadBackWhole) {
