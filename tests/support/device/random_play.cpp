@@ -203,6 +203,29 @@ void RandomPlay::PlayADay() {
         const auto& miller = content->Get<CustomerRef>("miller");
         OnReference([&](IPlayRules& played) { played.customers().ChangeRelationshipPoints(miller, points); });
         GivePoints("miller", points);
+        if (rules->customers().CanUpgradeRelationshipLevel(miller) == UpgradeCustomerErrorCode::None) {
+            OnReference([&](IPlayRules& played) { played.customers().UpgradeRelationshipLevel(miller); });
+            UpgradeCustomer("miller");
+        }
+    }
+    if (Chance(_chances.stories)) {
+        std::vector<EntityRefId> finished;
+        for (const auto& slot : state->quests.activeStoryQuests) {
+            if (rules->quests().CanClaimRewardForStoryQuest(slot->slotIndex) ==
+                CanClaimRewardForStoryQuestCheckFlags::NoError)
+                finished.push_back(slot->questId);
+        }
+        ClaimStoryQuests();
+        // The reference claims the same quests, in whichever slots it holds them.
+        OnReference([&](IPlayRules& played) {
+            for (const EntityRefId& quest : finished) {
+                for (const auto& slot : played.gameState().quests.activeStoryQuests) {
+                    if (slot->questId != quest) continue;
+                    played.quests().ClaimRewardForStoryQuest(slot->slotIndex);
+                    break;
+                }
+            }
+        });
     }
     if (Chance(_chances.claims)) {
         const std::vector<int> claimed = ClaimQuests();

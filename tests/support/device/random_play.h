@@ -73,9 +73,11 @@ public:
         double chests = .1;
         /// The player buys coins with gems, at the end of a day.
         double exchanges = .1;
-        /// The player gives a customer points, at the end of a day. None unless asked, so that the seeds of earlier
-        /// runs play as they did.
+        /// The player gives a customer points, and buys its next friendship level where it can, at the end of a day.
+        /// None unless asked, so that the seeds of earlier runs play as they did; nor of `stories`.
         double gifts = 0;
+        /// The player claims the story quests that are finished, at the end of a day.
+        double stories = 0;
         /// The quests in each slot, their progress and claims, are compared too.
         bool quests = true;
     };
