@@ -558,6 +558,7 @@ static KeptCommand Note(std::string_view name) {
 
 const KeptCommand PlayedOnTheBackend = Note("PlayedOnTheBackend");
 const KeptCommand SessionStart = Note("SessionStart");
+const KeptCommand NewQuestDay = Note("NewQuestDay");
 
 std::span<const KeptCommand* const> All() {
     static const std::array all{&UpgradeDecor,
@@ -581,7 +582,8 @@ std::span<const KeptCommand* const> All() {
                                 &RegisterReminderShow,
                                 &FoldedDays,
                                 &PlayedOnTheBackend,
-                                &SessionStart};
+                                &SessionStart,
+                                &NewQuestDay};
     return all;
 }
 

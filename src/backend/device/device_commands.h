@@ -72,6 +72,10 @@ extern const KeptCommand FoldedDays;
 /// The seconds of play that kept changes counted and a backend counted again, with a command that it took after them:
 /// taken back from the time played. No protocol command makes it.
 extern const KeptCommand PlayedOnTheBackend;
+/// A command that the backend took after midnight in a session begun the day before, whose rules handed out the new
+/// day's quests in place of those claimed, at its instant, where the meta game shows the day's until its next start; no
+/// protocol command makes it. It adds nothing but its instant, at which the changes hand them out too.
+extern const KeptCommand NewQuestDay;
 /// A start whose now brought back times that kept changes had stamped by a clock ahead, before the meta game played
 /// on; no protocol command makes it. It adds nothing but its start (`DeviceChange::started`), to which the times are
 /// brought back as they were then.

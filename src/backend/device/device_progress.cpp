@@ -180,6 +180,7 @@ void DeviceProgress::Served(const GameState& state) { _raw = CopyOf(*_json, stat
 void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<GameState> state,
                                 std::shared_ptr<const IReference> reference, Base::DateTime now) {
     _playerId = playerId;
+    _started = now;
     _state = std::move(state);
     _reference = std::move(reference);
     if (!_raw) _raw = CopyOf(*_json, *_state);
@@ -562,10 +563,31 @@ bool DeviceProgress::BackendAllows(Base::DateTime now, const std::function<void(
         return false;
     }
     _allowed = Allowed{.before = _served, .made = tried.get(), .questDay = _raw->quests.lastQuestsResetTime};
+    if (KeepTheNewQuestDay(now)) _allowed->newQuestDay = _changes.size();
     // The backend has handed out new quests, which the changes kept from now on count towards.
     _raw->quests.lastQuestsResetTime = tried->quests.lastQuestsResetTime;
     _served = std::move(tried);
     return true;
+}
+
+bool DeviceProgress::KeepTheNewQuestDay(Base::DateTime now) {
+    // A backend that took every command would hand out the quests where the backend's rules do, drawn at that instant:
+    // the meta game's rules, which live from the session's start, hand them out only at its next start, drawn then.
+    const auto& quests = Base::Deref(_state).quests;
+    const bool isClaimed =
+        std::ranges::any_of(quests.activeQuests, [](const auto& slot) { return slot->isRewardClaimed; });
+    if (!isClaimed || now.date() <= quests.lastQuestsResetTime.date()) return false;
+    // A change kept since midnight hands them out at its own instant, as the backend's rules did at its command.
+    for (auto change = _changes.rbegin(); change != _changes.rend() && change->started == _started; ++change) {
+        if (change->time.date() > quests.lastQuestsResetTime.date()) return false;
+    }
+    try {
+        Keep(KeptCommands::NewQuestDay, {.time = now, .started = _started});
+        return true;
+    } catch (const Base::Exception& failure) {
+        Warn("The instant at which the backend handed out the new day's quests cannot be kept: " + failure.message());
+        return false;
+    }
 }
 
 void DeviceProgress::NotTaken(const GameState* made) {
@@ -574,6 +596,15 @@ void DeviceProgress::NotTaken(const GameState* made) {
     if (!_allowed || _allowed->made != made || _served.get() != made) return;
     _served = std::move(_allowed->before);
     _raw->quests.lastQuestsResetTime = _allowed->questDay;
+    // Nor did its rules hand out the quests, where nothing was kept after it.
+    if (_allowed->newQuestDay == _changes.size()) {
+        _changes.pop_back();
+        try {
+            Write();
+        } catch (const Base::Exception& failure) {
+            Warn("The changes that the device keeps cannot be written again: " + failure.message());
+        }
+    }
     _allowed.reset();
 }
 

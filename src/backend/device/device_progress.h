@@ -98,6 +98,10 @@ private:
     /// state, brought back with `servedAhead`, do not show, or where its rules hand out new quests in place of those
     /// that the changes claimed.
     void KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead);
+    /// Keeps the instant of a command that the backend is about to take, where its rules hand out the new day's quests
+    /// in place of those claimed, which the meta game shows until its next start, and no change kept since midnight in
+    /// the session stands for it. Whether it kept it.
+    bool KeepTheNewQuestDay(Base::DateTime now);
     /// Folds each run of older changes that may be folded into one. Whether anything changed.
     bool Fold(const std::vector<std::optional<FoldedDays>>& folding);
     /// What `change` gives and takes over `state`, which it changes; none where the state refuses it.
@@ -122,6 +126,8 @@ private:
         std::shared_ptr<GameState> before;
         const GameState* made = nullptr;
         Base::DateTime questDay;
+        /// The count of the changes, where it kept the instant of the new day's quests last (`KeepTheNewQuestDay`).
+        std::optional<size_t> newQuestDay;
     };
     std::optional<Allowed> _allowed;
     std::shared_ptr<const IReference> _reference;
@@ -134,6 +140,8 @@ private:
     int _ofAnotherGame = 0;
     /// The start of the session of the change that `ReplayOver` played last.
     std::optional<Base::DateTime> _session;
+    /// The now of the last `ReplayOver`, at which the meta game's session began.
+    std::optional<Base::DateTime> _started;
     /// Where a change's rules handed out a new day's quests within its session, as the backend does at its first
     /// command after midnight: the quest day that the session showed, and the one that the backend's quests are of.
     struct Midnight {

@@ -603,8 +603,8 @@ TEST_F(KeptOnTheDevice, QuestsThatTheGameHandsOutAfterABackendsDayWrittenByACloc
 class QuestsOfABackendsDaysWrittenAhead : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
 
 // The backend's days written by clocks ahead, the later holding the same quests: a day played on them counts, and on
-// the same quests, at a start by a right clock or one behind too, which brings the backend's day back to its now, before
-// the day that the day played noted.
+// the same quests, at a start by a right clock or one behind too, which brings the backend's day back to its now,
+// before the day that the day played noted.
 TEST_P(QuestsOfABackendsDaysWrittenAhead, CountADayPlayedOnThemAtAStartByARightClockOrOneBehind) {
     const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
     if (GetParam()) BeginGame();
@@ -650,15 +650,17 @@ TEST_F(KeptOnTheDevice, ADayPlayedAfterMidnightBeforeTheBackendsNewQuestsCountsA
     EXPECT_EQ(starts[1], starts[0]) << "the second start weighs the day after midnight otherwise";
 }
 
-/// Whether the quests are claimed after midnight in a session begun the day before, or before it, with a day played
-/// after it.
-class AfterMidnight : public testing::TestWithParam<bool> {};
+/// What a session begun the day before makes after midnight: it claims the quests; or it claims them before, and plays
+/// a day after it, or only exchanges what the backend takes, whose rules then hand out the new day's quests.
+enum class AfterMidnightIt { Claims, PlaysADay, Exchanges };
+
+class AfterMidnight : public testing::TestWithParam<AfterMidnightIt> {};
 
 // The backend hands out a new day's quests at its first command after midnight, in place of those claimed, though the
 // game shows the day's quests until its next start: that start shows the quests, claims and progress that the same
 // play shows offline.
 TEST_P(AfterMidnight, TheQuestsOfASessionBegunTheDayBeforeAreThoseOfTheSamePlayOffline) {
-    const bool isClaimedAfter = GetParam();
+    const bool isClaimedAfter = GetParam() == AfterMidnightIt::Claims;
     // One player at a time, as each drives the loop.
     const auto play = [&](bool isOffline) {
         Testing::KeptPlayer player;
@@ -669,7 +671,11 @@ TEST_P(AfterMidnight, TheQuestsOfASessionBegunTheDayBeforeAreThoseOfTheSamePlayO
         for (int day = 0; day < 3; ++day) player.PlayDay();
         if (!isClaimedAfter) EXPECT_FALSE(player.ClaimQuests().empty());
         player.SetTime(Base::DateTime(2024, 1, 16, 0, 30, 0));
-        player.PlayDay();
+        if (GetParam() == AfterMidnightIt::Exchanges) {
+            EXPECT_TRUE(player.ExchangeForCoins(100));
+        } else {
+            player.PlayDay();
+        }
         if (isClaimedAfter) EXPECT_FALSE(player.ClaimQuests().empty());
         std::vector<std::string> starts;
         for (const int hours : {1, 12, 24}) {
@@ -684,7 +690,30 @@ TEST_P(AfterMidnight, TheQuestsOfASessionBegunTheDayBeforeAreThoseOfTheSamePlayO
     EXPECT_EQ(online, play(true));
 }
 
-INSTANTIATE_TEST_SUITE_P(ClaimedAfterAndBefore, AfterMidnight, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(ClaimedAfterAndBefore, AfterMidnight,
+                         testing::Values(AfterMidnightIt::Claims, AfterMidnightIt::PlaysADay,
+                                         AfterMidnightIt::Exchanges));
+
+// A command that the backend refused after midnight made no rules of its: the new day's quests are those of the same
+// play without it, which the next start hands out.
+TEST(AfterMidnightARefusedCommand, HandsOutNoQuests) {
+    const auto play = [](bool isSent) {
+        Testing::KeptPlayer player;
+        player.SetTime(Base::DateTime(2024, 1, 15, 23, 0, 0));
+        player.BeginGame();
+        player.Start();
+        for (int day = 0; day < 3; ++day) player.PlayDay();
+        EXPECT_FALSE(player.ClaimQuests().empty());
+        player.SetTime(Base::DateTime(2024, 1, 16, 0, 30, 0));
+        player.answers = [] { return Testing::KeptPlayer::Answer::Refuses; };
+        if (isSent) EXPECT_FALSE(player.ExchangeForCoins(100));
+        player.Pass(Base::TimeSpan::FromHours(1));
+        player.Start();
+        return Testing::DailyFigures::Of(*player.state).quests;
+    };
+    const std::string refused = play(true);
+    EXPECT_EQ(refused, play(false));
+}
 
 TEST_F(KeptOnTheDevice, AChangeIsAddedAtTheEndOfTheFileWhichIsNotWrittenAnew) {
     Start();
