@@ -51,6 +51,15 @@ const QuestSlotState* DailySlotOf(IPlayRules& rules, const DeviceChange& change)
     return nullptr;
 }
 
+/// The story quest that the change names, in whichever slot it is given: slots are numbered anew where the days that
+/// gave it are made again.
+const QuestSlotState* StorySlotOf(IPlayRules& rules, const DeviceChange& change) {
+    for (const auto& slot : rules.gameState().quests.activeStoryQuests) {
+        if (slot->questId.ToString() == change.record) return slot.get();
+    }
+    return nullptr;
+}
+
 /// Whether the backend's own time has moved past the one that the change was kept against: the backend has made the
 /// change since, by whatever way. Changes kept without that time are weighed by their own, as earlier versions did.
 bool HasMovedPast(Base::DateTime served, Base::DateTime current, const DeviceChange& change) {
@@ -59,6 +68,14 @@ bool HasMovedPast(Base::DateTime served, Base::DateTime current, const DeviceCha
 
 const PersistentRef& PersistentOf(IPlayRules& rules, const DeviceChange& change) {
     return Base::Deref(RecordOf<MissionRegionRef>(rules, change).persistentRewardRef);
+}
+
+/// Why a quest's claim is refused: the quest is given, and not finished; or it is given no longer.
+std::optional<std::string_view> WhyNotClaimed(const QuestSlotState* slot, IPlayRules& rules) {
+    if (!slot) return "LID_DEVICE_WHY_QUEST_GONE";
+    if (slot->questProgress < rules.reference().Get<DailyQuestRef>(slot->questId).count)
+        return "LID_DEVICE_WHY_UNFINISHED";
+    return std::nullopt;
 }
 
 /// Its amounts added to those of `sum`, in the order that they first came.
@@ -352,6 +369,15 @@ const KeptCommand ClaimRegionPersistentReward{
     .fold = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
         return Protocol::FoldedDays{.collected = {{PersistentOf(rules, change).id, change.time}}};
     },
+    .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
+        using enum Qaz::Portable::CanClaimRegionPersistentRewardCheckFlags;
+        switch (rules.missions().CanClaimRegionPersistentReward(RecordOf<MissionRegionRef>(rules, change))) {
+            case RegionLocked: return "LID_DEVICE_WHY_LOCKED";
+            case TimerStillActive: return "LID_DEVICE_WHY_NOT_DUE";
+            case NoError: break;
+        }
+        return std::nullopt;
+    },
 };
 
 const KeptCommand CollectAfkRewards{
@@ -396,6 +422,11 @@ const KeptCommand QuestsClaimDailyQuestReward{
     .lidWhat = "LID_DEVICE_QUEST_REWARD",
     // Its rewards the fold sees as they are given, and the claim in the quests that the days leave.
     .fold = &FoldsToNothing,
+    .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
+        // A claim of an earlier quest day is paid as it stands.
+        if (!IsOfTheQuestDay(rules, change)) return std::nullopt;
+        return WhyNotClaimed(DailySlotOf(rules, change), rules);
+    },
 };
 
 const KeptCommand QuestsClaimStoryQuestReward{
@@ -406,15 +437,15 @@ const KeptCommand QuestsClaimStoryQuestReward{
         },
     .apply =
         [](IPlayRules& rules, const DeviceChange& change) {
-            // Numbered anew where the days that gave it are made again.
-            for (const auto& slot : rules.gameState().quests.activeStoryQuests) {
-                if (slot->questId.ToString() == change.record)
-                    return rules.quests().ClaimRewardForStoryQuest(slot->slotIndex);
-            }
-            throw Base::InvalidOperationException("The story quest is not given");
+            const QuestSlotState* slot = StorySlotOf(rules, change);
+            if (!slot) throw Base::InvalidOperationException("The story quest is not given");
+            rules.quests().ClaimRewardForStoryQuest(slot->slotIndex);
         },
     .note = &NoteStocks,
     .lidWhat = "LID_DEVICE_QUEST_REWARD",
+    .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
+        return WhyNotClaimed(StorySlotOf(rules, change), rules);
+    },
 };
 
 const KeptCommand ConsumeInAppNotification{
