@@ -1226,81 +1226,69 @@ TEST_P(ARefusedChange, IsToldWhyAsTheRuleSaysIt) {
     GetParam().made(*this);
     Pass(Base::TimeSpan::FromMinutes(5));
     Start();
-    EXPECT_THAT(progress->Due(), testing::Contains(DeviceNotice{.kind = DeviceNotice::Kind::Waiting,
-                                                                .command = GetParam().command,
-                                                                .lidWhy = GetParam().why}));
+    EXPECT_THAT(progress->Due(),
+                testing::Contains(DeviceNotice{
+                    .kind = DeviceNotice::Kind::Waiting, .command = GetParam().command, .lidWhy = GetParam().why}));
 }
 
-INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ARefusedChange,
-                         testing::Values(RefusedChange{"ADayWhoseEnergyIsSpent", "HandleMissionStart",
-                                                       [](Testing::KeptPlayer& player) {
-                                                           player.PlayDay();
-                                                           // Spent to the last, from now on: nothing has recovered by
-                                                           // the day's start.
-                                                           player.served->persistent.Set("energy", {0, Base::UtcNow()});
-                                                       }},
-                                         RefusedChange{"LivesWhoseGemsAreSpent", "PurchaseLives",
-                                                       [](Testing::KeptPlayer& player) {
-                                                           player.PurchaseLife();
-                                                           player.served->persistent.At("gems").count = 0;
-                                                       }},
-                                         RefusedChange{
-                                             "AFriendshipLevelWhoseCoinsAreSpent", "UpgradeRelationshipLevel",
-                                             [](Testing::KeptPlayer& player) {
-                                                 player.GivePoints("miller", 10);
-                                                 const auto& miller = player.content->Get<CustomerRef>("miller");
-                                                 player.rules->customers().UpgradeRelationshipLevel(miller);
-                                                 const auto told = player.game->UpgradeRelationshipLevel(miller);
-                                                 ASSERT_TRUE(Testing::PumpUntil([&] { return told.IsCompleted(); }));
-                                                 SpendTheCoins(*player.served);
-                                             }},
-                                         RefusedChange{"DaysThatSpentTheCoinsSpentElsewhere", "FoldedDays",
-                                                       [](Testing::KeptPlayer& player) {
-                                                           KeepOnly(player, {.command = "FoldedDays",
-                                                                             .days = std::make_shared<FoldedDays>(
-                                                                                 FoldedDays{.takings = {{"coins", -50}}})});
-                                                           SpendTheCoins(*player.served);
-                                                       }},
-                                         RefusedChange{"AClaimOfAQuestThatTheBackendHasNotFinished",
-                                                       "QuestsClaimDailyQuestReward",
-                                                       [](Testing::KeptPlayer& player) { KeepADailyClaim(player); },
-                                                       "LID_DEVICE_WHY_UNFINISHED"},
-                                         RefusedChange{"AClaimOfAQuestThatHasLeftItsSlot",
-                                                       "QuestsClaimDailyQuestReward",
-                                                       [](Testing::KeptPlayer& player) {
-                                                           const EntityRefId given =
-                                                               GiveTheQuests(player).activeQuests.at(0)->questId;
-                                                           for (const auto* quest :
-                                                                player.content->GetAll<DailyQuestRef>()) {
-                                                               if (quest->id != given)
-                                                                   return KeepADailyClaim(player, quest->id);
-                                                           }
-                                                       },
-                                                       "LID_DEVICE_WHY_QUEST_GONE"},
-                                         RefusedChange{"AClaimOfAStoryQuestThatIsNotGiven",
-                                                       "QuestsClaimStoryQuestReward",
-                                                       [](Testing::KeptPlayer& player) {
-                                                           KeepOnly(player,
-                                                                    {.command = "QuestsClaimStoryQuestReward",
-                                                                     .record = GiveTheQuests(player)
-                                                                                   .activeQuests.at(0)
-                                                                                   ->questId.ToString()});
-                                                       },
-                                                       "LID_DEVICE_WHY_QUEST_GONE"},
-                                         RefusedChange{"IncomeThatIsNotDueOnTheBackend", "ClaimRegionPersistentReward",
-                                                       [](Testing::KeptPlayer& player) {
-                                                           // Collected elsewhere a moment ago.
-                                                           const auto& bakery =
-                                                               player.content->Get<MissionRegionRef>("bakery");
-                                                           player.served->persistent.Set(
-                                                               Base::Deref(bakery.persistentRewardRef).id,
-                                                               {0, Base::UtcNow()});
-                                                           KeepOnly(player, {.command = "ClaimRegionPersistentReward",
-                                                                             .since = Base::UtcNow(),
-                                                                             .record = "bakery"});
-                                                       },
-                                                       "LID_DEVICE_WHY_NOT_DUE"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    KeptOnTheDevice, ARefusedChange,
+    testing::Values(
+        RefusedChange{"ADayWhoseEnergyIsSpent", "HandleMissionStart",
+                      [](Testing::KeptPlayer& player) {
+                          player.PlayDay();
+                          // Spent to the last, from now on: nothing has recovered by
+                          // the day's start.
+                          player.served->persistent.Set("energy", {0, Base::UtcNow()});
+                      }},
+        RefusedChange{"LivesWhoseGemsAreSpent", "PurchaseLives",
+                      [](Testing::KeptPlayer& player) {
+                          player.PurchaseLife();
+                          player.served->persistent.At("gems").count = 0;
+                      }},
+        RefusedChange{"AFriendshipLevelWhoseCoinsAreSpent", "UpgradeRelationshipLevel",
+                      [](Testing::KeptPlayer& player) {
+                          player.GivePoints("miller", 10);
+                          const auto& miller = player.content->Get<CustomerRef>("miller");
+                          player.rules->customers().UpgradeRelationshipLevel(miller);
+                          const auto told = player.game->UpgradeRelationshipLevel(miller);
+                          ASSERT_TRUE(Testing::PumpUntil([&] { return told.IsCompleted(); }));
+                          SpendTheCoins(*player.served);
+                      }},
+        RefusedChange{"DaysThatSpentTheCoinsSpentElsewhere", "FoldedDays",
+                      [](Testing::KeptPlayer& player) {
+                          KeepOnly(player,
+                                   {.command = "FoldedDays",
+                                    .days = std::make_shared<FoldedDays>(FoldedDays{.takings = {{"coins", -50}}})});
+                          SpendTheCoins(*player.served);
+                      }},
+        RefusedChange{"AClaimOfAQuestThatTheBackendHasNotFinished", "QuestsClaimDailyQuestReward",
+                      [](Testing::KeptPlayer& player) { KeepADailyClaim(player); }, "LID_DEVICE_WHY_UNFINISHED"},
+        RefusedChange{"AClaimOfAQuestThatHasLeftItsSlot", "QuestsClaimDailyQuestReward",
+                      [](Testing::KeptPlayer& player) {
+                          const EntityRefId given = GiveTheQuests(player).activeQuests.at(0)->questId;
+                          for (const auto* quest : player.content->GetAll<DailyQuestRef>()) {
+                              if (quest->id != given) return KeepADailyClaim(player, quest->id);
+                          }
+                      },
+                      "LID_DEVICE_WHY_QUEST_GONE"},
+        RefusedChange{"AClaimOfAStoryQuestThatIsNotGiven", "QuestsClaimStoryQuestReward",
+                      [](Testing::KeptPlayer& player) {
+                          KeepOnly(player, {.command = "QuestsClaimStoryQuestReward",
+                                            .record = GiveTheQuests(player).activeQuests.at(0)->questId.ToString()});
+                      },
+                      "LID_DEVICE_WHY_QUEST_GONE"},
+        RefusedChange{
+            "IncomeThatIsNotDueOnTheBackend", "ClaimRegionPersistentReward",
+            [](Testing::KeptPlayer& player) {
+                // Collected elsewhere a moment ago.
+                const auto& bakery = player.content->Get<MissionRegionRef>("bakery");
+                player.served->persistent.Set(Base::Deref(bakery.persistentRewardRef).id, {0, Base::UtcNow()});
+                KeepOnly(player,
+                         {.command = "ClaimRegionPersistentReward", .since = Base::UtcNow(), .record = "bakery"});
+            },
+            "LID_DEVICE_WHY_NOT_DUE"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeptOnTheDevice, AChangeRefusedForLongerThanItWaitsIsDroppedAndToldUntilThePlayerHasReadIt) {
     Start();
