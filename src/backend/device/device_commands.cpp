@@ -243,6 +243,7 @@ const KeptCommand UpgradeDecor{
     .apply = [](IPlayRules& rules,
                 const DeviceChange& change) { rules.decor().Upgrade(RecordOf<DecorRef>(rules, change)); },
     .lidWhat = "LID_DEVICE_DECOR",
+    .moves = Moves::Resources | Moves::Decor | Moves::Quests,
     .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
         switch (rules.decor().CanUpgrade(RecordOf<DecorRef>(rules, change))) {
             case UpgradeDecorErrorCode::CantPayPrice: return "LID_DEVICE_WHY_PRICE";
@@ -263,6 +264,7 @@ const KeptCommand UpgradeRelationshipLevel{
             rules.customers().UpgradeRelationshipLevel(RecordOf<CustomerRef>(rules, change));
         },
     .lidWhat = "LID_DEVICE_RELATIONSHIP_LEVEL",
+    .moves = Moves::Resources | Moves::Customers | Moves::Quests,
     .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
         switch (rules.customers().CanUpgradeRelationshipLevel(RecordOf<CustomerRef>(rules, change))) {
             case UpgradeCustomerErrorCode::CantPayPrice: return "LID_DEVICE_WHY_PRICE";
@@ -281,6 +283,7 @@ const KeptCommand Customers_ChangeRelationshipPoints{
                                                        static_cast<int>(change.amount));
         },
     .lidWhat = "LID_DEVICE_RELATIONSHIP_POINTS",
+    .moves = Moves::Customers | Moves::Quests,
     // Held within the level's points, as a day's are.
     .fold = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
         const CustomerRef& customer = RecordOf<CustomerRef>(rules, change);
@@ -299,6 +302,7 @@ const KeptCommand FinishDialog{
     .apply = [](IPlayRules& rules,
                 const DeviceChange& change) { rules.dialogs().Finish(RecordOf<DialogRef>(rules, change)); },
     .lidWhat = "LID_DEVICE_DIALOG",
+    .moves = Moves::Resources | Moves::Consumables | Moves::Quests,
 };
 
 const KeptCommand HandleMissionStart{
@@ -309,6 +313,7 @@ const KeptCommand HandleMissionStart{
             rules.missions().HandleMissionStart(RecordOf<MissionRef>(rules, change));
         },
     .lidWhat = "LID_DEVICE_MISSION_START",
+    .moves = Moves::Resources | Moves::Quests,
     .fold = &FoldsToNothing,
     .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
         const MissionRef& mission = RecordOf<MissionRef>(rules, change);
@@ -331,6 +336,7 @@ const KeptCommand ApplyEndGameResults{
         },
     .note = &NoteStocks,
     .lidWhat = "LID_DEVICE_DAY",
+    .moves = Moves::Days | Moves::Resources | Moves::Consumables | Moves::Customers | Moves::Regions | Moves::Quests,
     .fold = &FoldOfDay,
     .isDay = true,
 };
@@ -341,6 +347,7 @@ const KeptCommand DoubleLastMatchRewardsCva{
     .isThere = &Never,
     .apply = [](IPlayRules& rules, const DeviceChange&) { rules.cva().DoubleLastMatchRewards(); },
     .lidWhat = "LID_DEVICE_DOUBLED_TAKINGS",
+    .moves = Moves::Resources | Moves::Consumables | Moves::Quests,
     .fold = &FoldsToNothing,
 };
 
@@ -365,6 +372,7 @@ const KeptCommand ClaimRegionPersistentReward{
         return served.persistent.ContainsKey(id) ? served.persistent.At(id).startTime : Base::DateTime();
     },
     .lidWhat = "LID_DEVICE_REGION_REWARD",
+    .moves = Moves::Resources | Moves::Quests,
     // What it gave the fold sees as it is given.
     .fold = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
         return Protocol::FoldedDays{.collected = {{PersistentOf(rules, change).id, change.time}}};
@@ -391,6 +399,7 @@ const KeptCommand CollectAfkRewards{
         return served.lastAfkRewardsConsumeTime;
     },
     .lidWhat = "LID_DEVICE_TIP_JAR",
+    .moves = Moves::Resources | Moves::Consumables | Moves::Quests,
     // The tip jar's sources were emptied, as a region's income is when it is collected.
     .fold = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
         Protocol::FoldedDays days{.tipsAt = change.time};
@@ -420,6 +429,7 @@ const KeptCommand QuestsClaimDailyQuestReward{
         },
     .note = &NoteStocks,
     .lidWhat = "LID_DEVICE_QUEST_REWARD",
+    .moves = Moves::Resources | Moves::Consumables | Moves::Quests,
     // Its rewards the fold sees as they are given, and the claim in the quests that the days leave.
     .fold = &FoldsToNothing,
     .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
@@ -443,6 +453,7 @@ const KeptCommand QuestsClaimStoryQuestReward{
         },
     .note = &NoteStocks,
     .lidWhat = "LID_DEVICE_QUEST_REWARD",
+    .moves = Moves::Resources | Moves::Consumables | Moves::Quests,
     .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
         return WhyNotClaimed(StorySlotOf(rules, change), rules);
     },
@@ -454,6 +465,7 @@ const KeptCommand ConsumeInAppNotification{
                   const DeviceChange& change) { return rules.iap().IsGiven(change.record); },
     .apply = [](IPlayRules& rules, const DeviceChange& change) { rules.iap().RememberGiven(change.record); },
     .lidWhat = "LID_DEVICE_PURCHASE",
+    .moves = Moves::Resources | Moves::Consumables,
     .isPurchase = true,
 };
 
@@ -463,6 +475,7 @@ const KeptCommand Exchange{
     .isThere = &Never,
     .apply = [](IPlayRules& rules, const DeviceChange& change) { rules.exchange().Exchange(change.items); },
     .lidWhat = "LID_DEVICE_EXCHANGE",
+    .moves = Moves::Resources | Moves::Quests,
     // What it gave and took the fold sees as it is made.
     .fold = &FoldsToNothing,
     .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
@@ -499,6 +512,7 @@ const KeptCommand StorePurchase(std::string_view name) {
                     const DeviceChange& change) { (rules.store().*buy)(RecordOf<Item>(rules, change)); },
         .note = &NoteStocks,
         .lidWhat = "LID_DEVICE_STORE_PURCHASE",
+        .moves = Moves::Resources | Moves::Consumables | Moves::Quests,
         // What it took and gave the fold sees as it is made, where that is all resources and consumables, as it is
         // in a shop that sells coins and chests of coins: a player who buys daily keeps the file small.
         .fold = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
@@ -524,6 +538,7 @@ const KeptCommand PurchaseLives{
     .apply = [](IPlayRules& rules,
                 const DeviceChange& change) { rules.lives().PurchaseLives(static_cast<int>(change.amount)); },
     .lidWhat = "LID_DEVICE_LIVES",
+    .moves = Moves::Resources,
     // What it took and the life it bought, with the lives' timer, the fold sees as it is made.
     .fold = &FoldsToNothing,
     .whyRefused = [](IPlayRules& rules, const DeviceChange&) -> std::optional<std::string_view> {
@@ -567,6 +582,7 @@ const KeptCommand FoldedDays{
     .isThere = &Never,
     .apply = [](IPlayRules& rules, const DeviceChange& change) { ApplyFoldedDays(rules, Base::Deref(change.days)); },
     .lidWhat = "LID_DEVICE_DAYS",
+    .moves = Moves::Days | Moves::Resources | Moves::Consumables | Moves::Customers | Moves::Regions | Moves::Quests,
     .fold = [](IPlayRules&, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
         return Base::Deref(change.days);
     },
