@@ -19,8 +19,8 @@ class PlayedAtRandom : public testing::TestWithParam<std::tuple<uint64_t, double
 
 TEST_P(PlayedAtRandom, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasTold) {
     const auto [seed, questRolls] = GetParam();
-    // Quests claimed, story quests among them, chests bought, customers given points and their levels bought, with the
-    // kept file cut or changed, over a backend that answers every command.
+    // Quests claimed and replaced, story quests among them, chests bought, customers given points and their levels
+    // bought, with the kept file cut or changed, over a backend that answers every command.
     RandomPlay play(seed, {.clocksOff = .2,
                            .questRolls = questRolls,
                            .damage = .05,
@@ -31,7 +31,8 @@ TEST_P(PlayedAtRandom, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePla
                            .unanswered = 0,
                            .exchanges = 0,
                            .gifts = .3,
-                           .stories = .3});
+                           .stories = .3,
+                           .replaces = .3});
     EXPECT_THAT(play.Play(Setting("TILLHOUSE_DAYS", 150)), testing::IsEmpty());
 }
 

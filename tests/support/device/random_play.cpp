@@ -238,6 +238,18 @@ void RandomPlay::PlayADay() {
             }
         });
     }
+    if (Chance(_chances.replaces) && !rules->quests().IsQuestReplaceUsed()) {
+        std::vector<int> open;
+        for (const auto& slot : state->quests.activeQuests) {
+            if (!slot->isRewardClaimed) open.push_back(slot->slotIndex);
+        }
+        if (!open.empty()) {
+            const int slot = open[static_cast<size_t>(Between(0, static_cast<int>(open.size()) - 1))];
+            // By the same rules at the same instant, which draw the same quest.
+            OnReference([&](IPlayRules& played) { played.quests().ReplaceQuest(slot); });
+            ReplaceQuest(slot);
+        }
+    }
     if (Chance(_chances.claims)) {
         const std::vector<int> claimed = ClaimQuests();
         // Nothing claimed is no command: a backend made no rules for it, which hand out a new day's quests after

@@ -78,6 +78,8 @@ public:
         double gifts = 0;
         /// The player claims the story quests that are finished, at the end of a day.
         double stories = 0;
+        /// The player replaces a daily quest that is not claimed, once a day as the rules allow, at the end of a day.
+        double replaces = 0;
         /// The quests in each slot, their progress and claims, are compared too.
         bool quests = true;
     };
