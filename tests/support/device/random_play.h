@@ -97,6 +97,13 @@ public:
     /// consumables, regions, matches of the day, quests.
     std::vector<std::pair<std::string, std::string>> Figures(const GameState& state) const;
 
+    /// What was wrong with the start's notices, given what happened before it: the damage done, whether the backend
+    /// began a new game, and the lines that the kept file held, as "command" of each.
+    std::vector<std::string> Judge(const std::vector<Damage>& damage, bool isNewGame,
+                                   const std::vector<std::string>& keptCommands,
+                                   const std::vector<std::pair<std::string, std::string>>& figures,
+                                   const std::vector<std::pair<std::string, std::string>>& expected) const;
+
     std::shared_ptr<GameState> reference;
     /// How many starts told the player of something that differs.
     int told = 0;
@@ -116,12 +123,6 @@ private:
     Answer DrawAnswer();
     /// Now and then, damages the kept files as a device may. What it did.
     Damage DamageTheKeptFiles();
-    /// What was wrong with the start's notices, given what happened before it: the damage done, whether the backend
-    /// began a new game, and the lines that the kept file held, as "command" of each.
-    std::vector<std::string> Judge(const std::vector<Damage>& damage, bool isNewGame,
-                                   const std::vector<std::string>& keptCommands,
-                                   const std::vector<std::pair<std::string, std::string>>& figures,
-                                   const std::vector<std::pair<std::string, std::string>>& expected) const;
     /// Makes the same change over the reference, by the same clock.
     void OnReference(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change);
     /// By `clock`, or by the game's.
