@@ -444,8 +444,10 @@ bool DeviceProgress::Wait(const KeptCommand& command, DeviceChange& change, IPla
     // always wrong only delays it.
     const Base::TimeSpan waited = std::min(today, now) - std::max(*change.refusedSince, *change.refusedSinceServed);
     const bool isForGood = waited > waiting;
-    Warn(Base::Format("The server's state does not allow the change that the device kept, {0}, which {1}: {2}",
-                      Describe(change), isForGood ? "is dropped" : "waits", refusal.message()));
+    Warn(
+        Base::Format("The server's state does not allow the change that the device kept, {0}, which {1} after {2} "
+                     "starts that refused it: {3}",
+                     Describe(change), isForGood ? "is dropped" : "waits", change.refusals, refusal.message()));
     _notices.Tell({.kind = isForGood ? DeviceNotice::Kind::Dropped : DeviceNotice::Kind::Waiting,
                    .command = change.command,
                    .lidWhy = WhyRefused(command, rules, change)});
