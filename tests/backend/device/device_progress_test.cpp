@@ -601,6 +601,36 @@ TEST_F(KeptOnTheDevice, QuestsThatTheGameHandsOutAfterABackendsDayWrittenByACloc
     EXPECT_EQ(questsOf(), played) << "the day played on the game's new quests lost its progress";
 }
 
+/// Whether the backend hands out quests, or none, so that the game draws them at the backend's day.
+class QuestsOfABackendsDaysWrittenAhead : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
+// The backend's days written by clocks ahead, the later holding the same quests: a day played on them counts, and on
+// the same quests, at a start by a right clock or one behind too, which brings the backend's day back to its now, before
+// the day that the day played noted.
+TEST_P(QuestsOfABackendsDaysWrittenAhead, CountADayPlayedOnThemAtAStartByARightClockOrOneBehind) {
+    const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
+    if (GetParam()) BeginGame();
+    serverAhead = Base::TimeSpan::FromDays(30);
+    RollQuests();
+    serverAhead = {};
+    Start();
+    const std::string before = questsOf();
+    PlayDay();
+    const std::string played = questsOf();
+    ASSERT_NE(played, before) << "no quest counts a won day";
+    for (const int ahead : {60, 0, -30}) {
+        SCOPED_TRACE(ahead);
+        Pass(Base::TimeSpan::FromHours(1));
+        serverAhead = Base::TimeSpan::FromDays(ahead);
+        if (ahead > 0) RollQuests();
+        Start();
+        EXPECT_EQ(questsOf(), played);
+        EXPECT_TRUE(progress->Due().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HandedOutAndDrawn, QuestsOfABackendsDaysWrittenAhead, testing::Bool());
+
 // A day that a session begun the day before played after midnight, before the backend's first command of the new day,
 // which hands out its quests: it counts towards them, and alike at every later start.
 TEST_F(KeptOnTheDevice, ADayPlayedAfterMidnightBeforeTheBackendsNewQuestsCountsAlikeAtEveryLaterStart) {

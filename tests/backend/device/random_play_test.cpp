@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlay, testing::Values(11, 15, 16, 19));
 /// counts the reference was set back to without, and that a backend took later (38, 62); a new game begun by a server
 /// clock ahead, whose tips ran from the start that brought its times back (55); gems bought elsewhere while the
 /// server's clock was behind, by whose day the quests claimed still stand (0); nothing left to claim after midnight,
-/// which reaches no backend, whose quests are handed out at the next start (163).
+/// which reaches no backend, whose quests are handed out at the next start (163); days played on the quests that a
+/// backend's later day written by a clock ahead holds, at a start by a clock behind or a right one (432, 434, 1351).
 class GeneratedPlayAsFuzzed : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
@@ -87,7 +88,8 @@ TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnles
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
-                         testing::Values("seed0038", "seed0062", "seed0055", "seed0000", "seed0163"));
+                         testing::Values("seed0038", "seed0062", "seed0055", "seed0000", "seed0163", "seed0432",
+                                         "seed0434", "seed1351"));
 
 }  // namespace
 }  // namespace Testing
