@@ -108,8 +108,8 @@ std::pair<const char*, const char*> TextsOf(const Protocol::DeviceNotice& notice
     switch (notice.kind) {
         case Waiting: return {"LID_DEVICE_WAITING_HEADER", "LID_DEVICE_WAITING_BODY"};
         case Dropped:
-            // Of all that the device kept, which names no one command.
             if (!notice.command.empty()) return {"LID_DEVICE_DROPPED_HEADER", "LID_DEVICE_DROPPED_BODY"};
+            // Of all that the device kept, which names no one command.
             return {"LID_DEVICE_DROPPED_HEADER",
                     isOne ? "LID_DEVICE_DROPPED_ALL_ONE_BODY" : "LID_DEVICE_DROPPED_ALL_BODY"};
         case Unreadable:

@@ -203,6 +203,10 @@ void ApplyFoldedDays(IPlayRules& rules, const FoldedDays& days) {
     state.tutorial.failsTillTrigger -= days.fails;
 }
 
+/// What a day's end moves of the game, and days folded into one.
+constexpr Moves MovesOfDays =
+    Moves::Days | Moves::Resources | Moves::Consumables | Moves::Customers | Moves::Regions | Moves::Quests;
+
 /// What each kind of change adds to the counts that a fold keeps.
 std::optional<FoldedDays> FoldsToNothing(IPlayRules&, const DeviceChange&) { return FoldedDays{}; }
 
@@ -336,7 +340,7 @@ const KeptCommand ApplyEndGameResults{
         },
     .note = &NoteStocks,
     .lidWhat = "LID_DEVICE_DAY",
-    .moves = Moves::Days | Moves::Resources | Moves::Consumables | Moves::Customers | Moves::Regions | Moves::Quests,
+    .moves = MovesOfDays,
     .fold = &FoldOfDay,
     .isDay = true,
 };
@@ -582,7 +586,7 @@ const KeptCommand FoldedDays{
     .isThere = &Never,
     .apply = [](IPlayRules& rules, const DeviceChange& change) { ApplyFoldedDays(rules, Base::Deref(change.days)); },
     .lidWhat = "LID_DEVICE_DAYS",
-    .moves = Moves::Days | Moves::Resources | Moves::Consumables | Moves::Customers | Moves::Regions | Moves::Quests,
+    .moves = MovesOfDays,
     .fold = [](IPlayRules&, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
         return Base::Deref(change.days);
     },

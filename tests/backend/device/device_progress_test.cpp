@@ -217,8 +217,14 @@ TEST_F(KeptOnTheDevice, AStartWithTheServerDownFailsAsItsRetriesEndAndLosesNothi
 struct AnsweredCommand {
     const char* name;
     Testing::KeptPlayer::Answer answer;
+    /// Whether the backend took it.
     bool isBought;
 };
+
+const AnsweredCommand EveryAnswer[] = {{"Taken", Testing::KeptPlayer::Answer::Takes, true},
+                                       {"AnsweredLate", Testing::KeptPlayer::Answer::Late, true},
+                                       {"Refused", Testing::KeptPlayer::Answer::Refuses, false},
+                                       {"Lost", Testing::KeptPlayer::Answer::Loses, false}};
 
 /// How the backend answers the chest that the player buys.
 class ACommandThatTheBackendOffers : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
@@ -241,11 +247,7 @@ TEST_P(ACommandThatTheBackendOffers, IsMadeOnceWhereTheBackendTookItAndToldWhere
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ACommandThatTheBackendOffers,
-                         testing::Values(AnsweredCommand{"Taken", Testing::KeptPlayer::Answer::Takes, true},
-                                         AnsweredCommand{"AnsweredLate", Testing::KeptPlayer::Answer::Late, true},
-                                         AnsweredCommand{"Refused", Testing::KeptPlayer::Answer::Refuses, false},
-                                         AnsweredCommand{"Lost", Testing::KeptPlayer::Answer::Loses, false}),
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ACommandThatTheBackendOffers, testing::ValuesIn(EveryAnswer),
                          [](const auto& info) { return std::string(info.param.name); });
 
 /// How the backend answers the commands of a session.
@@ -1348,6 +1350,36 @@ INSTANTIATE_TEST_SUITE_P(
             },
             "LID_DEVICE_WHY_NOT_DUE"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+/// How the backend answers a daily quest that the player replaces.
+class AQuestReplacement : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
+
+// The device keeps nothing of it: a replacement that the backend took is the quest of its slot at later starts, with
+// the days kept after it, and one that it refused or never answered is told, and the quest before it goes on.
+TEST_P(AQuestReplacement, StaysWhereTheBackendTookItAndIsToldWhereNot) {
+    const auto [name, answer, isTaken] = GetParam();
+    Start();
+    GiveTheQuests(*this);
+    Start();
+    const EntityRefId before = state->quests.activeQuests.at(0)->questId;
+    answers = [answer] { return answer; };
+    EXPECT_EQ(ReplaceQuest(0), isTaken);
+    answers = nullptr;
+    const EntityRefId replaced = state->quests.activeQuests.at(0)->questId;
+    ASSERT_NE(replaced, before);
+    EXPECT_EQ(failed, isTaken ? 0 : 1);
+    EXPECT_EQ(KeptText().find("\"QuestsReplaceDailyQuest\""), std::string::npos);
+    // A day kept after it counts towards the quests that the player saw.
+    PlayDay();
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(state->quests.activeQuests.at(0)->questId, isTaken ? replaced : before) << "start " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AQuestReplacement, testing::ValuesIn(EveryAnswer),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeptOnTheDevice, AChangeRefusedForLongerThanItWaitsIsDroppedAndToldUntilThePlayerHasReadIt) {
     Start();
