@@ -103,18 +103,23 @@ std::string BodyOf(const ILocalization& texts, const Protocol::SwitchRefusal& re
 
 std::pair<const char*, const char*> TextsOf(const Protocol::DeviceNotice& notice) {
     using enum Protocol::DeviceNotice::Kind;
+    // A count of one is said in the singular.
+    const bool isOne = notice.count == 1;
     switch (notice.kind) {
         case Waiting: return {"LID_DEVICE_WAITING_HEADER", "LID_DEVICE_WAITING_BODY"};
         case Dropped:
             // Of all that the device kept, which names no one command.
+            if (!notice.command.empty()) return {"LID_DEVICE_DROPPED_HEADER", "LID_DEVICE_DROPPED_BODY"};
             return {"LID_DEVICE_DROPPED_HEADER",
-                    notice.command.empty() ? "LID_DEVICE_DROPPED_ALL_BODY" : "LID_DEVICE_DROPPED_BODY"};
+                    isOne ? "LID_DEVICE_DROPPED_ALL_ONE_BODY" : "LID_DEVICE_DROPPED_ALL_BODY"};
         case Unreadable:
-            return {"LID_DEVICE_UNREADABLE_HEADER",
-                    notice.count == 0 ? "LID_DEVICE_UNREADABLE_ALL_BODY" : "LID_DEVICE_UNREADABLE_BODY"};
+            return {"LID_DEVICE_UNREADABLE_HEADER", notice.count == 0 ? "LID_DEVICE_UNREADABLE_ALL_BODY"
+                                                    : isOne           ? "LID_DEVICE_UNREADABLE_ONE_BODY"
+                                                                      : "LID_DEVICE_UNREADABLE_BODY"};
         case SteppedBack:
-            return {"LID_DEVICE_STEPPED_BACK_HEADER",
-                    notice.count == 0 ? "LID_DEVICE_STEPPED_BACK_UNKNOWN_BODY" : "LID_DEVICE_STEPPED_BACK_BODY"};
+            return {"LID_DEVICE_STEPPED_BACK_HEADER", notice.count == 0 ? "LID_DEVICE_STEPPED_BACK_UNKNOWN_BODY"
+                                                      : isOne           ? "LID_DEVICE_STEPPED_BACK_ONE_BODY"
+                                                                        : "LID_DEVICE_STEPPED_BACK_BODY"};
     }
     throw Base::ArgumentOutOfRangeException("No such notice");
 }

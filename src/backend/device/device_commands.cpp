@@ -51,6 +51,15 @@ const QuestSlotState* DailySlotOf(IPlayRules& rules, const DeviceChange& change)
     return nullptr;
 }
 
+/// The story quest that the change names, in whichever slot it is given: slots are numbered anew where the days that
+/// gave it are made again.
+const QuestSlotState* StorySlotOf(IPlayRules& rules, const DeviceChange& change) {
+    for (const auto& slot : rules.gameState().quests.activeStoryQuests) {
+        if (slot->questId.ToString() == change.record) return slot.get();
+    }
+    return nullptr;
+}
+
 /// Whether the backend's own time has moved past the one that the change was kept against: the backend has made the
 /// change since, by whatever way. Changes kept without that time are weighed by their own, as earlier versions did.
 bool HasMovedPast(Base::DateTime served, Base::DateTime current, const DeviceChange& change) {
@@ -59,6 +68,14 @@ bool HasMovedPast(Base::DateTime served, Base::DateTime current, const DeviceCha
 
 const PersistentRef& PersistentOf(IPlayRules& rules, const DeviceChange& change) {
     return Base::Deref(RecordOf<MissionRegionRef>(rules, change).persistentRewardRef);
+}
+
+/// Why a quest's claim is refused: the quest is given, and not finished; or it is given no longer.
+std::optional<std::string_view> WhyNotClaimed(const QuestSlotState* slot, IPlayRules& rules) {
+    if (!slot) return "LID_DEVICE_WHY_QUEST_GONE";
+    if (slot->questProgress < rules.reference().Get<DailyQuestRef>(slot->questId).count)
+        return "LID_DEVICE_WHY_UNFINISHED";
+    return std::nullopt;
 }
 
 /// Its amounts added to those of `sum`, in the order that they first came.
@@ -226,6 +243,7 @@ const KeptCommand UpgradeDecor{
     .apply = [](IPlayRules& rules,
                 const DeviceChange& change) { rules.decor().Upgrade(RecordOf<DecorRef>(rules, change)); },
     .lidWhat = "LID_DEVICE_DECOR",
+    .moves = Moves::Resources | Moves::Decor | Moves::Quests,
     .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
         switch (rules.decor().CanUpgrade(RecordOf<DecorRef>(rules, change))) {
             case UpgradeDecorErrorCode::CantPayPrice: return "LID_DEVICE_WHY_PRICE";
@@ -246,6 +264,7 @@ const KeptCommand UpgradeRelationshipLevel{
             rules.customers().UpgradeRelationshipLevel(RecordOf<CustomerRef>(rules, change));
         },
     .lidWhat = "LID_DEVICE_RELATIONSHIP_LEVEL",
+    .moves = Moves::Resources | Moves::Customers | Moves::Quests,
     .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
         switch (rules.customers().CanUpgradeRelationshipLevel(RecordOf<CustomerRef>(rules, change))) {
             case UpgradeCustomerErrorCode::CantPayPrice: return "LID_DEVICE_WHY_PRICE";
@@ -264,6 +283,7 @@ const KeptCommand Customers_ChangeRelationshipPoints{
                                                        static_cast<int>(change.amount));
         },
     .lidWhat = "LID_DEVICE_RELATIONSHIP_POINTS",
+    .moves = Moves::Customers | Moves::Quests,
     // Held within the level's points, as a day's are.
     .fold = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
         const CustomerRef& customer = RecordOf<CustomerRef>(rules, change);
@@ -282,6 +302,7 @@ const KeptCommand FinishDialog{
     .apply = [](IPlayRules& rules,
                 const DeviceChange& change) { rules.dialogs().Finish(RecordOf<DialogRef>(rules, change)); },
     .lidWhat = "LID_DEVICE_DIALOG",
+    .moves = Moves::Resources | Moves::Consumables | Moves::Quests,
 };
 
 const KeptCommand HandleMissionStart{
@@ -292,6 +313,7 @@ const KeptCommand HandleMissionStart{
             rules.missions().HandleMissionStart(RecordOf<MissionRef>(rules, change));
         },
     .lidWhat = "LID_DEVICE_MISSION_START",
+    .moves = Moves::Resources | Moves::Quests,
     .fold = &FoldsToNothing,
     .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
         const MissionRef& mission = RecordOf<MissionRef>(rules, change);
@@ -314,6 +336,7 @@ const KeptCommand ApplyEndGameResults{
         },
     .note = &NoteStocks,
     .lidWhat = "LID_DEVICE_DAY",
+    .moves = Moves::Days | Moves::Resources | Moves::Consumables | Moves::Customers | Moves::Regions | Moves::Quests,
     .fold = &FoldOfDay,
     .isDay = true,
 };
@@ -324,6 +347,7 @@ const KeptCommand DoubleLastMatchRewardsCva{
     .isThere = &Never,
     .apply = [](IPlayRules& rules, const DeviceChange&) { rules.cva().DoubleLastMatchRewards(); },
     .lidWhat = "LID_DEVICE_DOUBLED_TAKINGS",
+    .moves = Moves::Resources | Moves::Consumables | Moves::Quests,
     .fold = &FoldsToNothing,
 };
 
@@ -348,9 +372,19 @@ const KeptCommand ClaimRegionPersistentReward{
         return served.persistent.ContainsKey(id) ? served.persistent.At(id).startTime : Base::DateTime();
     },
     .lidWhat = "LID_DEVICE_REGION_REWARD",
+    .moves = Moves::Resources | Moves::Quests,
     // What it gave the fold sees as it is given.
     .fold = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
         return Protocol::FoldedDays{.collected = {{PersistentOf(rules, change).id, change.time}}};
+    },
+    .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
+        using enum Qaz::Portable::CanClaimRegionPersistentRewardCheckFlags;
+        switch (rules.missions().CanClaimRegionPersistentReward(RecordOf<MissionRegionRef>(rules, change))) {
+            case RegionLocked: return "LID_DEVICE_WHY_LOCKED";
+            case TimerStillActive: return "LID_DEVICE_WHY_NOT_DUE";
+            case NoError: break;
+        }
+        return std::nullopt;
     },
 };
 
@@ -365,6 +399,7 @@ const KeptCommand CollectAfkRewards{
         return served.lastAfkRewardsConsumeTime;
     },
     .lidWhat = "LID_DEVICE_TIP_JAR",
+    .moves = Moves::Resources | Moves::Consumables | Moves::Quests,
     // The tip jar's sources were emptied, as a region's income is when it is collected.
     .fold = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
         Protocol::FoldedDays days{.tipsAt = change.time};
@@ -394,8 +429,14 @@ const KeptCommand QuestsClaimDailyQuestReward{
         },
     .note = &NoteStocks,
     .lidWhat = "LID_DEVICE_QUEST_REWARD",
+    .moves = Moves::Resources | Moves::Consumables | Moves::Quests,
     // Its rewards the fold sees as they are given, and the claim in the quests that the days leave.
     .fold = &FoldsToNothing,
+    .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
+        // A claim of an earlier quest day is paid as it stands.
+        if (!IsOfTheQuestDay(rules, change)) return std::nullopt;
+        return WhyNotClaimed(DailySlotOf(rules, change), rules);
+    },
 };
 
 const KeptCommand QuestsClaimStoryQuestReward{
@@ -406,15 +447,16 @@ const KeptCommand QuestsClaimStoryQuestReward{
         },
     .apply =
         [](IPlayRules& rules, const DeviceChange& change) {
-            // Numbered anew where the days that gave it are made again.
-            for (const auto& slot : rules.gameState().quests.activeStoryQuests) {
-                if (slot->questId.ToString() == change.record)
-                    return rules.quests().ClaimRewardForStoryQuest(slot->slotIndex);
-            }
-            throw Base::InvalidOperationException("The story quest is not given");
+            const QuestSlotState* slot = StorySlotOf(rules, change);
+            if (!slot) throw Base::InvalidOperationException("The story quest is not given");
+            rules.quests().ClaimRewardForStoryQuest(slot->slotIndex);
         },
     .note = &NoteStocks,
     .lidWhat = "LID_DEVICE_QUEST_REWARD",
+    .moves = Moves::Resources | Moves::Consumables | Moves::Quests,
+    .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
+        return WhyNotClaimed(StorySlotOf(rules, change), rules);
+    },
 };
 
 const KeptCommand ConsumeInAppNotification{
@@ -423,6 +465,7 @@ const KeptCommand ConsumeInAppNotification{
                   const DeviceChange& change) { return rules.iap().IsGiven(change.record); },
     .apply = [](IPlayRules& rules, const DeviceChange& change) { rules.iap().RememberGiven(change.record); },
     .lidWhat = "LID_DEVICE_PURCHASE",
+    .moves = Moves::Resources | Moves::Consumables,
     .isPurchase = true,
 };
 
@@ -432,6 +475,7 @@ const KeptCommand Exchange{
     .isThere = &Never,
     .apply = [](IPlayRules& rules, const DeviceChange& change) { rules.exchange().Exchange(change.items); },
     .lidWhat = "LID_DEVICE_EXCHANGE",
+    .moves = Moves::Resources | Moves::Quests,
     // What it gave and took the fold sees as it is made.
     .fold = &FoldsToNothing,
     .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
@@ -468,6 +512,7 @@ const KeptCommand StorePurchase(std::string_view name) {
                     const DeviceChange& change) { (rules.store().*buy)(RecordOf<Item>(rules, change)); },
         .note = &NoteStocks,
         .lidWhat = "LID_DEVICE_STORE_PURCHASE",
+        .moves = Moves::Resources | Moves::Consumables | Moves::Quests,
         // What it took and gave the fold sees as it is made, where that is all resources and consumables, as it is
         // in a shop that sells coins and chests of coins: a player who buys daily keeps the file small.
         .fold = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
@@ -493,6 +538,7 @@ const KeptCommand PurchaseLives{
     .apply = [](IPlayRules& rules,
                 const DeviceChange& change) { rules.lives().PurchaseLives(static_cast<int>(change.amount)); },
     .lidWhat = "LID_DEVICE_LIVES",
+    .moves = Moves::Resources,
     // What it took and the life it bought, with the lives' timer, the fold sees as it is made.
     .fold = &FoldsToNothing,
     .whyRefused = [](IPlayRules& rules, const DeviceChange&) -> std::optional<std::string_view> {
@@ -536,6 +582,7 @@ const KeptCommand FoldedDays{
     .isThere = &Never,
     .apply = [](IPlayRules& rules, const DeviceChange& change) { ApplyFoldedDays(rules, Base::Deref(change.days)); },
     .lidWhat = "LID_DEVICE_DAYS",
+    .moves = Moves::Days | Moves::Resources | Moves::Consumables | Moves::Customers | Moves::Regions | Moves::Quests,
     .fold = [](IPlayRules&, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
         return Base::Deref(change.days);
     },

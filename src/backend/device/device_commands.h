@@ -9,6 +9,31 @@
 
 namespace Qev::Jub::Meta::Protocol {
 
+/// What of the game a kept change may move. Where it is lost or waits, the player who is told of it may find these
+/// otherwise than a backend that took it would have them, and nothing else.
+enum class Moves : unsigned {
+    None = 0,
+    /// Coins, gems and the other resources.
+    Resources = 1u << 0,
+    Consumables = 1u << 1,
+    Decor = 1u << 2,
+    /// Their friendship points and levels.
+    Customers = 1u << 3,
+    /// The wins counted in each region.
+    Regions = 1u << 4,
+    /// The daily quests' progress and claims.
+    Quests = 1u << 5,
+    /// The days won and lost, the matches, the score, and the matches of the day.
+    Days = 1u << 6,
+};
+
+constexpr Moves operator|(Moves one, Moves other) {
+    return static_cast<Moves>(static_cast<unsigned>(one) | static_cast<unsigned>(other));
+}
+constexpr bool operator&(Moves moves, Moves part) {
+    return (static_cast<unsigned>(moves) & static_cast<unsigned>(part)) != 0;
+}
+
 /// How one command of the protocol is kept on the device in place of a backend that lacks it or refuses it, and how
 /// the kept change is played again over the state of a later session. The protocol that keeps it and the progress that
 /// plays it again read the same entry, so a command cannot be kept under a name that nothing plays.
@@ -29,6 +54,8 @@ struct KeptCommand {
     void (*note)(const GameState& backend, const IReference& reference, DeviceChange& change) = nullptr;
     /// What a player reads of the change: a localization id whose text takes the record's name.
     std::string_view lidWhat;
+    /// What the change may move of the game, by its own rule and all that it gives.
+    Moves moves = Moves::None;
     /// What the change adds to the counts of days folded into one, once it is played; what it adds to the resources
     /// and regions is seen as it is played. Null where it may not be folded, or where it may not be this time, as a
     /// day that wins a mission for the first time.

@@ -138,7 +138,7 @@ private:
     /// Sends `command`, whose change `BackendAllows` has just allowed: where the backend does not take it, its state is
     /// no longer counted as having it.
     Async::Task<> Allowed(Async::Task<> command) const {
-        return Answered(std::move(command), _services.progress, _services.progress->backendState());
+        return Answered(command, _services.progress, _services.progress->backendState());
     }
     static Async::Task<> Answered(Async::Task<> command, std::shared_ptr<DeviceProgress> progress,
                                   const GameState* made);

@@ -263,11 +263,15 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
         std::ranges::find_if(_changes, [](const DeviceChange& change) { return change.servedQuestDay.has_value(); });
     if (oldest == _changes.end()) return;
     auto& quests = _state->quests;
-    if (*oldest->servedQuestDay >= quests.lastQuestsResetTime || QuestsOf(quests) != oldest->servedQuests) return;
+    // By the backend's day as it wrote it, as the change noted it: a clock ahead that wrote it may have been brought
+    // back since, to a now before the noted day.
+    Base::DateTime& served = _raw->quests.lastQuestsResetTime;
+    if (*oldest->servedQuestDay >= served || QuestsOf(quests) != oldest->servedQuests) return;
     // The backend's reset since has replaced none of the quests that it held, as it replaces only those that it saw
-    // claimed: the changes replay over them as of that day, and each session hands out its day's quests again.
-    quests.lastQuestsResetTime = *oldest->servedQuestDay;
-    _raw->quests.lastQuestsResetTime = quests.lastQuestsResetTime;
+    // claimed: the changes replay over them as of that day, and each session hands out its day's quests again. What
+    // was brought back stays so.
+    served = *oldest->servedQuestDay;
+    quests.lastQuestsResetTime = std::min(quests.lastQuestsResetTime, served);
 }
 
 void DeviceProgress::KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead) {
@@ -439,8 +443,10 @@ bool DeviceProgress::Wait(const KeptCommand& command, DeviceChange& change, IPla
     // always wrong only delays it.
     const Base::TimeSpan waited = std::min(today, now) - std::max(*change.refusedSince, *change.refusedSinceServed);
     const bool isForGood = waited > waiting;
-    Warn(Base::Format("The server's state does not allow the change that the device kept, {0}, which {1}: {2}",
-                      Describe(change), isForGood ? "is dropped" : "waits", refusal.message()));
+    Warn(
+        Base::Format("The server's state does not allow the change that the device kept, {0}, which {1} after {2} "
+                     "starts that refused it: {3}",
+                     Describe(change), isForGood ? "is dropped" : "waits", change.refusals, refusal.message()));
     _notices.Tell({.kind = isForGood ? DeviceNotice::Kind::Dropped : DeviceNotice::Kind::Waiting,
                    .command = change.command,
                    .lidWhy = WhyRefused(command, rules, change)});

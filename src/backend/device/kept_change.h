@@ -131,7 +131,8 @@ struct DeviceChange {
     ItemMap servedStocks;
     /// Of folded days.
     std::shared_ptr<FoldedDays> days;
-    /// When a session refused it first, and how many have: it waits for a later one that allows it.
+    /// When a session refused it first, and how many have, which the log tells: it waits for a later one that allows
+    /// it.
     std::optional<Base::DateTime> refusedSince;
     /// The same by the clock that the meta game read, which follows the backend's: the wait counts from the later of
     /// the two to the earlier of the clocks now, so that no clock wrong at a start drops the change early.

@@ -144,5 +144,21 @@ TEST(SaveTexts, TheSavesThatCannotBeReadAreToldWithTheirCount) {
     EXPECT_NE(SaveTexts::ListBodyOf(texts, {.count = 2}).find("holds 2 besides yours"), std::string::npos);
 }
 
+// "None of the 1 things" reads wrong: one change is told of in the singular, and several with their count.
+TEST(SaveTexts, TheChangesThatTheDeviceLostAreToldWithTheirCountOrAsOne) {
+    const auto source = std::make_shared<ResourcesLocalizationSource>("LocaleMap");
+    const Localization texts(source->LocaleMapFactory()->localeMap().front().locale, source);
+    for (const auto kind : {Protocol::DeviceNotice::Kind::Dropped, Protocol::DeviceNotice::Kind::Unreadable,
+                            Protocol::DeviceNotice::Kind::SteppedBack}) {
+        const auto body = [&](int count) {
+            return SaveTexts::BodyOf(
+                texts, Protocol::DeviceNotice{
+                           .kind = kind, .lidWhy = "LID_DEVICE_WHY_NEW_GAME", .count = count, .file = "kept"});
+        };
+        EXPECT_NE(body(2).find('2'), std::string::npos) << body(2);
+        EXPECT_EQ(body(1).find_first_of("0123456789"), std::string::npos) << body(1);
+    }
+}
+
 }  // namespace
 }  // namespace Qev::Qaz

@@ -1452,8 +1452,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](auto& lines) { lines.back() = Base::Replace(lines.back(), "\"amount\":", "\"amount\":9"); },
                  "A step back",
                  "What this device keeps for the server was damaged. The shop goes on with all of it that could be "
-                 "checked; 1 of the things you did last could not be, so they are not in your shop. They are kept "
-                 "aside in the game's data folder as {file}."},
+                 "checked; the last thing you did could not be, so it is not in your shop. It is kept aside in the "
+                 "game's data folder as {file}."},
         KeptLoss{"a change refused for longer than it waits",
                  [](auto& lines) {
                      RefusedLongAgo(lines.back());

@@ -599,6 +599,36 @@ TEST_F(KeptOnTheDevice, QuestsThatTheGameHandsOutAfterABackendsDayWrittenByACloc
     EXPECT_EQ(questsOf(), played) << "the day played on the game's new quests lost its progress";
 }
 
+/// Whether the backend hands out quests, or none, so that the game draws them at the backend's day.
+class QuestsOfABackendsDaysWrittenAhead : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
+// The backend's days written by clocks ahead, the later holding the same quests: a day played on them counts, and on
+// the same quests, at a start by a right clock or one behind too, which brings the backend's day back to its now, before
+// the day that the day played noted.
+TEST_P(QuestsOfABackendsDaysWrittenAhead, CountADayPlayedOnThemAtAStartByARightClockOrOneBehind) {
+    const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
+    if (GetParam()) BeginGame();
+    serverAhead = Base::TimeSpan::FromDays(30);
+    RollQuests();
+    serverAhead = {};
+    Start();
+    const std::string before = questsOf();
+    PlayDay();
+    const std::string played = questsOf();
+    ASSERT_NE(played, before) << "no quest counts a won day";
+    for (const int ahead : {60, 0, -30}) {
+        SCOPED_TRACE(ahead);
+        Pass(Base::TimeSpan::FromHours(1));
+        serverAhead = Base::TimeSpan::FromDays(ahead);
+        if (ahead > 0) RollQuests();
+        Start();
+        EXPECT_EQ(questsOf(), played);
+        EXPECT_TRUE(progress->Due().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HandedOutAndDrawn, QuestsOfABackendsDaysWrittenAhead, testing::Bool());
+
 // A day that a session begun the day before played after midnight, before the backend's first command of the new day,
 // which hands out its quests: it counts towards them, and alike at every later start.
 TEST_F(KeptOnTheDevice, ADayPlayedAfterMidnightBeforeTheBackendsNewQuestsCountsAlikeAtEveryLaterStart) {
@@ -1197,12 +1227,36 @@ TEST_F(KeptOnTheDevice, AChangeThatASessionRefusesIsToldWhyAndWaitsForOneThatAll
     EXPECT_TRUE(progress->Due().empty());
 }
 
-/// A change that the player made, and what the backend's state then lost to another device, that the change needs.
+/// A change that the player made, and what the backend's state then lost to another device, that the change needs;
+/// and why the rule refuses it.
 struct RefusedChange {
     const char* name;
     const char* command;
     std::function<void(Testing::KeptPlayer&)> made;
+    const char* why = "LID_DEVICE_WHY_PRICE";
 };
+
+/// The kept file holds `change` alone, as made now over the backend's game.
+void KeepOnly(Testing::KeptPlayer& player, DeviceChange change) {
+    change.time = Base::UtcNow();
+    change.begun = player.served->creationTime;
+    DigestedFile(player.KeptFile(), DeviceProgress::MaxFileBytes)
+        .Write(LineOf(player.json->Encode(change)), std::nullopt);
+}
+
+/// The backend holds the quests that the game handed out at its start.
+const QuestsState& GiveTheQuests(Testing::KeptPlayer& player) {
+    player.served->quests = player.json->Decode<QuestsState>(player.json->Encode(player.state->quests));
+    return player.served->quests;
+}
+
+/// A claim of the daily quest in the first slot, whose quest is `quest` or the one that the backend gives there.
+void KeepADailyClaim(Testing::KeptPlayer& player, std::optional<EntityRefId> quest = std::nullopt) {
+    const auto& quests = GiveTheQuests(player);
+    KeepOnly(player, {.command = "QuestsClaimDailyQuestReward",
+                      .claimedDay = quests.lastQuestsResetTime,
+                      .record = quest.value_or(quests.activeQuests.at(0)->questId).ToString()});
+}
 
 void PrintTo(const RefusedChange& change, std::ostream* out) { *out << change.name; }
 
@@ -1214,47 +1268,69 @@ TEST_P(ARefusedChange, IsToldWhyAsTheRuleSaysIt) {
     GetParam().made(*this);
     Pass(Base::TimeSpan::FromMinutes(5));
     Start();
-    EXPECT_THAT(progress->Due(), testing::Contains(DeviceNotice{.kind = DeviceNotice::Kind::Waiting,
-                                                                .command = GetParam().command,
-                                                                .lidWhy = "LID_DEVICE_WHY_PRICE"}));
+    EXPECT_THAT(progress->Due(),
+                testing::Contains(DeviceNotice{
+                    .kind = DeviceNotice::Kind::Waiting, .command = GetParam().command, .lidWhy = GetParam().why}));
 }
 
-INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ARefusedChange,
-                         testing::Values(RefusedChange{"ADayWhoseEnergyIsSpent", "HandleMissionStart",
-                                                       [](Testing::KeptPlayer& player) {
-                                                           player.PlayDay();
-                                                           // Spent to the last, from now on: nothing has recovered by
-                                                           // the day's start.
-                                                           player.served->persistent.Set("energy", {0, Base::UtcNow()});
-                                                       }},
-                                         RefusedChange{"LivesWhoseGemsAreSpent", "PurchaseLives",
-                                                       [](Testing::KeptPlayer& player) {
-                                                           player.PurchaseLife();
-                                                           player.served->persistent.At("gems").count = 0;
-                                                       }},
-                                         RefusedChange{
-                                             "AFriendshipLevelWhoseCoinsAreSpent", "UpgradeRelationshipLevel",
-                                             [](Testing::KeptPlayer& player) {
-                                                 player.GivePoints("miller", 10);
-                                                 const auto& miller = player.content->Get<CustomerRef>("miller");
-                                                 player.rules->customers().UpgradeRelationshipLevel(miller);
-                                                 const auto told = player.game->UpgradeRelationshipLevel(miller);
-                                                 ASSERT_TRUE(Testing::PumpUntil([&] { return told.IsCompleted(); }));
-                                                 SpendTheCoins(*player.served);
-                                             }},
-                                         RefusedChange{"DaysThatSpentTheCoinsSpentElsewhere", "FoldedDays",
-                                                       [](Testing::KeptPlayer& player) {
-                                                           const DeviceChange days{
-                                                               .command = "FoldedDays",
-                                                               .time = Base::UtcNow(),
-                                                               .begun = player.served->creationTime,
-                                                               .days = std::make_shared<FoldedDays>(
-                                                                   FoldedDays{.takings = {{"coins", -50}}})};
-                                                           DigestedFile(player.KeptFile(), DeviceProgress::MaxFileBytes)
-                                                               .Write(LineOf(player.json->Encode(days)), std::nullopt);
-                                                           SpendTheCoins(*player.served);
-                                                       }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    KeptOnTheDevice, ARefusedChange,
+    testing::Values(
+        RefusedChange{"ADayWhoseEnergyIsSpent", "HandleMissionStart",
+                      [](Testing::KeptPlayer& player) {
+                          player.PlayDay();
+                          // Spent to the last, from now on: nothing has recovered by
+                          // the day's start.
+                          player.served->persistent.Set("energy", {0, Base::UtcNow()});
+                      }},
+        RefusedChange{"LivesWhoseGemsAreSpent", "PurchaseLives",
+                      [](Testing::KeptPlayer& player) {
+                          player.PurchaseLife();
+                          player.served->persistent.At("gems").count = 0;
+                      }},
+        RefusedChange{"AFriendshipLevelWhoseCoinsAreSpent", "UpgradeRelationshipLevel",
+                      [](Testing::KeptPlayer& player) {
+                          player.GivePoints("miller", 10);
+                          const auto& miller = player.content->Get<CustomerRef>("miller");
+                          player.rules->customers().UpgradeRelationshipLevel(miller);
+                          const auto told = player.game->UpgradeRelationshipLevel(miller);
+                          ASSERT_TRUE(Testing::PumpUntil([&] { return told.IsCompleted(); }));
+                          SpendTheCoins(*player.served);
+                      }},
+        RefusedChange{"DaysThatSpentTheCoinsSpentElsewhere", "FoldedDays",
+                      [](Testing::KeptPlayer& player) {
+                          KeepOnly(player,
+                                   {.command = "FoldedDays",
+                                    .days = std::make_shared<FoldedDays>(FoldedDays{.takings = {{"coins", -50}}})});
+                          SpendTheCoins(*player.served);
+                      }},
+        RefusedChange{"AClaimOfAQuestThatTheBackendHasNotFinished", "QuestsClaimDailyQuestReward",
+                      [](Testing::KeptPlayer& player) { KeepADailyClaim(player); }, "LID_DEVICE_WHY_UNFINISHED"},
+        RefusedChange{"AClaimOfAQuestThatHasLeftItsSlot", "QuestsClaimDailyQuestReward",
+                      [](Testing::KeptPlayer& player) {
+                          const EntityRefId given = GiveTheQuests(player).activeQuests.at(0)->questId;
+                          for (const auto* quest : player.content->GetAll<DailyQuestRef>()) {
+                              if (quest->id != given) return KeepADailyClaim(player, quest->id);
+                          }
+                      },
+                      "LID_DEVICE_WHY_QUEST_GONE"},
+        RefusedChange{"AClaimOfAStoryQuestThatIsNotGiven", "QuestsClaimStoryQuestReward",
+                      [](Testing::KeptPlayer& player) {
+                          KeepOnly(player, {.command = "QuestsClaimStoryQuestReward",
+                                            .record = GiveTheQuests(player).activeQuests.at(0)->questId.ToString()});
+                      },
+                      "LID_DEVICE_WHY_QUEST_GONE"},
+        RefusedChange{
+            "IncomeThatIsNotDueOnTheBackend", "ClaimRegionPersistentReward",
+            [](Testing::KeptPlayer& player) {
+                // Collected elsewhere a moment ago.
+                const auto& bakery = player.content->Get<MissionRegionRef>("bakery");
+                player.served->persistent.Set(Base::Deref(bakery.persistentRewardRef).id, {0, Base::UtcNow()});
+                KeepOnly(player,
+                         {.command = "ClaimRegionPersistentReward", .since = Base::UtcNow(), .record = "bakery"});
+            },
+            "LID_DEVICE_WHY_NOT_DUE"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeptOnTheDevice, AChangeRefusedForLongerThanItWaitsIsDroppedAndToldUntilThePlayerHasReadIt) {
     Start();

@@ -7,6 +7,8 @@
 namespace Testing {
 namespace {
 
+using Qev::Jub::Meta::Protocol::DeviceNotice;
+
 /// A number from the environment, with which a developer asks for a longer run.
 int Setting(const char* name, int fallback) {
     const char* text = std::getenv(name);
@@ -19,8 +21,8 @@ class PlayedAtRandom : public testing::TestWithParam<std::tuple<uint64_t, double
 
 TEST_P(PlayedAtRandom, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasTold) {
     const auto [seed, questRolls] = GetParam();
-    // Quests claimed, story quests among them, chests bought, customers given points and their levels bought, with the
-    // kept file cut or changed, over a backend that answers every command.
+    // Quests claimed and replaced, story quests among them, chests bought, customers given points and their levels
+    // bought, with the kept file cut or changed, over a backend that answers every command.
     RandomPlay play(seed, {.clocksOff = .2,
                            .questRolls = questRolls,
                            .damage = .05,
@@ -31,11 +33,29 @@ TEST_P(PlayedAtRandom, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePla
                            .unanswered = 0,
                            .exchanges = 0,
                            .gifts = .3,
-                           .stories = .3});
+                           .stories = .3,
+                           .replaces = .3});
     EXPECT_THAT(play.Play(Setting("TILLHOUSE_DAYS", 150)), testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PlayedAtRandom, testing::Combine(testing::Values(2, 3), testing::Values(.2, 1.)));
+
+// Lives bought with gems that the backend no longer has wait: the player, told of them, may find other gems, and
+// nothing else otherwise.
+TEST(RandomPlayJudge, AToldChangeExcusesOnlyTheFiguresThatItsCommandMoves) {
+    RandomPlay play(1, {.questRolls = 0, .damage = 0, .down = 0, .movedOn = 0, .unanswered = 0, .claims = 0});
+    play.PurchaseLife();
+    play.served->persistent.At("gems").count = 0;
+    play.Start();
+    ASSERT_THAT(play.progress->Due(), testing::Contains(testing::Field(&DeviceNotice::command, "PurchaseLives")));
+    const auto figures = play.Figures(*play.state);
+    auto expected = figures;
+    for (auto& [name, value] : expected) {
+        if (name == "gems" || name == "decor") value += " otherwise";
+    }
+    EXPECT_THAT(play.Judge({}, false, {"PurchaseLives"}, figures, expected),
+                testing::ElementsAre(testing::StartsWith("decor ")));
+}
 
 /// A seed of the generated test, whose fuzz target plays the same.
 class GeneratedPlay : public testing::TestWithParam<uint64_t> {};
@@ -57,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlay, testing::Values(11, 15, 16, 19));
 /// counts the reference was set back to without, and that a backend took later (38, 62); a new game begun by a server
 /// clock ahead, whose tips ran from the start that brought its times back (55); gems bought elsewhere while the
 /// server's clock was behind, by whose day the quests claimed still stand (0); nothing left to claim after midnight,
-/// which reaches no backend, whose quests are handed out at the next start (163).
+/// which reaches no backend, whose quests are handed out at the next start (163); days played on the quests that a
+/// backend's later day written by a clock ahead holds, at a start by a clock behind or a right one (432, 434, 1351).
 class GeneratedPlayAsFuzzed : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
@@ -67,7 +88,8 @@ TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnles
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
-                         testing::Values("seed0038", "seed0062", "seed0055", "seed0000", "seed0163"));
+                         testing::Values("seed0038", "seed0062", "seed0055", "seed0000", "seed0163", "seed0432",
+                                         "seed0434", "seed1351"));
 
 }  // namespace
 }  // namespace Testing

@@ -142,7 +142,11 @@ void KeptPlayer::SetTime(Base::DateTime utc) {
     loop.Tick();
 }
 
-void KeptPlayer::RollQuests() { served->quests.lastQuestsResetTime = (Base::UtcNow() + serverAhead).date(); }
+void KeptPlayer::RollQuests() {
+    served->quests.lastQuestsResetTime = (Base::UtcNow() + serverAhead).date();
+    // A new day's replacement is free again.
+    served->quests.isQuestReplaceUsed = false;
+}
 
 void KeptPlayer::StartOffline() {
     // As a new process reads them.
@@ -340,6 +344,13 @@ std::vector<int> KeptPlayer::ClaimQuests() {
             claimed.push_back(slot);
     }
     return claimed;
+}
+
+bool KeptPlayer::ReplaceQuest(int slot) {
+    rules->quests().ReplaceQuest(slot);
+    return Send(
+        "QuestsReplaceDailyQuest", [slot](IServerProtocol& to) { return to.QuestsReplaceDailyQuest(slot); },
+        [slot](IPlayRules& backend) { backend.quests().ReplaceQuest(slot); });
 }
 
 void KeptPlayer::ClaimStoryQuests() {

@@ -73,6 +73,9 @@ public:
     /// Claims the reward of each daily quest that is finished, as the quests' model does: over the game's state at
     /// once, and then the command. Gives the slots of the claims that the backend, or the device in its place, took.
     std::vector<int> ClaimQuests();
+    /// Replaces the daily quest in `slot` with another, as the quests' model does: over the game's state at once, and
+    /// then the command, which the device keeps nothing of. Whether the backend took it.
+    bool ReplaceQuest(int slot);
     /// Claims the reward of each story quest that is finished, as the quests' model does.
     void ClaimStoryQuests();
 

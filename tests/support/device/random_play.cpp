@@ -54,13 +54,24 @@ bool MayLose(RandomPlay::Damage damage) {
     return damage != SwappedVersions && damage != PreviousDamaged && damage != PlantedAsides;
 }
 
-/// The figures that a change of the command may make otherwise, where it is lost or waits; empty for all of them.
+/// The figures that a change of the command may make otherwise, where it is lost or waits: those of what it moves.
 std::set<std::string> FiguresOf(const std::string& command) {
-    if (command == "UpgradeDecor") return {"coins", "decor", "quests"};
-    if (command == "Exchange") return {"coins", "gems", "quests"};
-    if (command == "CollectAfkRewards") return {"coins", "consumables", "quests"};
-    if (command == "QuestsClaimDailyQuestReward") return {"coins", "gems", "consumables", "quests"};
-    return {};
+    const KeptCommand* kept = KeptCommands::Find(command);
+    if (!kept) return {};
+    const std::pair<Moves, std::vector<std::string>> figures[] = {
+        {Moves::Resources, {"coins", "gems"}},
+        {Moves::Consumables, {"consumables"}},
+        {Moves::Decor, {"decor"}},
+        {Moves::Customers, {"customers"}},
+        {Moves::Regions, {"regions"}},
+        {Moves::Quests, {"quests"}},
+        {Moves::Days, {"won", "lost", "matches", "score", "of the day"}},
+    };
+    std::set<std::string> made;
+    for (const auto& [part, names] : figures) {
+        if (kept->moves & part) made.insert(names.begin(), names.end());
+    }
+    return made;
 }
 
 std::string NamesOf(const std::vector<RandomPlay::Damage>& damage) {
@@ -227,6 +238,18 @@ void RandomPlay::PlayADay() {
             }
         });
     }
+    if (Chance(_chances.replaces) && !rules->quests().IsQuestReplaceUsed()) {
+        std::vector<int> open;
+        for (const auto& slot : state->quests.activeQuests) {
+            if (!slot->isRewardClaimed) open.push_back(slot->slotIndex);
+        }
+        if (!open.empty()) {
+            const int slot = open[static_cast<size_t>(Between(0, static_cast<int>(open.size()) - 1))];
+            // By the same rules at the same instant, which draw the same quest.
+            OnReference([&](IPlayRules& played) { played.quests().ReplaceQuest(slot); });
+            ReplaceQuest(slot);
+        }
+    }
     if (Chance(_chances.claims)) {
         const std::vector<int> claimed = ClaimQuests();
         // Nothing claimed is no command: a backend made no rules for it, which hand out a new day's quests after
@@ -360,7 +383,6 @@ std::vector<std::string> RandomPlay::Judge(const std::vector<Damage>& damage, bo
             }
             const std::set<std::string> made = FiguresOf(notice.command);
             told.insert(made.begin(), made.end());
-            isAnyTold = isAnyTold || made.empty();
         }
     }
     for (size_t index = 0; index < figures.size(); ++index) {

@@ -78,6 +78,8 @@ public:
         double gifts = 0;
         /// The player claims the story quests that are finished, at the end of a day.
         double stories = 0;
+        /// The player replaces a daily quest that is not claimed, once a day as the rules allow, at the end of a day.
+        double replaces = 0;
         /// The quests in each slot, their progress and claims, are compared too.
         bool quests = true;
     };
@@ -94,6 +96,13 @@ public:
     /// What the player has and the reference would have, by name: days won and lost, coins, gems, decor, customers,
     /// consumables, regions, matches of the day, quests.
     std::vector<std::pair<std::string, std::string>> Figures(const GameState& state) const;
+
+    /// What was wrong with the start's notices, given what happened before it: the damage done, whether the backend
+    /// began a new game, and the lines that the kept file held, as "command" of each.
+    std::vector<std::string> Judge(const std::vector<Damage>& damage, bool isNewGame,
+                                   const std::vector<std::string>& keptCommands,
+                                   const std::vector<std::pair<std::string, std::string>>& figures,
+                                   const std::vector<std::pair<std::string, std::string>>& expected) const;
 
     std::shared_ptr<GameState> reference;
     /// How many starts told the player of something that differs.
@@ -114,12 +123,6 @@ private:
     Answer DrawAnswer();
     /// Now and then, damages the kept files as a device may. What it did.
     Damage DamageTheKeptFiles();
-    /// What was wrong with the start's notices, given what happened before it: the damage done, whether the backend
-    /// began a new game, and the lines that the kept file held, as "command" of each.
-    std::vector<std::string> Judge(const std::vector<Damage>& damage, bool isNewGame,
-                                   const std::vector<std::string>& keptCommands,
-                                   const std::vector<std::pair<std::string, std::string>>& figures,
-                                   const std::vector<std::pair<std::string, std::string>>& expected) const;
     /// Makes the same change over the reference, by the same clock.
     void OnReference(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change);
     /// By `clock`, or by the game's.
