@@ -132,6 +132,10 @@ std::vector<DeviceChange> KeptFile::Read(bool& isRewritten) {
             Base::Md5Hex(JoinLines({lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(named.lines)})));
     const size_t own = isPreviousNewer ? 0 : named.lines;
     const bool isOnPrevious = isPreviousWhole && !isFollowing && own == 0;
+    // Where the version before it is the newest that the digests name, as when the two changed places, nothing was
+    // written after it: a line of the file that vouches for nothing is a damaged line of an older version, which it
+    // holds whole.
+    const bool isPreviousNewest = isPreviousWhole && Base::Md5Hex(*previousText) == newest;
     std::vector<std::string> goingOn = isOnPrevious ? base : std::vector<std::string>();
     std::unordered_set<std::string> isGoingOn(goingOn.begin(), goingOn.end());
     std::vector<std::string> lost;
@@ -148,7 +152,7 @@ std::vector<DeviceChange> KeptFile::Read(bool& isRewritten) {
         } else if (!isGoingOn.contains(line)) {
             if (IsVouched(line) && (!isOnPrevious || isPreviousNewer)) {
                 goOn(line);
-            } else {
+            } else if (!isPreviousNewest || IsVouched(line)) {
                 lost.push_back(line);
             }
         }

@@ -1179,6 +1179,18 @@ INSTANTIATE_TEST_SUITE_P(
                1,
                {}},
         Damage{"swapped with the version before it, digests and all", &SwapWithPrevious, 1, {}},
+        // What the damaged older version holds, the newest holds whole.
+        Damage{"swapped with the version before it, digests and all, which had a digit changed in an older change",
+               [](auto& lines, auto file) {
+                   const std::string previous = file.string() + ".previous";
+                   std::vector<std::string> older = Base::Split(Base::File::ReadAllText(previous), "\n",
+                                                                Base::SplitOptions::RemoveEmptyEntries);
+                   RaiseTheTakings(older[1]);
+                   Base::File::WriteAllText(previous, Base::Join("\n", older) + "\n");
+                   SwapWithPrevious(lines, file);
+               },
+               1,
+               {}},
         Damage{"an older change swapped with the newest, with the version before it whole",
                [](auto& lines, auto) { std::swap(lines[1], lines.back()); },
                1,

@@ -79,10 +79,14 @@ KeptPlayer::~KeptPlayer() {
 }
 
 void KeptPlayer::BeginGame() {
+    // By the server's clock now: the game's still reads the last start's, which may be the time that the game before
+    // was begun at, and a game is known by the time that it was begun.
+    const auto serverClock = std::make_shared<TrustDeviceTimeContext>(_operations);
+    serverClock->SetOffset(serverAhead);
     served = std::make_shared<GameState>();
-    GameStateInitializer::CreateInitial(*served, *content, *time, *_operations);
+    GameStateInitializer::CreateInitial(*served, *content, *serverClock, *_operations);
     // Its first rules hand out the quests.
-    MakeOfflinePlayRulesFactory(_operations)(served, time->utcTime(), content);
+    MakeOfflinePlayRulesFactory(_operations)(served, serverClock->utcTime(), content);
 }
 
 void KeptPlayer::OnBackend(const std::function<void(IPlayRules&)>& change) {
