@@ -383,12 +383,34 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         // What the backend has given of the consumables since the change was kept came after it.
         const ItemMap givenSince = GivenSince(*_raw, change);
         MoveStocks(state, givenSince, -1);
+        // Folded days keep the quests as they left them on their day: a backend whose day has moved on since, past
+        // the day that the changes go on from, may have replaced some, which stay in their slots.
+        std::shared_ptr<FoldedQuests> leftQuests;
+        if (change.days && change.days->dailyQuests && change.days->dailyQuests->day < servedDay) {
+            leftQuests = change.days->dailyQuests;
+            auto held = std::make_shared<FoldedQuests>(*leftQuests);
+            for (auto& slot : held->slots) {
+                const auto now = std::ranges::find(state.quests.activeQuests, slot->slotIndex,
+                                                   [](const auto& other) { return other->slotIndex; });
+                // Only the backend's own quest, which a kept change saw it hold there: one that the game drew anew
+                // over a claim stays.
+                const auto isServed = std::ranges::any_of(_changes, [&](const DeviceChange& kept) {
+                    const auto index = static_cast<size_t>(slot->slotIndex);
+                    return index < kept.servedQuests.size() && kept.servedQuests[index] == slot->questId;
+                });
+                if (now != state.quests.activeQuests.end() && (*now)->questId != slot->questId && isServed)
+                    slot = std::make_shared<Qaz::Portable::QuestSlotState>(**now);
+            }
+            change.days->dailyQuests = std::move(held);
+        }
         try {
             command.apply(*rules, change);
         } catch (const Base::Exception&) {
+            if (leftQuests) change.days->dailyQuests = leftQuests;
             MoveStocks(state, givenSince, 1);
             throw;
         }
+        if (leftQuests) change.days->dailyQuests = leftQuests;
         MoveStocks(state, givenSince, 1);
         // A fold adds its own.
         if (folded && !change.days) {

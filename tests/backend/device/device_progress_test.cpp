@@ -1393,6 +1393,30 @@ TEST_P(AQuestReplacement, StaysWhereTheBackendTookItAndIsToldWhereNot) {
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AQuestReplacement, testing::ValuesIn(EveryAnswer),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Folded days keep the quests as they left them, which the backend's later replacement moved on: at the backend's
+// next days the replaced quest stays in its slot.
+TEST_F(KeptOnTheDevice, AQuestReplacedAfterFoldedDaysStaysAtTheBackendsLaterDays) {
+    Start();
+    GiveTheQuests(*this);
+    for (int day = 0; day < 2 * DeviceProgress::WholeDays; ++day) {
+        Start();
+        PlayDay();
+        Pass(ADay);
+    }
+    Start();
+    ASSERT_NE(KeptText().find("\"FoldedDays\""), std::string::npos);
+    const EntityRefId before = state->quests.activeQuests.at(0)->questId;
+    ASSERT_TRUE(ReplaceQuest(0));
+    const EntityRefId replaced = state->quests.activeQuests.at(0)->questId;
+    ASSERT_NE(replaced, before);
+    for (int start = 0; start < 2; ++start) {
+        Pass(ADay);
+        RollQuests();
+        Start();
+        EXPECT_EQ(state->quests.activeQuests.at(0)->questId, replaced) << "start " << start;
+    }
+}
+
 TEST_F(KeptOnTheDevice, AChangeRefusedForLongerThanItWaitsIsDroppedAndToldUntilThePlayerHasReadIt) {
     Start();
     UpgradeDecor("lantern");
