@@ -347,13 +347,17 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
             if (begun && *begun <= change.time) _playRulesFactory(_state, *begun, _reference);
         }
     }
-    // A change of an earlier quest day counted towards that day's quests, which the server has replaced since. A day
-    // that a clock behind brought back before the backend's, while the backend's stayed as the session noted it,
-    // names the backend's quests. A change that its session made after midnight is weighed by the day that it moves to,
-    // as every later start weighs it.
-    if (change.servedQuestDay) _noted = Noted{.session = change.started, .day = *change.servedQuestDay};
+    // A change of an earlier quest day counted towards that day's quests, which the server has replaced since; one of a
+    // session that found the backend holding none, towards those that the game handed out, which the backend never
+    // holds once it hands out its own, whatever the days and the names say. A day that a clock behind brought back
+    // before the backend's, while the backend's stayed as the session noted it, names the backend's quests. A change
+    // that its session made after midnight is weighed by the day that it moves to, as every later start weighs it.
+    if (change.servedQuestDay)
+        _noted = Noted{.session = change.started, .day = *change.servedQuestDay, .quests = change.servedQuests};
     const Base::DateTime servedDay = _raw->quests.lastQuestsResetTime;
-    const bool isServedAsNoted = _noted && _noted->session == change.started && _noted->day >= servedDay;
+    const bool isNoted = _noted && _noted->session == change.started;
+    const bool isServedAsNoted = isNoted && _noted->day >= servedDay;
+    const bool isOfOtherQuests = isNoted && _noted->quests.empty() && !_raw->quests.activeQuests.empty();
     const bool isBeforeTheStatesDay = at < state.quests.lastQuestsResetTime;
     std::vector<int64_t> dailyProgress;
     for (const auto& slot : state.quests.activeQuests) dailyProgress.push_back(slot->questProgress);
@@ -361,7 +365,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     const std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, change.time, _reference);
     GoOnFromMidnight(change, questDay);
     const bool isOfEarlierQuests =
-        change.questDay ? *change.questDay < servedDay && !isServedAsNoted : isBeforeTheStatesDay;
+        change.questDay ? isOfOtherQuests || (*change.questDay < servedDay && !isServedAsNoted) : isBeforeTheStatesDay;
     if (!isOfEarlierQuests) dailyProgress.clear();
     rules->lives().SetWasOverflowOnTake(_wasOverflowOnTake);
     try {

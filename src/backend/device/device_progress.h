@@ -150,10 +150,11 @@ private:
         Base::DateTime day;
     };
     std::optional<Midnight> _midnight;
-    /// The backend's quest day as the first change of the session of the change played last noted it.
+    /// The backend's quest day and quests as the first change of the session of the change played last noted them.
     struct Noted {
         std::optional<Base::DateTime> session;
         Base::DateTime day;
+        std::vector<EntityRefId> quests;
     };
     std::optional<Noted> _noted;
     /// The one fact of the rules that is not in the state, handed from each change's rules to the next, as the meta

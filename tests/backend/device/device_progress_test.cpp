@@ -358,27 +358,29 @@ TEST_F(KeptOnTheDevice, AStartThatKeptNothingBringsBackTheTimesThatAClockAheadSt
     EXPECT_EQ(KeptLines().size(), lines) << "a start that brings nothing back keeps nothing";
 }
 
+/// The progress of each daily quest.
+std::string ProgressOf(const GameState& played) {
+    std::string progress;
+    for (const auto& slot : played.quests.activeQuests) progress += std::to_string(slot->questProgress) + " ";
+    return progress;
+}
+
 TEST_F(KeptOnTheDevice, ADayCountsTowardsTheQuestsOfItsOwnDayByTheServersDaysHoweverItsClockRuns) {
-    const auto progressOf = [](const GameState& played) {
-        std::string progress;
-        for (const auto& slot : played.quests.activeQuests) progress += std::to_string(slot->questProgress) + " ";
-        return progress;
-    };
     Start();
-    const std::string before = progressOf(*state);
+    const std::string before = ProgressOf(*state);
     PlayDay();
-    const std::string won = progressOf(*state);
+    const std::string won = ProgressOf(*state);
     ASSERT_NE(won, before) << "no quest counts a won day";
     // A server a day ahead has not handed out new quests.
     serverAhead = ADay;
     Start();
-    EXPECT_EQ(progressOf(*state), won);
+    EXPECT_EQ(ProgressOf(*state), won);
     // Its reset replaced none of them, as it replaces only those that it saw claimed.
     serverAhead = {};
     Pass(ADay);
     RollQuests();
     Start();
-    EXPECT_EQ(progressOf(*state), won) << "a later day that holds the same quests lost the day's progress";
+    EXPECT_EQ(ProgressOf(*state), won) << "a later day that holds the same quests lost the day's progress";
     // A backend that hands out other quests in their slots, as one that saw them claimed does at its reset.
     served->quests = json->Decode<QuestsState>(json->Encode(state->quests));
     std::vector<std::string> others;
@@ -395,8 +397,27 @@ TEST_F(KeptOnTheDevice, ADayCountsTowardsTheQuestsOfItsOwnDayByTheServersDaysHow
     Pass(ADay);
     RollQuests();
     Start();
-    EXPECT_EQ(progressOf(*state), before) << "the day counts towards another day's quests";
+    EXPECT_EQ(ProgressOf(*state), before) << "the day counts towards another day's quests";
     EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "but is kept";
+}
+
+// A backend that holds no quests leaves the game to hand out its own, which the backend never holds: the days played on
+// them count towards none of those that the backend hands out later, though of the same day, and are kept.
+TEST_F(KeptOnTheDevice, DaysPlayedOnTheQuestsThatTheGameHandsOutCountTowardsNoneThatTheBackendHandsOutLater) {
+    Start();
+    ASSERT_TRUE(served->quests.activeQuests.empty());
+    const std::string before = ProgressOf(*state);
+    for (int game = 0; game < 2; ++game) PlayDay();
+    ASSERT_NE(ProgressOf(*state), before) << "no quest counts a won day";
+    Pass(Base::TimeSpan::FromMinutes(5));
+    // By the rules of a command that it takes.
+    OnBackend([](IPlayRules&) {});
+    ASSERT_FALSE(served->quests.activeQuests.empty());
+    for (int start = 0; start < 2; ++start, Pass(Base::TimeSpan::FromMinutes(5))) {
+        Start();
+        EXPECT_EQ(ProgressOf(*state), ProgressOf(*served)) << "start " << start;
+        EXPECT_EQ(state->playerGameplay.totalWinCount, 2) << "start " << start;
+    }
 }
 
 // A clock behind at a start brings the day of the backend's quests back to its now: the days played on them and

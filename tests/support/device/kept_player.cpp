@@ -118,7 +118,7 @@ bool KeptPlayer::Send(const char* name, const std::function<Async::Task<>(IServe
             throw Base::TimeoutException("The command does not reach the server");
         // Its time-out strikes as the clock moves on, counted from whichever frame the messenger began it in, which on
         // a busy machine may come later than its sending; the pause after it passes while no request is out.
-        if (!loop.AdvanceUntil([] { return Engine::WebRequest::runningCount() == 0; }, LongestWait) ||
+        if (!AdvanceWhileStalled(loop, server, [] { return Engine::WebRequest::runningCount() == 0; }, LongestWait) ||
             !AdvanceBetweenRequests(loop, [&] { return attempts() > 1; }))
             throw Base::TimeoutException("The command is not sent again");
     }
@@ -377,7 +377,7 @@ std::string KeptPlayer::KeptText() const {
 
 void KeptPlayer::Pump(const std::function<bool()>& condition, bool isAnswered) {
     // Nothing can come back from a server that answers nothing before its time-outs: its requests only wait for them.
-    if (isAnswered ? !PumpOnTheLoopsClock(loop, condition) : !loop.AdvanceUntil(condition, LongestWait))
+    if (isAnswered ? !PumpOnTheLoopsClock(loop, condition) : !AdvanceWhileStalled(loop, server, condition, LongestWait))
         throw Base::TimeoutException("The backend does not answer");
 }
 

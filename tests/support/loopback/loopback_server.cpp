@@ -111,6 +111,22 @@ bool AdvanceBetweenRequests(VirtualLoop& loop, const std::function<bool()>& cond
     return true;
 }
 
+bool AdvanceWhileStalled(VirtualLoop& loop, const LoopbackServer& server, const std::function<bool()>& condition,
+                         Base::TimeSpan limit) {
+    const auto deadline = std::chrono::steady_clock::now() + RealTimeLimit;
+    const Base::TimeSpan end = loop.virtualClock().Elapsed() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline || loop.virtualClock().Elapsed() >= end) return false;
+        if (Engine::WebRequest::runningCount() != server.stalledReplies()) {
+            std::this_thread::sleep_for(200us);
+            loop.Tick();
+        } else {
+            loop.Frames(1);
+        }
+    }
+    return true;
+}
+
 bool PumpOnTheLoopsClock(VirtualLoop& loop, const std::function<bool()>& condition) {
     // Frames that the work in hand may still need, one after another, before only the clock can move it on.
     constexpr int IdleFrames = 3;
@@ -155,6 +171,7 @@ struct LoopbackServer::State {
     std::atomic<bool> hasHandler = false;
     std::atomic<int> resumes = 0;
     std::atomic<int> unanswered = 0;
+    std::atomic<int> stalled = 0;
     std::atomic<int> dripped = 0;
 
     mutable std::mutex mutex;
@@ -216,7 +233,12 @@ struct LoopbackServer::State {
         connection.Write(std::string_view(bytes).substr(0, early));
         if (reply.fault == Fault::Reset) connection.Abort();
         if (reply.fault == Fault::Reset || reply.fault == Fault::CutHalfway) return false;
-        while (reply.fault != Fault::None && resumes == resumesBefore) connection.Poll();
+        if (reply.fault != Fault::None) {
+            ++stalled;
+            std::unique_ptr<std::atomic<int>, void (*)(std::atomic<int>*)> waiting(&stalled,
+                                                                                   [](auto* count) { --*count; });
+            while (resumes == resumesBefore) connection.Poll();
+        }
         counted.reset();
         connection.Write(std::string_view(bytes).substr(early));
         return Engine::FindHeader(reply.headers, "Connection") != "close";
@@ -328,6 +350,8 @@ void LoopbackServer::Handle(Handler handler) {
 void LoopbackServer::Resume() { ++_state->resumes; }
 
 int LoopbackServer::drippedBytes() const { return _state->dripped; }
+
+int LoopbackServer::stalledReplies() const { return _state->stalled; }
 
 std::vector<LoopbackRequest> LoopbackServer::requests() const {
     const std::lock_guard lock(_state->mutex);

@@ -21,6 +21,13 @@ class Connection;
 /// wait in real time, while work that waits for nothing runs at the instant that it began. False after 30 seconds of
 /// real time.
 [[nodiscard]] bool PumpOnTheLoopsClock(VirtualLoop& loop, const std::function<bool()>& condition);
+class LoopbackServer;
+/// Runs frames of `loop` until the condition holds, or until `limit` has passed on its clock, which moves on by a frame
+/// only while every web request out waits on a reply that `server` stalls: what is answered, or not yet read, takes
+/// none of the loop's time however long a busy machine takes, while the time-outs of the stalled requests strike in
+/// their time. False after the limit, or after 30 seconds of real time.
+[[nodiscard]] bool AdvanceWhileStalled(VirtualLoop& loop, const LoopbackServer& server,
+                                       const std::function<bool()>& condition, Base::TimeSpan limit);
 /// Waits for the condition without running a frame, so that whatever a client hands to the frame loop stays waiting.
 /// False after 30 seconds of real time.
 [[nodiscard]] bool WaitWithoutFrames(const std::function<bool()>& condition);
@@ -144,6 +151,8 @@ public:
     void Resume();
     /// How many bytes the dripping replies have sent so far.
     int drippedBytes() const;
+    /// How many replies wait on a stall now.
+    int stalledReplies() const;
 
     std::vector<LoopbackRequest> requests() const;
     std::vector<LoopbackRequest> RequestsTo(std::string_view path) const;
