@@ -1204,8 +1204,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"swapped with the version before it, digests and all, which had a digit changed in an older change",
                [](auto& lines, auto file) {
                    const std::string previous = file.string() + ".previous";
-                   std::vector<std::string> older = Base::Split(Base::File::ReadAllText(previous), "\n",
-                                                                Base::SplitOptions::RemoveEmptyEntries);
+                   std::vector<std::string> older =
+                       Base::Split(Base::File::ReadAllText(previous), "\n", Base::SplitOptions::RemoveEmptyEntries);
                    RaiseTheTakings(older[1]);
                    Base::File::WriteAllText(previous, Base::Join("\n", older) + "\n");
                    SwapWithPrevious(lines, file);

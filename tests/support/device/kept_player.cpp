@@ -118,7 +118,8 @@ bool KeptPlayer::Send(const char* name, const std::function<Async::Task<>(IServe
             throw Base::TimeoutException("The command does not reach the server");
         // Its time-out strikes as the clock moves on, counted from whichever frame the messenger began it in, which on
         // a busy machine may come later than its sending; the pause after it passes while no request is out.
-        if (!AdvanceWhileStalled(loop, server, [] { return Engine::WebRequest::runningCount() == 0; }, LongestWait) ||
+        if (!AdvanceWhileStalled(
+                loop, server, [] { return Engine::WebRequest::runningCount() == 0; }, LongestWait) ||
             !AdvanceBetweenRequests(loop, [&] { return attempts() > 1; }))
             throw Base::TimeoutException("The command is not sent again");
     }
