@@ -609,7 +609,11 @@ static KeptCommand Note(std::string_view name) {
 
 const KeptCommand PlayedOnTheBackend = Note("PlayedOnTheBackend");
 const KeptCommand SessionStart = Note("SessionStart");
-const KeptCommand NewQuestDay = Note("NewQuestDay");
+const KeptCommand NewQuestDay = [] {
+    KeptCommand note = Note("NewQuestDay");
+    note.isOverEarlier = true;
+    return note;
+}();
 
 std::span<const KeptCommand* const> All() {
     static const std::array all{&UpgradeDecor,

@@ -68,6 +68,10 @@ struct KeptCommand {
     /// Whether it is the memory of a purchase, which the device keeps apart from the changes (`RememberedPurchases`):
     /// earlier versions kept it among them.
     bool isPurchase = false;
+    /// Whether it adds only over the changes kept before it, as the instant at which the backend's rules handed out a
+    /// new day's quests over claims that the device keeps: with none kept before it, the backend's own state shows it,
+    /// and it goes.
+    bool isOverEarlier = false;
 };
 
 /// Every command that the device keeps, one entry each.

@@ -214,8 +214,14 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     std::vector<DeviceChange> kept, purchases;
     std::vector<std::optional<FoldedDays>> folding;
     for (DeviceChange& change : _changes) {
-        if (Base::Deref(KeptCommands::Find(change.command)).isPurchase) {
+        const KeptCommand& command = Base::Deref(KeptCommands::Find(change.command));
+        if (command.isPurchase) {
             purchases.push_back(std::move(change));
+            continue;
+        }
+        // Else it would stay for good where the backend takes all that the player does, and nothing is folded.
+        if (command.isOverEarlier && kept.empty()) {
+            isChanged = true;
             continue;
         }
         const std::string before = _json->Encode(change);

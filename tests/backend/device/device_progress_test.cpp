@@ -738,6 +738,21 @@ TEST(AfterMidnightARefusedCommand, HandsOutNoQuests) {
     EXPECT_EQ(refused, play(false));
 }
 
+// The instant at which the backend's rules handed out a new day's quests adds something only over claims that the
+// device keeps: with none kept before it, as against a backend that takes them all, it stays no longer than a start.
+TEST_F(KeptOnTheDevice, TheInstantOfANewQuestDayGoesWhereNothingIsKeptBeforeIt) {
+    Start();
+    const std::string before = Progress();
+    progress->Keep(KeptCommands::NewQuestDay, {.time = Base::UtcNow(), .started = Base::UtcNow()});
+    ASSERT_THAT(KeptText(), HasSubstr("NewQuestDay"));
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromMinutes(5));
+        Start();
+        EXPECT_THAT(KeptText(), Not(HasSubstr("NewQuestDay"))) << "start " << start;
+        EXPECT_EQ(Progress(), before);
+    }
+}
+
 TEST_F(KeptOnTheDevice, AChangeIsAddedAtTheEndOfTheFileWhichIsNotWrittenAnew) {
     Start();
     PlayDay();
