@@ -137,9 +137,11 @@ Async::Task<> DeviceKeepingProtocol::QuestsResetCompletedDailyQuests() {
 }
 
 Async::Task<> DeviceKeepingProtocol::QuestsReplaceDailyQuest(int slot) {
-    if (!_services.progress->BackendAllows(_services.timeContext->utcTime(),
-                                           [slot](IPlayRules& rules) { rules.quests().ReplaceQuest(slot); }))
+    const Base::DateTime now = _services.timeContext->utcTime();
+    if (!_services.progress->BackendAllows(now, [slot](IPlayRules& rules) { rules.quests().ReplaceQuest(slot); }))
         return countingBackend().QuestsReplaceDailyQuest(slot);
+    // Its rules draw the new quest over its own state, where the meta game's may draw another.
+    _services.progress->KeepTheReplacedQuest(now, slot);
     return Allowed(countingBackend().QuestsReplaceDailyQuest(slot));
 }
 
