@@ -80,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlay, testing::Values(11, 15, 16, 19));
 /// which reaches no backend, whose quests are handed out at the next start (163); days played on the quests that a
 /// backend's later day written by a clock ahead holds, at a start by a clock behind or a right one (432, 434, 1351);
 /// days played and quests claimed while the backend held none, and the game handed out its own, once the backend hands
-/// out quests of its own days later (194).
+/// out quests of its own days later (194); the instant of a new quest day first among the changes of a game that the
+/// backend has replaced since, told among them (102).
 class GeneratedPlayAsFuzzed : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
@@ -91,7 +92,7 @@ TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnles
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
                          testing::Values("seed0038", "seed0062", "seed0055", "seed0000", "seed0163", "seed0432",
-                                         "seed0434", "seed1351", "seed0194"));
+                                         "seed0434", "seed1351", "seed0194", "seed0102"));
 
 }  // namespace
 }  // namespace Testing
