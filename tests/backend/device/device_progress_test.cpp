@@ -1413,12 +1413,12 @@ INSTANTIATE_TEST_SUITE_P(
                           }
                       },
                       "LID_DEVICE_WHY_QUEST_GONE"},
-        RefusedChange{"AClaimOfAStoryQuestThatIsNotGiven", "QuestsClaimStoryQuestReward",
+        // Its claim came before the claim of what gives it, which waits.
+        RefusedChange{"AClaimOfAStoryQuestNotGivenYet", "QuestsClaimStoryQuestReward",
                       [](Testing::KeptPlayer& player) {
-                          KeepOnly(player, {.command = "QuestsClaimStoryQuestReward",
-                                            .record = GiveTheQuests(player).activeQuests.at(0)->questId.ToString()});
+                          KeepOnly(player, {.command = "QuestsClaimStoryQuestReward", .record = "story_quest"});
                       },
-                      "LID_DEVICE_WHY_QUEST_GONE"},
+                      "LID_DEVICE_WHY_STORY_NOT_GIVEN"},
         RefusedChange{
             "IncomeThatIsNotDueOnTheBackend", "ClaimRegionPersistentReward",
             [](Testing::KeptPlayer& player) {
