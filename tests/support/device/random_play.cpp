@@ -420,14 +420,14 @@ std::vector<std::string> RandomPlay::Judge(const std::vector<Damaged>& damage, b
     return wrong;
 }
 
-std::vector<std::string> RandomPlay::Play(int days) {
+std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::time_point until) {
     std::vector<std::string> wrong;
     std::string quests = json->Encode(served->quests);
     // What befell the kept files and the backend since the last start that the server answered.
     std::vector<Damaged> damage;
     bool isNewGame = false;
     std::optional<std::vector<std::string>> keptCommands;
-    for (int day = 0; day < days; ++day) {
+    for (int day = 0; day < days && std::chrono::steady_clock::now() < until; ++day) {
         Pass(Base::TimeSpan::FromHours(Between(12, 36)));
         if (Chance(_chances.questRolls)) RollQuests();
         // Either clock off, by an hour to a year, at this start only.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -97,9 +98,11 @@ public:
 
     explicit RandomPlay(uint64_t seed, Chances chances);
 
-    /// Plays `days` days, each after a whole start. Gives the differences that nobody told the player of, as
-    /// "day N: figures of the device / figures of the reference", and what the player was told that did not happen.
-    std::vector<std::string> Play(int days);
+    /// Plays `days` days, each after a whole start, or as many of them as begin before `until`. Gives the differences
+    /// that nobody told the player of, as "day N: figures of the device / figures of the reference", and what the
+    /// player was told that did not happen.
+    std::vector<std::string> Play(
+        int days, std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max());
     /// What the player has and the reference would have, by name: days won and lost, coins, gems, decor, customers,
     /// consumables, regions, matches of the day, quests.
     std::vector<std::pair<std::string, std::string>> Figures(const GameState& state) const;
