@@ -285,11 +285,14 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
 void DeviceProgress::KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead) {
     // The meta game brings the times back to now once the changes are played, also where this session keeps nothing:
     // what the changes stamped by a clock ahead is brought back so at every later start, before what came after.
-    // What the backend's own clock wrote ahead, the first kept change of a session brings back at later starts; where
-    // none is kept, each later start would bring it back to its own now, and a timer that runs from it, as the tips',
-    // would begin anew at every start.
+    // What the backend's own clock wrote ahead, the first kept change of a session brings back at later starts, to
+    // that session's start; where none began by now, as those of a session by a server's clock that ran ahead, each
+    // later start would bring it back to its own now, and a timer that runs from it, as the tips', would begin anew at
+    // every start.
+    const bool isBroughtBackByAChange = std::ranges::any_of(
+        _changes, [&](const DeviceChange& change) { return change.started.value_or(change.time) <= now; });
     const bool isServedAhead =
-        _changes.empty() && !Qaz::Portable::SavedStateCheck::BringTimesBack(*CopyOf(*_json, *_raw), now).empty();
+        !isBroughtBackByAChange && !Qaz::Portable::SavedStateCheck::BringTimesBack(*CopyOf(*_json, *_raw), now).empty();
     if (_changes.empty() && !isServedAhead) return;
     const std::shared_ptr<GameState> started = CopyOf(*_json, *_state);
     const bool isBroughtBack =

@@ -1558,13 +1558,25 @@ TEST_F(KeptOnTheDevice, ChangesOfAGameBegunByAServerClockAheadAreDroppedWhenAnot
                   {.kind = DeviceNotice::Kind::Dropped, .lidWhy = "LID_DEVICE_WHY_NEW_GAME", .count = kept}}));
 }
 
-TEST_F(KeptOnTheDevice, TheTimersOfAGameBegunByAServerClockAheadRunOnFromTheFirstStartThatBroughtThemBack) {
-    // The backend began the game while its clock ran a month ahead: its times lie after every start's now, and
-    // nothing is kept on the device yet.
+/// Whether a change is kept first, at a start by the server's clock, which still ran ahead: its session brought nothing
+/// back.
+class TheTimersOfAGameBegunByAServerClockAhead : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
+TEST_P(TheTimersOfAGameBegunByAServerClockAhead, RunOnFromTheFirstStartThatBroughtThemBack) {
+    // The backend began the game while its clock ran a month ahead: its times lie after every start's now by a true
+    // clock.
     const Base::DateTime today = Base::UtcNow();
-    SetTime(today + Base::TimeSpan::FromDays(30));
+    const Base::TimeSpan ahead = Base::TimeSpan::FromDays(30);
+    SetTime(today + ahead);
     BeginGame();
     SetTime(today);
+    if (GetParam()) {
+        serverAhead = ahead;
+        Start();
+        UpgradeDecor("oven");
+        ASSERT_FALSE(KeptLines().empty());
+        serverAhead = {};
+    }
     Start();
     Pass(Base::TimeSpan::FromMinutes(10));
     const std::string tips = json->Encode(rules->afkRewards().CalculateRewards());
@@ -1577,6 +1589,8 @@ TEST_F(KeptOnTheDevice, TheTimersOfAGameBegunByAServerClockAheadRunOnFromTheFirs
     EXPECT_GT(rules->afkRewards().CalculateRewards().GetValueOrDefault("coins", 0),
               json->Decode<ItemMap>(tips).GetValueOrDefault("coins", 0));
 }
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TheTimersOfAGameBegunByAServerClockAhead, testing::Bool());
 
 TEST_F(KeptOnTheDevice, AChangeThatWaitsIsNotDroppedByOneStartWhoseClockRunsFarAheadOfTheOther) {
     Start();

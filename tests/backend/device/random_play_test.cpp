@@ -57,6 +57,16 @@ TEST(RandomPlayJudge, AToldChangeExcusesOnlyTheFiguresThatItsCommandMoves) {
                 testing::ElementsAre(testing::StartsWith("decor ")));
 }
 
+// A run that must end in time, as under a fuzzer that ends slow inputs, begins no day after it.
+TEST(RandomPlayTime, BeginsNoDayAfterTheInstantThatARunMustEndBy) {
+    RandomPlay play(1, RandomPlay::Generated());
+    const Base::DateTime begun = Base::UtcNow();
+    EXPECT_THAT(play.Play(30, std::chrono::steady_clock::now()), testing::IsEmpty());
+    EXPECT_EQ(Base::UtcNow(), begun) << "no day is played";
+    EXPECT_THAT(play.Play(1, std::chrono::steady_clock::now() + std::chrono::hours(1)), testing::IsEmpty());
+    EXPECT_GT(Base::UtcNow(), begun);
+}
+
 /// A seed of the generated test, whose fuzz target plays the same.
 class GeneratedPlay : public testing::TestWithParam<uint64_t> {};
 
