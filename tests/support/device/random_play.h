@@ -133,6 +133,9 @@ private:
     Answer DrawAnswer();
     /// Now and then, damages the kept files as a device may. What it did.
     Damaged DamageTheKeptFiles();
+    /// The daily quests that the device holds and neither the backend nor a backend that took every command, which
+    /// held `held`, would: a new day's quests replace only those claimed.
+    std::vector<std::string> StrayQuests(const Qev::Qaz::Portable::QuestsState& held) const;
     /// Makes the same change over the reference, by the same clock.
     void OnReference(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change);
     /// By `clock`, or by the game's.
@@ -149,6 +152,8 @@ private:
     /// What changes that wait keep from the player's counts of days won and lost, of matches and of the score, which
     /// the reference was set back to without them: a backend that takes them later gives it back.
     std::map<std::string, int64_t> _withheld;
+    /// Whether another device's command moved the backend on since the last start that it answered.
+    bool _isMovedOn = false;
 };
 
 }  // namespace Testing
