@@ -89,9 +89,11 @@ private:
     /// A change that the state refuses waits for a later session, for a while. Whether it still does.
     bool Wait(const KeptCommand& command, DeviceChange& change, IPlayRules& rules, const Base::Exception& refusal,
               Base::DateTime now);
-    /// Remembers over the state the purchases that the device remembers and the backend's state does not name, with
-    /// those of `kept`, which earlier versions kept among the changes.
-    void RememberPurchases(Base::DateTime now, const std::vector<DeviceChange>& kept);
+    /// Remembers over the state the purchases that the device remembers, `remembered` as read, and the backend's
+    /// state does not name, with those of `kept`, which earlier versions kept among the changes. `isRewritten` tells
+    /// that the file must be written again for what was read to stand.
+    void RememberPurchases(Base::DateTime now, const std::vector<DeviceChange>& kept,
+                           std::vector<Qaz::Portable::PaymentData> remembered, bool isRewritten);
     /// Puts the state's quests back to the day of the oldest kept change, where the backend's later day holds the
     /// quests that it held then.
     void GoOnFromTheKeptQuestDay();
