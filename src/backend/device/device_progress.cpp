@@ -269,10 +269,13 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
 }
 
 void DeviceProgress::GoOnFromTheKeptQuestDay() {
-    const auto oldest =
-        std::ranges::find_if(_changes, [](const DeviceChange& change) { return change.servedQuestDay.has_value(); });
-    if (oldest == _changes.end()) return;
     auto& quests = _state->quests;
+    // Of a session that found the backend holding no quests, the changes counted towards those that the game handed
+    // out, which are never the backend's once it holds some (`Replay`): its own go on from the first that it held.
+    const auto oldest = std::ranges::find_if(_changes, [&](const DeviceChange& change) {
+        return change.servedQuestDay && (quests.activeQuests.empty() || !change.servedQuests.empty());
+    });
+    if (oldest == _changes.end()) return;
     // By the backend's day as it wrote it, as the change noted it: a clock ahead that wrote it may have been brought
     // back since, to a now before the noted day.
     Base::DateTime& served = _raw->quests.lastQuestsResetTime;
@@ -394,8 +397,13 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         // clock ahead stamped later is brought back so before the first change of each session plays again, and the
         // later ones see what the earlier ones stamped. A change that the server has already leaves the server's own
         // times alone. Of a change kept without its start, the start is not known, and its own instant stands for it.
+        // Folded days were played from the start of the first of their sessions, which brought the times back to it:
+        // brought back to the start of the last, a quest day that a clock ahead wrote before them would pass for one
+        // after the day of the quests that they left, which would then not stand.
+        std::optional<Base::DateTime> start = change.started;
+        if (change.days && change.days->begun && start && *change.days->begun < *start) start = change.days->begun;
         if (!change.started || change.started != _session)
-            Qaz::Portable::SavedStateCheck::BringTimesBack(state, change.started.value_or(change.time));
+            Qaz::Portable::SavedStateCheck::BringTimesBack(state, start.value_or(change.time));
         _session = change.started;
         // What it adds to the quests that still count is folded with it; those of earlier days are made again.
         if (command.fold) folded = command.fold(*rules, change);

@@ -447,14 +447,24 @@ TEST_F(KeptOnTheDevice, QuestsClaimedByAClockBehindStayClaimedAndPaid) {
     EXPECT_TRUE(progress->Due().empty());
 }
 
-/// Whether the backend hands out quests, the same in the same slots each day, or none, so that the game rolls them.
-class AQuestClaim : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+/// How the backend hands out quests: the same in the same slots each day; none, so that the game rolls them; or none at
+/// first, and its own after a day played on those that the game handed out.
+enum class HandedOut { Daily, Never, Later };
+
+class AQuestClaim : public KeptOnTheDevice, public testing::WithParamInterface<HandedOut> {};
 
 // The claim is of the day that it was made on, and no later day's quest refuses it.
 TEST_P(AQuestClaim, BelongsToItsQuestDayAndIsNotLostToALaterDay) {
-    const bool isHandedOut = GetParam();
     Start();
-    if (isHandedOut) served->quests = json->Decode<QuestsState>(json->Encode(state->quests));
+    if (GetParam() == HandedOut::Daily) served->quests = json->Decode<QuestsState>(json->Encode(state->quests));
+    if (GetParam() == HandedOut::Later) {
+        PlayDay();
+        Pass(Base::TimeSpan::FromMinutes(5));
+        // By the rules of a command that it takes.
+        OnBackend([](IPlayRules&) {});
+        Pass(ADay);
+        Start();
+    }
     const std::string quest = state->quests.activeQuests.at(0)->questId.ToString();
     for (int day = 0; day < 3; ++day) PlayDay();
     // As the quests' model claims it.
@@ -469,7 +479,7 @@ TEST_P(AQuestClaim, BelongsToItsQuestDayAndIsNotLostToALaterDay) {
         Pass(Base::TimeSpan::FromDays(days));
         RollQuests();
         Start();
-        if (isHandedOut) ASSERT_EQ(state->quests.activeQuests.at(0)->questId.ToString(), quest);
+        if (GetParam() == HandedOut::Daily) ASSERT_EQ(state->quests.activeQuests.at(0)->questId.ToString(), quest);
         EXPECT_FALSE(state->quests.activeQuests.at(0)->isRewardClaimed)
             << "the new day's quest is the player's to claim";
         EXPECT_EQ(Count("gems"), gems);
@@ -477,7 +487,13 @@ TEST_P(AQuestClaim, BelongsToItsQuestDayAndIsNotLostToALaterDay) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(HandedOutAndRolled, AQuestClaim, testing::Bool());
+std::string NameOf(const testing::TestParamInfo<HandedOut>& info) {
+    constexpr const char* Names[] = {"HandedOutDaily", "NeverHandedOut", "HandedOutLater"};
+    return Names[static_cast<size_t>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AQuestClaim,
+                         testing::Values(HandedOut::Daily, HandedOut::Never, HandedOut::Later), &NameOf);
 
 // A backend's new day replaces only the quests that it saw claimed: one that took none of the device's claims holds the
 // quests that it held, and the claims, the progress and the quests that the game handed out in place of those claimed
@@ -510,6 +526,39 @@ TEST_F(KeptOnTheDevice, ClaimsStandWhereTheBackendsLaterDayHoldsTheQuestsThatItH
     }
     ASSERT_EQ(questsOf(*served), handedOut);
     EXPECT_NE(served->quests.lastQuestsResetTime, Base::DateTime(2024, 1, 15, 0, 0, 0));
+    EXPECT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
+}
+
+// Days folded into one began at the start of the first of their sessions: where a session by a clock ahead wrote its
+// quest day before them, the quests that they left, claims among them, stand, and the claims that came after them are
+// paid once, at every later start.
+TEST_F(KeptOnTheDevice, QuestsLeftByDaysFoldedAfterASessionByAClockAheadStandWithTheClaimsAfterThem) {
+    const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
+    BeginGame();
+    Start();
+    PlayDay();
+    Pass(Base::TimeSpan::FromHours(1));
+    serverAhead = Base::TimeSpan::FromDays(90);
+    Start();
+    PlayDay();
+    // Which is never folded, and ends the days before it.
+    UpgradeDecor("lantern");
+    serverAhead = {};
+    // Each claim pays a gem, and nothing else does.
+    int64_t gems = Count("gems");
+    for (int day = 0; day < DeviceProgress::WholeDays; ++day) {
+        Pass(ADay);
+        Start();
+        // Days lost, which are folded, whatever mission they play.
+        for (int game = 0; game < 3; ++game) PlayDay(false);
+        gems += static_cast<int64_t>(ClaimQuests().size());
+        const std::string quests = questsOf();
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        ASSERT_EQ(questsOf(), quests) << "day " << day;
+        ASSERT_EQ(Count("gems"), gems) << "day " << day;
+        ASSERT_THAT(progress->Due(), testing::IsEmpty()) << "day " << day;
+    }
     EXPECT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
 }
 
