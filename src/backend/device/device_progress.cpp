@@ -219,9 +219,8 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
             purchases.push_back(std::move(change));
             continue;
         }
-        // Else it would stay for good where the backend takes all that the player does, and nothing is folded. One of
-        // a game before is told among that game's.
-        if (command.isOverEarlier && kept.empty() && !IsOfAnotherGame(change)) {
+        // Else it would stay for good where the backend takes all that the player does, and nothing is folded.
+        if (command.isOverEarlier && kept.empty()) {
             isChanged = true;
             continue;
         }
@@ -339,17 +338,15 @@ void DeviceProgress::RememberPurchase(const std::string& transaction, Base::Date
     _purchases->Remember(transaction, at);
 }
 
-bool DeviceProgress::IsOfAnotherGame(const DeviceChange& change) const {
-    // By the backend's own times, which no clock that disagrees with it moves. A game is known by its creation time,
-    // not ordered by it: the server's clock may have run ahead when it began the game before.
-    return change.begun ? _raw->creationTime != *change.begun : change.time < _state->creationTime;
-}
-
 bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optional<FoldedDays>& folded) {
     GameState& state = *_state;
     const KeptCommand& command = Base::Deref(KeptCommands::Find(change.command));
-    if (IsOfAnotherGame(change)) {
-        ++_ofAnotherGame;
+    // By the backend's own times, which no clock that disagrees with it moves. A game is known by its creation time,
+    // not ordered by it: the server's clock may have run ahead when it began the game before.
+    const bool isOfAnotherGame = change.begun ? _raw->creationTime != *change.begun : change.time < state.creationTime;
+    if (isOfAnotherGame) {
+        // What the player did of it is told, and not what the device noted beside it.
+        if (!command.isNote) ++_ofAnotherGame;
         return false;
     }
     // Its rule counts at its own instant, over the backend's times as it wrote them, and what it stamps after the

@@ -821,16 +821,19 @@ TEST_F(KeptOnTheDevice, TheInstantOfANewQuestDayGoesWhereNothingIsKeptBeforeIt) 
     }
 }
 
-// Of a game that the backend has since replaced, it is told with the rest that the device kept of that game.
-TEST_F(KeptOnTheDevice, TheInstantOfANewQuestDayOfAGameReplacedSinceIsToldAmongItsChanges) {
+// What the device noted beside the player's changes of a game that the backend has since replaced is none of the
+// things that the player did, of which the player is told.
+TEST_F(KeptOnTheDevice, NotesOfAGameReplacedSinceAreNotToldAmongWhatThePlayerDid) {
     Start();
     progress->Keep(KeptCommands::NewQuestDay, {.time = Base::UtcNow(), .started = Base::UtcNow()});
     PlayDay();
-    ASSERT_EQ(KeptLines().size(), 3u);
+    for (const KeptCommand* note : {&KeptCommands::SessionStart, &KeptCommands::PlayedOnTheBackend})
+        progress->Keep(*note, {.time = Base::UtcNow(), .started = Base::UtcNow()});
+    ASSERT_EQ(KeptLines().size(), 5u);
     Pass(ADay);
     served->creationTime = served->creationTime + ADay;
     Start();
-    EXPECT_THAT(progress->Due(), testing::ElementsAre(testing::Field(&DeviceNotice::count, 3)));
+    EXPECT_THAT(progress->Due(), testing::ElementsAre(testing::Field(&DeviceNotice::count, 2)));
     EXPECT_TRUE(KeptLines().empty());
 }
 
@@ -1595,8 +1598,16 @@ TEST_F(KeptOnTheDevice, ChangesOfAGameBegunByAServerClockAheadAreDroppedWhenAnot
     Start();
     PlayDay();
     UpgradeDecor("oven");
-    const int kept = static_cast<int>(KeptLines().size());
+    // What the player did, and not what the device noted beside it, as the start that the clock ahead brought back.
+    const auto isMade = [](const std::string& line) {
+        return std::ranges::none_of(KeptCommands::All(), [&](const KeptCommand* command) {
+            return command->isNote &&
+                   line.find(Base::Format("\"command\":\"{0}\"", command->name)) != std::string::npos;
+        });
+    };
+    const int kept = static_cast<int>(std::ranges::count_if(KeptLines(), isMade));
     ASSERT_GT(kept, 0);
+    ASSERT_LT(kept, static_cast<int>(KeptLines().size()));
     Pass(ADay);
     BeginGame();
     Start();
