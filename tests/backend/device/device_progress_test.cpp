@@ -1483,22 +1483,28 @@ INSTANTIATE_TEST_SUITE_P(
             "LID_DEVICE_WHY_NOT_DUE"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+/// Replaces the daily quest in the first slot, answered as `how` says: the quest there before, and the one after.
+std::pair<EntityRefId, EntityRefId> ReplaceTheFirstQuest(Testing::KeptPlayer& player, const AnsweredCommand& how) {
+    const EntityRefId before = player.state->quests.activeQuests.at(0)->questId;
+    player.answers = [answer = how.answer] { return answer; };
+    EXPECT_EQ(player.ReplaceQuest(0), how.isBought);
+    player.answers = nullptr;
+    const EntityRefId replaced = player.state->quests.activeQuests.at(0)->questId;
+    EXPECT_NE(replaced, before);
+    return {before, replaced};
+}
+
 /// How the backend answers a daily quest that the player replaces.
 class AQuestReplacement : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
 
 // The device keeps nothing of it: a replacement that the backend took is the quest of its slot at later starts, with
 // the days kept after it, and one that it refused or never answered is told, and the quest before it goes on.
 TEST_P(AQuestReplacement, StaysWhereTheBackendTookItAndIsToldWhereNot) {
-    const auto [name, answer, isTaken] = GetParam();
+    const bool isTaken = GetParam().isBought;
     Start();
     GiveTheQuests(*this);
     Start();
-    const EntityRefId before = state->quests.activeQuests.at(0)->questId;
-    answers = [answer] { return answer; };
-    EXPECT_EQ(ReplaceQuest(0), isTaken);
-    answers = nullptr;
-    const EntityRefId replaced = state->quests.activeQuests.at(0)->questId;
-    ASSERT_NE(replaced, before);
+    const auto [before, replaced] = ReplaceTheFirstQuest(*this, GetParam());
     EXPECT_EQ(failed, isTaken ? 0 : 1);
     EXPECT_EQ(KeptText().find("\"QuestsReplaceDailyQuest\""), std::string::npos);
     // A day kept after it counts towards the quests that the player saw.
@@ -1513,9 +1519,14 @@ TEST_P(AQuestReplacement, StaysWhereTheBackendTookItAndIsToldWhereNot) {
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AQuestReplacement, testing::ValuesIn(EveryAnswer),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Folded days keep the quests as they left them, which the backend's later replacement moved on: at the backend's
-// next days the replaced quest stays in its slot.
-TEST_F(KeptOnTheDevice, AQuestReplacedAfterFoldedDaysStaysAtTheBackendsLaterDays) {
+/// How the backend answers a daily quest that the player replaces after days kept long enough to be folded.
+class AQuestReplacedAfterFoldedDays : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
+
+// Folded days keep the quests as they left them, which the backend's later replacements moved on: at the backend's next
+// days the quest that it drew stays in its slot, replacement after replacement, and where it took none the quest before
+// goes on.
+TEST_P(AQuestReplacedAfterFoldedDays, StaysAtTheBackendsLaterDaysWhereItTookIt) {
+    const bool isTaken = GetParam().isBought;
     Start();
     GiveTheQuests(*this);
     for (int day = 0; day < 2 * DeviceProgress::WholeDays; ++day) {
@@ -1523,19 +1534,24 @@ TEST_F(KeptOnTheDevice, AQuestReplacedAfterFoldedDaysStaysAtTheBackendsLaterDays
         PlayDay();
         Pass(ADay);
     }
-    Start();
-    ASSERT_NE(KeptText().find("\"FoldedDays\""), std::string::npos);
-    const EntityRefId before = state->quests.activeQuests.at(0)->questId;
-    ASSERT_TRUE(ReplaceQuest(0));
-    const EntityRefId replaced = state->quests.activeQuests.at(0)->questId;
-    ASSERT_NE(replaced, before);
-    for (int start = 0; start < 2; ++start) {
-        Pass(ADay);
-        RollQuests();
+    for (int replacement = 0; replacement < 3; ++replacement) {
         Start();
-        EXPECT_EQ(state->quests.activeQuests.at(0)->questId, replaced) << "start " << start;
+        ASSERT_NE(KeptText().find("\"FoldedDays\""), std::string::npos);
+        const auto [before, replaced] = ReplaceTheFirstQuest(*this, GetParam());
+        // Days kept after it, which are folded in turn.
+        for (int start = 0; start < 3; ++start) {
+            PlayDay();
+            Pass(ADay);
+            RollQuests();
+            Start();
+            EXPECT_EQ(state->quests.activeQuests.at(0)->questId, isTaken ? replaced : before)
+                << "replacement " << replacement << ", start " << start;
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AQuestReplacedAfterFoldedDays, testing::ValuesIn(EveryAnswer),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeptOnTheDevice, AChangeRefusedForLongerThanItWaitsIsDroppedAndToldUntilThePlayerHasReadIt) {
     Start();
