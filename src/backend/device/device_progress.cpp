@@ -255,7 +255,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     isChanged = Fold(folding) || isChanged;
     if (isChanged) {
         try {
-            Write();
+            _file->WriteAgain(_changes);
             if (isSetAside) _file->PruneAsides();
         } catch (const Base::Exception& failure) {
             // What is dropped now is dropped again at the next start.

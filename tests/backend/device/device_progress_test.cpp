@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "content/records/records.h"
 #include "foundation/json/lexer.h"
+#include "foundation/storage/save_file.h"
 #include "rules/game_analytics_dummy.h"
 #include "rules/game_state.h"
 #include "rules/play_rules.h"
@@ -893,6 +894,28 @@ TEST_P(ALineMovedAmongOlderChanges, IsPutBackAndTheChangesGoOnInTheOrderKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CopiedOrSwapped, ALineMovedAmongOlderChanges, testing::Bool());
+
+// A start writes the file anew, in the form of this version, and ends before the file holds it: here, as another writer
+// holds the file while the digests that were there are none to put back. What the file holds goes on, all of it.
+TEST_F(KeptOnTheDevice, AStartThatEndsBeforeTheFileWrittenAnewIsInPlaceLosesNothingAndTellsNothing) {
+    Start();
+    PlayDay();
+    UpgradeDecor("oven");
+    const std::string made = Progress();
+    // As an earlier version wrote it: without digests, of the file or of its lines.
+    std::string older;
+    for (const std::string& line : KeptLines()) older += line.substr(line.find(' ') + 1) + "\n";
+    Base::File::WriteAllText(KeptFile(), older);
+    Base::File::Delete(DigestedFile::DigestPathOf(KeptFile()));
+    {
+        auto other = Qev::SaveFileUtility::SaveFile::Create(KeptFile());
+        Start();
+    }
+    ASSERT_EQ(Base::File::ReadAllText(KeptFile()), older) << "the file is not written anew";
+    Start();
+    EXPECT_EQ(Progress(), made);
+    EXPECT_EQ(progress->Due(), std::vector<DeviceNotice>());
+}
 
 /// The change of a day, as the game keeps it.
 std::string DayOf(const std::vector<std::string>& lines) {
