@@ -606,6 +606,7 @@ static KeptCommand Note(std::string_view name) {
         .apply = [](IPlayRules&, const DeviceChange&) {},
         .lidWhat = "LID_DEVICE_DAYS",
         .fold = &FoldsToNothing,
+        .isNote = true,
     };
 }
 
@@ -613,6 +614,20 @@ const KeptCommand PlayedOnTheBackend = Note("PlayedOnTheBackend");
 const KeptCommand SessionStart = Note("SessionStart");
 const KeptCommand NewQuestDay = [] {
     KeptCommand note = Note("NewQuestDay");
+    note.isOverEarlier = true;
+    return note;
+}();
+
+const KeptCommand QuestReplaced = [] {
+    KeptCommand note = Note("QuestReplaced");
+    note.apply = [](IPlayRules& rules, const DeviceChange& change) {
+        // Drawn anew: nothing of it is made, nor claimed.
+        for (const auto& slot : rules.gameState().quests.activeQuests) {
+            if (slot->slotIndex == change.amount && rules.reference().Find<DailyQuestRef>(change.record))
+                *slot = {.questId = change.record, .slotIndex = slot->slotIndex};
+        }
+    };
+    note.moves = Moves::Quests;
     note.isOverEarlier = true;
     return note;
 }();
@@ -640,7 +655,8 @@ std::span<const KeptCommand* const> All() {
                                 &FoldedDays,
                                 &PlayedOnTheBackend,
                                 &SessionStart,
-                                &NewQuestDay};
+                                &NewQuestDay,
+                                &QuestReplaced};
     return all;
 }
 

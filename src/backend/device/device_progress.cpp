@@ -219,9 +219,8 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
             purchases.push_back(std::move(change));
             continue;
         }
-        // Else it would stay for good where the backend takes all that the player does, and nothing is folded. One of
-        // a game before is told among that game's.
-        if (command.isOverEarlier && kept.empty() && !IsOfAnotherGame(change)) {
+        // Else it would stay for good where the backend takes all that the player does, and nothing is folded.
+        if (command.isOverEarlier && kept.empty()) {
             isChanged = true;
             continue;
         }
@@ -258,7 +257,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     isChanged = Fold(folding) || isChanged;
     if (isChanged) {
         try {
-            Write();
+            _file->WriteAgain(_changes);
             if (isSetAside) _file->PruneAsides();
         } catch (const Base::Exception& failure) {
             // What is dropped now is dropped again at the next start.
@@ -341,17 +340,15 @@ void DeviceProgress::RememberPurchase(const std::string& transaction, Base::Date
     _purchases->Remember(transaction, at);
 }
 
-bool DeviceProgress::IsOfAnotherGame(const DeviceChange& change) const {
-    // By the backend's own times, which no clock that disagrees with it moves. A game is known by its creation time,
-    // not ordered by it: the server's clock may have run ahead when it began the game before.
-    return change.begun ? _raw->creationTime != *change.begun : change.time < _state->creationTime;
-}
-
 bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optional<FoldedDays>& folded) {
     GameState& state = *_state;
     const KeptCommand& command = Base::Deref(KeptCommands::Find(change.command));
-    if (IsOfAnotherGame(change)) {
-        ++_ofAnotherGame;
+    // By the backend's own times, which no clock that disagrees with it moves. A game is known by its creation time,
+    // not ordered by it: the server's clock may have run ahead when it began the game before.
+    const bool isOfAnotherGame = change.begun ? _raw->creationTime != *change.begun : change.time < state.creationTime;
+    if (isOfAnotherGame) {
+        // What the player did of it is told, and not what the device noted beside it.
+        if (!command.isNote) ++_ofAnotherGame;
         return false;
     }
     // Its rule counts at its own instant, over the backend's times as it wrote them, and what it stamps after the
@@ -379,6 +376,8 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     const bool isBeforeTheStatesDay = at < state.quests.lastQuestsResetTime;
     std::vector<int64_t> dailyProgress;
     for (const auto& slot : state.quests.activeQuests) dailyProgress.push_back(slot->questProgress);
+    // As the change found them, after its rules.
+    std::vector<EntityRefId> found;
     const Base::DateTime questDay = state.quests.lastQuestsResetTime;
     const std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, change.time, _reference);
     GoOnFromMidnight(change, questDay);
@@ -410,34 +409,13 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         // What the backend has given of the consumables since the change was kept came after it.
         const ItemMap givenSince = GivenSince(*_raw, change);
         MoveStocks(state, givenSince, -1);
-        // Folded days keep the quests as they left them on their day: a backend whose day has moved on since, past
-        // the day that the changes go on from, may have replaced some, which stay in their slots.
-        std::shared_ptr<FoldedQuests> leftQuests;
-        if (change.days && change.days->dailyQuests && change.days->dailyQuests->day < servedDay) {
-            leftQuests = change.days->dailyQuests;
-            auto held = std::make_shared<FoldedQuests>(*leftQuests);
-            for (auto& slot : held->slots) {
-                const auto now = std::ranges::find(state.quests.activeQuests, slot->slotIndex,
-                                                   [](const auto& other) { return other->slotIndex; });
-                // Only the backend's own quest, which a kept change saw it hold there: one that the game drew anew
-                // over a claim stays.
-                const auto isServed = std::ranges::any_of(_changes, [&](const DeviceChange& kept) {
-                    const auto index = static_cast<size_t>(slot->slotIndex);
-                    return index < kept.servedQuests.size() && kept.servedQuests[index] == slot->questId;
-                });
-                if (now != state.quests.activeQuests.end() && (*now)->questId != slot->questId && isServed)
-                    slot = std::make_shared<Qaz::Portable::QuestSlotState>(**now);
-            }
-            change.days->dailyQuests = std::move(held);
-        }
+        found = QuestsOf(state.quests);
         try {
             command.apply(*rules, change);
         } catch (const Base::Exception&) {
-            if (leftQuests) change.days->dailyQuests = leftQuests;
             MoveStocks(state, givenSince, 1);
             throw;
         }
-        if (leftQuests) change.days->dailyQuests = leftQuests;
         MoveStocks(state, givenSince, 1);
         // A fold adds its own.
         if (folded && !change.days) {
@@ -451,8 +429,12 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         folded.reset();
         return Wait(command, change, *rules, refusal, now);
     }
-    for (size_t slot = 0; slot < dailyProgress.size() && slot < state.quests.activeQuests.size(); ++slot)
-        state.quests.activeQuests[slot]->questProgress = dailyProgress[slot];
+    // Of the quests that it left in their slots: one that it drew anew in a slot begins anew. Folded days lay the
+    // quests of their day.
+    for (size_t slot = 0; slot < dailyProgress.size() && slot < state.quests.activeQuests.size(); ++slot) {
+        if (change.days || found.at(slot) == state.quests.activeQuests[slot]->questId)
+            state.quests.activeQuests[slot]->questProgress = dailyProgress[slot];
+    }
     if (folded) folded->dailyQuests = FoldedQuestsOf(state.quests);
     state.totalTimeInGame += change.played;
     if (change.refusedSince || change.refusedSinceServed) {
@@ -642,6 +624,27 @@ bool DeviceProgress::KeepTheNewQuestDay(Base::DateTime now) {
     }
 }
 
+void DeviceProgress::KeepTheReplacedQuest(Base::DateTime now, int slot) {
+    // With nothing kept before it, the backend's own state shows it at the next start.
+    if (!_allowed || _allowed->made != _served.get() || _changes.empty()) return;
+    const auto in = [slot](const GameState& state) -> const Qaz::Portable::QuestSlotState* {
+        const auto& quests = state.quests.activeQuests;
+        const auto found = std::ranges::find(quests, slot, [](const auto& held) { return held->slotIndex; });
+        return found == quests.end() ? nullptr : found->get();
+    };
+    const auto* drawn = in(*_served);
+    // Only where the backend holds the quests that the player sees: else the game drew its own over claims that the
+    // backend never took, and the changes kept hand them out again.
+    if (!drawn || QuestsOf(_served->quests) != QuestsOf(Base::Deref(_state).quests)) return;
+    try {
+        Keep(KeptCommands::QuestReplaced,
+             {.time = now, .started = _started, .record = drawn->questId.ToString(), .amount = slot});
+        _allowed->replacedQuest = _changes.size() - 1;
+    } catch (const Base::Exception& failure) {
+        Warn("The quest that the backend drew in place of one replaced cannot be kept: " + failure.message());
+    }
+}
+
 int64_t DeviceProgress::NotTaken(const GameState* made) {
     // Else the changes kept from now on would be weighed against what the backend never made, as a chest's cookie
     // that their stocks would count as given.
@@ -655,6 +658,11 @@ int64_t DeviceProgress::NotTaken(const GameState* made) {
     };
     int64_t uncounted = 0;
     bool isChanged = false;
+    // Nor did it draw a quest in place of the one replaced, whose note is kept after the time played.
+    if (_allowed->replacedQuest && isOf(*_allowed->replacedQuest, KeptCommands::QuestReplaced)) {
+        _changes.erase(_changes.begin() + static_cast<std::ptrdiff_t>(*_allowed->replacedQuest));
+        isChanged = true;
+    }
     if (isOf(_allowed->counted, KeptCommands::PlayedOnTheBackend)) {
         uncounted = -_changes[_allowed->counted].played;
         _changes.erase(_changes.begin() + static_cast<std::ptrdiff_t>(_allowed->counted));

@@ -59,6 +59,9 @@ public:
     /// game plays on. Where not, that state stays as it was: the backend would refuse the command, or give otherwise
     /// than the player sees, and the command must then be kept here.
     bool BackendAllows(Base::DateTime now, const std::function<void(IPlayRules&)>& change);
+    /// The backend is about to take the replacement of the daily quest in `slot` that `BackendAllows` made: the quest
+    /// that it drew there is kept, where changes kept before it play again over its state.
+    void KeepTheReplacedQuest(Base::DateTime now, int slot);
     /// The backend's own state as the commands sent since its session have changed it: after `BackendAllows`, it
     /// names the change that it allowed.
     const GameState* backendState() const { return _served.get(); }
@@ -84,8 +87,6 @@ private:
     /// Whether the change stays kept, having been played or waiting for a later session. `folded` is what it adds
     /// where it may be folded.
     bool Replay(DeviceChange& change, Base::DateTime now, std::optional<FoldedDays>& folded);
-    /// Whether the change was kept over a game that the backend has replaced since.
-    bool IsOfAnotherGame(const DeviceChange& change) const;
     /// A change that the state refuses waits for a later session, for a while. Whether it still does.
     bool Wait(const KeptCommand& command, DeviceChange& change, IPlayRules& rules, const Base::Exception& refusal,
               Base::DateTime now);
@@ -136,6 +137,8 @@ private:
         std::optional<size_t> newQuestDay;
         /// Where the time played that the command's sending counts as the backend's goes, kept at once after it.
         size_t counted = 0;
+        /// The index of the change that keeps the quest that it drew in place of one replaced (`KeepTheReplacedQuest`).
+        std::optional<size_t> replacedQuest;
     };
     std::optional<Allowed> _allowed;
     std::shared_ptr<const IReference> _reference;
@@ -144,7 +147,8 @@ private:
     /// holds at any point, as they play in order: none where they never take more than they gave.
     ItemMap _keptLow;
     KeptNotices _notices;
-    /// Of the changes that `ReplayOver` found, those kept over a game that the backend has since replaced.
+    /// Of the changes that `ReplayOver` found, those that the player made over a game that the backend has since
+    /// replaced.
     int _ofAnotherGame = 0;
     /// The start of the session of the change that `ReplayOver` played last.
     std::optional<Base::DateTime> _session;

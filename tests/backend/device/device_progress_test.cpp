@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "content/records/records.h"
 #include "foundation/json/lexer.h"
+#include "foundation/storage/save_file.h"
 #include "rules/game_analytics_dummy.h"
 #include "rules/game_state.h"
 #include "rules/play_rules.h"
@@ -821,16 +822,19 @@ TEST_F(KeptOnTheDevice, TheInstantOfANewQuestDayGoesWhereNothingIsKeptBeforeIt) 
     }
 }
 
-// Of a game that the backend has since replaced, it is told with the rest that the device kept of that game.
-TEST_F(KeptOnTheDevice, TheInstantOfANewQuestDayOfAGameReplacedSinceIsToldAmongItsChanges) {
+// What the device noted beside the player's changes of a game that the backend has since replaced is none of the
+// things that the player did, of which the player is told.
+TEST_F(KeptOnTheDevice, NotesOfAGameReplacedSinceAreNotToldAmongWhatThePlayerDid) {
     Start();
     progress->Keep(KeptCommands::NewQuestDay, {.time = Base::UtcNow(), .started = Base::UtcNow()});
     PlayDay();
-    ASSERT_EQ(KeptLines().size(), 3u);
+    for (const KeptCommand* note : {&KeptCommands::SessionStart, &KeptCommands::PlayedOnTheBackend})
+        progress->Keep(*note, {.time = Base::UtcNow(), .started = Base::UtcNow()});
+    ASSERT_EQ(KeptLines().size(), 5u);
     Pass(ADay);
     served->creationTime = served->creationTime + ADay;
     Start();
-    EXPECT_THAT(progress->Due(), testing::ElementsAre(testing::Field(&DeviceNotice::count, 3)));
+    EXPECT_THAT(progress->Due(), testing::ElementsAre(testing::Field(&DeviceNotice::count, 2)));
     EXPECT_TRUE(KeptLines().empty());
 }
 
@@ -890,6 +894,28 @@ TEST_P(ALineMovedAmongOlderChanges, IsPutBackAndTheChangesGoOnInTheOrderKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CopiedOrSwapped, ALineMovedAmongOlderChanges, testing::Bool());
+
+// A start writes the file anew, in the form of this version, and ends before the file holds it: here, as another writer
+// holds the file while the digests that were there are none to put back. What the file holds goes on, all of it.
+TEST_F(KeptOnTheDevice, AStartThatEndsBeforeTheFileWrittenAnewIsInPlaceLosesNothingAndTellsNothing) {
+    Start();
+    PlayDay();
+    UpgradeDecor("oven");
+    const std::string made = Progress();
+    // As an earlier version wrote it: without digests, of the file or of its lines.
+    std::string older;
+    for (const std::string& line : KeptLines()) older += line.substr(line.find(' ') + 1) + "\n";
+    Base::File::WriteAllText(KeptFile(), older);
+    Base::File::Delete(DigestedFile::DigestPathOf(KeptFile()));
+    {
+        auto other = Qev::SaveFileUtility::SaveFile::Create(KeptFile());
+        Start();
+    }
+    ASSERT_EQ(Base::File::ReadAllText(KeptFile()), older) << "the file is not written anew";
+    Start();
+    EXPECT_EQ(Progress(), made);
+    EXPECT_EQ(progress->Due(), std::vector<DeviceNotice>());
+}
 
 /// The change of a day, as the game keeps it.
 std::string DayOf(const std::vector<std::string>& lines) {
@@ -1480,22 +1506,28 @@ INSTANTIATE_TEST_SUITE_P(
             "LID_DEVICE_WHY_NOT_DUE"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+/// Replaces the daily quest in the first slot, answered as `how` says: the quest there before, and the one after.
+std::pair<EntityRefId, EntityRefId> ReplaceTheFirstQuest(Testing::KeptPlayer& player, const AnsweredCommand& how) {
+    const EntityRefId before = player.state->quests.activeQuests.at(0)->questId;
+    player.answers = [answer = how.answer] { return answer; };
+    EXPECT_EQ(player.ReplaceQuest(0), how.isBought);
+    player.answers = nullptr;
+    const EntityRefId replaced = player.state->quests.activeQuests.at(0)->questId;
+    EXPECT_NE(replaced, before);
+    return {before, replaced};
+}
+
 /// How the backend answers a daily quest that the player replaces.
 class AQuestReplacement : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
 
 // The device keeps nothing of it: a replacement that the backend took is the quest of its slot at later starts, with
 // the days kept after it, and one that it refused or never answered is told, and the quest before it goes on.
 TEST_P(AQuestReplacement, StaysWhereTheBackendTookItAndIsToldWhereNot) {
-    const auto [name, answer, isTaken] = GetParam();
+    const bool isTaken = GetParam().isBought;
     Start();
     GiveTheQuests(*this);
     Start();
-    const EntityRefId before = state->quests.activeQuests.at(0)->questId;
-    answers = [answer] { return answer; };
-    EXPECT_EQ(ReplaceQuest(0), isTaken);
-    answers = nullptr;
-    const EntityRefId replaced = state->quests.activeQuests.at(0)->questId;
-    ASSERT_NE(replaced, before);
+    const auto [before, replaced] = ReplaceTheFirstQuest(*this, GetParam());
     EXPECT_EQ(failed, isTaken ? 0 : 1);
     EXPECT_EQ(KeptText().find("\"QuestsReplaceDailyQuest\""), std::string::npos);
     // A day kept after it counts towards the quests that the player saw.
@@ -1510,9 +1542,14 @@ TEST_P(AQuestReplacement, StaysWhereTheBackendTookItAndIsToldWhereNot) {
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AQuestReplacement, testing::ValuesIn(EveryAnswer),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Folded days keep the quests as they left them, which the backend's later replacement moved on: at the backend's
-// next days the replaced quest stays in its slot.
-TEST_F(KeptOnTheDevice, AQuestReplacedAfterFoldedDaysStaysAtTheBackendsLaterDays) {
+/// How the backend answers a daily quest that the player replaces after days kept long enough to be folded.
+class AQuestReplacedAfterFoldedDays : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
+
+// Folded days keep the quests as they left them, which the backend's later replacements moved on: at the backend's next
+// days the quest that it drew stays in its slot, replacement after replacement, and where it took none the quest before
+// goes on.
+TEST_P(AQuestReplacedAfterFoldedDays, StaysAtTheBackendsLaterDaysWhereItTookIt) {
+    const bool isTaken = GetParam().isBought;
     Start();
     GiveTheQuests(*this);
     for (int day = 0; day < 2 * DeviceProgress::WholeDays; ++day) {
@@ -1520,19 +1557,24 @@ TEST_F(KeptOnTheDevice, AQuestReplacedAfterFoldedDaysStaysAtTheBackendsLaterDays
         PlayDay();
         Pass(ADay);
     }
-    Start();
-    ASSERT_NE(KeptText().find("\"FoldedDays\""), std::string::npos);
-    const EntityRefId before = state->quests.activeQuests.at(0)->questId;
-    ASSERT_TRUE(ReplaceQuest(0));
-    const EntityRefId replaced = state->quests.activeQuests.at(0)->questId;
-    ASSERT_NE(replaced, before);
-    for (int start = 0; start < 2; ++start) {
-        Pass(ADay);
-        RollQuests();
+    for (int replacement = 0; replacement < 3; ++replacement) {
         Start();
-        EXPECT_EQ(state->quests.activeQuests.at(0)->questId, replaced) << "start " << start;
+        ASSERT_NE(KeptText().find("\"FoldedDays\""), std::string::npos);
+        const auto [before, replaced] = ReplaceTheFirstQuest(*this, GetParam());
+        // Days kept after it, which are folded in turn.
+        for (int start = 0; start < 3; ++start) {
+            PlayDay();
+            Pass(ADay);
+            RollQuests();
+            Start();
+            EXPECT_EQ(state->quests.activeQuests.at(0)->questId, isTaken ? replaced : before)
+                << "replacement " << replacement << ", start " << start;
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AQuestReplacedAfterFoldedDays, testing::ValuesIn(EveryAnswer),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeptOnTheDevice, AChangeRefusedForLongerThanItWaitsIsDroppedAndToldUntilThePlayerHasReadIt) {
     Start();
@@ -1595,8 +1637,16 @@ TEST_F(KeptOnTheDevice, ChangesOfAGameBegunByAServerClockAheadAreDroppedWhenAnot
     Start();
     PlayDay();
     UpgradeDecor("oven");
-    const int kept = static_cast<int>(KeptLines().size());
+    // What the player did, and not what the device noted beside it, as the start that the clock ahead brought back.
+    const auto isMade = [](const std::string& line) {
+        return std::ranges::none_of(KeptCommands::All(), [&](const KeptCommand* command) {
+            return command->isNote &&
+                   line.find(Base::Format("\"command\":\"{0}\"", command->name)) != std::string::npos;
+        });
+    };
+    const int kept = static_cast<int>(std::ranges::count_if(KeptLines(), isMade));
     ASSERT_GT(kept, 0);
+    ASSERT_LT(kept, static_cast<int>(KeptLines().size()));
     Pass(ADay);
     BeginGame();
     Start();

@@ -393,9 +393,14 @@ std::vector<std::string> RandomPlay::Judge(const std::vector<Damaged>& damage, b
             }
         } else if (notice.lidWhy == "LID_DEVICE_WHY_NEW_GAME") {
             if (!isNewGame) wrong.push_back("told of a new game, though the backend began none");
-            if (damage.empty() && static_cast<size_t>(notice.count) != keptCommands.size())
-                wrong.push_back(Base::Format("told of {0} changes of the game before, of the {1} kept", notice.count,
-                                             keptCommands.size()));
+            // Of what the player did, and not of what the device noted beside it.
+            const auto made = std::ranges::count_if(keptCommands, [](const std::string& command) {
+                const KeptCommand* kept = KeptCommands::Find(command);
+                return !kept || !kept->isNote;
+            });
+            if (damage.empty() && notice.count != made)
+                wrong.push_back(
+                    Base::Format("told of {0} changes of the game before, of the {1} kept", notice.count, made));
         } else {
             const auto kept = std::ranges::count(keptCommands, notice.command);
             if (kept == 0) {
