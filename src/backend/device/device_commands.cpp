@@ -70,9 +70,10 @@ const PersistentRef& PersistentOf(IPlayRules& rules, const DeviceChange& change)
     return Base::Deref(RecordOf<MissionRegionRef>(rules, change).persistentRewardRef);
 }
 
-/// Why a quest's claim is refused: the quest is given, and not finished; or it is given no longer.
-std::optional<std::string_view> WhyNotClaimed(const QuestSlotState* slot, IPlayRules& rules) {
-    if (!slot) return "LID_DEVICE_WHY_QUEST_GONE";
+/// Why a quest's claim is refused: the quest is given, and not finished; or it is not given, as `whyNotGiven` says.
+std::optional<std::string_view> WhyNotClaimed(const QuestSlotState* slot, IPlayRules& rules,
+                                              std::string_view whyNotGiven) {
+    if (!slot) return whyNotGiven;
     if (slot->questProgress < rules.reference().Get<DailyQuestRef>(slot->questId).count)
         return "LID_DEVICE_WHY_UNFINISHED";
     return std::nullopt;
@@ -439,7 +440,7 @@ const KeptCommand QuestsClaimDailyQuestReward{
     .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
         // A claim of an earlier quest day is paid as it stands.
         if (!IsOfTheQuestDay(rules, change)) return std::nullopt;
-        return WhyNotClaimed(DailySlotOf(rules, change), rules);
+        return WhyNotClaimed(DailySlotOf(rules, change), rules, "LID_DEVICE_WHY_QUEST_GONE");
     },
 };
 
@@ -459,7 +460,8 @@ const KeptCommand QuestsClaimStoryQuestReward{
     .lidWhat = "LID_DEVICE_QUEST_REWARD",
     .moves = Moves::Resources | Moves::Consumables | Moves::Quests,
     .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
-        return WhyNotClaimed(StorySlotOf(rules, change), rules);
+        // A story quest stays given until it is claimed, which the claim is not yet: one of those that it gives later.
+        return WhyNotClaimed(StorySlotOf(rules, change), rules, "LID_DEVICE_WHY_STORY_NOT_GIVEN");
     },
 };
 

@@ -20,7 +20,7 @@ void DeviceKeepingProtocol::ReplayDeviceProgress(std::shared_ptr<GameState> stat
     _services.progress->ReplayOver(playerId(), std::move(state), std::move(reference), now);
     _started = now;
     _lastRequest = now;
-    _counted = 0;
+    _counted = std::make_shared<int64_t>(0);
 }
 
 // It never waits, so that the change is on the disk when the call returns; a coroutine, so that an error fails the
@@ -35,14 +35,14 @@ Async::Task<> DeviceKeepingProtocol::Keep(KeptCommand command, DeviceChange chan
     const int64_t played = change.played;
     _services.progress->Keep(command, std::move(change));
     _lastRequest = at;
-    _counted += played;
+    *_counted += played;
     co_return;
 }
 
 IServerProtocol& DeviceKeepingProtocol::countingBackend() {
     const Base::DateTime now = _services.timeContext->utcTime();
-    if (_counted > 0) {
-        DeviceChange counted{.time = now, .played = -_counted};
+    if (*_counted > 0) {
+        DeviceChange counted{.time = now, .played = -*_counted};
         counted.started = _started;
         try {
             _services.progress->Keep(KeptCommands::PlayedOnTheBackend, std::move(counted));
@@ -50,7 +50,7 @@ IServerProtocol& DeviceKeepingProtocol::countingBackend() {
             // The time is counted twice then, which is less than losing the command that the player made.
         }
     }
-    _counted = 0;
+    *_counted = 0;
     if (_lastRequest) _lastRequest = now;
     return backend();
 }
@@ -80,9 +80,10 @@ Async::Task<> DeviceKeepingProtocol::Remembered(Async::Task<> told, std::shared_
 }
 
 Async::Task<> DeviceKeepingProtocol::Answered(Async::Task<> command, std::shared_ptr<DeviceProgress> progress,
-                                              const GameState* made) {
+                                              const GameState* made, std::shared_ptr<int64_t> counted) {
     co_await command.Settled();
-    if (!command.IsSucceeded()) progress->NotTaken(made);
+    // The backend counts what it did not count then at its next command.
+    if (!command.IsSucceeded()) *counted += progress->NotTaken(made);
     command.Result();
 }
 

@@ -136,12 +136,12 @@ private:
     static Async::Task<> Remembered(Async::Task<> told, std::shared_ptr<DeviceProgress> progress,
                                     std::shared_ptr<Qaz::Portable::ITimeContext> timeContext, std::string transaction);
     /// Sends `command`, whose change `BackendAllows` has just allowed: where the backend does not take it, its state is
-    /// no longer counted as having it.
+    /// no longer counted as having it, nor the time played up to it as counted there.
     Async::Task<> Allowed(Async::Task<> command) const {
-        return Answered(command, _services.progress, _services.progress->backendState());
+        return Answered(command, _services.progress, _services.progress->backendState(), _counted);
     }
     static Async::Task<> Answered(Async::Task<> command, std::shared_ptr<DeviceProgress> progress,
-                                  const GameState* made);
+                                  const GameState* made, std::shared_ptr<int64_t> counted);
     static Async::Task<StartSessionResponsePayload> Noted(Async::Task<StartSessionResponsePayload> session,
                                                           std::shared_ptr<DeviceProgress> progress);
 
@@ -150,8 +150,8 @@ private:
     std::optional<Base::DateTime> _started;
     /// When the session began, or last sent a command of the player's.
     std::optional<Base::DateTime> _lastRequest;
-    /// The seconds of play that the device has counted since the backend's last command.
-    int64_t _counted = 0;
+    /// The seconds of play that the device has counted since the backend's last command, of this session.
+    std::shared_ptr<int64_t> _counted = std::make_shared<int64_t>(0);
 };
 
 }  // namespace Qev::Jub::Meta::Protocol

@@ -219,8 +219,9 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
             purchases.push_back(std::move(change));
             continue;
         }
-        // Else it would stay for good where the backend takes all that the player does, and nothing is folded.
-        if (command.isOverEarlier && kept.empty()) {
+        // Else it would stay for good where the backend takes all that the player does, and nothing is folded. One of
+        // a game before is told among that game's.
+        if (command.isOverEarlier && kept.empty() && !IsOfAnotherGame(change)) {
             isChanged = true;
             continue;
         }
@@ -287,11 +288,14 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
 void DeviceProgress::KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead) {
     // The meta game brings the times back to now once the changes are played, also where this session keeps nothing:
     // what the changes stamped by a clock ahead is brought back so at every later start, before what came after.
-    // What the backend's own clock wrote ahead, the first kept change of a session brings back at later starts; where
-    // none is kept, each later start would bring it back to its own now, and a timer that runs from it, as the tips',
-    // would begin anew at every start.
+    // What the backend's own clock wrote ahead, the first kept change of a session brings back at later starts, to
+    // that session's start; where none began by now, as those of a session by a server's clock that ran ahead, each
+    // later start would bring it back to its own now, and a timer that runs from it, as the tips', would begin anew at
+    // every start.
+    const bool isBroughtBackByAChange = std::ranges::any_of(
+        _changes, [&](const DeviceChange& change) { return change.started.value_or(change.time) <= now; });
     const bool isServedAhead =
-        _changes.empty() && !Qaz::Portable::SavedStateCheck::BringTimesBack(*CopyOf(*_json, *_raw), now).empty();
+        !isBroughtBackByAChange && !Qaz::Portable::SavedStateCheck::BringTimesBack(*CopyOf(*_json, *_raw), now).empty();
     if (_changes.empty() && !isServedAhead) return;
     const std::shared_ptr<GameState> started = CopyOf(*_json, *_state);
     const bool isBroughtBack =
@@ -335,13 +339,16 @@ void DeviceProgress::RememberPurchase(const std::string& transaction, Base::Date
     _purchases->Remember(transaction, at);
 }
 
+bool DeviceProgress::IsOfAnotherGame(const DeviceChange& change) const {
+    // By the backend's own times, which no clock that disagrees with it moves. A game is known by its creation time,
+    // not ordered by it: the server's clock may have run ahead when it began the game before.
+    return change.begun ? _raw->creationTime != *change.begun : change.time < _state->creationTime;
+}
+
 bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optional<FoldedDays>& folded) {
     GameState& state = *_state;
     const KeptCommand& command = Base::Deref(KeptCommands::Find(change.command));
-    // By the backend's own times, which no clock that disagrees with it moves. A game is known by its creation time,
-    // not ordered by it: the server's clock may have run ahead when it began the game before.
-    const bool isOfAnotherGame = change.begun ? _raw->creationTime != *change.begun : change.time < state.creationTime;
-    if (isOfAnotherGame) {
+    if (IsOfAnotherGame(change)) {
         ++_ofAnotherGame;
         return false;
     }
@@ -605,7 +612,8 @@ bool DeviceProgress::BackendAllows(Base::DateTime now, const std::function<void(
         return false;
     }
     _allowed = Allowed{.before = _served, .made = tried.get(), .questDay = _raw->quests.lastQuestsResetTime};
-    if (KeepTheNewQuestDay(now)) _allowed->newQuestDay = _changes.size();
+    if (KeepTheNewQuestDay(now)) _allowed->newQuestDay = _changes.size() - 1;
+    _allowed->counted = _changes.size();
     // The backend has handed out new quests, which the changes kept from now on count towards.
     _raw->quests.lastQuestsResetTime = tried->quests.lastQuestsResetTime;
     _served = std::move(tried);
@@ -632,22 +640,37 @@ bool DeviceProgress::KeepTheNewQuestDay(Base::DateTime now) {
     }
 }
 
-void DeviceProgress::NotTaken(const GameState* made) {
+int64_t DeviceProgress::NotTaken(const GameState* made) {
     // Else the changes kept from now on would be weighed against what the backend never made, as a chest's cookie
     // that their stocks would count as given.
-    if (!_allowed || _allowed->made != made || _served.get() != made) return;
+    if (!_allowed || _allowed->made != made || _served.get() != made) return 0;
     _served = std::move(_allowed->before);
     _raw->quests.lastQuestsResetTime = _allowed->questDay;
-    // Nor did its rules hand out the quests, where nothing was kept after it.
-    if (_allowed->newQuestDay == _changes.size()) {
-        _changes.pop_back();
+    // Nor did its rules hand out the quests, nor did it count the time played up to it, whatever was kept after it: at
+    // the instant of either, the changes would hand out a new day's quests where the backend drew none.
+    const auto isOf = [&](size_t at, const KeptCommand& note) {
+        return at < _changes.size() && _changes[at].command == note.name;
+    };
+    int64_t uncounted = 0;
+    bool isChanged = false;
+    if (isOf(_allowed->counted, KeptCommands::PlayedOnTheBackend)) {
+        uncounted = -_changes[_allowed->counted].played;
+        _changes.erase(_changes.begin() + static_cast<std::ptrdiff_t>(_allowed->counted));
+        isChanged = true;
+    }
+    if (_allowed->newQuestDay && isOf(*_allowed->newQuestDay, KeptCommands::NewQuestDay)) {
+        _changes.erase(_changes.begin() + static_cast<std::ptrdiff_t>(*_allowed->newQuestDay));
+        isChanged = true;
+    }
+    _allowed.reset();
+    if (isChanged) {
         try {
             Write();
         } catch (const Base::Exception& failure) {
             Warn("The changes that the device keeps cannot be written again: " + failure.message());
         }
     }
-    _allowed.reset();
+    return uncounted;
 }
 
 void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {

@@ -63,8 +63,10 @@ public:
     /// names the change that it allowed.
     const GameState* backendState() const { return _served.get(); }
     /// The backend did not take the command whose change `BackendAllows` made over `made`, refusing it or never
-    /// answering: its own state is put back as it was before, unless another change was made over it since.
-    void NotTaken(const GameState* made);
+    /// answering: its own state is put back as it was before, unless another change was made over it since. Gives the
+    /// seconds of play that the device took back as the backend's as the command was sent (`PlayedOnTheBackend`), which
+    /// the backend counts at a later command instead.
+    int64_t NotTaken(const GameState* made);
 
     /// The state that the meta game plays on. Null before `ReplayOver`.
     const GameState* state() const { return _state.get(); }
@@ -82,6 +84,8 @@ private:
     /// Whether the change stays kept, having been played or waiting for a later session. `folded` is what it adds
     /// where it may be folded.
     bool Replay(DeviceChange& change, Base::DateTime now, std::optional<FoldedDays>& folded);
+    /// Whether the change was kept over a game that the backend has replaced since.
+    bool IsOfAnotherGame(const DeviceChange& change) const;
     /// A change that the state refuses waits for a later session, for a while. Whether it still does.
     bool Wait(const KeptCommand& command, DeviceChange& change, IPlayRules& rules, const Base::Exception& refusal,
               Base::DateTime now);
@@ -126,8 +130,10 @@ private:
         std::shared_ptr<GameState> before;
         const GameState* made = nullptr;
         Base::DateTime questDay;
-        /// The count of the changes, where it kept the instant of the new day's quests last (`KeepTheNewQuestDay`).
+        /// Where among the changes it kept the instant of the new day's quests (`KeepTheNewQuestDay`).
         std::optional<size_t> newQuestDay;
+        /// Where the time played that the command's sending counts as the backend's goes, kept at once after it.
+        size_t counted = 0;
     };
     std::optional<Allowed> _allowed;
     std::shared_ptr<const IReference> _reference;

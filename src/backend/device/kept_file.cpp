@@ -212,11 +212,13 @@ bool KeptFile::DropCopiedLine(std::string& text,
 
 bool KeptFile::SwapBack(std::string& text, const std::vector<std::string>& known,
                         const std::function<bool(const std::optional<std::string>&)>& isNamed) {
-    // Two lines that changed places leave the file beginning with the version before the first of them.
+    // Two lines that changed places leave the file beginning with the version before the first of them, which lies
+    // among the last lines that `NamedPrefix` tries: the second is one of the fewer than `MovedLineTries` after it.
+    static_assert(NamedVersions <= MovedLineTries);
     std::vector<std::string> lines = Lines(text);
     const size_t first = NamedPrefix(lines, known).lines;
     if (first == 0) return false;
-    for (size_t other = first + 1; other < lines.size() && other <= first + MovedLineTries; ++other) {
+    for (size_t other = first + 1; other < lines.size(); ++other) {
         std::swap(lines[first], lines[other]);
         std::optional<std::string> version = JoinLines(lines);
         if (isNamed(version)) {

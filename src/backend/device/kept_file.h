@@ -89,8 +89,8 @@ private:
     /// `MovedLineTries` lines that the text holds more than once.
     static bool DropCopiedLine(std::string& text,
                                const std::function<bool(const std::optional<std::string>&)>& isNamed);
-    /// Swaps back the two lines of the text that changed places, where a digest names it then and the second lies
-    /// within `MovedLineTries` lines of the first.
+    /// Swaps back the two lines of the text that changed places, where a digest names it then: the first of them lies
+    /// among the last `NamedVersions` lines, which the digests can name the versions before, and the second after it.
     static bool SwapBack(std::string& text, const std::vector<std::string>& known,
                          const std::function<bool(const std::optional<std::string>&)>& isNamed);
     /// The longest of the file's first lines, short of all of them, that hold a version that `known` names.

@@ -766,26 +766,45 @@ INSTANTIATE_TEST_SUITE_P(ClaimedAfterAndBefore, AfterMidnight,
                          testing::Values(AfterMidnightIt::Claims, AfterMidnightIt::PlaysADay,
                                          AfterMidnightIt::Exchanges));
 
-// A command that the backend refused after midnight made no rules of its: the new day's quests are those of the same
-// play without it, which the next start hands out.
-TEST(AfterMidnightARefusedCommand, HandsOutNoQuests) {
-    const auto play = [](bool isSent) {
+/// How the backend answers the command after midnight, and whether the days before it took time, which the device
+/// counts out of the time played as it sends the command.
+class AfterMidnightARefusedCommand : public testing::TestWithParam<std::tuple<Testing::KeptPlayer::Answer, bool>> {};
+
+// A command that the backend refused after midnight, or never answered, made no rules of its, nor counted the time
+// played up to it: the new day's quests are those of the same play without it, which the next command that the backend
+// takes hands out, and the time played is counted once.
+TEST_P(AfterMidnightARefusedCommand, HandsOutNoQuests) {
+    const auto [answer, isTimed] = GetParam();
+    const auto play = [&](bool isSent) {
         Testing::KeptPlayer player;
         player.SetTime(Base::DateTime(2024, 1, 15, 23, 0, 0));
         player.BeginGame();
         player.Start();
-        for (int day = 0; day < 3; ++day) player.PlayDay();
+        for (int day = 0; day < 3; ++day) {
+            player.PlayDay();
+            if (isTimed) player.Pass(Base::TimeSpan::FromMinutes(5));
+        }
         EXPECT_FALSE(player.ClaimQuests().empty());
         player.SetTime(Base::DateTime(2024, 1, 16, 0, 30, 0));
-        player.answers = [] { return Testing::KeptPlayer::Answer::Refuses; };
+        player.answers = [&] { return answer; };
         if (isSent) EXPECT_FALSE(player.ExchangeForCoins(100));
+        // However long its attempts took.
+        player.SetTime(Base::DateTime(2024, 1, 16, 1, 0, 0));
+        player.answers = nullptr;
+        EXPECT_TRUE(player.ExchangeForCoins(100));
         player.Pass(Base::TimeSpan::FromHours(1));
         player.Start();
-        return Testing::DailyFigures::Of(*player.state).quests;
+        const Testing::DailyFigures figures = Testing::DailyFigures::Of(*player.state);
+        return Base::Format("{0}played {1}", figures.quests, figures.timePlayed);
     };
     const std::string refused = play(true);
     EXPECT_EQ(refused, play(false));
 }
+
+INSTANTIATE_TEST_SUITE_P(RefusedOrNeverAnswered, AfterMidnightARefusedCommand,
+                         testing::Combine(testing::Values(Testing::KeptPlayer::Answer::Refuses,
+                                                          Testing::KeptPlayer::Answer::Loses),
+                                          testing::Bool()));
 
 // The instant at which the backend's rules handed out a new day's quests adds something only over claims that the
 // device keeps: with none kept before it, as against a backend that takes them all, it stays no longer than a start.
@@ -800,6 +819,19 @@ TEST_F(KeptOnTheDevice, TheInstantOfANewQuestDayGoesWhereNothingIsKeptBeforeIt) 
         EXPECT_THAT(KeptText(), Not(HasSubstr("NewQuestDay"))) << "start " << start;
         EXPECT_EQ(Progress(), before);
     }
+}
+
+// Of a game that the backend has since replaced, it is told with the rest that the device kept of that game.
+TEST_F(KeptOnTheDevice, TheInstantOfANewQuestDayOfAGameReplacedSinceIsToldAmongItsChanges) {
+    Start();
+    progress->Keep(KeptCommands::NewQuestDay, {.time = Base::UtcNow(), .started = Base::UtcNow()});
+    PlayDay();
+    ASSERT_EQ(KeptLines().size(), 3u);
+    Pass(ADay);
+    served->creationTime = served->creationTime + ADay;
+    Start();
+    EXPECT_THAT(progress->Due(), testing::ElementsAre(testing::Field(&DeviceNotice::count, 3)));
+    EXPECT_TRUE(KeptLines().empty());
 }
 
 TEST_F(KeptOnTheDevice, AChangeIsAddedAtTheEndOfTheFileWhichIsNotWrittenAnew) {
@@ -1430,12 +1462,12 @@ INSTANTIATE_TEST_SUITE_P(
                           }
                       },
                       "LID_DEVICE_WHY_QUEST_GONE"},
-        RefusedChange{"AClaimOfAStoryQuestThatIsNotGiven", "QuestsClaimStoryQuestReward",
+        // Its claim came before the claim of what gives it, which waits.
+        RefusedChange{"AClaimOfAStoryQuestNotGivenYet", "QuestsClaimStoryQuestReward",
                       [](Testing::KeptPlayer& player) {
-                          KeepOnly(player, {.command = "QuestsClaimStoryQuestReward",
-                                            .record = GiveTheQuests(player).activeQuests.at(0)->questId.ToString()});
+                          KeepOnly(player, {.command = "QuestsClaimStoryQuestReward", .record = "story_quest"});
                       },
-                      "LID_DEVICE_WHY_QUEST_GONE"},
+                      "LID_DEVICE_WHY_STORY_NOT_GIVEN"},
         RefusedChange{
             "IncomeThatIsNotDueOnTheBackend", "ClaimRegionPersistentReward",
             [](Testing::KeptPlayer& player) {
@@ -1575,13 +1607,25 @@ TEST_F(KeptOnTheDevice, ChangesOfAGameBegunByAServerClockAheadAreDroppedWhenAnot
                   {.kind = DeviceNotice::Kind::Dropped, .lidWhy = "LID_DEVICE_WHY_NEW_GAME", .count = kept}}));
 }
 
-TEST_F(KeptOnTheDevice, TheTimersOfAGameBegunByAServerClockAheadRunOnFromTheFirstStartThatBroughtThemBack) {
-    // The backend began the game while its clock ran a month ahead: its times lie after every start's now, and
-    // nothing is kept on the device yet.
+/// Whether a change is kept first, at a start by the server's clock, which still ran ahead: its session brought nothing
+/// back.
+class TheTimersOfAGameBegunByAServerClockAhead : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
+TEST_P(TheTimersOfAGameBegunByAServerClockAhead, RunOnFromTheFirstStartThatBroughtThemBack) {
+    // The backend began the game while its clock ran a month ahead: its times lie after every start's now by a true
+    // clock.
     const Base::DateTime today = Base::UtcNow();
-    SetTime(today + Base::TimeSpan::FromDays(30));
+    const Base::TimeSpan ahead = Base::TimeSpan::FromDays(30);
+    SetTime(today + ahead);
     BeginGame();
     SetTime(today);
+    if (GetParam()) {
+        serverAhead = ahead;
+        Start();
+        UpgradeDecor("oven");
+        ASSERT_FALSE(KeptLines().empty());
+        serverAhead = {};
+    }
     Start();
     Pass(Base::TimeSpan::FromMinutes(10));
     const std::string tips = json->Encode(rules->afkRewards().CalculateRewards());
@@ -1594,6 +1638,8 @@ TEST_F(KeptOnTheDevice, TheTimersOfAGameBegunByAServerClockAheadRunOnFromTheFirs
     EXPECT_GT(rules->afkRewards().CalculateRewards().GetValueOrDefault("coins", 0),
               json->Decode<ItemMap>(tips).GetValueOrDefault("coins", 0));
 }
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TheTimersOfAGameBegunByAServerClockAhead, testing::Bool());
 
 TEST_F(KeptOnTheDevice, AChangeThatWaitsIsNotDroppedByOneStartWhoseClockRunsFarAheadOfTheOther) {
     Start();
