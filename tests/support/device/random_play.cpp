@@ -1,6 +1,7 @@
 #include "support/device/random_play.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "backend/offline/digested_file.h"
 #include "backend/offline/set_aside_files.h"
@@ -95,6 +96,18 @@ std::string NamesOf(const std::vector<RandomPlay::Damaged>& damage) {
     return names.empty() ? "nothing" : Base::Join(", ", names);
 }
 
+/// Whether the daily quests are the same, with their progress and claims, only in other slots.
+bool IsInOtherSlots(const QuestsState& one, const QuestsState& other) {
+    const auto sorted = [](const QuestsState& quests) {
+        std::vector<std::tuple<std::string, int64_t, bool>> slots;
+        for (const auto& slot : quests.activeQuests)
+            slots.emplace_back(slot->questId.ToString(), slot->questProgress, slot->isRewardClaimed);
+        std::ranges::sort(slots);
+        return slots;
+    };
+    return one.lastQuestsResetTime == other.lastQuestsResetTime && sorted(one) == sorted(other);
+}
+
 void Swap(const fs::path& one, const fs::path& other) {
     const fs::path between = one.string() + ".swapping";
     if (Base::File::Exists(one)) fs::rename(one, between);
@@ -126,6 +139,7 @@ bool RandomPlay::MoveTheBackendOn() {
         reference = json->Decode<std::shared_ptr<GameState>>(json->Encode(*served));
     }
     if (Chance(_chances.movedOn)) {
+        _isMovedOn = true;
         // Gems bought, and coins paid for by them, on another device: a backend that took every command has them too.
         const ItemMap bought{{"gems", Between(1, 40)}, {"coins", Between(0, 400)}};
         OnBackend([&](IPlayRules& backend) { backend.inventory().Give(bought); });
@@ -471,6 +485,11 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
         // of a command that it took.
         if (json->Encode(served->quests) != quests)
             reference->quests = json->Decode<QuestsState>(json->Encode(state->quests));
+        // Another device's command, at an instant that the device never sees, made the reference's rules hand out a
+        // new day's quests in place of those claimed: the device hands out the same ones at its start, drawn by its
+        // own instant, which may set them in other slots.
+        if (std::exchange(_isMovedOn, false) && IsInOtherSlots(state->quests, reference->quests))
+            reference->quests.activeQuests = json->Decode<QuestsState>(json->Encode(state->quests)).activeQuests;
         quests = json->Encode(served->quests);
         const auto figures = Figures(*state);
         auto expected = Figures(*reference);
