@@ -58,7 +58,8 @@ MEASUREMENT(RememberedPurchases, "device.purchases_20000.") {
     std::vector<Qev::Qaz::Portable::PaymentData> purchases;
     for (int purchase = 0; purchase < count; ++purchase)
         purchases.push_back({.paymentDate = Base::UtcNow(), .transactionId = "t-" + std::to_string(purchase)});
-    Qev::Jub::Meta::Protocol::RememberedPurchases(player.json, player.KeptFile()).KeepOnly(purchases);
+    Qev::Jub::Meta::Protocol::KeptNotices notices(player.json);
+    Qev::Jub::Meta::Protocol::RememberedPurchases(player.json, notices, player.KeptFile()).KeepOnly(purchases);
     player.PlayDay();
     const Clock::time_point begun = Clock::now();
     player.Start();

@@ -606,6 +606,7 @@ static KeptCommand Note(std::string_view name) {
         .apply = [](IPlayRules&, const DeviceChange&) {},
         .lidWhat = "LID_DEVICE_DAYS",
         .fold = &FoldsToNothing,
+        .isNote = true,
     };
 }
 

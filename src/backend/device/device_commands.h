@@ -72,6 +72,9 @@ struct KeptCommand {
     /// new day's quests over claims that the device keeps: with none kept before it, the backend's own state shows it,
     /// and it goes.
     bool isOverEarlier = false;
+    /// Whether the device notes it beside the player's changes, and no command of the player's makes it: it is none of
+    /// the things that the player did, and is not counted among them where the player is told of them.
+    bool isNote = false;
 };
 
 /// Every command that the device keeps, one entry each.

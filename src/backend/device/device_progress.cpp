@@ -186,7 +186,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     if (!_raw) _raw = CopyOf(*_json, *_state);
     _notices.BeginStart(playerId);
     _file = std::make_unique<KeptFile>(_json, _notices, FilePath());
-    _purchases = std::make_unique<RememberedPurchases>(_json, FilePath());
+    _purchases = std::make_unique<RememberedPurchases>(_json, _notices, FilePath());
     bool isChanged = false;
     _session.reset();
     _midnight.reset();
@@ -219,9 +219,8 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
             purchases.push_back(std::move(change));
             continue;
         }
-        // Else it would stay for good where the backend takes all that the player does, and nothing is folded. One of
-        // a game before is told among that game's.
-        if (command.isOverEarlier && kept.empty() && !IsOfAnotherGame(change)) {
+        // Else it would stay for good where the backend takes all that the player does, and nothing is folded.
+        if (command.isOverEarlier && kept.empty()) {
             isChanged = true;
             continue;
         }
@@ -238,8 +237,8 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
         }
     }
     _changes = std::move(kept);
-    RememberPurchases(now, purchases);
-    isChanged = isChanged || !purchases.empty();
+    bool isRememberedAnew = false;
+    std::vector<Qaz::Portable::PaymentData> remembered = _purchases->Read(isRememberedAnew);
     if (_ofAnotherGame > 0) {
         // All that the player did in the game before: one notice tells of it.
         Warn(Base::Format("The server's state was begun anew since {0} of the changes that the device kept",
@@ -248,15 +247,17 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
             {.kind = DeviceNotice::Kind::Dropped, .lidWhy = "LID_DEVICE_WHY_NEW_GAME", .count = _ofAnotherGame});
         _ofAnotherGame = 0;
     }
-    // What was lost is told before the file that no longer holds it is written.
+    // What was lost is told before the files that no longer hold it are written.
     _notices.Store(_file->ReadDigest());
+    RememberPurchases(now, purchases, std::move(remembered), isRememberedAnew);
+    isChanged = isChanged || !purchases.empty();
     // The backend's state is weighed at its now, as the meta game's is once all are played.
     const std::vector<std::string> servedAhead = Qaz::Portable::SavedStateCheck::BringTimesBack(*_served, now);
     const bool isSetAside = isChanged;
     isChanged = Fold(folding) || isChanged;
     if (isChanged) {
         try {
-            Write();
+            _file->WriteAgain(_changes);
             if (isSetAside) _file->PruneAsides();
         } catch (const Base::Exception& failure) {
             // What is dropped now is dropped again at the next start.
@@ -313,8 +314,8 @@ void DeviceProgress::KeepTheStart(Base::DateTime now, const std::vector<std::str
     }
 }
 
-void DeviceProgress::RememberPurchases(Base::DateTime now, const std::vector<DeviceChange>& kept) {
-    std::vector<Qaz::Portable::PaymentData> remembered = _purchases->Read();
+void DeviceProgress::RememberPurchases(Base::DateTime now, const std::vector<DeviceChange>& kept,
+                                       std::vector<Qaz::Portable::PaymentData> remembered, bool isRewritten) {
     const size_t read = remembered.size();
     for (const DeviceChange& change : kept)
         remembered.push_back({.paymentDate = change.time, .transactionId = change.record});
@@ -326,7 +327,7 @@ void DeviceProgress::RememberPurchases(Base::DateTime now, const std::vector<Dev
     // The rules count the day at their making: they are made only for what they make.
     if (!remembered.empty()) _playRulesFactory(_state, now, _reference)->iap().RememberGiven(remembered);
     try {
-        if (!kept.empty() || remembered.size() != read) _purchases->KeepOnly(remembered);
+        if (!kept.empty() || remembered.size() != read || isRewritten) _purchases->KeepOnly(remembered);
     } catch (const Base::Exception& failure) {
         Warn("The purchases that the device remembers cannot be written: " + failure.message());
         // Those that earlier versions kept stay among the changes.
@@ -339,17 +340,15 @@ void DeviceProgress::RememberPurchase(const std::string& transaction, Base::Date
     _purchases->Remember(transaction, at);
 }
 
-bool DeviceProgress::IsOfAnotherGame(const DeviceChange& change) const {
-    // By the backend's own times, which no clock that disagrees with it moves. A game is known by its creation time,
-    // not ordered by it: the server's clock may have run ahead when it began the game before.
-    return change.begun ? _raw->creationTime != *change.begun : change.time < _state->creationTime;
-}
-
 bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optional<FoldedDays>& folded) {
     GameState& state = *_state;
     const KeptCommand& command = Base::Deref(KeptCommands::Find(change.command));
-    if (IsOfAnotherGame(change)) {
-        ++_ofAnotherGame;
+    // By the backend's own times, which no clock that disagrees with it moves. A game is known by its creation time,
+    // not ordered by it: the server's clock may have run ahead when it began the game before.
+    const bool isOfAnotherGame = change.begun ? _raw->creationTime != *change.begun : change.time < state.creationTime;
+    if (isOfAnotherGame) {
+        // What the player did of it is told, and not what the device noted beside it.
+        if (!command.isNote) ++_ofAnotherGame;
         return false;
     }
     // Its rule counts at its own instant, over the backend's times as it wrote them, and what it stamps after the

@@ -87,14 +87,14 @@ private:
     /// Whether the change stays kept, having been played or waiting for a later session. `folded` is what it adds
     /// where it may be folded.
     bool Replay(DeviceChange& change, Base::DateTime now, std::optional<FoldedDays>& folded);
-    /// Whether the change was kept over a game that the backend has replaced since.
-    bool IsOfAnotherGame(const DeviceChange& change) const;
     /// A change that the state refuses waits for a later session, for a while. Whether it still does.
     bool Wait(const KeptCommand& command, DeviceChange& change, IPlayRules& rules, const Base::Exception& refusal,
               Base::DateTime now);
-    /// Remembers over the state the purchases that the device remembers and the backend's state does not name, with
-    /// those of `kept`, which earlier versions kept among the changes.
-    void RememberPurchases(Base::DateTime now, const std::vector<DeviceChange>& kept);
+    /// Remembers over the state the purchases that the device remembers, `remembered` as read, and the backend's
+    /// state does not name, with those of `kept`, which earlier versions kept among the changes. `isRewritten` tells
+    /// that the file must be written again for what was read to stand.
+    void RememberPurchases(Base::DateTime now, const std::vector<DeviceChange>& kept,
+                           std::vector<Qaz::Portable::PaymentData> remembered, bool isRewritten);
     /// Puts the state's quests back to the day of the oldest kept change, where the backend's later day holds the
     /// quests that it held then.
     void GoOnFromTheKeptQuestDay();
@@ -147,7 +147,8 @@ private:
     /// holds at any point, as they play in order: none where they never take more than they gave.
     ItemMap _keptLow;
     KeptNotices _notices;
-    /// Of the changes that `ReplayOver` found, those kept over a game that the backend has since replaced.
+    /// Of the changes that `ReplayOver` found, those that the player made over a game that the backend has since
+    /// replaced.
     int _ofAnotherGame = 0;
     /// The start of the session of the change that `ReplayOver` played last.
     std::optional<Base::DateTime> _session;

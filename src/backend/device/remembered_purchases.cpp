@@ -1,6 +1,7 @@
 #include "backend/device/remembered_purchases.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "backend/offline/set_aside_files.h"
 #include "base/file.h"
@@ -14,6 +15,7 @@
 namespace Qev::Jub::Meta::Protocol {
 namespace {
 
+namespace fs = std::filesystem;
 using Qaz::Portable::PaymentData;
 using SaveFileUtility::SaveFile;
 
@@ -27,10 +29,27 @@ void Warn(const std::string& message) {
 
 constexpr size_t DigestLength = 32;
 
+/// Whether the line begins with the digest of the rest.
+bool IsVouched(std::string_view line) {
+    return line.size() > DigestLength && line[DigestLength] == ' ' &&
+           Base::Md5Hex(line.substr(DigestLength + 1)) == line.substr(0, DigestLength);
+}
+
+/// Whether the file is empty or ends with a line end.
+bool IsLineEnded(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file || file.tellg() <= 0) return true;
+    file.seekg(-1, std::ios::end);
+    char last = '\n';
+    file.get(last);
+    return last == '\n';
+}
+
 }  // namespace
 
-std::vector<PaymentData> RememberedPurchases::Read() {
+std::vector<PaymentData> RememberedPurchases::Read(bool& isRewritten) {
     _bytes = 0;
+    _damaged.clear();
     if (!Base::File::Exists(_path)) return {};
     std::string text;
     try {
@@ -39,7 +58,9 @@ std::vector<PaymentData> RememberedPurchases::Read() {
         Warn("The purchases that the device remembers cannot be read: " + failure.message());
         // Nothing writes over them: whoever can mend them finds them beside the progress.
         try {
-            Warn("They are kept as " + SetAsideFiles::PutAside(_path, AsideKind).string());
+            const fs::path aside = SetAsideFiles::PutAside(_path, AsideKind);
+            Warn("They are kept as " + aside.string());
+            _notices.Tell({.kind = DeviceNotice::Kind::Unreadable, .count = 0, .file = aside.filename().string()});
         } catch (const Base::Exception& moving) {
             Warn("They cannot be kept aside: " + moving.message());
         }
@@ -47,21 +68,72 @@ std::vector<PaymentData> RememberedPurchases::Read() {
     }
     _bytes = text.size();
     std::vector<PaymentData> purchases;
-    int damaged = 0;
+    std::vector<std::string> damaged;
+    size_t budget = MendedBytes;
     for (const std::string& line : Base::Split(text, "\n", Base::SplitOptions::RemoveEmptyEntries)) {
-        try {
-            if (line.size() <= DigestLength + 1 || line[DigestLength] != ' ')
-                throw Base::InvalidDataException("The line holds no digest");
-            const std::string_view rest = std::string_view(line).substr(DigestLength + 1);
-            if (Base::Md5Hex(rest) != line.substr(0, DigestLength))
-                throw Base::InvalidDataException("The line's digest does not name it");
-            purchases.push_back(_json->Decode<PaymentData>(rest));
-        } catch (const Base::Exception&) {
-            ++damaged;
+        if (Base::Trim(line).empty()) continue;
+        const bool isWhole = IsVouched(line);
+        const std::optional<std::string> mended = isWhole ? std::optional<std::string>(line) : Mended(line, budget);
+        if (mended) {
+            try {
+                purchases.push_back(_json->Decode<PaymentData>(std::string_view(*mended).substr(DigestLength + 1)));
+                isRewritten = isRewritten || !isWhole;
+                continue;
+            } catch (const Base::Exception&) {
+            }
         }
+        damaged.push_back(line);
     }
-    if (damaged > 0) Warn(Base::Format("{0} of the purchases that the device remembers are damaged", damaged));
+    if (!damaged.empty()) {
+        SetAside(damaged);
+        isRewritten = true;
+    }
     return purchases;
+}
+
+std::optional<std::string> RememberedPurchases::Mended(std::string_view line, size_t& budget) {
+    if (line.size() <= DigestLength + 1) return std::nullopt;
+    const std::string_view digest = line.substr(0, DigestLength), rest = line.substr(DigestLength + 1);
+    // A byte of the digest, or the space after it: the rest is as written. A rest that changed has a digest that
+    // differs from the one written in nearly every place.
+    const std::string own = Base::Md5Hex(rest);
+    size_t differing = line[DigestLength] != ' ' ? 1 : 0;
+    for (size_t at = 0; at < DigestLength; ++at) differing += own[at] != digest[at] ? 1 : 0;
+    if (differing == 1) return own + " " + std::string(rest);
+    // Else a byte of the rest, if the digest stands as written.
+    if (line[DigestLength] != ' ' || rest.size() > budget) return std::nullopt;
+    budget -= rest.size();
+    std::string tried(rest);
+    for (char& byte : tried) {
+        const char written = byte;
+        for (int value = 0; value < 256; ++value) {
+            byte = static_cast<char>(value);
+            // No line holds a line end.
+            if (byte == written || byte == '\n') continue;
+            if (Base::Md5Hex(tried) == digest) return std::string(digest) + " " + tried;
+        }
+        byte = written;
+    }
+    return std::nullopt;
+}
+
+void RememberedPurchases::SetAside(const std::vector<std::string>& lines) {
+    Warn(
+        Base::Format("{0} of the purchases that the device remembers are damaged, and a delivery of them again is not "
+                     "known",
+                     lines.size()));
+    try {
+        const fs::path aside = SetAsideFiles::NextName(_path, AsideKind);
+        SaveFile::WriteAllText(aside, Base::Join("\n", lines) + "\n");
+        Warn("They are kept as " + aside.string());
+        _notices.Tell({.kind = DeviceNotice::Kind::Unreadable,
+                       .count = static_cast<int>(lines.size()),
+                       .file = aside.filename().string()});
+    } catch (const Base::Exception& failure) {
+        // Told once they are: till then they stay where they are.
+        Warn("They cannot be kept aside, and stay in the file: " + failure.message());
+        _damaged = lines;
+    }
 }
 
 std::string RememberedPurchases::LineOf(const PaymentData& purchase) const {
@@ -71,14 +143,17 @@ std::string RememberedPurchases::LineOf(const PaymentData& purchase) const {
 }
 
 void RememberedPurchases::Remember(const std::string& transaction, Base::DateTime at) {
-    const std::string line = LineOf({.paymentDate = at, .transactionId = transaction});
+    std::string line = LineOf({.paymentDate = at, .transactionId = transaction});
     if (_bytes == 0 || !Base::File::Exists(_path)) {
         SaveFile::WriteAllText(_path, line);
         _bytes = line.size();
         return;
     }
+    // A line cut at the end, as by an append that ended early, is ended first, so that this one is read on its own.
+    if (!IsLineEnded(_path)) line.insert(line.begin(), '\n');
     if (_bytes + line.size() > MaxFileBytes) {
-        std::vector<PaymentData> purchases = Read();
+        bool isRewritten = false;
+        std::vector<PaymentData> purchases = Read(isRewritten);
         purchases.erase(purchases.begin(), purchases.begin() + static_cast<std::ptrdiff_t>(purchases.size() / 2));
         purchases.push_back({.paymentDate = at, .transactionId = transaction});
         return Write(purchases);
@@ -90,16 +165,18 @@ void RememberedPurchases::Remember(const std::string& transaction, Base::DateTim
 void RememberedPurchases::KeepOnly(const std::vector<PaymentData>& kept) { Write(kept); }
 
 void RememberedPurchases::Write(const std::vector<PaymentData>& purchases) {
+    std::string damaged;
+    for (const std::string& line : _damaged) damaged += line + "\n";
     std::vector<std::string> lines;
-    size_t bytes = 0;
+    size_t bytes = damaged.size();
     for (const PaymentData& purchase : purchases) bytes += lines.emplace_back(LineOf(purchase)).size();
     // Past what is read, the oldest half is forgotten, as no store delivers those again: the file is read again.
     size_t first = 0;
-    while (bytes > MaxFileBytes) {
+    while (bytes > MaxFileBytes && first < lines.size()) {
         const size_t half = first + std::max<size_t>((lines.size() - first) / 2, 1);
         for (; first < half; ++first) bytes -= lines[first].size();
     }
-    std::string text;
+    std::string text = std::move(damaged);
     text.reserve(bytes);
     for (size_t line = first; line < lines.size(); ++line) text += lines[line];
     SaveFile::WriteAllText(_path, text);

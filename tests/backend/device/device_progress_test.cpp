@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "content/records/records.h"
 #include "foundation/json/lexer.h"
+#include "foundation/storage/save_file.h"
 #include "rules/game_analytics_dummy.h"
 #include "rules/game_state.h"
 #include "rules/play_rules.h"
@@ -821,16 +822,19 @@ TEST_F(KeptOnTheDevice, TheInstantOfANewQuestDayGoesWhereNothingIsKeptBeforeIt) 
     }
 }
 
-// Of a game that the backend has since replaced, it is told with the rest that the device kept of that game.
-TEST_F(KeptOnTheDevice, TheInstantOfANewQuestDayOfAGameReplacedSinceIsToldAmongItsChanges) {
+// What the device noted beside the player's changes of a game that the backend has since replaced is none of the
+// things that the player did, of which the player is told.
+TEST_F(KeptOnTheDevice, NotesOfAGameReplacedSinceAreNotToldAmongWhatThePlayerDid) {
     Start();
     progress->Keep(KeptCommands::NewQuestDay, {.time = Base::UtcNow(), .started = Base::UtcNow()});
     PlayDay();
-    ASSERT_EQ(KeptLines().size(), 3u);
+    for (const KeptCommand* note : {&KeptCommands::SessionStart, &KeptCommands::PlayedOnTheBackend})
+        progress->Keep(*note, {.time = Base::UtcNow(), .started = Base::UtcNow()});
+    ASSERT_EQ(KeptLines().size(), 5u);
     Pass(ADay);
     served->creationTime = served->creationTime + ADay;
     Start();
-    EXPECT_THAT(progress->Due(), testing::ElementsAre(testing::Field(&DeviceNotice::count, 3)));
+    EXPECT_THAT(progress->Due(), testing::ElementsAre(testing::Field(&DeviceNotice::count, 2)));
     EXPECT_TRUE(KeptLines().empty());
 }
 
@@ -890,6 +894,28 @@ TEST_P(ALineMovedAmongOlderChanges, IsPutBackAndTheChangesGoOnInTheOrderKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CopiedOrSwapped, ALineMovedAmongOlderChanges, testing::Bool());
+
+// A start writes the file anew, in the form of this version, and ends before the file holds it: here, as another writer
+// holds the file while the digests that were there are none to put back. What the file holds goes on, all of it.
+TEST_F(KeptOnTheDevice, AStartThatEndsBeforeTheFileWrittenAnewIsInPlaceLosesNothingAndTellsNothing) {
+    Start();
+    PlayDay();
+    UpgradeDecor("oven");
+    const std::string made = Progress();
+    // As an earlier version wrote it: without digests, of the file or of its lines.
+    std::string older;
+    for (const std::string& line : KeptLines()) older += line.substr(line.find(' ') + 1) + "\n";
+    Base::File::WriteAllText(KeptFile(), older);
+    Base::File::Delete(DigestedFile::DigestPathOf(KeptFile()));
+    {
+        auto other = Qev::SaveFileUtility::SaveFile::Create(KeptFile());
+        Start();
+    }
+    ASSERT_EQ(Base::File::ReadAllText(KeptFile()), older) << "the file is not written anew";
+    Start();
+    EXPECT_EQ(Progress(), made);
+    EXPECT_EQ(progress->Due(), std::vector<DeviceNotice>());
+}
 
 /// The change of a day, as the game keeps it.
 std::string DayOf(const std::vector<std::string>& lines) {
@@ -1611,8 +1637,16 @@ TEST_F(KeptOnTheDevice, ChangesOfAGameBegunByAServerClockAheadAreDroppedWhenAnot
     Start();
     PlayDay();
     UpgradeDecor("oven");
-    const int kept = static_cast<int>(KeptLines().size());
+    // What the player did, and not what the device noted beside it, as the start that the clock ahead brought back.
+    const auto isMade = [](const std::string& line) {
+        return std::ranges::none_of(KeptCommands::All(), [&](const KeptCommand* command) {
+            return command->isNote &&
+                   line.find(Base::Format("\"command\":\"{0}\"", command->name)) != std::string::npos;
+        });
+    };
+    const int kept = static_cast<int>(std::ranges::count_if(KeptLines(), isMade));
     ASSERT_GT(kept, 0);
+    ASSERT_LT(kept, static_cast<int>(KeptLines().size()));
     Pass(ADay);
     BeginGame();
     Start();
@@ -1796,7 +1830,8 @@ TEST_F(KeptOnTheDevice, AsManyRememberedPurchasesAsAFileHoldsLeaveRoomForTheProg
 TEST_F(KeptOnTheDevice, APurchaseRememberedPastTheFilesBoundForgetsTheOldestHalfAndIsItselfRemembered) {
     Start();
     std::vector<PaymentData> purchases;
-    RememberedPurchases remembered(json, KeptFile());
+    KeptNotices notices(json);
+    RememberedPurchases remembered(json, notices, KeptFile());
     // As many as the file holds, a digest, a space and a line end beside each, but for a few bytes.
     const auto bytesOf = [&](const PaymentData& purchase) { return 32 + 2 + json->Encode(purchase).size(); };
     size_t bytes = 0;
@@ -1821,17 +1856,21 @@ TEST_F(KeptOnTheDevice, APurchaseRememberedPastTheFilesBoundForgetsTheOldestHalf
 TEST_F(KeptOnTheDevice, RememberedPurchasesThatCannotBeReadAreKeptAsideAndNotWrittenOver) {
     Start();
     // More than is read, as no version of the game writes.
-    RememberedPurchases remembered(json, KeptFile());
+    KeptNotices notices(json);
+    RememberedPurchases remembered(json, notices, KeptFile());
     std::string text;
     for (int purchase = 0; text.size() <= RememberedPurchases::MaxFileBytes; ++purchase)
         text += LineOf(json->Encode(PaymentData{.transactionId = Base::Format("t-{0}", purchase)}));
     Base::File::WriteAllText(remembered.path(), text);
     ASSERT_GT(std::filesystem::file_size(remembered.path()), RememberedPurchases::MaxFileBytes);
     Start();
+    const std::string aside = remembered.path().string() + ".unusable-1";
+    EXPECT_EQ(progress->Due(), (std::vector<DeviceNotice>{{.kind = DeviceNotice::Kind::Unreadable,
+                                                           .count = 0,
+                                                           .file = std::filesystem::path(aside).filename().string()}}));
     Buy("t-new");
     Start();
     EXPECT_TRUE(rules->iap().IsGiven("t-new"));
-    const std::string aside = remembered.path().string() + ".unusable-1";
     ASSERT_TRUE(Base::File::Exists(aside));
     EXPECT_THAT(Base::File::ReadAllText(aside), HasSubstr("\"t-0\""));
 }
@@ -1840,7 +1879,8 @@ TEST_F(KeptOnTheDevice, PurchasesThatEarlierVersionsKeptAmongTheChangesJoinAFull
     Start();
     // A file all but full, a digest, a space and a line end beside each.
     std::vector<PaymentData> purchases;
-    RememberedPurchases remembered(json, KeptFile());
+    KeptNotices notices(json);
+    RememberedPurchases remembered(json, notices, KeptFile());
     for (size_t bytes = 0; bytes + 1024 < RememberedPurchases::MaxFileBytes;) {
         purchases.push_back({.paymentDate = Base::UtcNow(), .transactionId = Base::Format("t-{0}", purchases.size())});
         bytes += 32 + 2 + json->Encode(purchases.back()).size();
@@ -1861,6 +1901,132 @@ TEST_F(KeptOnTheDevice, PurchasesThatEarlierVersionsKeptAmongTheChangesJoinAFull
     }
     EXPECT_LE(std::filesystem::file_size(remembered.path()), RememberedPurchases::MaxFileBytes);
     EXPECT_FALSE(Base::File::Exists(remembered.path().string() + ".unusable-1"));
+}
+
+/// Damage to the line that remembers a purchase, and whether the purchase is known again: where the line's digest
+/// shows the one byte that changed, it is read as it was written.
+struct PurchaseLineDamage {
+    const char* name;
+    /// The damaged line, without its end, in place of `line`.
+    std::function<std::string(std::string line)> damage;
+    bool isKnown;
+};
+
+void PrintTo(const PurchaseLineDamage& damage, std::ostream* out) { *out << damage.name; }
+
+class ADamagedLineOfTheRememberedPurchases : public KeptOnTheDevice,
+                                             public testing::WithParamInterface<PurchaseLineDamage> {
+protected:
+    std::filesystem::path Path() const { return KeptFile().string() + RememberedPurchases::Extension; }
+    std::vector<std::string> Lines() const {
+        return Base::Split(Base::File::ReadAllText(Path()), "\n", Base::SplitOptions::RemoveEmptyEntries);
+    }
+};
+
+// The purchase of a line that cannot be mended cannot be known: its line is kept aside, told of once, and not written
+// over. The others are known as before, and so is one remembered after it.
+TEST_P(ADamagedLineOfTheRememberedPurchases, IsReadAsWrittenOrKeptAsideAndTold) {
+    const PurchaseLineDamage& damage = GetParam();
+    Start();
+    for (const char* transaction : {"t-0", "t-1", "t-2"}) Buy(transaction);
+    std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_THAT(lines[1], HasSubstr("\"t-1\""));
+    lines[1] = damage.damage(lines[1]);
+    const std::string damaged = lines[1];
+    Base::File::WriteAllText(Path(), Base::Join("\n", lines) + "\n");
+    const std::filesystem::path aside = Path().string() + ".unusable-1";
+    const std::vector<DeviceNotice> told =
+        damage.isKnown
+            ? std::vector<DeviceNotice>()
+            : std::vector<DeviceNotice>{{.kind = DeviceNotice::Kind::Unreadable, .file = aside.filename().string()}};
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(Base::Format("start {0}", start));
+        Start();
+        EXPECT_EQ(rules->iap().IsGiven("t-1"), damage.isKnown) << "a delivery of it again is known";
+        EXPECT_TRUE(rules->iap().IsGiven("t-0"));
+        EXPECT_TRUE(rules->iap().IsGiven("t-2"));
+        EXPECT_EQ(progress->Due(), told);
+        EXPECT_EQ(Base::File::Exists(aside), !damage.isKnown);
+        if (!damage.isKnown) EXPECT_EQ(Base::File::ReadAllText(aside), damaged + "\n");
+        EXPECT_FALSE(Base::File::Exists(Path().string() + ".unusable-2")) << "nothing is kept aside twice";
+        if (start == 0) Buy("t-3");
+        if (start == 1) EXPECT_TRUE(rules->iap().IsGiven("t-3"));
+    }
+    EXPECT_THAT(Lines(), testing::Each(Not(HasSubstr(damaged)))) << "the file is mended";
+}
+
+/// The line with the byte at `at` of it, from its end where negative, made `value`.
+std::string WithByte(std::string line, int at, char value) {
+    line[at < 0 ? line.size() + at : at] = value;
+    return line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ADamagedLineOfTheRememberedPurchases,
+    testing::Values(
+        PurchaseLineDamage{"AByteOfTheTransaction", [](std::string line) { return Base::Replace(line, "t-1", "t-7"); },
+                           true},
+        PurchaseLineDamage{"AByteOfTheDate",
+                           [](std::string line) {
+                               const std::string field = "\"paymentDate\":";
+                               const int at = static_cast<int>(line.find(field) + field.size()) + 3;
+                               return WithByte(line, at, line[at] == '9' ? '8' : '9');
+                           },
+                           true},
+        PurchaseLineDamage{"AByteThatLeavesNoJson", [](std::string line) { return WithByte(line, 33, '['); }, true},
+        PurchaseLineDamage{"AByteOfTheDigest",
+                           [](std::string line) { return WithByte(line, 5, line[5] == '0' ? '1' : '0'); }, true},
+        PurchaseLineDamage{"ALetterForADigitOfTheDigest", [](std::string line) { return WithByte(line, 31, 'z'); },
+                           true},
+        PurchaseLineDamage{"TheSpaceAfterTheDigest", [](std::string line) { return WithByte(line, 32, '_'); }, true},
+        PurchaseLineDamage{"TheLineCopied", [](std::string line) { return line + "\n" + line; }, true},
+        PurchaseLineDamage{
+            "TwoBytes",
+            [](std::string line) { return WithByte(WithByte(line, 5, line[5] == '0' ? '1' : '0'), -3, '7'); }, false},
+        PurchaseLineDamage{"TheLineCut", [](std::string line) { return line.substr(0, line.size() - 12); }, false},
+        PurchaseLineDamage{"TheLineCutInItsDigest", [](std::string line) { return line.substr(0, 20); }, false},
+        PurchaseLineDamage{"BytesCutFromItsMiddle",
+                           [](std::string line) { return line.substr(0, 40) + line.substr(50); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Lines past those that a start tries to mend are kept aside at once, and told of with them.
+TEST_F(KeptOnTheDevice, ManyDamagedLinesOfTheRememberedPurchasesAreMendedOnlyAsFarAsAStartTries) {
+    Start();
+    KeptNotices notices(json);
+    RememberedPurchases remembered(json, notices, KeptFile());
+    std::vector<PaymentData> purchases;
+    for (int purchase = 0; purchase < 100; ++purchase)
+        purchases.push_back({.paymentDate = Base::UtcNow(), .transactionId = Base::Format("t-{0:00}", purchase)});
+    remembered.KeepOnly(purchases);
+    // A byte of each transaction changed.
+    Base::File::WriteAllText(remembered.path(), Base::Replace(Base::File::ReadAllText(remembered.path()), "t-", "u-"));
+    Start();
+    const auto known = std::ranges::count_if(
+        purchases, [&](const PaymentData& purchase) { return rules->iap().IsGiven(purchase.transactionId); });
+    const size_t bytes = json->Encode(purchases.front()).size();
+    EXPECT_EQ(known, RememberedPurchases::MendedBytes / bytes);
+    EXPECT_EQ(progress->Due(),
+              (std::vector<DeviceNotice>{{.kind = DeviceNotice::Kind::Unreadable,
+                                          .count = static_cast<int>(100 - known),
+                                          .file = remembered.path().filename().string() + ".unusable-1"}}));
+}
+
+// A purchase remembered after a line cut at the file's end, as by an append that ended early, is a line of its own.
+TEST_F(KeptOnTheDevice, APurchaseRememberedAfterALineCutAtTheEndOfTheRememberedOnesIsKnown) {
+    Start();
+    Buy("t-0");
+    Buy("t-1");
+    const std::filesystem::path path = KeptFile().string() + RememberedPurchases::Extension;
+    const std::string text = Base::File::ReadAllText(path);
+    Base::File::WriteAllText(path, text.substr(0, text.size() - 10));
+    Buy("t-2");
+    Start();
+    EXPECT_TRUE(rules->iap().IsGiven("t-0"));
+    EXPECT_TRUE(rules->iap().IsGiven("t-2"));
+    EXPECT_FALSE(rules->iap().IsGiven("t-1")) << "its line is cut";
+    EXPECT_EQ(progress->Due(), (std::vector<DeviceNotice>{{.kind = DeviceNotice::Kind::Unreadable,
+                                                           .file = path.filename().string() + ".unusable-1"}}));
 }
 
 TEST_F(KeptOnTheDevice, AStorePurchasePaidWithWhatOnlyTheDeviceEarnedIsKeptAndStaysAsItRolled) {

@@ -1,6 +1,7 @@
 #include "support/device/random_play.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "backend/offline/digested_file.h"
 #include "backend/offline/set_aside_files.h"
@@ -93,6 +94,18 @@ std::string NamesOf(const std::vector<RandomPlay::Damaged>& damage) {
         names.push_back(std::string(Names[static_cast<size_t>(done.kind)]) +
                         (done.isUndone ? ", which it undoes" : ""));
     return names.empty() ? "nothing" : Base::Join(", ", names);
+}
+
+/// Whether the daily quests are the same, with their progress and claims, only in other slots.
+bool IsInOtherSlots(const QuestsState& one, const QuestsState& other) {
+    const auto sorted = [](const QuestsState& quests) {
+        std::vector<std::tuple<std::string, int64_t, bool>> slots;
+        for (const auto& slot : quests.activeQuests)
+            slots.emplace_back(slot->questId.ToString(), slot->questProgress, slot->isRewardClaimed);
+        std::ranges::sort(slots);
+        return slots;
+    };
+    return one.lastQuestsResetTime == other.lastQuestsResetTime && sorted(one) == sorted(other);
 }
 
 void Swap(const fs::path& one, const fs::path& other) {
@@ -415,9 +428,14 @@ std::vector<std::string> RandomPlay::Judge(const std::vector<Damaged>& damage, b
             }
         } else if (notice.lidWhy == "LID_DEVICE_WHY_NEW_GAME") {
             if (!isNewGame) wrong.push_back("told of a new game, though the backend began none");
-            if (damage.empty() && static_cast<size_t>(notice.count) != keptCommands.size())
-                wrong.push_back(Base::Format("told of {0} changes of the game before, of the {1} kept", notice.count,
-                                             keptCommands.size()));
+            // Of what the player did, and not of what the device noted beside it.
+            const auto made = std::ranges::count_if(keptCommands, [](const std::string& command) {
+                const KeptCommand* kept = KeptCommands::Find(command);
+                return !kept || !kept->isNote;
+            });
+            if (damage.empty() && notice.count != made)
+                wrong.push_back(
+                    Base::Format("told of {0} changes of the game before, of the {1} kept", notice.count, made));
         } else {
             const auto kept = std::ranges::count(keptCommands, notice.command);
             if (kept == 0) {
@@ -510,8 +528,12 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
                 wrong.push_back(Base::Format("day {0}: {1}", day, fault));
             reference->quests = json->Decode<QuestsState>(json->Encode(state->quests));
         }
+        // Another device's command, at an instant that the device never sees, made the reference's rules hand out a
+        // new day's quests in place of those claimed: the device hands out the same ones at its start, drawn by its
+        // own instant, which may set them in other slots.
+        if (std::exchange(_isMovedOn, false) && IsInOtherSlots(state->quests, reference->quests))
+            reference->quests.activeQuests = json->Decode<QuestsState>(json->Encode(state->quests)).activeQuests;
         quests = json->Encode(served->quests);
-        _isMovedOn = false;
         const auto figures = Figures(*state);
         auto expected = Figures(*reference);
         const bool isAnyWaiting = std::ranges::any_of(

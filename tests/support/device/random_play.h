@@ -152,7 +152,7 @@ private:
     /// What changes that wait keep from the player's counts of days won and lost, of matches and of the score, which
     /// the reference was set back to without them: a backend that takes them later gives it back.
     std::map<std::string, int64_t> _withheld;
-    /// Whether another device's command moved the backend on since the last start that it answered.
+    /// Whether another device's command has moved the backend on since the last start that the server answered.
     bool _isMovedOn = false;
 };
 
