@@ -717,6 +717,37 @@ INSTANTIATE_TEST_SUITE_P(ClaimedAfterAndBefore, AfterMidnight,
                          testing::Values(AfterMidnightIt::Claims, AfterMidnightIt::PlaysADay,
                                          AfterMidnightIt::Exchanges));
 
+/// How far the device's clock runs from the server's, which the game's follows.
+class AfterMidnightByADeviceClock : public testing::TestWithParam<int> {};
+
+// The backend hands out the new day's quests by its own day: a device whose clock runs a year ahead or behind shows the
+// quests, claims and progress of the same play by a right one.
+TEST_P(AfterMidnightByADeviceClock, TheQuestsAreThoseOfTheSamePlayByARightOne) {
+    const auto play = [](int days) {
+        const Base::TimeSpan off = Base::TimeSpan::FromDays(days);
+        Testing::KeptPlayer player;
+        player.SetTime(Base::DateTime(2024, 1, 15, 23, 0, 0) + off);
+        player.serverAhead = -off;
+        player.BeginGame();
+        player.Start();
+        for (int day = 0; day < 3; ++day) player.PlayDay();
+        EXPECT_FALSE(player.ClaimQuests().empty());
+        player.SetTime(Base::DateTime(2024, 1, 16, 0, 30, 0) + off);
+        EXPECT_TRUE(player.ExchangeForCoins(100));
+        std::vector<std::string> starts;
+        for (const int hours : {1, 12, 24}) {
+            player.Pass(Base::TimeSpan::FromHours(hours));
+            player.Start();
+            const Testing::DailyFigures figures = Testing::DailyFigures::Of(*player.state);
+            starts.push_back(figures.quests + figures.text);
+        }
+        return starts;
+    };
+    EXPECT_EQ(play(GetParam()), play(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(AheadAndBehind, AfterMidnightByADeviceClock, testing::Values(365, -365));
+
 /// How the backend answers the command after midnight, and whether the days before it took time, which the device
 /// counts out of the time played as it sends the command.
 class AfterMidnightARefusedCommand : public testing::TestWithParam<std::tuple<Testing::KeptPlayer::Answer, bool>> {};
