@@ -673,6 +673,19 @@ TEST_F(KeptOnTheDevice, ADayPlayedAfterMidnightBeforeTheBackendsNewQuestsCountsA
     EXPECT_EQ(starts[1], starts[0]) << "the second start weighs the day after midnight otherwise";
 }
 
+/// The quests, claims and progress, with the rest that the player has, at three later starts, an hour, half a day and a
+/// day apart.
+std::vector<std::string> LaterStarts(Testing::KeptPlayer& player) {
+    std::vector<std::string> starts;
+    for (const int hours : {1, 12, 24}) {
+        player.Pass(Base::TimeSpan::FromHours(hours));
+        player.Start();
+        const Testing::DailyFigures figures = Testing::DailyFigures::Of(*player.state);
+        starts.push_back(figures.quests + figures.text);
+    }
+    return starts;
+}
+
 /// What a session begun the day before makes after midnight: it claims the quests; or it claims them before, and plays
 /// a day after it, or only exchanges what the backend takes, whose rules then hand out the new day's quests.
 enum class AfterMidnightIt { Claims, PlaysADay, Exchanges };
@@ -700,14 +713,7 @@ TEST_P(AfterMidnight, TheQuestsOfASessionBegunTheDayBeforeAreThoseOfTheSamePlayO
             player.PlayDay();
         }
         if (isClaimedAfter) EXPECT_FALSE(player.ClaimQuests().empty());
-        std::vector<std::string> starts;
-        for (const int hours : {1, 12, 24}) {
-            player.Pass(Base::TimeSpan::FromHours(hours));
-            player.Start();
-            const Testing::DailyFigures figures = Testing::DailyFigures::Of(*player.state);
-            starts.push_back(figures.quests + figures.text);
-        }
-        return starts;
+        return LaterStarts(player);
     };
     const std::vector<std::string> online = play(false);
     EXPECT_EQ(online, play(true));
@@ -734,14 +740,7 @@ TEST_P(AfterMidnightByADeviceClock, TheQuestsAreThoseOfTheSamePlayByARightOne) {
         EXPECT_FALSE(player.ClaimQuests().empty());
         player.SetTime(Base::DateTime(2024, 1, 16, 0, 30, 0) + off);
         EXPECT_TRUE(player.ExchangeForCoins(100));
-        std::vector<std::string> starts;
-        for (const int hours : {1, 12, 24}) {
-            player.Pass(Base::TimeSpan::FromHours(hours));
-            player.Start();
-            const Testing::DailyFigures figures = Testing::DailyFigures::Of(*player.state);
-            starts.push_back(figures.quests + figures.text);
-        }
-        return starts;
+        return LaterStarts(player);
     };
     EXPECT_EQ(play(GetParam()), play(0));
 }
