@@ -618,6 +618,20 @@ const KeptCommand NewQuestDay = [] {
     return note;
 }();
 
+const KeptCommand QuestReplaced = [] {
+    KeptCommand note = Note("QuestReplaced");
+    note.apply = [](IPlayRules& rules, const DeviceChange& change) {
+        // Drawn anew: nothing of it is made, nor claimed.
+        for (const auto& slot : rules.gameState().quests.activeQuests) {
+            if (slot->slotIndex == change.amount && rules.reference().Find<DailyQuestRef>(change.record))
+                *slot = {.questId = change.record, .slotIndex = slot->slotIndex};
+        }
+    };
+    note.moves = Moves::Quests;
+    note.isOverEarlier = true;
+    return note;
+}();
+
 std::span<const KeptCommand* const> All() {
     static const std::array all{&UpgradeDecor,
                                 &UpgradeRelationshipLevel,
@@ -641,7 +655,8 @@ std::span<const KeptCommand* const> All() {
                                 &FoldedDays,
                                 &PlayedOnTheBackend,
                                 &SessionStart,
-                                &NewQuestDay};
+                                &NewQuestDay,
+                                &QuestReplaced};
     return all;
 }
 

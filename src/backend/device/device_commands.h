@@ -110,6 +110,10 @@ extern const KeptCommand PlayedOnTheBackend;
 /// day's quests in place of those claimed, at its instant, where the meta game shows the day's until its next start; no
 /// protocol command makes it. It adds nothing but its instant, at which the changes hand them out too.
 extern const KeptCommand NewQuestDay;
+/// A daily quest that the backend replaced at the player's asking, and the quest that its rules drew in its slot, which
+/// the meta game's may have drawn otherwise; no protocol command makes it. The changes kept before it play again over
+/// the backend's state, and what they leave in the slot it replaces at its instant, as the backend did.
+extern const KeptCommand QuestReplaced;
 /// A start whose now brought back times that kept changes had stamped by a clock ahead, before the meta game played
 /// on; no protocol command makes it. It adds nothing but its start (`DeviceChange::started`), to which the times are
 /// brought back as they were then.

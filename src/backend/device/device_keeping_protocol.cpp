@@ -138,10 +138,13 @@ Async::Task<> DeviceKeepingProtocol::QuestsResetCompletedDailyQuests() {
 }
 
 Async::Task<> DeviceKeepingProtocol::QuestsReplaceDailyQuest(int slot) {
-    if (!_services.progress->BackendAllows(_services.timeContext->utcTime(),
-                                           [slot](IPlayRules& rules) { rules.quests().ReplaceQuest(slot); }))
+    const Base::DateTime now = _services.timeContext->utcTime();
+    if (!_services.progress->BackendAllows(now, [slot](IPlayRules& rules) { rules.quests().ReplaceQuest(slot); }))
         return countingBackend().QuestsReplaceDailyQuest(slot);
-    return Allowed(countingBackend().QuestsReplaceDailyQuest(slot));
+    IServerProtocol& backend = countingBackend();
+    // Its rules draw the new quest over its own state, where the meta game's may draw another.
+    _services.progress->KeepTheReplacedQuest(now, slot);
+    return Allowed(backend.QuestsReplaceDailyQuest(slot));
 }
 
 Async::Task<> DeviceKeepingProtocol::Exchange(const ItemMap& items) {

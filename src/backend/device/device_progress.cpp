@@ -255,7 +255,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     isChanged = Fold(folding) || isChanged;
     if (isChanged) {
         try {
-            Write();
+            _file->WriteAgain(_changes);
             if (isSetAside) _file->PruneAsides();
         } catch (const Base::Exception& failure) {
             // What is dropped now is dropped again at the next start.
@@ -266,10 +266,13 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
 }
 
 void DeviceProgress::GoOnFromTheKeptQuestDay() {
-    const auto oldest =
-        std::ranges::find_if(_changes, [](const DeviceChange& change) { return change.servedQuestDay.has_value(); });
-    if (oldest == _changes.end()) return;
     auto& quests = _state->quests;
+    // Of a session that found the backend holding no quests, the changes counted towards those that the game handed
+    // out, which are never the backend's once it holds some (`Replay`): its own go on from the first that it held.
+    const auto oldest = std::ranges::find_if(_changes, [&](const DeviceChange& change) {
+        return change.servedQuestDay && (quests.activeQuests.empty() || !change.servedQuests.empty());
+    });
+    if (oldest == _changes.end()) return;
     // By the backend's day as it wrote it, as the change noted it: a clock ahead that wrote it may have been brought
     // back since, to a now before the noted day.
     Base::DateTime& served = _raw->quests.lastQuestsResetTime;
@@ -284,11 +287,14 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
 void DeviceProgress::KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead) {
     // The meta game brings the times back to now once the changes are played, also where this session keeps nothing:
     // what the changes stamped by a clock ahead is brought back so at every later start, before what came after.
-    // What the backend's own clock wrote ahead, the first kept change of a session brings back at later starts; where
-    // none is kept, each later start would bring it back to its own now, and a timer that runs from it, as the tips',
-    // would begin anew at every start.
+    // What the backend's own clock wrote ahead, the first kept change of a session brings back at later starts, to
+    // that session's start; where none began by now, as those of a session by a server's clock that ran ahead, each
+    // later start would bring it back to its own now, and a timer that runs from it, as the tips', would begin anew at
+    // every start.
+    const bool isBroughtBackByAChange = std::ranges::any_of(
+        _changes, [&](const DeviceChange& change) { return change.started.value_or(change.time) <= now; });
     const bool isServedAhead =
-        _changes.empty() && !Qaz::Portable::SavedStateCheck::BringTimesBack(*CopyOf(*_json, *_raw), now).empty();
+        !isBroughtBackByAChange && !Qaz::Portable::SavedStateCheck::BringTimesBack(*CopyOf(*_json, *_raw), now).empty();
     if (_changes.empty() && !isServedAhead) return;
     const std::shared_ptr<GameState> started = CopyOf(*_json, *_state);
     const bool isBroughtBack =
@@ -368,6 +374,8 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     const bool isBeforeTheStatesDay = at < state.quests.lastQuestsResetTime;
     std::vector<int64_t> dailyProgress;
     for (const auto& slot : state.quests.activeQuests) dailyProgress.push_back(slot->questProgress);
+    // As the change found them, after its rules.
+    std::vector<EntityRefId> found;
     const Base::DateTime questDay = state.quests.lastQuestsResetTime;
     const std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, change.time, _reference);
     GoOnFromMidnight(change, questDay);
@@ -386,42 +394,26 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         // clock ahead stamped later is brought back so before the first change of each session plays again, and the
         // later ones see what the earlier ones stamped. A change that the server has already leaves the server's own
         // times alone. Of a change kept without its start, the start is not known, and its own instant stands for it.
+        // Folded days were played from the start of the first of their sessions, which brought the times back to it:
+        // brought back to the start of the last, a quest day that a clock ahead wrote before them would pass for one
+        // after the day of the quests that they left, which would then not stand.
+        std::optional<Base::DateTime> start = change.started;
+        if (change.days && change.days->begun && start && *change.days->begun < *start) start = change.days->begun;
         if (!change.started || change.started != _session)
-            Qaz::Portable::SavedStateCheck::BringTimesBack(state, change.started.value_or(change.time));
+            Qaz::Portable::SavedStateCheck::BringTimesBack(state, start.value_or(change.time));
         _session = change.started;
         // What it adds to the quests that still count is folded with it; those of earlier days are made again.
         if (command.fold) folded = command.fold(*rules, change);
         // What the backend has given of the consumables since the change was kept came after it.
         const ItemMap givenSince = GivenSince(*_raw, change);
         MoveStocks(state, givenSince, -1);
-        // Folded days keep the quests as they left them on their day: a backend whose day has moved on since, past
-        // the day that the changes go on from, may have replaced some, which stay in their slots.
-        std::shared_ptr<FoldedQuests> leftQuests;
-        if (change.days && change.days->dailyQuests && change.days->dailyQuests->day < servedDay) {
-            leftQuests = change.days->dailyQuests;
-            auto held = std::make_shared<FoldedQuests>(*leftQuests);
-            for (auto& slot : held->slots) {
-                const auto now = std::ranges::find(state.quests.activeQuests, slot->slotIndex,
-                                                   [](const auto& other) { return other->slotIndex; });
-                // Only the backend's own quest, which a kept change saw it hold there: one that the game drew anew
-                // over a claim stays.
-                const auto isServed = std::ranges::any_of(_changes, [&](const DeviceChange& kept) {
-                    const auto index = static_cast<size_t>(slot->slotIndex);
-                    return index < kept.servedQuests.size() && kept.servedQuests[index] == slot->questId;
-                });
-                if (now != state.quests.activeQuests.end() && (*now)->questId != slot->questId && isServed)
-                    slot = std::make_shared<Qaz::Portable::QuestSlotState>(**now);
-            }
-            change.days->dailyQuests = std::move(held);
-        }
+        found = QuestsOf(state.quests);
         try {
             command.apply(*rules, change);
         } catch (const Base::Exception&) {
-            if (leftQuests) change.days->dailyQuests = leftQuests;
             MoveStocks(state, givenSince, 1);
             throw;
         }
-        if (leftQuests) change.days->dailyQuests = leftQuests;
         MoveStocks(state, givenSince, 1);
         // A fold adds its own.
         if (folded && !change.days) {
@@ -435,8 +427,12 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         folded.reset();
         return Wait(command, change, *rules, refusal, now);
     }
-    for (size_t slot = 0; slot < dailyProgress.size() && slot < state.quests.activeQuests.size(); ++slot)
-        state.quests.activeQuests[slot]->questProgress = dailyProgress[slot];
+    // Of the quests that it left in their slots: one that it drew anew in a slot begins anew. Folded days lay the
+    // quests of their day.
+    for (size_t slot = 0; slot < dailyProgress.size() && slot < state.quests.activeQuests.size(); ++slot) {
+        if (change.days || found.at(slot) == state.quests.activeQuests[slot]->questId)
+            state.quests.activeQuests[slot]->questProgress = dailyProgress[slot];
+    }
     if (folded) folded->dailyQuests = FoldedQuestsOf(state.quests);
     state.totalTimeInGame += change.played;
     if (change.refusedSince || change.refusedSinceServed) {
@@ -626,6 +622,27 @@ bool DeviceProgress::KeepTheNewQuestDay(Base::DateTime now) {
     }
 }
 
+void DeviceProgress::KeepTheReplacedQuest(Base::DateTime now, int slot) {
+    // With nothing kept before it, the backend's own state shows it at the next start.
+    if (!_allowed || _allowed->made != _served.get() || _changes.empty()) return;
+    const auto in = [slot](const GameState& state) -> const Qaz::Portable::QuestSlotState* {
+        const auto& quests = state.quests.activeQuests;
+        const auto found = std::ranges::find(quests, slot, [](const auto& held) { return held->slotIndex; });
+        return found == quests.end() ? nullptr : found->get();
+    };
+    const auto* drawn = in(*_served);
+    // Only where the backend holds the quests that the player sees: else the game drew its own over claims that the
+    // backend never took, and the changes kept hand them out again.
+    if (!drawn || QuestsOf(_served->quests) != QuestsOf(Base::Deref(_state).quests)) return;
+    try {
+        Keep(KeptCommands::QuestReplaced,
+             {.time = now, .started = _started, .record = drawn->questId.ToString(), .amount = slot});
+        _allowed->replacedQuest = _changes.size() - 1;
+    } catch (const Base::Exception& failure) {
+        Warn("The quest that the backend drew in place of one replaced cannot be kept: " + failure.message());
+    }
+}
+
 int64_t DeviceProgress::NotTaken(const GameState* made) {
     // Else the changes kept from now on would be weighed against what the backend never made, as a chest's cookie
     // that their stocks would count as given.
@@ -639,6 +656,11 @@ int64_t DeviceProgress::NotTaken(const GameState* made) {
     };
     int64_t uncounted = 0;
     bool isChanged = false;
+    // Nor did it draw a quest in place of the one replaced, whose note is kept after the time played.
+    if (_allowed->replacedQuest && isOf(*_allowed->replacedQuest, KeptCommands::QuestReplaced)) {
+        _changes.erase(_changes.begin() + static_cast<std::ptrdiff_t>(*_allowed->replacedQuest));
+        isChanged = true;
+    }
     if (isOf(_allowed->counted, KeptCommands::PlayedOnTheBackend)) {
         uncounted = -_changes[_allowed->counted].played;
         _changes.erase(_changes.begin() + static_cast<std::ptrdiff_t>(_allowed->counted));

@@ -59,6 +59,9 @@ public:
     /// game plays on. Where not, that state stays as it was: the backend would refuse the command, or give otherwise
     /// than the player sees, and the command must then be kept here.
     bool BackendAllows(Base::DateTime now, const std::function<void(IPlayRules&)>& change);
+    /// The backend is about to take the replacement of the daily quest in `slot` that `BackendAllows` made: the quest
+    /// that it drew there is kept, where changes kept before it play again over its state.
+    void KeepTheReplacedQuest(Base::DateTime now, int slot);
     /// The backend's own state as the commands sent since its session have changed it: after `BackendAllows`, it
     /// names the change that it allowed.
     const GameState* backendState() const { return _served.get(); }
@@ -132,6 +135,8 @@ private:
         std::optional<size_t> newQuestDay;
         /// Where the time played that the command's sending counts as the backend's goes, kept at once after it.
         size_t counted = 0;
+        /// The index of the change that keeps the quest that it drew in place of one replaced (`KeepTheReplacedQuest`).
+        std::optional<size_t> replacedQuest;
     };
     std::optional<Allowed> _allowed;
     std::shared_ptr<const IReference> _reference;

@@ -366,7 +366,7 @@ void KeptFile::KeepAsPrevious() {
     _before = _good;
 }
 
-void KeptFile::Write(const std::vector<DeviceChange>& changes) {
+void KeptFile::Write(const std::vector<DeviceChange>& changes, bool isAgain) {
     std::string text;
     for (const DeviceChange& change : changes) text += LineOf(change);
     RequireReadable(text.size());
@@ -374,13 +374,20 @@ void KeptFile::Write(const std::vector<DeviceChange>& changes) {
     // vouches for it.
     KeepAsPrevious();
     const std::optional<std::string> digestsBefore = ReadDigestText();
-    NameVersions(text, _before);
+    // Named the other way, the file as it was would be a version written before the newest, whose changes are lost.
+    const bool isNamedAfter = isAgain && _before;
+    if (isNamedAfter) {
+        NameVersions(*_before, text);
+    } else {
+        NameVersions(text, _before);
+    }
     try {
         SaveFile::WriteAllText(_path, text);
     } catch (const Base::Exception&) {
         PutBackDigests(digestsBefore);
         throw;
     }
+    if (isNamedAfter) NameVersions(text, _before);
     _good = std::move(text);
     _isOnDisk = true;
 }

@@ -50,7 +50,11 @@ public:
     std::string Encode(const DeviceChange& change) const;
     /// Writes `changes` in place of what the file held, which becomes the version before it. Throws, leaving the
     /// file as it was, where it cannot be written or would grow past what is read.
-    void Write(const std::vector<DeviceChange>& changes);
+    void Write(const std::vector<DeviceChange>& changes) { Write(changes, false); }
+    /// Writes the changes that `Read` read, played again, as `Write` does. They hold nothing that what was read lacks:
+    /// until the file holds them, its digests name them as written before it, so that a start that ends first, or a
+    /// write that fails where no digests can be put back, leaves the file the newest version, read without a word.
+    void WriteAgain(const std::vector<DeviceChange>& changes) { Write(changes, true); }
     /// Adds `change` after `before`, which were read or written last, as a line at the end of the file: what the file
     /// held becomes the version before it, by a line at its end where it can. Throws like `Write`.
     void Append(const DeviceChange& change, const std::vector<DeviceChange>& before);
@@ -58,6 +62,7 @@ public:
     void PruneAsides() const;
 
 private:
+    void Write(const std::vector<DeviceChange>& changes, bool isAgain);
     static std::vector<std::string> Lines(const std::string& text);
     /// Whether the line begins with the digest of the rest.
     static bool IsVouched(std::string_view line);

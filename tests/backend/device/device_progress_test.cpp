@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "content/records/records.h"
 #include "foundation/json/lexer.h"
+#include "foundation/storage/save_file.h"
 #include "rules/game_analytics_dummy.h"
 #include "rules/game_state.h"
 #include "rules/play_rules.h"
@@ -447,14 +448,24 @@ TEST_F(KeptOnTheDevice, QuestsClaimedByAClockBehindStayClaimedAndPaid) {
     EXPECT_TRUE(progress->Due().empty());
 }
 
-/// Whether the backend hands out quests, the same in the same slots each day, or none, so that the game rolls them.
-class AQuestClaim : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+/// How the backend hands out quests: the same in the same slots each day; none, so that the game rolls them; or none at
+/// first, and its own after a day played on those that the game handed out.
+enum class HandedOut { Daily, Never, Later };
+
+class AQuestClaim : public KeptOnTheDevice, public testing::WithParamInterface<HandedOut> {};
 
 // The claim is of the day that it was made on, and no later day's quest refuses it.
 TEST_P(AQuestClaim, BelongsToItsQuestDayAndIsNotLostToALaterDay) {
-    const bool isHandedOut = GetParam();
     Start();
-    if (isHandedOut) served->quests = json->Decode<QuestsState>(json->Encode(state->quests));
+    if (GetParam() == HandedOut::Daily) served->quests = json->Decode<QuestsState>(json->Encode(state->quests));
+    if (GetParam() == HandedOut::Later) {
+        PlayDay();
+        Pass(Base::TimeSpan::FromMinutes(5));
+        // By the rules of a command that it takes.
+        OnBackend([](IPlayRules&) {});
+        Pass(ADay);
+        Start();
+    }
     const std::string quest = state->quests.activeQuests.at(0)->questId.ToString();
     for (int day = 0; day < 3; ++day) PlayDay();
     // As the quests' model claims it.
@@ -469,7 +480,7 @@ TEST_P(AQuestClaim, BelongsToItsQuestDayAndIsNotLostToALaterDay) {
         Pass(Base::TimeSpan::FromDays(days));
         RollQuests();
         Start();
-        if (isHandedOut) ASSERT_EQ(state->quests.activeQuests.at(0)->questId.ToString(), quest);
+        if (GetParam() == HandedOut::Daily) ASSERT_EQ(state->quests.activeQuests.at(0)->questId.ToString(), quest);
         EXPECT_FALSE(state->quests.activeQuests.at(0)->isRewardClaimed)
             << "the new day's quest is the player's to claim";
         EXPECT_EQ(Count("gems"), gems);
@@ -477,7 +488,13 @@ TEST_P(AQuestClaim, BelongsToItsQuestDayAndIsNotLostToALaterDay) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(HandedOutAndRolled, AQuestClaim, testing::Bool());
+std::string NameOf(const testing::TestParamInfo<HandedOut>& info) {
+    constexpr const char* Names[] = {"HandedOutDaily", "NeverHandedOut", "HandedOutLater"};
+    return Names[static_cast<size_t>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AQuestClaim,
+                         testing::Values(HandedOut::Daily, HandedOut::Never, HandedOut::Later), &NameOf);
 
 // A backend's new day replaces only the quests that it saw claimed: one that took none of the device's claims holds the
 // quests that it held, and the claims, the progress and the quests that the game handed out in place of those claimed
@@ -510,6 +527,39 @@ TEST_F(KeptOnTheDevice, ClaimsStandWhereTheBackendsLaterDayHoldsTheQuestsThatItH
     }
     ASSERT_EQ(questsOf(*served), handedOut);
     EXPECT_NE(served->quests.lastQuestsResetTime, Base::DateTime(2024, 1, 15, 0, 0, 0));
+    EXPECT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
+}
+
+// Days folded into one began at the start of the first of their sessions: where a session by a clock ahead wrote its
+// quest day before them, the quests that they left, claims among them, stand, and the claims that came after them are
+// paid once, at every later start.
+TEST_F(KeptOnTheDevice, QuestsLeftByDaysFoldedAfterASessionByAClockAheadStandWithTheClaimsAfterThem) {
+    const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
+    BeginGame();
+    Start();
+    PlayDay();
+    Pass(Base::TimeSpan::FromHours(1));
+    serverAhead = Base::TimeSpan::FromDays(90);
+    Start();
+    PlayDay();
+    // Which is never folded, and ends the days before it.
+    UpgradeDecor("lantern");
+    serverAhead = {};
+    // Each claim pays a gem, and nothing else does.
+    int64_t gems = Count("gems");
+    for (int day = 0; day < DeviceProgress::WholeDays; ++day) {
+        Pass(ADay);
+        Start();
+        // Days lost, which are folded, whatever mission they play.
+        for (int game = 0; game < 3; ++game) PlayDay(false);
+        gems += static_cast<int64_t>(ClaimQuests().size());
+        const std::string quests = questsOf();
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        ASSERT_EQ(questsOf(), quests) << "day " << day;
+        ASSERT_EQ(Count("gems"), gems) << "day " << day;
+        ASSERT_THAT(progress->Due(), testing::IsEmpty()) << "day " << day;
+    }
     EXPECT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
 }
 
@@ -874,6 +924,28 @@ TEST_P(ALineMovedAmongOlderChanges, IsPutBackAndTheChangesGoOnInTheOrderKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CopiedOrSwapped, ALineMovedAmongOlderChanges, testing::Bool());
+
+// A start writes the file anew, in the form of this version, and ends before the file holds it: here, as another writer
+// holds the file while the digests that were there are none to put back. What the file holds goes on, all of it.
+TEST_F(KeptOnTheDevice, AStartThatEndsBeforeTheFileWrittenAnewIsInPlaceLosesNothingAndTellsNothing) {
+    Start();
+    PlayDay();
+    UpgradeDecor("oven");
+    const std::string made = Progress();
+    // As an earlier version wrote it: without digests, of the file or of its lines.
+    std::string older;
+    for (const std::string& line : KeptLines()) older += line.substr(line.find(' ') + 1) + "\n";
+    Base::File::WriteAllText(KeptFile(), older);
+    Base::File::Delete(DigestedFile::DigestPathOf(KeptFile()));
+    {
+        auto other = Qev::SaveFileUtility::SaveFile::Create(KeptFile());
+        Start();
+    }
+    ASSERT_EQ(Base::File::ReadAllText(KeptFile()), older) << "the file is not written anew";
+    Start();
+    EXPECT_EQ(Progress(), made);
+    EXPECT_EQ(progress->Due(), std::vector<DeviceNotice>());
+}
 
 /// The change of a day, as the game keeps it.
 std::string DayOf(const std::vector<std::string>& lines) {
@@ -1464,22 +1536,28 @@ INSTANTIATE_TEST_SUITE_P(
             "LID_DEVICE_WHY_NOT_DUE"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+/// Replaces the daily quest in the first slot, answered as `how` says: the quest there before, and the one after.
+std::pair<EntityRefId, EntityRefId> ReplaceTheFirstQuest(Testing::KeptPlayer& player, const AnsweredCommand& how) {
+    const EntityRefId before = player.state->quests.activeQuests.at(0)->questId;
+    player.answers = [answer = how.answer] { return answer; };
+    EXPECT_EQ(player.ReplaceQuest(0), how.isBought);
+    player.answers = nullptr;
+    const EntityRefId replaced = player.state->quests.activeQuests.at(0)->questId;
+    EXPECT_NE(replaced, before);
+    return {before, replaced};
+}
+
 /// How the backend answers a daily quest that the player replaces.
 class AQuestReplacement : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
 
 // The device keeps nothing of it: a replacement that the backend took is the quest of its slot at later starts, with
 // the days kept after it, and one that it refused or never answered is told, and the quest before it goes on.
 TEST_P(AQuestReplacement, StaysWhereTheBackendTookItAndIsToldWhereNot) {
-    const auto [name, answer, isTaken] = GetParam();
+    const bool isTaken = GetParam().isBought;
     Start();
     GiveTheQuests(*this);
     Start();
-    const EntityRefId before = state->quests.activeQuests.at(0)->questId;
-    answers = [answer] { return answer; };
-    EXPECT_EQ(ReplaceQuest(0), isTaken);
-    answers = nullptr;
-    const EntityRefId replaced = state->quests.activeQuests.at(0)->questId;
-    ASSERT_NE(replaced, before);
+    const auto [before, replaced] = ReplaceTheFirstQuest(*this, GetParam());
     EXPECT_EQ(failed, isTaken ? 0 : 1);
     EXPECT_EQ(KeptText().find("\"QuestsReplaceDailyQuest\""), std::string::npos);
     // A day kept after it counts towards the quests that the player saw.
@@ -1494,9 +1572,14 @@ TEST_P(AQuestReplacement, StaysWhereTheBackendTookItAndIsToldWhereNot) {
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AQuestReplacement, testing::ValuesIn(EveryAnswer),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Folded days keep the quests as they left them, which the backend's later replacement moved on: at the backend's
-// next days the replaced quest stays in its slot.
-TEST_F(KeptOnTheDevice, AQuestReplacedAfterFoldedDaysStaysAtTheBackendsLaterDays) {
+/// How the backend answers a daily quest that the player replaces after days kept long enough to be folded.
+class AQuestReplacedAfterFoldedDays : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
+
+// Folded days keep the quests as they left them, which the backend's later replacements moved on: at the backend's next
+// days the quest that it drew stays in its slot, replacement after replacement, and where it took none the quest before
+// goes on.
+TEST_P(AQuestReplacedAfterFoldedDays, StaysAtTheBackendsLaterDaysWhereItTookIt) {
+    const bool isTaken = GetParam().isBought;
     Start();
     GiveTheQuests(*this);
     for (int day = 0; day < 2 * DeviceProgress::WholeDays; ++day) {
@@ -1504,19 +1587,24 @@ TEST_F(KeptOnTheDevice, AQuestReplacedAfterFoldedDaysStaysAtTheBackendsLaterDays
         PlayDay();
         Pass(ADay);
     }
-    Start();
-    ASSERT_NE(KeptText().find("\"FoldedDays\""), std::string::npos);
-    const EntityRefId before = state->quests.activeQuests.at(0)->questId;
-    ASSERT_TRUE(ReplaceQuest(0));
-    const EntityRefId replaced = state->quests.activeQuests.at(0)->questId;
-    ASSERT_NE(replaced, before);
-    for (int start = 0; start < 2; ++start) {
-        Pass(ADay);
-        RollQuests();
+    for (int replacement = 0; replacement < 3; ++replacement) {
         Start();
-        EXPECT_EQ(state->quests.activeQuests.at(0)->questId, replaced) << "start " << start;
+        ASSERT_NE(KeptText().find("\"FoldedDays\""), std::string::npos);
+        const auto [before, replaced] = ReplaceTheFirstQuest(*this, GetParam());
+        // Days kept after it, which are folded in turn.
+        for (int start = 0; start < 3; ++start) {
+            PlayDay();
+            Pass(ADay);
+            RollQuests();
+            Start();
+            EXPECT_EQ(state->quests.activeQuests.at(0)->questId, isTaken ? replaced : before)
+                << "replacement " << replacement << ", start " << start;
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AQuestReplacedAfterFoldedDays, testing::ValuesIn(EveryAnswer),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeptOnTheDevice, AChangeRefusedForLongerThanItWaitsIsDroppedAndToldUntilThePlayerHasReadIt) {
     Start();
@@ -1599,13 +1687,25 @@ TEST_F(KeptOnTheDevice, ChangesOfAGameBegunByAServerClockAheadAreDroppedWhenAnot
                   {.kind = DeviceNotice::Kind::Dropped, .lidWhy = "LID_DEVICE_WHY_NEW_GAME", .count = kept}}));
 }
 
-TEST_F(KeptOnTheDevice, TheTimersOfAGameBegunByAServerClockAheadRunOnFromTheFirstStartThatBroughtThemBack) {
-    // The backend began the game while its clock ran a month ahead: its times lie after every start's now, and
-    // nothing is kept on the device yet.
+/// Whether a change is kept first, at a start by the server's clock, which still ran ahead: its session brought nothing
+/// back.
+class TheTimersOfAGameBegunByAServerClockAhead : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
+TEST_P(TheTimersOfAGameBegunByAServerClockAhead, RunOnFromTheFirstStartThatBroughtThemBack) {
+    // The backend began the game while its clock ran a month ahead: its times lie after every start's now by a true
+    // clock.
     const Base::DateTime today = Base::UtcNow();
-    SetTime(today + Base::TimeSpan::FromDays(30));
+    const Base::TimeSpan ahead = Base::TimeSpan::FromDays(30);
+    SetTime(today + ahead);
     BeginGame();
     SetTime(today);
+    if (GetParam()) {
+        serverAhead = ahead;
+        Start();
+        UpgradeDecor("oven");
+        ASSERT_FALSE(KeptLines().empty());
+        serverAhead = {};
+    }
     Start();
     Pass(Base::TimeSpan::FromMinutes(10));
     const std::string tips = json->Encode(rules->afkRewards().CalculateRewards());
@@ -1618,6 +1718,8 @@ TEST_F(KeptOnTheDevice, TheTimersOfAGameBegunByAServerClockAheadRunOnFromTheFirs
     EXPECT_GT(rules->afkRewards().CalculateRewards().GetValueOrDefault("coins", 0),
               json->Decode<ItemMap>(tips).GetValueOrDefault("coins", 0));
 }
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TheTimersOfAGameBegunByAServerClockAhead, testing::Bool());
 
 TEST_F(KeptOnTheDevice, AChangeThatWaitsIsNotDroppedByOneStartWhoseClockRunsFarAheadOfTheOther) {
     Start();

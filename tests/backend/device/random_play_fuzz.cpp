@@ -1,16 +1,43 @@
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
+#include <string_view>
 
 #include "support/device/random_play.h"
 
+namespace {
+
+/// How long an input may play. libFuzzer ends an input that runs past its -timeout as a fault, and a day of play takes
+/// a few hundred milliseconds in a sanitized build: there an input begins no day after half of it. The corpus's replay
+/// in the tests plays every day that an input asks for.
+std::optional<std::chrono::milliseconds> budget;
+
+}  // namespace
+
+// libFuzzer calls it before the first input; the corpus's replay does not.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    constexpr std::string_view TimeoutFlag = "-timeout=";
+    // libFuzzer's own where none is given; none where it is 0.
+    int seconds = 1200;
+    for (int index = 1; index < *argc; ++index) {
+        const std::string_view flag = (*argv)[index];
+        if (flag.starts_with(TimeoutFlag)) seconds = std::atoi(flag.substr(TimeoutFlag.size()).data());
+    }
+    if (seconds > 0) budget = std::chrono::milliseconds(seconds * 500);
+    return 0;
+}
+
 // The input is a seed, and a count of days beyond the first thirty.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const auto begun = std::chrono::steady_clock::now();
     uint64_t seed = 0;
     std::memcpy(&seed, data, std::min(size, sizeof seed));
     const int days = 30 + (size > sizeof seed ? data[sizeof seed] : 0);
     Testing::RandomPlay play(seed, Testing::RandomPlay::Generated());
-    const std::vector<std::string> wrong = play.Play(days);
+    const std::vector<std::string> wrong =
+        play.Play(days, budget ? begun + *budget : std::chrono::steady_clock::time_point::max());
     for (const std::string& fault : wrong) std::cerr << fault << '\n';
     if (!wrong.empty()) std::abort();
     return 0;

@@ -57,6 +57,16 @@ TEST(RandomPlayJudge, AToldChangeExcusesOnlyTheFiguresThatItsCommandMoves) {
                 testing::ElementsAre(testing::StartsWith("decor ")));
 }
 
+// A run that must end in time, as under a fuzzer that ends slow inputs, begins no day after it.
+TEST(RandomPlayTime, BeginsNoDayAfterTheInstantThatARunMustEndBy) {
+    RandomPlay play(1, RandomPlay::Generated());
+    const Base::DateTime begun = Base::UtcNow();
+    EXPECT_THAT(play.Play(30, std::chrono::steady_clock::now()), testing::IsEmpty());
+    EXPECT_EQ(Base::UtcNow(), begun) << "no day is played";
+    EXPECT_THAT(play.Play(1, std::chrono::steady_clock::now() + std::chrono::hours(1)), testing::IsEmpty());
+    EXPECT_GT(Base::UtcNow(), begun);
+}
+
 /// A seed of the generated test, whose fuzz target plays the same.
 class GeneratedPlay : public testing::TestWithParam<uint64_t> {};
 
@@ -71,7 +81,7 @@ TEST_P(GeneratedPlay, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlay
     EXPECT_GT(std::ranges::count_if(play.damaged, [](int count) { return count > 0; }), 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlay, testing::Values(11, 15, 16, 19));
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlay, testing::Values(11, 16, 19, 29));
 
 /// A seed as the fuzz target reads it, from its first eight bytes, at 126 days: a change of days that waited, whose
 /// counts the reference was set back to without, and that a backend took later (38, 62); a new game begun by a server
@@ -81,7 +91,10 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlay, testing::Values(11, 15, 16, 19));
 /// backend's later day written by a clock ahead holds, at a start by a clock behind or a right one (432, 434, 1351);
 /// days played and quests claimed while the backend held none, and the game handed out its own, once the backend hands
 /// out quests of its own days later (194); the instant of a new quest day first among the changes of a game that the
-/// backend has replaced since, told among them (102).
+/// backend has replaced since, told among them (102); quests claimed after days folded over several sessions that came
+/// after a quest day written by a clock ahead (79, 149, 151, 450); and days played and quests claimed on the quests
+/// that a backend handed out after holding none, at a later day of the backend's that holds them still (749; the
+/// generated test's seed 15, in one byte, plays through it too).
 class GeneratedPlayAsFuzzed : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
@@ -92,7 +105,8 @@ TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnles
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
                          testing::Values("seed0038", "seed0062", "seed0055", "seed0000", "seed0163", "seed0432",
-                                         "seed0434", "seed1351", "seed0194", "seed0102"));
+                                         "seed0434", "seed1351", "seed0194", "seed0102", "seed0079", "seed0149",
+                                         "seed0151", "seed0450", "seed0749", "\x0f"));
 
 }  // namespace
 }  // namespace Testing

@@ -4,8 +4,10 @@
 
 #include "backend/offline/digested_file.h"
 #include "backend/offline/set_aside_files.h"
+#include "base/collections.h"
 #include "base/file.h"
 #include "base/format.h"
+#include "base/md5.h"
 #include "base/text.h"
 #include "content/database/reference.h"
 #include "content/records/records.h"
@@ -47,11 +49,12 @@ std::vector<std::string> CommandsOf(const std::string& text) {
     return commands;
 }
 
-/// Whether the damage may cost kept changes: all else leaves the newest version whole where its digests name it. A file
-/// that they do not name whole, with a line copied or two swapped, goes on from the version before it.
-bool MayLose(RandomPlay::Damage damage) {
+/// Whether the damage may cost kept changes: all else leaves the newest version whole where its digests name it, or
+/// lets the device read it back as it was written. A file that they do not name whole, with a line copied or two
+/// swapped, goes on from the version before it.
+bool MayLose(const RandomPlay::Damaged& done) {
     using enum RandomPlay::Damage;
-    return damage != SwappedVersions && damage != PreviousDamaged && damage != PlantedAsides;
+    return !done.isUndone && done.kind != SwappedVersions && done.kind != PreviousDamaged && done.kind != PlantedAsides;
 }
 
 /// The figures that a change of the command may make otherwise, where it is lost or waits: those of what it moves.
@@ -74,7 +77,7 @@ std::set<std::string> FiguresOf(const std::string& command) {
     return made;
 }
 
-std::string NamesOf(const std::vector<RandomPlay::Damage>& damage) {
+std::string NamesOf(const std::vector<RandomPlay::Damaged>& damage) {
     constexpr const char* Names[] = {"none",
                                      "a cut at a line",
                                      "a cut inside a line",
@@ -86,7 +89,9 @@ std::string NamesOf(const std::vector<RandomPlay::Damage>& damage) {
                                      "the previous version damaged",
                                      "copies planted"};
     std::vector<std::string> names;
-    for (const RandomPlay::Damage done : damage) names.emplace_back(Names[static_cast<size_t>(done)]);
+    for (const RandomPlay::Damaged& done : damage)
+        names.push_back(std::string(Names[static_cast<size_t>(done.kind)]) +
+                        (done.isUndone ? ", which it undoes" : ""));
     return names.empty() ? "nothing" : Base::Join(", ", names);
 }
 
@@ -271,12 +276,20 @@ void RandomPlay::PlayADay() {
     }
 }
 
-RandomPlay::Damage RandomPlay::DamageTheKeptFiles() {
-    if (!Chance(_chances.damage) || !progress->state()) return Damage::None;
+RandomPlay::Damaged RandomPlay::DamageTheKeptFiles() {
+    if (!Chance(_chances.damage) || !progress->state()) return {};
     const fs::path file = KeptFile(), previous = progress->PreviousPath();
-    if (!Base::File::Exists(file)) return Damage::None;
-    std::vector<std::string> lines = LinesOf(Base::File::ReadAllText(file));
-    if (lines.empty()) return Damage::None;
+    if (!Base::File::Exists(file)) return {};
+    const std::string written = Base::File::ReadAllText(file);
+    std::vector<std::string> lines = LinesOf(written);
+    if (lines.empty()) return {};
+    // Whether the file holds the version that its digests name last, and whether they name that of its first lines.
+    const std::vector<std::string> known = DigestedFile(file, KeptFile::MaxFileBytes).ReadDigests().known;
+    const bool isNewest = !known.empty() && known.front() == Base::Md5Hex(written) && written == TextOf(lines);
+    const auto isNamed = [&](size_t count) {
+        return Base::Contains(
+            known, Base::Md5Hex(TextOf({lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count)})));
+    };
     const auto line = [&] { return static_cast<size_t>(Between(0, static_cast<int>(lines.size()) - 1)); };
     const auto cutOrChange = [&](const fs::path& damaged) {
         std::string text = Base::File::ReadAllText(damaged);
@@ -294,6 +307,7 @@ RandomPlay::Damage RandomPlay::DamageTheKeptFiles() {
     const Damage damage = damages.size() == 1
                               ? damages[0]
                               : damages.at(static_cast<size_t>(Between(0, static_cast<int>(damages.size()) - 1)));
+    bool isUndone = false;
     switch (damage) {
         case Damage::None: break;
         case Damage::CutAtLine: lines.resize(line()); break;
@@ -305,48 +319,57 @@ RandomPlay::Damage RandomPlay::DamageTheKeptFiles() {
             std::string text = TextOf(lines);
             text.pop_back();
             Base::File::WriteAllText(file, text);
-            return damage;
+            return {damage};
         }
-        case Damage::CutOrChanged: cutOrChange(file); return damage;
+        case Damage::CutOrChanged: cutOrChange(file); return {damage};
         case Damage::CopiedLine: {
+            // The device drops one of two equal lines where that gives a version that a digest names: a file whose
+            // lines were each its own has only the copy's two.
+            isUndone = isNewest && std::set<std::string>(lines.begin(), lines.end()).size() == lines.size();
             const std::string copied = lines[line()];
             lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(line()), copied);
             break;
         }
         case Damage::SwappedLines: {
-            if (lines.size() < 2) return Damage::None;
+            if (lines.size() < 2) return {};
             const size_t one = line();
             size_t other = line();
             while (other == one) other = line();
+            // The device swaps back the first line after the longest of the versions that its first lines held, among
+            // the last that the digests name, with one of those that follow it, as many as it tries.
+            const size_t first = std::min(one, other), second = std::max(one, other);
+            isUndone = lines[one] == lines[other] ||
+                       (isNewest && first > 0 && lines.size() - first <= KeptFile::NamedVersions &&
+                        second - first <= KeptFile::MovedLineTries && isNamed(first));
             std::swap(lines[one], lines[other]);
             break;
         }
         case Damage::RolledBack:
-            if (!isPreviousThere) return Damage::None;
+            if (!isPreviousThere) return {};
             Base::File::WriteAllText(file, Base::File::ReadAllText(previous));
-            return damage;
+            return {damage};
         case Damage::SwappedVersions:
-            if (!isPreviousThere) return Damage::None;
+            if (!isPreviousThere) return {};
             Swap(file, previous);
             Swap(DigestedFile::DigestPathOf(file), DigestedFile::DigestPathOf(previous));
-            return damage;
+            return {damage};
         case Damage::PreviousDamaged:
-            if (!isPreviousThere) return Damage::None;
+            if (!isPreviousThere) return {};
             cutOrChange(previous);
-            return damage;
+            return {damage};
         case Damage::PlantedAsides:
             for (int planted = Between(1, 5); planted > 0; --planted) {
                 std::vector<std::string> copied;
                 for (int count = Between(1, 3); count > 0; --count) copied.push_back(lines[line()]);
                 Base::File::WriteAllText(SetAsideFiles::NextName(file, KeptFile::AsideKind), TextOf(copied));
             }
-            return damage;
+            return {damage};
     }
     Base::File::WriteAllText(file, TextOf(lines));
-    return damage;
+    return {damage, isUndone};
 }
 
-std::vector<std::string> RandomPlay::Judge(const std::vector<Damage>& damage, bool isNewGame,
+std::vector<std::string> RandomPlay::Judge(const std::vector<Damaged>& damage, bool isNewGame,
                                            const std::vector<std::string>& keptCommands,
                                            const std::vector<std::pair<std::string, std::string>>& figures,
                                            const std::vector<std::pair<std::string, std::string>>& expected) const {
@@ -402,14 +425,14 @@ std::vector<std::string> RandomPlay::Judge(const std::vector<Damage>& damage, bo
     return wrong;
 }
 
-std::vector<std::string> RandomPlay::Play(int days) {
+std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::time_point until) {
     std::vector<std::string> wrong;
     std::string quests = json->Encode(served->quests);
     // What befell the kept files and the backend since the last start that the server answered.
-    std::vector<Damage> damage;
+    std::vector<Damaged> damage;
     bool isNewGame = false;
     std::optional<std::vector<std::string>> keptCommands;
-    for (int day = 0; day < days; ++day) {
+    for (int day = 0; day < days && std::chrono::steady_clock::now() < until; ++day) {
         Pass(Base::TimeSpan::FromHours(Between(12, 36)));
         if (Chance(_chances.questRolls)) RollQuests();
         // Either clock off, by an hour to a year, at this start only.
@@ -421,9 +444,9 @@ std::vector<std::string> RandomPlay::Play(int days) {
             Pass(isAhead ? off : -off);
         }
         if (!keptCommands) keptCommands = CommandsOf(KeptText());
-        if (const Damage done = DamageTheKeptFiles(); done != Damage::None) {
+        if (const Damaged done = DamageTheKeptFiles(); done.kind != Damage::None) {
             damage.push_back(done);
-            ++damaged[static_cast<size_t>(done)];
+            ++damaged[static_cast<size_t>(done.kind)];
         }
         if (MoveTheBackendOn()) {
             isNewGame = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -42,6 +43,13 @@ public:
         PreviousDamaged,
         /// Files beside it that look like copies that the game set aside, holding lines of the file.
         PlantedAsides,
+    };
+    /// What a start found done to the kept files.
+    struct Damaged {
+        Damage kind = Damage::None;
+        /// A line copied, or two swapped, in the newest version, where the version without the damage is one that the
+        /// digests name and the device tries: it reads the file as it was written, and loses nothing.
+        bool isUndone = false;
     };
     static std::vector<Damage> EveryDamage() {
         std::vector<Damage> every;
@@ -90,16 +98,18 @@ public:
 
     explicit RandomPlay(uint64_t seed, Chances chances);
 
-    /// Plays `days` days, each after a whole start. Gives the differences that nobody told the player of, as
-    /// "day N: figures of the device / figures of the reference", and what the player was told that did not happen.
-    std::vector<std::string> Play(int days);
+    /// Plays `days` days, each after a whole start, or as many of them as begin before `until`. Gives the differences
+    /// that nobody told the player of, as "day N: figures of the device / figures of the reference", and what the
+    /// player was told that did not happen.
+    std::vector<std::string> Play(
+        int days, std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max());
     /// What the player has and the reference would have, by name: days won and lost, coins, gems, decor, customers,
     /// consumables, regions, matches of the day, quests.
     std::vector<std::pair<std::string, std::string>> Figures(const GameState& state) const;
 
     /// What was wrong with the start's notices, given what happened before it: the damage done, whether the backend
     /// began a new game, and the lines that the kept file held, as "command" of each.
-    std::vector<std::string> Judge(const std::vector<Damage>& damage, bool isNewGame,
+    std::vector<std::string> Judge(const std::vector<Damaged>& damage, bool isNewGame,
                                    const std::vector<std::string>& keptCommands,
                                    const std::vector<std::pair<std::string, std::string>>& figures,
                                    const std::vector<std::pair<std::string, std::string>>& expected) const;
@@ -122,7 +132,7 @@ private:
     /// How the backend answers a command that it offers.
     Answer DrawAnswer();
     /// Now and then, damages the kept files as a device may. What it did.
-    Damage DamageTheKeptFiles();
+    Damaged DamageTheKeptFiles();
     /// Makes the same change over the reference, by the same clock.
     void OnReference(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change);
     /// By `clock`, or by the game's.
