@@ -9,6 +9,7 @@
 #include "base/md5.h"
 #include "base/text.h"
 #include "content/records/records.h"
+#include "engine/device/preferences.h"
 #include "foundation/json/lexer.h"
 #include "foundation/storage/save_file.h"
 #include "rules/game_analytics_dummy.h"
@@ -2041,6 +2042,85 @@ TEST_F(KeptOnTheDevice, ManyDamagedLinesOfTheRememberedPurchasesAreMendedOnlyAsF
                                           .count = static_cast<int>(100 - known),
                                           .file = remembered.path().filename().string() + ".unusable-1"}}));
 }
+
+/// The text with `added` before its last `]}`, the end of the list of notices.
+std::string WithLastNotice(std::string text, const std::string& added) {
+    return text.insert(text.rfind("]}"), added);
+}
+
+/// Damage to what the preferences keep of the notices due, which tell first of a dropped change and then of changes
+/// kept aside in a file of an odd name, and how many of the two are still told.
+struct NoticesDamage {
+    const char* name;
+    /// The damaged text, in place of `text`.
+    std::function<std::string(const std::string& text)> damage;
+    size_t told;
+};
+
+void PrintTo(const NoticesDamage& damage, std::ostream* out) { *out << damage.name; }
+
+class DamagedNoticesInThePreferences : public KeptOnTheDevice, public testing::WithParamInterface<NoticesDamage> {};
+
+// What can be read is told still, the player hears once that the rest is lost, and a start goes on. A later loss is
+// told beside them, and written over nothing untold.
+TEST_P(DamagedNoticesInThePreferences, KeepWhatCanBeReadAndTellOnceThatTheRestIsLost) {
+    Start();
+    const DeviceNotice dropped{
+        .kind = DeviceNotice::Kind::Dropped, .command = "UpgradeDecor", .lidWhy = "LID_DEVICE_WHY_PRICE", .count = 2};
+    const DeviceNotice asideOddly{.kind = DeviceNotice::Kind::Unreadable, .count = 3, .file = "a\\\",]}[{b"};
+    KeptNotices written(json);
+    written.BeginStart("another player");
+    written.Tell(dropped);
+    written.Tell(asideOddly);
+    written.Store("digest");
+    const std::string text =
+        Engine::Preferences::GetString(std::string(KeptNotices::DueNoticesKey) + "_" + Base::Md5Hex("another player"));
+    ASSERT_THAT(text, HasSubstr("UpgradeDecor"));
+    // The player's own, by the digest of their id that the kept file's name ends in too.
+    const std::string key = std::string(KeptNotices::DueNoticesKey) +
+                            KeptFile().filename().string().substr(std::string(DeviceProgress::FileKey).size());
+    Engine::Preferences::SetString(key, GetParam().damage(text));
+    // A line of the kept file that cannot be read is a loss of this start.
+    Base::File::WriteAllText(KeptFile(), "not a change\n");
+    const DeviceNotice aside{
+        .kind = DeviceNotice::Kind::Unreadable, .file = KeptFile().filename().string() + ".unusable-1"};
+    const DeviceNotice lost{.kind = DeviceNotice::Kind::SteppedBack, .count = 0};
+    std::vector<DeviceNotice> told{dropped, asideOddly};
+    told.resize(GetParam().told);
+    told.push_back(lost);
+    told.push_back(aside);
+    for (int start = 0; start < 2; ++start) {
+        ASSERT_NO_THROW(Start()) << "start " << start;
+        EXPECT_EQ(progress->Due(), told) << "start " << start;
+    }
+    progress->Read(lost);
+    Start();
+    EXPECT_THAT(progress->Due(), Not(testing::Contains(lost))) << "told once";
+    EXPECT_THAT(progress->Due(), testing::Contains(aside));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DamagedNoticesInThePreferences,
+    testing::Values(
+        NoticesDamage{"CutInTheSecond", [](const std::string& text) { return text.substr(0, text.rfind("count")); },
+                      1},
+        NoticesDamage{"CutInTheFirst", [](const std::string& text) { return text.substr(0, text.find("count")); },
+                      0},
+        NoticesDamage{"NoJson", [](const std::string&) { return std::string("<html>Not found</html>"); }, 0},
+        NoticesDamage{"AByteChangedInTheSecond",
+                      [](const std::string& text) { return Base::Replace(text, "\"count\":3", "\"count\":x"); },
+                      1},
+        NoticesDamage{"ANoticeOfNoKind",
+                      [](const std::string& text) { return WithLastNotice(text, ",{\"kind\":42}"); }, 2},
+        NoticesDamage{"AListOfNumbers", [](const std::string&) { return std::string("[1,2,3]"); }, 0},
+        NoticesDamage{"PastWhatTheCodecReads",
+                      [](const std::string& text) {
+                          std::string values = "[0";
+                          for (size_t value = 0; value < JSON::Lexer::MaxValues; ++value) values += ",0";
+                          return WithLastNotice(text, "," + values + "]");
+                      },
+                      2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A purchase remembered after a line cut at the file's end, as by an append that ended early, is a line of its own.
 TEST_F(KeptOnTheDevice, APurchaseRememberedAfterALineCutAtTheEndOfTheRememberedOnesIsKnown) {
