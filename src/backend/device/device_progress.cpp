@@ -328,6 +328,10 @@ void DeviceProgress::RememberPurchases(Base::DateTime now, const std::vector<Dev
     if (!remembered.empty()) _playRulesFactory(_state, now, _reference)->iap().RememberGiven(remembered);
     try {
         if (!kept.empty() || remembered.size() != read || isRewritten) _purchases->KeepOnly(remembered);
+        if (isRewritten) {
+            for (const auto& purchase : remembered) named.insert(purchase.transactionId);
+            _purchases->PruneAsides([&](const std::string& transaction) { return named.contains(transaction); });
+        }
     } catch (const Base::Exception& failure) {
         Warn("The purchases that the device remembers cannot be written: " + failure.message());
         // Those that earlier versions kept stay among the changes.

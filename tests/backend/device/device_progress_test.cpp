@@ -5,6 +5,7 @@
 #include <random>
 
 #include "backend/offline/digested_file.h"
+#include "backend/offline/set_aside_files.h"
 #include "base/file.h"
 #include "base/md5.h"
 #include "base/text.h"
@@ -2121,6 +2122,31 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Of the damaged lines of the remembered purchases kept aside start after start, the newest few copies stay, as of the
+// kept progress, and an older one that holds a purchase that nothing else remembers.
+TEST_F(KeptOnTheDevice, TheCopiesOfRememberedPurchasesKeptAsideAreAsFewAsThoseOfTheKeptProgress) {
+    Start();
+    const std::filesystem::path path = KeptFile().string() + RememberedPurchases::Extension;
+    const auto aside = [&](int number) { return Base::Format("{0}.{1}-{2}", path.string(), "unusable", number); };
+    Base::File::WriteAllText(aside(1), LineOf(json->Encode(PaymentData{.transactionId = "t-aside"})));
+    Base::File::WriteAllText(aside(2), LineOf(json->Encode(PaymentData{.transactionId = "t-0"})));
+    Buy("t-0");
+    constexpr int Starts = 6;
+    for (int start = 1; start <= Starts; ++start) {
+        Buy(Base::Format("t-{0}", start).c_str());
+        Base::File::WriteAllText(path, Base::File::ReadAllText(path) + "not a purchase\n");
+        Start();
+        ASSERT_EQ(progress->Due().size(), 1u) << "start " << start;
+        progress->Read(progress->Due()[0]);
+    }
+    std::vector<int> kept;
+    for (const SetAsideFiles::Aside& copy : SetAsideFiles::Of(path, RememberedPurchases::AsideKind))
+        kept.push_back(copy.number);
+    const int newest = Starts + 2;
+    EXPECT_EQ(kept, (std::vector<int>{1, newest - 2, newest - 1, newest}));
+    for (int start = 0; start <= Starts; ++start) EXPECT_TRUE(rules->iap().IsGiven(Base::Format("t-{0}", start)));
+}
 
 // A purchase remembered after a line cut at the file's end, as by an append that ended early, is a line of its own.
 TEST_F(KeptOnTheDevice, APurchaseRememberedAfterALineCutAtTheEndOfTheRememberedOnesIsKnown) {
