@@ -633,11 +633,15 @@ TEST_F(KeptOnTheDevice, QuestsClaimedAfterMidnightInASessionBegunBeforeItStayCla
     EXPECT_EQ(Count("gems"), gems);
 }
 
+/// Whether the device remembers a purchase, which a start gives the state again.
+class TheQuestsThatAStartHandsOutForThoseClaimed : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
 // A start at a new day hands out new quests in place of those claimed, drawn at its now: a later start shows them,
 // though its session kept nothing, at a later hour and by a clock that is behind.
-TEST_F(KeptOnTheDevice, TheQuestsThatAStartHandsOutForThoseClaimedAreThoseOfEveryLaterStart) {
+TEST_P(TheQuestsThatAStartHandsOutForThoseClaimed, AreThoseOfEveryLaterStart) {
     const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
     Start();
+    if (GetParam()) Buy("t-1");
     for (int day = 0; day < 3; ++day) PlayDay();
     ASSERT_FALSE(ClaimQuests().empty());
     const std::string claimed = questsOf();
@@ -652,6 +656,9 @@ TEST_F(KeptOnTheDevice, TheQuestsThatAStartHandsOutForThoseClaimedAreThoseOfEver
         EXPECT_EQ(questsOf(), handedOut) << "the server " << ahead.ToString() << " ahead";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TheQuestsThatAStartHandsOutForThoseClaimed, testing::Bool(),
+                         [](const auto& info) { return info.param ? "WithAPurchaseRemembered" : "WithNone"; });
 
 TEST_F(KeptOnTheDevice, QuestsThatTheGameHandsOutAfterABackendsDayWrittenByAClockAheadCountTheDaysPlayedOnThem) {
     const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
