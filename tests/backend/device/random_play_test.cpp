@@ -85,7 +85,8 @@ TEST_P(ADeliveryOfARememberedPurchaseAgain, IsAFaultUnlessThePlayerWasToldThatTh
 
 INSTANTIATE_TEST_SUITE_P(RandomPlayJudge, ADeliveryOfARememberedPurchaseAgain,
                          testing::Values(std::tuple{RandomPlay::Damage::PurchaseLineCut, false},
-                                         std::tuple{RandomPlay::Damage::PurchasesDropped, true}));
+                                         std::tuple{RandomPlay::Damage::PurchasesDropped, true}),
+                         [](const auto& info) { return std::string(std::get<1>(info.param) ? "FileGone" : "LineCut"); });
 
 // A run that must end in time, as under a fuzzer that ends slow inputs, begins no day after it.
 TEST(RandomPlayTime, BeginsNoDayAfterTheInstantThatARunMustEndBy) {
