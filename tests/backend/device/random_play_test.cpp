@@ -61,7 +61,7 @@ TEST(RandomPlayJudge, AToldChangeExcusesOnlyTheFiguresThatItsCommandMoves) {
 class ADeliveryOfARememberedPurchaseAgain : public testing::TestWithParam<std::tuple<RandomPlay::Damage, bool>> {};
 
 // A delivery that the device no longer knows of is given again: a fault, unless the player was told that remembered
-// purchases were lost. A file gone leaves no trace to tell of.
+// purchases were lost. A file gone whole leaves nothing to tell of, which the generated play does not do.
 TEST_P(ADeliveryOfARememberedPurchaseAgain, IsAFaultUnlessThePlayerWasToldThatTheDeviceLostIt) {
     const auto [damage, isFault] = GetParam();
     RandomPlay play(1, {.questRolls = 0,
@@ -127,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlay, testing::Values(11, 16, 19, 29));
 /// that a backend handed out after holding none, at a later day of the backend's that holds them still (749; the
 /// generated test's seed 15, in one byte, plays through it too); the quests claimed before another device's command
 /// moved the backend on, handed out anew by the reference's rules at its instant and by the device's at its next start,
-/// in other slots (2142).
+/// in other slots (2142); an exchange that waited for gems that the backend lacked, made at last at a later start
+/// (32).
 class GeneratedPlayAsFuzzed : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
@@ -139,7 +140,7 @@ TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnles
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
                          testing::Values("seed0038", "seed0062", "seed0055", "seed0000", "seed0163", "seed0432",
                                          "seed0434", "seed1351", "seed0194", "seed0102", "seed0079", "seed0149",
-                                         "seed0151", "seed0450", "seed0749", "\x0f", "seed2142"));
+                                         "seed0151", "seed0450", "seed0749", "\x0f", "seed2142", "seed0032"));
 
 }  // namespace
 }  // namespace Testing

@@ -631,9 +631,15 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
         }
         if (isNewGame || !isAnyWaiting) _withheld.clear();
         if (isAnyWaiting) {
+            // The counts that every day moves, and the currencies of a waiting change that moves them.
+            std::set<std::string> withheld{"won", "lost", "matches", "score"};
+            for (const DeviceNotice& notice : due) {
+                if (notice.kind == DeviceNotice::Kind::Waiting && FiguresOf(notice.command).contains("coins"))
+                    withheld.insert({"coins", "gems"});
+            }
             for (size_t index = 0; index < figures.size(); ++index) {
                 const std::string& name = figures[index].first;
-                if (name != "won" && name != "lost" && name != "matches" && name != "score") continue;
+                if (!withheld.contains(name)) continue;
                 _withheld[name] += std::stoll(expected[index].second) - std::stoll(figures[index].second);
             }
         }

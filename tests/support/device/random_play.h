@@ -108,9 +108,7 @@ public:
     };
 
     /// What the generated test plays, in its short run and as a fuzz target: all that the server and the device may
-    /// do, quests claimed and compared among it. The remembered purchases are damaged in every way but one: a file of
-    /// them that is gone leaves the device no trace that it was there, and every delivery again of its purchases is
-    /// given again, untold.
+    /// do, quests claimed and compared among it. Remembered purchases are never dropped whole: no trace could tell it.
     static Chances Generated() {
         return {.clocksOff = .2,
                 .unanswered = .3,
