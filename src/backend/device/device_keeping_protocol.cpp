@@ -139,12 +139,28 @@ Async::Task<> DeviceKeepingProtocol::QuestsResetCompletedDailyQuests() {
 
 Async::Task<> DeviceKeepingProtocol::QuestsReplaceDailyQuest(int slot) {
     const Base::DateTime now = _services.timeContext->utcTime();
-    if (!_services.progress->BackendAllows(now, [slot](IPlayRules& rules) { rules.quests().ReplaceQuest(slot); }))
-        return countingBackend().QuestsReplaceDailyQuest(slot);
+    // The rule leaves the quest where it is, and answers as if it had replaced it, where the day's replacement is spent
+    // or the slot is not there: the backend's state, whose day may have spent it where the meta game's has not, as by
+    // a clock that was off at a start, would leave undone what the player sees made. The player is told so at once, as
+    // of a replacement that the backend refuses, and the next start shows the quest that stayed.
+    const auto replace = [slot](IPlayRules& rules) {
+        const bool wasUsed = rules.quests().IsQuestReplaceUsed();
+        rules.quests().ReplaceQuest(slot);
+        if (wasUsed || !rules.quests().IsQuestReplaceUsed())
+            throw Base::InvalidOperationException(
+                Base::Format("The server has no replacement left for the daily quest in slot {0}", slot));
+    };
+    if (!_services.progress->BackendAllows(now, replace))
+        return Refused(Base::Format("The server would not replace the daily quest in slot {0}", slot));
     IServerProtocol& backend = countingBackend();
     // Its rules draw the new quest over its own state, where the meta game's may draw another.
     _services.progress->KeepTheReplacedQuest(now, slot);
     return Allowed(backend.QuestsReplaceDailyQuest(slot));
+}
+
+Async::Task<> DeviceKeepingProtocol::Refused(std::string why) {
+    throw Base::InvalidOperationException(std::move(why));
+    co_return;
 }
 
 Async::Task<> DeviceKeepingProtocol::Exchange(const ItemMap& items) {

@@ -133,6 +133,9 @@ private:
     }
     /// Keeps the change, in a task that fails if it cannot be kept.
     Async::Task<> Keep(KeptCommand command, DeviceChange change);
+    /// Fails, as a command that the backend refuses, where its state would not make what the meta game has made: a
+    /// coroutine, so that it fails the task and not the call.
+    static Async::Task<> Refused(std::string why);
     static Async::Task<> Remembered(Async::Task<> told, std::shared_ptr<DeviceProgress> progress,
                                     std::shared_ptr<Qaz::Portable::ITimeContext> timeContext, std::string transaction);
     /// Sends `command`, whose change `BackendAllows` has just allowed: where the backend does not take it, its state is

@@ -1606,6 +1606,32 @@ TEST_P(AQuestReplacedAfterFoldedDays, StaysAtTheBackendsLaterDaysWhereItTookIt) 
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AQuestReplacedAfterFoldedDays, testing::ValuesIn(EveryAnswer),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A replacement that the backend took by a server clock ahead spent that day's, which the meta game's day, brought back
+// to a later start's now, still offers: the backend's rule would leave the quest where it is and answer as if it had
+// replaced it. The player is told at once, as of a replacement that the backend refuses, and the quest stays.
+TEST_F(KeptOnTheDevice, AReplacementThatTheBackendsDaySpentAlreadyIsToldAndTheQuestStays) {
+    Start();
+    GiveTheQuests(*this);
+    Start();
+    PlayDay();
+    serverAhead = Base::TimeSpan::FromDays(200);
+    Start();
+    PlayDay();
+    ASSERT_TRUE(ReplaceQuest(0));
+    serverAhead = {};
+    Pass(Base::TimeSpan::FromHours(2));
+    Start();
+    ASSERT_TRUE(served->quests.isQuestReplaceUsed);
+    ASSERT_FALSE(rules->quests().IsQuestReplaceUsed());
+    const EntityRefId stays = served->quests.activeQuests.at(0)->questId;
+    EXPECT_FALSE(ReplaceQuest(0));
+    EXPECT_EQ(failed, 1);
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    EXPECT_EQ(state->quests.activeQuests.at(0)->questId, stays);
+    EXPECT_THAT(progress->Due(), testing::IsEmpty());
+}
+
 TEST_F(KeptOnTheDevice, AChangeRefusedForLongerThanItWaitsIsDroppedAndToldUntilThePlayerHasReadIt) {
     Start();
     UpgradeDecor("lantern");
