@@ -1606,6 +1606,24 @@ TEST_P(AQuestReplacedAfterFoldedDays, StaysAtTheBackendsLaterDaysWhereItTookIt) 
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AQuestReplacedAfterFoldedDays, testing::ValuesIn(EveryAnswer),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The quest that the backend drew in place of one with progress kept on the device begins anew: the progress of the
+// days kept before the replacement was made on the quest replaced.
+TEST_F(KeptOnTheDevice, AQuestThatTheBackendDrewInPlaceOfOneReplacedBeginsAnewAtLaterStarts) {
+    Start();
+    GiveTheQuests(*this);
+    Start();
+    PlayDay();
+    ASSERT_GT(state->quests.activeQuests.at(0)->questProgress, 0);
+    const auto [before, replaced] = ReplaceTheFirstQuest(*this, EveryAnswer[0]);
+    ASSERT_NE(KeptText().find("\"QuestReplaced\""), std::string::npos);
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(state->quests.activeQuests.at(0)->questId, replaced) << "start " << start;
+        EXPECT_EQ(state->quests.activeQuests.at(0)->questProgress, 0) << "start " << start;
+    }
+}
+
 // A replacement that the backend took by a server clock ahead spent that day's, which the meta game's day, brought back
 // to a later start's now, still offers: the backend's rule would leave the quest where it is and answer as if it had
 // replaced it. The player is told at once, as of a replacement that the backend refuses, and the quest stays.
