@@ -654,7 +654,7 @@ int64_t DeviceProgress::NotTaken(const GameState* made) {
     // Nor did its rules hand out the quests, nor did it count the time played up to it, whatever was kept after it: at
     // the instant of either, the changes would hand out a new day's quests where the backend drew none.
     const auto isOf = [&](size_t at, const KeptCommand& note) {
-        return at < _changes.size() && _changes[at].command == note.name;
+        return at < _changes.size() && KeptCommands::Find(_changes[at].command) == &note;
     };
     int64_t uncounted = 0;
     bool isChanged = false;
