@@ -41,11 +41,13 @@ Async::Task<> DeviceKeepingProtocol::Keep(KeptCommand command, DeviceChange chan
 
 IServerProtocol& DeviceKeepingProtocol::countingBackend() {
     const Base::DateTime now = _services.timeContext->utcTime();
+    _countedAt.reset();
     if (*_counted > 0) {
         DeviceChange counted{.time = now, .played = -*_counted};
         counted.started = _started;
         try {
             _services.progress->Keep(KeptCommands::PlayedOnTheBackend, std::move(counted));
+            _countedAt = now;
         } catch (const Base::Exception&) {
             // The time is counted twice then, which is less than losing the command that the player made.
         }
@@ -67,7 +69,7 @@ Async::Task<StartSessionResponsePayload> DeviceKeepingProtocol::Noted(Async::Tas
 }
 
 Async::Task<> DeviceKeepingProtocol::ConsumeInAppNotification(const IapNotification& notification) {
-    Async::Task<> told = countingBackend().ConsumeInAppNotification(notification);
+    Async::Task<> told = Counted(countingBackend().ConsumeInAppNotification(notification));
     if (notification.transactionId.empty()) return told;
     return Remembered(told, _services.progress, _services.timeContext, notification.transactionId);
 }
@@ -88,42 +90,44 @@ Async::Task<> DeviceKeepingProtocol::Answered(Async::Task<> command, std::shared
 }
 
 Async::Task<> DeviceKeepingProtocol::CollectAfkRewards(bool cvaWatched) {
-    if (!IsKeptOnDevice(KeptCommands::CollectAfkRewards)) return countingBackend().CollectAfkRewards(cvaWatched);
+    if (!IsKeptOnDevice(KeptCommands::CollectAfkRewards))
+        return Counted(countingBackend().CollectAfkRewards(cvaWatched));
     return Keep(KeptCommands::CollectAfkRewards, {.amount = cvaWatched ? 1 : 0});
 }
 
 Async::Task<> DeviceKeepingProtocol::UpgradeDecor(const DecorRef& decor) {
-    if (!IsKeptOnDevice(KeptCommands::UpgradeDecor)) return countingBackend().UpgradeDecor(decor);
+    if (!IsKeptOnDevice(KeptCommands::UpgradeDecor)) return Counted(countingBackend().UpgradeDecor(decor));
     // The meta game has made the upgrade already: its level is the one that the change reaches.
     const int level = Base::Deref(_services.progress->state()).decors.GetValueOrDefault(decor.id, 0);
     return Keep(KeptCommands::UpgradeDecor, {.record = decor.id.ToString(), .amount = level});
 }
 
 Async::Task<> DeviceKeepingProtocol::HandleMissionStart(const MissionRef& mission) {
-    if (!IsKeptOnDevice(KeptCommands::HandleMissionStart)) return countingBackend().HandleMissionStart(mission);
+    if (!IsKeptOnDevice(KeptCommands::HandleMissionStart))
+        return Counted(countingBackend().HandleMissionStart(mission));
     return Keep(KeptCommands::HandleMissionStart, {.record = mission.id.ToString()});
 }
 
 Async::Task<> DeviceKeepingProtocol::FinishDialog(const DialogRef& dialog) {
-    if (!IsKeptOnDevice(KeptCommands::FinishDialog)) return countingBackend().FinishDialog(dialog);
+    if (!IsKeptOnDevice(KeptCommands::FinishDialog)) return Counted(countingBackend().FinishDialog(dialog));
     return Keep(KeptCommands::FinishDialog, {.record = dialog.id.ToString()});
 }
 
 Async::Task<> DeviceKeepingProtocol::ClaimRegionPersistentReward(const MissionRegionRef& region) {
     if (!IsKeptOnDevice(KeptCommands::ClaimRegionPersistentReward))
-        return countingBackend().ClaimRegionPersistentReward(region);
+        return Counted(countingBackend().ClaimRegionPersistentReward(region));
     return Keep(KeptCommands::ClaimRegionPersistentReward, {.record = region.id.ToString()});
 }
 
 Async::Task<> DeviceKeepingProtocol::Customers_ChangeRelationshipPoints(const CustomerRef& customer, int delta) {
     if (!IsKeptOnDevice(KeptCommands::Customers_ChangeRelationshipPoints))
-        return countingBackend().Customers_ChangeRelationshipPoints(customer, delta);
+        return Counted(countingBackend().Customers_ChangeRelationshipPoints(customer, delta));
     return Keep(KeptCommands::Customers_ChangeRelationshipPoints, {.record = customer.id.ToString(), .amount = delta});
 }
 
 Async::Task<> DeviceKeepingProtocol::UpgradeRelationshipLevel(const CustomerRef& customer) {
     if (!IsKeptOnDevice(KeptCommands::UpgradeRelationshipLevel))
-        return countingBackend().UpgradeRelationshipLevel(customer);
+        return Counted(countingBackend().UpgradeRelationshipLevel(customer));
     const auto& customers = Base::Deref(_services.progress->state()).customers.items;
     const int level = customers.ContainsKey(customer.id) ? customers.At(customer.id).relationshipLevel : 0;
     return Keep(KeptCommands::UpgradeRelationshipLevel, {.record = customer.id.ToString(), .amount = level});
@@ -133,7 +137,7 @@ Async::Task<> DeviceKeepingProtocol::QuestsResetCompletedDailyQuests() {
     // The backend's own state follows, so that a later claim is weighed against the quests that it has.
     if (!_services.progress->BackendAllows(_services.timeContext->utcTime(),
                                            [](IPlayRules& rules) { rules.quests().ResetCompletedDailyQuests(); }))
-        return countingBackend().QuestsResetCompletedDailyQuests();
+        return Counted(countingBackend().QuestsResetCompletedDailyQuests());
     return Allowed(countingBackend().QuestsResetCompletedDailyQuests());
 }
 
@@ -193,7 +197,7 @@ Async::Task<> DeviceKeepingProtocol::QuestsClaimDailyQuestReward(int slot) {
     const auto& played = Base::Deref(_services.progress->state()).quests;
     const auto& quests = played.activeQuests;
     const bool isClaimed = slot >= 0 && slot < std::ssize(quests) && quests[slot]->isRewardClaimed;
-    if (!isClaimed) return countingBackend().QuestsClaimDailyQuestReward(slot);
+    if (!isClaimed) return Counted(countingBackend().QuestsClaimDailyQuestReward(slot));
     if (_services.progress->BackendAllows(_services.timeContext->utcTime(), [slot](IPlayRules& rules) {
             rules.quests().ClaimRewardForDailyQuest(slot);
         })) {
@@ -209,7 +213,7 @@ Async::Task<> DeviceKeepingProtocol::QuestsClaimStoryQuestReward(int slot) {
     const bool isClaimed = !quests.completedStoryQuests.empty() &&
                            std::ranges::none_of(quests.activeStoryQuests,
                                                 [slot](const auto& active) { return active->slotIndex == slot; });
-    if (!isClaimed) return countingBackend().QuestsClaimStoryQuestReward(slot);
+    if (!isClaimed) return Counted(countingBackend().QuestsClaimStoryQuestReward(slot));
     if (_services.progress->BackendAllows(_services.timeContext->utcTime(), [slot](IPlayRules& rules) {
             rules.quests().ClaimRewardForStoryQuest(slot);
         })) {
@@ -220,7 +224,7 @@ Async::Task<> DeviceKeepingProtocol::QuestsClaimStoryQuestReward(int slot) {
 }
 
 Async::Task<> DeviceKeepingProtocol::PurchaseLives(int count) {
-    if (!IsKeptOnDevice(KeptCommands::PurchaseLives)) return countingBackend().PurchaseLives(count);
+    if (!IsKeptOnDevice(KeptCommands::PurchaseLives)) return Counted(countingBackend().PurchaseLives(count));
     return Keep(KeptCommands::PurchaseLives, {.amount = count});
 }
 
@@ -240,7 +244,7 @@ void DeviceKeepingProtocol::RegisterReminderShow() {
 }
 
 Async::Task<> DeviceKeepingProtocol::DoubleLastMatchRewardsCva() {
-    if (dayBackend()) return countingBackend().DoubleLastMatchRewardsCva();
+    if (dayBackend()) return Counted(countingBackend().DoubleLastMatchRewardsCva());
     return Keep(KeptCommands::DoubleLastMatchRewardsCva, {});
 }
 
@@ -248,7 +252,7 @@ Async::Task<> DeviceKeepingProtocol::ApplyEndGameResults(const MatchContext& mat
                                                          const GameResultForPlayerPayload& resultsForPlayer) {
     if (auto* backend = dayBackend()) {
         countingBackend();
-        return backend->ApplyEndGameResults(matchContext, resultsForPlayer);
+        return Counted(backend->ApplyEndGameResults(matchContext, resultsForPlayer));
     }
     return Keep(KeptCommands::ApplyEndGameResults,
                 {.match = std::make_shared<MatchContext>(matchContext),

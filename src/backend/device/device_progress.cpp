@@ -1,5 +1,6 @@
 #include "backend/device/device_progress.h"
 
+#include <ranges>
 #include <span>
 #include <unordered_set>
 
@@ -679,6 +680,21 @@ int64_t DeviceProgress::NotTaken(const GameState* made) {
         } catch (const Base::Exception& failure) {
             Warn("The changes that the device keeps cannot be written again: " + failure.message());
         }
+    }
+    return uncounted;
+}
+
+int64_t DeviceProgress::NotCounted(Base::DateTime at) {
+    const auto note = std::ranges::find_if(_changes | std::views::reverse, [&](const DeviceChange& change) {
+        return KeptCommands::Find(change.command) == &KeptCommands::PlayedOnTheBackend && change.time == at;
+    });
+    if (note == _changes.rend()) return 0;
+    const int64_t uncounted = -note->played;
+    _changes.erase(std::next(note).base());
+    try {
+        Write();
+    } catch (const Base::Exception& failure) {
+        Warn("The changes that the device keeps cannot be written again: " + failure.message());
     }
     return uncounted;
 }

@@ -251,6 +251,31 @@ TEST_P(ACommandThatTheBackendOffers, IsMadeOnceWhereTheBackendTookItAndToldWhere
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ACommandThatTheBackendOffers, testing::ValuesIn(EveryAnswer),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// How the backend answers the word of a purchase, which no state of the device's judges.
+class ACommandSentWithoutAJudgement : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
+
+// The time played that kept changes counted goes to the backend with the next command that it takes: where it does not
+// take it, the device goes on counting it, and it is counted once.
+TEST_P(ACommandSentWithoutAJudgement, LeavesTheTimePlayedCountedOnceWhateverTheAnswer) {
+    Start();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(5));
+    answers = [answer = GetParam().answer] { return answer; };
+    ASSERT_EQ(TellOfAPurchase("t-1"), GetParam().isBought);
+    answers = nullptr;
+    for (int start = 0; start < 2; ++start) {
+        Pass(ADay);
+        Start();
+        // The backend counts up to its answer, which comes later where it is late.
+        if (GetParam().isBought) ASSERT_GE(served->totalTimeInGame, (10 + 5) * 60);
+        EXPECT_EQ(state->totalTimeInGame, GetParam().isBought ? served->totalTimeInGame : 10 * 60) << "start " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ACommandSentWithoutAJudgement, testing::ValuesIn(EveryAnswer),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 /// How the backend answers the commands of a session.
 class APurchaseThatTheBackendDoesNotTake : public KeptOnTheDevice,
                                            public testing::WithParamInterface<Testing::KeptPlayer::Answer> {};
