@@ -1649,30 +1649,56 @@ TEST_F(KeptOnTheDevice, AQuestThatTheBackendDrewInPlaceOfOneReplacedBeginsAnewAt
     }
 }
 
-// A replacement that the backend took by a server clock ahead spent that day's, which the meta game's day, brought back
-// to a later start's now, still offers: the backend's rule would leave the quest where it is and answer as if it had
-// replaced it. The player is told at once, as of a replacement that the backend refuses, and the quest stays.
-TEST_F(KeptOnTheDevice, AReplacementThatTheBackendsDaySpentAlreadyIsToldAndTheQuestStays) {
+// A replacement that the backend took after days kept long enough to be folded spent the day's: the folded days lay
+// their day's quests as they left them, before it, and the quest drawn in its place is laid after them, with the
+// replacement spent until the backend's next day.
+TEST_F(KeptOnTheDevice, AReplacementAfterFoldedDaysLeavesNoneForTheRestOfTheDay) {
     Start();
     GiveTheQuests(*this);
-    Start();
-    PlayDay();
-    serverAhead = Base::TimeSpan::FromDays(200);
+    for (int day = 0; day < 2 * DeviceProgress::WholeDays; ++day) {
+        Start();
+        PlayDay();
+        Pass(ADay);
+    }
     Start();
     PlayDay();
     ASSERT_TRUE(ReplaceQuest(0));
-    serverAhead = {};
-    Pass(Base::TimeSpan::FromHours(2));
+    ASSERT_NE(KeptText().find("\"QuestReplaced\""), std::string::npos);
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_TRUE(rules->quests().IsQuestReplaceUsed()) << "start " << start;
+        PlayDay();
+    }
+    Pass(ADay);
+    RollQuests();
+    Start();
+    EXPECT_FALSE(rules->quests().IsQuestReplaceUsed()) << "the backend's next day";
+}
+
+// Another device replaced a quest on the backend's day, which the days folded here lay as they left it, with the day's
+// replacement free: the backend's rule would leave the quest where it is and answer as if it had replaced it. The
+// player is told at once, as of a replacement that the backend refuses, and the quest stays.
+TEST_F(KeptOnTheDevice, AReplacementThatTheBackendsDaySpentAlreadyIsToldAndTheQuestStays) {
+    Start();
+    GiveTheQuests(*this);
+    for (int day = 0; day < 2 * DeviceProgress::WholeDays; ++day) {
+        Start();
+        PlayDay();
+        Pass(ADay);
+    }
+    Start();
+    OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(1); });
+    Pass(Base::TimeSpan::FromHours(1));
     Start();
     ASSERT_TRUE(served->quests.isQuestReplaceUsed);
     ASSERT_FALSE(rules->quests().IsQuestReplaceUsed());
-    const EntityRefId stays = served->quests.activeQuests.at(0)->questId;
+    const EntityRefId stays = state->quests.activeQuests.at(0)->questId;
     EXPECT_FALSE(ReplaceQuest(0));
     EXPECT_EQ(failed, 1);
     Pass(Base::TimeSpan::FromHours(1));
     Start();
     EXPECT_EQ(state->quests.activeQuests.at(0)->questId, stays);
-    EXPECT_THAT(progress->Due(), testing::IsEmpty());
 }
 
 TEST_F(KeptOnTheDevice, AChangeRefusedForLongerThanItWaitsIsDroppedAndToldUntilThePlayerHasReadIt) {
