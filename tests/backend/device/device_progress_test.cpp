@@ -1572,6 +1572,17 @@ std::pair<EntityRefId, EntityRefId> ReplaceTheFirstQuest(Testing::KeptPlayer& pl
     return {before, replaced};
 }
 
+/// The backend holds the quests that the game handed out, and days are played on them for long enough to be folded.
+void PlayDaysToBeFolded(Testing::KeptPlayer& player) {
+    player.Start();
+    GiveTheQuests(player);
+    for (int day = 0; day < 2 * DeviceProgress::WholeDays; ++day) {
+        player.Start();
+        player.PlayDay();
+        player.Pass(ADay);
+    }
+}
+
 /// How the backend answers a daily quest that the player replaces.
 class AQuestReplacement : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
 
@@ -1605,13 +1616,7 @@ class AQuestReplacedAfterFoldedDays : public KeptOnTheDevice, public testing::Wi
 // goes on.
 TEST_P(AQuestReplacedAfterFoldedDays, StaysAtTheBackendsLaterDaysWhereItTookIt) {
     const bool isTaken = GetParam().isBought;
-    Start();
-    GiveTheQuests(*this);
-    for (int day = 0; day < 2 * DeviceProgress::WholeDays; ++day) {
-        Start();
-        PlayDay();
-        Pass(ADay);
-    }
+    PlayDaysToBeFolded(*this);
     for (int replacement = 0; replacement < 3; ++replacement) {
         Start();
         ASSERT_NE(KeptText().find("\"FoldedDays\""), std::string::npos);
@@ -1653,13 +1658,7 @@ TEST_F(KeptOnTheDevice, AQuestThatTheBackendDrewInPlaceOfOneReplacedBeginsAnewAt
 // their day's quests as they left them, before it, and the quest drawn in its place is laid after them, with the
 // replacement spent until the backend's next day.
 TEST_F(KeptOnTheDevice, AReplacementAfterFoldedDaysLeavesNoneForTheRestOfTheDay) {
-    Start();
-    GiveTheQuests(*this);
-    for (int day = 0; day < 2 * DeviceProgress::WholeDays; ++day) {
-        Start();
-        PlayDay();
-        Pass(ADay);
-    }
+    PlayDaysToBeFolded(*this);
     Start();
     PlayDay();
     ASSERT_TRUE(ReplaceQuest(0));
@@ -1680,13 +1679,7 @@ TEST_F(KeptOnTheDevice, AReplacementAfterFoldedDaysLeavesNoneForTheRestOfTheDay)
 // replacement free: the backend's rule would leave the quest where it is and answer as if it had replaced it. The
 // player is told at once, as of a replacement that the backend refuses, and the quest stays.
 TEST_F(KeptOnTheDevice, AReplacementThatTheBackendsDaySpentAlreadyIsToldAndTheQuestStays) {
-    Start();
-    GiveTheQuests(*this);
-    for (int day = 0; day < 2 * DeviceProgress::WholeDays; ++day) {
-        Start();
-        PlayDay();
-        Pass(ADay);
-    }
+    PlayDaysToBeFolded(*this);
     Start();
     OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(1); });
     Pass(Base::TimeSpan::FromHours(1));
