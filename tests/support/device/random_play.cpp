@@ -71,7 +71,8 @@ std::set<std::string> FiguresOf(const std::string& command) {
         {Moves::Quests, {"quests"}},
         {Moves::Days, {"won", "lost", "matches", "score", "of the day"}},
     };
-    std::set<std::string> made;
+    // Each change counts the time played up to it, which it adds only once it is played.
+    std::set<std::string> made{"time played"};
     for (const auto& [part, names] : figures) {
         if (kept->moves & part) made.insert(names.begin(), names.end());
     }
@@ -142,6 +143,8 @@ bool RandomPlay::MoveTheBackendOn() {
         _isMovedOn = true;
         // Gems bought, and coins paid for by them, on another device: a backend that took every command has them too.
         const ItemMap bought{{"gems", Between(1, 40)}, {"coins", Between(0, 400)}};
+        // In a session of the other device's, begun then.
+        served->lastSessionStartTime = Base::UtcNow() + serverAhead;
         OnBackend([&](IPlayRules& backend) { backend.inventory().Give(bought); });
         // By the server's clock, as the backend made it, and not by the game's, which the last start set: rules made
         // by another clock may hand out another day's quests.
@@ -153,7 +156,14 @@ bool RandomPlay::MoveTheBackendOn() {
     return isNewGame;
 }
 
-void RandomPlay::OnReference(const std::function<void(IPlayRules&)>& change) { OnState(reference, change); }
+void RandomPlay::OnReference(const std::function<void(IPlayRules&)>& change) {
+    OnState(reference, [&](IPlayRules& played) {
+        // As a backend that takes the command counts the time played up to it.
+        played.gameState().lastRequestTime = played.timeContext().utcTime();
+        played.analyticsRules().UpdateTotalTimeInGame();
+        change(played);
+    });
+}
 
 void RandomPlay::OnState(const std::shared_ptr<GameState>& played, const std::function<void(IPlayRules&)>& change,
                          std::shared_ptr<ITimeContext> clock) const {
@@ -187,6 +197,7 @@ std::vector<std::pair<std::string, std::string>> RandomPlay::Figures(const GameS
         {"regions", json->Encode(state.regions)},
         {"of the day", std::to_string(state.matchRewards.receivedRewards)},
         {"quests", quests},
+        {"time played", std::to_string(state.totalTimeInGame)},
     };
 }
 
@@ -480,7 +491,7 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
         }
         // As the meta game's start brings back the times and makes its rules, which hand out a new day's quests.
         SavedStateCheck::BringTimesBack(*reference, time->utcTime());
-        OnReference([](IPlayRules&) {});
+        OnState(reference, [](IPlayRules&) {});
         // The backend has handed out the quests of a new day, whose progress begins anew: asked to, or by the rules
         // of a command that it took.
         if (json->Encode(served->quests) != quests)
@@ -525,6 +536,8 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
         damage.clear();
         isNewGame = false;
         keptCommands.reset();
+        // A backend counts the time played from the session's start.
+        reference->lastSessionStartTime = time->utcTime();
         PlayADay();
         if (isOff && isDeviceOff) Pass(isAhead ? -off : off);
         serverAhead = {};

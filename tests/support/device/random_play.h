@@ -104,7 +104,7 @@ public:
     std::vector<std::string> Play(
         int days, std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max());
     /// What the player has and the reference would have, by name: days won and lost, coins, gems, decor, customers,
-    /// consumables, regions, matches of the day, quests.
+    /// consumables, regions, matches of the day, quests, time played.
     std::vector<std::pair<std::string, std::string>> Figures(const GameState& state) const;
 
     /// What was wrong with the start's notices, given what happened before it: the damage done, whether the backend
