@@ -156,13 +156,21 @@ bool RandomPlay::MoveTheBackendOn() {
     return isNewGame;
 }
 
-void RandomPlay::OnReference(const std::function<void(IPlayRules&)>& change) {
-    OnState(reference, [&](IPlayRules& played) {
-        // As a backend that takes the command counts the time played up to it.
-        played.gameState().lastRequestTime = played.timeContext().utcTime();
-        played.analyticsRules().UpdateTotalTimeInGame();
-        change(played);
-    });
+void RandomPlay::OnReference(const std::function<void(IPlayRules&)>& change, std::optional<Base::DateTime> at) {
+    std::shared_ptr<TrustDeviceTimeContext> clock;
+    if (at) {
+        clock = std::make_shared<TrustDeviceTimeContext>(std::make_shared<TimeOperations>());
+        clock->SetOffset(*at - Base::UtcNow());
+    }
+    OnState(
+        reference,
+        [&](IPlayRules& played) {
+            // As a backend that takes the command counts the time played up to it.
+            played.gameState().lastRequestTime = played.timeContext().utcTime();
+            played.analyticsRules().UpdateTotalTimeInGame();
+            change(played);
+        },
+        clock);
 }
 
 std::vector<std::string> RandomPlay::StrayQuests(const QuestsState& held) const {
@@ -306,19 +314,21 @@ void RandomPlay::PlayADay() {
         // Nothing claimed is no command: a backend made no rules for it, which hand out a new day's quests after
         // midnight.
         if (!claimed.empty())
-            OnReference([&](IPlayRules& played) {
-                for (const int slot : claimed) played.quests().ClaimRewardForDailyQuest(slot);
-            });
+            OnReference(
+                [&](IPlayRules& played) {
+                    for (const int slot : claimed) played.quests().ClaimRewardForDailyQuest(slot);
+                },
+                takenAt);
     }
     // What the backend did not take the player does not have.
     if (Chance(_chances.exchanges)) {
         const ItemMap coins{{"coins", 10 * Between(1, 20)}};
         if (rules->exchange().CanExchange(coins, true) && ExchangeForCoins(coins.At("coins")))
-            OnReference([&](IPlayRules& played) { played.exchange().Exchange(coins); });
+            OnReference([&](IPlayRules& played) { played.exchange().Exchange(coins); }, takenAt);
     }
     if (Chance(_chances.chests) && BuyChest()) {
         const auto& chest = content->Get<StoreItemChestRef>("chest_item");
-        OnReference([&](IPlayRules& played) { played.store().BuyChest(chest); });
+        OnReference([&](IPlayRules& played) { played.store().BuyChest(chest); }, takenAt);
     }
 }
 

@@ -136,8 +136,10 @@ private:
     /// The daily quests that the device holds and neither the backend nor a backend that took every command, which
     /// held `held`, would: a new day's quests replace only those claimed.
     std::vector<std::string> StrayQuests(const Qev::Qaz::Portable::QuestsState& held) const;
-    /// Makes the same change over the reference, by the same clock.
-    void OnReference(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change);
+    /// Makes the same change over the reference, by the same clock, counting the time played up to it: at `at` by the
+    /// server's clock, where the backend took the command then, or now.
+    void OnReference(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change,
+                     std::optional<Base::DateTime> at = std::nullopt);
     /// By `clock`, or by the game's.
     void OnState(const std::shared_ptr<GameState>& played,
                  const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change,
