@@ -286,16 +286,17 @@ void RandomPlay::PlayADay() {
                 finished.push_back(slot->questId);
         }
         ClaimStoryQuests();
-        // The reference claims the same quests, in whichever slots it holds them.
-        OnReference([&](IPlayRules& played) {
-            for (const EntityRefId& quest : finished) {
-                for (const auto& slot : played.gameState().quests.activeStoryQuests) {
-                    if (slot->questId != quest) continue;
-                    played.quests().ClaimRewardForStoryQuest(slot->slotIndex);
-                    break;
+        // The reference claims the same quests, in whichever slots it holds them; nothing claimed is no command.
+        if (!finished.empty())
+            OnReference([&](IPlayRules& played) {
+                for (const EntityRefId& quest : finished) {
+                    for (const auto& slot : played.gameState().quests.activeStoryQuests) {
+                        if (slot->questId != quest) continue;
+                        played.quests().ClaimRewardForStoryQuest(slot->slotIndex);
+                        break;
+                    }
                 }
-            }
-        });
+            });
     }
     if (Chance(_chances.replaces) && !rules->quests().IsQuestReplaceUsed()) {
         std::vector<int> open;
