@@ -227,6 +227,37 @@ const AnsweredCommand EveryAnswer[] = {{"Taken", Testing::KeptPlayer::Answer::Ta
                                        {"Refused", Testing::KeptPlayer::Answer::Refuses, false},
                                        {"Lost", Testing::KeptPlayer::Answer::Loses, false}};
 
+/// How the backend answers an exchange between days of a session that the device keeps.
+class AnExchangeBetweenKeptDays : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
+
+// The backend counts the time played up to a command that it takes, and the device counts on from there; up to one
+// that it does not take, the device counts it with the change after it.
+TEST_P(AnExchangeBetweenKeptDays, LeavesTheTimePlayedFromTheSessionsStartToItsLastChangeCountedOnce) {
+    const auto [name, answer, isTaken] = GetParam();
+    served->persistent.At("gems").count = 20;
+    Start();
+    const Base::DateTime begun = Base::UtcNow();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    answers = [answer] { return answer; };
+    ASSERT_EQ(ExchangeForCoins(100), isTaken);
+    answers = nullptr;
+    Pass(Base::TimeSpan::FromMinutes(5));
+    PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(7));
+    CollectTips();
+    const int64_t played = (Base::UtcNow() - begun).ticks() / Base::TimeSpan::TicksPerSecond;
+    for (int start = 0; start < 2; ++start) {
+        Pass(ADay);
+        Start();
+        EXPECT_EQ(state->totalTimeInGame, played) << "start " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AnExchangeBetweenKeptDays, testing::ValuesIn(EveryAnswer),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 /// How the backend answers the chest that the player buys.
 class ACommandThatTheBackendOffers : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
 
