@@ -47,11 +47,13 @@ int64_t DeviceKeepingProtocol::SecondsSinceLastRequest(Base::DateTime now) const
 IServerProtocol& DeviceKeepingProtocol::countingBackend() {
     const Base::DateTime now = _services.timeContext->utcTime();
     Counting& counting = *_counting;
+    _countedAt.reset();
     if (counting.counted > 0) {
         DeviceChange counted{.time = now, .played = -counting.counted};
         counted.started = _started;
         try {
             _services.progress->Keep(KeptCommands::PlayedOnTheBackend, std::move(counted));
+            _countedAt = now;
         } catch (const Base::Exception&) {
             // The time is counted twice then, which is less than losing the command that the player made.
         }
@@ -74,7 +76,7 @@ Async::Task<StartSessionResponsePayload> DeviceKeepingProtocol::Noted(Async::Tas
 }
 
 Async::Task<> DeviceKeepingProtocol::ConsumeInAppNotification(const IapNotification& notification) {
-    Async::Task<> told = countingBackend().ConsumeInAppNotification(notification);
+    Async::Task<> told = Counted(countingBackend().ConsumeInAppNotification(notification));
     if (notification.transactionId.empty()) return told;
     return Remembered(told, _services.progress, _services.timeContext, notification.transactionId);
 }
@@ -99,42 +101,44 @@ Async::Task<> DeviceKeepingProtocol::Answered(Async::Task<> command, std::shared
 }
 
 Async::Task<> DeviceKeepingProtocol::CollectAfkRewards(bool cvaWatched) {
-    if (!IsKeptOnDevice(KeptCommands::CollectAfkRewards)) return countingBackend().CollectAfkRewards(cvaWatched);
+    if (!IsKeptOnDevice(KeptCommands::CollectAfkRewards))
+        return Counted(countingBackend().CollectAfkRewards(cvaWatched));
     return Keep(KeptCommands::CollectAfkRewards, {.amount = cvaWatched ? 1 : 0});
 }
 
 Async::Task<> DeviceKeepingProtocol::UpgradeDecor(const DecorRef& decor) {
-    if (!IsKeptOnDevice(KeptCommands::UpgradeDecor)) return countingBackend().UpgradeDecor(decor);
+    if (!IsKeptOnDevice(KeptCommands::UpgradeDecor)) return Counted(countingBackend().UpgradeDecor(decor));
     // The meta game has made the upgrade already: its level is the one that the change reaches.
     const int level = Base::Deref(_services.progress->state()).decors.GetValueOrDefault(decor.id, 0);
     return Keep(KeptCommands::UpgradeDecor, {.record = decor.id.ToString(), .amount = level});
 }
 
 Async::Task<> DeviceKeepingProtocol::HandleMissionStart(const MissionRef& mission) {
-    if (!IsKeptOnDevice(KeptCommands::HandleMissionStart)) return countingBackend().HandleMissionStart(mission);
+    if (!IsKeptOnDevice(KeptCommands::HandleMissionStart))
+        return Counted(countingBackend().HandleMissionStart(mission));
     return Keep(KeptCommands::HandleMissionStart, {.record = mission.id.ToString()});
 }
 
 Async::Task<> DeviceKeepingProtocol::FinishDialog(const DialogRef& dialog) {
-    if (!IsKeptOnDevice(KeptCommands::FinishDialog)) return countingBackend().FinishDialog(dialog);
+    if (!IsKeptOnDevice(KeptCommands::FinishDialog)) return Counted(countingBackend().FinishDialog(dialog));
     return Keep(KeptCommands::FinishDialog, {.record = dialog.id.ToString()});
 }
 
 Async::Task<> DeviceKeepingProtocol::ClaimRegionPersistentReward(const MissionRegionRef& region) {
     if (!IsKeptOnDevice(KeptCommands::ClaimRegionPersistentReward))
-        return countingBackend().ClaimRegionPersistentReward(region);
+        return Counted(countingBackend().ClaimRegionPersistentReward(region));
     return Keep(KeptCommands::ClaimRegionPersistentReward, {.record = region.id.ToString()});
 }
 
 Async::Task<> DeviceKeepingProtocol::Customers_ChangeRelationshipPoints(const CustomerRef& customer, int delta) {
     if (!IsKeptOnDevice(KeptCommands::Customers_ChangeRelationshipPoints))
-        return countingBackend().Customers_ChangeRelationshipPoints(customer, delta);
+        return Counted(countingBackend().Customers_ChangeRelationshipPoints(customer, delta));
     return Keep(KeptCommands::Customers_ChangeRelationshipPoints, {.record = customer.id.ToString(), .amount = delta});
 }
 
 Async::Task<> DeviceKeepingProtocol::UpgradeRelationshipLevel(const CustomerRef& customer) {
     if (!IsKeptOnDevice(KeptCommands::UpgradeRelationshipLevel))
-        return countingBackend().UpgradeRelationshipLevel(customer);
+        return Counted(countingBackend().UpgradeRelationshipLevel(customer));
     const auto& customers = Base::Deref(_services.progress->state()).customers.items;
     const int level = customers.ContainsKey(customer.id) ? customers.At(customer.id).relationshipLevel : 0;
     return Keep(KeptCommands::UpgradeRelationshipLevel, {.record = customer.id.ToString(), .amount = level});
@@ -144,18 +148,34 @@ Async::Task<> DeviceKeepingProtocol::QuestsResetCompletedDailyQuests() {
     // The backend's own state follows, so that a later claim is weighed against the quests that it has.
     if (!_services.progress->BackendAllows(_services.timeContext->utcTime(),
                                            [](IPlayRules& rules) { rules.quests().ResetCompletedDailyQuests(); }))
-        return countingBackend().QuestsResetCompletedDailyQuests();
+        return Counted(countingBackend().QuestsResetCompletedDailyQuests());
     return Allowed(countingBackend().QuestsResetCompletedDailyQuests());
 }
 
 Async::Task<> DeviceKeepingProtocol::QuestsReplaceDailyQuest(int slot) {
     const Base::DateTime now = _services.timeContext->utcTime();
-    if (!_services.progress->BackendAllows(now, [slot](IPlayRules& rules) { rules.quests().ReplaceQuest(slot); }))
-        return countingBackend().QuestsReplaceDailyQuest(slot);
+    // The rule leaves the quest where it is, and answers as if it had replaced it, where the day's replacement is spent
+    // or the slot is not there: the backend's state, whose day may have spent it where the meta game's has not, as by
+    // a clock that was off at a start, would leave undone what the player sees made. The player is told so at once, as
+    // of a replacement that the backend refuses, and the next start shows the quest that stayed.
+    const auto replace = [slot](IPlayRules& rules) {
+        const bool wasUsed = rules.quests().IsQuestReplaceUsed();
+        rules.quests().ReplaceQuest(slot);
+        if (wasUsed || !rules.quests().IsQuestReplaceUsed())
+            throw Base::InvalidOperationException(
+                Base::Format("The server has no replacement left for the daily quest in slot {0}", slot));
+    };
+    if (!_services.progress->BackendAllows(now, replace))
+        return Refused(Base::Format("The server would not replace the daily quest in slot {0}", slot));
     IServerProtocol& backend = countingBackend();
     // Its rules draw the new quest over its own state, where the meta game's may draw another.
     _services.progress->KeepTheReplacedQuest(now, slot);
     return Allowed(backend.QuestsReplaceDailyQuest(slot));
+}
+
+Async::Task<> DeviceKeepingProtocol::Refused(std::string why) {
+    throw Base::InvalidOperationException(std::move(why));
+    co_return;
 }
 
 Async::Task<> DeviceKeepingProtocol::Exchange(const ItemMap& items) {
@@ -188,7 +208,7 @@ Async::Task<> DeviceKeepingProtocol::QuestsClaimDailyQuestReward(int slot) {
     const auto& played = Base::Deref(_services.progress->state()).quests;
     const auto& quests = played.activeQuests;
     const bool isClaimed = slot >= 0 && slot < std::ssize(quests) && quests[slot]->isRewardClaimed;
-    if (!isClaimed) return countingBackend().QuestsClaimDailyQuestReward(slot);
+    if (!isClaimed) return Counted(countingBackend().QuestsClaimDailyQuestReward(slot));
     if (_services.progress->BackendAllows(_services.timeContext->utcTime(), [slot](IPlayRules& rules) {
             rules.quests().ClaimRewardForDailyQuest(slot);
         })) {
@@ -204,7 +224,7 @@ Async::Task<> DeviceKeepingProtocol::QuestsClaimStoryQuestReward(int slot) {
     const bool isClaimed = !quests.completedStoryQuests.empty() &&
                            std::ranges::none_of(quests.activeStoryQuests,
                                                 [slot](const auto& active) { return active->slotIndex == slot; });
-    if (!isClaimed) return countingBackend().QuestsClaimStoryQuestReward(slot);
+    if (!isClaimed) return Counted(countingBackend().QuestsClaimStoryQuestReward(slot));
     if (_services.progress->BackendAllows(_services.timeContext->utcTime(), [slot](IPlayRules& rules) {
             rules.quests().ClaimRewardForStoryQuest(slot);
         })) {
@@ -215,7 +235,7 @@ Async::Task<> DeviceKeepingProtocol::QuestsClaimStoryQuestReward(int slot) {
 }
 
 Async::Task<> DeviceKeepingProtocol::PurchaseLives(int count) {
-    if (!IsKeptOnDevice(KeptCommands::PurchaseLives)) return countingBackend().PurchaseLives(count);
+    if (!IsKeptOnDevice(KeptCommands::PurchaseLives)) return Counted(countingBackend().PurchaseLives(count));
     return Keep(KeptCommands::PurchaseLives, {.amount = count});
 }
 
@@ -235,7 +255,7 @@ void DeviceKeepingProtocol::RegisterReminderShow() {
 }
 
 Async::Task<> DeviceKeepingProtocol::DoubleLastMatchRewardsCva() {
-    if (dayBackend()) return countingBackend().DoubleLastMatchRewardsCva();
+    if (dayBackend()) return Counted(countingBackend().DoubleLastMatchRewardsCva());
     return Keep(KeptCommands::DoubleLastMatchRewardsCva, {});
 }
 
@@ -243,7 +263,7 @@ Async::Task<> DeviceKeepingProtocol::ApplyEndGameResults(const MatchContext& mat
                                                          const GameResultForPlayerPayload& resultsForPlayer) {
     if (auto* backend = dayBackend()) {
         countingBackend();
-        return backend->ApplyEndGameResults(matchContext, resultsForPlayer);
+        return Counted(backend->ApplyEndGameResults(matchContext, resultsForPlayer));
     }
     return Keep(KeptCommands::ApplyEndGameResults,
                 {.match = std::make_shared<MatchContext>(matchContext),

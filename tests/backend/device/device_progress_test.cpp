@@ -282,6 +282,31 @@ TEST_P(ACommandThatTheBackendOffers, IsMadeOnceWhereTheBackendTookItAndToldWhere
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ACommandThatTheBackendOffers, testing::ValuesIn(EveryAnswer),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// How the backend answers the word of a purchase, which no state of the device's judges.
+class ACommandSentWithoutAJudgement : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
+
+// The time played that kept changes counted goes to the backend with the next command that it takes: where it does not
+// take it, the device goes on counting it, and it is counted once.
+TEST_P(ACommandSentWithoutAJudgement, LeavesTheTimePlayedCountedOnceWhateverTheAnswer) {
+    Start();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(5));
+    answers = [answer = GetParam().answer] { return answer; };
+    ASSERT_EQ(TellOfAPurchase("t-1"), GetParam().isBought);
+    answers = nullptr;
+    for (int start = 0; start < 2; ++start) {
+        Pass(ADay);
+        Start();
+        // The backend counts up to its answer, which comes later where it is late.
+        if (GetParam().isBought) ASSERT_GE(served->totalTimeInGame, (10 + 5) * 60);
+        EXPECT_EQ(state->totalTimeInGame, GetParam().isBought ? served->totalTimeInGame : 10 * 60) << "start " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ACommandSentWithoutAJudgement, testing::ValuesIn(EveryAnswer),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 /// How the backend answers the commands of a session.
 class APurchaseThatTheBackendDoesNotTake : public KeptOnTheDevice,
                                            public testing::WithParamInterface<Testing::KeptPlayer::Answer> {};
@@ -1686,6 +1711,50 @@ TEST_P(AQuestReplacedAfterFoldedDays, StaysAtTheBackendsLaterDaysWhereItTookIt) 
 
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AQuestReplacedAfterFoldedDays, testing::ValuesIn(EveryAnswer),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The quest that the backend drew in place of one with progress kept on the device begins anew: the progress of the
+// days kept before the replacement was made on the quest replaced.
+TEST_F(KeptOnTheDevice, AQuestThatTheBackendDrewInPlaceOfOneReplacedBeginsAnewAtLaterStarts) {
+    Start();
+    GiveTheQuests(*this);
+    Start();
+    PlayDay();
+    ASSERT_GT(state->quests.activeQuests.at(0)->questProgress, 0);
+    const auto [before, replaced] = ReplaceTheFirstQuest(*this, EveryAnswer[0]);
+    ASSERT_NE(KeptText().find("\"QuestReplaced\""), std::string::npos);
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(state->quests.activeQuests.at(0)->questId, replaced) << "start " << start;
+        EXPECT_EQ(state->quests.activeQuests.at(0)->questProgress, 0) << "start " << start;
+    }
+}
+
+// A replacement that the backend took by a server clock ahead spent that day's, which the meta game's day, brought back
+// to a later start's now, still offers: the backend's rule would leave the quest where it is and answer as if it had
+// replaced it. The player is told at once, as of a replacement that the backend refuses, and the quest stays.
+TEST_F(KeptOnTheDevice, AReplacementThatTheBackendsDaySpentAlreadyIsToldAndTheQuestStays) {
+    Start();
+    GiveTheQuests(*this);
+    Start();
+    PlayDay();
+    serverAhead = Base::TimeSpan::FromDays(200);
+    Start();
+    PlayDay();
+    ASSERT_TRUE(ReplaceQuest(0));
+    serverAhead = {};
+    Pass(Base::TimeSpan::FromHours(2));
+    Start();
+    ASSERT_TRUE(served->quests.isQuestReplaceUsed);
+    ASSERT_FALSE(rules->quests().IsQuestReplaceUsed());
+    const EntityRefId stays = served->quests.activeQuests.at(0)->questId;
+    EXPECT_FALSE(ReplaceQuest(0));
+    EXPECT_EQ(failed, 1);
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    EXPECT_EQ(state->quests.activeQuests.at(0)->questId, stays);
+    EXPECT_THAT(progress->Due(), testing::IsEmpty());
+}
 
 TEST_F(KeptOnTheDevice, AChangeRefusedForLongerThanItWaitsIsDroppedAndToldUntilThePlayerHasReadIt) {
     Start();

@@ -83,6 +83,24 @@ TEST_P(GeneratedPlay, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlay
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlay, testing::Values(11, 16, 19, 29));
 
+/// A seed of the generated play with quests replaced, customers given points and story quests claimed, over a server
+/// that is often down: replacements made while either clock is off, and replacements that the backend refuses, loses
+/// or answers late.
+class GeneratedPlayWithReplacements : public testing::TestWithParam<uint64_t> {};
+
+TEST_P(GeneratedPlayWithReplacements, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
+    RandomPlay::Chances chances = RandomPlay::Generated();
+    chances.down = .3;
+    chances.gifts = .3;
+    chances.stories = .3;
+    chances.replaces = .3;
+    RandomPlay play(GetParam(), chances);
+    EXPECT_THAT(play.Play(Setting("TILLHOUSE_DAYS", 30)), testing::IsEmpty());
+    EXPECT_GT(play.failed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithReplacements, testing::Values(4, 13, 16));
+
 /// A seed as the fuzz target reads it, from its first eight bytes, at 126 days: a change of days that waited, whose
 /// counts the reference was set back to without, and that a backend took later (38, 62); a new game begun by a server
 /// clock ahead, whose tips ran from the start that brought its times back (55); gems bought elsewhere while the

@@ -358,6 +358,16 @@ bool KeptPlayer::ReplaceQuest(int slot) {
         [slot](IPlayRules& backend) { backend.quests().ReplaceQuest(slot); });
 }
 
+bool KeptPlayer::TellOfAPurchase(const std::string& transaction) {
+    IapNotification delivery;
+    delivery.productId = "gems.small";
+    delivery.transactionId = transaction;
+    rules->iap().Give(content->Get<IapRef>("gem_product"), transaction);
+    return Send(
+        "ConsumeInAppNotification", [&](IServerProtocol& to) { return to.ConsumeInAppNotification(delivery); },
+        [&](IPlayRules& backend) { backend.iap().Give(content->Get<IapRef>("gem_product"), transaction); });
+}
+
 void KeptPlayer::ClaimStoryQuests() {
     std::vector<int> finished;
     for (const auto& slot : state->quests.activeStoryQuests) {

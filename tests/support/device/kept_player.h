@@ -80,6 +80,9 @@ public:
     bool ReplaceQuest(int slot);
     /// Claims the reward of each story quest that is finished, as the quests' model does.
     void ClaimStoryQuests();
+    /// Tells the backend of a purchase of gems that the store has given, as the store's model does. Whether it took
+    /// the word.
+    bool TellOfAPurchase(const std::string& transaction);
 
     /// The player's count of a persistent resource in the game's state.
     int64_t Count(const char* resource) const;

@@ -305,9 +305,12 @@ void RandomPlay::PlayADay() {
         }
         if (!open.empty()) {
             const int slot = open[static_cast<size_t>(Between(0, static_cast<int>(open.size()) - 1))];
-            // By the same rules at the same instant, which draw the same quest.
+            // By the same rules at the same instant, which draw the same quest: a backend that took every command
+            // makes it at once, and where the backend did not take it the player is told, and the reference never
+            // made it.
+            const std::string before = json->Encode(*reference);
             OnReference([&](IPlayRules& played) { played.quests().ReplaceQuest(slot); });
-            ReplaceQuest(slot);
+            if (!ReplaceQuest(slot)) reference = json->Decode<std::shared_ptr<GameState>>(before);
         }
     }
     if (Chance(_chances.claims)) {
