@@ -19,8 +19,7 @@ void DeviceKeepingProtocol::ReplayDeviceProgress(std::shared_ptr<GameState> stat
     const Base::DateTime now = _services.timeContext->utcTime();
     _services.progress->ReplayOver(playerId(), std::move(state), std::move(reference), now);
     _started = now;
-    _lastRequest = now;
-    _counted = std::make_shared<int64_t>(0);
+    _counting = std::make_shared<Counting>(Counting{.lastRequest = now});
 }
 
 // It never waits, so that the change is on the disk when the call returns; a coroutine, so that an error fails the
@@ -30,20 +29,27 @@ Async::Task<> DeviceKeepingProtocol::Keep(KeptCommand command, DeviceChange chan
     change.started = _started;
     // As the backend counts the time played: from the session's start, or its last command, to this one.
     const Base::DateTime at = change.time;
-    if (_lastRequest)
-        change.played = std::max<int64_t>(0, (at - *_lastRequest).ticks() / Base::TimeSpan::TicksPerSecond);
+    Counting& counting = *_counting;
+    if (counting.lastRequest) change.played = SecondsSinceLastRequest(at) + counting.skipped;
     const int64_t played = change.played;
     _services.progress->Keep(command, std::move(change));
-    _lastRequest = at;
-    *_counted += played;
+    counting.lastRequest = at;
+    counting.counted += played;
+    counting.skipped = 0;
     co_return;
+}
+
+int64_t DeviceKeepingProtocol::SecondsSinceLastRequest(Base::DateTime now) const {
+    const std::optional<Base::DateTime>& last = _counting->lastRequest;
+    return last ? std::max<int64_t>(0, (now - *last).ticks() / Base::TimeSpan::TicksPerSecond) : 0;
 }
 
 IServerProtocol& DeviceKeepingProtocol::countingBackend() {
     const Base::DateTime now = _services.timeContext->utcTime();
+    Counting& counting = *_counting;
     _countedAt.reset();
-    if (*_counted > 0) {
-        DeviceChange counted{.time = now, .played = -*_counted};
+    if (counting.counted > 0) {
+        DeviceChange counted{.time = now, .played = -counting.counted};
         counted.started = _started;
         try {
             _services.progress->Keep(KeptCommands::PlayedOnTheBackend, std::move(counted));
@@ -52,8 +58,9 @@ IServerProtocol& DeviceKeepingProtocol::countingBackend() {
             // The time is counted twice then, which is less than losing the command that the player made.
         }
     }
-    *_counted = 0;
-    if (_lastRequest) _lastRequest = now;
+    _sent = counting.skipped + SecondsSinceLastRequest(now);
+    counting.counted = counting.skipped = 0;
+    if (counting.lastRequest) counting.lastRequest = now;
     return backend();
 }
 
@@ -82,10 +89,14 @@ Async::Task<> DeviceKeepingProtocol::Remembered(Async::Task<> told, std::shared_
 }
 
 Async::Task<> DeviceKeepingProtocol::Answered(Async::Task<> command, std::shared_ptr<DeviceProgress> progress,
-                                              const GameState* made, std::shared_ptr<int64_t> counted) {
+                                              const GameState* made, std::shared_ptr<Counting> counting, int64_t sent) {
     co_await command.Settled();
-    // The backend counts what it did not count then at its next command.
-    if (!command.IsSucceeded()) *counted += progress->NotTaken(made);
+    // The backend counts what it did not count then at its next command, or the device with its next change: the play
+    // up to the command as well as what the device had counted before it.
+    if (!command.IsSucceeded()) {
+        counting->counted += progress->NotTaken(made);
+        counting->skipped += sent;
+    }
     command.Result();
 }
 

@@ -129,6 +129,8 @@ private:
     /// The backend, for a command of the player's that it counts the time played up to, from its own last command or
     /// the session's start: what the device has counted since then is taken back, and the device counts on from now.
     IServerProtocol& countingBackend();
+    /// The whole seconds of play from the last request to `now`, none before the session began.
+    int64_t SecondsSinceLastRequest(Base::DateTime now) const;
     /// Null for a backend that does not take the results of days.
     IServerProtocolForOffline* dayBackend() const {
         return dynamic_cast<IServerProtocolForOffline*>(_services.backend.get());
@@ -143,33 +145,47 @@ private:
     /// Sends `command`, whose change `BackendAllows` has just allowed: where the backend does not take it, its state is
     /// no longer counted as having it, nor the time played up to it as counted there.
     Async::Task<> Allowed(Async::Task<> command) const {
-        return Answered(command, _services.progress, _services.progress->backendState(), _counted);
+        return Answered(command, _services.progress, _services.progress->backendState(), _counting, _sent);
     }
+    /// How the time played of the session is counted, which the answers still out share.
+    struct Counting {
+        /// When the session began, or the device last kept a change or sent a command of the player's.
+        std::optional<Base::DateTime> lastRequest;
+        /// The seconds of play that the device has counted since the backend's last command.
+        int64_t counted = 0;
+        /// The seconds up to commands that the backend did not take, from the change before them, which nothing has
+        /// counted: the next change counts them, or the backend at its next command.
+        int64_t skipped = 0;
+    };
+    /// `sent` is the seconds of play up to the command that the backend counts with it, beyond what the device counted.
     static Async::Task<> Answered(Async::Task<> command, std::shared_ptr<DeviceProgress> progress,
-                                  const GameState* made, std::shared_ptr<int64_t> counted);
+                                  const GameState* made, std::shared_ptr<Counting> counting, int64_t sent);
     static Async::Task<StartSessionResponsePayload> Noted(Async::Task<StartSessionResponsePayload> session,
                                                           std::shared_ptr<DeviceProgress> progress);
     /// Sends `command`, which `countingBackend` has just counted the time played up to, and which nothing of the
     /// device's judges: where the backend does not take it, it counted none of it, and the device counts it again.
     template <class T>
     Async::Task<T> Counted(Async::Task<T> command) const {
-        return CountedAnswer(std::move(command), _services.progress, _countedAt, _counted);
+        return CountedAnswer(std::move(command), _services.progress, _countedAt, _counting, _sent);
     }
     template <class T>
     static Async::Task<T> CountedAnswer(Async::Task<T> command, std::shared_ptr<DeviceProgress> progress,
-                                        std::optional<Base::DateTime> countedAt, std::shared_ptr<int64_t> counted) {
+                                        std::optional<Base::DateTime> countedAt, std::shared_ptr<Counting> counting,
+                                        int64_t sent) {
         co_await command.Settled();
-        if (!command.IsSucceeded() && countedAt) *counted += progress->NotCounted(*countedAt);
+        if (!command.IsSucceeded()) {
+            if (countedAt) counting->counted += progress->NotCounted(*countedAt);
+            counting->skipped += sent;
+        }
         co_return command.Result();
     }
 
     Services _services;
     /// When the session began, once its state's times were brought back to it.
     std::optional<Base::DateTime> _started;
-    /// When the session began, or last sent a command of the player's.
-    std::optional<Base::DateTime> _lastRequest;
-    /// The seconds of play that the device has counted since the backend's last command, of this session.
-    std::shared_ptr<int64_t> _counted = std::make_shared<int64_t>(0);
+    std::shared_ptr<Counting> _counting = std::make_shared<Counting>();
+    /// Of the command sent last, the seconds of play up to it that only the backend counts.
+    int64_t _sent = 0;
     /// The instant of the time played that `countingBackend` took back last (`PlayedOnTheBackend`), where it did.
     std::optional<Base::DateTime> _countedAt;
 };

@@ -227,6 +227,37 @@ const AnsweredCommand EveryAnswer[] = {{"Taken", Testing::KeptPlayer::Answer::Ta
                                        {"Refused", Testing::KeptPlayer::Answer::Refuses, false},
                                        {"Lost", Testing::KeptPlayer::Answer::Loses, false}};
 
+/// How the backend answers an exchange between days of a session that the device keeps.
+class AnExchangeBetweenKeptDays : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
+
+// The backend counts the time played up to a command that it takes, and the device counts on from there; up to one
+// that it does not take, the device counts it with the change after it.
+TEST_P(AnExchangeBetweenKeptDays, LeavesTheTimePlayedFromTheSessionsStartToItsLastChangeCountedOnce) {
+    const auto [name, answer, isTaken] = GetParam();
+    served->persistent.At("gems").count = 20;
+    Start();
+    const Base::DateTime begun = Base::UtcNow();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    answers = [answer] { return answer; };
+    ASSERT_EQ(ExchangeForCoins(100), isTaken);
+    answers = nullptr;
+    Pass(Base::TimeSpan::FromMinutes(5));
+    PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(7));
+    CollectTips();
+    const int64_t played = (Base::UtcNow() - begun).ticks() / Base::TimeSpan::TicksPerSecond;
+    for (int start = 0; start < 2; ++start) {
+        Pass(ADay);
+        Start();
+        EXPECT_EQ(state->totalTimeInGame, played) << "start " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AnExchangeBetweenKeptDays, testing::ValuesIn(EveryAnswer),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 /// How the backend answers the chest that the player buys.
 class ACommandThatTheBackendOffers : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
 
@@ -1429,6 +1460,56 @@ INSTANTIATE_TEST_SUITE_P(
                },
                0,
                {DeviceNotice::Kind::SteppedBack}}));
+
+/// How many of the changes added last a rewrite drops again, as a start drops the notes of a session that the backend
+/// has counted since, and whether it is a start's rewrite of what it read.
+class AKeptFileWrittenBackToAVersionBeforeIt : public KeptOnTheDevice,
+                                               public testing::WithParamInterface<std::tuple<size_t, bool>> {};
+
+TEST_P(AKeptFileWrittenBackToAVersionBeforeIt, GoesOnWhenTheVersionsChangePlacesAndTellsOfTheOlderPutInItsPlace) {
+    const auto [dropped, isAgain] = GetParam();
+    Start();
+    KeptNotices notices(json);
+    notices.BeginStart("player");
+    const std::filesystem::path path = KeptFile().parent_path() / "written_back";
+    std::vector<DeviceChange> changes;
+    for (size_t index = 0; index < 3 + dropped; ++index) {
+        changes.push_back({.command = "RegisterReminderShow",
+                           .time = Base::UtcNow() + Base::TimeSpan::FromSeconds(static_cast<double>(index))});
+    }
+    const std::vector<DeviceChange> kept(changes.begin(), changes.begin() + 3);
+    {
+        Protocol::KeptFile file(json, notices, path);
+        file.Write(kept);
+        for (size_t index = kept.size(); index < changes.size(); ++index)
+            file.Append(changes[index], {changes.begin(), changes.begin() + static_cast<std::ptrdiff_t>(index)});
+        isAgain ? file.WriteAgain(kept) : file.Write(kept);
+    }
+    const auto read = [&] {
+        bool isRewritten = false;
+        std::vector<std::string> lines;
+        for (const DeviceChange& change : Protocol::KeptFile(json, notices, path).Read(isRewritten))
+            lines.push_back(json->Encode(change));
+        return lines;
+    };
+    std::vector<std::string> written;
+    for (const DeviceChange& change : kept) written.push_back(json->Encode(change));
+    ASSERT_EQ(read(), written);
+
+    std::vector<std::string> lines;
+    SwapWithPrevious(lines, path);
+    EXPECT_EQ(read(), written) << "the version written last goes on, without the changes that it dropped";
+    EXPECT_EQ(notices.Due(), std::vector<DeviceNotice>()) << "nothing is lost";
+
+    SwapWithPrevious(lines, path);
+    Base::File::WriteAllText(path, Base::File::ReadAllText(path.string() + Protocol::KeptFile::PreviousExtension));
+    EXPECT_EQ(read().size(), changes.size()) << "the file is the version before, which it reads";
+    EXPECT_THAT(notices.Due(),
+                testing::ElementsAre(testing::Field(&DeviceNotice::kind, DeviceNotice::Kind::SteppedBack)));
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AKeptFileWrittenBackToAVersionBeforeIt,
+                         testing::Combine(testing::Values(size_t{1}, size_t{2}), testing::Bool()));
 
 /// The server's copy of the game after another device has spent its coins.
 void SpendTheCoins(GameState& served) { served.persistent.At("coins").count = 0; }

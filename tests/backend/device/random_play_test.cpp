@@ -114,7 +114,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithReplacements, testing::Values(4
 /// that a backend handed out after holding none, at a later day of the backend's that holds them still (749; the
 /// generated test's seed 15, in one byte, plays through it too); the quests claimed before another device's command
 /// moved the backend on, handed out anew by the reference's rules at its instant and by the device's at its next start,
-/// in other slots (2142).
+/// in other slots (2142); a session's note of the time played that a rewrite dropped with the command that the backend
+/// did not take, and the file then swapped with its previous version (0034); the time played up to an exchange that the
+/// backend lost, counted with the next change (0042).
 class GeneratedPlayAsFuzzed : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
@@ -126,7 +128,8 @@ TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnles
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
                          testing::Values("seed0038", "seed0062", "seed0055", "seed0000", "seed0163", "seed0432",
                                          "seed0434", "seed1351", "seed0194", "seed0102", "seed0079", "seed0149",
-                                         "seed0151", "seed0450", "seed0749", "\x0f", "seed2142"));
+                                         "seed0151", "seed0450", "seed0749", "\x0f", "seed2142", "seed0034",
+                                         "seed0042"));
 
 }  // namespace
 }  // namespace Testing
