@@ -621,11 +621,15 @@ const KeptCommand NewQuestDay = [] {
 const KeptCommand QuestReplaced = [] {
     KeptCommand note = Note("QuestReplaced");
     note.apply = [](IPlayRules& rules, const DeviceChange& change) {
+        auto& quests = rules.gameState().quests;
         // Drawn anew: nothing of it is made, nor claimed.
-        for (const auto& slot : rules.gameState().quests.activeQuests) {
+        for (const auto& slot : quests.activeQuests) {
             if (slot->slotIndex == change.amount && rules.reference().Find<DailyQuestRef>(change.record))
                 *slot = {.questId = change.record, .slotIndex = slot->slotIndex};
         }
+        // It spent the replacement of its day, which days folded before it lay as they left it; a later day has its
+        // own.
+        if (change.questDay && quests.lastQuestsResetTime <= *change.questDay) quests.isQuestReplaceUsed = true;
     };
     note.moves = Moves::Quests;
     note.isOverEarlier = true;

@@ -1,5 +1,6 @@
 #include "backend/device/device_progress.h"
 
+#include <ranges>
 #include <span>
 #include <unordered_set>
 
@@ -663,7 +664,7 @@ int64_t DeviceProgress::NotTaken(const GameState* made) {
     // Nor did its rules hand out the quests, nor did it count the time played up to it, whatever was kept after it: at
     // the instant of either, the changes would hand out a new day's quests where the backend drew none.
     const auto isOf = [&](size_t at, const KeptCommand& note) {
-        return at < _changes.size() && _changes[at].command == note.name;
+        return at < _changes.size() && KeptCommands::Find(_changes[at].command) == &note;
     };
     int64_t uncounted = 0;
     bool isChanged = false;
@@ -688,6 +689,21 @@ int64_t DeviceProgress::NotTaken(const GameState* made) {
         } catch (const Base::Exception& failure) {
             Warn("The changes that the device keeps cannot be written again: " + failure.message());
         }
+    }
+    return uncounted;
+}
+
+int64_t DeviceProgress::NotCounted(Base::DateTime at) {
+    const auto note = std::ranges::find_if(_changes | std::views::reverse, [&](const DeviceChange& change) {
+        return KeptCommands::Find(change.command) == &KeptCommands::PlayedOnTheBackend && change.time == at;
+    });
+    if (note == _changes.rend()) return 0;
+    const int64_t uncounted = -note->played;
+    _changes.erase(std::next(note).base());
+    try {
+        Write();
+    } catch (const Base::Exception& failure) {
+        Warn("The changes that the device keeps cannot be written again: " + failure.message());
     }
     return uncounted;
 }

@@ -229,6 +229,37 @@ const AnsweredCommand EveryAnswer[] = {{"Taken", Testing::KeptPlayer::Answer::Ta
                                        {"Refused", Testing::KeptPlayer::Answer::Refuses, false},
                                        {"Lost", Testing::KeptPlayer::Answer::Loses, false}};
 
+/// How the backend answers an exchange between days of a session that the device keeps.
+class AnExchangeBetweenKeptDays : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
+
+// The backend counts the time played up to a command that it takes, and the device counts on from there; up to one
+// that it does not take, the device counts it with the change after it.
+TEST_P(AnExchangeBetweenKeptDays, LeavesTheTimePlayedFromTheSessionsStartToItsLastChangeCountedOnce) {
+    const auto [name, answer, isTaken] = GetParam();
+    served->persistent.At("gems").count = 20;
+    Start();
+    const Base::DateTime begun = Base::UtcNow();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    answers = [answer] { return answer; };
+    ASSERT_EQ(ExchangeForCoins(100), isTaken);
+    answers = nullptr;
+    Pass(Base::TimeSpan::FromMinutes(5));
+    PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(7));
+    CollectTips();
+    const int64_t played = (Base::UtcNow() - begun).ticks() / Base::TimeSpan::TicksPerSecond;
+    for (int start = 0; start < 2; ++start) {
+        Pass(ADay);
+        Start();
+        EXPECT_EQ(state->totalTimeInGame, played) << "start " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AnExchangeBetweenKeptDays, testing::ValuesIn(EveryAnswer),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 /// How the backend answers the chest that the player buys.
 class ACommandThatTheBackendOffers : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
 
@@ -251,6 +282,31 @@ TEST_P(ACommandThatTheBackendOffers, IsMadeOnceWhereTheBackendTookItAndToldWhere
 }
 
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ACommandThatTheBackendOffers, testing::ValuesIn(EveryAnswer),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+/// How the backend answers the word of a purchase, which no state of the device's judges.
+class ACommandSentWithoutAJudgement : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
+
+// The time played that kept changes counted goes to the backend with the next command that it takes: where it does not
+// take it, the device goes on counting it, and it is counted once.
+TEST_P(ACommandSentWithoutAJudgement, LeavesTheTimePlayedCountedOnceWhateverTheAnswer) {
+    Start();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(5));
+    answers = [answer = GetParam().answer] { return answer; };
+    ASSERT_EQ(TellOfAPurchase("t-1"), GetParam().isBought);
+    answers = nullptr;
+    for (int start = 0; start < 2; ++start) {
+        Pass(ADay);
+        Start();
+        // The backend counts up to its answer, which comes later where it is late.
+        if (GetParam().isBought) ASSERT_GE(served->totalTimeInGame, (10 + 5) * 60);
+        EXPECT_EQ(state->totalTimeInGame, GetParam().isBought ? served->totalTimeInGame : 10 * 60) << "start " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ACommandSentWithoutAJudgement, testing::ValuesIn(EveryAnswer),
                          [](const auto& info) { return std::string(info.param.name); });
 
 /// How the backend answers the commands of a session.
@@ -1414,6 +1470,56 @@ INSTANTIATE_TEST_SUITE_P(
                0,
                {DeviceNotice::Kind::SteppedBack}}));
 
+/// How many of the changes added last a rewrite drops again, as a start drops the notes of a session that the backend
+/// has counted since, and whether it is a start's rewrite of what it read.
+class AKeptFileWrittenBackToAVersionBeforeIt : public KeptOnTheDevice,
+                                               public testing::WithParamInterface<std::tuple<size_t, bool>> {};
+
+TEST_P(AKeptFileWrittenBackToAVersionBeforeIt, GoesOnWhenTheVersionsChangePlacesAndTellsOfTheOlderPutInItsPlace) {
+    const auto [dropped, isAgain] = GetParam();
+    Start();
+    KeptNotices notices(json);
+    notices.BeginStart("player");
+    const std::filesystem::path path = KeptFile().parent_path() / "written_back";
+    std::vector<DeviceChange> changes;
+    for (size_t index = 0; index < 3 + dropped; ++index) {
+        changes.push_back({.command = "RegisterReminderShow",
+                           .time = Base::UtcNow() + Base::TimeSpan::FromSeconds(static_cast<double>(index))});
+    }
+    const std::vector<DeviceChange> kept(changes.begin(), changes.begin() + 3);
+    {
+        Protocol::KeptFile file(json, notices, path);
+        file.Write(kept);
+        for (size_t index = kept.size(); index < changes.size(); ++index)
+            file.Append(changes[index], {changes.begin(), changes.begin() + static_cast<std::ptrdiff_t>(index)});
+        isAgain ? file.WriteAgain(kept) : file.Write(kept);
+    }
+    const auto read = [&] {
+        bool isRewritten = false;
+        std::vector<std::string> lines;
+        for (const DeviceChange& change : Protocol::KeptFile(json, notices, path).Read(isRewritten))
+            lines.push_back(json->Encode(change));
+        return lines;
+    };
+    std::vector<std::string> written;
+    for (const DeviceChange& change : kept) written.push_back(json->Encode(change));
+    ASSERT_EQ(read(), written);
+
+    std::vector<std::string> lines;
+    SwapWithPrevious(lines, path);
+    EXPECT_EQ(read(), written) << "the version written last goes on, without the changes that it dropped";
+    EXPECT_EQ(notices.Due(), std::vector<DeviceNotice>()) << "nothing is lost";
+
+    SwapWithPrevious(lines, path);
+    Base::File::WriteAllText(path, Base::File::ReadAllText(path.string() + Protocol::KeptFile::PreviousExtension));
+    EXPECT_EQ(read().size(), changes.size()) << "the file is the version before, which it reads";
+    EXPECT_THAT(notices.Due(),
+                testing::ElementsAre(testing::Field(&DeviceNotice::kind, DeviceNotice::Kind::SteppedBack)));
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AKeptFileWrittenBackToAVersionBeforeIt,
+                         testing::Combine(testing::Values(size_t{1}, size_t{2}), testing::Bool()));
+
 /// The server's copy of the game after another device has spent its coins.
 void SpendTheCoins(GameState& served) { served.persistent.At("coins").count = 0; }
 
@@ -1556,6 +1662,17 @@ std::pair<EntityRefId, EntityRefId> ReplaceTheFirstQuest(Testing::KeptPlayer& pl
     return {before, replaced};
 }
 
+/// The backend holds the quests that the game handed out, and days are played on them for long enough to be folded.
+void PlayDaysToBeFolded(Testing::KeptPlayer& player) {
+    player.Start();
+    GiveTheQuests(player);
+    for (int day = 0; day < 2 * DeviceProgress::WholeDays; ++day) {
+        player.Start();
+        player.PlayDay();
+        player.Pass(ADay);
+    }
+}
+
 /// How the backend answers a daily quest that the player replaces.
 class AQuestReplacement : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
 
@@ -1589,13 +1706,7 @@ class AQuestReplacedAfterFoldedDays : public KeptOnTheDevice, public testing::Wi
 // goes on.
 TEST_P(AQuestReplacedAfterFoldedDays, StaysAtTheBackendsLaterDaysWhereItTookIt) {
     const bool isTaken = GetParam().isBought;
-    Start();
-    GiveTheQuests(*this);
-    for (int day = 0; day < 2 * DeviceProgress::WholeDays; ++day) {
-        Start();
-        PlayDay();
-        Pass(ADay);
-    }
+    PlayDaysToBeFolded(*this);
     for (int replacement = 0; replacement < 3; ++replacement) {
         Start();
         ASSERT_NE(KeptText().find("\"FoldedDays\""), std::string::npos);
@@ -1614,6 +1725,64 @@ TEST_P(AQuestReplacedAfterFoldedDays, StaysAtTheBackendsLaterDaysWhereItTookIt) 
 
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AQuestReplacedAfterFoldedDays, testing::ValuesIn(EveryAnswer),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The quest that the backend drew in place of one with progress kept on the device begins anew: the progress of the
+// days kept before the replacement was made on the quest replaced.
+TEST_F(KeptOnTheDevice, AQuestThatTheBackendDrewInPlaceOfOneReplacedBeginsAnewAtLaterStarts) {
+    Start();
+    GiveTheQuests(*this);
+    Start();
+    PlayDay();
+    ASSERT_GT(state->quests.activeQuests.at(0)->questProgress, 0);
+    const auto [before, replaced] = ReplaceTheFirstQuest(*this, EveryAnswer[0]);
+    ASSERT_NE(KeptText().find("\"QuestReplaced\""), std::string::npos);
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(state->quests.activeQuests.at(0)->questId, replaced) << "start " << start;
+        EXPECT_EQ(state->quests.activeQuests.at(0)->questProgress, 0) << "start " << start;
+    }
+}
+
+// A replacement that the backend took after days kept long enough to be folded spent the day's: the folded days lay
+// their day's quests as they left them, before it, and the quest drawn in its place is laid after them, with the
+// replacement spent until the backend's next day.
+TEST_F(KeptOnTheDevice, AReplacementAfterFoldedDaysLeavesNoneForTheRestOfTheDay) {
+    PlayDaysToBeFolded(*this);
+    Start();
+    PlayDay();
+    ASSERT_TRUE(ReplaceQuest(0));
+    ASSERT_NE(KeptText().find("\"QuestReplaced\""), std::string::npos);
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_TRUE(rules->quests().IsQuestReplaceUsed()) << "start " << start;
+        PlayDay();
+    }
+    Pass(ADay);
+    RollQuests();
+    Start();
+    EXPECT_FALSE(rules->quests().IsQuestReplaceUsed()) << "the backend's next day";
+}
+
+// Another device replaced a quest on the backend's day, which the days folded here lay as they left it, with the day's
+// replacement free: the backend's rule would leave the quest where it is and answer as if it had replaced it. The
+// player is told at once, as of a replacement that the backend refuses, and the quest stays.
+TEST_F(KeptOnTheDevice, AReplacementThatTheBackendsDaySpentAlreadyIsToldAndTheQuestStays) {
+    PlayDaysToBeFolded(*this);
+    Start();
+    OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(1); });
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    ASSERT_TRUE(served->quests.isQuestReplaceUsed);
+    ASSERT_FALSE(rules->quests().IsQuestReplaceUsed());
+    const EntityRefId stays = state->quests.activeQuests.at(0)->questId;
+    EXPECT_FALSE(ReplaceQuest(0));
+    EXPECT_EQ(failed, 1);
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    EXPECT_EQ(state->quests.activeQuests.at(0)->questId, stays);
+}
 
 TEST_F(KeptOnTheDevice, AChangeRefusedForLongerThanItWaitsIsDroppedAndToldUntilThePlayerHasReadIt) {
     Start();

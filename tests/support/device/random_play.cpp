@@ -78,7 +78,8 @@ std::set<std::string> FiguresOf(const std::string& command) {
         {Moves::Quests, {"quests"}},
         {Moves::Days, {"won", "lost", "matches", "score", "of the day"}},
     };
-    std::set<std::string> made;
+    // Each change counts the time played up to it, which it adds only once it is played.
+    std::set<std::string> made{"time played"};
     for (const auto& [part, names] : figures) {
         if (kept->moves & part) made.insert(names.begin(), names.end());
     }
@@ -154,6 +155,8 @@ bool RandomPlay::MoveTheBackendOn() {
         _isMovedOn = true;
         // Gems bought, and coins paid for by them, on another device: a backend that took every command has them too.
         const ItemMap bought{{"gems", Between(1, 40)}, {"coins", Between(0, 400)}};
+        // In a session of the other device's, begun then.
+        served->lastSessionStartTime = Base::UtcNow() + serverAhead;
         OnBackend([&](IPlayRules& backend) { backend.inventory().Give(bought); });
         // By the server's clock, as the backend made it, and not by the game's, which the last start set: rules made
         // by another clock may hand out another day's quests.
@@ -165,7 +168,22 @@ bool RandomPlay::MoveTheBackendOn() {
     return isNewGame;
 }
 
-void RandomPlay::OnReference(const std::function<void(IPlayRules&)>& change) { OnState(reference, change); }
+void RandomPlay::OnReference(const std::function<void(IPlayRules&)>& change, std::optional<Base::DateTime> at) {
+    std::shared_ptr<TrustDeviceTimeContext> clock;
+    if (at) {
+        clock = std::make_shared<TrustDeviceTimeContext>(std::make_shared<TimeOperations>());
+        clock->SetOffset(*at - Base::UtcNow());
+    }
+    OnState(
+        reference,
+        [&](IPlayRules& played) {
+            // As a backend that takes the command counts the time played up to it.
+            played.gameState().lastRequestTime = played.timeContext().utcTime();
+            played.analyticsRules().UpdateTotalTimeInGame();
+            change(played);
+        },
+        clock);
+}
 
 std::vector<std::string> RandomPlay::StrayQuests(const QuestsState& held) const {
     std::vector<std::string> stray;
@@ -220,6 +238,7 @@ std::vector<std::pair<std::string, std::string>> RandomPlay::Figures(const GameS
         {"regions", json->Encode(state.regions)},
         {"of the day", std::to_string(state.matchRewards.receivedRewards)},
         {"quests", quests},
+        {"time played", std::to_string(state.totalTimeInGame)},
     };
 }
 
@@ -279,16 +298,17 @@ void RandomPlay::PlayADay() {
                 finished.push_back(slot->questId);
         }
         ClaimStoryQuests();
-        // The reference claims the same quests, in whichever slots it holds them.
-        OnReference([&](IPlayRules& played) {
-            for (const EntityRefId& quest : finished) {
-                for (const auto& slot : played.gameState().quests.activeStoryQuests) {
-                    if (slot->questId != quest) continue;
-                    played.quests().ClaimRewardForStoryQuest(slot->slotIndex);
-                    break;
+        // The reference claims the same quests, in whichever slots it holds them; nothing claimed is no command.
+        if (!finished.empty())
+            OnReference([&](IPlayRules& played) {
+                for (const EntityRefId& quest : finished) {
+                    for (const auto& slot : played.gameState().quests.activeStoryQuests) {
+                        if (slot->questId != quest) continue;
+                        played.quests().ClaimRewardForStoryQuest(slot->slotIndex);
+                        break;
+                    }
                 }
-            }
-        });
+            });
     }
     if (Chance(_chances.replaces) && !rules->quests().IsQuestReplaceUsed()) {
         std::vector<int> open;
@@ -297,9 +317,12 @@ void RandomPlay::PlayADay() {
         }
         if (!open.empty()) {
             const int slot = open[static_cast<size_t>(Between(0, static_cast<int>(open.size()) - 1))];
-            // By the same rules at the same instant, which draw the same quest.
+            // By the same rules at the same instant, which draw the same quest: a backend that took every command
+            // makes it at once, and where the backend did not take it the player is told, and the reference never
+            // made it.
+            const std::string before = json->Encode(*reference);
             OnReference([&](IPlayRules& played) { played.quests().ReplaceQuest(slot); });
-            ReplaceQuest(slot);
+            if (!ReplaceQuest(slot)) reference = json->Decode<std::shared_ptr<GameState>>(before);
         }
     }
     if (Chance(_chances.claims)) {
@@ -307,19 +330,21 @@ void RandomPlay::PlayADay() {
         // Nothing claimed is no command: a backend made no rules for it, which hand out a new day's quests after
         // midnight.
         if (!claimed.empty())
-            OnReference([&](IPlayRules& played) {
-                for (const int slot : claimed) played.quests().ClaimRewardForDailyQuest(slot);
-            });
+            OnReference(
+                [&](IPlayRules& played) {
+                    for (const int slot : claimed) played.quests().ClaimRewardForDailyQuest(slot);
+                },
+                takenAt);
     }
     // What the backend did not take the player does not have.
     if (Chance(_chances.exchanges)) {
         const ItemMap coins{{"coins", 10 * Between(1, 20)}};
         if (rules->exchange().CanExchange(coins, true) && ExchangeForCoins(coins.At("coins")))
-            OnReference([&](IPlayRules& played) { played.exchange().Exchange(coins); });
+            OnReference([&](IPlayRules& played) { played.exchange().Exchange(coins); }, takenAt);
     }
     if (Chance(_chances.chests) && BuyChest()) {
         const auto& chest = content->Get<StoreItemChestRef>("chest_item");
-        OnReference([&](IPlayRules& played) { played.store().BuyChest(chest); });
+        OnReference([&](IPlayRules& played) { played.store().BuyChest(chest); }, takenAt);
     }
 }
 
@@ -585,7 +610,7 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
         const std::vector<DeviceNotice> due = progress->Due();
         // Before its start's rules hand out a new day's quests over those claimed.
         const auto held = json->Decode<QuestsState>(json->Encode(reference->quests));
-        OnReference([](IPlayRules&) {});
+        OnState(reference, [](IPlayRules&) {});
         // The backend has handed out the quests of a new day, asked to or by the rules of a command that it took,
         // whose progress begins anew: the device's are those, or those that it held, or new ones in slots that were
         // claimed, unless the player was told of what moves the quests.
@@ -656,6 +681,8 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
         damage.clear();
         isNewGame = false;
         keptCommands.reset();
+        // A backend counts the time played from the session's start.
+        reference->lastSessionStartTime = time->utcTime();
         BuyGems();
         PlayADay();
         if (isOff && isDeviceOff) Pass(isAhead ? -off : off);

@@ -125,7 +125,7 @@ public:
     std::vector<std::string> Play(
         int days, std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max());
     /// What the player has and the reference would have, by name: days won and lost, coins, gems, decor, customers,
-    /// consumables, regions, matches of the day, quests.
+    /// consumables, regions, matches of the day, quests, time played.
     std::vector<std::pair<std::string, std::string>> Figures(const GameState& state) const;
 
     /// What was wrong with the start's notices, given what happened before it: the damage done, whether the backend
@@ -168,8 +168,10 @@ private:
     /// The daily quests that the device holds and neither the backend nor a backend that took every command, which
     /// held `held`, would: a new day's quests replace only those claimed.
     std::vector<std::string> StrayQuests(const Qev::Qaz::Portable::QuestsState& held) const;
-    /// Makes the same change over the reference, by the same clock.
-    void OnReference(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change);
+    /// Makes the same change over the reference, by the same clock, counting the time played up to it: at `at` by the
+    /// server's clock, where the backend took the command then, or now.
+    void OnReference(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change,
+                     std::optional<Base::DateTime> at = std::nullopt);
     /// By `clock`, or by the game's.
     void OnState(const std::shared_ptr<GameState>& played,
                  const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change,
