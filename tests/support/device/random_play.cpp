@@ -150,6 +150,8 @@ bool RandomPlay::MoveTheBackendOn() {
         // use.
         BeginGame();
         reference = json->Decode<std::shared_ptr<GameState>>(json->Encode(*served));
+        // Of none of its quests.
+        _questsBeforeMovedOn.reset();
     }
     if (Chance(_chances.movedOn)) {
         _isMovedOn = true;
