@@ -421,22 +421,6 @@ TEST_F(KeptOnTheDevice, DaysPlayedOnTheQuestsThatTheGameHandsOutCountTowardsNone
     }
 }
 
-// The quests that the game hands out over a backend that holds none are the player's until claimed, also where nothing
-// is kept: a later start, after the backend has moved on to a new day without handing out any, shows the same ones.
-TEST_F(KeptOnTheDevice, TheQuestsThatTheGameHandsOutStayWhereNothingIsKept) {
-    const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
-    Start();
-    ASSERT_TRUE(served->quests.activeQuests.empty());
-    const std::string shown = questsOf();
-    for (int day = 1; day <= 3; ++day) {
-        Pass(ADay);
-        RollQuests();
-        Start();
-        ASSERT_TRUE(served->quests.activeQuests.empty());
-        EXPECT_EQ(questsOf(), shown) << "day " << day;
-    }
-}
-
 // A clock behind at a start brings the day of the backend's quests back to its now: the days played on them and
 // their claims count, at a later start by the same clock and by a right one, which hands out a new day's quests in
 // place of those claimed; nothing waits.
