@@ -108,7 +108,7 @@ TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnles
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
                          testing::Values("seed0038", "seed0062", "seed0055", "seed0000", "seed0163", "seed0432",
                                          "seed0434", "seed1351", "seed0194", "seed0102", "seed0079", "seed0149",
-                                         "seed0151", "seed0450", "seed0749", "\x0f", "seed2142", "seed2915"));
+                                         "seed0151", "seed0450", "seed0749", "\x0f", "seed2142", "seed2915", "seed3175"));
 
 }  // namespace
 }  // namespace Testing

@@ -89,8 +89,8 @@ void KeptPlayer::BeginGame() {
     MakeOfflinePlayRulesFactory(_operations)(served, serverClock->utcTime(), content);
 }
 
-void KeptPlayer::OnBackend(const std::function<void(IPlayRules&)>& change) {
-    const Base::DateTime now = Base::UtcNow() + serverAhead;
+void KeptPlayer::OnBackend(const std::function<void(IPlayRules&)>& change, std::optional<Base::DateTime> at) {
+    const Base::DateTime now = at.value_or(Base::UtcNow() + serverAhead);
     const auto backend = MakeOfflinePlayRulesFactory(_operations)(served, now, content);
     served->lastRequestTime = now;
     backend->analyticsRules().UpdateTotalTimeInGame();
@@ -110,6 +110,8 @@ bool KeptPlayer::Send(const char* name, const std::function<Async::Task<>(IServe
         return std::count_if(requests.begin() + static_cast<std::ptrdiff_t>(asked), requests.end(),
                              [](const LoopbackRequest& request) { return request.path != "/heartBeat"; });
     };
+    const Base::DateTime reached = Base::UtcNow() + serverAhead;
+    if (!firstSent) firstSent = time->utcTime();
     const Async::Task<> command = send(*game);
     const bool isSent = attempts() > 0 || !command.IsCompleted();
     if (isSent && answer == Answer::Late) {
@@ -134,7 +136,7 @@ bool KeptPlayer::Send(const char* name, const std::function<Async::Task<>(IServe
         ++failed;
         return false;
     }
-    if (!isOffline && keptOfIt() == kept && isTaken) OnBackend(change);
+    if (!isOffline && keptOfIt() == kept && isTaken) OnBackend(change, reached);
     return true;
 }
 

@@ -46,8 +46,10 @@ public:
     /// The backend begins a new game now, as the one on the device does: the state that it hands out is new, with its
     /// daily quests.
     void BeginGame();
-    /// Makes a change over `served` as a backend that takes the command does, counting the time played as it does.
-    void OnBackend(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change);
+    /// Makes a change over `served` as a backend that takes the command does, counting the time played as it does: at
+    /// `at` by the server's clock, or now.
+    void OnBackend(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change,
+                   std::optional<Base::DateTime> at = std::nullopt);
 
     /// Starts the next mission and ends it with `coins` taken, `reputation` given to the miller, and as many cookies
     /// held at the end as `cookies` says, where it says.
@@ -92,6 +94,9 @@ public:
     std::function<Answer()> answers;
     /// How many of the commands that the backend offers failed, each of which the game tells the player of.
     int failed = 0;
+    /// By the game's clock, when the first command sent since it was cleared reached the server: a backend takes a
+    /// command then, however late it answers.
+    std::optional<Base::DateTime> firstSent;
     Engine::TemporaryFolders folders;
     VirtualLoop loop;
     std::shared_ptr<Qev::JSON::IJSON> json;

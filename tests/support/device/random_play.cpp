@@ -171,6 +171,13 @@ bool RandomPlay::MoveTheBackendOn() {
 
 void RandomPlay::OnReference(const std::function<void(IPlayRules&)>& change) { OnState(reference, change); }
 
+void RandomPlay::OnReferenceAsSent(const std::function<void(IPlayRules&)>& change) {
+    if (!firstSent) return OnReference(change);
+    const auto sent = std::make_shared<TrustDeviceTimeContext>(std::make_shared<TimeOperations>());
+    sent->SetOffset(*std::exchange(firstSent, std::nullopt) - Base::UtcNow());
+    OnState(reference, change, sent);
+}
+
 std::vector<std::string> RandomPlay::StrayQuests(const QuestsState& held) const {
     std::vector<std::string> stray;
     const auto in = [](const QuestsState& quests, int slot) -> const QuestSlotState* {
@@ -282,9 +289,10 @@ void RandomPlay::PlayADay() {
                 CanClaimRewardForStoryQuestCheckFlags::NoError)
                 finished.push_back(slot->questId);
         }
+        firstSent.reset();
         ClaimStoryQuests();
         // The reference claims the same quests, in whichever slots it holds them.
-        OnReference([&](IPlayRules& played) {
+        OnReferenceAsSent([&](IPlayRules& played) {
             for (const EntityRefId& quest : finished) {
                 for (const auto& slot : played.gameState().quests.activeStoryQuests) {
                     if (slot->questId != quest) continue;
@@ -307,23 +315,26 @@ void RandomPlay::PlayADay() {
         }
     }
     if (Chance(_chances.claims)) {
+        firstSent.reset();
         const std::vector<int> claimed = ClaimQuests();
         // Nothing claimed is no command: a backend made no rules for it, which hand out a new day's quests after
         // midnight.
         if (!claimed.empty())
-            OnReference([&](IPlayRules& played) {
+            OnReferenceAsSent([&](IPlayRules& played) {
                 for (const int slot : claimed) played.quests().ClaimRewardForDailyQuest(slot);
             });
     }
     // What the backend did not take the player does not have.
     if (Chance(_chances.exchanges)) {
         const ItemMap coins{{"coins", 10 * Between(1, 20)}};
+        firstSent.reset();
         if (rules->exchange().CanExchange(coins, true) && ExchangeForCoins(coins.At("coins")))
-            OnReference([&](IPlayRules& played) { played.exchange().Exchange(coins); });
+            OnReferenceAsSent([&](IPlayRules& played) { played.exchange().Exchange(coins); });
     }
+    firstSent.reset();
     if (Chance(_chances.chests) && BuyChest()) {
         const auto& chest = content->Get<StoreItemChestRef>("chest_item");
-        OnReference([&](IPlayRules& played) { played.store().BuyChest(chest); });
+        OnReferenceAsSent([&](IPlayRules& played) { played.store().BuyChest(chest); });
     }
 }
 

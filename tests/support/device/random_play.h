@@ -139,6 +139,9 @@ private:
     std::vector<std::string> StrayQuests(const Qev::Qaz::Portable::QuestsState& held) const;
     /// Makes the same change over the reference, by the same clock.
     void OnReference(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change);
+    /// Makes the same change over the reference as the commands sent since `firstSent` was cleared, at the instant
+    /// that the first reached the server: one answered late was taken then.
+    void OnReferenceAsSent(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change);
     /// By `clock`, or by the game's.
     void OnState(const std::shared_ptr<GameState>& played,
                  const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change,
