@@ -86,7 +86,9 @@ TEST_P(ADeliveryOfARememberedPurchaseAgain, IsAFaultUnlessThePlayerWasToldThatTh
 INSTANTIATE_TEST_SUITE_P(RandomPlayJudge, ADeliveryOfARememberedPurchaseAgain,
                          testing::Values(std::tuple{RandomPlay::Damage::PurchaseLineCut, false},
                                          std::tuple{RandomPlay::Damage::PurchasesDropped, true}),
-                         [](const auto& info) { return std::string(std::get<1>(info.param) ? "FileGone" : "LineCut"); });
+                         [](const auto& info) {
+                             return std::string(std::get<1>(info.param) ? "FileGone" : "LineCut");
+                         });
 
 // A run that must end in time, as under a fuzzer that ends slow inputs, begins no day after it.
 TEST(RandomPlayTime, BeginsNoDayAfterTheInstantThatARunMustEndBy) {
@@ -159,8 +161,8 @@ TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnles
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
                          testing::Values("seed0038", "seed0062", "seed0055", "seed0000", "seed0163", "seed0432",
                                          "seed0434", "seed1351", "seed0194", "seed0102", "seed0079", "seed0149",
-                                         "seed0151", "seed0450", "seed0749", "\x0f", "seed2142", "seed0034",
-                                         "seed0042"));
+                                         "seed0151", "seed0450", "seed0749", "\x0f", "seed2142", "seed2915", "seed3175",
+                                         "seed0034", "seed0042"));
 
 }  // namespace
 }  // namespace Testing
