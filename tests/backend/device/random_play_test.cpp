@@ -86,7 +86,9 @@ TEST_P(ADeliveryOfARememberedPurchaseAgain, IsAFaultUnlessThePlayerWasToldThatTh
 INSTANTIATE_TEST_SUITE_P(RandomPlayJudge, ADeliveryOfARememberedPurchaseAgain,
                          testing::Values(std::tuple{RandomPlay::Damage::PurchaseLineCut, false},
                                          std::tuple{RandomPlay::Damage::PurchasesDropped, true}),
-                         [](const auto& info) { return std::string(std::get<1>(info.param) ? "FileGone" : "LineCut"); });
+                         [](const auto& info) {
+                             return std::string(std::get<1>(info.param) ? "FileGone" : "LineCut");
+                         });
 
 // A run that must end in time, as under a fuzzer that ends slow inputs, begins no day after it.
 TEST(RandomPlayTime, BeginsNoDayAfterTheInstantThatARunMustEndBy) {
@@ -148,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithReplacements, testing::Values(4
 /// in other slots (2142); a session's note of the time played that a rewrite dropped with the command that the backend
 /// did not take, and the file then swapped with its previous version (0034); the time played up to an exchange that the
 /// backend lost, counted with the next change (0042); an exchange that waited for gems that the backend lacked, made at
-/// last at a later start (32).
+/// last at a later start (32); the same, where the two draws gave other quests, not only other slots (2915); and a
+/// command answered late after midnight, which the backend took as its first attempt reached it (3175).
 class GeneratedPlayAsFuzzed : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
@@ -160,8 +163,8 @@ TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnles
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
                          testing::Values("seed0038", "seed0062", "seed0055", "seed0000", "seed0163", "seed0432",
                                          "seed0434", "seed1351", "seed0194", "seed0102", "seed0079", "seed0149",
-                                         "seed0151", "seed0450", "seed0749", "\x0f", "seed2142", "seed0034",
-                                         "seed0042", "seed0032"));
+                                         "seed0151", "seed0450", "seed0749", "\x0f", "seed2142", "seed2915", "seed3175",
+                                         "seed0034", "seed0042", "seed0032"));
 
 }  // namespace
 }  // namespace Testing

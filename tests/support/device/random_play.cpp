@@ -56,8 +56,8 @@ std::vector<std::string> CommandsOf(const std::string& text) {
 /// swapped, goes on from the version before it.
 bool MayLose(const RandomPlay::Damaged& done) {
     using enum RandomPlay::Damage;
-    return !done.isUndone && done.kind != SwappedVersions && done.kind != PreviousDamaged && done.kind != PlantedAsides &&
-           !RandomPlay::IsOfPurchases(done.kind);
+    return !done.isUndone && done.kind != SwappedVersions && done.kind != PreviousDamaged &&
+           done.kind != PlantedAsides && !RandomPlay::IsOfPurchases(done.kind);
 }
 
 /// Whether the damage may cost remembered purchases: copies of their lines cost none.
@@ -120,6 +120,19 @@ bool IsInOtherSlots(const QuestsState& one, const QuestsState& other) {
     return one.lastQuestsResetTime == other.lastQuestsResetTime && sorted(one) == sorted(other);
 }
 
+/// The quests that the reference held, but where its rules drew anew over a quest claimed in `before`, at an instant
+/// that the device never saw: there the claimed quest, as the device held it.
+QuestsState ClaimedBeforeTheDraw(const QuestsState& held, const QuestsState& before) {
+    QuestsState claimed = held;
+    for (auto& slot : claimed.activeQuests) {
+        const auto was =
+            std::ranges::find(before.activeQuests, slot->slotIndex, [](const auto& other) { return other->slotIndex; });
+        if (was != before.activeQuests.end() && (*was)->isRewardClaimed && (*was)->questId != slot->questId)
+            slot = std::make_shared<QuestSlotState>(**was);
+    }
+    return claimed;
+}
+
 void Swap(const fs::path& one, const fs::path& other) {
     const fs::path between = one.string() + ".swapping";
     if (Base::File::Exists(one)) fs::rename(one, between);
@@ -150,9 +163,12 @@ bool RandomPlay::MoveTheBackendOn() {
         // use.
         BeginGame();
         reference = json->Decode<std::shared_ptr<GameState>>(json->Encode(*served));
+        // Of none of its quests.
+        _questsBeforeMovedOn.reset();
     }
     if (Chance(_chances.movedOn)) {
         _isMovedOn = true;
+        if (!_questsBeforeMovedOn) _questsBeforeMovedOn = json->Decode<QuestsState>(json->Encode(reference->quests));
         // Gems bought, and coins paid for by them, on another device: a backend that took every command has them too.
         const ItemMap bought{{"gems", Between(1, 40)}, {"coins", Between(0, 400)}};
         // In a session of the other device's, begun then.
@@ -486,8 +502,7 @@ RandomPlay::Damaged RandomPlay::DamageTheRememberedPurchases() {
             for (size_t planted = between(1, 3); planted > 0; --planted) {
                 const std::string copied = lines[between(0, lines.size() - 1)];
                 lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(between(0, lines.size())), copied);
-                Base::File::WriteAllText(SetAsideFiles::NextName(file, RememberedPurchases::AsideKind),
-                                         copied + "\n");
+                Base::File::WriteAllText(SetAsideFiles::NextName(file, RememberedPurchases::AsideKind), copied + "\n");
             }
             text = TextOf(lines);
             break;
@@ -610,6 +625,10 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
         const std::vector<DeviceNotice> due = progress->Due();
         // Before its start's rules hand out a new day's quests over those claimed.
         const auto held = json->Decode<QuestsState>(json->Encode(reference->quests));
+        // Another device's command may have made the reference's rules draw new quests over those claimed, at an
+        // instant that the device never saw: the device draws its own at its start, or leaves them claimed until its
+        // next new day.
+        const QuestsState claimed = _questsBeforeMovedOn ? ClaimedBeforeTheDraw(held, *_questsBeforeMovedOn) : held;
         OnState(reference, [](IPlayRules&) {});
         // The backend has handed out the quests of a new day, asked to or by the rules of a command that it took,
         // whose progress begins anew: the device's are those, or those that it held, or new ones in slots that were
@@ -630,13 +649,14 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
             const bool isReordered =
                 _isMovedOn && (ofOneSet(state->quests, held) || ofOneSet(state->quests, served->quests));
             for (const std::string& fault :
-                 isToldOfQuests || isReordered ? std::vector<std::string>() : StrayQuests(held))
+                 isToldOfQuests || isReordered ? std::vector<std::string>() : StrayQuests(claimed))
                 wrong.push_back(Base::Format("day {0}: {1}", day, fault));
             reference->quests = json->Decode<QuestsState>(json->Encode(state->quests));
         }
         // Another device's command, at an instant that the device never sees, made the reference's rules hand out a
         // new day's quests in place of those claimed: the device hands out the same ones at its start, drawn by its
         // own instant, which may set them in other slots.
+        _questsBeforeMovedOn.reset();
         if (std::exchange(_isMovedOn, false) && IsInOtherSlots(state->quests, reference->quests))
             reference->quests.activeQuests = json->Decode<QuestsState>(json->Encode(state->quests)).activeQuests;
         quests = json->Encode(served->quests);

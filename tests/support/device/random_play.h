@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -194,6 +195,9 @@ private:
     std::map<std::string, int64_t> _withheld;
     /// Whether another device's command has moved the backend on since the last start that the server answered.
     bool _isMovedOn = false;
+    /// The reference's daily quests before the first such command since then, whose rules may have drawn anew over
+    /// those claimed, at an instant that the device never sees.
+    std::optional<Qev::Qaz::Portable::QuestsState> _questsBeforeMovedOn;
 };
 
 }  // namespace Testing
