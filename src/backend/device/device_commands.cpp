@@ -337,7 +337,14 @@ const KeptCommand ApplyEndGameResults{
         },
     .apply =
         [](IPlayRules& rules, const DeviceChange& change) {
-            rules.playerMatchmaking().ApplyEndGameResults(Base::Deref(change.match), Base::Deref(change.result));
+            const MatchContext& match = Base::Deref(change.match);
+            const auto& result = Base::Deref(change.result);
+            // The rule refuses a score below none only once it has given the day's takings and stocks and kept its
+            // record: refused before, the day adds nothing while it waits.
+            IPlayerMatchmakingRules& matches = rules.playerMatchmaking();
+            if (!match.challengeId && matches.GetScore() + result.mmrDelta < 0)
+                throw Base::InvalidOperationException("Matchmaking score must be non-negative");
+            matches.ApplyEndGameResults(match, result);
         },
     .note = &NoteStocks,
     .lidWhat = "LID_DEVICE_DAY",

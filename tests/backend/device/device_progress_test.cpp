@@ -479,6 +479,23 @@ TEST_F(KeptOnTheDevice, DaysPlayedOnTheQuestsThatTheGameHandsOutCountTowardsNone
     }
 }
 
+// A day lost that would take the backend's score below none is refused, and adds nothing while it waits: neither its
+// takings nor its stocks, nor the record of its match.
+TEST_F(KeptOnTheDevice, ADayThatItsScoreRefusesAddsNothingWhileItWaits) {
+    served->playerGameplay.score = 100;
+    Start();
+    PlayDay(false, 150, 1, 3);
+    ASSERT_LT(state->playerGameplay.score, 100) << "a day lost takes no score";
+    // Lost elsewhere since: the kept day would take the score below none.
+    served->playerGameplay.score = 0;
+    Start();
+    EXPECT_THAT(progress->Due(), testing::ElementsAre(testing::Field(&DeviceNotice::command, "ApplyEndGameResults")));
+    EXPECT_EQ(Count("coins"), served->persistent.At("coins").count);
+    EXPECT_EQ(state->consumables.GetValueOrDefault("cookie", 0), served->consumables.GetValueOrDefault("cookie", 0));
+    EXPECT_EQ(state->matchRecords.size(), served->matchRecords.size());
+    EXPECT_EQ(state->playerGameplay.score, 0);
+}
+
 // A clock behind at a start brings the day of the backend's quests back to its now: the days played on them and
 // their claims count, at a later start by the same clock and by a right one, which hands out a new day's quests in
 // place of those claimed; nothing waits.
