@@ -2238,9 +2238,7 @@ TEST_F(KeptOnTheDevice, ManyDamagedLinesOfTheRememberedPurchasesAreMendedOnlyAsF
 }
 
 /// The text with `added` before its last `]}`, the end of the list of notices.
-std::string WithLastNotice(std::string text, const std::string& added) {
-    return text.insert(text.rfind("]}"), added);
-}
+std::string WithLastNotice(std::string text, const std::string& added) { return text.insert(text.rfind("]}"), added); }
 
 /// Damage to what the preferences keep of the notices due, which tell first of a dropped change and then of changes
 /// kept aside in a file of an odd name, and how many of the two are still told.
@@ -2276,8 +2274,8 @@ TEST_P(DamagedNoticesInThePreferences, KeepWhatCanBeReadAndTellOnceThatTheRestIs
     Engine::Preferences::SetString(key, GetParam().damage(text));
     // A line of the kept file that cannot be read is a loss of this start.
     Base::File::WriteAllText(KeptFile(), "not a change\n");
-    const DeviceNotice aside{
-        .kind = DeviceNotice::Kind::Unreadable, .file = KeptFile().filename().string() + ".unusable-1"};
+    const DeviceNotice aside{.kind = DeviceNotice::Kind::Unreadable,
+                             .file = KeptFile().filename().string() + ".unusable-1"};
     const DeviceNotice lost{.kind = DeviceNotice::Kind::SteppedBack, .count = 0};
     std::vector<DeviceNotice> told{dropped, asideOddly};
     told.resize(GetParam().told);
@@ -2296,16 +2294,13 @@ TEST_P(DamagedNoticesInThePreferences, KeepWhatCanBeReadAndTellOnceThatTheRestIs
 INSTANTIATE_TEST_SUITE_P(
     Kinds, DamagedNoticesInThePreferences,
     testing::Values(
-        NoticesDamage{"CutInTheSecond", [](const std::string& text) { return text.substr(0, text.rfind("count")); },
-                      1},
-        NoticesDamage{"CutInTheFirst", [](const std::string& text) { return text.substr(0, text.find("count")); },
-                      0},
+        NoticesDamage{"CutInTheSecond", [](const std::string& text) { return text.substr(0, text.rfind("count")); }, 1},
+        NoticesDamage{"CutInTheFirst", [](const std::string& text) { return text.substr(0, text.find("count")); }, 0},
         NoticesDamage{"NoJson", [](const std::string&) { return std::string("<html>Not found</html>"); }, 0},
         NoticesDamage{"AByteChangedInTheSecond",
-                      [](const std::string& text) { return Base::Replace(text, "\"count\":3", "\"count\":x"); },
-                      1},
-        NoticesDamage{"ANoticeOfNoKind",
-                      [](const std::string& text) { return WithLastNotice(text, ",{\"kind\":42}"); }, 2},
+                      [](const std::string& text) { return Base::Replace(text, "\"count\":3", "\"count\":x"); }, 1},
+        NoticesDamage{"ANoticeOfNoKind", [](const std::string& text) { return WithLastNotice(text, ",{\"kind\":42}"); },
+                      2},
         NoticesDamage{"AListOfNumbers", [](const std::string&) { return std::string("[1,2,3]"); }, 0},
         NoticesDamage{"PastWhatTheCodecReads",
                       [](const std::string& text) {

@@ -111,11 +111,12 @@ public:
     /// What the generated test plays, in its short run and as a fuzz target: all that the server and the device may
     /// do, quests claimed and compared among it. Remembered purchases are never dropped whole: no trace could tell it.
     static Chances Generated() {
-        return {.clocksOff = .2,
-                .unanswered = .3,
-                .purchases = .2,
-                .purchaseDamage = .1,
-                .purchaseDamages = {Damage::PurchaseLineCut, Damage::PurchaseByteChanged, Damage::PurchaseLinesPlanted}};
+        return {
+            .clocksOff = .2,
+            .unanswered = .3,
+            .purchases = .2,
+            .purchaseDamage = .1,
+            .purchaseDamages = {Damage::PurchaseLineCut, Damage::PurchaseByteChanged, Damage::PurchaseLinesPlanted}};
     }
 
     explicit RandomPlay(uint64_t seed, Chances chances);
