@@ -325,10 +325,19 @@ void DeviceProgress::RememberPurchases(Base::DateTime now, const std::vector<Dev
     for (const auto& payment : _raw->payments.value_or(std::vector<Qaz::Portable::PaymentData>()))
         named.insert(payment.transactionId);
     std::erase_if(remembered, [&](const auto& purchase) { return named.contains(purchase.transactionId); });
-    // The rules count the day at their making: they are made only for what they make.
-    if (!remembered.empty()) _playRulesFactory(_state, now, _reference)->iap().RememberGiven(remembered);
+    // The rules count the day at their making: they are made only for what they make, over a copy, so that a new
+    // day's quests that they hand out are the start's to keep or not (`KeepTheStart`).
+    if (!remembered.empty()) {
+        const std::shared_ptr<GameState> given = CopyOf(*_json, *_state);
+        _playRulesFactory(given, now, _reference)->iap().RememberGiven(remembered);
+        _state->payments = std::move(given->payments);
+    }
     try {
         if (!kept.empty() || remembered.size() != read || isRewritten) _purchases->KeepOnly(remembered);
+        if (isRewritten) {
+            for (const auto& purchase : remembered) named.insert(purchase.transactionId);
+            _purchases->PruneAsides([&](const std::string& transaction) { return named.contains(transaction); });
+        }
     } catch (const Base::Exception& failure) {
         Warn("The purchases that the device remembers cannot be written: " + failure.message());
         // Those that earlier versions kept stay among the changes.

@@ -5,10 +5,12 @@
 #include <random>
 
 #include "backend/offline/digested_file.h"
+#include "backend/offline/set_aside_files.h"
 #include "base/file.h"
 #include "base/md5.h"
 #include "base/text.h"
 #include "content/records/records.h"
+#include "engine/device/preferences.h"
 #include "foundation/json/lexer.h"
 #include "foundation/storage/save_file.h"
 #include "rules/game_analytics_dummy.h"
@@ -687,11 +689,15 @@ TEST_F(KeptOnTheDevice, QuestsClaimedAfterMidnightInASessionBegunBeforeItStayCla
     EXPECT_EQ(Count("gems"), gems);
 }
 
+/// Whether the device remembers a purchase, which a start gives the state again.
+class TheQuestsThatAStartHandsOutForThoseClaimed : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
 // A start at a new day hands out new quests in place of those claimed, drawn at its now: a later start shows them,
 // though its session kept nothing, at a later hour and by a clock that is behind.
-TEST_F(KeptOnTheDevice, TheQuestsThatAStartHandsOutForThoseClaimedAreThoseOfEveryLaterStart) {
+TEST_P(TheQuestsThatAStartHandsOutForThoseClaimed, AreThoseOfEveryLaterStart) {
     const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
     Start();
+    if (GetParam()) Buy("t-1");
     for (int day = 0; day < 3; ++day) PlayDay();
     ASSERT_FALSE(ClaimQuests().empty());
     const std::string claimed = questsOf();
@@ -706,6 +712,9 @@ TEST_F(KeptOnTheDevice, TheQuestsThatAStartHandsOutForThoseClaimedAreThoseOfEver
         EXPECT_EQ(questsOf(), handedOut) << "the server " << ahead.ToString() << " ahead";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TheQuestsThatAStartHandsOutForThoseClaimed, testing::Bool(),
+                         [](const auto& info) { return info.param ? "WithAPurchaseRemembered" : "WithNone"; });
 
 TEST_F(KeptOnTheDevice, QuestsThatTheGameHandsOutAfterABackendsDayWrittenByAClockAheadCountTheDaysPlayedOnThem) {
     const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
@@ -2209,6 +2218,110 @@ TEST_F(KeptOnTheDevice, ManyDamagedLinesOfTheRememberedPurchasesAreMendedOnlyAsF
               (std::vector<DeviceNotice>{{.kind = DeviceNotice::Kind::Unreadable,
                                           .count = static_cast<int>(100 - known),
                                           .file = remembered.path().filename().string() + ".unusable-1"}}));
+}
+
+/// The text with `added` before its last `]}`, the end of the list of notices.
+std::string WithLastNotice(std::string text, const std::string& added) {
+    return text.insert(text.rfind("]}"), added);
+}
+
+/// Damage to what the preferences keep of the notices due, which tell first of a dropped change and then of changes
+/// kept aside in a file of an odd name, and how many of the two are still told.
+struct NoticesDamage {
+    const char* name;
+    /// The damaged text, in place of `text`.
+    std::function<std::string(const std::string& text)> damage;
+    size_t told;
+};
+
+void PrintTo(const NoticesDamage& damage, std::ostream* out) { *out << damage.name; }
+
+class DamagedNoticesInThePreferences : public KeptOnTheDevice, public testing::WithParamInterface<NoticesDamage> {};
+
+// What can be read is told still, the player hears once that the rest is lost, and a start goes on. A later loss is
+// told beside them, and written over nothing untold.
+TEST_P(DamagedNoticesInThePreferences, KeepWhatCanBeReadAndTellOnceThatTheRestIsLost) {
+    Start();
+    const DeviceNotice dropped{
+        .kind = DeviceNotice::Kind::Dropped, .command = "UpgradeDecor", .lidWhy = "LID_DEVICE_WHY_PRICE", .count = 2};
+    const DeviceNotice asideOddly{.kind = DeviceNotice::Kind::Unreadable, .count = 3, .file = "a\\\",]}[{b"};
+    KeptNotices written(json);
+    written.BeginStart("another player");
+    written.Tell(dropped);
+    written.Tell(asideOddly);
+    written.Store("digest");
+    const std::string text =
+        Engine::Preferences::GetString(std::string(KeptNotices::DueNoticesKey) + "_" + Base::Md5Hex("another player"));
+    ASSERT_THAT(text, HasSubstr("UpgradeDecor"));
+    // The player's own, by the digest of their id that the kept file's name ends in too.
+    const std::string key = std::string(KeptNotices::DueNoticesKey) +
+                            KeptFile().filename().string().substr(std::string(DeviceProgress::FileKey).size());
+    Engine::Preferences::SetString(key, GetParam().damage(text));
+    // A line of the kept file that cannot be read is a loss of this start.
+    Base::File::WriteAllText(KeptFile(), "not a change\n");
+    const DeviceNotice aside{
+        .kind = DeviceNotice::Kind::Unreadable, .file = KeptFile().filename().string() + ".unusable-1"};
+    const DeviceNotice lost{.kind = DeviceNotice::Kind::SteppedBack, .count = 0};
+    std::vector<DeviceNotice> told{dropped, asideOddly};
+    told.resize(GetParam().told);
+    told.push_back(lost);
+    told.push_back(aside);
+    for (int start = 0; start < 2; ++start) {
+        ASSERT_NO_THROW(Start()) << "start " << start;
+        EXPECT_EQ(progress->Due(), told) << "start " << start;
+    }
+    progress->Read(lost);
+    Start();
+    EXPECT_THAT(progress->Due(), Not(testing::Contains(lost))) << "told once";
+    EXPECT_THAT(progress->Due(), testing::Contains(aside));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DamagedNoticesInThePreferences,
+    testing::Values(
+        NoticesDamage{"CutInTheSecond", [](const std::string& text) { return text.substr(0, text.rfind("count")); },
+                      1},
+        NoticesDamage{"CutInTheFirst", [](const std::string& text) { return text.substr(0, text.find("count")); },
+                      0},
+        NoticesDamage{"NoJson", [](const std::string&) { return std::string("<html>Not found</html>"); }, 0},
+        NoticesDamage{"AByteChangedInTheSecond",
+                      [](const std::string& text) { return Base::Replace(text, "\"count\":3", "\"count\":x"); },
+                      1},
+        NoticesDamage{"ANoticeOfNoKind",
+                      [](const std::string& text) { return WithLastNotice(text, ",{\"kind\":42}"); }, 2},
+        NoticesDamage{"AListOfNumbers", [](const std::string&) { return std::string("[1,2,3]"); }, 0},
+        NoticesDamage{"PastWhatTheCodecReads",
+                      [](const std::string& text) {
+                          std::string values = "[0";
+                          for (size_t value = 0; value < JSON::Lexer::MaxValues; ++value) values += ",0";
+                          return WithLastNotice(text, "," + values + "]");
+                      },
+                      2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Of the damaged lines of the remembered purchases kept aside start after start, the newest few copies stay, as of the
+// kept progress, and an older one that holds a purchase that nothing else remembers.
+TEST_F(KeptOnTheDevice, TheCopiesOfRememberedPurchasesKeptAsideAreAsFewAsThoseOfTheKeptProgress) {
+    Start();
+    const std::filesystem::path path = KeptFile().string() + RememberedPurchases::Extension;
+    const auto aside = [&](int number) { return Base::Format("{0}.{1}-{2}", path.string(), "unusable", number); };
+    Base::File::WriteAllText(aside(1), LineOf(json->Encode(PaymentData{.transactionId = "t-aside"})));
+    Base::File::WriteAllText(aside(2), LineOf(json->Encode(PaymentData{.transactionId = "t-0"})));
+    Buy("t-0");
+    constexpr int Starts = 6;
+    for (int start = 1; start <= Starts; ++start) {
+        Buy(Base::Format("t-{0}", start).c_str());
+        Base::File::WriteAllText(path, Base::File::ReadAllText(path) + "not a purchase\n");
+        Start();
+        ASSERT_EQ(progress->Due().size(), 1u) << "start " << start;
+        progress->Read(progress->Due()[0]);
+    }
+    std::vector<int> kept;
+    for (const SetAsideFiles::Aside& copy : SetAsideFiles::Of(path, RememberedPurchases::AsideKind))
+        kept.push_back(copy.number);
+    const int newest = Starts + 2;
+    EXPECT_EQ(kept, (std::vector<int>{1, newest - 2, newest - 1, newest}));
+    for (int start = 0; start <= Starts; ++start) EXPECT_TRUE(rules->iap().IsGiven(Base::Format("t-{0}", start)));
 }
 
 // A purchase remembered after a line cut at the file's end, as by an append that ended early, is a line of its own.

@@ -57,6 +57,39 @@ TEST(RandomPlayJudge, AToldChangeExcusesOnlyTheFiguresThatItsCommandMoves) {
                 testing::ElementsAre(testing::StartsWith("decor ")));
 }
 
+/// What becomes of the remembered purchases before every start, and whether a delivery of one again is then a fault.
+class ADeliveryOfARememberedPurchaseAgain : public testing::TestWithParam<std::tuple<RandomPlay::Damage, bool>> {};
+
+// A delivery that the device no longer knows of is given again: a fault, unless the player was told that remembered
+// purchases were lost. A file gone leaves no trace to tell of.
+TEST_P(ADeliveryOfARememberedPurchaseAgain, IsAFaultUnlessThePlayerWasToldThatTheDeviceLostIt) {
+    const auto [damage, isFault] = GetParam();
+    RandomPlay play(1, {.questRolls = 0,
+                        .damage = 0,
+                        .down = 0,
+                        .movedOn = 0,
+                        .unanswered = 0,
+                        .claims = 0,
+                        .purchases = 1,
+                        .purchaseDamage = 1,
+                        .purchaseDamages = {damage}});
+    const std::vector<std::string> wrong = play.Play(4);
+    EXPECT_GT(play.damaged[static_cast<size_t>(damage)], 0);
+    if (isFault) {
+        EXPECT_THAT(wrong, testing::Contains(testing::HasSubstr("again is given again, untold")));
+    } else {
+        EXPECT_THAT(wrong, testing::IsEmpty());
+        EXPECT_GT(play.told, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomPlayJudge, ADeliveryOfARememberedPurchaseAgain,
+                         testing::Values(std::tuple{RandomPlay::Damage::PurchaseLineCut, false},
+                                         std::tuple{RandomPlay::Damage::PurchasesDropped, true}),
+                         [](const auto& info) {
+                             return std::string(std::get<1>(info.param) ? "FileGone" : "LineCut");
+                         });
+
 // A run that must end in time, as under a fuzzer that ends slow inputs, begins no day after it.
 TEST(RandomPlayTime, BeginsNoDayAfterTheInstantThatARunMustEndBy) {
     RandomPlay play(1, RandomPlay::Generated());
@@ -128,8 +161,8 @@ TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnles
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
                          testing::Values("seed0038", "seed0062", "seed0055", "seed0000", "seed0163", "seed0432",
                                          "seed0434", "seed1351", "seed0194", "seed0102", "seed0079", "seed0149",
-                                         "seed0151", "seed0450", "seed0749", "\x0f", "seed2142", "seed0034",
-                                         "seed0042"));
+                                         "seed0151", "seed0450", "seed0749", "\x0f", "seed2142", "seed2915", "seed3175",
+                                         "seed0034", "seed0042"));
 
 }  // namespace
 }  // namespace Testing

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "backend/device/remembered_purchases.h"
 #include "backend/offline/digested_file.h"
 #include "backend/offline/set_aside_files.h"
 #include "base/collections.h"
@@ -55,7 +56,13 @@ std::vector<std::string> CommandsOf(const std::string& text) {
 /// swapped, goes on from the version before it.
 bool MayLose(const RandomPlay::Damaged& done) {
     using enum RandomPlay::Damage;
-    return !done.isUndone && done.kind != SwappedVersions && done.kind != PreviousDamaged && done.kind != PlantedAsides;
+    return !done.isUndone && done.kind != SwappedVersions && done.kind != PreviousDamaged &&
+           done.kind != PlantedAsides && !RandomPlay::IsOfPurchases(done.kind);
+}
+
+/// Whether the damage may cost remembered purchases: copies of their lines cost none.
+bool MayLosePurchases(const RandomPlay::Damaged& done) {
+    return RandomPlay::IsOfPurchases(done.kind) && done.kind != RandomPlay::Damage::PurchaseLinesPlanted;
 }
 
 /// The figures that a change of the command may make otherwise, where it is lost or waits: those of what it moves.
@@ -89,7 +96,11 @@ std::string NamesOf(const std::vector<RandomPlay::Damaged>& damage) {
                                      "the file rolled back",
                                      "the versions swapped",
                                      "the previous version damaged",
-                                     "copies planted"};
+                                     "copies planted",
+                                     "a remembered purchase's line cut",
+                                     "a byte of the remembered purchases changed",
+                                     "the remembered purchases dropped",
+                                     "lines of the remembered purchases planted"};
     std::vector<std::string> names;
     for (const RandomPlay::Damaged& done : damage)
         names.push_back(std::string(Names[static_cast<size_t>(done.kind)]) +
@@ -109,6 +120,19 @@ bool IsInOtherSlots(const QuestsState& one, const QuestsState& other) {
     return one.lastQuestsResetTime == other.lastQuestsResetTime && sorted(one) == sorted(other);
 }
 
+/// The quests that the reference held, but where its rules drew anew over a quest claimed in `before`, at an instant
+/// that the device never saw: there the claimed quest, as the device held it.
+QuestsState ClaimedBeforeTheDraw(const QuestsState& held, const QuestsState& before) {
+    QuestsState claimed = held;
+    for (auto& slot : claimed.activeQuests) {
+        const auto was =
+            std::ranges::find(before.activeQuests, slot->slotIndex, [](const auto& other) { return other->slotIndex; });
+        if (was != before.activeQuests.end() && (*was)->isRewardClaimed && (*was)->questId != slot->questId)
+            slot = std::make_shared<QuestSlotState>(**was);
+    }
+    return claimed;
+}
+
 void Swap(const fs::path& one, const fs::path& other) {
     const fs::path between = one.string() + ".swapping";
     if (Base::File::Exists(one)) fs::rename(one, between);
@@ -118,7 +142,8 @@ void Swap(const fs::path& one, const fs::path& other) {
 
 }  // namespace
 
-RandomPlay::RandomPlay(uint64_t seed, Chances chances) : _random(seed), _chances(chances) {
+RandomPlay::RandomPlay(uint64_t seed, Chances chances)
+    : _random(seed), _apart(seed ^ 0x70757263686173ULL), _chances(chances) {
     SetTime(Base::DateTime(2024, 1, 15, 9, 0, 0));
     Start();
     reference = json->Decode<std::shared_ptr<GameState>>(json->Encode(*state));
@@ -138,9 +163,12 @@ bool RandomPlay::MoveTheBackendOn() {
         // use.
         BeginGame();
         reference = json->Decode<std::shared_ptr<GameState>>(json->Encode(*served));
+        // Of none of its quests.
+        _questsBeforeMovedOn.reset();
     }
     if (Chance(_chances.movedOn)) {
         _isMovedOn = true;
+        if (!_questsBeforeMovedOn) _questsBeforeMovedOn = json->Decode<QuestsState>(json->Encode(reference->quests));
         // Gems bought, and coins paid for by them, on another device: a backend that took every command has them too.
         const ItemMap bought{{"gems", Between(1, 40)}, {"coins", Between(0, 400)}};
         // In a session of the other device's, begun then.
@@ -424,9 +452,64 @@ RandomPlay::Damaged RandomPlay::DamageTheKeptFiles() {
                 Base::File::WriteAllText(SetAsideFiles::NextName(file, KeptFile::AsideKind), TextOf(copied));
             }
             return {damage};
+        // Of the remembered purchases.
+        default: return {};
     }
     Base::File::WriteAllText(file, TextOf(lines));
     return {damage, isUndone};
+}
+
+void RandomPlay::BuyGems() {
+    if (_chances.purchases <= 0 || !std::bernoulli_distribution(_chances.purchases)(_apart)) return;
+    IapNotification delivery;
+    delivery.productId = "gems.small";
+    delivery.transactionId = Base::Format("t-{0}", ++_purchases);
+    // Recorded as given, as the store's model records it, but without its gems, so that the days play as they would
+    // without it; the backend's state does not name it, and the device remembers it.
+    rules->iap().RememberGiven(delivery.transactionId);
+    const Async::Task<> told = protocol->ConsumeInAppNotification(delivery);
+    if (!PumpUntil([&] { return told.IsCompleted(); })) throw Base::TimeoutException("The delivery is not told");
+    told.Result();
+    _bought.push_back(delivery.transactionId);
+}
+
+RandomPlay::Damaged RandomPlay::DamageTheRememberedPurchases() {
+    const auto chance = [&](double probability) {
+        return probability > 0 && std::bernoulli_distribution(probability)(_apart);
+    };
+    const auto between = [&](size_t low, size_t high) { return std::uniform_int_distribution(low, high)(_apart); };
+    const fs::path file = KeptFile().string() + RememberedPurchases::Extension;
+    if (!chance(_chances.purchaseDamage) || _chances.purchaseDamages.empty() || !Base::File::Exists(file)) return {};
+    std::string text = Base::File::ReadAllText(file);
+    std::vector<std::string> lines = LinesOf(text);
+    if (lines.empty()) return {};
+    const std::vector<Damage>& damages = _chances.purchaseDamages;
+    const Damage damage = damages[between(0, damages.size() - 1)];
+    switch (damage) {
+        case Damage::PurchaseLineCut: {
+            std::string& cut = lines[between(0, lines.size() - 1)];
+            cut.resize(between(1, cut.size() - 1));
+            text = TextOf(lines);
+            break;
+        }
+        case Damage::PurchaseByteChanged: {
+            char& changed = text[between(0, text.size() - 1)];
+            changed = static_cast<char>(changed ^ 0x04);
+            break;
+        }
+        case Damage::PurchasesDropped: fs::remove(file); return {damage};
+        case Damage::PurchaseLinesPlanted:
+            for (size_t planted = between(1, 3); planted > 0; --planted) {
+                const std::string copied = lines[between(0, lines.size() - 1)];
+                lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(between(0, lines.size())), copied);
+                Base::File::WriteAllText(SetAsideFiles::NextName(file, RememberedPurchases::AsideKind), copied + "\n");
+            }
+            text = TextOf(lines);
+            break;
+        default: return {};
+    }
+    Base::File::WriteAllText(file, text);
+    return {damage};
 }
 
 std::vector<std::string> RandomPlay::Judge(const std::vector<Damaged>& damage, bool isNewGame,
@@ -435,13 +518,21 @@ std::vector<std::string> RandomPlay::Judge(const std::vector<Damaged>& damage, b
                                            const std::vector<std::pair<std::string, std::string>>& expected) const {
     std::vector<std::string> wrong;
     const bool mayLose = std::ranges::any_of(damage, MayLose);
+    const bool mayLosePurchases = std::ranges::any_of(damage, MayLosePurchases);
     // The figures that what the player was told of may make otherwise, or all of them.
     std::set<std::string> told;
-    bool isAnyTold = false;
+    bool isAnyTold = false, isToldOfPurchases = false;
+    const std::string purchasesAside =
+        KeptFile().filename().string() + RememberedPurchases::Extension + "." + RememberedPurchases::AsideKind;
     for (const DeviceNotice& notice : progress->Due()) {
         if (notice.kind == DeviceNotice::Kind::SteppedBack || notice.kind == DeviceNotice::Kind::Unreadable) {
-            if (!mayLose) wrong.push_back("told of kept changes lost after " + NamesOf(damage));
-            isAnyTold = true;
+            // Remembered purchases, which make no figure: a delivery of them again may be given again.
+            const bool isOfPurchases = notice.file.starts_with(purchasesAside);
+            if (isOfPurchases && !mayLosePurchases)
+                wrong.push_back("told of remembered purchases lost after " + NamesOf(damage));
+            if (!isOfPurchases && !mayLose) wrong.push_back("told of kept changes lost after " + NamesOf(damage));
+            isAnyTold = isAnyTold || !isOfPurchases;
+            isToldOfPurchases = isToldOfPurchases || isOfPurchases;
             // What it keeps aside is there, as many as it says.
             if (notice.count > 0) {
                 const fs::path aside = KeptFile().parent_path() / notice.file;
@@ -482,6 +573,10 @@ std::vector<std::string> RandomPlay::Judge(const std::vector<Damaged>& damage, b
         if ((name == "won" || name == "lost" || name == "matches") && std::stoll(value) > std::stoll(was))
             wrong.push_back(Base::Format("{0} {1} granted, of {2}", name, value, was));
     }
+    for (const std::string& transaction : _bought) {
+        if (!isToldOfPurchases && !rules->iap().IsGiven(transaction))
+            wrong.push_back(Base::Format("a delivery of {0} again is given again, untold", transaction));
+    }
     return wrong;
 }
 
@@ -504,7 +599,8 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
             Pass(isAhead ? off : -off);
         }
         if (!keptCommands) keptCommands = CommandsOf(KeptText());
-        if (const Damaged done = DamageTheKeptFiles(); done.kind != Damage::None) {
+        for (const Damaged done : {DamageTheKeptFiles(), DamageTheRememberedPurchases()}) {
+            if (done.kind == Damage::None) continue;
             damage.push_back(done);
             ++damaged[static_cast<size_t>(done.kind)];
         }
@@ -529,6 +625,10 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
         const std::vector<DeviceNotice> due = progress->Due();
         // Before its start's rules hand out a new day's quests over those claimed.
         const auto held = json->Decode<QuestsState>(json->Encode(reference->quests));
+        // Another device's command may have made the reference's rules draw new quests over those claimed, at an
+        // instant that the device never saw: the device draws its own at its start, or leaves them claimed until its
+        // next new day.
+        const QuestsState claimed = _questsBeforeMovedOn ? ClaimedBeforeTheDraw(held, *_questsBeforeMovedOn) : held;
         OnState(reference, [](IPlayRules&) {});
         // The backend has handed out the quests of a new day, asked to or by the rules of a command that it took,
         // whose progress begins anew: the device's are those, or those that it held, or new ones in slots that were
@@ -549,13 +649,14 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
             const bool isReordered =
                 _isMovedOn && (ofOneSet(state->quests, held) || ofOneSet(state->quests, served->quests));
             for (const std::string& fault :
-                 isToldOfQuests || isReordered ? std::vector<std::string>() : StrayQuests(held))
+                 isToldOfQuests || isReordered ? std::vector<std::string>() : StrayQuests(claimed))
                 wrong.push_back(Base::Format("day {0}: {1}", day, fault));
             reference->quests = json->Decode<QuestsState>(json->Encode(state->quests));
         }
         // Another device's command, at an instant that the device never sees, made the reference's rules hand out a
         // new day's quests in place of those claimed: the device hands out the same ones at its start, drawn by its
         // own instant, which may set them in other slots.
+        _questsBeforeMovedOn.reset();
         if (std::exchange(_isMovedOn, false) && IsInOtherSlots(state->quests, reference->quests))
             reference->quests.activeQuests = json->Decode<QuestsState>(json->Encode(state->quests)).activeQuests;
         quests = json->Encode(served->quests);
@@ -584,6 +685,8 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
         const std::vector<std::string> judged = Judge(damage, isNewGame, *keptCommands, figures, expected);
         for (const std::string& fault : judged)
             wrong.push_back(Base::Format("day {0}, after {1}: {2}", day, NamesOf(damage), fault));
+        // Those lost are told once, or found once.
+        std::erase_if(_bought, [&](const std::string& transaction) { return !rules->iap().IsGiven(transaction); });
         if (!progress->Due().empty()) ++told;
         // From here the reference holds what the player has, also of what the figures do not show.
         if (figures != expected || !progress->Due().empty())
@@ -594,6 +697,7 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
         keptCommands.reset();
         // A backend counts the time played from the session's start.
         reference->lastSessionStartTime = time->utcTime();
+        BuyGems();
         PlayADay();
         if (isOff && isDeviceOff) Pass(isAhead ? -off : off);
         serverAhead = {};
