@@ -154,16 +154,15 @@ Async::Task<> DeviceKeepingProtocol::QuestsResetCompletedDailyQuests() {
 
 Async::Task<> DeviceKeepingProtocol::QuestsReplaceDailyQuest(int slot) {
     const Base::DateTime now = _services.timeContext->utcTime();
-    // The rule leaves the quest where it is, and answers as if it had replaced it, where the day's replacement is spent
-    // or the slot is not there: the backend's state, whose day may have spent it where the meta game's has not, as by
-    // a clock that was off at a start, would leave undone what the player sees made. The player is told so at once, as
-    // of a replacement that the backend refuses, and the next start shows the quest that stayed.
+    // The rule leaves the quest where it is, and answers as if it had replaced it, where the day's replacement is
+    // spent: the backend's state, whose day may have spent it where the meta game's has not, as by another device's
+    // replacement, would leave undone what the player sees made. The player is told so at once, as of a replacement
+    // that the backend refuses, and the next start shows the quest that stayed.
     const auto replace = [slot](IPlayRules& rules) {
-        const bool wasUsed = rules.quests().IsQuestReplaceUsed();
-        rules.quests().ReplaceQuest(slot);
-        if (wasUsed || !rules.quests().IsQuestReplaceUsed())
+        if (rules.quests().IsQuestReplaceUsed())
             throw Base::InvalidOperationException(
                 Base::Format("The server has no replacement left for the daily quest in slot {0}", slot));
+        rules.quests().ReplaceQuest(slot);
     };
     if (!_services.progress->BackendAllows(now, replace))
         return Refused(Base::Format("The server would not replace the daily quest in slot {0}", slot));
