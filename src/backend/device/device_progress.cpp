@@ -159,8 +159,9 @@ void RegisterDeviceProgressTypes() {
                 isReminderShown, isFailCountReset, games, fails, quests, collected, dailyItems, isOverflowOnTake,
                 dayTime, matchesOfTheDay, begun, dailyQuests);
     DESCRIBE_STRUCT(ns, DeviceChange)
-        .FIELDS(command, time, begun, questDay, claimedDay, servedQuestDay, servedQuests, since, started, played,
-                record, amount, items, match, result, servedStocks, days, refusedSince, refusedSinceServed, refusals);
+        .FIELDS(command, time, begun, questDay, claimedDay, isOfTheGamesQuests, servedQuestDay, servedQuests, since,
+                started, played, record, amount, items, match, result, servedStocks, days, refusedSince,
+                refusedSinceServed, refusals);
     DESCRIBE_STRUCT(ns, DeviceProgressFile).FIELDS(changes);
     RegisterKeptNoticeTypes();
 }
@@ -378,6 +379,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     for (const auto& slot : state.quests.activeQuests) dailyProgress.push_back(slot->questProgress);
     // As the change found them, after its rules.
     std::vector<EntityRefId> found;
+    std::vector<bool> wasClaimed;
     const Base::DateTime questDay = state.quests.lastQuestsResetTime;
     const std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, change.time, _reference);
     GoOnFromMidnight(change, questDay);
@@ -410,6 +412,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         const ItemMap givenSince = GivenSince(*_raw, change);
         MoveStocks(state, givenSince, -1);
         found = QuestsOf(state.quests);
+        for (const auto& slot : state.quests.activeQuests) wasClaimed.push_back(slot->isRewardClaimed);
         try {
             command.apply(*rules, change);
         } catch (const Base::Exception&) {
@@ -429,10 +432,11 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         folded.reset();
         return Wait(command, change, *rules, refusal, now);
     }
-    // Of the quests that it left in their slots: one that it drew anew in a slot begins anew. Folded days lay the
-    // quests of their day.
+    // Of the quests that it left in their slots: one that it drew anew in a slot begins anew, and one that it claimed
+    // is as it claimed it. Folded days lay the quests of their day.
     for (size_t slot = 0; slot < dailyProgress.size() && slot < state.quests.activeQuests.size(); ++slot) {
-        if (change.days || found.at(slot) == state.quests.activeQuests[slot]->questId)
+        const auto& left = *state.quests.activeQuests[slot];
+        if (change.days || (found.at(slot) == left.questId && wasClaimed.at(slot) == left.isRewardClaimed))
             state.quests.activeQuests[slot]->questProgress = dailyProgress[slot];
     }
     if (folded) folded->dailyQuests = FoldedQuestsOf(state.quests);
@@ -690,6 +694,8 @@ void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {
     change.begun = _raw->creationTime;
     // The quests that the player saw, which the backend handed out or the game did at a new day.
     change.questDay = _state->quests.lastQuestsResetTime;
+    // A claim among the quests that the game handed out, over a backend that held none at the session's start.
+    if (change.claimedDay) change.isOfTheGamesQuests = _raw->quests.activeQuests.empty();
     // The backend's quests, which the first change of each session notes, as later ones of it find them the same.
     if (_changes.empty() || _changes.back().started != change.started) {
         change.servedQuestDay = _raw->quests.lastQuestsResetTime;

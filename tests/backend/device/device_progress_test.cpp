@@ -496,6 +496,38 @@ std::string NameOf(const testing::TestParamInfo<HandedOut>& info) {
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AQuestClaim,
                          testing::Values(HandedOut::Daily, HandedOut::Never, HandedOut::Later), &NameOf);
 
+/// Where the claims of the quests that the game handed out lie: among the few days of their session, or after more days
+/// of it than stay whole, so that the session's first days are folded at the next start.
+class ClaimsOfTheGamesOwnQuests : public KeptOnTheDevice, public testing::WithParamInterface<int> {};
+
+// A backend that holds no quests leaves the game to hand out its own, and the player claims them; a command of that
+// session that the backend takes makes its rules hand out their own for the same day, which are never the quests
+// claimed: the claims are paid once, at every later start, and nothing waits.
+TEST_P(ClaimsOfTheGamesOwnQuests, StandWhereTheBackendHandsOutItsOwnForTheirDay) {
+    Start();
+    ASSERT_TRUE(served->quests.activeQuests.empty());
+    for (int day = 0; day < GetParam(); ++day) PlayDay();
+    ASSERT_EQ(ClaimQuests().size(), state->quests.activeQuests.size());
+    const std::string claimed = Testing::DailyFigures::Of(*state).quests;
+    Pass(Base::TimeSpan::FromMinutes(5));
+    ASSERT_TRUE(BuyChest());
+    ASSERT_FALSE(served->quests.activeQuests.empty()) << "the backend's rules handed out none";
+    ASSERT_EQ(served->quests.lastQuestsResetTime, state->quests.lastQuestsResetTime) << "of another day";
+    const int64_t gems = Count("gems");
+    const int64_t coins = Count("coins");
+    for (const int days : {0, 1, 31}) {
+        SCOPED_TRACE(days);
+        Pass(Base::TimeSpan::FromDays(days) + Base::TimeSpan::FromMinutes(5));
+        Start();
+        if (days == 0) EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, claimed) << "as the player left them";
+        EXPECT_EQ(Count("gems"), gems);
+        EXPECT_EQ(Count("coins"), coins);
+        EXPECT_TRUE(progress->Due().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ClaimsOfTheGamesOwnQuests, testing::Values(3, DeviceProgress::WholeDays + 3));
+
 // A backend's new day replaces only the quests that it saw claimed: one that took none of the device's claims holds the
 // quests that it held, and the claims, the progress and the quests that the game handed out in place of those claimed
 // stand, over days that go on and are folded.
