@@ -525,6 +525,14 @@ bool DeviceProgress::Fold(const std::vector<std::optional<FoldedDays>>& folding)
         const auto noted =
             std::ranges::find_if(run, [](const DeviceChange& change) { return change.servedQuestDay.has_value(); });
         if (noted != run.end() && noted != run.end() - 1) {
+            // The changes of the last of their sessions that stay whole after them count by the quests that their
+            // session found, as they did before the fold.
+            DeviceChange& last = run.back();
+            if (last.servedQuestDay && end < _changes.size() && _changes[end].started == last.started &&
+                !_changes[end].servedQuestDay) {
+                _changes[end].servedQuestDay = last.servedQuestDay;
+                _changes[end].servedQuests = std::move(last.servedQuests);
+            }
             run.back().servedQuestDay = noted->servedQuestDay;
             run.back().servedQuests = std::move(noted->servedQuests);
         }

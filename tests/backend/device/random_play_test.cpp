@@ -104,7 +104,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlay, testing::Values(11, 16, 19, 29));
 /// that a backend handed out after holding none, at a later day of the backend's that holds them still (749; the
 /// generated test's seed 15, in one byte, plays through it too); the quests claimed before another device's command
 /// moved the backend on, handed out anew by the reference's rules at its instant and by the device's at its next start,
-/// in other slots (2142).
+/// in other slots (2142); quests that the game handed out over a backend that held none, claimed before a command that
+/// the backend took made its rules hand out their own for that day (2); and days of a long session whose first days
+/// were folded with those of sessions that found the backend's earlier day of the same quests, claimed after (17).
 class GeneratedPlayAsFuzzed : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
@@ -116,7 +118,8 @@ TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnles
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
                          testing::Values("seed0038", "seed0062", "seed0055", "seed0000", "seed0163", "seed0432",
                                          "seed0434", "seed1351", "seed0194", "seed0102", "seed0079", "seed0149",
-                                         "seed0151", "seed0450", "seed0749", "\x0f", "seed2142"));
+                                         "seed0151", "seed0450", "seed0749", "\x0f", "seed2142", "seed0002",
+                                         "seed0017"));
 
 }  // namespace
 }  // namespace Testing
