@@ -755,6 +755,19 @@ TEST_F(KeptOnTheDevice, ADayPlayedAfterMidnightBeforeTheBackendsNewQuestsCountsA
     EXPECT_EQ(starts[1], starts[0]) << "the second start weighs the day after midnight otherwise";
 }
 
+/// The quests, claims and progress, with the rest that the player has, at three later starts, an hour, half a day and a
+/// day apart.
+std::vector<std::string> LaterStarts(Testing::KeptPlayer& player) {
+    std::vector<std::string> starts;
+    for (const int hours : {1, 12, 24}) {
+        player.Pass(Base::TimeSpan::FromHours(hours));
+        player.Start();
+        const Testing::DailyFigures figures = Testing::DailyFigures::Of(*player.state);
+        starts.push_back(figures.quests + figures.text);
+    }
+    return starts;
+}
+
 /// What a session begun the day before makes after midnight: it claims the quests; or it claims them before, and plays
 /// a day after it, or only exchanges what the backend takes, whose rules then hand out the new day's quests.
 enum class AfterMidnightIt { Claims, PlaysADay, Exchanges };
@@ -782,14 +795,7 @@ TEST_P(AfterMidnight, TheQuestsOfASessionBegunTheDayBeforeAreThoseOfTheSamePlayO
             player.PlayDay();
         }
         if (isClaimedAfter) EXPECT_FALSE(player.ClaimQuests().empty());
-        std::vector<std::string> starts;
-        for (const int hours : {1, 12, 24}) {
-            player.Pass(Base::TimeSpan::FromHours(hours));
-            player.Start();
-            const Testing::DailyFigures figures = Testing::DailyFigures::Of(*player.state);
-            starts.push_back(figures.quests + figures.text);
-        }
-        return starts;
+        return LaterStarts(player);
     };
     const std::vector<std::string> online = play(false);
     EXPECT_EQ(online, play(true));
@@ -798,6 +804,30 @@ TEST_P(AfterMidnight, TheQuestsOfASessionBegunTheDayBeforeAreThoseOfTheSamePlayO
 INSTANTIATE_TEST_SUITE_P(ClaimedAfterAndBefore, AfterMidnight,
                          testing::Values(AfterMidnightIt::Claims, AfterMidnightIt::PlaysADay,
                                          AfterMidnightIt::Exchanges));
+
+/// How far the device's clock runs from the server's, which the game's follows.
+class AfterMidnightByADeviceClock : public testing::TestWithParam<int> {};
+
+// The backend hands out the new day's quests by its own day: a device whose clock runs a year ahead or behind shows the
+// quests, claims and progress of the same play by a right one.
+TEST_P(AfterMidnightByADeviceClock, TheQuestsAreThoseOfTheSamePlayByARightOne) {
+    const auto play = [](int days) {
+        const Base::TimeSpan off = Base::TimeSpan::FromDays(days);
+        Testing::KeptPlayer player;
+        player.SetTime(Base::DateTime(2024, 1, 15, 23, 0, 0) + off);
+        player.serverAhead = -off;
+        player.BeginGame();
+        player.Start();
+        for (int day = 0; day < 3; ++day) player.PlayDay();
+        EXPECT_FALSE(player.ClaimQuests().empty());
+        player.SetTime(Base::DateTime(2024, 1, 16, 0, 30, 0) + off);
+        EXPECT_TRUE(player.ExchangeForCoins(100));
+        return LaterStarts(player);
+    };
+    EXPECT_EQ(play(GetParam()), play(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(AheadAndBehind, AfterMidnightByADeviceClock, testing::Values(365, -365));
 
 /// How the backend answers the command after midnight, and whether the days before it took time, which the device
 /// counts out of the time played as it sends the command.

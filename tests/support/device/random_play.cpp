@@ -155,6 +155,27 @@ bool RandomPlay::MoveTheBackendOn() {
 
 void RandomPlay::OnReference(const std::function<void(IPlayRules&)>& change) { OnState(reference, change); }
 
+std::vector<std::string> RandomPlay::StrayQuests(const QuestsState& held) const {
+    std::vector<std::string> stray;
+    const auto in = [](const QuestsState& quests, int slot) -> const QuestSlotState* {
+        const auto found =
+            std::ranges::find(quests.activeQuests, slot, [](const auto& other) { return other->slotIndex; });
+        return found == quests.activeQuests.end() ? nullptr : found->get();
+    };
+    for (const auto& slot : state->quests.activeQuests) {
+        const QuestSlotState* backend = in(served->quests, slot->slotIndex);
+        const QuestSlotState* mine = in(held, slot->slotIndex);
+        // Drawn by the backend; still there; or drawn anew where it was claimed or empty, as a new day's rules do.
+        if ((backend && backend->questId == slot->questId) || !mine || mine->questId == slot->questId ||
+            mine->isRewardClaimed)
+            continue;
+        stray.push_back(Base::Format(
+            "quest {0} drawn in slot {1} over {2}, which was not claimed; the backend holds {3}", slot->questId,
+            slot->slotIndex, mine->questId, backend ? backend->questId.ToString() : std::string("none")));
+    }
+    return stray;
+}
+
 void RandomPlay::OnState(const std::shared_ptr<GameState>& played, const std::function<void(IPlayRules&)>& change,
                          std::shared_ptr<ITimeContext> clock) const {
     PlayRules rules(played, content, clock ? std::move(clock) : time, std::make_shared<GameAnalyticsDummy>(),
@@ -485,11 +506,33 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
         }
         // As the meta game's start brings back the times and makes its rules, which hand out a new day's quests.
         SavedStateCheck::BringTimesBack(*reference, time->utcTime());
+        const std::vector<DeviceNotice> due = progress->Due();
+        // Before its start's rules hand out a new day's quests over those claimed.
+        const auto held = json->Decode<QuestsState>(json->Encode(reference->quests));
         OnReference([](IPlayRules&) {});
-        // The backend has handed out the quests of a new day, whose progress begins anew: asked to, or by the rules
-        // of a command that it took.
-        if (json->Encode(served->quests) != quests)
+        // The backend has handed out the quests of a new day, asked to or by the rules of a command that it took,
+        // whose progress begins anew: the device's are those, or those that it held, or new ones in slots that were
+        // claimed, unless the player was told of what moves the quests.
+        if (json->Encode(served->quests) != quests) {
+            const bool isToldOfQuests = std::ranges::any_of(due, [](const DeviceNotice& notice) {
+                return notice.kind == DeviceNotice::Kind::SteppedBack ||
+                       notice.kind == DeviceNotice::Kind::Unreadable || FiguresOf(notice.command).contains("quests");
+            });
+            // Another device's command may have handed out the day's quests at an instant that the device never
+            // saw: the same quests then come in other slots.
+            const auto ofOneSet = [&](const QuestsState& one, const QuestsState& other) {
+                std::multiset<std::string> ids, others;
+                for (const auto& slot : one.activeQuests) ids.insert(slot->questId.ToString());
+                for (const auto& slot : other.activeQuests) others.insert(slot->questId.ToString());
+                return ids == others;
+            };
+            const bool isReordered =
+                _isMovedOn && (ofOneSet(state->quests, held) || ofOneSet(state->quests, served->quests));
+            for (const std::string& fault :
+                 isToldOfQuests || isReordered ? std::vector<std::string>() : StrayQuests(held))
+                wrong.push_back(Base::Format("day {0}: {1}", day, fault));
             reference->quests = json->Decode<QuestsState>(json->Encode(state->quests));
+        }
         // Another device's command, at an instant that the device never sees, made the reference's rules hand out a
         // new day's quests in place of those claimed: the device hands out the same ones at its start, drawn by its
         // own instant, which may set them in other slots.
@@ -498,7 +541,6 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
         quests = json->Encode(served->quests);
         const auto figures = Figures(*state);
         auto expected = Figures(*reference);
-        const std::vector<DeviceNotice> due = progress->Due();
         const bool isAnyWaiting = std::ranges::any_of(
             due, [](const DeviceNotice& notice) { return notice.kind == DeviceNotice::Kind::Waiting; });
         // A change that waited, and that a backend took at last, adds what it had kept from the player, and what the

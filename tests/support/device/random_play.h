@@ -133,6 +133,9 @@ private:
     Answer DrawAnswer();
     /// Now and then, damages the kept files as a device may. What it did.
     Damaged DamageTheKeptFiles();
+    /// The daily quests that the device holds and neither the backend nor a backend that took every command, which
+    /// held `held`, would: a new day's quests replace only those claimed.
+    std::vector<std::string> StrayQuests(const Qev::Qaz::Portable::QuestsState& held) const;
     /// Makes the same change over the reference, by the same clock.
     void OnReference(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change);
     /// By `clock`, or by the game's.
