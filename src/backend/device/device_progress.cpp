@@ -367,7 +367,9 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     // session that found the backend holding none, towards those that the game handed out, which the backend never
     // holds once it hands out its own, whatever the days and the names say. A day that a clock behind brought back
     // before the backend's, while the backend's stayed as the session noted it, names the backend's quests. A change
-    // that its session made after midnight is weighed by the day that it moves to, as every later start weighs it.
+    // that its session made after midnight is weighed by the day that it moves to, as every later start weighs it. Of a
+    // later day of the backend's, a slot that holds the quest that the session found there holds it still: the reset
+    // replaces only the quests that the backend saw claimed, and the change counted towards it.
     if (change.servedQuestDay)
         _noted = Noted{.session = change.started, .day = *change.servedQuestDay, .quests = change.servedQuests};
     const Base::DateTime servedDay = _raw->quests.lastQuestsResetTime;
@@ -375,7 +377,8 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     const bool isServedAsNoted = isNoted && _noted->day >= servedDay;
     const bool isOfOtherQuests = isNoted && _noted->quests.empty() && !_raw->quests.activeQuests.empty();
     const bool isBeforeTheStatesDay = at < state.quests.lastQuestsResetTime;
-    std::vector<int64_t> dailyProgress;
+    // By slot, the progress that the change leaves as it was, where it does not count.
+    std::vector<std::optional<int64_t>> dailyProgress;
     for (const auto& slot : state.quests.activeQuests) dailyProgress.push_back(slot->questProgress);
     // As the change found them, after its rules.
     std::vector<EntityRefId> found;
@@ -385,7 +388,12 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     GoOnFromMidnight(change, questDay);
     const bool isOfEarlierQuests =
         change.questDay ? isOfOtherQuests || (*change.questDay < servedDay && !isServedAsNoted) : isBeforeTheStatesDay;
-    if (!isOfEarlierQuests) dailyProgress.clear();
+    const auto& servedSlots = _raw->quests.activeQuests;
+    for (size_t slot = 0; slot < dailyProgress.size(); ++slot) {
+        const bool isHeldStill = isNoted && !isOfOtherQuests && slot < _noted->quests.size() &&
+                                 slot < servedSlots.size() && servedSlots[slot]->questId == _noted->quests[slot];
+        if (!isOfEarlierQuests || (change.questDay && isHeldStill)) dailyProgress[slot].reset();
+    }
     rules->lives().SetWasOverflowOnTake(_wasOverflowOnTake);
     try {
         if (command.isThere(*rules, *_raw, change)) {
@@ -436,8 +444,9 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     // is as it claimed it. Folded days lay the quests of their day.
     for (size_t slot = 0; slot < dailyProgress.size() && slot < state.quests.activeQuests.size(); ++slot) {
         const auto& left = *state.quests.activeQuests[slot];
-        if (change.days || (found.at(slot) == left.questId && wasClaimed.at(slot) == left.isRewardClaimed))
-            state.quests.activeQuests[slot]->questProgress = dailyProgress[slot];
+        if (dailyProgress[slot] &&
+            (change.days || (found.at(slot) == left.questId && wasClaimed.at(slot) == left.isRewardClaimed)))
+            state.quests.activeQuests[slot]->questProgress = *dailyProgress[slot];
     }
     if (folded) folded->dailyQuests = FoldedQuestsOf(state.quests);
     state.totalTimeInGame += change.played;
@@ -649,8 +658,13 @@ void DeviceProgress::KeepTheReplacedQuest(Base::DateTime now, int slot) {
     // backend never took, and the changes kept hand them out again.
     if (!drawn || QuestsOf(_served->quests) != QuestsOf(Base::Deref(_state).quests)) return;
     try {
-        Keep(KeptCommands::QuestReplaced,
-             {.time = now, .started = _started, .record = drawn->questId.ToString(), .amount = slot});
+        // The backend's quests as it holds them since, which the changes after it in the session count towards.
+        Keep(KeptCommands::QuestReplaced, {.time = now,
+                                           .servedQuestDay = _raw->quests.lastQuestsResetTime,
+                                           .servedQuests = QuestsOf(_served->quests),
+                                           .started = _started,
+                                           .record = drawn->questId.ToString(),
+                                           .amount = slot});
         _allowed->replacedQuest = _changes.size() - 1;
     } catch (const Base::Exception& failure) {
         Warn("The quest that the backend drew in place of one replaced cannot be kept: " + failure.message());

@@ -562,6 +562,42 @@ TEST_F(KeptOnTheDevice, ClaimsStandWhereTheBackendsLaterDayHoldsTheQuestsThatItH
     EXPECT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
 }
 
+// A backend whose new days replace none of its quests, as it saw none claimed, holds in each slot the quest that a
+// session found there, though it has replaced another since: the days played on it count at every later start, and
+// the claims made on them stand.
+TEST_F(KeptOnTheDevice, DaysCountTowardsAQuestThatTheBackendsLaterDaysHoldInItsSlotStill) {
+    const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
+    BeginGame();
+    Start();
+    PlayDay(false);
+    // Taken by the backend, after a change kept before it: the sessions after it find other quests than the first.
+    ASSERT_TRUE(ReplaceQuest(0));
+    // Over days that are folded too.
+    for (int day = 0; day < DeviceProgress::WholeDays + 3; ++day) {
+        PlayDay();
+        const std::string quests = questsOf();
+        Pass(ADay);
+        RollQuests();
+        Start();
+        ASSERT_EQ(questsOf(), quests) << "day " << day;
+        ASSERT_THAT(progress->Due(), testing::IsEmpty()) << "day " << day;
+    }
+    const int64_t before = Count("gems");
+    ASSERT_THAT(ClaimQuests(), testing::Not(testing::IsEmpty())) << "the days finished a quest";
+    const int64_t gems = Count("gems");
+    const std::string quests = questsOf();
+    ASSERT_GT(gems, before);
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    EXPECT_EQ(questsOf(), quests);
+    Pass(ADay);
+    RollQuests();
+    Start();
+    EXPECT_EQ(Count("gems"), gems);
+    EXPECT_THAT(progress->Due(), testing::IsEmpty());
+    EXPECT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
+}
+
 // Days folded into one began at the start of the first of their sessions: where a session by a clock ahead wrote its
 // quest day before them, the quests that they left, claims among them, stand, and the claims that came after them are
 // paid once, at every later start.
