@@ -734,6 +734,31 @@ TEST_P(QuestsOfABackendsDaysWrittenAhead, CountADayPlayedOnThemAtAStartByARightC
 
 INSTANTIATE_TEST_SUITE_P(HandedOutAndDrawn, QuestsOfABackendsDaysWrittenAhead, testing::Bool());
 
+// The backend's day written by a clock ahead, then moved back by a right one, and on, each holding the same quests:
+// the days played on them count at every later day of the backend's, those noted at the earlier right day among them.
+TEST_F(KeptOnTheDevice, DaysPlayedOnTheQuestsOfABackendsDayWrittenAheadAndMovedBackSinceCountAtItsLaterDays) {
+    const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
+    BeginGame();
+    serverAhead = Base::TimeSpan::FromDays(30);
+    RollQuests();
+    serverAhead = {};
+    Start();
+    PlayDay();
+    Pass(ADay);
+    RollQuests();
+    Start();
+    PlayDay();
+    const std::string played = questsOf();
+    for (int day = 0; day < 2; ++day) {
+        SCOPED_TRACE(day);
+        Pass(ADay);
+        RollQuests();
+        Start();
+        EXPECT_EQ(questsOf(), played);
+        EXPECT_TRUE(progress->Due().empty());
+    }
+}
+
 // A day that a session begun the day before played after midnight, before the backend's first command of the new day,
 // which hands out its quests: it counts towards them, and alike at every later start.
 TEST_F(KeptOnTheDevice, ADayPlayedAfterMidnightBeforeTheBackendsNewQuestsCountsAlikeAtEveryLaterStart) {
