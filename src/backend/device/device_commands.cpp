@@ -174,7 +174,7 @@ void ApplyFoldedDays(IPlayRules& rules, const FoldedDays& days) {
         const int target = bounds ? std::clamp(points + delta, bounds->low, bounds->high) : points + delta;
         rules.customers().ChangeRelationshipPoints(*customer, target - points);
     }
-    if (const auto& quests = days.dailyQuests; quests && state.quests.lastQuestsResetTime <= quests->day) {
+    if (const auto& quests = days.dailyQuests; days.IsOverQuestsOf(state.quests.lastQuestsResetTime)) {
         state.quests.activeQuests.clear();
         for (const auto& slot : quests->slots)
             state.quests.activeQuests.push_back(std::make_shared<QuestSlotState>(*slot));

@@ -279,11 +279,20 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
     // By the backend's day as it wrote it, as the change noted it: a clock ahead that wrote it may have been brought
     // back since, to a now before the noted day.
     Base::DateTime& served = _raw->quests.lastQuestsResetTime;
-    if (*oldest->servedQuestDay >= served || QuestsOf(quests) != oldest->servedQuests) return;
+    if (QuestsOf(quests) != oldest->servedQuests) return;
+    // A day that the backend's clock wrote ahead, and brought back since, names a later day than those noted after it
+    // with the same quests: they go on from the earliest.
+    Base::DateTime noted = *oldest->servedQuestDay;
+    for (auto change = oldest; change != _changes.end() && !oldest->servedQuests.empty(); ++change) {
+        if (!change->servedQuestDay || change->servedQuests.empty()) continue;
+        if (change->servedQuests != oldest->servedQuests) return;
+        noted = std::min(noted, *change->servedQuestDay);
+    }
+    if (noted >= served) return;
     // The backend's reset since has replaced none of the quests that it held, as it replaces only those that it saw
     // claimed: the changes replay over them as of that day, and each session hands out its day's quests again. What
     // was brought back stays so.
-    served = *oldest->servedQuestDay;
+    served = noted;
     quests.lastQuestsResetTime = std::min(quests.lastQuestsResetTime, served);
 }
 
@@ -383,6 +392,8 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     // As the change found them, after its rules.
     std::vector<EntityRefId> found;
     std::vector<bool> wasClaimed;
+    // Of folded days, whether they lay the quests of their day over the state's, which are of that day or an earlier one.
+    bool isLaid = false;
     const Base::DateTime questDay = state.quests.lastQuestsResetTime;
     const std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, change.time, _reference);
     GoOnFromMidnight(change, questDay);
@@ -421,6 +432,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         MoveStocks(state, givenSince, -1);
         found = QuestsOf(state.quests);
         for (const auto& slot : state.quests.activeQuests) wasClaimed.push_back(slot->isRewardClaimed);
+        isLaid = change.days && change.days->IsOverQuestsOf(state.quests.lastQuestsResetTime);
         try {
             command.apply(*rules, change);
         } catch (const Base::Exception&) {
@@ -441,11 +453,12 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         return Wait(command, change, *rules, refusal, now);
     }
     // Of the quests that it left in their slots: one that it drew anew in a slot begins anew, and one that it claimed
-    // is as it claimed it. Folded days lay the quests of their day.
+    // is as it claimed it. Folded days that lay the quests of their day keep the progress that they lay, which is what
+    // counted of their days when they were folded; over a later day's quests they add none.
     for (size_t slot = 0; slot < dailyProgress.size() && slot < state.quests.activeQuests.size(); ++slot) {
         const auto& left = *state.quests.activeQuests[slot];
         if (dailyProgress[slot] &&
-            (change.days || (found.at(slot) == left.questId && wasClaimed.at(slot) == left.isRewardClaimed)))
+            (change.days ? !isLaid : (found.at(slot) == left.questId && wasClaimed.at(slot) == left.isRewardClaimed)))
             state.quests.activeQuests[slot]->questProgress = *dailyProgress[slot];
     }
     if (folded) folded->dailyQuests = FoldedQuestsOf(state.quests);
@@ -535,15 +548,17 @@ bool DeviceProgress::Fold(const std::vector<std::optional<FoldedDays>>& folding)
             std::ranges::find_if(run, [](const DeviceChange& change) { return change.servedQuestDay.has_value(); });
         if (noted != run.end() && noted != run.end() - 1) {
             // The changes of the last of their sessions that stay whole after them count by the quests that their
-            // session found, as they did before the fold.
-            DeviceChange& last = run.back();
-            if (last.servedQuestDay && end < _changes.size() && _changes[end].started == last.started &&
+            // session found, as they did before the fold: its first change, among them, noted them.
+            const DeviceChange& last = run.back();
+            const DeviceChange& lastNoted = *std::ranges::find_if(
+                run.rbegin(), run.rend(), [](const DeviceChange& change) { return change.servedQuestDay.has_value(); });
+            if (lastNoted.started == last.started && end < _changes.size() && _changes[end].started == last.started &&
                 !_changes[end].servedQuestDay) {
-                _changes[end].servedQuestDay = last.servedQuestDay;
-                _changes[end].servedQuests = std::move(last.servedQuests);
+                _changes[end].servedQuestDay = lastNoted.servedQuestDay;
+                _changes[end].servedQuests = lastNoted.servedQuests;
             }
             run.back().servedQuestDay = noted->servedQuestDay;
-            run.back().servedQuests = std::move(noted->servedQuests);
+            run.back().servedQuests = noted->servedQuests;
         }
         DeviceChange fold = std::move(_changes[end - 1]);
         fold.command = KeptCommands::FoldedDays.name;
