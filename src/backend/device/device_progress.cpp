@@ -279,20 +279,11 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
     // By the backend's day as it wrote it, as the change noted it: a clock ahead that wrote it may have been brought
     // back since, to a now before the noted day.
     Base::DateTime& served = _raw->quests.lastQuestsResetTime;
-    if (QuestsOf(quests) != oldest->servedQuests) return;
-    // A day that the backend's clock wrote ahead, and brought back since, names a later day than those noted after it
-    // with the same quests: they go on from the earliest.
-    Base::DateTime noted = *oldest->servedQuestDay;
-    for (auto change = oldest; change != _changes.end() && !oldest->servedQuests.empty(); ++change) {
-        if (!change->servedQuestDay || change->servedQuests.empty()) continue;
-        if (change->servedQuests != oldest->servedQuests) return;
-        noted = std::min(noted, *change->servedQuestDay);
-    }
-    if (noted >= served) return;
+    if (*oldest->servedQuestDay >= served || QuestsOf(quests) != oldest->servedQuests) return;
     // The backend's reset since has replaced none of the quests that it held, as it replaces only those that it saw
     // claimed: the changes replay over them as of that day, and each session hands out its day's quests again. What
     // was brought back stays so.
-    served = noted;
+    served = *oldest->servedQuestDay;
     quests.lastQuestsResetTime = std::min(quests.lastQuestsResetTime, served);
 }
 
