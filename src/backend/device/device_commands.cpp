@@ -350,7 +350,14 @@ const KeptCommand ApplyEndGameResults{
         },
     .apply =
         [](IPlayRules& rules, const DeviceChange& change) {
-            rules.playerMatchmaking().ApplyEndGameResults(Base::Deref(change.match), Base::Deref(change.result));
+            const MatchContext& match = Base::Deref(change.match);
+            const auto& result = Base::Deref(change.result);
+            // The rule refuses a score below none only once it has given the day's takings and stocks and kept its
+            // record: refused before, the day adds nothing while it waits.
+            IPlayerMatchmakingRules& matches = rules.playerMatchmaking();
+            if (!match.challengeId && matches.GetScore() + result.mmrDelta < 0)
+                throw Base::InvalidOperationException("Matchmaking score must be non-negative");
+            matches.ApplyEndGameResults(match, result);
         },
     .note = &NoteStocks,
     .lidWhat = "LID_DEVICE_DAY",
@@ -635,11 +642,15 @@ const KeptCommand NewQuestDay = [] {
 const KeptCommand QuestReplaced = [] {
     KeptCommand note = Note("QuestReplaced");
     note.apply = [](IPlayRules& rules, const DeviceChange& change) {
+        auto& quests = rules.gameState().quests;
         // Drawn anew: nothing of it is made, nor claimed.
-        for (const auto& slot : rules.gameState().quests.activeQuests) {
+        for (const auto& slot : quests.activeQuests) {
             if (slot->slotIndex == change.amount && rules.reference().Find<DailyQuestRef>(change.record))
                 *slot = {.questId = change.record, .slotIndex = slot->slotIndex};
         }
+        // It spent the replacement of its day, which days folded before it lay as they left it; a later day has its
+        // own.
+        if (change.questDay && quests.lastQuestsResetTime <= *change.questDay) quests.isQuestReplaceUsed = true;
     };
     note.moves = Moves::Quests;
     note.isOverEarlier = true;

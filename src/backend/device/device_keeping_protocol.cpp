@@ -19,8 +19,7 @@ void DeviceKeepingProtocol::ReplayDeviceProgress(std::shared_ptr<GameState> stat
     const Base::DateTime now = _services.timeContext->utcTime();
     _services.progress->ReplayOver(playerId(), std::move(state), std::move(reference), now);
     _started = now;
-    _lastRequest = now;
-    _counted = std::make_shared<int64_t>(0);
+    _counting = std::make_shared<Counting>(Counting{.lastRequest = now});
 }
 
 // It never waits, so that the change is on the disk when the call returns; a coroutine, so that an error fails the
@@ -30,28 +29,38 @@ Async::Task<> DeviceKeepingProtocol::Keep(KeptCommand command, DeviceChange chan
     change.started = _started;
     // As the backend counts the time played: from the session's start, or its last command, to this one.
     const Base::DateTime at = change.time;
-    if (_lastRequest)
-        change.played = std::max<int64_t>(0, (at - *_lastRequest).ticks() / Base::TimeSpan::TicksPerSecond);
+    Counting& counting = *_counting;
+    if (counting.lastRequest) change.played = SecondsSinceLastRequest(at) + counting.skipped;
     const int64_t played = change.played;
     _services.progress->Keep(command, std::move(change));
-    _lastRequest = at;
-    *_counted += played;
+    counting.lastRequest = at;
+    counting.counted += played;
+    counting.skipped = 0;
     co_return;
+}
+
+int64_t DeviceKeepingProtocol::SecondsSinceLastRequest(Base::DateTime now) const {
+    const std::optional<Base::DateTime>& last = _counting->lastRequest;
+    return last ? std::max<int64_t>(0, (now - *last).ticks() / Base::TimeSpan::TicksPerSecond) : 0;
 }
 
 IServerProtocol& DeviceKeepingProtocol::countingBackend() {
     const Base::DateTime now = _services.timeContext->utcTime();
-    if (*_counted > 0) {
-        DeviceChange counted{.time = now, .played = -*_counted};
+    Counting& counting = *_counting;
+    _countedAt.reset();
+    if (counting.counted > 0) {
+        DeviceChange counted{.time = now, .played = -counting.counted};
         counted.started = _started;
         try {
             _services.progress->Keep(KeptCommands::PlayedOnTheBackend, std::move(counted));
+            _countedAt = now;
         } catch (const Base::Exception&) {
             // The time is counted twice then, which is less than losing the command that the player made.
         }
     }
-    *_counted = 0;
-    if (_lastRequest) _lastRequest = now;
+    _sent = counting.skipped + SecondsSinceLastRequest(now);
+    counting.counted = counting.skipped = 0;
+    if (counting.lastRequest) counting.lastRequest = now;
     return backend();
 }
 
@@ -67,7 +76,7 @@ Async::Task<StartSessionResponsePayload> DeviceKeepingProtocol::Noted(Async::Tas
 }
 
 Async::Task<> DeviceKeepingProtocol::ConsumeInAppNotification(const IapNotification& notification) {
-    Async::Task<> told = countingBackend().ConsumeInAppNotification(notification);
+    Async::Task<> told = Counted(countingBackend().ConsumeInAppNotification(notification));
     if (notification.transactionId.empty()) return told;
     return Remembered(told, _services.progress, _services.timeContext, notification.transactionId);
 }
@@ -80,50 +89,56 @@ Async::Task<> DeviceKeepingProtocol::Remembered(Async::Task<> told, std::shared_
 }
 
 Async::Task<> DeviceKeepingProtocol::Answered(Async::Task<> command, std::shared_ptr<DeviceProgress> progress,
-                                              const GameState* made, std::shared_ptr<int64_t> counted) {
+                                              const GameState* made, std::shared_ptr<Counting> counting, int64_t sent) {
     co_await command.Settled();
-    // The backend counts what it did not count then at its next command.
-    if (!command.IsSucceeded()) *counted += progress->NotTaken(made);
+    // The backend counts what it did not count then at its next command, or the device with its next change: the play
+    // up to the command as well as what the device had counted before it.
+    if (!command.IsSucceeded()) {
+        counting->counted += progress->NotTaken(made);
+        counting->skipped += sent;
+    }
     command.Result();
 }
 
 Async::Task<> DeviceKeepingProtocol::CollectAfkRewards(bool cvaWatched) {
-    if (!IsKeptOnDevice(KeptCommands::CollectAfkRewards)) return countingBackend().CollectAfkRewards(cvaWatched);
+    if (!IsKeptOnDevice(KeptCommands::CollectAfkRewards))
+        return Counted(countingBackend().CollectAfkRewards(cvaWatched));
     return Keep(KeptCommands::CollectAfkRewards, {.amount = cvaWatched ? 1 : 0});
 }
 
 Async::Task<> DeviceKeepingProtocol::UpgradeDecor(const DecorRef& decor) {
-    if (!IsKeptOnDevice(KeptCommands::UpgradeDecor)) return countingBackend().UpgradeDecor(decor);
+    if (!IsKeptOnDevice(KeptCommands::UpgradeDecor)) return Counted(countingBackend().UpgradeDecor(decor));
     // The meta game has made the upgrade already: its level is the one that the change reaches.
     const int level = Base::Deref(_services.progress->state()).decors.GetValueOrDefault(decor.id, 0);
     return Keep(KeptCommands::UpgradeDecor, {.record = decor.id.ToString(), .amount = level});
 }
 
 Async::Task<> DeviceKeepingProtocol::HandleMissionStart(const MissionRef& mission) {
-    if (!IsKeptOnDevice(KeptCommands::HandleMissionStart)) return countingBackend().HandleMissionStart(mission);
+    if (!IsKeptOnDevice(KeptCommands::HandleMissionStart))
+        return Counted(countingBackend().HandleMissionStart(mission));
     return Keep(KeptCommands::HandleMissionStart, {.record = mission.id.ToString()});
 }
 
 Async::Task<> DeviceKeepingProtocol::FinishDialog(const DialogRef& dialog) {
-    if (!IsKeptOnDevice(KeptCommands::FinishDialog)) return countingBackend().FinishDialog(dialog);
+    if (!IsKeptOnDevice(KeptCommands::FinishDialog)) return Counted(countingBackend().FinishDialog(dialog));
     return Keep(KeptCommands::FinishDialog, {.record = dialog.id.ToString()});
 }
 
 Async::Task<> DeviceKeepingProtocol::ClaimRegionPersistentReward(const MissionRegionRef& region) {
     if (!IsKeptOnDevice(KeptCommands::ClaimRegionPersistentReward))
-        return countingBackend().ClaimRegionPersistentReward(region);
+        return Counted(countingBackend().ClaimRegionPersistentReward(region));
     return Keep(KeptCommands::ClaimRegionPersistentReward, {.record = region.id.ToString()});
 }
 
 Async::Task<> DeviceKeepingProtocol::Customers_ChangeRelationshipPoints(const CustomerRef& customer, int delta) {
     if (!IsKeptOnDevice(KeptCommands::Customers_ChangeRelationshipPoints))
-        return countingBackend().Customers_ChangeRelationshipPoints(customer, delta);
+        return Counted(countingBackend().Customers_ChangeRelationshipPoints(customer, delta));
     return Keep(KeptCommands::Customers_ChangeRelationshipPoints, {.record = customer.id.ToString(), .amount = delta});
 }
 
 Async::Task<> DeviceKeepingProtocol::UpgradeRelationshipLevel(const CustomerRef& customer) {
     if (!IsKeptOnDevice(KeptCommands::UpgradeRelationshipLevel))
-        return countingBackend().UpgradeRelationshipLevel(customer);
+        return Counted(countingBackend().UpgradeRelationshipLevel(customer));
     const auto& customers = Base::Deref(_services.progress->state()).customers.items;
     const int level = customers.ContainsKey(customer.id) ? customers.At(customer.id).relationshipLevel : 0;
     return Keep(KeptCommands::UpgradeRelationshipLevel, {.record = customer.id.ToString(), .amount = level});
@@ -133,18 +148,34 @@ Async::Task<> DeviceKeepingProtocol::QuestsResetCompletedDailyQuests() {
     // The backend's own state follows, so that a later claim is weighed against the quests that it has.
     if (!_services.progress->BackendAllows(_services.timeContext->utcTime(),
                                            [](IPlayRules& rules) { rules.quests().ResetCompletedDailyQuests(); }))
-        return countingBackend().QuestsResetCompletedDailyQuests();
+        return Counted(countingBackend().QuestsResetCompletedDailyQuests());
     return Allowed(countingBackend().QuestsResetCompletedDailyQuests());
 }
 
 Async::Task<> DeviceKeepingProtocol::QuestsReplaceDailyQuest(int slot) {
     const Base::DateTime now = _services.timeContext->utcTime();
-    if (!_services.progress->BackendAllows(now, [slot](IPlayRules& rules) { rules.quests().ReplaceQuest(slot); }))
-        return countingBackend().QuestsReplaceDailyQuest(slot);
+    // The rule leaves the quest where it is, and answers as if it had replaced it, where the day's replacement is spent
+    // or the slot is not there: the backend's state, whose day may have spent it where the meta game's has not, as by
+    // a clock that was off at a start, would leave undone what the player sees made. The player is told so at once, as
+    // of a replacement that the backend refuses, and the next start shows the quest that stayed.
+    const auto replace = [slot](IPlayRules& rules) {
+        const bool wasUsed = rules.quests().IsQuestReplaceUsed();
+        rules.quests().ReplaceQuest(slot);
+        if (wasUsed || !rules.quests().IsQuestReplaceUsed())
+            throw Base::InvalidOperationException(
+                Base::Format("The server has no replacement left for the daily quest in slot {0}", slot));
+    };
+    if (!_services.progress->BackendAllows(now, replace))
+        return Refused(Base::Format("The server would not replace the daily quest in slot {0}", slot));
     IServerProtocol& backend = countingBackend();
     // Its rules draw the new quest over its own state, where the meta game's may draw another.
     _services.progress->KeepTheReplacedQuest(now, slot);
     return Allowed(backend.QuestsReplaceDailyQuest(slot));
+}
+
+Async::Task<> DeviceKeepingProtocol::Refused(std::string why) {
+    throw Base::InvalidOperationException(std::move(why));
+    co_return;
 }
 
 Async::Task<> DeviceKeepingProtocol::Exchange(const ItemMap& items) {
@@ -177,7 +208,7 @@ Async::Task<> DeviceKeepingProtocol::QuestsClaimDailyQuestReward(int slot) {
     const auto& played = Base::Deref(_services.progress->state()).quests;
     const auto& quests = played.activeQuests;
     const bool isClaimed = slot >= 0 && slot < std::ssize(quests) && quests[slot]->isRewardClaimed;
-    if (!isClaimed) return countingBackend().QuestsClaimDailyQuestReward(slot);
+    if (!isClaimed) return Counted(countingBackend().QuestsClaimDailyQuestReward(slot));
     if (_services.progress->BackendAllows(_services.timeContext->utcTime(), [slot](IPlayRules& rules) {
             rules.quests().ClaimRewardForDailyQuest(slot);
         })) {
@@ -193,7 +224,7 @@ Async::Task<> DeviceKeepingProtocol::QuestsClaimStoryQuestReward(int slot) {
     const bool isClaimed = !quests.completedStoryQuests.empty() &&
                            std::ranges::none_of(quests.activeStoryQuests,
                                                 [slot](const auto& active) { return active->slotIndex == slot; });
-    if (!isClaimed) return countingBackend().QuestsClaimStoryQuestReward(slot);
+    if (!isClaimed) return Counted(countingBackend().QuestsClaimStoryQuestReward(slot));
     if (_services.progress->BackendAllows(_services.timeContext->utcTime(), [slot](IPlayRules& rules) {
             rules.quests().ClaimRewardForStoryQuest(slot);
         })) {
@@ -204,7 +235,7 @@ Async::Task<> DeviceKeepingProtocol::QuestsClaimStoryQuestReward(int slot) {
 }
 
 Async::Task<> DeviceKeepingProtocol::PurchaseLives(int count) {
-    if (!IsKeptOnDevice(KeptCommands::PurchaseLives)) return countingBackend().PurchaseLives(count);
+    if (!IsKeptOnDevice(KeptCommands::PurchaseLives)) return Counted(countingBackend().PurchaseLives(count));
     return Keep(KeptCommands::PurchaseLives, {.amount = count});
 }
 
@@ -224,7 +255,7 @@ void DeviceKeepingProtocol::RegisterReminderShow() {
 }
 
 Async::Task<> DeviceKeepingProtocol::DoubleLastMatchRewardsCva() {
-    if (dayBackend()) return countingBackend().DoubleLastMatchRewardsCva();
+    if (dayBackend()) return Counted(countingBackend().DoubleLastMatchRewardsCva());
     return Keep(KeptCommands::DoubleLastMatchRewardsCva, {});
 }
 
@@ -232,7 +263,7 @@ Async::Task<> DeviceKeepingProtocol::ApplyEndGameResults(const MatchContext& mat
                                                          const GameResultForPlayerPayload& resultsForPlayer) {
     if (auto* backend = dayBackend()) {
         countingBackend();
-        return backend->ApplyEndGameResults(matchContext, resultsForPlayer);
+        return Counted(backend->ApplyEndGameResults(matchContext, resultsForPlayer));
     }
     return Keep(KeptCommands::ApplyEndGameResults,
                 {.match = std::make_shared<MatchContext>(matchContext),

@@ -59,33 +59,33 @@ public:
     }
 
     Async::Task<ChangePlayerNamePayload> ChangeNickname(const std::string& newName) override {
-        return countingBackend().ChangeNickname(newName);
+        return Counted(countingBackend().ChangeNickname(newName));
     }
     Async::Task<> FinishGameplayTutorialStep(const GameplayTutorialStepRef& step) override {
-        return countingBackend().FinishGameplayTutorialStep(step);
+        return Counted(countingBackend().FinishGameplayTutorialStep(step));
     }
     Async::Task<> FinishMetaTutorialStep(const TutorialMetaStepRef& step) override {
-        return countingBackend().FinishMetaTutorialStep(step);
+        return Counted(countingBackend().FinishMetaTutorialStep(step));
     }
     /// What the device has earned may pay for them, which the backend lacks: a purchase that its state refuses is kept
     /// here.
     Async::Task<> BuyChest(const StoreItemChestRef& chest) override;
     Async::Task<> BuyScPack(const StoreItemSoftCurrencyRef& pack) override;
     Async::Task<GetPlayerProfilePayload> GetPlayerProfile(const std::string& id) override {
-        return countingBackend().GetPlayerProfile(id);
+        return Counted(countingBackend().GetPlayerProfile(id));
     }
     Async::Task<GetPlayerMatchRecordsPayload> GetPlayerMatchRecords(const std::vector<std::string>& ids) override {
-        return countingBackend().GetPlayerMatchRecords(ids);
+        return Counted(countingBackend().GetPlayerMatchRecords(ids));
     }
     Async::Task<CheckOneTimeOfferResponsePayload> CheckOneTimeOffer() override {
-        return countingBackend().CheckOneTimeOffer();
+        return Counted(countingBackend().CheckOneTimeOffer());
     }
-    Async::Task<> BuyOffer(const OfferRef& offer) override { return countingBackend().BuyOffer(offer); }
+    Async::Task<> BuyOffer(const OfferRef& offer) override { return Counted(countingBackend().BuyOffer(offer)); }
     /// Remembers the transaction with the progress that the device keeps, once the backend has taken the word of it.
     Async::Task<> ConsumeInAppNotification(const IapNotification& notification) override;
     Async::Task<> QuestsResetCompletedDailyQuests() override;
     Async::Task<> QuestsReplaceDailyQuest(int slot) override;
-    Async::Task<> GiveFreeChestCva() override { return countingBackend().GiveFreeChestCva(); }
+    Async::Task<> GiveFreeChestCva() override { return Counted(countingBackend().GiveFreeChestCva()); }
     Async::Task<StartMatchmakingPayload> StartMatchmaking(
         bool byCode, int code, std::shared_ptr<ChallengeId> challengeId, Base::Map<std::string, int> regionLatencyMap,
         std::shared_ptr<CheatStartMatchmakingParameters> cheats) override {
@@ -96,7 +96,9 @@ public:
     Async::Task<FindMatchPayload> FindMatch(std::string sessionId) override {
         return backend().FindMatch(std::move(sessionId));
     }
-    Async::Task<> SaveBehaviourTree(std::string nodeId) override { return countingBackend().SaveBehaviourTree(nodeId); }
+    Async::Task<> SaveBehaviourTree(std::string nodeId) override {
+        return Counted(countingBackend().SaveBehaviourTree(nodeId));
+    }
 
     // The commands that a backend may lack.
     Async::Task<> CollectAfkRewards(bool cvaWatched) override;
@@ -127,31 +129,65 @@ private:
     /// The backend, for a command of the player's that it counts the time played up to, from its own last command or
     /// the session's start: what the device has counted since then is taken back, and the device counts on from now.
     IServerProtocol& countingBackend();
+    /// The whole seconds of play from the last request to `now`, none before the session began.
+    int64_t SecondsSinceLastRequest(Base::DateTime now) const;
     /// Null for a backend that does not take the results of days.
     IServerProtocolForOffline* dayBackend() const {
         return dynamic_cast<IServerProtocolForOffline*>(_services.backend.get());
     }
     /// Keeps the change, in a task that fails if it cannot be kept.
     Async::Task<> Keep(KeptCommand command, DeviceChange change);
+    /// Fails, as a command that the backend refuses, where its state would not make what the meta game has made: a
+    /// coroutine, so that it fails the task and not the call.
+    static Async::Task<> Refused(std::string why);
     static Async::Task<> Remembered(Async::Task<> told, std::shared_ptr<DeviceProgress> progress,
                                     std::shared_ptr<Qaz::Portable::ITimeContext> timeContext, std::string transaction);
     /// Sends `command`, whose change `BackendAllows` has just allowed: where the backend does not take it, its state is
     /// no longer counted as having it, nor the time played up to it as counted there.
     Async::Task<> Allowed(Async::Task<> command) const {
-        return Answered(command, _services.progress, _services.progress->backendState(), _counted);
+        return Answered(command, _services.progress, _services.progress->backendState(), _counting, _sent);
     }
+    /// How the time played of the session is counted, which the answers still out share.
+    struct Counting {
+        /// When the session began, or the device last kept a change or sent a command of the player's.
+        std::optional<Base::DateTime> lastRequest;
+        /// The seconds of play that the device has counted since the backend's last command.
+        int64_t counted = 0;
+        /// The seconds up to commands that the backend did not take, from the change before them, which nothing has
+        /// counted: the next change counts them, or the backend at its next command.
+        int64_t skipped = 0;
+    };
+    /// `sent` is the seconds of play up to the command that the backend counts with it, beyond what the device counted.
     static Async::Task<> Answered(Async::Task<> command, std::shared_ptr<DeviceProgress> progress,
-                                  const GameState* made, std::shared_ptr<int64_t> counted);
+                                  const GameState* made, std::shared_ptr<Counting> counting, int64_t sent);
     static Async::Task<StartSessionResponsePayload> Noted(Async::Task<StartSessionResponsePayload> session,
                                                           std::shared_ptr<DeviceProgress> progress);
+    /// Sends `command`, which `countingBackend` has just counted the time played up to, and which nothing of the
+    /// device's judges: where the backend does not take it, it counted none of it, and the device counts it again.
+    template <class T>
+    Async::Task<T> Counted(Async::Task<T> command) const {
+        return CountedAnswer(std::move(command), _services.progress, _countedAt, _counting, _sent);
+    }
+    template <class T>
+    static Async::Task<T> CountedAnswer(Async::Task<T> command, std::shared_ptr<DeviceProgress> progress,
+                                        std::optional<Base::DateTime> countedAt, std::shared_ptr<Counting> counting,
+                                        int64_t sent) {
+        co_await command.Settled();
+        if (!command.IsSucceeded()) {
+            if (countedAt) counting->counted += progress->NotCounted(*countedAt);
+            counting->skipped += sent;
+        }
+        co_return command.Result();
+    }
 
     Services _services;
     /// When the session began, once its state's times were brought back to it.
     std::optional<Base::DateTime> _started;
-    /// When the session began, or last sent a command of the player's.
-    std::optional<Base::DateTime> _lastRequest;
-    /// The seconds of play that the device has counted since the backend's last command, of this session.
-    std::shared_ptr<int64_t> _counted = std::make_shared<int64_t>(0);
+    std::shared_ptr<Counting> _counting = std::make_shared<Counting>();
+    /// Of the command sent last, the seconds of play up to it that only the backend counts.
+    int64_t _sent = 0;
+    /// The instant of the time played that `countingBackend` took back last (`PlayedOnTheBackend`), where it did.
+    std::optional<Base::DateTime> _countedAt;
 };
 
 }  // namespace Qev::Jub::Meta::Protocol

@@ -1,7 +1,9 @@
 #include "backend/device/device_notices.h"
 
 #include <algorithm>
+#include <functional>
 
+#include "base/collections.h"
 #include "base/md5.h"
 #include "base/reflection/describe.h"
 #include "engine/device/preferences.h"
@@ -23,6 +25,45 @@ void Warn(const std::string& message) {
 struct DeviceNotices {
     std::vector<DeviceNotice> notices;
 };
+
+/// The texts of the entries of the list of notices, each that the text holds whole: what a text cut short, or damaged
+/// elsewhere, still holds. `isWhole` tells whether the text holds the list to its end.
+std::vector<std::string_view> EntriesOf(std::string_view text, bool& isWhole) {
+    constexpr std::string_view Key = "\"notices\"", Blank = " \t\r\n";
+    isWhole = false;
+    size_t at = text.find(Key);
+    if (at != std::string_view::npos) at = text.find_first_not_of(Blank, at + Key.size());
+    if (at == std::string_view::npos || text[at] != ':') return {};
+    at = text.find_first_not_of(Blank, at + 1);
+    if (at == std::string_view::npos || text[at] != '[') return {};
+    std::vector<std::string_view> entries;
+    int depth = 0;
+    bool isInText = false, isEscaped = false;
+    for (size_t begin = ++at; at < text.size(); ++at) {
+        const char c = text[at];
+        if (isEscaped) {
+            isEscaped = false;
+        } else if (isInText) {
+            isEscaped = c == '\\';
+            isInText = c != '"';
+        } else if (c == '"') {
+            isInText = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if ((c == '}' || c == ']') && depth > 0) {
+            --depth;
+        } else if ((c == ',' || c == ']') && depth == 0) {
+            if (text.substr(begin, at - begin).find_first_not_of(Blank) != std::string_view::npos)
+                entries.push_back(text.substr(begin, at - begin));
+            begin = at + 1;
+            if (c == ']') {
+                isWhole = true;
+                break;
+            }
+        }
+    }
+    return entries;
+}
 
 }  // namespace
 
@@ -92,18 +133,37 @@ std::string KeptNotices::DueKey() const { return std::string(DueNoticesKey) + "_
 std::vector<DeviceNotice> KeptNotices::Stored() const {
     const std::string text = Engine::Preferences::GetString(DueKey());
     if (text.empty()) return {};
+    // Those that no start could have told, as where the preferences were changed by hand, cannot be told either.
+    const auto isToldOf = [](const DeviceNotice& notice) {
+        return notice.kind >= DeviceNotice::Kind::Dropped && notice.kind <= DeviceNotice::Kind::SteppedBack &&
+               notice.count >= 0;
+    };
+    // A codec that reads what it can may find no notices in a text of none of them.
+    bool isWhole = false;
+    const std::vector<std::string_view> entries = EntriesOf(text, isWhole);
+    std::vector<DeviceNotice> notices;
+    bool isLost = !isWhole;
     try {
-        std::vector<DeviceNotice> notices = _json->Decode<DeviceNotices>(text).notices;
-        // Those that no start could have told, as where the preferences were changed by hand, are not.
-        std::erase_if(notices, [](const DeviceNotice& notice) {
-            return notice.kind < DeviceNotice::Kind::Dropped || notice.kind > DeviceNotice::Kind::SteppedBack ||
-                   notice.count < 0;
-        });
-        return notices;
+        notices = _json->Decode<DeviceNotices>(text).notices;
+        isLost = isLost || notices.size() != entries.size();
     } catch (const Base::Exception& failure) {
         Warn("The notices of the changes that the device kept cannot be read: " + failure.message());
-        return {};
+        // Each that can be read on its own is told still.
+        isLost = true;
+        notices.clear();
+        for (const std::string_view entry : entries) {
+            try {
+                notices.push_back(_json->Decode<DeviceNotice>(entry));
+            } catch (const Base::Exception&) {
+            }
+        }
     }
+    isLost = std::erase_if(notices, std::not_fn(isToldOf)) > 0 || isLost;
+    // What those that are lost told is not known: that what the player did may be missing, as a file damaged after
+    // its last lines says. Once, until read, as those that could be read: the next write keeps it among them.
+    const DeviceNotice lost{.kind = DeviceNotice::Kind::SteppedBack, .count = 0};
+    if (isLost && !Base::Contains(notices, lost)) notices.push_back(lost);
+    return notices;
 }
 
 void KeptNotices::Write(const std::vector<DeviceNotice>& notices) const {

@@ -1,5 +1,6 @@
 #include "backend/device/device_progress.h"
 
+#include <ranges>
 #include <span>
 #include <unordered_set>
 
@@ -325,10 +326,19 @@ void DeviceProgress::RememberPurchases(Base::DateTime now, const std::vector<Dev
     for (const auto& payment : _raw->payments.value_or(std::vector<Qaz::Portable::PaymentData>()))
         named.insert(payment.transactionId);
     std::erase_if(remembered, [&](const auto& purchase) { return named.contains(purchase.transactionId); });
-    // The rules count the day at their making: they are made only for what they make.
-    if (!remembered.empty()) _playRulesFactory(_state, now, _reference)->iap().RememberGiven(remembered);
+    // The rules count the day at their making: they are made only for what they make, over a copy, so that a new
+    // day's quests that they hand out are the start's to keep or not (`KeepTheStart`).
+    if (!remembered.empty()) {
+        const std::shared_ptr<GameState> given = CopyOf(*_json, *_state);
+        _playRulesFactory(given, now, _reference)->iap().RememberGiven(remembered);
+        _state->payments = std::move(given->payments);
+    }
     try {
         if (!kept.empty() || remembered.size() != read || isRewritten) _purchases->KeepOnly(remembered);
+        if (isRewritten) {
+            for (const auto& purchase : remembered) named.insert(purchase.transactionId);
+            _purchases->PruneAsides([&](const std::string& transaction) { return named.contains(transaction); });
+        }
     } catch (const Base::Exception& failure) {
         Warn("The purchases that the device remembers cannot be written: " + failure.message());
         // Those that earlier versions kept stay among the changes.
@@ -686,7 +696,7 @@ int64_t DeviceProgress::NotTaken(const GameState* made) {
     // Nor did its rules hand out the quests, nor did it count the time played up to it, whatever was kept after it: at
     // the instant of either, the changes would hand out a new day's quests where the backend drew none.
     const auto isOf = [&](size_t at, const KeptCommand& note) {
-        return at < _changes.size() && _changes[at].command == note.name;
+        return at < _changes.size() && KeptCommands::Find(_changes[at].command) == &note;
     };
     int64_t uncounted = 0;
     bool isChanged = false;
@@ -711,6 +721,21 @@ int64_t DeviceProgress::NotTaken(const GameState* made) {
         } catch (const Base::Exception& failure) {
             Warn("The changes that the device keeps cannot be written again: " + failure.message());
         }
+    }
+    return uncounted;
+}
+
+int64_t DeviceProgress::NotCounted(Base::DateTime at) {
+    const auto note = std::ranges::find_if(_changes | std::views::reverse, [&](const DeviceChange& change) {
+        return KeptCommands::Find(change.command) == &KeptCommands::PlayedOnTheBackend && change.time == at;
+    });
+    if (note == _changes.rend()) return 0;
+    const int64_t uncounted = -note->played;
+    _changes.erase(std::next(note).base());
+    try {
+        Write();
+    } catch (const Base::Exception& failure) {
+        Warn("The changes that the device keeps cannot be written again: " + failure.message());
     }
     return uncounted;
 }

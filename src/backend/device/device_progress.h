@@ -70,6 +70,10 @@ public:
     /// seconds of play that the device took back as the backend's as the command was sent (`PlayedOnTheBackend`), which
     /// the backend counts at a later command instead.
     int64_t NotTaken(const GameState* made);
+    /// The backend did not take a command that nothing here judged, with which the time played was counted as the
+    /// backend's at `at` (`PlayedOnTheBackend`): the device counts it again. Gives the seconds, which the backend
+    /// counts at a later command instead.
+    int64_t NotCounted(Base::DateTime at);
 
     /// The state that the meta game plays on. Null before `ReplayOver`.
     const GameState* state() const { return _state.get(); }

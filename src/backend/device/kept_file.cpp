@@ -350,20 +350,29 @@ void KeptFile::NameVersions(const std::string& text, const std::optional<std::st
     file.WriteDigestList(named);
 }
 
-void KeptFile::KeepAsPrevious() {
-    if (!_good || _before == _good) return;
+void KeptFile::KeepAsPrevious(const std::string& next) {
     const DigestedFile previous(PreviousPath(), MaxFileBytes);
-    // The file holds what the previous version holds, and a line more: that line is all it needs.
-    const bool isLineAdded = _before && _good->starts_with(*_before) &&
-                             std::ranges::count(std::string_view(*_good).substr(_before->size()), '\n') == 1;
-    if (isLineAdded) {
-        const std::string_view added = std::string_view(*_good).substr(_before->size());
-        previous.WriteDigests(*_good, std::nullopt, _before);
-        SaveFile::AppendText(previous.path(), added);
-    } else if (previous.DigestOfContent() != Base::Md5Hex(*_good)) {
-        previous.Write(*_good, std::nullopt);
+    if (_good && _before != _good) {
+        // The file holds what the previous version holds, and a line more: that line is all it needs.
+        const bool isLineAdded = _before && _good->starts_with(*_before) &&
+                                 std::ranges::count(std::string_view(*_good).substr(_before->size()), '\n') == 1;
+        if (isLineAdded) {
+            const std::string_view added = std::string_view(*_good).substr(_before->size());
+            previous.WriteDigests(*_good, std::nullopt, _before);
+            SaveFile::AppendText(previous.path(), added);
+        } else if (previous.DigestOfContent() != Base::Md5Hex(*_good)) {
+            previous.Write(*_good, std::nullopt);
+        }
+        _before = _good;
     }
-    _before = _good;
+    // The file may go back to a version that the previous one names as written before its own, as when the lines added
+    // last are dropped again. Named so still, the two would each be the newer by one of the digests, and once the files
+    // changed places, the version before it, with what was dropped, would go on: the previous names what it holds and
+    // what came before, but never the version that follows it.
+    const std::string following = Base::Md5Hex(next);
+    std::vector<std::string> known = previous.ReadDigests().known;
+    if (known.size() < 2 || known.front() == following) return;
+    if (std::erase(known, following) > 0) previous.WriteDigestList(known);
 }
 
 void KeptFile::Write(const std::vector<DeviceChange>& changes, bool isAgain) {
@@ -372,7 +381,7 @@ void KeptFile::Write(const std::vector<DeviceChange>& changes, bool isAgain) {
     RequireReadable(text.size());
     // As the save is guarded: the version read or written last becomes the previous one, and a digest of each
     // vouches for it.
-    KeepAsPrevious();
+    KeepAsPrevious(text);
     const std::optional<std::string> digestsBefore = ReadDigestText();
     // Named the other way, the file as it was would be a version written before the newest, whose changes are lost.
     const bool isNamedAfter = isAgain && _before;
@@ -400,8 +409,8 @@ void KeptFile::Append(const DeviceChange& change, const std::vector<DeviceChange
     }
     const std::string line = LineOf(change);
     RequireReadable(_good->size() + line.size());
-    KeepAsPrevious();
     const std::string text = *_good + line;
+    KeepAsPrevious(text);
     const std::optional<std::string> digestsBefore = ReadDigestText();
     NameVersions(text, _before);
     try {

@@ -78,8 +78,8 @@ private:
     /// Names `text` first in the file's digest file, then `previous`, the content of the version before it, then
     /// those that it named.
     void NameVersions(const std::string& text, const std::optional<std::string>& previous) const;
-    /// Makes the version before the file hold what the file holds now, `_good`.
-    void KeepAsPrevious();
+    /// Makes the version before the file hold what the file holds now, `_good`, before the file is made to hold `next`.
+    void KeepAsPrevious(const std::string& next);
     std::optional<std::string> ReadDigestText() const;
     void PutBackDigests(const std::optional<std::string>& text) const;
     struct NamedLines {

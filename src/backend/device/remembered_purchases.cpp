@@ -164,6 +164,21 @@ void RememberedPurchases::Remember(const std::string& transaction, Base::DateTim
 
 void RememberedPurchases::KeepOnly(const std::vector<PaymentData>& kept) { Write(kept); }
 
+void RememberedPurchases::PruneAsides(const std::function<bool(const std::string& transaction)>& isKnown) const {
+    SetAsideFiles({_path}, {AsideKind}, MaxFileBytes).Prune([&](const std::string& text) {
+        for (const std::string& line : Base::Split(text, "\n", Base::SplitOptions::RemoveEmptyEntries)) {
+            // As a line is read: one that vouches for itself without its digest.
+            const std::string_view json =
+                IsVouched(line) ? std::string_view(line).substr(DigestLength + 1) : std::string_view(line);
+            try {
+                if (!isKnown(_json->Decode<PaymentData>(json).transactionId)) return false;
+            } catch (const Base::Exception&) {
+            }
+        }
+        return true;
+    });
+}
+
 void RememberedPurchases::Write(const std::vector<PaymentData>& purchases) {
     std::string damaged;
     for (const std::string& line : _damaged) damaged += line + "\n";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,9 @@ public:
     /// Keeps only those of `kept`, as where the backend's state names the others: past the bound, the newest of them.
     /// Throws where it cannot be written.
     void KeepOnly(const std::vector<Qaz::Portable::PaymentData>& kept);
+    /// Removes the older copies kept aside, as the kept progress's are: one may go once none of its lines holds a
+    /// purchase of which `isKnown` does not know.
+    void PruneAsides(const std::function<bool(const std::string& transaction)>& isKnown) const;
 
 private:
     std::string LineOf(const Qaz::Portable::PaymentData& purchase) const;

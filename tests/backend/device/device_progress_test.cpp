@@ -5,10 +5,12 @@
 #include <random>
 
 #include "backend/offline/digested_file.h"
+#include "backend/offline/set_aside_files.h"
 #include "base/file.h"
 #include "base/md5.h"
 #include "base/text.h"
 #include "content/records/records.h"
+#include "engine/device/preferences.h"
 #include "foundation/json/lexer.h"
 #include "foundation/storage/save_file.h"
 #include "rules/game_analytics_dummy.h"
@@ -239,6 +241,37 @@ const AnsweredCommand EveryAnswer[] = {{"Taken", Testing::KeptPlayer::Answer::Ta
                                        {"Refused", Testing::KeptPlayer::Answer::Refuses, false},
                                        {"Lost", Testing::KeptPlayer::Answer::Loses, false}};
 
+/// How the backend answers an exchange between days of a session that the device keeps.
+class AnExchangeBetweenKeptDays : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
+
+// The backend counts the time played up to a command that it takes, and the device counts on from there; up to one
+// that it does not take, the device counts it with the change after it.
+TEST_P(AnExchangeBetweenKeptDays, LeavesTheTimePlayedFromTheSessionsStartToItsLastChangeCountedOnce) {
+    const auto [name, answer, isTaken] = GetParam();
+    served->persistent.At("gems").count = 20;
+    Start();
+    const Base::DateTime begun = Base::UtcNow();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    answers = [answer] { return answer; };
+    ASSERT_EQ(ExchangeForCoins(100), isTaken);
+    answers = nullptr;
+    Pass(Base::TimeSpan::FromMinutes(5));
+    PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(7));
+    CollectTips();
+    const int64_t played = (Base::UtcNow() - begun).ticks() / Base::TimeSpan::TicksPerSecond;
+    for (int start = 0; start < 2; ++start) {
+        Pass(ADay);
+        Start();
+        EXPECT_EQ(state->totalTimeInGame, played) << "start " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AnExchangeBetweenKeptDays, testing::ValuesIn(EveryAnswer),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 /// How the backend answers the chest that the player buys.
 class ACommandThatTheBackendOffers : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
 
@@ -261,6 +294,31 @@ TEST_P(ACommandThatTheBackendOffers, IsMadeOnceWhereTheBackendTookItAndToldWhere
 }
 
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ACommandThatTheBackendOffers, testing::ValuesIn(EveryAnswer),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+/// How the backend answers the word of a purchase, which no state of the device's judges.
+class ACommandSentWithoutAJudgement : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
+
+// The time played that kept changes counted goes to the backend with the next command that it takes: where it does not
+// take it, the device goes on counting it, and it is counted once.
+TEST_P(ACommandSentWithoutAJudgement, LeavesTheTimePlayedCountedOnceWhateverTheAnswer) {
+    Start();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(5));
+    answers = [answer = GetParam().answer] { return answer; };
+    ASSERT_EQ(TellOfAPurchase("t-1"), GetParam().isBought);
+    answers = nullptr;
+    for (int start = 0; start < 2; ++start) {
+        Pass(ADay);
+        Start();
+        // The backend counts up to its answer, which comes later where it is late.
+        if (GetParam().isBought) ASSERT_GE(served->totalTimeInGame, (10 + 5) * 60);
+        EXPECT_EQ(state->totalTimeInGame, GetParam().isBought ? served->totalTimeInGame : 10 * 60) << "start " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ACommandSentWithoutAJudgement, testing::ValuesIn(EveryAnswer),
                          [](const auto& info) { return std::string(info.param.name); });
 
 /// How the backend answers the commands of a session.
@@ -431,6 +489,23 @@ TEST_F(KeptOnTheDevice, DaysPlayedOnTheQuestsThatTheGameHandsOutCountTowardsNone
         EXPECT_EQ(ProgressOf(*state), ProgressOf(*served)) << "start " << start;
         EXPECT_EQ(state->playerGameplay.totalWinCount, 2) << "start " << start;
     }
+}
+
+// A day lost that would take the backend's score below none is refused, and adds nothing while it waits: neither its
+// takings nor its stocks, nor the record of its match.
+TEST_F(KeptOnTheDevice, ADayThatItsScoreRefusesAddsNothingWhileItWaits) {
+    served->playerGameplay.score = 100;
+    Start();
+    PlayDay(false, 150, 1, 3);
+    ASSERT_LT(state->playerGameplay.score, 100) << "a day lost takes no score";
+    // Lost elsewhere since: the kept day would take the score below none.
+    served->playerGameplay.score = 0;
+    Start();
+    EXPECT_THAT(progress->Due(), testing::ElementsAre(testing::Field(&DeviceNotice::command, "ApplyEndGameResults")));
+    EXPECT_EQ(Count("coins"), served->persistent.At("coins").count);
+    EXPECT_EQ(state->consumables.GetValueOrDefault("cookie", 0), served->consumables.GetValueOrDefault("cookie", 0));
+    EXPECT_EQ(state->matchRecords.size(), served->matchRecords.size());
+    EXPECT_EQ(state->playerGameplay.score, 0);
 }
 
 // A clock behind at a start brings the day of the backend's quests back to its now: the days played on them and
@@ -743,11 +818,15 @@ TEST_F(KeptOnTheDevice, QuestsClaimedAfterMidnightInASessionBegunBeforeItStayCla
     EXPECT_EQ(Count("gems"), gems);
 }
 
+/// Whether the device remembers a purchase, which a start gives the state again.
+class TheQuestsThatAStartHandsOutForThoseClaimed : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
 // A start at a new day hands out new quests in place of those claimed, drawn at its now: a later start shows them,
 // though its session kept nothing, at a later hour and by a clock that is behind.
-TEST_F(KeptOnTheDevice, TheQuestsThatAStartHandsOutForThoseClaimedAreThoseOfEveryLaterStart) {
+TEST_P(TheQuestsThatAStartHandsOutForThoseClaimed, AreThoseOfEveryLaterStart) {
     const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
     Start();
+    if (GetParam()) Buy("t-1");
     for (int day = 0; day < 3; ++day) PlayDay();
     ASSERT_FALSE(ClaimQuests().empty());
     const std::string claimed = questsOf();
@@ -762,6 +841,9 @@ TEST_F(KeptOnTheDevice, TheQuestsThatAStartHandsOutForThoseClaimedAreThoseOfEver
         EXPECT_EQ(questsOf(), handedOut) << "the server " << ahead.ToString() << " ahead";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TheQuestsThatAStartHandsOutForThoseClaimed, testing::Bool(),
+                         [](const auto& info) { return info.param ? "WithAPurchaseRemembered" : "WithNone"; });
 
 TEST_F(KeptOnTheDevice, QuestsThatTheGameHandsOutAfterABackendsDayWrittenByAClockAheadCountTheDaysPlayedOnThem) {
     const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
@@ -1542,6 +1624,56 @@ INSTANTIATE_TEST_SUITE_P(
                0,
                {DeviceNotice::Kind::SteppedBack}}));
 
+/// How many of the changes added last a rewrite drops again, as a start drops the notes of a session that the backend
+/// has counted since, and whether it is a start's rewrite of what it read.
+class AKeptFileWrittenBackToAVersionBeforeIt : public KeptOnTheDevice,
+                                               public testing::WithParamInterface<std::tuple<size_t, bool>> {};
+
+TEST_P(AKeptFileWrittenBackToAVersionBeforeIt, GoesOnWhenTheVersionsChangePlacesAndTellsOfTheOlderPutInItsPlace) {
+    const auto [dropped, isAgain] = GetParam();
+    Start();
+    KeptNotices notices(json);
+    notices.BeginStart("player");
+    const std::filesystem::path path = KeptFile().parent_path() / "written_back";
+    std::vector<DeviceChange> changes;
+    for (size_t index = 0; index < 3 + dropped; ++index) {
+        changes.push_back({.command = "RegisterReminderShow",
+                           .time = Base::UtcNow() + Base::TimeSpan::FromSeconds(static_cast<double>(index))});
+    }
+    const std::vector<DeviceChange> kept(changes.begin(), changes.begin() + 3);
+    {
+        Protocol::KeptFile file(json, notices, path);
+        file.Write(kept);
+        for (size_t index = kept.size(); index < changes.size(); ++index)
+            file.Append(changes[index], {changes.begin(), changes.begin() + static_cast<std::ptrdiff_t>(index)});
+        isAgain ? file.WriteAgain(kept) : file.Write(kept);
+    }
+    const auto read = [&] {
+        bool isRewritten = false;
+        std::vector<std::string> lines;
+        for (const DeviceChange& change : Protocol::KeptFile(json, notices, path).Read(isRewritten))
+            lines.push_back(json->Encode(change));
+        return lines;
+    };
+    std::vector<std::string> written;
+    for (const DeviceChange& change : kept) written.push_back(json->Encode(change));
+    ASSERT_EQ(read(), written);
+
+    std::vector<std::string> lines;
+    SwapWithPrevious(lines, path);
+    EXPECT_EQ(read(), written) << "the version written last goes on, without the changes that it dropped";
+    EXPECT_EQ(notices.Due(), std::vector<DeviceNotice>()) << "nothing is lost";
+
+    SwapWithPrevious(lines, path);
+    Base::File::WriteAllText(path, Base::File::ReadAllText(path.string() + Protocol::KeptFile::PreviousExtension));
+    EXPECT_EQ(read().size(), changes.size()) << "the file is the version before, which it reads";
+    EXPECT_THAT(notices.Due(),
+                testing::ElementsAre(testing::Field(&DeviceNotice::kind, DeviceNotice::Kind::SteppedBack)));
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AKeptFileWrittenBackToAVersionBeforeIt,
+                         testing::Combine(testing::Values(size_t{1}, size_t{2}), testing::Bool()));
+
 /// The server's copy of the game after another device has spent its coins.
 void SpendTheCoins(GameState& served) { served.persistent.At("coins").count = 0; }
 
@@ -1684,6 +1816,17 @@ std::pair<EntityRefId, EntityRefId> ReplaceTheFirstQuest(Testing::KeptPlayer& pl
     return {before, replaced};
 }
 
+/// The backend holds the quests that the game handed out, and days are played on them for long enough to be folded.
+void PlayDaysToBeFolded(Testing::KeptPlayer& player) {
+    player.Start();
+    GiveTheQuests(player);
+    for (int day = 0; day < 2 * DeviceProgress::WholeDays; ++day) {
+        player.Start();
+        player.PlayDay();
+        player.Pass(ADay);
+    }
+}
+
 /// How the backend answers a daily quest that the player replaces.
 class AQuestReplacement : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
 
@@ -1717,13 +1860,7 @@ class AQuestReplacedAfterFoldedDays : public KeptOnTheDevice, public testing::Wi
 // goes on.
 TEST_P(AQuestReplacedAfterFoldedDays, StaysAtTheBackendsLaterDaysWhereItTookIt) {
     const bool isTaken = GetParam().isBought;
-    Start();
-    GiveTheQuests(*this);
-    for (int day = 0; day < 2 * DeviceProgress::WholeDays; ++day) {
-        Start();
-        PlayDay();
-        Pass(ADay);
-    }
+    PlayDaysToBeFolded(*this);
     for (int replacement = 0; replacement < 3; ++replacement) {
         Start();
         ASSERT_NE(KeptText().find("\"FoldedDays\""), std::string::npos);
@@ -1742,6 +1879,64 @@ TEST_P(AQuestReplacedAfterFoldedDays, StaysAtTheBackendsLaterDaysWhereItTookIt) 
 
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AQuestReplacedAfterFoldedDays, testing::ValuesIn(EveryAnswer),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The quest that the backend drew in place of one with progress kept on the device begins anew: the progress of the
+// days kept before the replacement was made on the quest replaced.
+TEST_F(KeptOnTheDevice, AQuestThatTheBackendDrewInPlaceOfOneReplacedBeginsAnewAtLaterStarts) {
+    Start();
+    GiveTheQuests(*this);
+    Start();
+    PlayDay();
+    ASSERT_GT(state->quests.activeQuests.at(0)->questProgress, 0);
+    const auto [before, replaced] = ReplaceTheFirstQuest(*this, EveryAnswer[0]);
+    ASSERT_NE(KeptText().find("\"QuestReplaced\""), std::string::npos);
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(state->quests.activeQuests.at(0)->questId, replaced) << "start " << start;
+        EXPECT_EQ(state->quests.activeQuests.at(0)->questProgress, 0) << "start " << start;
+    }
+}
+
+// A replacement that the backend took after days kept long enough to be folded spent the day's: the folded days lay
+// their day's quests as they left them, before it, and the quest drawn in its place is laid after them, with the
+// replacement spent until the backend's next day.
+TEST_F(KeptOnTheDevice, AReplacementAfterFoldedDaysLeavesNoneForTheRestOfTheDay) {
+    PlayDaysToBeFolded(*this);
+    Start();
+    PlayDay();
+    ASSERT_TRUE(ReplaceQuest(0));
+    ASSERT_NE(KeptText().find("\"QuestReplaced\""), std::string::npos);
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_TRUE(rules->quests().IsQuestReplaceUsed()) << "start " << start;
+        PlayDay();
+    }
+    Pass(ADay);
+    RollQuests();
+    Start();
+    EXPECT_FALSE(rules->quests().IsQuestReplaceUsed()) << "the backend's next day";
+}
+
+// Another device replaced a quest on the backend's day, which the days folded here lay as they left it, with the day's
+// replacement free: the backend's rule would leave the quest where it is and answer as if it had replaced it. The
+// player is told at once, as of a replacement that the backend refuses, and the quest stays.
+TEST_F(KeptOnTheDevice, AReplacementThatTheBackendsDaySpentAlreadyIsToldAndTheQuestStays) {
+    PlayDaysToBeFolded(*this);
+    Start();
+    OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(1); });
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    ASSERT_TRUE(served->quests.isQuestReplaceUsed);
+    ASSERT_FALSE(rules->quests().IsQuestReplaceUsed());
+    const EntityRefId stays = state->quests.activeQuests.at(0)->questId;
+    EXPECT_FALSE(ReplaceQuest(0));
+    EXPECT_EQ(failed, 1);
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    EXPECT_EQ(state->quests.activeQuests.at(0)->questId, stays);
+}
 
 TEST_F(KeptOnTheDevice, AChangeRefusedForLongerThanItWaitsIsDroppedAndToldUntilThePlayerHasReadIt) {
     Start();
@@ -2177,6 +2372,105 @@ TEST_F(KeptOnTheDevice, ManyDamagedLinesOfTheRememberedPurchasesAreMendedOnlyAsF
               (std::vector<DeviceNotice>{{.kind = DeviceNotice::Kind::Unreadable,
                                           .count = static_cast<int>(100 - known),
                                           .file = remembered.path().filename().string() + ".unusable-1"}}));
+}
+
+/// The text with `added` before its last `]}`, the end of the list of notices.
+std::string WithLastNotice(std::string text, const std::string& added) { return text.insert(text.rfind("]}"), added); }
+
+/// Damage to what the preferences keep of the notices due, which tell first of a dropped change and then of changes
+/// kept aside in a file of an odd name, and how many of the two are still told.
+struct NoticesDamage {
+    const char* name;
+    /// The damaged text, in place of `text`.
+    std::function<std::string(const std::string& text)> damage;
+    size_t told;
+};
+
+void PrintTo(const NoticesDamage& damage, std::ostream* out) { *out << damage.name; }
+
+class DamagedNoticesInThePreferences : public KeptOnTheDevice, public testing::WithParamInterface<NoticesDamage> {};
+
+// What can be read is told still, the player hears once that the rest is lost, and a start goes on. A later loss is
+// told beside them, and written over nothing untold.
+TEST_P(DamagedNoticesInThePreferences, KeepWhatCanBeReadAndTellOnceThatTheRestIsLost) {
+    Start();
+    const DeviceNotice dropped{
+        .kind = DeviceNotice::Kind::Dropped, .command = "UpgradeDecor", .lidWhy = "LID_DEVICE_WHY_PRICE", .count = 2};
+    const DeviceNotice asideOddly{.kind = DeviceNotice::Kind::Unreadable, .count = 3, .file = "a\\\",]}[{b"};
+    KeptNotices written(json);
+    written.BeginStart("another player");
+    written.Tell(dropped);
+    written.Tell(asideOddly);
+    written.Store("digest");
+    const std::string text =
+        Engine::Preferences::GetString(std::string(KeptNotices::DueNoticesKey) + "_" + Base::Md5Hex("another player"));
+    ASSERT_THAT(text, HasSubstr("UpgradeDecor"));
+    // The player's own, by the digest of their id that the kept file's name ends in too.
+    const std::string key = std::string(KeptNotices::DueNoticesKey) +
+                            KeptFile().filename().string().substr(std::string(DeviceProgress::FileKey).size());
+    Engine::Preferences::SetString(key, GetParam().damage(text));
+    // A line of the kept file that cannot be read is a loss of this start.
+    Base::File::WriteAllText(KeptFile(), "not a change\n");
+    const DeviceNotice aside{.kind = DeviceNotice::Kind::Unreadable,
+                             .file = KeptFile().filename().string() + ".unusable-1"};
+    const DeviceNotice lost{.kind = DeviceNotice::Kind::SteppedBack, .count = 0};
+    std::vector<DeviceNotice> told{dropped, asideOddly};
+    told.resize(GetParam().told);
+    told.push_back(lost);
+    told.push_back(aside);
+    for (int start = 0; start < 2; ++start) {
+        ASSERT_NO_THROW(Start()) << "start " << start;
+        EXPECT_EQ(progress->Due(), told) << "start " << start;
+    }
+    progress->Read(lost);
+    Start();
+    EXPECT_THAT(progress->Due(), Not(testing::Contains(lost))) << "told once";
+    EXPECT_THAT(progress->Due(), testing::Contains(aside));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DamagedNoticesInThePreferences,
+    testing::Values(
+        NoticesDamage{"CutInTheSecond", [](const std::string& text) { return text.substr(0, text.rfind("count")); }, 1},
+        NoticesDamage{"CutInTheFirst", [](const std::string& text) { return text.substr(0, text.find("count")); }, 0},
+        NoticesDamage{"NoJson", [](const std::string&) { return std::string("<html>Not found</html>"); }, 0},
+        NoticesDamage{"AByteChangedInTheSecond",
+                      [](const std::string& text) { return Base::Replace(text, "\"count\":3", "\"count\":x"); }, 1},
+        NoticesDamage{"ANoticeOfNoKind", [](const std::string& text) { return WithLastNotice(text, ",{\"kind\":42}"); },
+                      2},
+        NoticesDamage{"AListOfNumbers", [](const std::string&) { return std::string("[1,2,3]"); }, 0},
+        NoticesDamage{"PastWhatTheCodecReads",
+                      [](const std::string& text) {
+                          std::string values = "[0";
+                          for (size_t value = 0; value < JSON::Lexer::MaxValues; ++value) values += ",0";
+                          return WithLastNotice(text, "," + values + "]");
+                      },
+                      2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Of the damaged lines of the remembered purchases kept aside start after start, the newest few copies stay, as of the
+// kept progress, and an older one that holds a purchase that nothing else remembers.
+TEST_F(KeptOnTheDevice, TheCopiesOfRememberedPurchasesKeptAsideAreAsFewAsThoseOfTheKeptProgress) {
+    Start();
+    const std::filesystem::path path = KeptFile().string() + RememberedPurchases::Extension;
+    const auto aside = [&](int number) { return Base::Format("{0}.{1}-{2}", path.string(), "unusable", number); };
+    Base::File::WriteAllText(aside(1), LineOf(json->Encode(PaymentData{.transactionId = "t-aside"})));
+    Base::File::WriteAllText(aside(2), LineOf(json->Encode(PaymentData{.transactionId = "t-0"})));
+    Buy("t-0");
+    constexpr int Starts = 6;
+    for (int start = 1; start <= Starts; ++start) {
+        Buy(Base::Format("t-{0}", start).c_str());
+        Base::File::WriteAllText(path, Base::File::ReadAllText(path) + "not a purchase\n");
+        Start();
+        ASSERT_EQ(progress->Due().size(), 1u) << "start " << start;
+        progress->Read(progress->Due()[0]);
+    }
+    std::vector<int> kept;
+    for (const SetAsideFiles::Aside& copy : SetAsideFiles::Of(path, RememberedPurchases::AsideKind))
+        kept.push_back(copy.number);
+    const int newest = Starts + 2;
+    EXPECT_EQ(kept, (std::vector<int>{1, newest - 2, newest - 1, newest}));
+    for (int start = 0; start <= Starts; ++start) EXPECT_TRUE(rules->iap().IsGiven(Base::Format("t-{0}", start)));
 }
 
 // A purchase remembered after a line cut at the file's end, as by an append that ended early, is a line of its own.

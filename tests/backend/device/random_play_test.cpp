@@ -57,6 +57,39 @@ TEST(RandomPlayJudge, AToldChangeExcusesOnlyTheFiguresThatItsCommandMoves) {
                 testing::ElementsAre(testing::StartsWith("decor ")));
 }
 
+/// What becomes of the remembered purchases before every start, and whether a delivery of one again is then a fault.
+class ADeliveryOfARememberedPurchaseAgain : public testing::TestWithParam<std::tuple<RandomPlay::Damage, bool>> {};
+
+// A delivery that the device no longer knows of is given again: a fault, unless the player was told that remembered
+// purchases were lost. A file gone whole leaves nothing to tell of, which the generated play does not do.
+TEST_P(ADeliveryOfARememberedPurchaseAgain, IsAFaultUnlessThePlayerWasToldThatTheDeviceLostIt) {
+    const auto [damage, isFault] = GetParam();
+    RandomPlay play(1, {.questRolls = 0,
+                        .damage = 0,
+                        .down = 0,
+                        .movedOn = 0,
+                        .unanswered = 0,
+                        .claims = 0,
+                        .purchases = 1,
+                        .purchaseDamage = 1,
+                        .purchaseDamages = {damage}});
+    const std::vector<std::string> wrong = play.Play(4);
+    EXPECT_GT(play.damaged[static_cast<size_t>(damage)], 0);
+    if (isFault) {
+        EXPECT_THAT(wrong, testing::Contains(testing::HasSubstr("again is given again, untold")));
+    } else {
+        EXPECT_THAT(wrong, testing::IsEmpty());
+        EXPECT_GT(play.told, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomPlayJudge, ADeliveryOfARememberedPurchaseAgain,
+                         testing::Values(std::tuple{RandomPlay::Damage::PurchaseLineCut, false},
+                                         std::tuple{RandomPlay::Damage::PurchasesDropped, true}),
+                         [](const auto& info) {
+                             return std::string(std::get<1>(info.param) ? "FileGone" : "LineCut");
+                         });
+
 // A run that must end in time, as under a fuzzer that ends slow inputs, begins no day after it.
 TEST(RandomPlayTime, BeginsNoDayAfterTheInstantThatARunMustEndBy) {
     RandomPlay play(1, RandomPlay::Generated());
@@ -91,6 +124,24 @@ TEST_P(GeneratedPlay, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlay
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlay, testing::Values(11, 16, 19, 29));
 
+/// A seed of the generated play with quests replaced, customers given points and story quests claimed, over a server
+/// that is often down: replacements made while either clock is off, and replacements that the backend refuses, loses
+/// or answers late.
+class GeneratedPlayWithReplacements : public testing::TestWithParam<uint64_t> {};
+
+TEST_P(GeneratedPlayWithReplacements, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
+    RandomPlay::Chances chances = RandomPlay::Generated();
+    chances.down = .3;
+    chances.gifts = .3;
+    chances.stories = .3;
+    chances.replaces = .3;
+    RandomPlay play(GetParam(), chances);
+    EXPECT_THAT(play.Play(Setting("TILLHOUSE_DAYS", 30)), testing::IsEmpty());
+    EXPECT_GT(play.failed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithReplacements, testing::Values(4, 13, 16));
+
 /// A seed as the fuzz target reads it, from its first eight bytes, at 126 days: a change of days that waited, whose
 /// counts the reference was set back to without, and that a backend took later (38, 62); a new game begun by a server
 /// clock ahead, whose tips ran from the start that brought its times back (55); gems bought elsewhere while the
@@ -104,9 +155,14 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlay, testing::Values(11, 16, 19, 29));
 /// that a backend handed out after holding none, at a later day of the backend's that holds them still (749; the
 /// generated test's seed 15, in one byte, plays through it too); the quests claimed before another device's command
 /// moved the backend on, handed out anew by the reference's rules at its instant and by the device's at its next start,
-/// in other slots (2142); quests that the game handed out over a backend that held none, claimed before a command that
-/// the backend took made its rules hand out their own for that day (2); and days of a long session whose first days
-/// were folded with those of sessions that found the backend's earlier day of the same quests, claimed after (17).
+/// in other slots (2142); a session's note of the time played that a rewrite dropped with the command that the backend
+/// did not take, and the file then swapped with its previous version (0034); the time played up to an exchange that the
+/// backend lost, counted with the next change (0042); an exchange that waited for gems that the backend lacked, made at
+/// last at a later start (32); the same, where the two draws gave other quests, not only other slots (2915); a command
+/// answered late after midnight, which the backend took as its first attempt reached it (3175); quests that the game
+/// handed out over a backend that held none, claimed before a command that the backend took made its rules hand out
+/// their own for that day (2); and days of a long session whose first days were folded with those of sessions that
+/// found the backend's earlier day of the same quests, claimed after (17).
 class GeneratedPlayAsFuzzed : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
@@ -118,8 +174,8 @@ TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnles
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
                          testing::Values("seed0038", "seed0062", "seed0055", "seed0000", "seed0163", "seed0432",
                                          "seed0434", "seed1351", "seed0194", "seed0102", "seed0079", "seed0149",
-                                         "seed0151", "seed0450", "seed0749", "\x0f", "seed2142", "seed0002",
-                                         "seed0017"));
+                                         "seed0151", "seed0450", "seed0749", "\x0f", "seed2142", "seed2915", "seed3175",
+                                         "seed0034", "seed0042", "seed0032", "seed0002", "seed0017"));
 
 }  // namespace
 }  // namespace Testing

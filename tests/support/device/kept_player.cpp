@@ -65,10 +65,13 @@ KeptPlayer::KeptPlayer()
     server.Handle([this](const LoopbackRequest& request) {
         if (request.path == "/heartBeat") return LoopbackReply();
         switch (std::exchange(_answer, _answer == Answer::Late ? Answer::Takes : _answer)) {
-            case Answer::Takes: return LoopbackReply();
+            case Answer::Takes:
+                if (!takenAt) takenAt = Base::UtcNow() + serverAhead;
+                return LoopbackReply();
             case Answer::Refuses: return LoopbackReply{.status = 400, .body = "The command is refused"};
             case Answer::Loses: return NoAnswer;
-            case Answer::Late: return LoopbackReply{.fault = Fault::Stall};
+            // Taken as it came, and answered too late: the attempt after it is the same command, which it takes once.
+            case Answer::Late: takenAt = Base::UtcNow() + serverAhead; return LoopbackReply{.fault = Fault::Stall};
         }
         return LoopbackReply();
     });
@@ -89,8 +92,8 @@ void KeptPlayer::BeginGame() {
     MakeOfflinePlayRulesFactory(_operations)(served, serverClock->utcTime(), content);
 }
 
-void KeptPlayer::OnBackend(const std::function<void(IPlayRules&)>& change) {
-    const Base::DateTime now = Base::UtcNow() + serverAhead;
+void KeptPlayer::OnBackend(const std::function<void(IPlayRules&)>& change, std::optional<Base::DateTime> at) {
+    const Base::DateTime now = at.value_or(Base::UtcNow() + serverAhead);
     const auto backend = MakeOfflinePlayRulesFactory(_operations)(served, now, content);
     served->lastRequestTime = now;
     backend->analyticsRules().UpdateTotalTimeInGame();
@@ -102,6 +105,7 @@ bool KeptPlayer::Send(const char* name, const std::function<Async::Task<>(IServe
     const auto keptOfIt = [&] { return Base::Split(KeptText(), Base::Format("\"{0}\"", name)).size(); };
     const size_t kept = keptOfIt();
     const Answer answer = answers && !isOffline ? answers() : Answer::Takes;
+    takenAt.reset();
     _answer = answer;
     const size_t asked = server.requests().size();
     // The attempts that reached the server, of the command and not of the heartbeat that may run beside it.
@@ -134,7 +138,7 @@ bool KeptPlayer::Send(const char* name, const std::function<Async::Task<>(IServe
         ++failed;
         return false;
     }
-    if (!isOffline && keptOfIt() == kept && isTaken) OnBackend(change);
+    if (!isOffline && keptOfIt() == kept && isTaken) OnBackend(change, takenAt);
     return true;
 }
 
@@ -352,6 +356,16 @@ bool KeptPlayer::ReplaceQuest(int slot) {
     return Send(
         "QuestsReplaceDailyQuest", [slot](IServerProtocol& to) { return to.QuestsReplaceDailyQuest(slot); },
         [slot](IPlayRules& backend) { backend.quests().ReplaceQuest(slot); });
+}
+
+bool KeptPlayer::TellOfAPurchase(const std::string& transaction) {
+    IapNotification delivery;
+    delivery.productId = "gems.small";
+    delivery.transactionId = transaction;
+    rules->iap().Give(content->Get<IapRef>("gem_product"), transaction);
+    return Send(
+        "ConsumeInAppNotification", [&](IServerProtocol& to) { return to.ConsumeInAppNotification(delivery); },
+        [&](IPlayRules& backend) { backend.iap().Give(content->Get<IapRef>("gem_product"), transaction); });
 }
 
 void KeptPlayer::ClaimStoryQuests() {

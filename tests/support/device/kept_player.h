@@ -46,8 +46,10 @@ public:
     /// The backend begins a new game now, as the one on the device does: the state that it hands out is new, with its
     /// daily quests.
     void BeginGame();
-    /// Makes a change over `served` as a backend that takes the command does, counting the time played as it does.
-    void OnBackend(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change);
+    /// Makes a change over `served` as a backend that takes the command does, counting the time played as it does: up
+    /// to `at` by its clock, or its now.
+    void OnBackend(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change,
+                   std::optional<Base::DateTime> at = std::nullopt);
 
     /// Starts the next mission and ends it with `coins` taken, `reputation` given to the miller, and as many cookies
     /// held at the end as `cookies` says, where it says.
@@ -78,6 +80,9 @@ public:
     bool ReplaceQuest(int slot);
     /// Claims the reward of each story quest that is finished, as the quests' model does.
     void ClaimStoryQuests();
+    /// Tells the backend of a purchase of gems that the store has given, as the store's model does. Whether it took
+    /// the word.
+    bool TellOfAPurchase(const std::string& transaction);
 
     /// The player's count of a persistent resource in the game's state.
     int64_t Count(const char* resource) const;
@@ -92,6 +97,9 @@ public:
     std::function<Answer()> answers;
     /// How many of the commands that the backend offers failed, each of which the game tells the player of.
     int failed = 0;
+    /// When the backend took the command sent last, by its clock, where it took it: as its first attempt came, where
+    /// it answered that too late.
+    std::optional<Base::DateTime> takenAt;
     Engine::TemporaryFolders folders;
     VirtualLoop loop;
     std::shared_ptr<Qev::JSON::IJSON> json;

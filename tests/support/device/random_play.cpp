@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "backend/device/remembered_purchases.h"
 #include "backend/offline/digested_file.h"
 #include "backend/offline/set_aside_files.h"
 #include "base/collections.h"
@@ -55,7 +56,13 @@ std::vector<std::string> CommandsOf(const std::string& text) {
 /// swapped, goes on from the version before it.
 bool MayLose(const RandomPlay::Damaged& done) {
     using enum RandomPlay::Damage;
-    return !done.isUndone && done.kind != SwappedVersions && done.kind != PreviousDamaged && done.kind != PlantedAsides;
+    return !done.isUndone && done.kind != SwappedVersions && done.kind != PreviousDamaged &&
+           done.kind != PlantedAsides && !RandomPlay::IsOfPurchases(done.kind);
+}
+
+/// Whether the damage may cost remembered purchases: copies of their lines cost none.
+bool MayLosePurchases(const RandomPlay::Damaged& done) {
+    return RandomPlay::IsOfPurchases(done.kind) && done.kind != RandomPlay::Damage::PurchaseLinesPlanted;
 }
 
 /// The figures that a change of the command may make otherwise, where it is lost or waits: those of what it moves.
@@ -71,7 +78,8 @@ std::set<std::string> FiguresOf(const std::string& command) {
         {Moves::Quests, {"quests"}},
         {Moves::Days, {"won", "lost", "matches", "score", "of the day"}},
     };
-    std::set<std::string> made;
+    // Each change counts the time played up to it, which it adds only once it is played.
+    std::set<std::string> made{"time played"};
     for (const auto& [part, names] : figures) {
         if (kept->moves & part) made.insert(names.begin(), names.end());
     }
@@ -88,7 +96,11 @@ std::string NamesOf(const std::vector<RandomPlay::Damaged>& damage) {
                                      "the file rolled back",
                                      "the versions swapped",
                                      "the previous version damaged",
-                                     "copies planted"};
+                                     "copies planted",
+                                     "a remembered purchase's line cut",
+                                     "a byte of the remembered purchases changed",
+                                     "the remembered purchases dropped",
+                                     "lines of the remembered purchases planted"};
     std::vector<std::string> names;
     for (const RandomPlay::Damaged& done : damage)
         names.push_back(std::string(Names[static_cast<size_t>(done.kind)]) +
@@ -108,6 +120,19 @@ bool IsInOtherSlots(const QuestsState& one, const QuestsState& other) {
     return one.lastQuestsResetTime == other.lastQuestsResetTime && sorted(one) == sorted(other);
 }
 
+/// The quests that the reference held, but where its rules drew anew over a quest claimed in `before`, at an instant
+/// that the device never saw: there the claimed quest, as the device held it.
+QuestsState ClaimedBeforeTheDraw(const QuestsState& held, const QuestsState& before) {
+    QuestsState claimed = held;
+    for (auto& slot : claimed.activeQuests) {
+        const auto was =
+            std::ranges::find(before.activeQuests, slot->slotIndex, [](const auto& other) { return other->slotIndex; });
+        if (was != before.activeQuests.end() && (*was)->isRewardClaimed && (*was)->questId != slot->questId)
+            slot = std::make_shared<QuestSlotState>(**was);
+    }
+    return claimed;
+}
+
 void Swap(const fs::path& one, const fs::path& other) {
     const fs::path between = one.string() + ".swapping";
     if (Base::File::Exists(one)) fs::rename(one, between);
@@ -117,7 +142,8 @@ void Swap(const fs::path& one, const fs::path& other) {
 
 }  // namespace
 
-RandomPlay::RandomPlay(uint64_t seed, Chances chances) : _random(seed), _chances(chances) {
+RandomPlay::RandomPlay(uint64_t seed, Chances chances)
+    : _random(seed), _apart(seed ^ 0x70757263686173ULL), _chances(chances) {
     SetTime(Base::DateTime(2024, 1, 15, 9, 0, 0));
     Start();
     reference = json->Decode<std::shared_ptr<GameState>>(json->Encode(*state));
@@ -137,11 +163,16 @@ bool RandomPlay::MoveTheBackendOn() {
         // use.
         BeginGame();
         reference = json->Decode<std::shared_ptr<GameState>>(json->Encode(*served));
+        // Of none of its quests.
+        _questsBeforeMovedOn.reset();
     }
     if (Chance(_chances.movedOn)) {
         _isMovedOn = true;
+        if (!_questsBeforeMovedOn) _questsBeforeMovedOn = json->Decode<QuestsState>(json->Encode(reference->quests));
         // Gems bought, and coins paid for by them, on another device: a backend that took every command has them too.
         const ItemMap bought{{"gems", Between(1, 40)}, {"coins", Between(0, 400)}};
+        // In a session of the other device's, begun then.
+        served->lastSessionStartTime = Base::UtcNow() + serverAhead;
         OnBackend([&](IPlayRules& backend) { backend.inventory().Give(bought); });
         // By the server's clock, as the backend made it, and not by the game's, which the last start set: rules made
         // by another clock may hand out another day's quests.
@@ -153,7 +184,22 @@ bool RandomPlay::MoveTheBackendOn() {
     return isNewGame;
 }
 
-void RandomPlay::OnReference(const std::function<void(IPlayRules&)>& change) { OnState(reference, change); }
+void RandomPlay::OnReference(const std::function<void(IPlayRules&)>& change, std::optional<Base::DateTime> at) {
+    std::shared_ptr<TrustDeviceTimeContext> clock;
+    if (at) {
+        clock = std::make_shared<TrustDeviceTimeContext>(std::make_shared<TimeOperations>());
+        clock->SetOffset(*at - Base::UtcNow());
+    }
+    OnState(
+        reference,
+        [&](IPlayRules& played) {
+            // As a backend that takes the command counts the time played up to it.
+            played.gameState().lastRequestTime = played.timeContext().utcTime();
+            played.analyticsRules().UpdateTotalTimeInGame();
+            change(played);
+        },
+        clock);
+}
 
 std::vector<std::string> RandomPlay::StrayQuests(const QuestsState& held) const {
     std::vector<std::string> stray;
@@ -208,6 +254,7 @@ std::vector<std::pair<std::string, std::string>> RandomPlay::Figures(const GameS
         {"regions", json->Encode(state.regions)},
         {"of the day", std::to_string(state.matchRewards.receivedRewards)},
         {"quests", quests},
+        {"time played", std::to_string(state.totalTimeInGame)},
     };
 }
 
@@ -267,16 +314,17 @@ void RandomPlay::PlayADay() {
                 finished.push_back(slot->questId);
         }
         ClaimStoryQuests();
-        // The reference claims the same quests, in whichever slots it holds them.
-        OnReference([&](IPlayRules& played) {
-            for (const EntityRefId& quest : finished) {
-                for (const auto& slot : played.gameState().quests.activeStoryQuests) {
-                    if (slot->questId != quest) continue;
-                    played.quests().ClaimRewardForStoryQuest(slot->slotIndex);
-                    break;
+        // The reference claims the same quests, in whichever slots it holds them; nothing claimed is no command.
+        if (!finished.empty())
+            OnReference([&](IPlayRules& played) {
+                for (const EntityRefId& quest : finished) {
+                    for (const auto& slot : played.gameState().quests.activeStoryQuests) {
+                        if (slot->questId != quest) continue;
+                        played.quests().ClaimRewardForStoryQuest(slot->slotIndex);
+                        break;
+                    }
                 }
-            }
-        });
+            });
     }
     if (Chance(_chances.replaces) && !rules->quests().IsQuestReplaceUsed()) {
         std::vector<int> open;
@@ -285,9 +333,12 @@ void RandomPlay::PlayADay() {
         }
         if (!open.empty()) {
             const int slot = open[static_cast<size_t>(Between(0, static_cast<int>(open.size()) - 1))];
-            // By the same rules at the same instant, which draw the same quest.
+            // By the same rules at the same instant, which draw the same quest: a backend that took every command
+            // makes it at once, and where the backend did not take it the player is told, and the reference never
+            // made it.
+            const std::string before = json->Encode(*reference);
             OnReference([&](IPlayRules& played) { played.quests().ReplaceQuest(slot); });
-            ReplaceQuest(slot);
+            if (!ReplaceQuest(slot)) reference = json->Decode<std::shared_ptr<GameState>>(before);
         }
     }
     if (Chance(_chances.claims)) {
@@ -295,19 +346,21 @@ void RandomPlay::PlayADay() {
         // Nothing claimed is no command: a backend made no rules for it, which hand out a new day's quests after
         // midnight.
         if (!claimed.empty())
-            OnReference([&](IPlayRules& played) {
-                for (const int slot : claimed) played.quests().ClaimRewardForDailyQuest(slot);
-            });
+            OnReference(
+                [&](IPlayRules& played) {
+                    for (const int slot : claimed) played.quests().ClaimRewardForDailyQuest(slot);
+                },
+                takenAt);
     }
     // What the backend did not take the player does not have.
     if (Chance(_chances.exchanges)) {
         const ItemMap coins{{"coins", 10 * Between(1, 20)}};
         if (rules->exchange().CanExchange(coins, true) && ExchangeForCoins(coins.At("coins")))
-            OnReference([&](IPlayRules& played) { played.exchange().Exchange(coins); });
+            OnReference([&](IPlayRules& played) { played.exchange().Exchange(coins); }, takenAt);
     }
     if (Chance(_chances.chests) && BuyChest()) {
         const auto& chest = content->Get<StoreItemChestRef>("chest_item");
-        OnReference([&](IPlayRules& played) { played.store().BuyChest(chest); });
+        OnReference([&](IPlayRules& played) { played.store().BuyChest(chest); }, takenAt);
     }
 }
 
@@ -399,9 +452,64 @@ RandomPlay::Damaged RandomPlay::DamageTheKeptFiles() {
                 Base::File::WriteAllText(SetAsideFiles::NextName(file, KeptFile::AsideKind), TextOf(copied));
             }
             return {damage};
+        // Of the remembered purchases.
+        default: return {};
     }
     Base::File::WriteAllText(file, TextOf(lines));
     return {damage, isUndone};
+}
+
+void RandomPlay::BuyGems() {
+    if (_chances.purchases <= 0 || !std::bernoulli_distribution(_chances.purchases)(_apart)) return;
+    IapNotification delivery;
+    delivery.productId = "gems.small";
+    delivery.transactionId = Base::Format("t-{0}", ++_purchases);
+    // Recorded as given, as the store's model records it, but without its gems, so that the days play as they would
+    // without it; the backend's state does not name it, and the device remembers it.
+    rules->iap().RememberGiven(delivery.transactionId);
+    const Async::Task<> told = protocol->ConsumeInAppNotification(delivery);
+    if (!PumpUntil([&] { return told.IsCompleted(); })) throw Base::TimeoutException("The delivery is not told");
+    told.Result();
+    _bought.push_back(delivery.transactionId);
+}
+
+RandomPlay::Damaged RandomPlay::DamageTheRememberedPurchases() {
+    const auto chance = [&](double probability) {
+        return probability > 0 && std::bernoulli_distribution(probability)(_apart);
+    };
+    const auto between = [&](size_t low, size_t high) { return std::uniform_int_distribution(low, high)(_apart); };
+    const fs::path file = KeptFile().string() + RememberedPurchases::Extension;
+    if (!chance(_chances.purchaseDamage) || _chances.purchaseDamages.empty() || !Base::File::Exists(file)) return {};
+    std::string text = Base::File::ReadAllText(file);
+    std::vector<std::string> lines = LinesOf(text);
+    if (lines.empty()) return {};
+    const std::vector<Damage>& damages = _chances.purchaseDamages;
+    const Damage damage = damages[between(0, damages.size() - 1)];
+    switch (damage) {
+        case Damage::PurchaseLineCut: {
+            std::string& cut = lines[between(0, lines.size() - 1)];
+            cut.resize(between(1, cut.size() - 1));
+            text = TextOf(lines);
+            break;
+        }
+        case Damage::PurchaseByteChanged: {
+            char& changed = text[between(0, text.size() - 1)];
+            changed = static_cast<char>(changed ^ 0x04);
+            break;
+        }
+        case Damage::PurchasesDropped: fs::remove(file); return {damage};
+        case Damage::PurchaseLinesPlanted:
+            for (size_t planted = between(1, 3); planted > 0; --planted) {
+                const std::string copied = lines[between(0, lines.size() - 1)];
+                lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(between(0, lines.size())), copied);
+                Base::File::WriteAllText(SetAsideFiles::NextName(file, RememberedPurchases::AsideKind), copied + "\n");
+            }
+            text = TextOf(lines);
+            break;
+        default: return {};
+    }
+    Base::File::WriteAllText(file, text);
+    return {damage};
 }
 
 std::vector<std::string> RandomPlay::Judge(const std::vector<Damaged>& damage, bool isNewGame,
@@ -410,13 +518,21 @@ std::vector<std::string> RandomPlay::Judge(const std::vector<Damaged>& damage, b
                                            const std::vector<std::pair<std::string, std::string>>& expected) const {
     std::vector<std::string> wrong;
     const bool mayLose = std::ranges::any_of(damage, MayLose);
+    const bool mayLosePurchases = std::ranges::any_of(damage, MayLosePurchases);
     // The figures that what the player was told of may make otherwise, or all of them.
     std::set<std::string> told;
-    bool isAnyTold = false;
+    bool isAnyTold = false, isToldOfPurchases = false;
+    const std::string purchasesAside =
+        KeptFile().filename().string() + RememberedPurchases::Extension + "." + RememberedPurchases::AsideKind;
     for (const DeviceNotice& notice : progress->Due()) {
         if (notice.kind == DeviceNotice::Kind::SteppedBack || notice.kind == DeviceNotice::Kind::Unreadable) {
-            if (!mayLose) wrong.push_back("told of kept changes lost after " + NamesOf(damage));
-            isAnyTold = true;
+            // Remembered purchases, which make no figure: a delivery of them again may be given again.
+            const bool isOfPurchases = notice.file.starts_with(purchasesAside);
+            if (isOfPurchases && !mayLosePurchases)
+                wrong.push_back("told of remembered purchases lost after " + NamesOf(damage));
+            if (!isOfPurchases && !mayLose) wrong.push_back("told of kept changes lost after " + NamesOf(damage));
+            isAnyTold = isAnyTold || !isOfPurchases;
+            isToldOfPurchases = isToldOfPurchases || isOfPurchases;
             // What it keeps aside is there, as many as it says.
             if (notice.count > 0) {
                 const fs::path aside = KeptFile().parent_path() / notice.file;
@@ -462,6 +578,10 @@ std::vector<std::string> RandomPlay::Judge(const std::vector<Damaged>& damage, b
         if ((name == "won" || name == "lost" || name == "matches") && std::stoll(value) > std::stoll(was))
             wrong.push_back(Base::Format("{0} {1} granted, of {2}", name, value, was));
     }
+    for (const std::string& transaction : _bought) {
+        if (!isToldOfPurchases && !rules->iap().IsGiven(transaction))
+            wrong.push_back(Base::Format("a delivery of {0} again is given again, untold", transaction));
+    }
     return wrong;
 }
 
@@ -484,7 +604,8 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
             Pass(isAhead ? off : -off);
         }
         if (!keptCommands) keptCommands = CommandsOf(KeptText());
-        if (const Damaged done = DamageTheKeptFiles(); done.kind != Damage::None) {
+        for (const Damaged done : {DamageTheKeptFiles(), DamageTheRememberedPurchases()}) {
+            if (done.kind == Damage::None) continue;
             damage.push_back(done);
             ++damaged[static_cast<size_t>(done.kind)];
         }
@@ -509,7 +630,11 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
         const std::vector<DeviceNotice> due = progress->Due();
         // Before its start's rules hand out a new day's quests over those claimed.
         const auto held = json->Decode<QuestsState>(json->Encode(reference->quests));
-        OnReference([](IPlayRules&) {});
+        // Another device's command may have made the reference's rules draw new quests over those claimed, at an
+        // instant that the device never saw: the device draws its own at its start, or leaves them claimed until its
+        // next new day.
+        const QuestsState claimed = _questsBeforeMovedOn ? ClaimedBeforeTheDraw(held, *_questsBeforeMovedOn) : held;
+        OnState(reference, [](IPlayRules&) {});
         // The backend has handed out the quests of a new day, asked to or by the rules of a command that it took,
         // whose progress begins anew: the device's are those, or those that it held, or new ones in slots that were
         // claimed, unless the player was told of what moves the quests.
@@ -529,13 +654,14 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
             const bool isReordered =
                 _isMovedOn && (ofOneSet(state->quests, held) || ofOneSet(state->quests, served->quests));
             for (const std::string& fault :
-                 isToldOfQuests || isReordered ? std::vector<std::string>() : StrayQuests(held))
+                 isToldOfQuests || isReordered ? std::vector<std::string>() : StrayQuests(claimed))
                 wrong.push_back(Base::Format("day {0}: {1}", day, fault));
             reference->quests = json->Decode<QuestsState>(json->Encode(state->quests));
         }
         // Another device's command, at an instant that the device never sees, made the reference's rules hand out a
         // new day's quests in place of those claimed: the device hands out the same ones at its start, drawn by its
         // own instant, which may set them in other slots.
+        _questsBeforeMovedOn.reset();
         if (std::exchange(_isMovedOn, false) && IsInOtherSlots(state->quests, reference->quests))
             reference->quests.activeQuests = json->Decode<QuestsState>(json->Encode(state->quests)).activeQuests;
         quests = json->Encode(served->quests);
@@ -555,15 +681,23 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
         }
         if (isNewGame || !isAnyWaiting) _withheld.clear();
         if (isAnyWaiting) {
+            // The counts that every day moves, and the currencies of a waiting change that moves them.
+            std::set<std::string> withheld{"won", "lost", "matches", "score"};
+            for (const DeviceNotice& notice : due) {
+                if (notice.kind == DeviceNotice::Kind::Waiting && FiguresOf(notice.command).contains("coins"))
+                    withheld.insert({"coins", "gems"});
+            }
             for (size_t index = 0; index < figures.size(); ++index) {
                 const std::string& name = figures[index].first;
-                if (name != "won" && name != "lost" && name != "matches" && name != "score") continue;
+                if (!withheld.contains(name)) continue;
                 _withheld[name] += std::stoll(expected[index].second) - std::stoll(figures[index].second);
             }
         }
         const std::vector<std::string> judged = Judge(damage, isNewGame, *keptCommands, figures, expected);
         for (const std::string& fault : judged)
             wrong.push_back(Base::Format("day {0}, after {1}: {2}", day, NamesOf(damage), fault));
+        // Those lost are told once, or found once.
+        std::erase_if(_bought, [&](const std::string& transaction) { return !rules->iap().IsGiven(transaction); });
         if (!progress->Due().empty()) ++told;
         // From here the reference holds what the player has, also of what the figures do not show.
         if (figures != expected || !progress->Due().empty())
@@ -572,6 +706,9 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
         damage.clear();
         isNewGame = false;
         keptCommands.reset();
+        // A backend counts the time played from the session's start.
+        reference->lastSessionStartTime = time->utcTime();
+        BuyGems();
         PlayADay();
         if (isOff && isDeviceOff) Pass(isAhead ? -off : off);
         serverAhead = {};

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -43,6 +44,15 @@ public:
         PreviousDamaged,
         /// Files beside it that look like copies that the game set aside, holding lines of the file.
         PlantedAsides,
+        /// Of the remembered purchases: a line cut short.
+        PurchaseLineCut,
+        /// A byte of the remembered purchases changed.
+        PurchaseByteChanged,
+        /// The file of the remembered purchases gone.
+        PurchasesDropped,
+        /// Copies of lines of the remembered purchases among them, and in files beside them that look like copies
+        /// that the game set aside.
+        PurchaseLinesPlanted,
     };
     /// What a start found done to the kept files.
     struct Damaged {
@@ -51,12 +61,12 @@ public:
         /// digests name and the device tries: it reads the file as it was written, and loses nothing.
         bool isUndone = false;
     };
-    static std::vector<Damage> EveryDamage() {
-        std::vector<Damage> every;
-        for (int kind = 1; kind <= static_cast<int>(Damage::PlantedAsides); ++kind)
-            every.push_back(static_cast<Damage>(kind));
-        return every;
+    /// Of the kept file.
+    static std::vector<Damage> EveryDamage() { return DamagesBetween(Damage::CutAtLine, Damage::PlantedAsides); }
+    static std::vector<Damage> EveryPurchaseDamage() {
+        return DamagesBetween(Damage::PurchaseLineCut, Damage::PurchaseLinesPlanted);
     }
+    static bool IsOfPurchases(Damage kind) { return kind >= Damage::PurchaseLineCut; }
 
     /// How often each start brings what may go wrong.
     struct Chances {
@@ -90,11 +100,24 @@ public:
         double replaces = 0;
         /// The quests in each slot, their progress and claims, are compared too.
         bool quests = true;
+        /// The player buys gems in the app's store, as a day begins. Drawn apart from the rest, as is what becomes
+        /// of the purchases that the device remembers, so that the seeds of earlier runs play their days as they did.
+        double purchases = 0;
+        /// The remembered purchases damaged, in one of `purchaseDamages`.
+        double purchaseDamage = 0;
+        std::vector<Damage> purchaseDamages = EveryPurchaseDamage();
     };
 
     /// What the generated test plays, in its short run and as a fuzz target: all that the server and the device may
-    /// do, quests claimed and compared among it.
-    static Chances Generated() { return {.clocksOff = .2, .unanswered = .3}; }
+    /// do, quests claimed and compared among it. Remembered purchases are never dropped whole: no trace could tell it.
+    static Chances Generated() {
+        return {
+            .clocksOff = .2,
+            .unanswered = .3,
+            .purchases = .2,
+            .purchaseDamage = .1,
+            .purchaseDamages = {Damage::PurchaseLineCut, Damage::PurchaseByteChanged, Damage::PurchaseLinesPlanted}};
+    }
 
     explicit RandomPlay(uint64_t seed, Chances chances);
 
@@ -104,7 +127,7 @@ public:
     std::vector<std::string> Play(
         int days, std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max());
     /// What the player has and the reference would have, by name: days won and lost, coins, gems, decor, customers,
-    /// consumables, regions, matches of the day, quests.
+    /// consumables, regions, matches of the day, quests, time played.
     std::vector<std::pair<std::string, std::string>> Figures(const GameState& state) const;
 
     /// What was wrong with the start's notices, given what happened before it: the damage done, whether the backend
@@ -120,7 +143,7 @@ public:
     /// How many starts found the server down.
     int down = 0;
     /// How many starts found the kept files damaged, by the kind of damage.
-    std::vector<int> damaged = std::vector<int>(static_cast<size_t>(Damage::PlantedAsides) + 1);
+    std::vector<int> damaged = std::vector<int>(static_cast<size_t>(Damage::PurchaseLinesPlanted) + 1);
     /// How many starts found a new game on the backend.
     int newGames = 0;
 
@@ -133,11 +156,24 @@ private:
     Answer DrawAnswer();
     /// Now and then, damages the kept files as a device may. What it did.
     Damaged DamageTheKeptFiles();
+    /// Now and then, buys gems in the app's store, whose delivery the backend takes, at the instant of the start: the
+    /// rules of all three made at it hand out no other day's quests than the start's.
+    void BuyGems();
+    /// Now and then, damages the file of the remembered purchases as a device may. What it did.
+    Damaged DamageTheRememberedPurchases();
+    static std::vector<Damage> DamagesBetween(Damage first, Damage last) {
+        std::vector<Damage> between;
+        for (int kind = static_cast<int>(first); kind <= static_cast<int>(last); ++kind)
+            between.push_back(static_cast<Damage>(kind));
+        return between;
+    }
     /// The daily quests that the device holds and neither the backend nor a backend that took every command, which
     /// held `held`, would: a new day's quests replace only those claimed.
     std::vector<std::string> StrayQuests(const Qev::Qaz::Portable::QuestsState& held) const;
-    /// Makes the same change over the reference, by the same clock.
-    void OnReference(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change);
+    /// Makes the same change over the reference, by the same clock, counting the time played up to it: at `at` by the
+    /// server's clock, where the backend took the command then, or now.
+    void OnReference(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change,
+                     std::optional<Base::DateTime> at = std::nullopt);
     /// By `clock`, or by the game's.
     void OnState(const std::shared_ptr<GameState>& played,
                  const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change,
@@ -147,6 +183,12 @@ private:
     int Between(int low, int high) { return std::uniform_int_distribution(low, high)(_random); }
 
     std::mt19937_64 _random;
+    /// For the purchases and their damage.
+    std::mt19937_64 _apart;
+    /// The transactions of the purchases delivered, which a delivery of again must not give again, until the player
+    /// is told that the device lost them.
+    std::vector<std::string> _bought;
+    int _purchases = 0;
     Chances _chances;
     int _games = 0;
     /// What changes that wait keep from the player's counts of days won and lost, of matches and of the score, which
@@ -154,6 +196,9 @@ private:
     std::map<std::string, int64_t> _withheld;
     /// Whether another device's command has moved the backend on since the last start that the server answered.
     bool _isMovedOn = false;
+    /// The reference's daily quests before the first such command since then, whose rules may have drawn anew over
+    /// those claimed, at an instant that the device never sees.
+    std::optional<Qev::Qaz::Portable::QuestsState> _questsBeforeMovedOn;
 };
 
 }  // namespace Testing
