@@ -51,6 +51,19 @@ const QuestSlotState* DailySlotOf(IPlayRules& rules, const DeviceChange& change)
     return nullptr;
 }
 
+/// Of a claim among the quests that the game handed out: where the backend's rules have handed out their own for the
+/// claim's day since, its slot holds one of those, or the same quest made anew, which the claim never touched. The
+/// claimed quest is laid in its slot again, made, as the player claimed it, and the day's claims stand as they did.
+void LayTheGamesQuest(IPlayRules& rules, const DeviceChange& change) {
+    const DailyQuestRef* quest = rules.reference().Find<DailyQuestRef>(change.record);
+    if (!quest) return;
+    for (const auto& slot : rules.gameState().quests.activeQuests) {
+        if (slot->slotIndex != change.amount || slot->isRewardClaimed) continue;
+        if (slot->questId.ToString() != change.record || slot->questProgress < quest->count)
+            *slot = {.questId = change.record, .slotIndex = slot->slotIndex, .questProgress = quest->count};
+    }
+}
+
 /// The story quest that the change names, in whichever slot it is given: slots are numbered anew where the days that
 /// gave it are made again.
 const QuestSlotState* StorySlotOf(IPlayRules& rules, const DeviceChange& change) {
@@ -161,7 +174,7 @@ void ApplyFoldedDays(IPlayRules& rules, const FoldedDays& days) {
         const int target = bounds ? std::clamp(points + delta, bounds->low, bounds->high) : points + delta;
         rules.customers().ChangeRelationshipPoints(*customer, target - points);
     }
-    if (const auto& quests = days.dailyQuests; quests && state.quests.lastQuestsResetTime <= quests->day) {
+    if (const auto& quests = days.dailyQuests; days.IsOverQuestsOf(state.quests.lastQuestsResetTime)) {
         state.quests.activeQuests.clear();
         for (const auto& slot : quests->slots)
             state.quests.activeQuests.push_back(std::make_shared<QuestSlotState>(*slot));
@@ -436,6 +449,7 @@ const KeptCommand QuestsClaimDailyQuestReward{
                 rules.inventory().Give(RecordOf<DailyQuestRef>(rules, change).rewards);
                 return;
             }
+            if (change.isOfTheGamesQuests) LayTheGamesQuest(rules, change);
             if (!DailySlotOf(rules, change)) throw Base::InvalidOperationException("The quest has left its slot");
             rules.quests().ClaimRewardForDailyQuest(static_cast<int>(change.amount));
         },

@@ -160,8 +160,9 @@ void RegisterDeviceProgressTypes() {
                 isReminderShown, isFailCountReset, games, fails, quests, collected, dailyItems, isOverflowOnTake,
                 dayTime, matchesOfTheDay, begun, dailyQuests);
     DESCRIBE_STRUCT(ns, DeviceChange)
-        .FIELDS(command, time, begun, questDay, claimedDay, servedQuestDay, servedQuests, since, started, played,
-                record, amount, items, match, result, servedStocks, days, refusedSince, refusedSinceServed, refusals);
+        .FIELDS(command, time, begun, questDay, claimedDay, isOfTheGamesQuests, servedQuestDay, servedQuests, since,
+                started, played, record, amount, items, match, result, servedStocks, days, refusedSince,
+                refusedSinceServed, refusals);
     DESCRIBE_STRUCT(ns, DeviceProgressFile).FIELDS(changes);
     RegisterKeptNoticeTypes();
 }
@@ -376,7 +377,9 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     // session that found the backend holding none, towards those that the game handed out, which the backend never
     // holds once it hands out its own, whatever the days and the names say. A day that a clock behind brought back
     // before the backend's, while the backend's stayed as the session noted it, names the backend's quests. A change
-    // that its session made after midnight is weighed by the day that it moves to, as every later start weighs it.
+    // that its session made after midnight is weighed by the day that it moves to, as every later start weighs it. Of a
+    // later day of the backend's, a slot that holds the quest that the session found there holds it still: the reset
+    // replaces only the quests that the backend saw claimed, and the change counted towards it.
     if (change.servedQuestDay)
         _noted = Noted{.session = change.started, .day = *change.servedQuestDay, .quests = change.servedQuests};
     const Base::DateTime servedDay = _raw->quests.lastQuestsResetTime;
@@ -384,16 +387,25 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     const bool isServedAsNoted = isNoted && _noted->day >= servedDay;
     const bool isOfOtherQuests = isNoted && _noted->quests.empty() && !_raw->quests.activeQuests.empty();
     const bool isBeforeTheStatesDay = at < state.quests.lastQuestsResetTime;
-    std::vector<int64_t> dailyProgress;
+    // By slot, the progress that the change leaves as it was, where it does not count.
+    std::vector<std::optional<int64_t>> dailyProgress;
     for (const auto& slot : state.quests.activeQuests) dailyProgress.push_back(slot->questProgress);
     // As the change found them, after its rules.
     std::vector<EntityRefId> found;
+    std::vector<bool> wasClaimed;
+    // Of folded days, whether they lay the quests of their day over the state's, which are of that day or an earlier one.
+    bool isLaid = false;
     const Base::DateTime questDay = state.quests.lastQuestsResetTime;
     const std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, change.time, _reference);
     GoOnFromMidnight(change, questDay);
     const bool isOfEarlierQuests =
         change.questDay ? isOfOtherQuests || (*change.questDay < servedDay && !isServedAsNoted) : isBeforeTheStatesDay;
-    if (!isOfEarlierQuests) dailyProgress.clear();
+    const auto& servedSlots = _raw->quests.activeQuests;
+    for (size_t slot = 0; slot < dailyProgress.size(); ++slot) {
+        const bool isHeldStill = isNoted && !isOfOtherQuests && slot < _noted->quests.size() &&
+                                 slot < servedSlots.size() && servedSlots[slot]->questId == _noted->quests[slot];
+        if (!isOfEarlierQuests || (change.questDay && isHeldStill)) dailyProgress[slot].reset();
+    }
     rules->lives().SetWasOverflowOnTake(_wasOverflowOnTake);
     try {
         if (command.isThere(*rules, *_raw, change)) {
@@ -420,6 +432,8 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         const ItemMap givenSince = GivenSince(*_raw, change);
         MoveStocks(state, givenSince, -1);
         found = QuestsOf(state.quests);
+        for (const auto& slot : state.quests.activeQuests) wasClaimed.push_back(slot->isRewardClaimed);
+        isLaid = change.days && change.days->IsOverQuestsOf(state.quests.lastQuestsResetTime);
         try {
             command.apply(*rules, change);
         } catch (const Base::Exception&) {
@@ -439,11 +453,14 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         folded.reset();
         return Wait(command, change, *rules, refusal, now);
     }
-    // Of the quests that it left in their slots: one that it drew anew in a slot begins anew. Folded days lay the
-    // quests of their day.
+    // Of the quests that it left in their slots: one that it drew anew in a slot begins anew, and one that it claimed
+    // is as it claimed it. Folded days that lay the quests of their day keep the progress that they lay, which is what
+    // counted of their days when they were folded; over a later day's quests they add none.
     for (size_t slot = 0; slot < dailyProgress.size() && slot < state.quests.activeQuests.size(); ++slot) {
-        if (change.days || found.at(slot) == state.quests.activeQuests[slot]->questId)
-            state.quests.activeQuests[slot]->questProgress = dailyProgress[slot];
+        const auto& left = *state.quests.activeQuests[slot];
+        if (dailyProgress[slot] &&
+            (change.days ? !isLaid : (found.at(slot) == left.questId && wasClaimed.at(slot) == left.isRewardClaimed)))
+            state.quests.activeQuests[slot]->questProgress = *dailyProgress[slot];
     }
     if (folded) folded->dailyQuests = FoldedQuestsOf(state.quests);
     state.totalTimeInGame += change.played;
@@ -531,8 +548,18 @@ bool DeviceProgress::Fold(const std::vector<std::optional<FoldedDays>>& folding)
         const auto noted =
             std::ranges::find_if(run, [](const DeviceChange& change) { return change.servedQuestDay.has_value(); });
         if (noted != run.end() && noted != run.end() - 1) {
+            // The changes of the last of their sessions that stay whole after them count by the quests that their
+            // session found, as they did before the fold: its first change, among them, noted them.
+            const DeviceChange& last = run.back();
+            const DeviceChange& lastNoted = *std::ranges::find_if(
+                run.rbegin(), run.rend(), [](const DeviceChange& change) { return change.servedQuestDay.has_value(); });
+            if (lastNoted.started == last.started && end < _changes.size() && _changes[end].started == last.started &&
+                !_changes[end].servedQuestDay) {
+                _changes[end].servedQuestDay = lastNoted.servedQuestDay;
+                _changes[end].servedQuests = lastNoted.servedQuests;
+            }
             run.back().servedQuestDay = noted->servedQuestDay;
-            run.back().servedQuests = std::move(noted->servedQuests);
+            run.back().servedQuests = noted->servedQuests;
         }
         DeviceChange fold = std::move(_changes[end - 1]);
         fold.command = KeptCommands::FoldedDays.name;
@@ -647,8 +674,13 @@ void DeviceProgress::KeepTheReplacedQuest(Base::DateTime now, int slot) {
     // backend never took, and the changes kept hand them out again.
     if (!drawn || QuestsOf(_served->quests) != QuestsOf(Base::Deref(_state).quests)) return;
     try {
-        Keep(KeptCommands::QuestReplaced,
-             {.time = now, .started = _started, .record = drawn->questId.ToString(), .amount = slot});
+        // The backend's quests as it holds them since, which the changes after it in the session count towards.
+        Keep(KeptCommands::QuestReplaced, {.time = now,
+                                           .servedQuestDay = _raw->quests.lastQuestsResetTime,
+                                           .servedQuests = QuestsOf(_served->quests),
+                                           .started = _started,
+                                           .record = drawn->questId.ToString(),
+                                           .amount = slot});
         _allowed->replacedQuest = _changes.size() - 1;
     } catch (const Base::Exception& failure) {
         Warn("The quest that the backend drew in place of one replaced cannot be kept: " + failure.message());
@@ -715,6 +747,8 @@ void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {
     change.begun = _raw->creationTime;
     // The quests that the player saw, which the backend handed out or the game did at a new day.
     change.questDay = _state->quests.lastQuestsResetTime;
+    // A claim among the quests that the game handed out, over a backend that held none at the session's start.
+    if (change.claimedDay) change.isOfTheGamesQuests = _raw->quests.activeQuests.empty();
     // The backend's quests, which the first change of each session notes, as later ones of it find them the same.
     if (_changes.empty() || _changes.back().started != change.started) {
         change.servedQuestDay = _raw->quests.lastQuestsResetTime;

@@ -80,6 +80,10 @@ struct FoldedDays {
     /// progress counts as it does without them. Absent where earlier versions folded the days.
     std::shared_ptr<FoldedQuests> dailyQuests;
 
+    /// Whether `dailyQuests` stand in for the quests of a state whose quests are handed out at `day`: of their day or an
+    /// earlier one. A day that a clock behind brought back to an instant of theirs is no later one.
+    bool IsOverQuestsOf(Base::DateTime day) const { return dailyQuests && day.date() <= dailyQuests->day.date(); }
+
     /// Adds the days that came after these.
     void Add(const FoldedDays& later);
 };
@@ -99,6 +103,10 @@ struct DeviceChange {
     /// the state moves on to a new day's quests by itself, however long the backend's stay. Absent where earlier
     /// versions kept it, which weighed the claim by `questDay`.
     std::optional<Base::DateTime> claimedDay;
+    /// Of a quest claim, whether its session found the backend holding no quests, so that the game handed out its own:
+    /// the backend never holds those once its rules hand out quests, whatever their names and days say, and the claim
+    /// is of its own quests over theirs. False where earlier versions kept it, which weighed it by its day alone.
+    bool isOfTheGamesQuests = false;
     /// The backend's own daily quests as the change was kept, by slot, and the day that it handed them out: a backend's
     /// later day that holds the same quests has replaced none of them, as its reset replaces only those that it saw
     /// claimed, and the quests that the device handed out since go on. Absent where earlier versions kept it.

@@ -75,6 +75,18 @@ protected:
     std::vector<std::string> KeptLines() const {
         return Base::Split(KeptText(), "\n", Base::SplitOptions::RemoveEmptyEntries);
     }
+    /// Claims the daily quests that are finished, each of which pays a gem, and starts again an hour later: the quests
+    /// and the gems are as the player left them, and nothing is told.
+    void ClaimAndStartAgain(int64_t& gems, int day) {
+        const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
+        gems += static_cast<int64_t>(ClaimQuests().size());
+        const std::string quests = questsOf();
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        ASSERT_EQ(questsOf(), quests) << "day " << day;
+        ASSERT_EQ(Count("gems"), gems) << "day " << day;
+        ASSERT_THAT(progress->Due(), testing::IsEmpty()) << "day " << day;
+    }
 };
 
 TEST_F(KeptOnTheDevice, WhatThePlayerDidIsAsTheyLeftItAtEveryLaterStart) {
@@ -571,6 +583,38 @@ std::string NameOf(const testing::TestParamInfo<HandedOut>& info) {
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AQuestClaim,
                          testing::Values(HandedOut::Daily, HandedOut::Never, HandedOut::Later), &NameOf);
 
+/// Where the claims of the quests that the game handed out lie: among the few days of their session, or after more days
+/// of it than stay whole, so that the session's first days are folded at the next start.
+class ClaimsOfTheGamesOwnQuests : public KeptOnTheDevice, public testing::WithParamInterface<int> {};
+
+// A backend that holds no quests leaves the game to hand out its own, and the player claims them; a command of that
+// session that the backend takes makes its rules hand out their own for the same day, which are never the quests
+// claimed: the claims are paid once, at every later start, and nothing waits.
+TEST_P(ClaimsOfTheGamesOwnQuests, StandWhereTheBackendHandsOutItsOwnForTheirDay) {
+    Start();
+    ASSERT_TRUE(served->quests.activeQuests.empty());
+    for (int day = 0; day < GetParam(); ++day) PlayDay();
+    ASSERT_EQ(ClaimQuests().size(), state->quests.activeQuests.size());
+    const std::string claimed = Testing::DailyFigures::Of(*state).quests;
+    Pass(Base::TimeSpan::FromMinutes(5));
+    ASSERT_TRUE(BuyChest());
+    ASSERT_FALSE(served->quests.activeQuests.empty()) << "the backend's rules handed out none";
+    ASSERT_EQ(served->quests.lastQuestsResetTime, state->quests.lastQuestsResetTime) << "of another day";
+    const int64_t gems = Count("gems");
+    const int64_t coins = Count("coins");
+    for (const int days : {0, 1, 31}) {
+        SCOPED_TRACE(days);
+        Pass(Base::TimeSpan::FromDays(days) + Base::TimeSpan::FromMinutes(5));
+        Start();
+        if (days == 0) EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, claimed) << "as the player left them";
+        EXPECT_EQ(Count("gems"), gems);
+        EXPECT_EQ(Count("coins"), coins);
+        EXPECT_TRUE(progress->Due().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ClaimsOfTheGamesOwnQuests, testing::Values(3, DeviceProgress::WholeDays + 3));
+
 // A backend's new day replaces only the quests that it saw claimed: one that took none of the device's claims holds the
 // quests that it held, and the claims, the progress and the quests that the game handed out in place of those claimed
 // stand, over days that go on and are folded.
@@ -605,11 +649,46 @@ TEST_F(KeptOnTheDevice, ClaimsStandWhereTheBackendsLaterDayHoldsTheQuestsThatItH
     EXPECT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
 }
 
+// A backend whose new days replace none of its quests, as it saw none claimed, holds in each slot the quest that a
+// session found there, though it has replaced another since: the days played on it count at every later start, and
+// the claims made on them stand.
+TEST_F(KeptOnTheDevice, DaysCountTowardsAQuestThatTheBackendsLaterDaysHoldInItsSlotStill) {
+    const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
+    BeginGame();
+    Start();
+    PlayDay(false);
+    // Taken by the backend, after a change kept before it: the sessions after it find other quests than the first.
+    ASSERT_TRUE(ReplaceQuest(0));
+    // Over days that are folded too.
+    for (int day = 0; day < DeviceProgress::WholeDays + 3; ++day) {
+        PlayDay();
+        const std::string quests = questsOf();
+        Pass(ADay);
+        RollQuests();
+        Start();
+        ASSERT_EQ(questsOf(), quests) << "day " << day;
+        ASSERT_THAT(progress->Due(), testing::IsEmpty()) << "day " << day;
+    }
+    const int64_t before = Count("gems");
+    ASSERT_THAT(ClaimQuests(), testing::Not(testing::IsEmpty())) << "the days finished a quest";
+    const int64_t gems = Count("gems");
+    const std::string quests = questsOf();
+    ASSERT_GT(gems, before);
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    EXPECT_EQ(questsOf(), quests);
+    Pass(ADay);
+    RollQuests();
+    Start();
+    EXPECT_EQ(Count("gems"), gems);
+    EXPECT_THAT(progress->Due(), testing::IsEmpty());
+    EXPECT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
+}
+
 // Days folded into one began at the start of the first of their sessions: where a session by a clock ahead wrote its
 // quest day before them, the quests that they left, claims among them, stand, and the claims that came after them are
 // paid once, at every later start.
 TEST_F(KeptOnTheDevice, QuestsLeftByDaysFoldedAfterASessionByAClockAheadStandWithTheClaimsAfterThem) {
-    const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
     BeginGame();
     Start();
     PlayDay();
@@ -627,16 +706,49 @@ TEST_F(KeptOnTheDevice, QuestsLeftByDaysFoldedAfterASessionByAClockAheadStandWit
         Start();
         // Days lost, which are folded, whatever mission they play.
         for (int game = 0; game < 3; ++game) PlayDay(false);
-        gems += static_cast<int64_t>(ClaimQuests().size());
-        const std::string quests = questsOf();
-        Pass(Base::TimeSpan::FromHours(1));
-        Start();
-        ASSERT_EQ(questsOf(), quests) << "day " << day;
-        ASSERT_EQ(Count("gems"), gems) << "day " << day;
-        ASSERT_THAT(progress->Due(), testing::IsEmpty()) << "day " << day;
+        ASSERT_NO_FATAL_FAILURE(ClaimAndStartAgain(gems, day));
     }
     EXPECT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
 }
+
+/// What the first sessions of days that are folded into one with later ones found: a backend that held no quests, so
+/// that the game handed out its own, until it handed out its own; or a server's clock months behind, at two of them.
+enum class FoldedOver { QuestsHandedOutLater, AClockBehind };
+
+class DaysFoldedOverSessions : public KeptOnTheDevice, public testing::WithParamInterface<FoldedOver> {};
+
+// One day played a day, so that a quest takes several to finish, and the quests claimed: what each session handed out
+// in place of those claimed stands, with what the days folded made of it, and the claims that they finished are paid
+// once, at every later start.
+TEST_P(DaysFoldedOverSessions, KeepTheQuestsThatTheyLeftWithTheirProgressAndTheClaimsAfterThem) {
+    const bool isBehind = GetParam() == FoldedOver::AClockBehind;
+    if (isBehind) BeginGame();
+    Start();
+    if (!isBehind) {
+        ASSERT_TRUE(served->quests.activeQuests.empty());
+        // Days lost, which are folded, whatever mission they play.
+        PlayDay(false);
+        Pass(ADay);
+        // By the rules of a command that it takes.
+        OnBackend([](IPlayRules&) {});
+        ASSERT_FALSE(served->quests.activeQuests.empty());
+    }
+    int64_t gems = Count("gems");
+    for (int day = 0; day < DeviceProgress::WholeDays + 8; ++day) {
+        Pass(ADay);
+        serverAhead = isBehind && (day == 3 || day == 4) ? -Base::TimeSpan::FromDays(200) : Base::TimeSpan();
+        Start();
+        PlayDay(false);
+        ASSERT_NO_FATAL_FAILURE(ClaimAndStartAgain(gems, day));
+    }
+    EXPECT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, DaysFoldedOverSessions,
+                         testing::Values(FoldedOver::QuestsHandedOutLater, FoldedOver::AClockBehind),
+                         [](const testing::TestParamInfo<FoldedOver>& info) {
+                             return info.param == FoldedOver::AClockBehind ? "AClockBehind" : "QuestsHandedOutLater";
+                         });
 
 /// Whether the server hands out new quests each day, or its state never moves.
 class YearsOfDailyPlay : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
@@ -783,6 +895,31 @@ TEST_P(QuestsOfABackendsDaysWrittenAhead, CountADayPlayedOnThemAtAStartByARightC
 }
 
 INSTANTIATE_TEST_SUITE_P(HandedOutAndDrawn, QuestsOfABackendsDaysWrittenAhead, testing::Bool());
+
+// The backend's day written by a clock ahead, then moved back by a right one, and on, each holding the same quests:
+// the days played on them count at every later day of the backend's, those noted at the earlier right day among them.
+TEST_F(KeptOnTheDevice, DaysPlayedOnTheQuestsOfABackendsDayWrittenAheadAndMovedBackSinceCountAtItsLaterDays) {
+    const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
+    BeginGame();
+    serverAhead = Base::TimeSpan::FromDays(30);
+    RollQuests();
+    serverAhead = {};
+    Start();
+    PlayDay();
+    Pass(ADay);
+    RollQuests();
+    Start();
+    PlayDay();
+    const std::string played = questsOf();
+    for (int day = 0; day < 2; ++day) {
+        SCOPED_TRACE(day);
+        Pass(ADay);
+        RollQuests();
+        Start();
+        EXPECT_EQ(questsOf(), played);
+        EXPECT_TRUE(progress->Due().empty());
+    }
+}
 
 // A day that a session begun the day before played after midnight, before the backend's first command of the new day,
 // which hands out its quests: it counts towards them, and alike at every later start.

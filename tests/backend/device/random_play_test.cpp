@@ -100,6 +100,14 @@ TEST(RandomPlayTime, BeginsNoDayAfterTheInstantThatARunMustEndBy) {
     EXPECT_GT(Base::UtcNow(), begun);
 }
 
+TEST(RandomPlayClaims, ProbeF2) {
+    RandomPlay::Chances chances = RandomPlay::Generated();
+    chances.clocksOff = 0; chances.damage = 0; chances.down = 0; chances.movedOn = 0; chances.newGame = 0;
+    chances.unanswered = 0; chances.questRolls = .2;
+    RandomPlay play(3, chances);
+    EXPECT_THAT(play.Play(60), testing::IsEmpty());
+}
+
 /// A seed of the generated test, whose fuzz target plays the same.
 class GeneratedPlay : public testing::TestWithParam<uint64_t> {};
 
@@ -150,8 +158,11 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithReplacements, testing::Values(4
 /// in other slots (2142); a session's note of the time played that a rewrite dropped with the command that the backend
 /// did not take, and the file then swapped with its previous version (0034); the time played up to an exchange that the
 /// backend lost, counted with the next change (0042); an exchange that waited for gems that the backend lacked, made at
-/// last at a later start (32); the same, where the two draws gave other quests, not only other slots (2915); and a
-/// command answered late after midnight, which the backend took as its first attempt reached it (3175).
+/// last at a later start (32); the same, where the two draws gave other quests, not only other slots (2915); a command
+/// answered late after midnight, which the backend took as its first attempt reached it (3175); quests that the game
+/// handed out over a backend that held none, claimed before a command that the backend took made its rules hand out
+/// their own for that day (2); and days of a long session whose first days were folded with those of sessions that
+/// found the backend's earlier day of the same quests, claimed after (17).
 class GeneratedPlayAsFuzzed : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
@@ -164,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
                          testing::Values("seed0038", "seed0062", "seed0055", "seed0000", "seed0163", "seed0432",
                                          "seed0434", "seed1351", "seed0194", "seed0102", "seed0079", "seed0149",
                                          "seed0151", "seed0450", "seed0749", "\x0f", "seed2142", "seed2915", "seed3175",
-                                         "seed0034", "seed0042", "seed0032"));
+                                         "seed0034", "seed0042", "seed0032", "seed0002", "seed0017"));
 
 }  // namespace
 }  // namespace Testing

@@ -553,6 +553,11 @@ std::vector<std::string> RandomPlay::Judge(const std::vector<Damaged>& damage, b
                 wrong.push_back(
                     Base::Format("told of {0} changes of the game before, of the {1} kept", notice.count, made));
         } else {
+            // A backend that took every command paid every claim that the device kept: one that the device drops is
+            // lost, however it was told.
+            if (notice.kind == DeviceNotice::Kind::Dropped && !mayLose && !isNewGame &&
+                notice.command == KeptCommands::QuestsClaimDailyQuestReward.name)
+                wrong.push_back(Base::Format("a claim dropped ({0}), which a backend that took it paid", notice.lidWhy));
             const auto kept = std::ranges::count(keptCommands, notice.command);
             if (kept == 0) {
                 wrong.push_back("told of a change of " + notice.command + ", which the device did not keep");
