@@ -393,7 +393,8 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     // As the change found them, after its rules.
     std::vector<EntityRefId> found;
     std::vector<bool> wasClaimed;
-    // Of folded days, whether they lay the quests of their day over the state's, which are of that day or an earlier one.
+    // Of folded days, whether they lay the quests of their day over the state's, which are of that day or an earlier
+    // one.
     bool isLaid = false;
     const Base::DateTime questDay = state.quests.lastQuestsResetTime;
     const std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, change.time, _reference);

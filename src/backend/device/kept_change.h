@@ -80,8 +80,8 @@ struct FoldedDays {
     /// progress counts as it does without them. Absent where earlier versions folded the days.
     std::shared_ptr<FoldedQuests> dailyQuests;
 
-    /// Whether `dailyQuests` stand in for the quests of a state whose quests are handed out at `day`: of their day or an
-    /// earlier one. A day that a clock behind brought back to an instant of theirs is no later one.
+    /// Whether `dailyQuests` stand in for the quests of a state whose quests are handed out at `day`: of their day or
+    /// an earlier one. A day that a clock behind brought back to an instant of theirs is no later one.
     bool IsOverQuestsOf(Base::DateTime day) const { return dailyQuests && day.date() <= dailyQuests->day.date(); }
 
     /// Adds the days that came after these.

@@ -102,8 +102,13 @@ TEST(RandomPlayTime, BeginsNoDayAfterTheInstantThatARunMustEndBy) {
 
 TEST(RandomPlayClaims, ProbeF2) {
     RandomPlay::Chances chances = RandomPlay::Generated();
-    chances.clocksOff = 0; chances.damage = 0; chances.down = 0; chances.movedOn = 0; chances.newGame = 0;
-    chances.unanswered = 0; chances.questRolls = .2;
+    chances.clocksOff = 0;
+    chances.damage = 0;
+    chances.down = 0;
+    chances.movedOn = 0;
+    chances.newGame = 0;
+    chances.unanswered = 0;
+    chances.questRolls = .2;
     RandomPlay play(3, chances);
     EXPECT_THAT(play.Play(60), testing::IsEmpty());
 }
