@@ -635,7 +635,6 @@ bool DeviceProgress::BackendAllows(Base::DateTime now, const std::function<void(
     }
     _allowed = Allowed{.before = _served, .made = tried.get(), .questDay = _raw->quests.lastQuestsResetTime};
     if (KeepTheNewQuestDay(now)) _allowed->newQuestDay = _changes.size() - 1;
-    _allowed->counted = _changes.size();
     // The backend has handed out new quests, which the changes kept from now on count towards.
     _raw->quests.lastQuestsResetTime = tried->quests.lastQuestsResetTime;
     _served = std::move(tried);
@@ -688,27 +687,22 @@ void DeviceProgress::KeepTheReplacedQuest(Base::DateTime now, int slot) {
     }
 }
 
-int64_t DeviceProgress::NotTaken(const GameState* made) {
+void DeviceProgress::NotTaken(const GameState* made) {
     // Else the changes kept from now on would be weighed against what the backend never made, as a chest's cookie
     // that their stocks would count as given.
-    if (!_allowed || _allowed->made != made || _served.get() != made) return 0;
+    if (!_allowed || _allowed->made != made || _served.get() != made) return;
     _served = std::move(_allowed->before);
     _raw->quests.lastQuestsResetTime = _allowed->questDay;
-    // Nor did its rules hand out the quests, nor did it count the time played up to it, whatever was kept after it: at
-    // the instant of either, the changes would hand out a new day's quests where the backend drew none.
+    // Nor did its rules hand out the quests, whatever was kept after it: at that instant the changes would hand out a
+    // new day's quests where the backend drew none. Its notes go, and the file is written anew: every line plays at its
+    // own instant, so that no line added after them could take them back.
     const auto isOf = [&](size_t at, const KeptCommand& note) {
         return at < _changes.size() && KeptCommands::Find(_changes[at].command) == &note;
     };
-    int64_t uncounted = 0;
     bool isChanged = false;
-    // Nor did it draw a quest in place of the one replaced, whose note is kept after the time played.
+    // Nor did it draw a quest in place of the one replaced, whose note is kept after the new day's.
     if (_allowed->replacedQuest && isOf(*_allowed->replacedQuest, KeptCommands::QuestReplaced)) {
         _changes.erase(_changes.begin() + static_cast<std::ptrdiff_t>(*_allowed->replacedQuest));
-        isChanged = true;
-    }
-    if (isOf(_allowed->counted, KeptCommands::PlayedOnTheBackend)) {
-        uncounted = -_changes[_allowed->counted].played;
-        _changes.erase(_changes.begin() + static_cast<std::ptrdiff_t>(_allowed->counted));
         isChanged = true;
     }
     if (_allowed->newQuestDay && isOf(*_allowed->newQuestDay, KeptCommands::NewQuestDay)) {
@@ -723,7 +717,6 @@ int64_t DeviceProgress::NotTaken(const GameState* made) {
             Warn("The changes that the device keeps cannot be written again: " + failure.message());
         }
     }
-    return uncounted;
 }
 
 int64_t DeviceProgress::NotCounted(Base::DateTime at) {

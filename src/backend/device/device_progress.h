@@ -66,13 +66,13 @@ public:
     /// names the change that it allowed.
     const GameState* backendState() const { return _served.get(); }
     /// The backend did not take the command whose change `BackendAllows` made over `made`, refusing it or never
-    /// answering: its own state is put back as it was before, unless another change was made over it since. Gives the
-    /// seconds of play that the device took back as the backend's as the command was sent (`PlayedOnTheBackend`), which
-    /// the backend counts at a later command instead.
-    int64_t NotTaken(const GameState* made);
-    /// The backend did not take a command that nothing here judged, with which the time played was counted as the
-    /// backend's at `at` (`PlayedOnTheBackend`): the device counts it again. Gives the seconds, which the backend
-    /// counts at a later command instead.
+    /// answering: its own state is put back as it was before, unless another change was made over it since. The time
+    /// played that the device took back as the backend's as the command was sent (`PlayedOnTheBackend`) is the
+    /// sender's to count again.
+    void NotTaken(const GameState* made);
+    /// The backend did not take a command with which the time played was counted as the backend's at `at`
+    /// (`PlayedOnTheBackend`): the device counts it again. Gives the seconds, which the backend counts at a later
+    /// command instead.
     int64_t NotCounted(Base::DateTime at);
 
     /// The state that the meta game plays on. Null before `ReplayOver`.
@@ -139,8 +139,6 @@ private:
         Base::DateTime questDay;
         /// Where among the changes it kept the instant of the new day's quests (`KeepTheNewQuestDay`).
         std::optional<size_t> newQuestDay;
-        /// Where the time played that the command's sending counts as the backend's goes, kept at once after it.
-        size_t counted = 0;
         /// The index of the change that keeps the quest that it drew in place of one replaced (`KeepTheReplacedQuest`).
         std::optional<size_t> replacedQuest;
     };

@@ -72,6 +72,15 @@ protected:
         ASSERT_TRUE(Testing::PumpUntil([&] { return told.IsCompleted(); }));
         ASSERT_TRUE(told.IsSucceeded()) << Base::Describe(told.error());
     }
+    /// Every later start counts the time played from `begun` to now once.
+    void ExpectPlayedAtLaterStartsSince(Base::DateTime begun) {
+        const int64_t played = (Base::UtcNow() - begun).ticks() / Base::TimeSpan::TicksPerSecond;
+        for (int start = 0; start < 2; ++start) {
+            Pass(ADay);
+            Start();
+            EXPECT_EQ(state->totalTimeInGame, played) << "start " << start;
+        }
+    }
     std::vector<std::string> KeptLines() const {
         return Base::Split(KeptText(), "\n", Base::SplitOptions::RemoveEmptyEntries);
     }
@@ -241,36 +250,51 @@ const AnsweredCommand EveryAnswer[] = {{"Taken", Testing::KeptPlayer::Answer::Ta
                                        {"Refused", Testing::KeptPlayer::Answer::Refuses, false},
                                        {"Lost", Testing::KeptPlayer::Answer::Loses, false}};
 
-/// How the backend answers an exchange between days of a session that the device keeps.
-class AnExchangeBetweenKeptDays : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
+/// A command between days of a session that the device keeps, and how the backend answers it.
+struct BetweenKeptDays {
+    /// Whether it is the word of a purchase, which nothing of the device's judges, or else an exchange.
+    bool isPurchaseNotice = false;
+    AnsweredCommand answered;
+};
+
+std::string NameOfTheCommand(const BetweenKeptDays& command) {
+    return std::string(command.isPurchaseNotice ? "APurchaseNotice" : "AnExchange") + command.answered.name;
+}
+
+void PrintTo(const BetweenKeptDays& command, std::ostream* out) { *out << NameOfTheCommand(command); }
+
+std::vector<BetweenKeptDays> EveryCommandBetweenKeptDays() {
+    std::vector<BetweenKeptDays> every;
+    for (const bool isPurchaseNotice : {false, true}) {
+        for (const AnsweredCommand& answered : EveryAnswer) every.push_back({isPurchaseNotice, answered});
+    }
+    return every;
+}
+
+class ACommandBetweenKeptDays : public KeptOnTheDevice, public testing::WithParamInterface<BetweenKeptDays> {};
 
 // The backend counts the time played up to a command that it takes, and the device counts on from there; up to one
 // that it does not take, the device counts it with the change after it.
-TEST_P(AnExchangeBetweenKeptDays, LeavesTheTimePlayedFromTheSessionsStartToItsLastChangeCountedOnce) {
-    const auto [name, answer, isTaken] = GetParam();
+TEST_P(ACommandBetweenKeptDays, LeavesTheTimePlayedFromTheSessionsStartToItsLastChangeCountedOnce) {
+    const auto [isPurchaseNotice, answered] = GetParam();
     served->persistent.At("gems").count = 20;
     Start();
     const Base::DateTime begun = Base::UtcNow();
     Pass(Base::TimeSpan::FromMinutes(10));
     PlayDay();
     Pass(Base::TimeSpan::FromMinutes(10));
-    answers = [answer] { return answer; };
-    ASSERT_EQ(ExchangeForCoins(100), isTaken);
+    answers = [answer = answered.answer] { return answer; };
+    ASSERT_EQ(isPurchaseNotice ? TellOfAPurchase("t-1") : ExchangeForCoins(100), answered.isBought);
     answers = nullptr;
     Pass(Base::TimeSpan::FromMinutes(5));
     PlayDay();
     Pass(Base::TimeSpan::FromMinutes(7));
     CollectTips();
-    const int64_t played = (Base::UtcNow() - begun).ticks() / Base::TimeSpan::TicksPerSecond;
-    for (int start = 0; start < 2; ++start) {
-        Pass(ADay);
-        Start();
-        EXPECT_EQ(state->totalTimeInGame, played) << "start " << start;
-    }
+    ExpectPlayedAtLaterStartsSince(begun);
 }
 
-INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AnExchangeBetweenKeptDays, testing::ValuesIn(EveryAnswer),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ACommandBetweenKeptDays, testing::ValuesIn(EveryCommandBetweenKeptDays()),
+                         [](const auto& info) { return NameOfTheCommand(info.param); });
 
 /// How the backend answers the chest that the player buys.
 class ACommandThatTheBackendOffers : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
@@ -320,6 +344,53 @@ TEST_P(ACommandSentWithoutAJudgement, LeavesTheTimePlayedCountedOnceWhateverTheA
 
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ACommandSentWithoutAJudgement, testing::ValuesIn(EveryAnswer),
                          [](const auto& info) { return std::string(info.param.name); });
+
+/// Of the command that the backend loses and the one sent after it while it is out, whether each judges a change of
+/// the device's (an exchange), or nothing does (the word of a purchase).
+class ACommandLostWhileTheNextIsOut : public KeptOnTheDevice,
+                                      public testing::WithParamInterface<std::tuple<bool, bool>> {};
+
+// Were the second taken, the backend would count the time played up to it from its own last command, the first's
+// among it; it fails with the first, queued behind it, and the device counts it all once, with the next change.
+TEST_P(ACommandLostWhileTheNextIsOut, FailsWithItAndLeavesTheTimePlayedCountedOnce) {
+    served->persistent.At("gems").count = 20;
+    Start();
+    const Base::DateTime begun = Base::UtcNow();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(5));
+    // Every attempt is lost.
+    server.Handle([](const Testing::LoopbackRequest& request) {
+        return request.path == "/heartBeat" ? Testing::LoopbackReply()
+                                            : Testing::LoopbackReply{.fault = Testing::Fault::Stall};
+    });
+    const auto send = [&](bool isExchange, const char* transaction) {
+        if (isExchange) return protocol->Exchange(ItemMap{{"coins", 50}});
+        IapNotification delivery;
+        delivery.productId = "gems.small";
+        delivery.transactionId = transaction;
+        rules->iap().Give(content->Get<IapRef>("gem_product"), transaction);
+        return protocol->ConsumeInAppNotification(delivery);
+    };
+    const Async::Task<> lost = send(std::get<0>(GetParam()), "t-1");
+    const Async::Task<> next = send(std::get<1>(GetParam()), "t-2");
+    ASSERT_TRUE(Testing::AdvanceWhileStalled(
+        loop, server, [&] { return lost.IsCompleted() && next.IsCompleted(); }, Base::TimeSpan::FromMinutes(10)));
+    ASSERT_TRUE(lost.IsFaulted());
+    ASSERT_TRUE(next.IsFaulted());
+    Pass(Base::TimeSpan::FromMinutes(3));
+    CollectTips();
+    ExpectPlayedAtLaterStartsSince(begun);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ACommandLostWhileTheNextIsOut,
+                         testing::Combine(testing::Bool(), testing::Bool()), [](const auto& info) {
+                             const auto nameOf = [](bool isExchange) {
+                                 return isExchange ? "AnExchange" : "APurchaseNotice";
+                             };
+                             return std::string(nameOf(std::get<0>(info.param))) + "Then" +
+                                    nameOf(std::get<1>(info.param));
+                         });
 
 /// How the backend answers the commands of a session.
 class APurchaseThatTheBackendDoesNotTake : public KeptOnTheDevice,
