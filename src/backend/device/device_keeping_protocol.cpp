@@ -216,7 +216,7 @@ Async::Task<> DeviceKeepingProtocol::QuestsClaimDailyQuestReward(int slot) {
         return Allowed(countingBackend().QuestsClaimDailyQuestReward(slot));
     }
     return Keep(KeptCommands::QuestsClaimDailyQuestReward,
-                {.claimedDay = played.lastQuestsResetTime, .record = quests[slot]->questId.ToString(), .amount = slot});
+                {.record = quests[slot]->questId.ToString(), .amount = slot});
 }
 
 Async::Task<> DeviceKeepingProtocol::QuestsClaimStoryQuestReward(int slot) {

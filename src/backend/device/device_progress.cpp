@@ -742,7 +742,8 @@ void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {
     // The quests that the player saw, which the backend handed out or the game did at a new day.
     change.questDay = _state->quests.lastQuestsResetTime;
     // A claim among the quests that the game handed out, over a backend that held none at the session's start.
-    if (change.claimedDay) change.isOfTheGamesQuests = _raw->quests.activeQuests.empty();
+    if (KeptCommands::Find(command.name) == &KeptCommands::QuestsClaimDailyQuestReward)
+        change.isOfTheGamesQuests = _raw->quests.activeQuests.empty();
     // The backend's quests, which the first change of each session notes, as later ones of it find them the same.
     if (_changes.empty() || _changes.back().started != change.started) {
         change.servedQuestDay = _raw->quests.lastQuestsResetTime;

@@ -97,11 +97,12 @@ struct DeviceChange {
     Base::DateTime time;
     /// The creation time of the backend's game that it was kept over, as the backend wrote it.
     std::optional<Base::DateTime> begun;
-    /// When the backend's quests were handed out last: a change counts towards those quests only.
+    /// When the quests that the player saw were handed out, by the backend or by the game at a new day, as the meta
+    /// game's state held them: the state moves on to a new day's quests by itself, however long the backend's stay. A
+    /// change counts towards those quests only, and a claim was made among them.
     std::optional<Base::DateTime> questDay;
-    /// Of a quest claim, when the quests that it claimed among were handed out, as the meta game's state held them:
-    /// the state moves on to a new day's quests by itself, however long the backend's stay. Absent where earlier
-    /// versions kept it, which weighed the claim by `questDay`.
+    /// Of a quest claim, as earlier versions kept it beside `questDay`, which holds the same day: it is read, and no
+    /// longer written.
     std::optional<Base::DateTime> claimedDay;
     /// Of a quest claim, whether its session found the backend holding no quests, so that the game handed out its own:
     /// the backend never holds those once its rules hand out quests, whatever their names and days say, and the claim

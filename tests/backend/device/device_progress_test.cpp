@@ -666,6 +666,7 @@ TEST_P(ClaimsOfTheGamesOwnQuests, StandWhereTheBackendHandsOutItsOwnForTheirDay)
     ASSERT_TRUE(served->quests.activeQuests.empty());
     for (int day = 0; day < GetParam(); ++day) PlayDay();
     ASSERT_EQ(ClaimQuests().size(), state->quests.activeQuests.size());
+    EXPECT_THAT(KeptText(), Not(testing::ContainsRegex("\"claimedDay\":[0-9]"))) << "a claim names its quest day once";
     const std::string claimed = Testing::DailyFigures::Of(*state).quests;
     Pass(Base::TimeSpan::FromMinutes(5));
     ASSERT_TRUE(BuyChest());
