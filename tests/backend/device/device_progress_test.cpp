@@ -392,6 +392,26 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ACommandLostWhileTheNextIsOut,
                                     nameOf(std::get<1>(info.param));
                          });
 
+// The commands of the tutorial's reminder answer nothing, as the backend's own do: a change of theirs that cannot be
+// kept reaches the game's report of unhandled errors, which tells the player, and the time played up to it is counted
+// with the next change.
+TEST_F(KeptOnTheDevice, AReminderChangeThatCannotBeKeptIsReportedAndItsTimePlayedGoesWithTheNextChange) {
+    Start();
+    const Base::DateTime begun = Base::UtcNow();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(5));
+    // Nothing can be written where a folder stands in the file's place.
+    std::filesystem::remove(KeptFile());
+    std::filesystem::create_directory(KeptFile());
+    protocol->RegisterWin();
+    EXPECT_EQ(loop.TakeErrors().size(), 1u);
+    std::filesystem::remove(KeptFile());
+    Pass(Base::TimeSpan::FromMinutes(3));
+    CollectTips();
+    ExpectPlayedAtLaterStartsSince(begun);
+}
+
 /// How the backend answers the commands of a session.
 class APurchaseThatTheBackendDoesNotTake : public KeptOnTheDevice,
                                            public testing::WithParamInterface<Testing::KeptPlayer::Answer> {};
