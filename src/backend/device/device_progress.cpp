@@ -284,10 +284,27 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
     // By the backend's day as it wrote it, as the change noted it: a clock ahead that wrote it may have been brought
     // back since, to a now before the noted day.
     Base::DateTime& served = _raw->quests.lastQuestsResetTime;
-    if (*oldest->servedQuestDay >= served || QuestsOf(quests) != oldest->servedQuests) return;
+    if (*oldest->servedQuestDay >= served || quests.activeQuests.size() != oldest->servedQuests.size()) return;
+    // A replacement that the backend took since, whose note the changes keep, replaced the quest of its slot with the
+    // one that it holds there: before it, the slot held the quest noted.
+    std::vector<size_t> replaced;
+    for (size_t slot = 0; slot < quests.activeQuests.size(); ++slot) {
+        const EntityRefId& held = quests.activeQuests[slot]->questId;
+        if (held == oldest->servedQuests[slot]) continue;
+        const bool isReplaced = std::any_of(std::next(oldest), _changes.end(), [&](const DeviceChange& change) {
+            return KeptCommands::Find(change.command) == &KeptCommands::QuestReplaced &&
+                   change.amount == quests.activeQuests[slot]->slotIndex && change.record == held.ToString();
+        });
+        if (!isReplaced) return;
+        replaced.push_back(slot);
+    }
     // The backend's reset since has replaced none of the quests that it held, as it replaces only those that it saw
-    // claimed: the changes replay over them as of that day, and each session hands out its day's quests again. What
-    // was brought back stays so.
+    // claimed: the changes replay over them as of that day, and each session hands out its day's quests again, until
+    // the replacement lays its quest at its instant. What was brought back stays so.
+    for (const size_t slot : replaced) {
+        auto& held = *quests.activeQuests[slot];
+        held = {.questId = oldest->servedQuests[slot], .slotIndex = held.slotIndex};
+    }
     served = *oldest->servedQuestDay;
     quests.lastQuestsResetTime = std::min(quests.lastQuestsResetTime, served);
 }

@@ -81,6 +81,12 @@ protected:
             EXPECT_EQ(state->totalTimeInGame, played) << "start " << start;
         }
     }
+    /// The daily quests by slot.
+    static std::vector<std::string> QuestIdsOf(const GameState& played) {
+        std::vector<std::string> ids;
+        for (const auto& slot : played.quests.activeQuests) ids.push_back(slot->questId.ToString());
+        return ids;
+    }
     std::vector<std::string> KeptLines() const {
         return Base::Split(KeptText(), "\n", Base::SplitOptions::RemoveEmptyEntries);
     }
@@ -716,11 +722,6 @@ class ClaimsOfTheGamesOwnQuestsInAnEarlierSession : public KeptOnTheDevice, publ
 // the backend's: the claims are paid once, as of an earlier day, and at every later start the game goes on from the
 // backend's quests, and draws none of its own over them.
 TEST_P(ClaimsOfTheGamesOwnQuestsInAnEarlierSession, AreOfAnEarlierDayThanTheQuestsThatTheBackendHandsOutLater) {
-    const auto questsOf = [](const GameState& played) {
-        std::vector<std::string> quests;
-        for (const auto& slot : played.quests.activeQuests) quests.push_back(slot->questId.ToString());
-        return quests;
-    };
     Start();
     PlayDay();
     // On a later day than the first change kept, to which the replay brings the backend's quest day back.
@@ -748,7 +749,7 @@ TEST_P(ClaimsOfTheGamesOwnQuestsInAnEarlierSession, AreOfAnEarlierDayThanTheQues
     for (const Base::TimeSpan later : {Base::TimeSpan::FromMinutes(5), ADay}) {
         Pass(later);
         Start();
-        EXPECT_EQ(questsOf(*state), questsOf(*served));
+        EXPECT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
         EXPECT_EQ(Count("gems"), gems);
         EXPECT_THAT(progress->Due(), testing::IsEmpty());
     }
@@ -834,6 +835,37 @@ TEST_F(KeptOnTheDevice, DaysCountTowardsAQuestThatTheBackendsLaterDaysHoldInItsS
     EXPECT_EQ(Count("gems"), gems);
     EXPECT_THAT(progress->Due(), testing::IsEmpty());
     EXPECT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
+}
+
+// The player claims the backend's quests, and the next day those that the game drew in their place; the backend, which
+// took neither, holds its quests at a later day, where the game's draw in place of those claimed gives the same ones,
+// and takes a replacement of one of them. Its one quest replaced leaves the days before it as they were: at every later
+// start the claims stand, paid once, and nothing waits.
+TEST_F(KeptOnTheDevice, ClaimsOfTheDaysBeforeAReplacementThatTheBackendTookStand) {
+    const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
+    BeginGame();
+    Start();
+    for (int day = 0; day < 3; ++day) PlayDay();
+    ASSERT_EQ(ClaimQuests().size(), 3u);
+    Pass(ADay);
+    Start();
+    for (int day = 0; day < 3; ++day) PlayDay();
+    ASSERT_EQ(ClaimQuests().size(), 3u);
+    // At an instant whose draw gives the backend's quests, slot by slot.
+    Pass(ADay + Base::TimeSpan::FromMinutes(56));
+    RollQuests();
+    Start();
+    ASSERT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
+    const int64_t gems = Count("gems");
+    ASSERT_TRUE(ReplaceQuest(1));
+    const std::string quests = questsOf();
+    for (const Base::TimeSpan later : {Base::TimeSpan::FromHours(1), ADay}) {
+        Pass(later);
+        Start();
+        EXPECT_EQ(questsOf(), quests);
+        EXPECT_EQ(Count("gems"), gems);
+        EXPECT_THAT(progress->Due(), testing::IsEmpty());
+    }
 }
 
 // Days folded into one began at the start of the first of their sessions: where a session by a clock ahead wrote its
