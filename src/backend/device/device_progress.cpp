@@ -195,6 +195,10 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _noted.reset();
     _wasOverflowOnTake = false;
     _changes = _file->Read(isChanged);
+    _overNoQuests.reset();
+    for (const DeviceChange& change : _changes) {
+        if (change.servedQuestDay && change.servedQuests.empty()) _overNoQuests = change.started;
+    }
     // The rules count from the state's times at their making, as a day from the last quest reset, and a clock far
     // ahead may have written one at the end of the calendar, which leaves them no day to count. What lies after every
     // instant that the changes are played at, and after now, is brought back to the last of them first, as the game
@@ -401,6 +405,10 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     GoOnFromMidnight(change, questDay);
     const bool isOfEarlierQuests =
         change.questDay ? isOfOtherQuests || (*change.questDay < servedDay && !isServedAsNoted) : isBeforeTheStatesDay;
+    // Of the sessions that found the backend holding none, only the last saw its rules hand out their own: the
+    // quests that the game handed out in those before are of earlier days, whatever days the clocks wrote for them and
+    // the replay brings the state's back to.
+    change.isBeforeTheBackendsQuests = isOfOtherQuests && _overNoQuests && change.started != _overNoQuests;
     const auto& servedSlots = _raw->quests.activeQuests;
     for (size_t slot = 0; slot < dailyProgress.size(); ++slot) {
         const bool isHeldStill = isNoted && !isOfOtherQuests && slot < _noted->quests.size() &&
@@ -434,7 +442,8 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         MoveStocks(state, givenSince, -1);
         found = QuestsOf(state.quests);
         for (const auto& slot : state.quests.activeQuests) wasClaimed.push_back(slot->isRewardClaimed);
-        isLaid = change.days && change.days->IsOverQuestsOf(state.quests.lastQuestsResetTime);
+        isLaid = change.days && !change.isBeforeTheBackendsQuests &&
+                 change.days->IsOverQuestsOf(state.quests.lastQuestsResetTime);
         try {
             command.apply(*rules, change);
         } catch (const Base::Exception&) {

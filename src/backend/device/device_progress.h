@@ -173,6 +173,9 @@ private:
         std::vector<EntityRefId> quests;
     };
     std::optional<Noted> _noted;
+    /// The start of the last session whose changes found the backend holding no quests, as the kept changes note it: a
+    /// command of that session, or after it, made the backend's rules hand out those that it holds since.
+    std::optional<Base::DateTime> _overNoQuests;
     /// The one fact of the rules that is not in the state, handed from each change's rules to the next, as the meta
     /// game's rules hold it from a day's start to its end: whether the day's life was taken beyond the limit.
     bool _wasOverflowOnTake = false;

@@ -107,6 +107,11 @@ struct DeviceChange {
     /// the backend never holds those once its rules hand out quests, whatever their names and days say, and the claim
     /// is of its own quests over theirs. False where earlier versions kept it, which weighed it by its day alone.
     bool isOfTheGamesQuests = false;
+    /// Never kept, and set by each replay: whether the change counted towards quests that the game handed out over a
+    /// backend that held none, in a session before the one whose command made the backend's rules hand out those that
+    /// it holds since. The backend never held them: a claim of them is paid as one of an earlier day, and folded days
+    /// lay none of them over the backend's, so that the quests that the game hands out later are drawn over its own.
+    bool isBeforeTheBackendsQuests = false;
     /// The backend's own daily quests as the change was kept, by slot, and the day that it handed them out: a backend's
     /// later day that holds the same quests has replaced none of them, as its reset replaces only those that it saw
     /// claimed, and the quests that the device handed out since go on. Absent where earlier versions kept it.

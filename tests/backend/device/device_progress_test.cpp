@@ -615,6 +615,65 @@ TEST_P(ClaimsOfTheGamesOwnQuests, StandWhereTheBackendHandsOutItsOwnForTheirDay)
 
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ClaimsOfTheGamesOwnQuests, testing::Values(3, DeviceProgress::WholeDays + 3));
 
+/// How many days the player plays, a start each, after the claims and before the backend hands out its own quests: with
+/// more than are kept whole, the claims are folded with them.
+class ClaimsOfTheGamesOwnQuestsInAnEarlierSession : public KeptOnTheDevice, public testing::WithParamInterface<int> {};
+
+// A backend that holds no quests leaves the game to hand out its own, and the player claims some of them; in a later
+// session a command that the backend takes makes its rules hand out their own. The quests claimed before were never
+// the backend's: the claims are paid once, as of an earlier day, and at every later start the game goes on from the
+// backend's quests, and draws none of its own over them.
+TEST_P(ClaimsOfTheGamesOwnQuestsInAnEarlierSession, AreOfAnEarlierDayThanTheQuestsThatTheBackendHandsOutLater) {
+    const auto questsOf = [](const GameState& played) {
+        std::vector<std::string> quests;
+        for (const auto& slot : played.quests.activeQuests) quests.push_back(slot->questId.ToString());
+        return quests;
+    };
+    Start();
+    PlayDay();
+    // On a later day than the first change kept, to which the replay brings the backend's quest day back.
+    Pass(ADay);
+    Start();
+    for (int day = 0; day < 3; ++day) PlayDay();
+    // Not all of them: the new day's quests are drawn beside the one that stays.
+    for (const int slot : {0, 1}) {
+        rules->quests().ClaimRewardForDailyQuest(slot);
+        const auto claimed = game->QuestsClaimDailyQuestReward(slot);
+        ASSERT_TRUE(Testing::PumpUntil([&] { return claimed.IsCompleted(); }));
+        ASSERT_TRUE(claimed.IsSucceeded());
+    }
+    for (int day = 0; day <= GetParam(); ++day) {
+        Pass(ADay);
+        Start();
+        PlayDay();
+    }
+    ASSERT_TRUE(served->quests.activeQuests.empty());
+    if (GetParam() > 0) ASSERT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
+    Pass(Base::TimeSpan::FromMinutes(5));
+    ASSERT_TRUE(BuyChest());
+    ASSERT_FALSE(served->quests.activeQuests.empty()) << "the backend's rules handed out none";
+    const int64_t gems = Count("gems");
+    for (const Base::TimeSpan later : {Base::TimeSpan::FromMinutes(5), ADay}) {
+        Pass(later);
+        Start();
+        EXPECT_EQ(questsOf(*state), questsOf(*served));
+        EXPECT_EQ(Count("gems"), gems);
+        EXPECT_THAT(progress->Due(), testing::IsEmpty());
+    }
+    // The days after count towards the backend's quests, whose claims stand.
+    for (int day = 0; day < 3; ++day) PlayDay();
+    ASSERT_EQ(ClaimQuests().size(), state->quests.activeQuests.size());
+    const std::string claimed = Testing::DailyFigures::Of(*state).quests;
+    Pass(Base::TimeSpan::FromMinutes(5));
+    Start();
+    EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, claimed);
+    EXPECT_EQ(Count("gems"), gems + static_cast<int64_t>(state->quests.activeQuests.size()));
+    EXPECT_THAT(progress->Due(), testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ClaimsOfTheGamesOwnQuestsInAnEarlierSession,
+                         testing::Values(0, DeviceProgress::WholeDays + 1));
+
 // A backend's new day replaces only the quests that it saw claimed: one that took none of the device's claims holds the
 // quests that it held, and the claims, the progress and the quests that the game handed out in place of those claimed
 // stand, over days that go on and are folded.
