@@ -1857,6 +1857,98 @@ TEST_P(AKeptFileWrittenBackToAVersionBeforeIt, GoesOnWhenTheVersionsChangePlaces
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AKeptFileWrittenBackToAVersionBeforeIt,
                          testing::Combine(testing::Values(size_t{1}, size_t{2}), testing::Bool()));
 
+/// What is done to a kept file whose newest version a rewrite made of an older one, five changes held as three: the
+/// last in place of the three before it, as days folded again, or the first three, as where the changes added last
+/// are dropped again. The two versions may change places, digests and all, or the file be given the older version's
+/// digests; then a line of the file is changed. Which of the two versions goes on, and how many lines are told lost.
+struct AfterARewrite {
+    enum class Files { AsWritten, Swapped, WithTheOlderDigests };
+    const char* name;
+    bool isWrittenBack;
+    Files files;
+    std::function<void(std::vector<std::string>& lines)> damage;
+    bool isOlderRead;
+    int told;
+};
+
+void PrintTo(const AfterARewrite& damage, std::ostream* out) { *out << damage.name; }
+
+class ADamagedFileAfterARewrite : public KeptOnTheDevice, public testing::WithParamInterface<AfterARewrite> {};
+
+TEST_P(ADamagedFileAfterARewrite, GoesOnFromTheNewestAndTellsOnlyWhatTheDigestsCannotShowOlder) {
+    using Files = AfterARewrite::Files;
+    Start();
+    KeptNotices notices(json);
+    notices.BeginStart("player");
+    const std::filesystem::path path = KeptFile().parent_path() / "rewritten";
+    std::vector<DeviceChange> changes;
+    for (int index = 0; index < 6; ++index)
+        changes.push_back(
+            {.command = "RegisterReminderShow", .time = Base::UtcNow() + Base::TimeSpan::FromSeconds(index)});
+    const std::vector<DeviceChange> older(changes.begin(), changes.begin() + 5);
+    const std::vector<DeviceChange> newest = {changes[0], changes[1], changes[GetParam().isWrittenBack ? 2 : 5]};
+    {
+        Protocol::KeptFile file(json, notices, path);
+        file.Write({older.begin(), older.begin() + 3});
+        file.Append(older[3], {older.begin(), older.begin() + 3});
+        file.Append(older[4], {older.begin(), older.begin() + 4});
+        file.Write(newest);
+    }
+    std::vector<std::string> lines;
+    if (GetParam().files == Files::Swapped) SwapWithPrevious(lines, path);
+    if (GetParam().files == Files::WithTheOlderDigests) {
+        std::filesystem::copy_file(DigestedFile::DigestPathOf(path.string() + Protocol::KeptFile::PreviousExtension),
+                                   DigestedFile::DigestPathOf(path), std::filesystem::copy_options::overwrite_existing);
+    }
+    if (GetParam().damage) {
+        lines = Base::Split(Base::File::ReadAllText(path), "\n", Base::SplitOptions::RemoveEmptyEntries);
+        GetParam().damage(lines);
+        Base::File::WriteAllText(path, Base::Join("\n", lines) + "\n");
+    }
+
+    bool isRewritten = false;
+    std::vector<std::string> read;
+    for (const DeviceChange& change : Protocol::KeptFile(json, notices, path).Read(isRewritten))
+        read.push_back(json->Encode(change));
+    std::vector<std::string> expected;
+    for (const DeviceChange& change : GetParam().isOlderRead ? older : newest) expected.push_back(json->Encode(change));
+    EXPECT_EQ(read, expected);
+    std::vector<int> told;
+    for (const DeviceNotice& notice : notices.Due()) {
+        EXPECT_EQ(notice.kind, DeviceNotice::Kind::SteppedBack);
+        told.push_back(notice.count);
+    }
+    EXPECT_EQ(told, GetParam().told ? std::vector<int>{GetParam().told} : std::vector<int>());
+}
+
+void CutTheLastLine(std::vector<std::string>& lines) { lines.back().resize(lines.back().size() / 2); }
+
+INSTANTIATE_TEST_SUITE_P(
+    KeptOnTheDevice, ADamagedFileAfterARewrite,
+    testing::Values(
+        // The file's own digests name it the older version, which the newest names as written before it: the newest
+        // was made of it, and holds what it held. Nor is a line planted in it with its own digest taken: it is not the
+        // version that goes on.
+        AfterARewrite{"swapped, the older cut inside its last line", false, AfterARewrite::Files::Swapped,
+                      &CutTheLastLine, false, 0},
+        AfterARewrite{"swapped, the older with a digit changed in its first line", false, AfterARewrite::Files::Swapped,
+                      [](auto& lines) { lines[0][40] ^= 0x04; }, false, 0},
+        AfterARewrite{"swapped, the older with a change added with its own digest", false,
+                      AfterARewrite::Files::Swapped,
+                      [](auto& lines) {
+                          lines.emplace_back(Reminder);
+                          Vouch(lines.back());
+                      },
+                      false, 0},
+        AfterARewrite{"written back and swapped, the older cut inside its last line", true,
+                      AfterARewrite::Files::Swapped, &CutTheLastLine, false, 0},
+        // The newest damaged: what it added to the older version is lost.
+        AfterARewrite{"the newest cut inside its last line", false, AfterARewrite::Files::AsWritten, &CutTheLastLine,
+                      true, 1},
+        // Digests that name the older version as the file's own leave its lines that the older one lacks unknown.
+        AfterARewrite{"the newest, with the older version's digests", false, AfterARewrite::Files::WithTheOlderDigests,
+                      nullptr, true, 1}));
+
 /// The server's copy of the game after another device has spent its coins.
 void SpendTheCoins(GameState& served) { served.persistent.At("coins").count = 0; }
 

@@ -167,9 +167,10 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithReplacements, testing::Values(4
 /// answered late after midnight, which the backend took as its first attempt reached it (3175); quests that the game
 /// handed out over a backend that held none, claimed before a command that the backend took made its rules hand out
 /// their own for that day (2); days of a long session whose first days were folded with those of sessions that
-/// found the backend's earlier day of the same quests, claimed after (17); and quests that the game handed out over a
+/// found the backend's earlier day of the same quests, claimed after (17); quests that the game handed out over a
 /// backend that held none, claimed in sessions before the one whose command made the backend's rules hand out their
-/// own, which the new days' draws then go on from (6, 99, 104, 543, 655).
+/// own, which the new days' draws then go on from (6, 99, 104, 543, 655); and the file swapped with its previous
+/// version, damaged, of which the newest folded the days again: none of its lines is lost (3446).
 class GeneratedPlayAsFuzzed : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
@@ -183,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
                                          "seed0434", "seed1351", "seed0194", "seed0102", "seed0079", "seed0149",
                                          "seed0151", "seed0450", "seed0749", "\x0f", "seed2142", "seed2915", "seed3175",
                                          "seed0034", "seed0042", "seed0032", "seed0002", "seed0017", "seed0006",
-                                         "seed0099", "seed0104", "seed0543", "seed0655"));
+                                         "seed0099", "seed0104", "seed0543", "seed0655", "seed3446"));
 
 }  // namespace
 }  // namespace Testing
