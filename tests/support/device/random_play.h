@@ -198,6 +198,10 @@ private:
     bool _isMovedOn = false;
     /// A quest replaced in a slot where the backend held another.
     bool _isReplacedOverOtherQuests = false;
+    /// The daily claims, as `ClaimsOf` names them, that a start which told the player of kept changes lost refused
+    /// first; and whether those that the last start dropped were all such.
+    std::set<std::string> _claimsRefusedAfterALoss;
+    bool _isDroppedAfterALoss = false;
     /// The reference's daily quests before the first such command since then, whose rules may have drawn anew over
     /// those claimed, at an instant that the device never sees.
     std::optional<Qev::Qaz::Portable::QuestsState> _questsBeforeMovedOn;
