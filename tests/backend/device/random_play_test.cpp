@@ -28,6 +28,8 @@ struct AnInput {
     double gifts = 0, stories = 0, replaces = 0, down = RandomPlay::Generated().down;
 };
 
+void PrintTo(const AnInput& input, std::ostream* out) { *out << testing::PrintToString(input.input); }
+
 class AFuzzedInput : public testing::TestWithParam<AnInput> {};
 
 // An input without choices plays as the generated play, as inputs did before there were choices.
