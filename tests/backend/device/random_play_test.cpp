@@ -28,6 +28,9 @@ struct AnInput {
     double gifts = 0, stories = 0, replaces = 0, down = RandomPlay::Generated().down;
 };
 
+/// "seed0001" as a seed: its eight bytes, the first lowest.
+constexpr uint64_t Seed0001 = 0x3130303064656573;
+
 void PrintTo(const AnInput& input, std::ostream* out) { *out << testing::PrintToString(input.input); }
 
 class AFuzzedInput : public testing::TestWithParam<AnInput> {};
@@ -46,15 +49,14 @@ TEST_P(AFuzzedInput, PlaysItsSeedForItsDaysWithTheChoicesThatItTurnsOn) {
     EXPECT_TRUE(read.chances == chances);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RandomPlayInput, AFuzzedInput,
-    testing::Values(AnInput{"\x0f", 15, 30}, AnInput{"seed0001", 0x3130303064656573, 30},
-                    AnInput{"seed0001\x10", 0x3130303064656573, 46},
-                    AnInput{std::string("seed0001\x60\0", 10), 0x3130303064656573, 126},
-                    AnInput{"seed0001\x60\x04", 0x3130303064656573, 126, 0, 0, .3},
-                    AnInput{"seed0001\x60\x0b", 0x3130303064656573, 126, .3, .3, 0, .3},
-                    // Bits that choose nothing yet.
-                    AnInput{"seed0001\x60\xf0", 0x3130303064656573, 126}));
+INSTANTIATE_TEST_SUITE_P(RandomPlayInput, AFuzzedInput,
+                         testing::Values(AnInput{"\x0f", 15, 30}, AnInput{"seed0001", Seed0001, 30},
+                                         AnInput{"seed0001\x10", Seed0001, 46},
+                                         AnInput{std::string("seed0001\x60\0", 10), Seed0001, 126},
+                                         AnInput{"seed0001\x60\x04", Seed0001, 126, 0, 0, .3},
+                                         AnInput{"seed0001\x60\x0b", Seed0001, 126, .3, .3, 0, .3},
+                                         // Bits that choose nothing yet.
+                                         AnInput{"seed0001\x60\xf0", Seed0001, 126}));
 
 /// A seed, and the chance that the backend hands out new quests at a start: days of quests that no longer count are
 /// folded.
