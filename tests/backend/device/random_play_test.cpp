@@ -190,9 +190,9 @@ TEST_P(GeneratedPlayWithReplacements, EndsAsABackendThatTookEveryCommandWouldHav
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithReplacements, testing::Values(4, 13, 16));
 
-/// A seed as the fuzz target reads it, from its first eight bytes, at 126 days: a change of days that waited, whose
-/// counts the reference was set back to without, and that a backend took later (38, 62); a new game begun by a server
-/// clock ahead, whose tips ran from the start that brought its times back (55); gems bought elsewhere while the
+/// An input as the fuzz target reads it, played for 126 days whatever its days byte says: a change of days that waited,
+/// whose counts the reference was set back to without, and that a backend took later (38, 62); a new game begun by a
+/// server clock ahead, whose tips ran from the start that brought its times back (55); gems bought elsewhere while the
 /// server's clock was behind, by whose day the quests claimed still stand (0); nothing left to claim after midnight,
 /// which reaches no backend, whose quests are handed out at the next start (163); days played on the quests that a
 /// backend's later day written by a clock ahead holds, at a start by a clock behind or a right one (432, 434, 1351);
