@@ -1,6 +1,5 @@
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -29,15 +28,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     return 0;
 }
 
-// The input is a seed, and a count of days beyond the first thirty.
+// The input is a seed, a count of days beyond the first thirty and the choices that the generated play leaves out, as
+// `RandomPlay::Read` reads it.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto begun = std::chrono::steady_clock::now();
-    uint64_t seed = 0;
-    std::memcpy(&seed, data, std::min(size, sizeof seed));
-    const int days = 30 + (size > sizeof seed ? data[sizeof seed] : 0);
-    Testing::RandomPlay play(seed, Testing::RandomPlay::Generated());
+    const Testing::RandomPlay::Input input = Testing::RandomPlay::Read({data, size});
+    Testing::RandomPlay play(input.seed, input.chances);
     const std::vector<std::string> wrong =
-        play.Play(days, budget ? begun + *budget : std::chrono::steady_clock::time_point::max());
+        play.Play(input.days, budget ? begun + *budget : std::chrono::steady_clock::time_point::max());
     for (const std::string& fault : wrong) std::cerr << fault << '\n';
     if (!wrong.empty()) std::abort();
     return 0;

@@ -15,6 +15,49 @@ int Setting(const char* name, int fallback) {
     return text ? std::stoi(text) : fallback;
 }
 
+std::span<const uint8_t> BytesOf(const std::string& input) {
+    return {reinterpret_cast<const uint8_t*>(input.data()), input.size()};
+}
+
+/// What an input of the fuzz target plays: the seed, the days, and the chances that its choices change from those of
+/// the generated play.
+struct AnInput {
+    std::string input;
+    uint64_t seed;
+    int days;
+    double gifts = 0, stories = 0, replaces = 0, down = RandomPlay::Generated().down;
+};
+
+/// "seed0001" as a seed: its eight bytes, the first lowest.
+constexpr uint64_t Seed0001 = 0x3130303064656573;
+
+void PrintTo(const AnInput& input, std::ostream* out) { *out << testing::PrintToString(input.input); }
+
+class AFuzzedInput : public testing::TestWithParam<AnInput> {};
+
+// An input without choices plays as the generated play, as inputs did before there were choices.
+TEST_P(AFuzzedInput, PlaysItsSeedForItsDaysWithTheChoicesThatItTurnsOn) {
+    const AnInput& expected = GetParam();
+    const RandomPlay::Input read = RandomPlay::Read(BytesOf(expected.input));
+    EXPECT_EQ(read.seed, expected.seed);
+    EXPECT_EQ(read.days, expected.days);
+    RandomPlay::Chances chances = RandomPlay::Generated();
+    chances.gifts = expected.gifts;
+    chances.stories = expected.stories;
+    chances.replaces = expected.replaces;
+    chances.down = expected.down;
+    EXPECT_TRUE(read.chances == chances);
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomPlayInput, AFuzzedInput,
+                         testing::Values(AnInput{"\x0f", 15, 30}, AnInput{"seed0001", Seed0001, 30},
+                                         AnInput{"seed0001\x10", Seed0001, 46},
+                                         AnInput{std::string("seed0001\x60\0", 10), Seed0001, 126},
+                                         AnInput{"seed0001\x60\x04", Seed0001, 126, 0, 0, .3},
+                                         AnInput{"seed0001\x60\x0b", Seed0001, 126, .3, .3, 0, .3},
+                                         // Bits that choose nothing yet.
+                                         AnInput{"seed0001\x60\xf0", Seed0001, 126}));
+
 /// A seed, and the chance that the backend hands out new quests at a start: days of quests that no longer count are
 /// folded.
 class PlayedAtRandom : public testing::TestWithParam<std::tuple<uint64_t, double>> {};
@@ -147,9 +190,9 @@ TEST_P(GeneratedPlayWithReplacements, EndsAsABackendThatTookEveryCommandWouldHav
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithReplacements, testing::Values(4, 13, 16));
 
-/// A seed as the fuzz target reads it, from its first eight bytes, at 126 days: a change of days that waited, whose
-/// counts the reference was set back to without, and that a backend took later (38, 62); a new game begun by a server
-/// clock ahead, whose tips ran from the start that brought its times back (55); gems bought elsewhere while the
+/// An input as the fuzz target reads it, played for 126 days whatever its days byte says: a change of days that waited,
+/// whose counts the reference was set back to without, and that a backend took later (38, 62); a new game begun by a
+/// server clock ahead, whose tips ran from the start that brought its times back (55); gems bought elsewhere while the
 /// server's clock was behind, by whose day the quests claimed still stand (0); nothing left to claim after midnight,
 /// which reaches no backend, whose quests are handed out at the next start (163); days played on the quests that a
 /// backend's later day written by a clock ahead holds, at a start by a clock behind or a right one (432, 434, 1351);
@@ -176,9 +219,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithReplacements, testing::Values(4
 class GeneratedPlayAsFuzzed : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
-    uint64_t seed = 0;
-    std::memcpy(&seed, GetParam().data(), std::min(GetParam().size(), sizeof seed));
-    EXPECT_THAT(RandomPlay(seed, RandomPlay::Generated()).Play(Setting("TILLHOUSE_DAYS", 126)), testing::IsEmpty());
+    const RandomPlay::Input input = RandomPlay::Read(BytesOf(GetParam()));
+    EXPECT_THAT(RandomPlay(input.seed, input.chances).Play(Setting("TILLHOUSE_DAYS", 126)), testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,

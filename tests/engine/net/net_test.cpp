@@ -179,6 +179,20 @@ TEST_F(Http, AStalledRequestTimesOutOnTheLoopsClockOrIsAborted) {
     EXPECT_TRUE(patient->done().IsCompleted());
 }
 
+// The code in hand may begin its request a frame later, however soon the machine comes to it: the clock waits for it,
+// and its time-out strikes as long after the wait began as it is.
+TEST_F(Http, AStalledRequestBegunAFrameLaterTimesOutAtItsTimeFromTheWaitsBeginning) {
+    server.Reply("/slow", {.fault = Fault::Stall});
+    std::shared_ptr<WebRequest> request;
+    Base::FrameLoop::Current().Post(
+        [&] { request = WebRequest::Send({.url = server.url("/slow"), .timeout = TimeSpan::FromSeconds(10)}); });
+    const TimeSpan begun = loop.virtualClock().Elapsed();
+    ASSERT_TRUE(AdvanceWhileStalled(
+        loop, server, [&] { return request && request->isDone(); }, TimeSpan::FromMinutes(1)));
+    EXPECT_EQ(request->state(), WebRequestState::TimedOut);
+    EXPECT_EQ(loop.virtualClock().Elapsed() - begun, TimeSpan::FromSeconds(10));
+}
+
 TEST_F(Http, ARequestRunsFromItsStartUntilItEndsInWhicheverState) {
     server.Reply("/slow", {.fault = Fault::Stall});
     const int before = WebRequest::runningCount();

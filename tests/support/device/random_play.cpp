@@ -1,6 +1,7 @@
 #include "support/device/random_play.h"
 
 #include <algorithm>
+#include <cstring>
 #include <tuple>
 
 #include "backend/device/remembered_purchases.h"
@@ -164,6 +165,21 @@ void Swap(const fs::path& one, const fs::path& other) {
 }
 
 }  // namespace
+
+RandomPlay::Input RandomPlay::Read(std::span<const uint8_t> input) {
+    Input read;
+    std::memcpy(&read.seed, input.data(), std::min(input.size(), sizeof read.seed));
+    if (input.size() > sizeof read.seed) read.days += input[sizeof read.seed];
+    if (input.size() > sizeof read.seed + 1) {
+        const uint8_t choices = input[sizeof read.seed + 1];
+        // As often as the play that the tests run with them.
+        if (choices & Gifts) read.chances.gifts = .3;
+        if (choices & Stories) read.chances.stories = .3;
+        if (choices & Replaces) read.chances.replaces = .3;
+        if (choices & OftenDown) read.chances.down = .3;
+    }
+    return read;
+}
 
 RandomPlay::RandomPlay(uint64_t seed, Chances chances)
     : _random(seed), _apart(seed ^ 0x70757263686173ULL), _chances(chances) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,6 +107,8 @@ public:
         /// The remembered purchases damaged, in one of `purchaseDamages`.
         double purchaseDamage = 0;
         std::vector<Damage> purchaseDamages = EveryPurchaseDamage();
+
+        bool operator==(const Chances&) const = default;
     };
 
     /// What the generated test plays, in its short run and as a fuzz target: all that the server and the device may
@@ -118,6 +121,26 @@ public:
             .purchaseDamage = .1,
             .purchaseDamages = {Damage::PurchaseLineCut, Damage::PurchaseByteChanged, Damage::PurchaseLinesPlanted}};
     }
+
+    /// What an input of the fuzz target plays: its first eight bytes are the seed; the next, if any, the days beyond
+    /// the first thirty; the next, if any, the choices that the generated play leaves out, one a bit of `Choices`. An
+    /// input without them plays as it did before they were there.
+    struct Input {
+        uint64_t seed = 0;
+        int days = 30;
+        Chances chances = Generated();
+    };
+    enum Choices : uint8_t {
+        /// Customers given points and their levels bought.
+        Gifts = 1,
+        /// Story quests claimed.
+        Stories = 2,
+        /// Daily quests replaced.
+        Replaces = 4,
+        /// A server that is often down, so that more of those are kept while it is.
+        OftenDown = 8,
+    };
+    static Input Read(std::span<const uint8_t> input);
 
     explicit RandomPlay(uint64_t seed, Chances chances);
 

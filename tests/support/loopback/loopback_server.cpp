@@ -24,6 +24,8 @@ using namespace std::chrono_literals;
 
 /// For an event of another thread or process. Generous, since a loaded machine may keep a thread waiting for seconds.
 constexpr auto RealTimeLimit = 30s;
+/// Frames that the work in hand may still need, one after another, before only the clock can move it on.
+constexpr int IdleFrames = 3;
 
 LoopbackRequest ReadRequest(Connection& connection) {
     const std::vector<std::string> words = Base::Split(connection.ReadLine(), " ");
@@ -115,10 +117,16 @@ bool AdvanceWhileStalled(VirtualLoop& loop, const LoopbackServer& server, const 
                          Base::TimeSpan limit) {
     const auto deadline = std::chrono::steady_clock::now() + RealTimeLimit;
     const Base::TimeSpan end = loop.virtualClock().Elapsed() + limit;
-    while (!condition()) {
+    for (int idle = 0; !condition();) {
         if (std::chrono::steady_clock::now() > deadline || loop.virtualClock().Elapsed() >= end) return false;
-        if (Engine::WebRequest::runningCount() != server.stalledReplies()) {
+        const int running = Engine::WebRequest::runningCount();
+        idle = running > 0 ? 0 : idle + 1;
+        if (running != server.stalledReplies()) {
             std::this_thread::sleep_for(200us);
+            loop.Tick();
+        } else if (running == 0 && idle <= IdleFrames) {
+            // With nothing out, the work in hand may yet begin a request: a frame of the clock before it would move
+            // every instant after it, by how soon the machine came to it.
             loop.Tick();
         } else {
             loop.Frames(1);
@@ -128,8 +136,6 @@ bool AdvanceWhileStalled(VirtualLoop& loop, const LoopbackServer& server, const 
 }
 
 bool PumpOnTheLoopsClock(VirtualLoop& loop, const std::function<bool()>& condition) {
-    // Frames that the work in hand may still need, one after another, before only the clock can move it on.
-    constexpr int IdleFrames = 3;
     const auto deadline = std::chrono::steady_clock::now() + RealTimeLimit;
     for (int idle = 0; !condition();) {
         if (std::chrono::steady_clock::now() > deadline) return false;

@@ -23,9 +23,10 @@ class Connection;
 [[nodiscard]] bool PumpOnTheLoopsClock(VirtualLoop& loop, const std::function<bool()>& condition);
 class LoopbackServer;
 /// Runs frames of `loop` until the condition holds, or until `limit` has passed on its clock, which moves on by a frame
-/// only while every web request out waits on a reply that `server` stalls: what is answered, or not yet read, takes
-/// none of the loop's time however long a busy machine takes, while the time-outs of the stalled requests strike in
-/// their time. False after the limit, or after 30 seconds of real time.
+/// only while every web request out waits on a reply that `server` stalls, or while none is out after the frames that
+/// the work in hand may still need to begin one: what is answered, or not yet read or sent, takes none of the loop's
+/// time however long a busy machine takes, while the time-outs of the stalled requests strike in their time. False
+/// after the limit, or after 30 seconds of real time.
 [[nodiscard]] bool AdvanceWhileStalled(VirtualLoop& loop, const LoopbackServer& server,
                                        const std::function<bool()>& condition, Base::TimeSpan limit);
 /// Waits for the condition without running a frame, so that whatever a client hands to the frame loop stays waiting.
