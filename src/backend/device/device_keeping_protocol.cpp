@@ -170,14 +170,18 @@ Async::Task<> DeviceKeepingProtocol::QuestsReplaceDailyQuest(int slot) {
     // replacement, would leave undone what the player sees made. It replaces the quest that it holds in the slot,
     // drawing among those that its other slots leave: over other quests than the player's, as where the device kept
     // claims that the backend never took and the game drew others in their place, it would replace another, or draw
-    // another. The player is told so at once, as of a replacement that the backend refuses, and the next start shows
-    // the quest that stayed.
+    // another. Nor may it change the quests that later starts play the kept claims of earlier days again over. The
+    // player is told so at once, as of a replacement that the backend refuses, and the next start shows the quest that
+    // stayed.
     DeviceProgress& progress = *_services.progress;
     const std::vector<EntityRefId> made = QuestsOf(Base::Deref(progress.state()).quests.activeQuests);
-    const auto replace = [slot, &made](IPlayRules& rules) {
+    const auto replace = [slot, &made, &progress](IPlayRules& rules) {
         if (rules.quests().IsQuestReplaceUsed())
             throw Base::InvalidOperationException(
                 Base::Format("The server has no replacement left for the daily quest in slot {0}", slot));
+        if (progress.HoldsClaimsOfADayBefore(rules.quests().GetLastDailyQuestsResetTime()))
+            throw Base::InvalidOperationException(
+                "The device keeps claims of a day before, which play again over the server's quests");
         rules.quests().ReplaceQuest(slot);
         if (QuestsOf(rules.quests().GetCurrentDailyQuests()) != made)
             throw Base::InvalidOperationException(

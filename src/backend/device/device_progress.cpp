@@ -269,6 +269,13 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     KeepTheStart(now, servedAhead);
 }
 
+bool DeviceProgress::HoldsClaimsOfADayBefore(Base::DateTime day) const {
+    return std::ranges::any_of(_changes, [&](const DeviceChange& change) {
+        return KeptCommands::Find(change.command) == &KeptCommands::QuestsClaimDailyQuestReward && change.questDay &&
+               *change.questDay < day;
+    });
+}
+
 void DeviceProgress::GoOnFromTheKeptQuestDay() {
     auto& quests = _state->quests;
     // Of a session that found the backend holding no quests, the changes counted towards those that the game handed

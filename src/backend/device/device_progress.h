@@ -75,6 +75,11 @@ public:
     /// counts at a later command instead.
     int64_t NotCounted(Base::DateTime at);
 
+    /// Whether the kept changes hold claims of daily quests, which the backend never took, of a quest day before `day`:
+    /// later starts play them again over the backend's quests as it holds them, with the quests that the game drew in
+    /// their place, which a change of its quests since would leave claims of quests no longer there.
+    bool HoldsClaimsOfADayBefore(Base::DateTime day) const;
+
     /// The state that the meta game plays on. Null before `ReplayOver`.
     const GameState* state() const { return _state.get(); }
     /// What the player has not read yet: what the last `ReplayOver` found waiting, and what was lost since the player

@@ -16,6 +16,7 @@
 #include "rules/game_analytics_dummy.h"
 #include "rules/game_state.h"
 #include "rules/play_rules.h"
+#include "rules/saved_state_check.h"
 #include "support/device/daily_play.h"
 #include "support/device/kept_player.h"
 #include "support/rules/rules_fixture.h"
@@ -1938,7 +1939,8 @@ TEST_F(KeptOnTheDevice, AReplacementThatTheBackendsDaySpentAlreadyIsToldAndTheQu
     EXPECT_EQ(state->quests.activeQuests.at(0)->questId, stays);
 }
 
-/// What the player did before replacing the quest of `slot`, over which the quests are not the backend's.
+/// What the player did before replacing the quest of `slot`: the quests are not the backend's, or claims that it never
+/// took are kept from a day before, which later starts play again over its quests.
 struct QuestsApart {
     const char* name;
     std::function<void(Testing::KeptPlayer&)> part;
@@ -1962,14 +1964,49 @@ void ClaimTheFirstQuestForADay(Testing::KeptPlayer& player) {
     ASSERT_NE(player.state->quests.activeQuests.at(0)->questId, player.served->quests.activeQuests.at(0)->questId);
 }
 
+/// The player claims every quest of two days, which the backend never finishes, and the third day's start draws the
+/// quests that the backend held on the first, which it holds still: later starts play the kept days again over them
+/// as of the first day, and draw the second day's again in place of those claimed.
+void DrawTheBackendsQuestsAgain(Testing::KeptPlayer& player) {
+    const auto questsOf = [](const GameState& of) {
+        std::vector<EntityRefId> ids;
+        for (const auto& slot : of.quests.activeQuests) ids.push_back(slot->questId);
+        return ids;
+    };
+    player.BeginGame();
+    for (int day = 0; day < 2; ++day) {
+        player.Start();
+        while (std::ranges::any_of(player.state->quests.activeQuests, [&](const auto& slot) {
+            return player.rules->quests().CanClaimRewardForDailyQuest(slot->slotIndex) ==
+                   CanClaimRewardForDailyQuestCheckFlags::QuestNotFinished;
+        }))
+            player.PlayDay();
+        ASSERT_EQ(player.ClaimQuests().size(), player.state->quests.activeQuests.size());
+        player.Pass(ADay);
+    }
+    // The instant of the day whose start draws them, found as the start's rules draw.
+    const PlayRulesFactory rulesAt = MakeOfflinePlayRulesFactory(std::make_shared<TimeOperations>());
+    Base::DateTime at = Base::UtcNow();
+    for (int minutes = 0; minutes < 600; ++minutes, at = at + Base::TimeSpan::FromMinutes(1)) {
+        const auto drawn = player.json->Decode<std::shared_ptr<GameState>>(player.json->Encode(*player.state));
+        SavedStateCheck::BringTimesBack(*drawn, at);
+        rulesAt(drawn, at, player.content);
+        if (questsOf(*drawn) == questsOf(*player.served)) break;
+    }
+    player.SetTime(at);
+    player.Start();
+    ASSERT_EQ(questsOf(*player.state), questsOf(*player.served));
+    ASSERT_THAT(player.progress->Due(), testing::IsEmpty());
+}
+
 void PrintTo(const QuestsApart& apart, std::ostream* out) { *out << apart.name; }
 
 class AReplacementOverOtherQuests : public KeptOnTheDevice, public testing::WithParamInterface<QuestsApart> {};
 
 // The backend's rule replaces the quest that it holds in the slot, drawing among those that its other slots leave:
-// over other quests than the player sees it would replace another quest, or draw another, and the kept changes would
-// play again over quests that they were not made over, losing their claims. The player is told at once, as of a
-// replacement that the backend refuses; the quests stay, and the claims stand.
+// over other quests than the player sees it would replace another quest, or draw another, and over the quests that the
+// kept claims of a day before play again over, it would leave them claims of quests no longer there. The player is
+// told at once, as of a replacement that the backend refuses; the quests stay, and the claims stand.
 TEST_P(AReplacementOverOtherQuests, IsToldAndTheClaimsStand) {
     GetParam().part(*this);
     const std::string quests = Testing::DailyFigures::Of(*state).quests;
@@ -1988,6 +2025,8 @@ TEST_P(AReplacementOverOtherQuests, IsToldAndTheClaimsStand) {
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AReplacementOverOtherQuests,
                          testing::Values(QuestsApart{"InTheSlotThatTheGameDrewAnew", ClaimTheFirstQuestForADay, 0},
                                          QuestsApart{"BesideIt", ClaimTheFirstQuestForADay, 1},
+                                         QuestsApart{"ThatTheKeptDaysDrawAgainOverTheBackendsOfAnEarlierDay",
+                                                     DrawTheBackendsQuestsAgain, 0},
                                          QuestsApart{"TheGamesOwnOverABackendThatHoldsNone",
                                                      [](Testing::KeptPlayer& player) {
                                                          player.Start();

@@ -196,8 +196,6 @@ private:
     std::map<std::string, int64_t> _withheld;
     /// Whether another device's command has moved the backend on since the last start that the server answered.
     bool _isMovedOn = false;
-    /// A quest replaced in a slot where the backend held another.
-    bool _isReplacedOverOtherQuests = false;
     /// The reference's daily quests before the first such command since then, whose rules may have drawn anew over
     /// those claimed, at an instant that the device never sees.
     std::optional<Qev::Qaz::Portable::QuestsState> _questsBeforeMovedOn;
