@@ -37,6 +37,8 @@ void NoteStocks(const GameState& backend, const IReference& reference, DeviceCha
 /// Whether the change was made on the quest day that the state holds. A later day may hand out the same quest in the
 /// same slot, which the change never touched.
 bool IsOfTheQuestDay(IPlayRules& rules, const DeviceChange& change) {
+    // The game's own quests of a day before the backend's are of no day that the state's quests are of.
+    if (change.isBeforeTheBackendsQuests) return false;
     const auto& quests = rules.gameState().quests;
     const std::optional<Base::DateTime>& day = change.claimedDay ? change.claimedDay : change.questDay;
     return day ? *day == quests.lastQuestsResetTime : quests.lastQuestsResetTime <= change.time;
@@ -135,7 +137,8 @@ struct FoldedTakings {
     }
 };
 
-void ApplyFoldedDays(IPlayRules& rules, const FoldedDays& days) {
+/// `isLaid` tells whether their quests may be laid over the state's: not where the backend never held them.
+void ApplyFoldedDays(IPlayRules& rules, const FoldedDays& days, bool isLaid) {
     const auto isKnown = [&](const EntityRefId& id) { return rules.reference().Find<EntityRef>(id) != nullptr; };
     const FoldedTakings takings(rules, days);
     const auto& [given, taken, consumables, recovering] = takings;
@@ -174,7 +177,7 @@ void ApplyFoldedDays(IPlayRules& rules, const FoldedDays& days) {
         const int target = bounds ? std::clamp(points + delta, bounds->low, bounds->high) : points + delta;
         rules.customers().ChangeRelationshipPoints(*customer, target - points);
     }
-    if (const auto& quests = days.dailyQuests; days.IsOverQuestsOf(state.quests.lastQuestsResetTime)) {
+    if (const auto& quests = days.dailyQuests; isLaid && days.IsOverQuestsOf(state.quests.lastQuestsResetTime)) {
         state.quests.activeQuests.clear();
         for (const auto& slot : quests->slots)
             state.quests.activeQuests.push_back(std::make_shared<QuestSlotState>(*slot));
@@ -607,7 +610,10 @@ const KeptCommand RegisterReminderShow{
 const KeptCommand FoldedDays{
     .name = "FoldedDays",
     .isThere = &Never,
-    .apply = [](IPlayRules& rules, const DeviceChange& change) { ApplyFoldedDays(rules, Base::Deref(change.days)); },
+    .apply =
+        [](IPlayRules& rules, const DeviceChange& change) {
+            ApplyFoldedDays(rules, Base::Deref(change.days), !change.isBeforeTheBackendsQuests);
+        },
     .lidWhat = "LID_DEVICE_DAYS",
     .moves = MovesOfDays,
     .fold = [](IPlayRules&, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {

@@ -18,15 +18,14 @@ void DeviceKeepingProtocol::ReplayDeviceProgress(std::shared_ptr<GameState> stat
                                                  std::shared_ptr<const IReference> reference) {
     const Base::DateTime now = _services.timeContext->utcTime();
     _services.progress->ReplayOver(playerId(), std::move(state), std::move(reference), now);
-    _started = now;
-    _counting = std::make_shared<Counting>(Counting{.lastRequest = now});
+    _counting = std::make_shared<Counting>(Counting{.lastRequest = now, .started = now});
 }
 
 // It never waits, so that the change is on the disk when the call returns; a coroutine, so that an error fails the
 // task and not the call.
 Async::Task<> DeviceKeepingProtocol::Keep(KeptCommand command, DeviceChange change) {
     change.time = _services.timeContext->utcTime();
-    change.started = _started;
+    change.started = _counting->started;
     // As the backend counts the time played: from the session's start, or its last command, to this one.
     const Base::DateTime at = change.time;
     Counting& counting = *_counting;
@@ -47,21 +46,27 @@ int64_t DeviceKeepingProtocol::SecondsSinceLastRequest(Base::DateTime now) const
 IServerProtocol& DeviceKeepingProtocol::countingBackend() {
     const Base::DateTime now = _services.timeContext->utcTime();
     Counting& counting = *_counting;
-    _countedAt.reset();
+    _handed = {.sent = counting.skipped + SecondsSinceLastRequest(now)};
     if (counting.counted > 0) {
-        DeviceChange counted{.time = now, .played = -counting.counted};
-        counted.started = _started;
+        DeviceChange counted{.time = now, .started = counting.started, .played = -counting.counted};
         try {
             _services.progress->Keep(KeptCommands::PlayedOnTheBackend, std::move(counted));
-            _countedAt = now;
+            _handed.countedAt = now;
         } catch (const Base::Exception&) {
             // The time is counted twice then, which is less than losing the command that the player made.
         }
     }
-    _sent = counting.skipped + SecondsSinceLastRequest(now);
     counting.counted = counting.skipped = 0;
     if (counting.lastRequest) counting.lastRequest = now;
     return backend();
+}
+
+void DeviceKeepingProtocol::Settled(bool isTaken, DeviceProgress& progress, Counting& counting, const Handed& handed) {
+    if (isTaken) return;
+    // Its note goes, the file being written anew: a line added to take it back would not do, as the note plays at its
+    // own instant still, where after midnight the rules hand out a new day's quests that the backend never drew.
+    if (handed.countedAt) counting.counted += progress.NotCounted(*handed.countedAt);
+    counting.skipped += handed.sent;
 }
 
 Async::Task<StartSessionResponsePayload> DeviceKeepingProtocol::StartSession() {
@@ -89,14 +94,11 @@ Async::Task<> DeviceKeepingProtocol::Remembered(Async::Task<> told, std::shared_
 }
 
 Async::Task<> DeviceKeepingProtocol::Answered(Async::Task<> command, std::shared_ptr<DeviceProgress> progress,
-                                              const GameState* made, std::shared_ptr<Counting> counting, int64_t sent) {
+                                              const GameState* made, std::shared_ptr<Counting> counting,
+                                              Handed handed) {
     co_await command.Settled();
-    // The backend counts what it did not count then at its next command, or the device with its next change: the play
-    // up to the command as well as what the device had counted before it.
-    if (!command.IsSucceeded()) {
-        counting->counted += progress->NotTaken(made);
-        counting->skipped += sent;
-    }
+    if (!command.IsSucceeded()) progress->NotTaken(made);
+    Settled(command.IsSucceeded(), *progress, *counting, handed);
     command.Result();
 }
 
@@ -170,18 +172,14 @@ Async::Task<> DeviceKeepingProtocol::QuestsReplaceDailyQuest(int slot) {
     // replacement, would leave undone what the player sees made. It replaces the quest that it holds in the slot,
     // drawing among those that its other slots leave: over other quests than the player's, as where the device kept
     // claims that the backend never took and the game drew others in their place, it would replace another, or draw
-    // another. Nor may it change the quests that later starts play the kept claims of earlier days again over. The
-    // player is told so at once, as of a replacement that the backend refuses, and the next start shows the quest that
-    // stayed.
+    // another. The player is told so at once, as of a replacement that the backend refuses, and the next start shows
+    // the quest that stayed.
     DeviceProgress& progress = *_services.progress;
     const std::vector<EntityRefId> made = QuestsOf(Base::Deref(progress.state()).quests.activeQuests);
-    const auto replace = [slot, &made, &progress](IPlayRules& rules) {
+    const auto replace = [slot, &made](IPlayRules& rules) {
         if (rules.quests().IsQuestReplaceUsed())
             throw Base::InvalidOperationException(
                 Base::Format("The server has no replacement left for the daily quest in slot {0}", slot));
-        if (progress.HoldsClaimsOfADayBefore(rules.quests().GetLastDailyQuestsResetTime()))
-            throw Base::InvalidOperationException(
-                "The device keeps claims of a day before, which play again over the server's quests");
         rules.quests().ReplaceQuest(slot);
         if (QuestsOf(rules.quests().GetCurrentDailyQuests()) != made)
             throw Base::InvalidOperationException(
@@ -237,7 +235,7 @@ Async::Task<> DeviceKeepingProtocol::QuestsClaimDailyQuestReward(int slot) {
         return Allowed(countingBackend().QuestsClaimDailyQuestReward(slot));
     }
     return Keep(KeptCommands::QuestsClaimDailyQuestReward,
-                {.claimedDay = played.lastQuestsResetTime, .record = quests[slot]->questId.ToString(), .amount = slot});
+                {.record = quests[slot]->questId.ToString(), .amount = slot});
 }
 
 Async::Task<> DeviceKeepingProtocol::QuestsClaimStoryQuestReward(int slot) {

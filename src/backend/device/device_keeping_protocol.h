@@ -142,52 +142,57 @@ private:
     static Async::Task<> Refused(std::string why);
     static Async::Task<> Remembered(Async::Task<> told, std::shared_ptr<DeviceProgress> progress,
                                     std::shared_ptr<Qaz::Portable::ITimeContext> timeContext, std::string transaction);
-    /// Sends `command`, whose change `BackendAllows` has just allowed: where the backend does not take it, its state is
-    /// no longer counted as having it, nor the time played up to it as counted there.
-    Async::Task<> Allowed(Async::Task<> command) const {
-        return Answered(command, _services.progress, _services.progress->backendState(), _counting, _sent);
-    }
     /// How the time played of the session is counted, which the answers still out share.
     struct Counting {
         /// When the session began, or the device last kept a change or sent a command of the player's.
         std::optional<Base::DateTime> lastRequest;
+        /// When the session began, once its state's times were brought back to it.
+        std::optional<Base::DateTime> started;
         /// The seconds of play that the device has counted since the backend's last command.
         int64_t counted = 0;
         /// The seconds up to commands that the backend did not take, from the change before them, which nothing has
         /// counted: the next change counts them, or the backend at its next command.
         int64_t skipped = 0;
     };
-    /// `sent` is the seconds of play up to the command that the backend counts with it, beyond what the device counted.
+    /// The time played that a command was handed to the backend with.
+    struct Handed {
+        /// The instant of the note by which the device took back the seconds that it had counted as the backend's
+        /// (`PlayedOnTheBackend`), where it kept one.
+        std::optional<Base::DateTime> countedAt;
+        /// The seconds of play up to it that only the backend counts.
+        int64_t sent = 0;
+    };
+    /// Sends `command`, whose change `BackendAllows` has just allowed: where the backend does not take it, its state is
+    /// no longer counted as having it, nor the time played up to it as counted there.
+    Async::Task<> Allowed(Async::Task<> command) const {
+        return Answered(command, _services.progress, _services.progress->backendState(), _counting, _handed);
+    }
     static Async::Task<> Answered(Async::Task<> command, std::shared_ptr<DeviceProgress> progress,
-                                  const GameState* made, std::shared_ptr<Counting> counting, int64_t sent);
+                                  const GameState* made, std::shared_ptr<Counting> counting, Handed handed);
+    /// The backend has answered the command that it was `handed` with, taking it or not: where not, it counted none of
+    /// the time played up to it, and the device counts it, whatever was sent after it. Those sent after it are not
+    /// taken either: the commands queued behind a failed one fail with it.
+    static void Settled(bool isTaken, DeviceProgress& progress, Counting& counting, const Handed& handed);
     static Async::Task<StartSessionResponsePayload> Noted(Async::Task<StartSessionResponsePayload> session,
                                                           std::shared_ptr<DeviceProgress> progress);
     /// Sends `command`, which `countingBackend` has just counted the time played up to, and which nothing of the
     /// device's judges: where the backend does not take it, it counted none of it, and the device counts it again.
     template <class T>
     Async::Task<T> Counted(Async::Task<T> command) const {
-        return CountedAnswer(std::move(command), _services.progress, _countedAt, _counting, _sent);
+        return CountedAnswer(std::move(command), _services.progress, _counting, _handed);
     }
     template <class T>
     static Async::Task<T> CountedAnswer(Async::Task<T> command, std::shared_ptr<DeviceProgress> progress,
-                                        std::optional<Base::DateTime> countedAt, std::shared_ptr<Counting> counting,
-                                        int64_t sent) {
+                                        std::shared_ptr<Counting> counting, Handed handed) {
         co_await command.Settled();
-        if (!command.IsSucceeded()) {
-            if (countedAt) counting->counted += progress->NotCounted(*countedAt);
-            counting->skipped += sent;
-        }
+        Settled(command.IsSucceeded(), *progress, *counting, handed);
         co_return command.Result();
     }
 
     Services _services;
-    /// When the session began, once its state's times were brought back to it.
-    std::optional<Base::DateTime> _started;
     std::shared_ptr<Counting> _counting = std::make_shared<Counting>();
-    /// Of the command sent last, the seconds of play up to it that only the backend counts.
-    int64_t _sent = 0;
-    /// The instant of the time played that `countingBackend` took back last (`PlayedOnTheBackend`), where it did.
-    std::optional<Base::DateTime> _countedAt;
+    /// Of the command sent last, the time played that it was handed with.
+    Handed _handed;
 };
 
 }  // namespace Qev::Jub::Meta::Protocol

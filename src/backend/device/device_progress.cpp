@@ -195,6 +195,10 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _noted.reset();
     _wasOverflowOnTake = false;
     _changes = _file->Read(isChanged);
+    _overNoQuests.reset();
+    for (const DeviceChange& change : _changes) {
+        if (change.servedQuestDay && change.servedQuests.empty()) _overNoQuests = change.started;
+    }
     // The rules count from the state's times at their making, as a day from the last quest reset, and a clock far
     // ahead may have written one at the end of the calendar, which leaves them no day to count. What lies after every
     // instant that the changes are played at, and after now, is brought back to the last of them first, as the game
@@ -269,13 +273,6 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     KeepTheStart(now, servedAhead);
 }
 
-bool DeviceProgress::HoldsClaimsOfADayBefore(Base::DateTime day) const {
-    return std::ranges::any_of(_changes, [&](const DeviceChange& change) {
-        return KeptCommands::Find(change.command) == &KeptCommands::QuestsClaimDailyQuestReward && change.questDay &&
-               *change.questDay < day;
-    });
-}
-
 void DeviceProgress::GoOnFromTheKeptQuestDay() {
     auto& quests = _state->quests;
     // Of a session that found the backend holding no quests, the changes counted towards those that the game handed
@@ -287,10 +284,27 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
     // By the backend's day as it wrote it, as the change noted it: a clock ahead that wrote it may have been brought
     // back since, to a now before the noted day.
     Base::DateTime& served = _raw->quests.lastQuestsResetTime;
-    if (*oldest->servedQuestDay >= served || QuestsOf(quests) != oldest->servedQuests) return;
+    if (*oldest->servedQuestDay >= served || quests.activeQuests.size() != oldest->servedQuests.size()) return;
+    // A replacement that the backend took since, whose note the changes keep, replaced the quest of its slot with the
+    // one that it holds there: before it, the slot held the quest noted.
+    std::vector<size_t> replaced;
+    for (size_t slot = 0; slot < quests.activeQuests.size(); ++slot) {
+        const EntityRefId& held = quests.activeQuests[slot]->questId;
+        if (held == oldest->servedQuests[slot]) continue;
+        const bool isReplaced = std::any_of(std::next(oldest), _changes.end(), [&](const DeviceChange& change) {
+            return KeptCommands::Find(change.command) == &KeptCommands::QuestReplaced &&
+                   change.amount == quests.activeQuests[slot]->slotIndex && change.record == held.ToString();
+        });
+        if (!isReplaced) return;
+        replaced.push_back(slot);
+    }
     // The backend's reset since has replaced none of the quests that it held, as it replaces only those that it saw
-    // claimed: the changes replay over them as of that day, and each session hands out its day's quests again. What
-    // was brought back stays so.
+    // claimed: the changes replay over them as of that day, and each session hands out its day's quests again, until
+    // the replacement lays its quest at its instant. What was brought back stays so.
+    for (const size_t slot : replaced) {
+        auto& held = *quests.activeQuests[slot];
+        held = {.questId = oldest->servedQuests[slot], .slotIndex = held.slotIndex};
+    }
     served = *oldest->servedQuestDay;
     quests.lastQuestsResetTime = std::min(quests.lastQuestsResetTime, served);
 }
@@ -408,6 +422,10 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     GoOnFromMidnight(change, questDay);
     const bool isOfEarlierQuests =
         change.questDay ? isOfOtherQuests || (*change.questDay < servedDay && !isServedAsNoted) : isBeforeTheStatesDay;
+    // Of the sessions that found the backend holding none, only the last saw its rules hand out their own: the
+    // quests that the game handed out in those before are of earlier days, whatever days the clocks wrote for them and
+    // the replay brings the state's back to.
+    change.isBeforeTheBackendsQuests = isOfOtherQuests && _overNoQuests && change.started != _overNoQuests;
     const auto& servedSlots = _raw->quests.activeQuests;
     for (size_t slot = 0; slot < dailyProgress.size(); ++slot) {
         const bool isHeldStill = isNoted && !isOfOtherQuests && slot < _noted->quests.size() &&
@@ -441,7 +459,8 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         MoveStocks(state, givenSince, -1);
         found = QuestsOf(state.quests);
         for (const auto& slot : state.quests.activeQuests) wasClaimed.push_back(slot->isRewardClaimed);
-        isLaid = change.days && change.days->IsOverQuestsOf(state.quests.lastQuestsResetTime);
+        isLaid = change.days && !change.isBeforeTheBackendsQuests &&
+                 change.days->IsOverQuestsOf(state.quests.lastQuestsResetTime);
         try {
             command.apply(*rules, change);
         } catch (const Base::Exception&) {
@@ -642,7 +661,6 @@ bool DeviceProgress::BackendAllows(Base::DateTime now, const std::function<void(
     }
     _allowed = Allowed{.before = _served, .made = tried.get(), .questDay = _raw->quests.lastQuestsResetTime};
     if (KeepTheNewQuestDay(now)) _allowed->newQuestDay = _changes.size() - 1;
-    _allowed->counted = _changes.size();
     // The backend has handed out new quests, which the changes kept from now on count towards.
     _raw->quests.lastQuestsResetTime = tried->quests.lastQuestsResetTime;
     _served = std::move(tried);
@@ -695,27 +713,22 @@ void DeviceProgress::KeepTheReplacedQuest(Base::DateTime now, int slot) {
     }
 }
 
-int64_t DeviceProgress::NotTaken(const GameState* made) {
+void DeviceProgress::NotTaken(const GameState* made) {
     // Else the changes kept from now on would be weighed against what the backend never made, as a chest's cookie
     // that their stocks would count as given.
-    if (!_allowed || _allowed->made != made || _served.get() != made) return 0;
+    if (!_allowed || _allowed->made != made || _served.get() != made) return;
     _served = std::move(_allowed->before);
     _raw->quests.lastQuestsResetTime = _allowed->questDay;
-    // Nor did its rules hand out the quests, nor did it count the time played up to it, whatever was kept after it: at
-    // the instant of either, the changes would hand out a new day's quests where the backend drew none.
+    // Nor did its rules hand out the quests, whatever was kept after it: at that instant the changes would hand out a
+    // new day's quests where the backend drew none. Its notes go, and the file is written anew: every line plays at its
+    // own instant, so that no line added after them could take them back.
     const auto isOf = [&](size_t at, const KeptCommand& note) {
         return at < _changes.size() && KeptCommands::Find(_changes[at].command) == &note;
     };
-    int64_t uncounted = 0;
     bool isChanged = false;
-    // Nor did it draw a quest in place of the one replaced, whose note is kept after the time played.
+    // Nor did it draw a quest in place of the one replaced, whose note is kept after the new day's.
     if (_allowed->replacedQuest && isOf(*_allowed->replacedQuest, KeptCommands::QuestReplaced)) {
         _changes.erase(_changes.begin() + static_cast<std::ptrdiff_t>(*_allowed->replacedQuest));
-        isChanged = true;
-    }
-    if (isOf(_allowed->counted, KeptCommands::PlayedOnTheBackend)) {
-        uncounted = -_changes[_allowed->counted].played;
-        _changes.erase(_changes.begin() + static_cast<std::ptrdiff_t>(_allowed->counted));
         isChanged = true;
     }
     if (_allowed->newQuestDay && isOf(*_allowed->newQuestDay, KeptCommands::NewQuestDay)) {
@@ -730,7 +743,6 @@ int64_t DeviceProgress::NotTaken(const GameState* made) {
             Warn("The changes that the device keeps cannot be written again: " + failure.message());
         }
     }
-    return uncounted;
 }
 
 int64_t DeviceProgress::NotCounted(Base::DateTime at) {
@@ -756,7 +768,8 @@ void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {
     // The quests that the player saw, which the backend handed out or the game did at a new day.
     change.questDay = _state->quests.lastQuestsResetTime;
     // A claim among the quests that the game handed out, over a backend that held none at the session's start.
-    if (change.claimedDay) change.isOfTheGamesQuests = _raw->quests.activeQuests.empty();
+    if (KeptCommands::Find(command.name) == &KeptCommands::QuestsClaimDailyQuestReward)
+        change.isOfTheGamesQuests = _raw->quests.activeQuests.empty();
     // The backend's quests, which the first change of each session notes, as later ones of it find them the same.
     if (_changes.empty() || _changes.back().started != change.started) {
         change.servedQuestDay = _raw->quests.lastQuestsResetTime;

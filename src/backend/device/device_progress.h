@@ -66,19 +66,14 @@ public:
     /// names the change that it allowed.
     const GameState* backendState() const { return _served.get(); }
     /// The backend did not take the command whose change `BackendAllows` made over `made`, refusing it or never
-    /// answering: its own state is put back as it was before, unless another change was made over it since. Gives the
-    /// seconds of play that the device took back as the backend's as the command was sent (`PlayedOnTheBackend`), which
-    /// the backend counts at a later command instead.
-    int64_t NotTaken(const GameState* made);
-    /// The backend did not take a command that nothing here judged, with which the time played was counted as the
-    /// backend's at `at` (`PlayedOnTheBackend`): the device counts it again. Gives the seconds, which the backend
-    /// counts at a later command instead.
+    /// answering: its own state is put back as it was before, unless another change was made over it since. The time
+    /// played that the device took back as the backend's as the command was sent (`PlayedOnTheBackend`) is the
+    /// sender's to count again.
+    void NotTaken(const GameState* made);
+    /// The backend did not take a command with which the time played was counted as the backend's at `at`
+    /// (`PlayedOnTheBackend`): the device counts it again. Gives the seconds, which the backend counts at a later
+    /// command instead.
     int64_t NotCounted(Base::DateTime at);
-
-    /// Whether the kept changes hold claims of daily quests, which the backend never took, of a quest day before `day`:
-    /// later starts play them again over the backend's quests as it holds them, with the quests that the game drew in
-    /// their place, which a change of its quests since would leave claims of quests no longer there.
-    bool HoldsClaimsOfADayBefore(Base::DateTime day) const;
 
     /// The state that the meta game plays on. Null before `ReplayOver`.
     const GameState* state() const { return _state.get(); }
@@ -105,7 +100,7 @@ private:
     void RememberPurchases(Base::DateTime now, const std::vector<DeviceChange>& kept,
                            std::vector<Qaz::Portable::PaymentData> remembered, bool isRewritten);
     /// Puts the state's quests back to the day of the oldest kept change, where the backend's later day holds the
-    /// quests that it held then.
+    /// quests that it held then, but for those that a kept replacement put in their slots since.
     void GoOnFromTheKeptQuestDay();
     /// Moves the quest day of a change that its session made after midnight, over the quests that it showed, to the
     /// day that the backend's quests are of since, `questDay` being the state's before the change's rules were made.
@@ -144,8 +139,6 @@ private:
         Base::DateTime questDay;
         /// Where among the changes it kept the instant of the new day's quests (`KeepTheNewQuestDay`).
         std::optional<size_t> newQuestDay;
-        /// Where the time played that the command's sending counts as the backend's goes, kept at once after it.
-        size_t counted = 0;
         /// The index of the change that keeps the quest that it drew in place of one replaced (`KeepTheReplacedQuest`).
         std::optional<size_t> replacedQuest;
     };
@@ -178,6 +171,9 @@ private:
         std::vector<EntityRefId> quests;
     };
     std::optional<Noted> _noted;
+    /// The start of the last session whose changes found the backend holding no quests, as the kept changes note it: a
+    /// command of that session, or after it, made the backend's rules hand out those that it holds since.
+    std::optional<Base::DateTime> _overNoQuests;
     /// The one fact of the rules that is not in the state, handed from each change's rules to the next, as the meta
     /// game's rules hold it from a day's start to its end: whether the day's life was taken beyond the limit.
     bool _wasOverflowOnTake = false;

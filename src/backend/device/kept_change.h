@@ -97,16 +97,22 @@ struct DeviceChange {
     Base::DateTime time;
     /// The creation time of the backend's game that it was kept over, as the backend wrote it.
     std::optional<Base::DateTime> begun;
-    /// When the backend's quests were handed out last: a change counts towards those quests only.
+    /// When the quests that the player saw were handed out, by the backend or by the game at a new day, as the meta
+    /// game's state held them: the state moves on to a new day's quests by itself, however long the backend's stay. A
+    /// change counts towards those quests only, and a claim was made among them.
     std::optional<Base::DateTime> questDay;
-    /// Of a quest claim, when the quests that it claimed among were handed out, as the meta game's state held them:
-    /// the state moves on to a new day's quests by itself, however long the backend's stay. Absent where earlier
-    /// versions kept it, which weighed the claim by `questDay`.
+    /// Of a quest claim, as earlier versions kept it beside `questDay`, which holds the same day: it is read, and no
+    /// longer written.
     std::optional<Base::DateTime> claimedDay;
     /// Of a quest claim, whether its session found the backend holding no quests, so that the game handed out its own:
     /// the backend never holds those once its rules hand out quests, whatever their names and days say, and the claim
     /// is of its own quests over theirs. False where earlier versions kept it, which weighed it by its day alone.
     bool isOfTheGamesQuests = false;
+    /// Never kept, and set by each replay: whether the change counted towards quests that the game handed out over a
+    /// backend that held none, in a session before the one whose command made the backend's rules hand out those that
+    /// it holds since. The backend never held them: a claim of them is paid as one of an earlier day, and folded days
+    /// lay none of them over the backend's, so that the quests that the game hands out later are drawn over its own.
+    bool isBeforeTheBackendsQuests = false;
     /// The backend's own daily quests as the change was kept, by slot, and the day that it handed them out: a backend's
     /// later day that holds the same quests has replaced none of them, as its reset replaces only those that it saw
     /// claimed, and the quests that the device handed out since go on. Absent where earlier versions kept it.

@@ -113,7 +113,19 @@ std::vector<DeviceChange> KeptFile::Read(bool& isRewritten) {
     // Damaged: each line vouches for itself, and the version before it, where a digest names it, stands in for those
     // that do not.
     isRewritten = true;
-    const std::vector<std::string> lines = text ? Lines(*text) : std::vector<std::string>();
+    // Where the version before it is the newest that the digests name, as when the two changed places, nothing was
+    // written after it: a line of the file that vouches for nothing is a damaged line of an older version, which it
+    // holds whole.
+    const bool isPreviousNewest = isPreviousWhole && Base::Md5Hex(*previousText) == newest;
+    // And where the file's own digests name as its version one that the newest's name as written before it, the file
+    // is a damaged copy of that older version: the game names a version in the file's digests before it writes a line
+    // of it, and makes each version of the one before it, so the newest holds all that the older one held, as a
+    // rewrite left it. Of the lines that the newest lacks, a day that a later rewrite folded again would count twice,
+    // and a change that it dropped would come back: the newest goes on whole, as where the older version is whole, and
+    // nothing of the file is lost.
+    const bool isOfAnOlderVersion =
+        isPreviousNewest && !digests.known.empty() && isWrittenAfter(newest, digests.known.front());
+    const std::vector<std::string> lines = text && !isOfAnOlderVersion ? Lines(*text) : std::vector<std::string>();
     const std::vector<std::string> base = isPreviousWhole ? Lines(*previousText) : std::vector<std::string>();
     // Where the file holds the version before it, a line at a time, the changes after it are those kept since.
     bool isFollowing = isPreviousWhole && lines.size() >= base.size();
@@ -132,10 +144,6 @@ std::vector<DeviceChange> KeptFile::Read(bool& isRewritten) {
             Base::Md5Hex(JoinLines({lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(named.lines)})));
     const size_t own = isPreviousNewer ? 0 : named.lines;
     const bool isOnPrevious = isPreviousWhole && !isFollowing && own == 0;
-    // Where the version before it is the newest that the digests name, as when the two changed places, nothing was
-    // written after it: a line of the file that vouches for nothing is a damaged line of an older version, which it
-    // holds whole.
-    const bool isPreviousNewest = isPreviousWhole && Base::Md5Hex(*previousText) == newest;
     std::vector<std::string> goingOn = isOnPrevious ? base : std::vector<std::string>();
     std::unordered_set<std::string> isGoingOn(goingOn.begin(), goingOn.end());
     std::vector<std::string> lost;

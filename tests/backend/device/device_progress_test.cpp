@@ -16,7 +16,6 @@
 #include "rules/game_analytics_dummy.h"
 #include "rules/game_state.h"
 #include "rules/play_rules.h"
-#include "rules/saved_state_check.h"
 #include "support/device/daily_play.h"
 #include "support/device/kept_player.h"
 #include "support/rules/rules_fixture.h"
@@ -72,6 +71,21 @@ protected:
         const auto told = protocol->ConsumeInAppNotification(delivery);
         ASSERT_TRUE(Testing::PumpUntil([&] { return told.IsCompleted(); }));
         ASSERT_TRUE(told.IsSucceeded()) << Base::Describe(told.error());
+    }
+    /// Every later start counts the time played from `begun` to now once.
+    void ExpectPlayedAtLaterStartsSince(Base::DateTime begun) {
+        const int64_t played = (Base::UtcNow() - begun).ticks() / Base::TimeSpan::TicksPerSecond;
+        for (int start = 0; start < 2; ++start) {
+            Pass(ADay);
+            Start();
+            EXPECT_EQ(state->totalTimeInGame, played) << "start " << start;
+        }
+    }
+    /// The daily quests by slot.
+    static std::vector<std::string> QuestIdsOf(const GameState& played) {
+        std::vector<std::string> ids;
+        for (const auto& slot : played.quests.activeQuests) ids.push_back(slot->questId.ToString());
+        return ids;
     }
     std::vector<std::string> KeptLines() const {
         return Base::Split(KeptText(), "\n", Base::SplitOptions::RemoveEmptyEntries);
@@ -242,36 +256,51 @@ const AnsweredCommand EveryAnswer[] = {{"Taken", Testing::KeptPlayer::Answer::Ta
                                        {"Refused", Testing::KeptPlayer::Answer::Refuses, false},
                                        {"Lost", Testing::KeptPlayer::Answer::Loses, false}};
 
-/// How the backend answers an exchange between days of a session that the device keeps.
-class AnExchangeBetweenKeptDays : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
+/// A command between days of a session that the device keeps, and how the backend answers it.
+struct BetweenKeptDays {
+    /// Whether it is the word of a purchase, which nothing of the device's judges, or else an exchange.
+    bool isPurchaseNotice = false;
+    AnsweredCommand answered;
+};
+
+std::string NameOfTheCommand(const BetweenKeptDays& command) {
+    return std::string(command.isPurchaseNotice ? "APurchaseNotice" : "AnExchange") + command.answered.name;
+}
+
+void PrintTo(const BetweenKeptDays& command, std::ostream* out) { *out << NameOfTheCommand(command); }
+
+std::vector<BetweenKeptDays> EveryCommandBetweenKeptDays() {
+    std::vector<BetweenKeptDays> every;
+    for (const bool isPurchaseNotice : {false, true}) {
+        for (const AnsweredCommand& answered : EveryAnswer) every.push_back({isPurchaseNotice, answered});
+    }
+    return every;
+}
+
+class ACommandBetweenKeptDays : public KeptOnTheDevice, public testing::WithParamInterface<BetweenKeptDays> {};
 
 // The backend counts the time played up to a command that it takes, and the device counts on from there; up to one
 // that it does not take, the device counts it with the change after it.
-TEST_P(AnExchangeBetweenKeptDays, LeavesTheTimePlayedFromTheSessionsStartToItsLastChangeCountedOnce) {
-    const auto [name, answer, isTaken] = GetParam();
+TEST_P(ACommandBetweenKeptDays, LeavesTheTimePlayedFromTheSessionsStartToItsLastChangeCountedOnce) {
+    const auto [isPurchaseNotice, answered] = GetParam();
     served->persistent.At("gems").count = 20;
     Start();
     const Base::DateTime begun = Base::UtcNow();
     Pass(Base::TimeSpan::FromMinutes(10));
     PlayDay();
     Pass(Base::TimeSpan::FromMinutes(10));
-    answers = [answer] { return answer; };
-    ASSERT_EQ(ExchangeForCoins(100), isTaken);
+    answers = [answer = answered.answer] { return answer; };
+    ASSERT_EQ(isPurchaseNotice ? TellOfAPurchase("t-1") : ExchangeForCoins(100), answered.isBought);
     answers = nullptr;
     Pass(Base::TimeSpan::FromMinutes(5));
     PlayDay();
     Pass(Base::TimeSpan::FromMinutes(7));
     CollectTips();
-    const int64_t played = (Base::UtcNow() - begun).ticks() / Base::TimeSpan::TicksPerSecond;
-    for (int start = 0; start < 2; ++start) {
-        Pass(ADay);
-        Start();
-        EXPECT_EQ(state->totalTimeInGame, played) << "start " << start;
-    }
+    ExpectPlayedAtLaterStartsSince(begun);
 }
 
-INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AnExchangeBetweenKeptDays, testing::ValuesIn(EveryAnswer),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ACommandBetweenKeptDays, testing::ValuesIn(EveryCommandBetweenKeptDays()),
+                         [](const auto& info) { return NameOfTheCommand(info.param); });
 
 /// How the backend answers the chest that the player buys.
 class ACommandThatTheBackendOffers : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
@@ -321,6 +350,73 @@ TEST_P(ACommandSentWithoutAJudgement, LeavesTheTimePlayedCountedOnceWhateverTheA
 
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ACommandSentWithoutAJudgement, testing::ValuesIn(EveryAnswer),
                          [](const auto& info) { return std::string(info.param.name); });
+
+/// Of the command that the backend loses and the one sent after it while it is out, whether each judges a change of
+/// the device's (an exchange), or nothing does (the word of a purchase).
+class ACommandLostWhileTheNextIsOut : public KeptOnTheDevice,
+                                      public testing::WithParamInterface<std::tuple<bool, bool>> {};
+
+// Were the second taken, the backend would count the time played up to it from its own last command, the first's
+// among it; it fails with the first, queued behind it, and the device counts it all once, with the next change.
+TEST_P(ACommandLostWhileTheNextIsOut, FailsWithItAndLeavesTheTimePlayedCountedOnce) {
+    served->persistent.At("gems").count = 20;
+    Start();
+    const Base::DateTime begun = Base::UtcNow();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(5));
+    // Every attempt is lost.
+    server.Handle([](const Testing::LoopbackRequest& request) {
+        return request.path == "/heartBeat" ? Testing::LoopbackReply()
+                                            : Testing::LoopbackReply{.fault = Testing::Fault::Stall};
+    });
+    const auto send = [&](bool isExchange, const char* transaction) {
+        if (isExchange) return protocol->Exchange(ItemMap{{"coins", 50}});
+        IapNotification delivery;
+        delivery.productId = "gems.small";
+        delivery.transactionId = transaction;
+        rules->iap().Give(content->Get<IapRef>("gem_product"), transaction);
+        return protocol->ConsumeInAppNotification(delivery);
+    };
+    const Async::Task<> lost = send(std::get<0>(GetParam()), "t-1");
+    const Async::Task<> next = send(std::get<1>(GetParam()), "t-2");
+    ASSERT_TRUE(Testing::AdvanceWhileStalled(
+        loop, server, [&] { return lost.IsCompleted() && next.IsCompleted(); }, Base::TimeSpan::FromMinutes(10)));
+    ASSERT_TRUE(lost.IsFaulted());
+    ASSERT_TRUE(next.IsFaulted());
+    Pass(Base::TimeSpan::FromMinutes(3));
+    CollectTips();
+    ExpectPlayedAtLaterStartsSince(begun);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ACommandLostWhileTheNextIsOut,
+                         testing::Combine(testing::Bool(), testing::Bool()), [](const auto& info) {
+                             const auto nameOf = [](bool isExchange) {
+                                 return isExchange ? "AnExchange" : "APurchaseNotice";
+                             };
+                             return std::string(nameOf(std::get<0>(info.param))) + "Then" +
+                                    nameOf(std::get<1>(info.param));
+                         });
+
+// The commands of the tutorial's reminder answer nothing, as the backend's own do: a change of theirs that cannot be
+// kept reaches the game's report of unhandled errors, which tells the player, and the time played up to it is counted
+// with the next change.
+TEST_F(KeptOnTheDevice, AReminderChangeThatCannotBeKeptIsReportedAndItsTimePlayedGoesWithTheNextChange) {
+    Start();
+    const Base::DateTime begun = Base::UtcNow();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(5));
+    // Nothing can be written where a folder stands in the file's place.
+    std::filesystem::remove(KeptFile());
+    std::filesystem::create_directory(KeptFile());
+    protocol->RegisterWin();
+    EXPECT_EQ(loop.TakeErrors().size(), 1u);
+    std::filesystem::remove(KeptFile());
+    Pass(Base::TimeSpan::FromMinutes(3));
+    CollectTips();
+    ExpectPlayedAtLaterStartsSince(begun);
+}
 
 /// How the backend answers the commands of a session.
 class APurchaseThatTheBackendDoesNotTake : public KeptOnTheDevice,
@@ -596,6 +692,7 @@ TEST_P(ClaimsOfTheGamesOwnQuests, StandWhereTheBackendHandsOutItsOwnForTheirDay)
     ASSERT_TRUE(served->quests.activeQuests.empty());
     for (int day = 0; day < GetParam(); ++day) PlayDay();
     ASSERT_EQ(ClaimQuests().size(), state->quests.activeQuests.size());
+    EXPECT_THAT(KeptText(), Not(testing::ContainsRegex("\"claimedDay\":[0-9]"))) << "a claim names its quest day once";
     const std::string claimed = Testing::DailyFigures::Of(*state).quests;
     Pass(Base::TimeSpan::FromMinutes(5));
     ASSERT_TRUE(BuyChest());
@@ -615,6 +712,60 @@ TEST_P(ClaimsOfTheGamesOwnQuests, StandWhereTheBackendHandsOutItsOwnForTheirDay)
 }
 
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ClaimsOfTheGamesOwnQuests, testing::Values(3, DeviceProgress::WholeDays + 3));
+
+/// How many days the player plays, a start each, after the claims and before the backend hands out its own quests: with
+/// more than are kept whole, the claims are folded with them.
+class ClaimsOfTheGamesOwnQuestsInAnEarlierSession : public KeptOnTheDevice, public testing::WithParamInterface<int> {};
+
+// A backend that holds no quests leaves the game to hand out its own, and the player claims some of them; in a later
+// session a command that the backend takes makes its rules hand out their own. The quests claimed before were never
+// the backend's: the claims are paid once, as of an earlier day, and at every later start the game goes on from the
+// backend's quests, and draws none of its own over them.
+TEST_P(ClaimsOfTheGamesOwnQuestsInAnEarlierSession, AreOfAnEarlierDayThanTheQuestsThatTheBackendHandsOutLater) {
+    Start();
+    PlayDay();
+    // On a later day than the first change kept, to which the replay brings the backend's quest day back.
+    Pass(ADay);
+    Start();
+    for (int day = 0; day < 3; ++day) PlayDay();
+    // Not all of them: the new day's quests are drawn beside the one that stays.
+    for (const int slot : {0, 1}) {
+        rules->quests().ClaimRewardForDailyQuest(slot);
+        const auto claimed = game->QuestsClaimDailyQuestReward(slot);
+        ASSERT_TRUE(Testing::PumpUntil([&] { return claimed.IsCompleted(); }));
+        ASSERT_TRUE(claimed.IsSucceeded());
+    }
+    for (int day = 0; day <= GetParam(); ++day) {
+        Pass(ADay);
+        Start();
+        PlayDay();
+    }
+    ASSERT_TRUE(served->quests.activeQuests.empty());
+    if (GetParam() > 0) ASSERT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
+    Pass(Base::TimeSpan::FromMinutes(5));
+    ASSERT_TRUE(BuyChest());
+    ASSERT_FALSE(served->quests.activeQuests.empty()) << "the backend's rules handed out none";
+    const int64_t gems = Count("gems");
+    for (const Base::TimeSpan later : {Base::TimeSpan::FromMinutes(5), ADay}) {
+        Pass(later);
+        Start();
+        EXPECT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
+        EXPECT_EQ(Count("gems"), gems);
+        EXPECT_THAT(progress->Due(), testing::IsEmpty());
+    }
+    // The days after count towards the backend's quests, whose claims stand.
+    for (int day = 0; day < 3; ++day) PlayDay();
+    ASSERT_EQ(ClaimQuests().size(), state->quests.activeQuests.size());
+    const std::string claimed = Testing::DailyFigures::Of(*state).quests;
+    Pass(Base::TimeSpan::FromMinutes(5));
+    Start();
+    EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, claimed);
+    EXPECT_EQ(Count("gems"), gems + static_cast<int64_t>(state->quests.activeQuests.size()));
+    EXPECT_THAT(progress->Due(), testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ClaimsOfTheGamesOwnQuestsInAnEarlierSession,
+                         testing::Values(0, DeviceProgress::WholeDays + 1));
 
 // A backend's new day replaces only the quests that it saw claimed: one that took none of the device's claims holds the
 // quests that it held, and the claims, the progress and the quests that the game handed out in place of those claimed
@@ -684,6 +835,37 @@ TEST_F(KeptOnTheDevice, DaysCountTowardsAQuestThatTheBackendsLaterDaysHoldInItsS
     EXPECT_EQ(Count("gems"), gems);
     EXPECT_THAT(progress->Due(), testing::IsEmpty());
     EXPECT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
+}
+
+// The player claims the backend's quests, and the next day those that the game drew in their place; the backend, which
+// took neither, holds its quests at a later day, where the game's draw in place of those claimed gives the same ones,
+// and takes a replacement of one of them. Its one quest replaced leaves the days before it as they were: at every later
+// start the claims stand, paid once, and nothing waits.
+TEST_F(KeptOnTheDevice, ClaimsOfTheDaysBeforeAReplacementThatTheBackendTookStand) {
+    const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
+    BeginGame();
+    Start();
+    for (int day = 0; day < 3; ++day) PlayDay();
+    ASSERT_EQ(ClaimQuests().size(), 3u);
+    Pass(ADay);
+    Start();
+    for (int day = 0; day < 3; ++day) PlayDay();
+    ASSERT_EQ(ClaimQuests().size(), 3u);
+    // At an instant whose draw gives the backend's quests, slot by slot.
+    Pass(ADay + Base::TimeSpan::FromMinutes(56));
+    RollQuests();
+    Start();
+    ASSERT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
+    const int64_t gems = Count("gems");
+    ASSERT_TRUE(ReplaceQuest(1));
+    const std::string quests = questsOf();
+    for (const Base::TimeSpan later : {Base::TimeSpan::FromHours(1), ADay}) {
+        Pass(later);
+        Start();
+        EXPECT_EQ(questsOf(), quests);
+        EXPECT_EQ(Count("gems"), gems);
+        EXPECT_THAT(progress->Due(), testing::IsEmpty());
+    }
 }
 
 // Days folded into one began at the start of the first of their sessions: where a session by a clock ahead wrote its
@@ -1675,6 +1857,98 @@ TEST_P(AKeptFileWrittenBackToAVersionBeforeIt, GoesOnWhenTheVersionsChangePlaces
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AKeptFileWrittenBackToAVersionBeforeIt,
                          testing::Combine(testing::Values(size_t{1}, size_t{2}), testing::Bool()));
 
+/// What is done to a kept file whose newest version a rewrite made of an older one, five changes held as three: the
+/// last in place of the three before it, as days folded again, or the first three, as where the changes added last
+/// are dropped again. The two versions may change places, digests and all, or the file be given the older version's
+/// digests; then a line of the file is changed. Which of the two versions goes on, and how many lines are told lost.
+struct AfterARewrite {
+    enum class Files { AsWritten, Swapped, WithTheOlderDigests };
+    const char* name;
+    bool isWrittenBack;
+    Files files;
+    std::function<void(std::vector<std::string>& lines)> damage;
+    bool isOlderRead;
+    int told;
+};
+
+void PrintTo(const AfterARewrite& damage, std::ostream* out) { *out << damage.name; }
+
+class ADamagedFileAfterARewrite : public KeptOnTheDevice, public testing::WithParamInterface<AfterARewrite> {};
+
+TEST_P(ADamagedFileAfterARewrite, GoesOnFromTheNewestAndTellsOnlyWhatTheDigestsCannotShowOlder) {
+    using Files = AfterARewrite::Files;
+    Start();
+    KeptNotices notices(json);
+    notices.BeginStart("player");
+    const std::filesystem::path path = KeptFile().parent_path() / "rewritten";
+    std::vector<DeviceChange> changes;
+    for (int index = 0; index < 6; ++index)
+        changes.push_back(
+            {.command = "RegisterReminderShow", .time = Base::UtcNow() + Base::TimeSpan::FromSeconds(index)});
+    const std::vector<DeviceChange> older(changes.begin(), changes.begin() + 5);
+    const std::vector<DeviceChange> newest = {changes[0], changes[1], changes[GetParam().isWrittenBack ? 2 : 5]};
+    {
+        Protocol::KeptFile file(json, notices, path);
+        file.Write({older.begin(), older.begin() + 3});
+        file.Append(older[3], {older.begin(), older.begin() + 3});
+        file.Append(older[4], {older.begin(), older.begin() + 4});
+        file.Write(newest);
+    }
+    std::vector<std::string> lines;
+    if (GetParam().files == Files::Swapped) SwapWithPrevious(lines, path);
+    if (GetParam().files == Files::WithTheOlderDigests) {
+        std::filesystem::copy_file(DigestedFile::DigestPathOf(path.string() + Protocol::KeptFile::PreviousExtension),
+                                   DigestedFile::DigestPathOf(path), std::filesystem::copy_options::overwrite_existing);
+    }
+    if (GetParam().damage) {
+        lines = Base::Split(Base::File::ReadAllText(path), "\n", Base::SplitOptions::RemoveEmptyEntries);
+        GetParam().damage(lines);
+        Base::File::WriteAllText(path, Base::Join("\n", lines) + "\n");
+    }
+
+    bool isRewritten = false;
+    std::vector<std::string> read;
+    for (const DeviceChange& change : Protocol::KeptFile(json, notices, path).Read(isRewritten))
+        read.push_back(json->Encode(change));
+    std::vector<std::string> expected;
+    for (const DeviceChange& change : GetParam().isOlderRead ? older : newest) expected.push_back(json->Encode(change));
+    EXPECT_EQ(read, expected);
+    std::vector<int> told;
+    for (const DeviceNotice& notice : notices.Due()) {
+        EXPECT_EQ(notice.kind, DeviceNotice::Kind::SteppedBack);
+        told.push_back(notice.count);
+    }
+    EXPECT_EQ(told, GetParam().told ? std::vector<int>{GetParam().told} : std::vector<int>());
+}
+
+void CutTheLastLine(std::vector<std::string>& lines) { lines.back().resize(lines.back().size() / 2); }
+
+INSTANTIATE_TEST_SUITE_P(
+    KeptOnTheDevice, ADamagedFileAfterARewrite,
+    testing::Values(
+        // The file's own digests name it the older version, which the newest names as written before it: the newest
+        // was made of it, and holds what it held. Nor is a line planted in it with its own digest taken: it is not the
+        // version that goes on.
+        AfterARewrite{"swapped, the older cut inside its last line", false, AfterARewrite::Files::Swapped,
+                      &CutTheLastLine, false, 0},
+        AfterARewrite{"swapped, the older with a digit changed in its first line", false, AfterARewrite::Files::Swapped,
+                      [](auto& lines) { lines[0][40] ^= 0x04; }, false, 0},
+        AfterARewrite{"swapped, the older with a change added with its own digest", false,
+                      AfterARewrite::Files::Swapped,
+                      [](auto& lines) {
+                          lines.emplace_back(Reminder);
+                          Vouch(lines.back());
+                      },
+                      false, 0},
+        AfterARewrite{"written back and swapped, the older cut inside its last line", true,
+                      AfterARewrite::Files::Swapped, &CutTheLastLine, false, 0},
+        // The newest damaged: what it added to the older version is lost.
+        AfterARewrite{"the newest cut inside its last line", false, AfterARewrite::Files::AsWritten, &CutTheLastLine,
+                      true, 1},
+        // Digests that name the older version as the file's own leave its lines that the older one lacks unknown.
+        AfterARewrite{"the newest, with the older version's digests", false, AfterARewrite::Files::WithTheOlderDigests,
+                      nullptr, true, 1}));
+
 /// The server's copy of the game after another device has spent its coins.
 void SpendTheCoins(GameState& served) { served.persistent.At("coins").count = 0; }
 
@@ -1939,8 +2213,7 @@ TEST_F(KeptOnTheDevice, AReplacementThatTheBackendsDaySpentAlreadyIsToldAndTheQu
     EXPECT_EQ(state->quests.activeQuests.at(0)->questId, stays);
 }
 
-/// What the player did before replacing the quest of `slot`: the quests are not the backend's, or claims that it never
-/// took are kept from a day before, which later starts play again over its quests.
+/// What the player did before replacing the quest of `slot`, over which the quests are not the backend's.
 struct QuestsApart {
     const char* name;
     std::function<void(Testing::KeptPlayer&)> part;
@@ -1964,49 +2237,14 @@ void ClaimTheFirstQuestForADay(Testing::KeptPlayer& player) {
     ASSERT_NE(player.state->quests.activeQuests.at(0)->questId, player.served->quests.activeQuests.at(0)->questId);
 }
 
-/// The player claims every quest of two days, which the backend never finishes, and the third day's start draws the
-/// quests that the backend held on the first, which it holds still: later starts play the kept days again over them
-/// as of the first day, and draw the second day's again in place of those claimed.
-void DrawTheBackendsQuestsAgain(Testing::KeptPlayer& player) {
-    const auto questsOf = [](const GameState& of) {
-        std::vector<EntityRefId> ids;
-        for (const auto& slot : of.quests.activeQuests) ids.push_back(slot->questId);
-        return ids;
-    };
-    player.BeginGame();
-    for (int day = 0; day < 2; ++day) {
-        player.Start();
-        while (std::ranges::any_of(player.state->quests.activeQuests, [&](const auto& slot) {
-            return player.rules->quests().CanClaimRewardForDailyQuest(slot->slotIndex) ==
-                   CanClaimRewardForDailyQuestCheckFlags::QuestNotFinished;
-        }))
-            player.PlayDay();
-        ASSERT_EQ(player.ClaimQuests().size(), player.state->quests.activeQuests.size());
-        player.Pass(ADay);
-    }
-    // The instant of the day whose start draws them, found as the start's rules draw.
-    const PlayRulesFactory rulesAt = MakeOfflinePlayRulesFactory(std::make_shared<TimeOperations>());
-    Base::DateTime at = Base::UtcNow();
-    for (int minutes = 0; minutes < 600; ++minutes, at = at + Base::TimeSpan::FromMinutes(1)) {
-        const auto drawn = player.json->Decode<std::shared_ptr<GameState>>(player.json->Encode(*player.state));
-        SavedStateCheck::BringTimesBack(*drawn, at);
-        rulesAt(drawn, at, player.content);
-        if (questsOf(*drawn) == questsOf(*player.served)) break;
-    }
-    player.SetTime(at);
-    player.Start();
-    ASSERT_EQ(questsOf(*player.state), questsOf(*player.served));
-    ASSERT_THAT(player.progress->Due(), testing::IsEmpty());
-}
-
 void PrintTo(const QuestsApart& apart, std::ostream* out) { *out << apart.name; }
 
 class AReplacementOverOtherQuests : public KeptOnTheDevice, public testing::WithParamInterface<QuestsApart> {};
 
 // The backend's rule replaces the quest that it holds in the slot, drawing among those that its other slots leave:
-// over other quests than the player sees it would replace another quest, or draw another, and over the quests that the
-// kept claims of a day before play again over, it would leave them claims of quests no longer there. The player is
-// told at once, as of a replacement that the backend refuses; the quests stay, and the claims stand.
+// over other quests than the player sees it would replace another quest, or draw another, and the kept changes would
+// play again over quests that they were not made over, losing their claims. The player is told at once, as of a
+// replacement that the backend refuses; the quests stay, and the claims stand.
 TEST_P(AReplacementOverOtherQuests, IsToldAndTheClaimsStand) {
     GetParam().part(*this);
     const std::string quests = Testing::DailyFigures::Of(*state).quests;
@@ -2025,8 +2263,6 @@ TEST_P(AReplacementOverOtherQuests, IsToldAndTheClaimsStand) {
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AReplacementOverOtherQuests,
                          testing::Values(QuestsApart{"InTheSlotThatTheGameDrewAnew", ClaimTheFirstQuestForADay, 0},
                                          QuestsApart{"BesideIt", ClaimTheFirstQuestForADay, 1},
-                                         QuestsApart{"ThatTheKeptDaysDrawAgainOverTheBackendsOfAnEarlierDay",
-                                                     DrawTheBackendsQuestsAgain, 0},
                                          QuestsApart{"TheGamesOwnOverABackendThatHoldsNone",
                                                      [](Testing::KeptPlayer& player) {
                                                          player.Start();

@@ -166,8 +166,13 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithReplacements, testing::Values(4
 /// last at a later start (32); the same, where the two draws gave other quests, not only other slots (2915); a command
 /// answered late after midnight, which the backend took as its first attempt reached it (3175); quests that the game
 /// handed out over a backend that held none, claimed before a command that the backend took made its rules hand out
-/// their own for that day (2); and days of a long session whose first days were folded with those of sessions that
-/// found the backend's earlier day of the same quests, claimed after (17).
+/// their own for that day (2); days of a long session whose first days were folded with those of sessions that
+/// found the backend's earlier day of the same quests, claimed after (17); quests that the game handed out over a
+/// backend that held none, claimed in sessions before the one whose command made the backend's rules hand out their
+/// own, which the new days' draws then go on from (6, 99, 104, 543, 655); the file swapped with its previous
+/// version, damaged, of which the newest folded the days again: none of its lines is lost (3446); and claims refused
+/// from a start that told of a kept day lost, which had counted towards their quests, and dropped many starts later
+/// (3657).
 class GeneratedPlayAsFuzzed : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
@@ -180,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
                          testing::Values("seed0038", "seed0062", "seed0055", "seed0000", "seed0163", "seed0432",
                                          "seed0434", "seed1351", "seed0194", "seed0102", "seed0079", "seed0149",
                                          "seed0151", "seed0450", "seed0749", "\x0f", "seed2142", "seed2915", "seed3175",
-                                         "seed0034", "seed0042", "seed0032", "seed0002", "seed0017"));
+                                         "seed0034", "seed0042", "seed0032", "seed0002", "seed0017", "seed0006",
+                                         "seed0099", "seed0104", "seed0543", "seed0655", "seed3446", "seed3657"));
 
 }  // namespace
 }  // namespace Testing

@@ -51,6 +51,29 @@ std::vector<std::string> CommandsOf(const std::string& text) {
     return commands;
 }
 
+/// The start of the names of the files that keep aside the remembered purchases of the kept file at `kept`.
+std::string PurchasesAsideOf(const fs::path& kept) {
+    return kept.filename().string() + RememberedPurchases::Extension + "." + RememberedPurchases::AsideKind;
+}
+
+/// Of each daily claim that the kept file holds, by its instant, quest and slot: whether a start has refused it.
+std::map<std::string, bool> ClaimsOf(const std::string& text) {
+    const std::string key = "{\"command\":\"" + std::string(KeptCommands::QuestsClaimDailyQuestReward.name) + "\"";
+    std::map<std::string, bool> claims;
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + key.size())) {
+        const size_t end = text.find("{\"command\":", at + key.size());
+        const auto field = [&](const std::string& name) {
+            const std::string named = Base::Format("\"{0}\":", name);
+            const size_t from = text.find(named, at);
+            if (from == std::string::npos || from > end) return std::string();
+            const size_t value = from + named.size();
+            return text.substr(value, text.find_first_of(",}", value) - value);
+        };
+        claims[field("time") + " " + field("record") + " " + field("amount")] = field("refusals") != "0";
+    }
+    return claims;
+}
+
 /// Whether the damage may cost kept changes: all else leaves the newest version whole where its digests name it, or
 /// lets the device read it back as it was written. A file that they do not name whole, with a line copied or two
 /// swapped, goes on from the version before it.
@@ -522,8 +545,7 @@ std::vector<std::string> RandomPlay::Judge(const std::vector<Damaged>& damage, b
     // The figures that what the player was told of may make otherwise, or all of them.
     std::set<std::string> told;
     bool isAnyTold = false, isToldOfPurchases = false;
-    const std::string purchasesAside =
-        KeptFile().filename().string() + RememberedPurchases::Extension + "." + RememberedPurchases::AsideKind;
+    const std::string purchasesAside = PurchasesAsideOf(KeptFile());
     for (const DeviceNotice& notice : progress->Due()) {
         if (notice.kind == DeviceNotice::Kind::SteppedBack || notice.kind == DeviceNotice::Kind::Unreadable) {
             // Remembered purchases, which make no figure: a delivery of them again may be given again.
@@ -555,7 +577,8 @@ std::vector<std::string> RandomPlay::Judge(const std::vector<Damaged>& damage, b
         } else {
             // A backend that took every command paid every claim that the device kept: one that the device drops is
             // lost, however it was told.
-            if (notice.kind == DeviceNotice::Kind::Dropped && !mayLose && !isNewGame &&
+            // Nor where every claim dropped was first refused at a start that told the player of kept changes lost.
+            if (notice.kind == DeviceNotice::Kind::Dropped && !mayLose && !isNewGame && !_isDroppedAfterALoss &&
                 notice.command == KeptCommands::QuestsClaimDailyQuestReward.name)
                 wrong.push_back(
                     Base::Format("a claim dropped ({0}), which a backend that took it paid", notice.lidWhy));
@@ -593,6 +616,7 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
     std::vector<Damaged> damage;
     bool isNewGame = false;
     std::optional<std::vector<std::string>> keptCommands;
+    std::map<std::string, bool> claimsBefore;
     for (int day = 0; day < days && std::chrono::steady_clock::now() < until; ++day) {
         Pass(Base::TimeSpan::FromHours(Between(12, 36)));
         if (Chance(_chances.questRolls)) RollQuests();
@@ -604,7 +628,11 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
             serverAhead = isAhead ? -off : off;
             Pass(isAhead ? off : -off);
         }
-        if (!keptCommands) keptCommands = CommandsOf(KeptText());
+        if (!keptCommands) {
+            const std::string kept = KeptText();
+            keptCommands = CommandsOf(kept);
+            claimsBefore = ClaimsOf(kept);
+        }
         for (const Damaged done : {DamageTheKeptFiles(), DamageTheRememberedPurchases()}) {
             if (done.kind == Damage::None) continue;
             damage.push_back(done);
@@ -693,6 +721,30 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
                 if (!withheld.contains(name)) continue;
                 _withheld[name] += std::stoll(expected[index].second) - std::stoll(figures[index].second);
             }
+        }
+        // The claims that this start refused first, where it told the player of kept changes lost: a day that counted
+        // towards their quests may be among them. Of those that it dropped, whether all are such.
+        const std::map<std::string, bool> claimsAfter = ClaimsOf(KeptText());
+        const std::string purchasesAside = PurchasesAsideOf(KeptFile());
+        const bool isToldOfALoss =
+            std::ranges::any_of(damage, MayLose) && std::ranges::any_of(due, [&](const DeviceNotice& notice) {
+                return (notice.kind == DeviceNotice::Kind::SteppedBack ||
+                        notice.kind == DeviceNotice::Kind::Unreadable) &&
+                       !notice.file.starts_with(purchasesAside);
+            });
+        for (const auto& [claim, isRefused] : claimsAfter) {
+            const auto before = claimsBefore.find(claim);
+            if (isToldOfALoss && isRefused && (before == claimsBefore.end() || !before->second))
+                _claimsRefusedAfterALoss.insert(claim);
+        }
+        _isDroppedAfterALoss = false;
+        for (const auto& [claim, wasRefused] : claimsBefore) {
+            if (!wasRefused || claimsAfter.contains(claim)) continue;
+            if (!_claimsRefusedAfterALoss.contains(claim)) {
+                _isDroppedAfterALoss = false;
+                break;
+            }
+            _isDroppedAfterALoss = true;
         }
         const std::vector<std::string> judged = Judge(damage, isNewGame, *keptCommands, figures, expected);
         for (const std::string& fault : judged)

@@ -196,6 +196,10 @@ private:
     std::map<std::string, int64_t> _withheld;
     /// Whether another device's command has moved the backend on since the last start that the server answered.
     bool _isMovedOn = false;
+    /// The daily claims, as `ClaimsOf` names them, that a start which told the player of kept changes lost refused
+    /// first; and whether those that the last start dropped were all such.
+    std::set<std::string> _claimsRefusedAfterALoss;
+    bool _isDroppedAfterALoss = false;
     /// The reference's daily quests before the first such command since then, whose rules may have drawn anew over
     /// those claimed, at an instant that the device never sees.
     std::optional<Qev::Qaz::Portable::QuestsState> _questsBeforeMovedOn;
