@@ -154,19 +154,38 @@ Async::Task<> DeviceKeepingProtocol::QuestsResetCompletedDailyQuests() {
     return Allowed(countingBackend().QuestsResetCompletedDailyQuests());
 }
 
+namespace {
+
+/// The daily quests by slot.
+std::vector<EntityRefId> QuestsOf(const Qaz::Portable::QuestSlots& quests) {
+    std::vector<EntityRefId> ids;
+    for (const auto& slot : quests) ids.push_back(slot->questId);
+    return ids;
+}
+
+}  // namespace
+
 Async::Task<> DeviceKeepingProtocol::QuestsReplaceDailyQuest(int slot) {
     const Base::DateTime now = _services.timeContext->utcTime();
     // The rule leaves the quest where it is, and answers as if it had replaced it, where the day's replacement is
     // spent: the backend's state, whose day may have spent it where the meta game's has not, as by another device's
-    // replacement, would leave undone what the player sees made. The player is told so at once, as of a replacement
-    // that the backend refuses, and the next start shows the quest that stayed.
-    const auto replace = [slot](IPlayRules& rules) {
+    // replacement, would leave undone what the player sees made. It replaces the quest that it holds in the slot,
+    // drawing among those that its other slots leave: over other quests than the player's, as where the device kept
+    // claims that the backend never took and the game drew others in their place, it would replace another, or draw
+    // another. The player is told so at once, as of a replacement that the backend refuses, and the next start shows
+    // the quest that stayed.
+    DeviceProgress& progress = *_services.progress;
+    const std::vector<EntityRefId> made = QuestsOf(Base::Deref(progress.state()).quests.activeQuests);
+    const auto replace = [slot, &made](IPlayRules& rules) {
         if (rules.quests().IsQuestReplaceUsed())
             throw Base::InvalidOperationException(
                 Base::Format("The server has no replacement left for the daily quest in slot {0}", slot));
         rules.quests().ReplaceQuest(slot);
+        if (QuestsOf(rules.quests().GetCurrentDailyQuests()) != made)
+            throw Base::InvalidOperationException(
+                Base::Format("The server would make other daily quests than the player's, replacing slot {0}", slot));
     };
-    if (!_services.progress->BackendAllows(now, replace))
+    if (!progress.BackendAllows(now, replace))
         return Refused(Base::Format("The server would not replace the daily quest in slot {0}", slot));
     IServerProtocol& backend = countingBackend();
     // Its rules draw the new quest over its own state, where the meta game's may draw another.

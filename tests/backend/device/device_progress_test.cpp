@@ -2213,6 +2213,65 @@ TEST_F(KeptOnTheDevice, AReplacementThatTheBackendsDaySpentAlreadyIsToldAndTheQu
     EXPECT_EQ(state->quests.activeQuests.at(0)->questId, stays);
 }
 
+/// What the player did before replacing the quest of `slot`, over which the quests are not the backend's.
+struct QuestsApart {
+    const char* name;
+    std::function<void(Testing::KeptPlayer&)> part;
+    int slot;
+};
+
+/// The player claims the quest in the first slot, which the backend never finishes, and the next day's start draws
+/// another in its place, while the backend holds the quest that it held.
+void ClaimTheFirstQuestForADay(Testing::KeptPlayer& player) {
+    player.BeginGame();
+    player.Start();
+    while (player.rules->quests().CanClaimRewardForDailyQuest(0) != CanClaimRewardForDailyQuestCheckFlags::NoError)
+        player.PlayDay();
+    player.rules->quests().ClaimRewardForDailyQuest(0);
+    const auto claimed = player.game->QuestsClaimDailyQuestReward(0);
+    ASSERT_TRUE(Testing::PumpUntil([&] { return claimed.IsCompleted(); }));
+    ASSERT_NE(player.KeptText().find("\"QuestsClaimDailyQuestReward\""), std::string::npos);
+    player.Pass(ADay);
+    player.RollQuests();
+    player.Start();
+    ASSERT_NE(player.state->quests.activeQuests.at(0)->questId, player.served->quests.activeQuests.at(0)->questId);
+}
+
+void PrintTo(const QuestsApart& apart, std::ostream* out) { *out << apart.name; }
+
+class AReplacementOverOtherQuests : public KeptOnTheDevice, public testing::WithParamInterface<QuestsApart> {};
+
+// The backend's rule replaces the quest that it holds in the slot, drawing among those that its other slots leave:
+// over other quests than the player sees it would replace another quest, or draw another, and the kept changes would
+// play again over quests that they were not made over, losing their claims. The player is told at once, as of a
+// replacement that the backend refuses; the quests stay, and the claims stand.
+TEST_P(AReplacementOverOtherQuests, IsToldAndTheClaimsStand) {
+    GetParam().part(*this);
+    const std::string quests = Testing::DailyFigures::Of(*state).quests;
+    const int64_t gems = Count("gems");
+    EXPECT_FALSE(ReplaceQuest(GetParam().slot));
+    EXPECT_EQ(failed, 1);
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, quests) << "start " << start;
+        EXPECT_EQ(Count("gems"), gems) << "start " << start;
+        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AReplacementOverOtherQuests,
+                         testing::Values(QuestsApart{"InTheSlotThatTheGameDrewAnew", ClaimTheFirstQuestForADay, 0},
+                                         QuestsApart{"BesideIt", ClaimTheFirstQuestForADay, 1},
+                                         QuestsApart{"TheGamesOwnOverABackendThatHoldsNone",
+                                                     [](Testing::KeptPlayer& player) {
+                                                         player.Start();
+                                                         ASSERT_TRUE(player.served->quests.activeQuests.empty());
+                                                         player.PlayDay();
+                                                     },
+                                                     0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(KeptOnTheDevice, AChangeRefusedForLongerThanItWaitsIsDroppedAndToldUntilThePlayerHasReadIt) {
     Start();
     UpgradeDecor("lantern");

@@ -204,7 +204,6 @@ bool RandomPlay::MoveTheBackendOn() {
         reference = json->Decode<std::shared_ptr<GameState>>(json->Encode(*served));
         // Of none of its quests.
         _questsBeforeMovedOn.reset();
-        _isReplacedOverOtherQuests = false;
     }
     if (Chance(_chances.movedOn)) {
         _isMovedOn = true;
@@ -377,12 +376,6 @@ void RandomPlay::PlayADay() {
             // makes it at once, and where the backend did not take it the player is told, and the reference never
             // made it.
             const std::string before = json->Encode(*reference);
-            const auto questIn = [slot](const GameState& of) {
-                const auto& quests = of.quests.activeQuests;
-                const auto found = std::ranges::find(quests, slot, [](const auto& held) { return held->slotIndex; });
-                return found == quests.end() ? std::string() : (*found)->questId.ToString();
-            };
-            _isReplacedOverOtherQuests = _isReplacedOverOtherQuests || questIn(*state) != questIn(*served);
             OnReference([&](IPlayRules& played) { played.quests().ReplaceQuest(slot); });
             if (!ReplaceQuest(slot)) reference = json->Decode<std::shared_ptr<GameState>>(before);
         }
@@ -600,11 +593,9 @@ std::vector<std::string> RandomPlay::Judge(const std::vector<Damaged>& damage, b
         } else {
             // A backend that took every command paid every claim that the device kept: one that the device drops is
             // lost, however it was told.
-            // Not yet where the player replaced a quest that the backend did not hold in that slot: the backend's rules
-            // replaced its own, which the kept changes are then replayed over.
             // Nor where every claim dropped was first refused at a start that told the player of kept changes lost.
-            if (notice.kind == DeviceNotice::Kind::Dropped && !mayLose && !isNewGame && !_isReplacedOverOtherQuests &&
-                !_isDroppedAfterALoss && notice.command == KeptCommands::QuestsClaimDailyQuestReward.name)
+            if (notice.kind == DeviceNotice::Kind::Dropped && !mayLose && !isNewGame && !_isDroppedAfterALoss &&
+                notice.command == KeptCommands::QuestsClaimDailyQuestReward.name)
                 wrong.push_back(
                     Base::Format("a claim dropped ({0}), which a backend that took it paid", notice.lidWhy));
             const auto kept = std::ranges::count(keptCommands, notice.command);

@@ -219,8 +219,6 @@ private:
     std::map<std::string, int64_t> _withheld;
     /// Whether another device's command has moved the backend on since the last start that the server answered.
     bool _isMovedOn = false;
-    /// A quest replaced in a slot where the backend held another.
-    bool _isReplacedOverOtherQuests = false;
     /// The daily claims, as `ClaimsOf` names them, that a start which told the player of kept changes lost refused
     /// first; and whether those that the last start dropped were all such.
     std::set<std::string> _claimsRefusedAfterALoss;
