@@ -1109,7 +1109,7 @@ TEST_F(KeptOnTheDevice, ADecorUpgradedAgainstABackendStaysAfterTheOkOfAFailureAn
 
     // The OK of a failure dialog loads the meta game again, over a new session of the same state.
     server->Reply("/dailyQuestsReplaceQuest", {400});
-    Resolve<IServerProtocol>()->QuestsReplaceDailyQuest(0).Ignore();
+    meta().quests().GetDailyQuestModel(meta().quests().currentDailyQuestStates().at(0))->ResetQuest();
     WaitUntilShown("FatalError");
     Settle();
     app->Tap("Buttons");
