@@ -584,6 +584,8 @@ std::string ProgressOf(const GameState& played) {
 }
 
 TEST_F(KeptOnTheDevice, ADayCountsTowardsTheQuestsOfItsOwnDayByTheServersDaysHoweverItsClockRuns) {
+    // A backend whose rules handed out its quests, which its later days hold where none was claimed.
+    BeginGame();
     Start();
     const std::string before = ProgressOf(*state);
     PlayDay();
