@@ -278,8 +278,11 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
     auto& quests = _state->quests;
     // Of a session that found the backend holding no quests, the changes counted towards those that the game handed
     // out, which are never the backend's once it holds some (`Replay`): its own go on from the first that it held.
+    // What a game begun anew since noted of its own quests says nothing of the new game's, whose draw may give the
+    // same.
     const auto oldest = std::ranges::find_if(_changes, [&](const DeviceChange& change) {
-        return change.servedQuestDay && (quests.activeQuests.empty() || !change.servedQuests.empty());
+        return change.servedQuestDay && (quests.activeQuests.empty() || !change.servedQuests.empty()) &&
+               !IsOfAnotherGame(change);
     });
     if (oldest == _changes.end()) return;
     // By the backend's day as it wrote it, as the change noted it: a clock ahead that wrote it may have been brought
@@ -373,13 +376,16 @@ void DeviceProgress::RememberPurchase(const std::string& transaction, Base::Date
     _purchases->Remember(transaction, at);
 }
 
+bool DeviceProgress::IsOfAnotherGame(const DeviceChange& change) const {
+    // By the backend's own times, which no clock that disagrees with it moves. A game is known by its creation time,
+    // not ordered by it: the server's clock may have run ahead when it began the game before.
+    return change.begun ? _raw->creationTime != *change.begun : change.time < _state->creationTime;
+}
+
 bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optional<FoldedDays>& folded) {
     GameState& state = *_state;
     const KeptCommand& command = Base::Deref(KeptCommands::Find(change.command));
-    // By the backend's own times, which no clock that disagrees with it moves. A game is known by its creation time,
-    // not ordered by it: the server's clock may have run ahead when it began the game before.
-    const bool isOfAnotherGame = change.begun ? _raw->creationTime != *change.begun : change.time < state.creationTime;
-    if (isOfAnotherGame) {
+    if (IsOfAnotherGame(change)) {
         // What the player did of it is told, and not what the device noted beside it.
         if (!command.isNote) ++_ofAnotherGame;
         return false;

@@ -95,6 +95,8 @@ private:
     /// Whether the change stays kept, having been played or waiting for a later session. `folded` is what it adds
     /// where it may be folded.
     bool Replay(DeviceChange& change, Base::DateTime now, std::optional<FoldedDays>& folded);
+    /// Whether the change is of a game that the backend has begun anew since, which is not played.
+    bool IsOfAnotherGame(const DeviceChange& change) const;
     /// A change that the state refuses waits for a later session, for a while. Whether it still does.
     bool Wait(const KeptCommand& command, DeviceChange& change, IPlayRules& rules, const Base::Exception& refusal,
               Base::DateTime now);
@@ -103,8 +105,8 @@ private:
     /// that the file must be written again for what was read to stand.
     void RememberPurchases(Base::DateTime now, const std::vector<DeviceChange>& kept,
                            std::vector<Qaz::Portable::PaymentData> remembered, bool isRewritten);
-    /// Puts the state's quests back to the day of the oldest kept change, where the backend's later day holds the
-    /// quests that it held then, but for those that a kept replacement put in their slots since.
+    /// Puts the state's quests back to the day of the oldest kept change of the backend's game, where the backend's
+    /// later day holds the quests that it held then, but for those that a kept replacement put in their slots since.
     void GoOnFromTheKeptQuestDay();
     /// Moves the quest day of a change that its session made after midnight, over the quests that it showed, to the
     /// day that the backend's quests are of since, `questDay` being the state's before the change's rules were made.

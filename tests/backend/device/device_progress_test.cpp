@@ -2437,6 +2437,26 @@ TEST_F(KeptOnTheDevice, ChangesOfAGameBegunByAServerClockAheadAreDroppedWhenAnot
                   {.kind = DeviceNotice::Kind::Dropped, .lidWhy = "LID_DEVICE_WHY_NEW_GAME", .count = kept}}));
 }
 
+// What the changes of the game before noted of its quests, and of a replacement that the backend took, says nothing of
+// a game begun anew since, whose draw gave the quests that the game before held after it.
+TEST_F(KeptOnTheDevice, TheQuestsOfAGameBegunAnewStandWhateverTheChangesOfTheGameBeforeNoted) {
+    BeginGame();
+    Start();
+    PlayDay();
+    const std::vector<std::string> noted = QuestIdsOf(*served);
+    ASSERT_TRUE(ReplaceQuest(0));
+    ASSERT_NE(QuestIdsOf(*served), noted);
+    const auto drawn = json->Decode<QuestsState>(json->Encode(served->quests));
+    Pass(ADay);
+    BeginGame();
+    served->quests.activeQuests = drawn.activeQuests;
+    Start();
+    EXPECT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
+    EXPECT_EQ(state->quests.lastQuestsResetTime, served->quests.lastQuestsResetTime);
+    ASSERT_EQ(progress->Due().size(), 1u);
+    EXPECT_EQ(progress->Due()[0].lidWhy, "LID_DEVICE_WHY_NEW_GAME");
+}
+
 /// Whether a change is kept first, at a start by the server's clock, which still ran ahead: its session brought nothing
 /// back.
 class TheTimersOfAGameBegunByAServerClockAhead : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
