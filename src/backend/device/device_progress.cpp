@@ -219,7 +219,8 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     if (_state->quests.activeQuests.empty()) _playRulesFactory(_state, _raw->quests.lastQuestsResetTime, _reference);
     std::vector<DeviceChange> kept, purchases;
     std::vector<std::optional<FoldedDays>> folding;
-    for (DeviceChange& change : _changes) {
+    for (size_t index = 0; index < _changes.size(); ++index) {
+        DeviceChange& change = _changes[index];
         const KeptCommand& command = Base::Deref(KeptCommands::Find(change.command));
         if (command.isPurchase) {
             purchases.push_back(std::move(change));
@@ -232,7 +233,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
         }
         const std::string before = _json->Encode(change);
         std::optional<FoldedDays> folded;
-        const bool isKept = Replay(change, now, folded);
+        const bool isKept = Replay(change, std::span(_changes).subspan(index + 1), now, folded);
         NoteKeptLow();
         if (isKept) {
             isChanged = isChanged || _json->Encode(change) != before;
@@ -289,13 +290,9 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
     // one that it holds there: before it, the slot held the quest noted.
     std::vector<size_t> replaced;
     for (size_t slot = 0; slot < quests.activeQuests.size(); ++slot) {
-        const EntityRefId& held = quests.activeQuests[slot]->questId;
-        if (held == oldest->servedQuests[slot]) continue;
-        const bool isReplaced = std::any_of(std::next(oldest), _changes.end(), [&](const DeviceChange& change) {
-            return KeptCommands::Find(change.command) == &KeptCommands::QuestReplaced &&
-                   change.amount == quests.activeQuests[slot]->slotIndex && change.record == held.ToString();
-        });
-        if (!isReplaced) return;
+        const auto& held = *quests.activeQuests[slot];
+        if (held.questId == oldest->servedQuests[slot]) continue;
+        if (!IsDrawnByAReplacement(std::span(std::next(oldest), _changes.end()), held)) return;
         replaced.push_back(slot);
     }
     // The backend's reset since has replaced none of the quests that it held, as it replaces only those that it saw
@@ -307,6 +304,28 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
     }
     served = *oldest->servedQuestDay;
     quests.lastQuestsResetTime = std::min(quests.lastQuestsResetTime, served);
+}
+
+bool DeviceProgress::IsDrawnByAReplacement(std::span<const DeviceChange> later,
+                                           const Qaz::Portable::QuestSlotState& held) {
+    return std::ranges::any_of(later, [&](const DeviceChange& change) {
+        return KeptCommands::Find(change.command) == &KeptCommands::QuestReplaced && change.amount == held.slotIndex &&
+               change.record == held.questId.ToString();
+    });
+}
+
+bool DeviceProgress::IsHeldSince(const Qaz::Portable::QuestSlotState& held, const EntityRefId& quest,
+                                 std::span<const DeviceChange> later) {
+    return held.questId == quest || IsDrawnByAReplacement(later, held);
+}
+
+bool DeviceProgress::IsLaidInItsSlot(const DeviceChange& change, std::span<const DeviceChange> later) const {
+    if (KeptCommands::Find(change.command) != &KeptCommands::QuestReplaced) return true;
+    // Where the backend holds neither the quest that it drew nor one that a replacement kept since drew in its place,
+    // it replaced that quest since, by a replacement whose note is lost: its state holds what came of it.
+    const auto& quests = _raw->quests.activeQuests;
+    const auto held = std::ranges::find(quests, change.amount, [](const auto& slot) { return slot->slotIndex; });
+    return held == quests.end() || IsHeldSince(**held, EntityRefId(change.record), later);
 }
 
 void DeviceProgress::KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead) {
@@ -372,7 +391,8 @@ void DeviceProgress::RememberPurchase(const std::string& transaction, Base::Date
     _purchases->Remember(transaction, at);
 }
 
-bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optional<FoldedDays>& folded) {
+bool DeviceProgress::Replay(DeviceChange& change, std::span<const DeviceChange> later, Base::DateTime now,
+                            std::optional<FoldedDays>& folded) {
     GameState& state = *_state;
     const KeptCommand& command = Base::Deref(KeptCommands::Find(change.command));
     // By the backend's own times, which no clock that disagrees with it moves. A game is known by its creation time,
@@ -428,8 +448,13 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     change.isBeforeTheBackendsQuests = isOfOtherQuests && _overNoQuests && change.started != _overNoQuests;
     const auto& servedSlots = _raw->quests.activeQuests;
     for (size_t slot = 0; slot < dailyProgress.size(); ++slot) {
-        const bool isHeldStill = isNoted && !isOfOtherQuests && slot < _noted->quests.size() &&
-                                 slot < servedSlots.size() && servedSlots[slot]->questId == _noted->quests[slot];
+        const bool isNotedHere =
+            isNoted && !isOfOtherQuests && slot < _noted->quests.size() && slot < servedSlots.size();
+        const bool isHeldStill = isNotedHere && servedSlots[slot]->questId == _noted->quests[slot];
+        // Of the backend's own day too, a slot that holds another quest than the session found there, which no
+        // replacement kept after the change drew: the backend replaced that one since, and the change counted towards
+        // it, as at every later day.
+        if (isNotedHere && !IsHeldSince(*servedSlots[slot], _noted->quests[slot], later)) continue;
         if (!isOfEarlierQuests || (change.questDay && isHeldStill)) dailyProgress[slot].reset();
     }
     rules->lives().SetWasOverflowOnTake(_wasOverflowOnTake);
@@ -462,7 +487,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         isLaid = change.days && !change.isBeforeTheBackendsQuests &&
                  change.days->IsOverQuestsOf(state.quests.lastQuestsResetTime);
         try {
-            command.apply(*rules, change);
+            if (IsLaidInItsSlot(change, later)) command.apply(*rules, change);
         } catch (const Base::Exception&) {
             MoveStocks(state, givenSince, 1);
             throw;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -88,9 +89,10 @@ public:
     std::filesystem::path PreviousPath() const { return FilePath().string() + KeptFile::PreviousExtension; }
 
 private:
-    /// Whether the change stays kept, having been played or waiting for a later session. `folded` is what it adds
-    /// where it may be folded.
-    bool Replay(DeviceChange& change, Base::DateTime now, std::optional<FoldedDays>& folded);
+    /// Whether the change stays kept, having been played or waiting for a later session. `later` are the changes kept
+    /// after it, and `folded` is what it adds where it may be folded.
+    bool Replay(DeviceChange& change, std::span<const DeviceChange> later, Base::DateTime now,
+                std::optional<FoldedDays>& folded);
     /// A change that the state refuses waits for a later session, for a while. Whether it still does.
     bool Wait(const KeptCommand& command, DeviceChange& change, IPlayRules& rules, const Base::Exception& refusal,
               Base::DateTime now);
@@ -102,6 +104,16 @@ private:
     /// Puts the state's quests back to the day of the oldest kept change, where the backend's later day holds the
     /// quests that it held then, but for those that a kept replacement put in their slots since.
     void GoOnFromTheKeptQuestDay();
+    /// Whether the quest that the backend holds in a slot, `held`, is the one that its rules drew there in place of
+    /// another at the player's asking, by a replacement whose note is among `later`: before it, the slot held another.
+    static bool IsDrawnByAReplacement(std::span<const DeviceChange> later, const Qaz::Portable::QuestSlotState& held);
+    /// Whether the backend's quest in a slot, `held`, is `quest`, or one that a replacement whose note is among `later`
+    /// drew in its place: what came of `quest` there, as the changes kept make it.
+    static bool IsHeldSince(const Qaz::Portable::QuestSlotState& held, const EntityRefId& quest,
+                            std::span<const DeviceChange> later);
+    /// Whether the change, with `later` kept after it, lays what it made over the backend's state: a quest that the
+    /// backend drew in place of one replaced, only where the backend's slot holds it still, or what came of it.
+    bool IsLaidInItsSlot(const DeviceChange& change, std::span<const DeviceChange> later) const;
     /// Moves the quest day of a change that its session made after midnight, over the quests that it showed, to the
     /// day that the backend's quests are of since, `questDay` being the state's before the change's rules were made.
     void GoOnFromMidnight(DeviceChange& change, Base::DateTime questDay);

@@ -2173,6 +2173,48 @@ TEST_F(KeptOnTheDevice, AQuestThatTheBackendDrewInPlaceOfOneReplacedBeginsAnewAt
     }
 }
 
+/// Whether the backend took a replacement of the quest in the first slot a day before the one whose note is lost, so
+/// that the quest lost drew in place of the one that the earlier drew.
+class AReplacementWhoseNoteIsLost : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
+// The backend took a replacement of the quest in the first slot, and a damage to the file, which the player is told of,
+// lost its note. The slot holds the quest that the backend drew, with none of the days played before it, which counted
+// towards the quest replaced: at the backend's day and at its later ones, whatever an earlier replacement drew there.
+TEST_P(AReplacementWhoseNoteIsLost, LeavesTheQuestThatTheBackendDrewWithNoneOfTheDaysBeforeIt) {
+    const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
+    BeginGame();
+    Start();
+    // Kept before it, so that its note is kept.
+    PlayDay();
+    if (GetParam()) {
+        ASSERT_TRUE(ReplaceQuest(0));
+        Pass(ADay);
+        RollQuests();
+        Start();
+        PlayDay();
+    }
+    ASSERT_TRUE(ReplaceQuest(0));
+    const std::string quests = questsOf();
+    std::vector<std::string> lines = KeptLines();
+    ASSERT_THAT(lines.back(), HasSubstr("\"QuestReplaced\""));
+    lines.back().pop_back();
+    Base::File::WriteAllText(KeptFile(), Base::Join("\n", lines) + "\n");
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    ASSERT_THAT(progress->Due(),
+                testing::ElementsAre(testing::Field(&DeviceNotice::kind, DeviceNotice::Kind::SteppedBack)));
+    progress->Read(progress->Due().front());
+    EXPECT_EQ(questsOf(), quests);
+    Pass(ADay);
+    RollQuests();
+    Start();
+    EXPECT_EQ(questsOf(), quests) << "the backend's next day";
+    EXPECT_THAT(progress->Due(), testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AReplacementWhoseNoteIsLost, testing::Bool(),
+                         [](const auto& info) { return info.param ? "OverTheQuestOfAnEarlierReplacement" : "Alone"; });
+
 // A replacement that the backend took after days kept long enough to be folded spent the day's: the folded days lay
 // their day's quests as they left them, before it, and the quest drawn in its place is laid after them, with the
 // replacement spent until the backend's next day.
