@@ -148,6 +148,22 @@ std::shared_ptr<FoldedQuests> FoldedQuestsOf(const Qaz::Portable::QuestsState& q
     return folded;
 }
 
+/// Of each slot of the daily quests, where among the changes lies the last note of a replacement that the backend took
+/// and that drew the quest that the slot holds: before it, the slot held another.
+std::vector<std::optional<size_t>> ReplacementsOf(std::span<const DeviceChange> changes,
+                                                  const Qaz::Portable::QuestsState& quests) {
+    std::vector<std::optional<size_t>> at(quests.activeQuests.size());
+    for (size_t index = 0; index < changes.size(); ++index) {
+        const DeviceChange& change = changes[index];
+        if (KeptCommands::Find(change.command) != &KeptCommands::QuestReplaced) continue;
+        for (size_t slot = 0; slot < at.size(); ++slot) {
+            const auto& held = *quests.activeQuests[slot];
+            if (change.amount == held.slotIndex && change.record == held.questId.ToString()) at[slot] = index;
+        }
+    }
+    return at;
+}
+
 }  // namespace
 
 void RegisterDeviceProgressTypes() {
@@ -212,6 +228,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
         Warn("The game state of the session was written by a clock ahead of the server's: " + note);
     _served = CopyOf(*_json, *_state);
     _keptLow.Clear();
+    _replacements = ReplacementsOf(_changes, _state->quests);
     GoOnFromTheKeptQuestDay();
     // A state without quests has them handed out by the first rules made over it: as of the backend's quest day, the
     // same at each start of that day, and not as of the oldest change, whose day would then pass for the state's, nor
@@ -273,6 +290,10 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     KeepTheStart(now, servedAhead);
 }
 
+bool DeviceProgress::IsReplacedAfter(size_t change, size_t slot) const {
+    return slot < _replacements.size() && _replacements[slot] > change;
+}
+
 void DeviceProgress::GoOnFromTheKeptQuestDay() {
     auto& quests = _state->quests;
     // Of a session that found the backend holding no quests, the changes counted towards those that the game handed
@@ -289,13 +310,8 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
     // one that it holds there: before it, the slot held the quest noted.
     std::vector<size_t> replaced;
     for (size_t slot = 0; slot < quests.activeQuests.size(); ++slot) {
-        const EntityRefId& held = quests.activeQuests[slot]->questId;
-        if (held == oldest->servedQuests[slot]) continue;
-        const bool isReplaced = std::any_of(std::next(oldest), _changes.end(), [&](const DeviceChange& change) {
-            return KeptCommands::Find(change.command) == &KeptCommands::QuestReplaced &&
-                   change.amount == quests.activeQuests[slot]->slotIndex && change.record == held.ToString();
-        });
-        if (!isReplaced) return;
+        if (quests.activeQuests[slot]->questId == oldest->servedQuests[slot]) continue;
+        if (!IsReplacedAfter(static_cast<size_t>(oldest - _changes.begin()), slot)) return;
         replaced.push_back(slot);
     }
     // The backend's reset since has replaced none of the quests that it held, as it replaces only those that it saw
@@ -400,7 +416,8 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     // before the backend's, while the backend's stayed as the session noted it, names the backend's quests. A change
     // that its session made after midnight is weighed by the day that it moves to, as every later start weighs it. Of a
     // later day of the backend's, a slot that holds the quest that the session found there holds it still: the reset
-    // replaces only the quests that the backend saw claimed, and the change counted towards it.
+    // replaces only the quests that the backend saw claimed, and the change counted towards it. So does a slot whose
+    // quest a replacement that the backend took after the change drew, which the changes after it keep.
     if (change.servedQuestDay)
         _noted = Noted{.session = change.started, .day = *change.servedQuestDay, .quests = change.servedQuests};
     const Base::DateTime servedDay = _raw->quests.lastQuestsResetTime;
@@ -427,9 +444,12 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     // the replay brings the state's back to.
     change.isBeforeTheBackendsQuests = isOfOtherQuests && _overNoQuests && change.started != _overNoQuests;
     const auto& servedSlots = _raw->quests.activeQuests;
+    // The changes play in place, in order.
+    const auto index = static_cast<size_t>(&change - _changes.data());
     for (size_t slot = 0; slot < dailyProgress.size(); ++slot) {
         const bool isHeldStill = isNoted && !isOfOtherQuests && slot < _noted->quests.size() &&
-                                 slot < servedSlots.size() && servedSlots[slot]->questId == _noted->quests[slot];
+                                 slot < servedSlots.size() &&
+                                 (servedSlots[slot]->questId == _noted->quests[slot] || IsReplacedAfter(index, slot));
         if (!isOfEarlierQuests || (change.questDay && isHeldStill)) dailyProgress[slot].reset();
     }
     rules->lives().SetWasOverflowOnTake(_wasOverflowOnTake);

@@ -87,6 +87,19 @@ protected:
         for (const auto& slot : played.quests.activeQuests) ids.push_back(slot->questId.ToString());
         return ids;
     }
+    /// At a start later in the day and at the next day's, the daily quests and the gems stay as they are now, and
+    /// nothing is told.
+    void ExpectTheQuestsToStandAtLaterStarts() {
+        const std::string quests = Testing::DailyFigures::Of(*state).quests;
+        const int64_t gems = Count("gems");
+        for (const Base::TimeSpan later : {Base::TimeSpan::FromHours(1), ADay}) {
+            Pass(later);
+            Start();
+            EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, quests);
+            EXPECT_EQ(Count("gems"), gems);
+            EXPECT_THAT(progress->Due(), testing::IsEmpty());
+        }
+    }
     std::vector<std::string> KeptLines() const {
         return Base::Split(KeptText(), "\n", Base::SplitOptions::RemoveEmptyEntries);
     }
@@ -842,7 +855,6 @@ TEST_F(KeptOnTheDevice, DaysCountTowardsAQuestThatTheBackendsLaterDaysHoldInItsS
 // and takes a replacement of one of them. Its one quest replaced leaves the days before it as they were: at every later
 // start the claims stand, paid once, and nothing waits.
 TEST_F(KeptOnTheDevice, ClaimsOfTheDaysBeforeAReplacementThatTheBackendTookStand) {
-    const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
     BeginGame();
     Start();
     for (int day = 0; day < 3; ++day) PlayDay();
@@ -856,16 +868,8 @@ TEST_F(KeptOnTheDevice, ClaimsOfTheDaysBeforeAReplacementThatTheBackendTookStand
     RollQuests();
     Start();
     ASSERT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
-    const int64_t gems = Count("gems");
     ASSERT_TRUE(ReplaceQuest(1));
-    const std::string quests = questsOf();
-    for (const Base::TimeSpan later : {Base::TimeSpan::FromHours(1), ADay}) {
-        Pass(later);
-        Start();
-        EXPECT_EQ(questsOf(), quests);
-        EXPECT_EQ(Count("gems"), gems);
-        EXPECT_THAT(progress->Due(), testing::IsEmpty());
-    }
+    ExpectTheQuestsToStandAtLaterStarts();
 }
 
 // Days folded into one began at the start of the first of their sessions: where a session by a clock ahead wrote its
@@ -2102,6 +2106,46 @@ void PlayDaysToBeFolded(Testing::KeptPlayer& player) {
     }
 }
 
+/// Claims the reward of the daily quest in `slot` alone, as the quests' model does.
+void ClaimTheDailyQuest(Testing::KeptPlayer& player, int slot) {
+    player.rules->quests().ClaimRewardForDailyQuest(slot);
+    const auto claimed = player.game->QuestsClaimDailyQuestReward(slot);
+    ASSERT_TRUE(Testing::PumpUntil([&] { return claimed.IsCompleted(); }));
+}
+
+// A replacement that the backend took long ago is folded with its note: the days kept go on from none of the backend's.
+// The player claims the quest of a slot, where the backend, which took none of the claims, holds it still, then the one
+// that the game drew in its place, and replaces the next that it drew there, while the backend's rule, replacing its
+// own quest, draws the same. Until then the backend held its quest in the slot, and the days before counted towards
+// the quests that the game drew over it: at every later start the claims stand, paid once, and nothing waits.
+TEST_F(KeptOnTheDevice, DaysBeforeAReplacementThatTheBackendTookCountInItsSlotStill) {
+    BeginGame();
+    Start();
+    PlayDay();
+    ASSERT_TRUE(ReplaceQuest(0));
+    for (int day = 0; day < 2 * DeviceProgress::WholeDays; ++day) {
+        Start();
+        PlayDay();
+        Pass(ADay);
+        RollQuests();
+    }
+    Start();
+    ASSERT_THAT(KeptText(), Not(HasSubstr("\"QuestReplaced\"")));
+    ClaimTheDailyQuest(*this, 1);
+    Pass(ADay);
+    RollQuests();
+    Start();
+    for (int game = 0; game < 3; ++game) PlayDay();
+    ClaimTheDailyQuest(*this, 1);
+    // The command of the replacement moves the backend's day on.
+    Pass(ADay);
+    Start();
+    ASSERT_NE(state->quests.activeQuests.at(1)->questId, served->quests.activeQuests.at(1)->questId);
+    ASSERT_TRUE(ReplaceQuest(1));
+    ASSERT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
+    ExpectTheQuestsToStandAtLaterStarts();
+}
+
 /// How the backend answers a daily quest that the player replaces.
 class AQuestReplacement : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
 
@@ -2227,9 +2271,7 @@ void ClaimTheFirstQuestForADay(Testing::KeptPlayer& player) {
     player.Start();
     while (player.rules->quests().CanClaimRewardForDailyQuest(0) != CanClaimRewardForDailyQuestCheckFlags::NoError)
         player.PlayDay();
-    player.rules->quests().ClaimRewardForDailyQuest(0);
-    const auto claimed = player.game->QuestsClaimDailyQuestReward(0);
-    ASSERT_TRUE(Testing::PumpUntil([&] { return claimed.IsCompleted(); }));
+    ASSERT_NO_FATAL_FAILURE(ClaimTheDailyQuest(player, 0));
     ASSERT_NE(player.KeptText().find("\"QuestsClaimDailyQuestReward\""), std::string::npos);
     player.Pass(ADay);
     player.RollQuests();
