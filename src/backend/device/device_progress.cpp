@@ -227,6 +227,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     for (const std::string& note : Qaz::Portable::SavedStateCheck::BringTimesBack(*_state, latest))
         Warn("The game state of the session was written by a clock ahead of the server's: " + note);
     _served = CopyOf(*_json, *_state);
+    _allowed.clear();
     _keptLow.Clear();
     _replacements = ReplacementsOf(_changes, _state->quests);
     GoOnFromTheKeptQuestDay();
@@ -298,8 +299,11 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
     auto& quests = _state->quests;
     // Of a session that found the backend holding no quests, the changes counted towards those that the game handed
     // out, which are never the backend's once it holds some (`Replay`): its own go on from the first that it held.
+    // What a game begun anew since noted of its own quests says nothing of the new game's, whose draw may give the
+    // same.
     const auto oldest = std::ranges::find_if(_changes, [&](const DeviceChange& change) {
-        return change.servedQuestDay && (quests.activeQuests.empty() || !change.servedQuests.empty());
+        return change.servedQuestDay && (quests.activeQuests.empty() || !change.servedQuests.empty()) &&
+               !IsOfAnotherGame(change);
     });
     if (oldest == _changes.end()) return;
     // By the backend's day as it wrote it, as the change noted it: a clock ahead that wrote it may have been brought
@@ -388,13 +392,16 @@ void DeviceProgress::RememberPurchase(const std::string& transaction, Base::Date
     _purchases->Remember(transaction, at);
 }
 
+bool DeviceProgress::IsOfAnotherGame(const DeviceChange& change) const {
+    // By the backend's own times, which no clock that disagrees with it moves. A game is known by its creation time,
+    // not ordered by it: the server's clock may have run ahead when it began the game before.
+    return change.begun ? _raw->creationTime != *change.begun : change.time < _state->creationTime;
+}
+
 bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optional<FoldedDays>& folded) {
     GameState& state = *_state;
     const KeptCommand& command = Base::Deref(KeptCommands::Find(change.command));
-    // By the backend's own times, which no clock that disagrees with it moves. A game is known by its creation time,
-    // not ordered by it: the server's clock may have run ahead when it began the game before.
-    const bool isOfAnotherGame = change.begun ? _raw->creationTime != *change.begun : change.time < state.creationTime;
-    if (isOfAnotherGame) {
+    if (IsOfAnotherGame(change)) {
         // What the player did of it is told, and not what the device noted beside it.
         if (!command.isNote) ++_ofAnotherGame;
         return false;
@@ -679,8 +686,8 @@ bool DeviceProgress::BackendAllows(Base::DateTime now, const std::function<void(
         if (seen) NoteKeptLow(seen->takings);
         return false;
     }
-    _allowed = Allowed{.before = _served, .made = tried.get(), .questDay = _raw->quests.lastQuestsResetTime};
-    if (KeepTheNewQuestDay(now)) _allowed->newQuestDay = _changes.size() - 1;
+    _allowed.push_back({.id = ++_allowedCount, .before = _served, .questDay = _raw->quests.lastQuestsResetTime});
+    if (KeepTheNewQuestDay(now)) _allowed.back().newQuestDay = _changes.size() - 1;
     // The backend has handed out new quests, which the changes kept from now on count towards.
     _raw->quests.lastQuestsResetTime = tried->quests.lastQuestsResetTime;
     _served = std::move(tried);
@@ -709,7 +716,7 @@ bool DeviceProgress::KeepTheNewQuestDay(Base::DateTime now) {
 
 void DeviceProgress::KeepTheReplacedQuest(Base::DateTime now, int slot) {
     // With nothing kept before it, the backend's own state shows it at the next start.
-    if (!_allowed || _allowed->made != _served.get() || _changes.empty()) return;
+    if (_allowed.empty() || _allowed.back().id != _allowedCount || _changes.empty()) return;
     const auto in = [slot](const GameState& state) -> const Qaz::Portable::QuestSlotState* {
         const auto& quests = state.quests.activeQuests;
         const auto found = std::ranges::find(quests, slot, [](const auto& held) { return held->slotIndex; });
@@ -727,40 +734,71 @@ void DeviceProgress::KeepTheReplacedQuest(Base::DateTime now, int slot) {
                                            .started = _started,
                                            .record = drawn->questId.ToString(),
                                            .amount = slot});
-        _allowed->replacedQuest = _changes.size() - 1;
+        _allowed.back().replacedQuest = _changes.size() - 1;
     } catch (const Base::Exception& failure) {
         Warn("The quest that the backend drew in place of one replaced cannot be kept: " + failure.message());
     }
 }
 
-void DeviceProgress::NotTaken(const GameState* made) {
+void DeviceProgress::Taken(uint64_t allowed) {
+    // The backend answers its commands in the order sent: those before it are answered, and the state that they were
+    // judged against is no longer the backend's.
+    const auto taken = std::ranges::find(_allowed, allowed, &Allowed::id);
+    if (taken != _allowed.end()) _allowed.erase(_allowed.begin(), std::next(taken));
+}
+
+void DeviceProgress::NotTaken(uint64_t allowed) {
     // Else the changes kept from now on would be weighed against what the backend never made, as a chest's cookie
     // that their stocks would count as given.
-    if (!_allowed || _allowed->made != made || _served.get() != made) return;
-    _served = std::move(_allowed->before);
-    _raw->quests.lastQuestsResetTime = _allowed->questDay;
-    // Nor did its rules hand out the quests, whatever was kept after it: at that instant the changes would hand out a
-    // new day's quests where the backend drew none. Its notes go, and the file is written anew: every line plays at its
-    // own instant, so that no line added after them could take them back.
-    const auto isOf = [&](size_t at, const KeptCommand& note) {
-        return at < _changes.size() && KeptCommands::Find(_changes[at].command) == &note;
-    };
+    const auto lost = std::ranges::find(_allowed, allowed, &Allowed::id);
+    if (lost == _allowed.end()) return;
+    lost->isLost = true;
+    // Those sent after it were judged against what it made: the state goes back past it as they fail too.
     bool isChanged = false;
-    // Nor did it draw a quest in place of the one replaced, whose note is kept after the new day's.
-    if (_allowed->replacedQuest && isOf(*_allowed->replacedQuest, KeptCommands::QuestReplaced)) {
-        _changes.erase(_changes.begin() + static_cast<std::ptrdiff_t>(*_allowed->replacedQuest));
-        isChanged = true;
-    }
-    if (_allowed->newQuestDay && isOf(*_allowed->newQuestDay, KeptCommands::NewQuestDay)) {
-        _changes.erase(_changes.begin() + static_cast<std::ptrdiff_t>(*_allowed->newQuestDay));
-        isChanged = true;
-    }
-    _allowed.reset();
+    while (!_allowed.empty() && _allowed.back().isLost) isChanged |= PutBackTheLastAllowed();
     if (isChanged) {
         try {
             Write();
         } catch (const Base::Exception& failure) {
             Warn("The changes that the device keeps cannot be written again: " + failure.message());
+        }
+    }
+}
+
+bool DeviceProgress::PutBackTheLastAllowed() {
+    Allowed last = std::move(_allowed.back());
+    _allowed.pop_back();
+    _served = std::move(last.before);
+    _raw->quests.lastQuestsResetTime = last.questDay;
+    // Nor did its rules hand out the quests, whatever was kept after it: at that instant the changes would hand out a
+    // new day's quests where the backend drew none. Its notes go, and the file is written anew: every line plays at its
+    // own instant, so that no line added after them could take them back.
+    const auto isOf = [&](const std::optional<size_t>& at, const KeptCommand& note) {
+        return at && *at < _changes.size() && KeptCommands::Find(_changes[*at].command) == &note;
+    };
+    bool isChanged = false;
+    // Nor did it draw a quest in place of the one replaced, whose note is kept after the new day's.
+    if (isOf(last.replacedQuest, KeptCommands::QuestReplaced)) {
+        Erase(*last.replacedQuest);
+        isChanged = true;
+    }
+    if (isOf(last.newQuestDay, KeptCommands::NewQuestDay)) {
+        Erase(*last.newQuestDay);
+        isChanged = true;
+    }
+    return isChanged;
+}
+
+void DeviceProgress::Erase(size_t index) {
+    _changes.erase(_changes.begin() + static_cast<std::ptrdiff_t>(index));
+    for (Allowed& allowed : _allowed) {
+        for (std::optional<size_t>* at : {&allowed.newQuestDay, &allowed.replacedQuest}) {
+            if (!*at || **at < index) continue;
+            if (**at == index) {
+                at->reset();
+            } else {
+                --**at;
+            }
         }
     }
 }
@@ -771,7 +809,7 @@ int64_t DeviceProgress::NotCounted(Base::DateTime at) {
     });
     if (note == _changes.rend()) return 0;
     const int64_t uncounted = -note->played;
-    _changes.erase(std::next(note).base());
+    Erase(static_cast<size_t>(std::next(note).base() - _changes.begin()));
     try {
         Write();
     } catch (const Base::Exception& failure) {
