@@ -94,10 +94,13 @@ Async::Task<> DeviceKeepingProtocol::Remembered(Async::Task<> told, std::shared_
 }
 
 Async::Task<> DeviceKeepingProtocol::Answered(Async::Task<> command, std::shared_ptr<DeviceProgress> progress,
-                                              const GameState* made, std::shared_ptr<Counting> counting,
-                                              Handed handed) {
+                                              uint64_t allowed, std::shared_ptr<Counting> counting, Handed handed) {
     co_await command.Settled();
-    if (!command.IsSucceeded()) progress->NotTaken(made);
+    if (command.IsSucceeded()) {
+        progress->Taken(allowed);
+    } else {
+        progress->NotTaken(allowed);
+    }
     Settled(command.IsSucceeded(), *progress, *counting, handed);
     command.Result();
 }

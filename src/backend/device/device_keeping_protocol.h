@@ -165,10 +165,10 @@ private:
     /// Sends `command`, whose change `BackendAllows` has just allowed: where the backend does not take it, its state is
     /// no longer counted as having it, nor the time played up to it as counted there.
     Async::Task<> Allowed(Async::Task<> command) const {
-        return Answered(command, _services.progress, _services.progress->backendState(), _counting, _handed);
+        return Answered(command, _services.progress, _services.progress->allowedLast(), _counting, _handed);
     }
-    static Async::Task<> Answered(Async::Task<> command, std::shared_ptr<DeviceProgress> progress,
-                                  const GameState* made, std::shared_ptr<Counting> counting, Handed handed);
+    static Async::Task<> Answered(Async::Task<> command, std::shared_ptr<DeviceProgress> progress, uint64_t allowed,
+                                  std::shared_ptr<Counting> counting, Handed handed);
     /// The backend has answered the command that it was `handed` with, taking it or not: where not, it counted none of
     /// the time played up to it, and the device counts it, whatever was sent after it. Those sent after it are not
     /// taken either: the commands queued behind a failed one fail with it.

@@ -148,6 +148,22 @@ std::shared_ptr<FoldedQuests> FoldedQuestsOf(const Qaz::Portable::QuestsState& q
     return folded;
 }
 
+/// Of each slot of the daily quests, where among the changes lies the last note of a replacement that the backend took
+/// and that drew the quest that the slot holds: before it, the slot held another.
+std::vector<std::optional<size_t>> ReplacementsOf(std::span<const DeviceChange> changes,
+                                                  const Qaz::Portable::QuestsState& quests) {
+    std::vector<std::optional<size_t>> at(quests.activeQuests.size());
+    for (size_t index = 0; index < changes.size(); ++index) {
+        const DeviceChange& change = changes[index];
+        if (KeptCommands::Find(change.command) != &KeptCommands::QuestReplaced) continue;
+        for (size_t slot = 0; slot < at.size(); ++slot) {
+            const auto& held = *quests.activeQuests[slot];
+            if (change.amount == held.slotIndex && change.record == held.questId.ToString()) at[slot] = index;
+        }
+    }
+    return at;
+}
+
 }  // namespace
 
 void RegisterDeviceProgressTypes() {
@@ -211,7 +227,9 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     for (const std::string& note : Qaz::Portable::SavedStateCheck::BringTimesBack(*_state, latest))
         Warn("The game state of the session was written by a clock ahead of the server's: " + note);
     _served = CopyOf(*_json, *_state);
+    _allowed.clear();
     _keptLow.Clear();
+    _replacements = ReplacementsOf(_changes, _state->quests);
     GoOnFromTheKeptQuestDay();
     // A state without quests has them handed out by the first rules made over it: as of the backend's quest day, the
     // same at each start of that day, and not as of the oldest change, whose day would then pass for the state's, nor
@@ -219,8 +237,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     if (_state->quests.activeQuests.empty()) _playRulesFactory(_state, _raw->quests.lastQuestsResetTime, _reference);
     std::vector<DeviceChange> kept, purchases;
     std::vector<std::optional<FoldedDays>> folding;
-    for (size_t index = 0; index < _changes.size(); ++index) {
-        DeviceChange& change = _changes[index];
+    for (DeviceChange& change : _changes) {
         const KeptCommand& command = Base::Deref(KeptCommands::Find(change.command));
         if (command.isPurchase) {
             purchases.push_back(std::move(change));
@@ -233,7 +250,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
         }
         const std::string before = _json->Encode(change);
         std::optional<FoldedDays> folded;
-        const bool isKept = Replay(change, std::span(_changes).subspan(index + 1), now, folded);
+        const bool isKept = Replay(change, now, folded);
         NoteKeptLow();
         if (isKept) {
             isChanged = isChanged || _json->Encode(change) != before;
@@ -274,12 +291,19 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     KeepTheStart(now, servedAhead);
 }
 
+bool DeviceProgress::IsReplacedAfter(size_t change, size_t slot) const {
+    return slot < _replacements.size() && _replacements[slot] > change;
+}
+
 void DeviceProgress::GoOnFromTheKeptQuestDay() {
     auto& quests = _state->quests;
     // Of a session that found the backend holding no quests, the changes counted towards those that the game handed
     // out, which are never the backend's once it holds some (`Replay`): its own go on from the first that it held.
+    // What a game begun anew since noted of its own quests says nothing of the new game's, whose draw may give the
+    // same.
     const auto oldest = std::ranges::find_if(_changes, [&](const DeviceChange& change) {
-        return change.servedQuestDay && (quests.activeQuests.empty() || !change.servedQuests.empty());
+        return change.servedQuestDay && (quests.activeQuests.empty() || !change.servedQuests.empty()) &&
+               !IsOfAnotherGame(change);
     });
     if (oldest == _changes.end()) return;
     // By the backend's day as it wrote it, as the change noted it: a clock ahead that wrote it may have been brought
@@ -290,9 +314,8 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
     // one that it holds there: before it, the slot held the quest noted.
     std::vector<size_t> replaced;
     for (size_t slot = 0; slot < quests.activeQuests.size(); ++slot) {
-        const auto& held = *quests.activeQuests[slot];
-        if (held.questId == oldest->servedQuests[slot]) continue;
-        if (!IsDrawnByAReplacement(std::span(std::next(oldest), _changes.end()), held)) return;
+        if (quests.activeQuests[slot]->questId == oldest->servedQuests[slot]) continue;
+        if (!IsReplacedAfter(static_cast<size_t>(oldest - _changes.begin()), slot)) return;
         replaced.push_back(slot);
     }
     // The backend's reset since has replaced none of the quests that it held, as it replaces only those that it saw
@@ -306,26 +329,14 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
     quests.lastQuestsResetTime = std::min(quests.lastQuestsResetTime, served);
 }
 
-bool DeviceProgress::IsDrawnByAReplacement(std::span<const DeviceChange> later,
-                                           const Qaz::Portable::QuestSlotState& held) {
-    return std::ranges::any_of(later, [&](const DeviceChange& change) {
-        return KeptCommands::Find(change.command) == &KeptCommands::QuestReplaced && change.amount == held.slotIndex &&
-               change.record == held.questId.ToString();
-    });
-}
-
-bool DeviceProgress::IsHeldSince(const Qaz::Portable::QuestSlotState& held, const EntityRefId& quest,
-                                 std::span<const DeviceChange> later) {
-    return held.questId == quest || IsDrawnByAReplacement(later, held);
-}
-
-bool DeviceProgress::IsLaidInItsSlot(const DeviceChange& change, std::span<const DeviceChange> later) const {
+bool DeviceProgress::IsLaidInItsSlot(const DeviceChange& change, size_t index) const {
     if (KeptCommands::Find(change.command) != &KeptCommands::QuestReplaced) return true;
     // Where the backend holds neither the quest that it drew nor one that a replacement kept since drew in its place,
     // it replaced that quest since, by a replacement whose note is lost: its state holds what came of it.
     const auto& quests = _raw->quests.activeQuests;
     const auto held = std::ranges::find(quests, change.amount, [](const auto& slot) { return slot->slotIndex; });
-    return held == quests.end() || IsHeldSince(**held, EntityRefId(change.record), later);
+    return held == quests.end() || (*held)->questId.ToString() == change.record ||
+           IsReplacedAfter(index, static_cast<size_t>(held - quests.begin()));
 }
 
 void DeviceProgress::KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead) {
@@ -391,14 +402,16 @@ void DeviceProgress::RememberPurchase(const std::string& transaction, Base::Date
     _purchases->Remember(transaction, at);
 }
 
-bool DeviceProgress::Replay(DeviceChange& change, std::span<const DeviceChange> later, Base::DateTime now,
-                            std::optional<FoldedDays>& folded) {
-    GameState& state = *_state;
-    const KeptCommand& command = Base::Deref(KeptCommands::Find(change.command));
+bool DeviceProgress::IsOfAnotherGame(const DeviceChange& change) const {
     // By the backend's own times, which no clock that disagrees with it moves. A game is known by its creation time,
     // not ordered by it: the server's clock may have run ahead when it began the game before.
-    const bool isOfAnotherGame = change.begun ? _raw->creationTime != *change.begun : change.time < state.creationTime;
-    if (isOfAnotherGame) {
+    return change.begun ? _raw->creationTime != *change.begun : change.time < _state->creationTime;
+}
+
+bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optional<FoldedDays>& folded) {
+    GameState& state = *_state;
+    const KeptCommand& command = Base::Deref(KeptCommands::Find(change.command));
+    if (IsOfAnotherGame(change)) {
         // What the player did of it is told, and not what the device noted beside it.
         if (!command.isNote) ++_ofAnotherGame;
         return false;
@@ -420,7 +433,8 @@ bool DeviceProgress::Replay(DeviceChange& change, std::span<const DeviceChange> 
     // before the backend's, while the backend's stayed as the session noted it, names the backend's quests. A change
     // that its session made after midnight is weighed by the day that it moves to, as every later start weighs it. Of a
     // later day of the backend's, a slot that holds the quest that the session found there holds it still: the reset
-    // replaces only the quests that the backend saw claimed, and the change counted towards it.
+    // replaces only the quests that the backend saw claimed, and the change counted towards it. So does a slot whose
+    // quest a replacement that the backend took after the change drew, which the changes after it keep.
     if (change.servedQuestDay)
         _noted = Noted{.session = change.started, .day = *change.servedQuestDay, .quests = change.servedQuests};
     const Base::DateTime servedDay = _raw->quests.lastQuestsResetTime;
@@ -447,14 +461,17 @@ bool DeviceProgress::Replay(DeviceChange& change, std::span<const DeviceChange> 
     // the replay brings the state's back to.
     change.isBeforeTheBackendsQuests = isOfOtherQuests && _overNoQuests && change.started != _overNoQuests;
     const auto& servedSlots = _raw->quests.activeQuests;
+    // The changes play in place, in order.
+    const auto index = static_cast<size_t>(&change - _changes.data());
     for (size_t slot = 0; slot < dailyProgress.size(); ++slot) {
         const bool isNotedHere =
             isNoted && !isOfOtherQuests && slot < _noted->quests.size() && slot < servedSlots.size();
-        const bool isHeldStill = isNotedHere && servedSlots[slot]->questId == _noted->quests[slot];
+        const bool isHeldStill =
+            isNotedHere && (servedSlots[slot]->questId == _noted->quests[slot] || IsReplacedAfter(index, slot));
         // Of the backend's own day too, a slot that holds another quest than the session found there, which no
         // replacement kept after the change drew: the backend replaced that one since, and the change counted towards
         // it, as at every later day.
-        if (isNotedHere && !IsHeldSince(*servedSlots[slot], _noted->quests[slot], later)) continue;
+        if (isNotedHere && !isHeldStill) continue;
         if (!isOfEarlierQuests || (change.questDay && isHeldStill)) dailyProgress[slot].reset();
     }
     rules->lives().SetWasOverflowOnTake(_wasOverflowOnTake);
@@ -487,7 +504,7 @@ bool DeviceProgress::Replay(DeviceChange& change, std::span<const DeviceChange> 
         isLaid = change.days && !change.isBeforeTheBackendsQuests &&
                  change.days->IsOverQuestsOf(state.quests.lastQuestsResetTime);
         try {
-            if (IsLaidInItsSlot(change, later)) command.apply(*rules, change);
+            if (IsLaidInItsSlot(change, index)) command.apply(*rules, change);
         } catch (const Base::Exception&) {
             MoveStocks(state, givenSince, 1);
             throw;
@@ -684,8 +701,8 @@ bool DeviceProgress::BackendAllows(Base::DateTime now, const std::function<void(
         if (seen) NoteKeptLow(seen->takings);
         return false;
     }
-    _allowed = Allowed{.before = _served, .made = tried.get(), .questDay = _raw->quests.lastQuestsResetTime};
-    if (KeepTheNewQuestDay(now)) _allowed->newQuestDay = _changes.size() - 1;
+    _allowed.push_back({.id = ++_allowedCount, .before = _served, .questDay = _raw->quests.lastQuestsResetTime});
+    if (KeepTheNewQuestDay(now)) _allowed.back().newQuestDay = _changes.size() - 1;
     // The backend has handed out new quests, which the changes kept from now on count towards.
     _raw->quests.lastQuestsResetTime = tried->quests.lastQuestsResetTime;
     _served = std::move(tried);
@@ -714,7 +731,7 @@ bool DeviceProgress::KeepTheNewQuestDay(Base::DateTime now) {
 
 void DeviceProgress::KeepTheReplacedQuest(Base::DateTime now, int slot) {
     // With nothing kept before it, the backend's own state shows it at the next start.
-    if (!_allowed || _allowed->made != _served.get() || _changes.empty()) return;
+    if (_allowed.empty() || _allowed.back().id != _allowedCount || _changes.empty()) return;
     const auto in = [slot](const GameState& state) -> const Qaz::Portable::QuestSlotState* {
         const auto& quests = state.quests.activeQuests;
         const auto found = std::ranges::find(quests, slot, [](const auto& held) { return held->slotIndex; });
@@ -732,40 +749,71 @@ void DeviceProgress::KeepTheReplacedQuest(Base::DateTime now, int slot) {
                                            .started = _started,
                                            .record = drawn->questId.ToString(),
                                            .amount = slot});
-        _allowed->replacedQuest = _changes.size() - 1;
+        _allowed.back().replacedQuest = _changes.size() - 1;
     } catch (const Base::Exception& failure) {
         Warn("The quest that the backend drew in place of one replaced cannot be kept: " + failure.message());
     }
 }
 
-void DeviceProgress::NotTaken(const GameState* made) {
+void DeviceProgress::Taken(uint64_t allowed) {
+    // The backend answers its commands in the order sent: those before it are answered, and the state that they were
+    // judged against is no longer the backend's.
+    const auto taken = std::ranges::find(_allowed, allowed, &Allowed::id);
+    if (taken != _allowed.end()) _allowed.erase(_allowed.begin(), std::next(taken));
+}
+
+void DeviceProgress::NotTaken(uint64_t allowed) {
     // Else the changes kept from now on would be weighed against what the backend never made, as a chest's cookie
     // that their stocks would count as given.
-    if (!_allowed || _allowed->made != made || _served.get() != made) return;
-    _served = std::move(_allowed->before);
-    _raw->quests.lastQuestsResetTime = _allowed->questDay;
-    // Nor did its rules hand out the quests, whatever was kept after it: at that instant the changes would hand out a
-    // new day's quests where the backend drew none. Its notes go, and the file is written anew: every line plays at its
-    // own instant, so that no line added after them could take them back.
-    const auto isOf = [&](size_t at, const KeptCommand& note) {
-        return at < _changes.size() && KeptCommands::Find(_changes[at].command) == &note;
-    };
+    const auto lost = std::ranges::find(_allowed, allowed, &Allowed::id);
+    if (lost == _allowed.end()) return;
+    lost->isLost = true;
+    // Those sent after it were judged against what it made: the state goes back past it as they fail too.
     bool isChanged = false;
-    // Nor did it draw a quest in place of the one replaced, whose note is kept after the new day's.
-    if (_allowed->replacedQuest && isOf(*_allowed->replacedQuest, KeptCommands::QuestReplaced)) {
-        _changes.erase(_changes.begin() + static_cast<std::ptrdiff_t>(*_allowed->replacedQuest));
-        isChanged = true;
-    }
-    if (_allowed->newQuestDay && isOf(*_allowed->newQuestDay, KeptCommands::NewQuestDay)) {
-        _changes.erase(_changes.begin() + static_cast<std::ptrdiff_t>(*_allowed->newQuestDay));
-        isChanged = true;
-    }
-    _allowed.reset();
+    while (!_allowed.empty() && _allowed.back().isLost) isChanged |= PutBackTheLastAllowed();
     if (isChanged) {
         try {
             Write();
         } catch (const Base::Exception& failure) {
             Warn("The changes that the device keeps cannot be written again: " + failure.message());
+        }
+    }
+}
+
+bool DeviceProgress::PutBackTheLastAllowed() {
+    Allowed last = std::move(_allowed.back());
+    _allowed.pop_back();
+    _served = std::move(last.before);
+    _raw->quests.lastQuestsResetTime = last.questDay;
+    // Nor did its rules hand out the quests, whatever was kept after it: at that instant the changes would hand out a
+    // new day's quests where the backend drew none. Its notes go, and the file is written anew: every line plays at its
+    // own instant, so that no line added after them could take them back.
+    const auto isOf = [&](const std::optional<size_t>& at, const KeptCommand& note) {
+        return at && *at < _changes.size() && KeptCommands::Find(_changes[*at].command) == &note;
+    };
+    bool isChanged = false;
+    // Nor did it draw a quest in place of the one replaced, whose note is kept after the new day's.
+    if (isOf(last.replacedQuest, KeptCommands::QuestReplaced)) {
+        Erase(*last.replacedQuest);
+        isChanged = true;
+    }
+    if (isOf(last.newQuestDay, KeptCommands::NewQuestDay)) {
+        Erase(*last.newQuestDay);
+        isChanged = true;
+    }
+    return isChanged;
+}
+
+void DeviceProgress::Erase(size_t index) {
+    _changes.erase(_changes.begin() + static_cast<std::ptrdiff_t>(index));
+    for (Allowed& allowed : _allowed) {
+        for (std::optional<size_t>* at : {&allowed.newQuestDay, &allowed.replacedQuest}) {
+            if (!*at || **at < index) continue;
+            if (**at == index) {
+                at->reset();
+            } else {
+                --**at;
+            }
         }
     }
 }
@@ -776,7 +824,7 @@ int64_t DeviceProgress::NotCounted(Base::DateTime at) {
     });
     if (note == _changes.rend()) return 0;
     const int64_t uncounted = -note->played;
-    _changes.erase(std::next(note).base());
+    Erase(static_cast<size_t>(std::next(note).base() - _changes.begin()));
     try {
         Write();
     } catch (const Base::Exception& failure) {

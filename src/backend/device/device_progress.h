@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -63,14 +62,18 @@ public:
     /// The backend is about to take the replacement of the daily quest in `slot` that `BackendAllows` made: the quest
     /// that it drew there is kept, where changes kept before it play again over its state.
     void KeepTheReplacedQuest(Base::DateTime now, int slot);
-    /// The backend's own state as the commands sent since its session have changed it: after `BackendAllows`, it
-    /// names the change that it allowed.
+    /// The backend's own state as the commands sent since its session have changed it.
     const GameState* backendState() const { return _served.get(); }
-    /// The backend did not take the command whose change `BackendAllows` made over `made`, refusing it or never
-    /// answering: its own state is put back as it was before, unless another change was made over it since. The time
-    /// played that the device took back as the backend's as the command was sent (`PlayedOnTheBackend`) is the
+    /// Names the change that `BackendAllows` allowed last, which its command's answer names to `Taken` or `NotTaken`.
+    uint64_t allowedLast() const { return _allowedCount; }
+    /// The backend took the command whose change `BackendAllows` allowed as `allowed`: its state goes on from it.
+    void Taken(uint64_t allowed);
+    /// The backend did not take the command whose change `BackendAllows` allowed as `allowed`, refusing it or never
+    /// answering: its own state is put back as it was before, once the commands sent after it, which fail with it, are
+    /// answered too. Those that the backend took after it leave it as they made it, which it then goes on from. The
+    /// time played that the device took back as the backend's as the command was sent (`PlayedOnTheBackend`) is the
     /// sender's to count again.
-    void NotTaken(const GameState* made);
+    void NotTaken(uint64_t allowed);
     /// The backend did not take a command with which the time played was counted as the backend's at `at`
     /// (`PlayedOnTheBackend`): the device counts it again. Gives the seconds, which the backend counts at a later
     /// command instead.
@@ -89,10 +92,11 @@ public:
     std::filesystem::path PreviousPath() const { return FilePath().string() + KeptFile::PreviousExtension; }
 
 private:
-    /// Whether the change stays kept, having been played or waiting for a later session. `later` are the changes kept
-    /// after it, and `folded` is what it adds where it may be folded.
-    bool Replay(DeviceChange& change, std::span<const DeviceChange> later, Base::DateTime now,
-                std::optional<FoldedDays>& folded);
+    /// Whether the change stays kept, having been played or waiting for a later session. `folded` is what it adds
+    /// where it may be folded.
+    bool Replay(DeviceChange& change, Base::DateTime now, std::optional<FoldedDays>& folded);
+    /// Whether the change is of a game that the backend has begun anew since, which is not played.
+    bool IsOfAnotherGame(const DeviceChange& change) const;
     /// A change that the state refuses waits for a later session, for a while. Whether it still does.
     bool Wait(const KeptCommand& command, DeviceChange& change, IPlayRules& rules, const Base::Exception& refusal,
               Base::DateTime now);
@@ -101,19 +105,16 @@ private:
     /// that the file must be written again for what was read to stand.
     void RememberPurchases(Base::DateTime now, const std::vector<DeviceChange>& kept,
                            std::vector<Qaz::Portable::PaymentData> remembered, bool isRewritten);
-    /// Puts the state's quests back to the day of the oldest kept change, where the backend's later day holds the
-    /// quests that it held then, but for those that a kept replacement put in their slots since.
+    /// Puts the state's quests back to the day of the oldest kept change of the backend's game, where the backend's
+    /// later day holds the quests that it held then, but for those that a kept replacement put in their slots since.
     void GoOnFromTheKeptQuestDay();
-    /// Whether the quest that the backend holds in a slot, `held`, is the one that its rules drew there in place of
-    /// another at the player's asking, by a replacement whose note is among `later`: before it, the slot held another.
-    static bool IsDrawnByAReplacement(std::span<const DeviceChange> later, const Qaz::Portable::QuestSlotState& held);
-    /// Whether the backend's quest in a slot, `held`, is `quest`, or one that a replacement whose note is among `later`
-    /// drew in its place: what came of `quest` there, as the changes kept make it.
-    static bool IsHeldSince(const Qaz::Portable::QuestSlotState& held, const EntityRefId& quest,
-                            std::span<const DeviceChange> later);
-    /// Whether the change, with `later` kept after it, lays what it made over the backend's state: a quest that the
-    /// backend drew in place of one replaced, only where the backend's slot holds it still, or what came of it.
-    bool IsLaidInItsSlot(const DeviceChange& change, std::span<const DeviceChange> later) const;
+    /// Whether a replacement that the backend took after the change at `change`, whose note the changes keep, drew the
+    /// quest that the backend's daily quest `slot` holds: until it, the slot held the one that the backend held there.
+    bool IsReplacedAfter(size_t change, size_t slot) const;
+    /// Whether the change at `index` lays what it made over the backend's state: a quest that the backend drew in place
+    /// of one replaced, only where the backend's slot holds it still, or one that a replacement kept after it drew
+    /// there.
+    bool IsLaidInItsSlot(const DeviceChange& change, size_t index) const;
     /// Moves the quest day of a change that its session made after midnight, over the quests that it showed, to the
     /// day that the backend's quests are of since, `questDay` being the state's before the change's rules were made.
     void GoOnFromMidnight(DeviceChange& change, Base::DateTime questDay);
@@ -135,6 +136,10 @@ private:
     /// Takes into `_keptLow` what the kept changes have moved of the backend's counts so far, as the state that the
     /// meta game plays on shows it beside the backend's own, with `making` that the meta game is about to make.
     void NoteKeptLow(const ItemMap& making = {});
+    /// Removes the change at `index`, where the changes allowed name those after it by their index.
+    void Erase(size_t index);
+    /// Puts the backend's state back as it was before the change allowed last, whose notes go. Whether any went.
+    bool PutBackTheLastAllowed();
 
     std::shared_ptr<JSON::IJSON> _json;
     PlayRulesFactory _playRulesFactory;
@@ -144,17 +149,22 @@ private:
     std::shared_ptr<GameState> _served;
     /// The backend's own state as its session handed it out, which the game does not mend.
     std::shared_ptr<GameState> _raw;
-    /// What `BackendAllows` changed last, until its command is answered.
+    /// A change that `BackendAllows` made, until its command is answered, or the commands sent after it are.
     struct Allowed {
+        uint64_t id = 0;
+        /// The backend's state that it was judged against.
         std::shared_ptr<GameState> before;
-        const GameState* made = nullptr;
         Base::DateTime questDay;
         /// Where among the changes it kept the instant of the new day's quests (`KeepTheNewQuestDay`).
         std::optional<size_t> newQuestDay;
         /// The index of the change that keeps the quest that it drew in place of one replaced (`KeepTheReplacedQuest`).
         std::optional<size_t> replacedQuest;
+        /// The backend did not take it, while a command sent after it is still out.
+        bool isLost = false;
     };
-    std::optional<Allowed> _allowed;
+    /// Oldest first: each was judged against the state that the one before it made.
+    std::vector<Allowed> _allowed;
+    uint64_t _allowedCount = 0;
     std::shared_ptr<const IReference> _reference;
     std::vector<DeviceChange> _changes;
     /// Of each resource and consumable, the most that the kept changes have taken from what the backend's own state
@@ -183,6 +193,9 @@ private:
         std::vector<EntityRefId> quests;
     };
     std::optional<Noted> _noted;
+    /// Of each slot of the backend's daily quests, where among the changes lies the last note of a replacement that
+    /// drew its quest (`KeepTheReplacedQuest`), as `ReplayOver` read them.
+    std::vector<std::optional<size_t>> _replacements;
     /// The start of the last session whose changes found the backend holding no quests, as the kept changes note it: a
     /// command of that session, or after it, made the backend's rules hand out those that it holds since.
     std::optional<Base::DateTime> _overNoQuests;

@@ -31,6 +31,8 @@ void RegisterSceneEffectTypes() {
     using SkyElement = GenerateStarfield::SkyElement;
     DESCRIBE_STRUCT("Vyx.Ubn.GenerateStarfield+", SkyElement)
         .FIELDS(probability, size, sizeVariation, distance, distanceVariation, angle, angleVariation, material);
+    using FaceSize = GenerateStarfield::FaceSize;
+    DESCRIBE_ENUM("Vyx.Ubn.GenerateStarfield+", FaceSize).CONSTANTS(_16, _32, _64, _128, _256, _512, _1024, _2048);
     DESCRIBE_CLASS(ns, GenerateStarfield)
         .FIELDS(cubemapSize, cubemapProperty, cullingMask, nearClipPlane, farClipPlane, backgroundColor, starfield,
                 skyElements);

@@ -34,10 +34,11 @@ void GenerateStarfield::Publish() const {
 }
 
 void GenerateStarfield::Capture(int faceMask) {
-    if (!_cubemap || _cubemap->width() != cubemapSize) {
+    const int size = static_cast<int>(cubemapSize);
+    if (!_cubemap || _cubemap->width() != size) {
         DestroyRenderTexture(_cubemap);
         _cubemap = MakeRenderTexture(name() + " __Starfield__",
-                                     {.width = cubemapSize, .height = cubemapSize, .depthBits = 16, .cubemap = true});
+                                     {.width = size, .height = size, .depthBits = 16, .cubemap = true});
         Publish();
     }
     if (!_cubemap) return;

@@ -15,7 +15,19 @@ public:
         std::shared_ptr<Engine::Material> material;
     };
 
-    int cubemapSize = 256;
+    /// The side of each face of the cubemap, in pixels.
+    enum class FaceSize {
+        _16 = 16,
+        _32 = 32,
+        _64 = 64,
+        _128 = 128,
+        _256 = 256,
+        _512 = 512,
+        _1024 = 1024,
+        _2048 = 2048
+    };
+
+    FaceSize cubemapSize = FaceSize::_256;
     std::string cubemapProperty = "_BgTex";
     /// The star cube is on the highest of these layers.
     Engine::LayerMask cullingMask = Engine::LayerMask::Only(0);

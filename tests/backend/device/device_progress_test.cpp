@@ -87,6 +87,19 @@ protected:
         for (const auto& slot : played.quests.activeQuests) ids.push_back(slot->questId.ToString());
         return ids;
     }
+    /// At a start later in the day and at the next day's, the daily quests and the gems stay as they are now, and
+    /// nothing is told.
+    void ExpectTheQuestsToStandAtLaterStarts() {
+        const std::string quests = Testing::DailyFigures::Of(*state).quests;
+        const int64_t gems = Count("gems");
+        for (const Base::TimeSpan later : {Base::TimeSpan::FromHours(1), ADay}) {
+            Pass(later);
+            Start();
+            EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, quests);
+            EXPECT_EQ(Count("gems"), gems);
+            EXPECT_THAT(progress->Due(), testing::IsEmpty());
+        }
+    }
     std::vector<std::string> KeptLines() const {
         return Base::Split(KeptText(), "\n", Base::SplitOptions::RemoveEmptyEntries);
     }
@@ -301,6 +314,56 @@ TEST_P(ACommandBetweenKeptDays, LeavesTheTimePlayedFromTheSessionsStartToItsLast
 
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ACommandBetweenKeptDays, testing::ValuesIn(EveryCommandBetweenKeptDays()),
                          [](const auto& info) { return NameOfTheCommand(info.param); });
+
+/// Of two exchanges sent at once, the second of which the backend loses, whether it takes the first, and the gems that
+/// its state holds after both.
+struct TwoExchangesOut {
+    const char* name;
+    bool isFirstTaken;
+    int64_t gems;
+};
+
+void PrintTo(const TwoExchangesOut& exchanges, std::ostream* out) { *out << exchanges.name; }
+
+class TwoExchangesOutAtOnce : public KeptOnTheDevice, public testing::WithParamInterface<TwoExchangesOut> {};
+
+// Each command is judged against the backend's state as those sent before it leave it: one that the backend does not
+// take leaves it as it found it, whatever was sent after it.
+TEST_P(TwoExchangesOutAtOnce, LeaveTheBackendsStateAsTheCommandsThatItTookMadeIt) {
+    const auto [name, isFirstTaken, gems] = GetParam();
+    served->persistent.At("gems").count = 20;
+    Start();
+    const ItemMap fifty{{"coins", 50}};
+    // The first attempt of the first is answered where it is taken; the others are lost.
+    bool isAnswered = isFirstTaken;
+    server.Handle([&isAnswered](const Testing::LoopbackRequest& request) {
+        if (request.path == "/heartBeat" || std::exchange(isAnswered, false)) return Testing::LoopbackReply();
+        return Testing::LoopbackReply{.fault = Testing::Fault::Stall};
+    });
+    const Async::Task<> first = protocol->Exchange(fifty);
+    const Async::Task<> second = protocol->Exchange(fifty);
+    ASSERT_TRUE(Testing::AdvanceWhileStalled(
+        loop, server, [&] { return first.IsCompleted() && second.IsCompleted(); }, Base::TimeSpan::FromMinutes(10)));
+    ASSERT_EQ(first.IsSucceeded(), isFirstTaken);
+    ASSERT_TRUE(second.IsFaulted());
+    server.Handle([](const Testing::LoopbackRequest&) { return Testing::LoopbackReply(); });
+    if (isFirstTaken) {
+        OnBackend([&](IPlayRules& backend) { backend.exchange().Exchange(fifty); });
+        rules->exchange().Exchange(fifty);
+    }
+    EXPECT_EQ(progress->backendState()->persistent.At("gems").count, gems);
+    // An exchange of all of them is the backend's to take.
+    ASSERT_TRUE(ExchangeForCoins(gems / 5 * 100));
+    EXPECT_EQ(KeptText().find("\"Exchange\""), std::string::npos);
+    Pass(ADay);
+    Start();
+    EXPECT_EQ(Count("gems"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TwoExchangesOutAtOnce,
+                         testing::Values(TwoExchangesOut{"BothLost", false, 20},
+                                         TwoExchangesOut{"TheFirstTakenTheSecondLost", true, 15}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 /// How the backend answers the chest that the player buys.
 class ACommandThatTheBackendOffers : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
@@ -842,7 +905,6 @@ TEST_F(KeptOnTheDevice, DaysCountTowardsAQuestThatTheBackendsLaterDaysHoldInItsS
 // and takes a replacement of one of them. Its one quest replaced leaves the days before it as they were: at every later
 // start the claims stand, paid once, and nothing waits.
 TEST_F(KeptOnTheDevice, ClaimsOfTheDaysBeforeAReplacementThatTheBackendTookStand) {
-    const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
     BeginGame();
     Start();
     for (int day = 0; day < 3; ++day) PlayDay();
@@ -856,16 +918,8 @@ TEST_F(KeptOnTheDevice, ClaimsOfTheDaysBeforeAReplacementThatTheBackendTookStand
     RollQuests();
     Start();
     ASSERT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
-    const int64_t gems = Count("gems");
     ASSERT_TRUE(ReplaceQuest(1));
-    const std::string quests = questsOf();
-    for (const Base::TimeSpan later : {Base::TimeSpan::FromHours(1), ADay}) {
-        Pass(later);
-        Start();
-        EXPECT_EQ(questsOf(), quests);
-        EXPECT_EQ(Count("gems"), gems);
-        EXPECT_THAT(progress->Due(), testing::IsEmpty());
-    }
+    ExpectTheQuestsToStandAtLaterStarts();
 }
 
 // Days folded into one began at the start of the first of their sessions: where a session by a clock ahead wrote its
@@ -2102,6 +2156,46 @@ void PlayDaysToBeFolded(Testing::KeptPlayer& player) {
     }
 }
 
+/// Claims the reward of the daily quest in `slot` alone, as the quests' model does.
+void ClaimTheDailyQuest(Testing::KeptPlayer& player, int slot) {
+    player.rules->quests().ClaimRewardForDailyQuest(slot);
+    const auto claimed = player.game->QuestsClaimDailyQuestReward(slot);
+    ASSERT_TRUE(Testing::PumpUntil([&] { return claimed.IsCompleted(); }));
+}
+
+// A replacement that the backend took long ago is folded with its note: the days kept go on from none of the backend's.
+// The player claims the quest of a slot, where the backend, which took none of the claims, holds it still, then the one
+// that the game drew in its place, and replaces the next that it drew there, while the backend's rule, replacing its
+// own quest, draws the same. Until then the backend held its quest in the slot, and the days before counted towards
+// the quests that the game drew over it: at every later start the claims stand, paid once, and nothing waits.
+TEST_F(KeptOnTheDevice, DaysBeforeAReplacementThatTheBackendTookCountInItsSlotStill) {
+    BeginGame();
+    Start();
+    PlayDay();
+    ASSERT_TRUE(ReplaceQuest(0));
+    for (int day = 0; day < 2 * DeviceProgress::WholeDays; ++day) {
+        Start();
+        PlayDay();
+        Pass(ADay);
+        RollQuests();
+    }
+    Start();
+    ASSERT_THAT(KeptText(), Not(HasSubstr("\"QuestReplaced\"")));
+    ClaimTheDailyQuest(*this, 1);
+    Pass(ADay);
+    RollQuests();
+    Start();
+    for (int game = 0; game < 3; ++game) PlayDay();
+    ClaimTheDailyQuest(*this, 1);
+    // The command of the replacement moves the backend's day on.
+    Pass(ADay);
+    Start();
+    ASSERT_NE(state->quests.activeQuests.at(1)->questId, served->quests.activeQuests.at(1)->questId);
+    ASSERT_TRUE(ReplaceQuest(1));
+    ASSERT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
+    ExpectTheQuestsToStandAtLaterStarts();
+}
+
 /// How the backend answers a daily quest that the player replaces.
 class AQuestReplacement : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
 
@@ -2215,6 +2309,38 @@ TEST_P(AReplacementWhoseNoteIsLost, LeavesTheQuestThatTheBackendDrewWithNoneOfTh
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AReplacementWhoseNoteIsLost, testing::Bool(),
                          [](const auto& info) { return info.param ? "OverTheQuestOfAnEarlierReplacement" : "Alone"; });
 
+// A replacement sent while an exchange is out fails with it where the backend loses the exchange: the quest that the
+// backend would have drawn in its place is not laid at later starts.
+TEST_F(KeptOnTheDevice, AReplacementSentBehindALostExchangeLeavesTheQuestBeforeIt) {
+    served->persistent.At("gems").count = 20;
+    Start();
+    GiveTheQuests(*this);
+    Start();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(5));
+    const EntityRefId before = state->quests.activeQuests.at(0)->questId;
+    server.Handle([](const Testing::LoopbackRequest& request) {
+        return request.path == "/heartBeat" ? Testing::LoopbackReply()
+                                            : Testing::LoopbackReply{.fault = Testing::Fault::Stall};
+    });
+    const Async::Task<> exchange = protocol->Exchange(ItemMap{{"coins", 50}});
+    rules->quests().ReplaceQuest(0);
+    const Async::Task<> replacement = protocol->QuestsReplaceDailyQuest(0);
+    ASSERT_NE(KeptText().find("\"QuestReplaced\""), std::string::npos);
+    ASSERT_TRUE(Testing::AdvanceWhileStalled(
+        loop, server, [&] { return exchange.IsCompleted() && replacement.IsCompleted(); },
+        Base::TimeSpan::FromMinutes(10)));
+    ASSERT_TRUE(exchange.IsFaulted());
+    ASSERT_TRUE(replacement.IsFaulted());
+    EXPECT_EQ(KeptText().find("\"QuestReplaced\""), std::string::npos);
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(state->quests.activeQuests.at(0)->questId, before) << "start " << start;
+    }
+}
+
 // A replacement that the backend took after days kept long enough to be folded spent the day's: the folded days lay
 // their day's quests as they left them, before it, and the quest drawn in its place is laid after them, with the
 // replacement spent until the backend's next day.
@@ -2269,9 +2395,7 @@ void ClaimTheFirstQuestForADay(Testing::KeptPlayer& player) {
     player.Start();
     while (player.rules->quests().CanClaimRewardForDailyQuest(0) != CanClaimRewardForDailyQuestCheckFlags::NoError)
         player.PlayDay();
-    player.rules->quests().ClaimRewardForDailyQuest(0);
-    const auto claimed = player.game->QuestsClaimDailyQuestReward(0);
-    ASSERT_TRUE(Testing::PumpUntil([&] { return claimed.IsCompleted(); }));
+    ASSERT_NO_FATAL_FAILURE(ClaimTheDailyQuest(player, 0));
     ASSERT_NE(player.KeptText().find("\"QuestsClaimDailyQuestReward\""), std::string::npos);
     player.Pass(ADay);
     player.RollQuests();
@@ -2393,6 +2517,26 @@ TEST_F(KeptOnTheDevice, ChangesOfAGameBegunByAServerClockAheadAreDroppedWhenAnot
     EXPECT_EQ(progress->Due(),
               (std::vector<DeviceNotice>{
                   {.kind = DeviceNotice::Kind::Dropped, .lidWhy = "LID_DEVICE_WHY_NEW_GAME", .count = kept}}));
+}
+
+// What the changes of the game before noted of its quests, and of a replacement that the backend took, says nothing of
+// a game begun anew since, whose draw gave the quests that the game before held after it.
+TEST_F(KeptOnTheDevice, TheQuestsOfAGameBegunAnewStandWhateverTheChangesOfTheGameBeforeNoted) {
+    BeginGame();
+    Start();
+    PlayDay();
+    const std::vector<std::string> noted = QuestIdsOf(*served);
+    ASSERT_TRUE(ReplaceQuest(0));
+    ASSERT_NE(QuestIdsOf(*served), noted);
+    const auto drawn = json->Decode<QuestsState>(json->Encode(served->quests));
+    Pass(ADay);
+    BeginGame();
+    served->quests.activeQuests = drawn.activeQuests;
+    Start();
+    EXPECT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
+    EXPECT_EQ(state->quests.lastQuestsResetTime, served->quests.lastQuestsResetTime);
+    ASSERT_EQ(progress->Due().size(), 1u);
+    EXPECT_EQ(progress->Due()[0].lidWhy, "LID_DEVICE_WHY_NEW_GAME");
 }
 
 /// Whether a change is kept first, at a start by the server's clock, which still ran ahead: its session brought nothing

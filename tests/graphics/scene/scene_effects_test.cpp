@@ -189,7 +189,7 @@ TEST_F(SceneEffects, TheStarfieldBecomesTheBackground) {
     auto& sky = *app.Build(R"(
 scale: 10
 MeshRenderer: {mesh: Quad, material: {shader: Ubn/Background}}
-GenerateStarfield: {cullingMask: [Game, GameVFX], nearClipPlane: 0, backgroundColor: "#000040", starfield: {shader: Ubn/Starfield}}
+GenerateStarfield: {cubemapSize: _64, cullingMask: [Game, GameVFX], nearClipPlane: 0, backgroundColor: "#000040", starfield: {shader: Ubn/Starfield}}
 )")
                      .GetComponent<GenerateStarfield>();
     const auto isStar = [](Color c) { return c.r > 0.3f; };
@@ -197,6 +197,7 @@ GenerateStarfield: {cullingMask: [Game, GameVFX], nearClipPlane: 0, backgroundCo
     EXPECT_GT(CountPixels(picture, isStar), 50);
     EXPECT_GT(CountPixels(picture, [](Color c) { return c.r < 0.1f && c.b > 0.2f; }), Side * Side * 9 / 10);
     EXPECT_EQ(sky.nearClipPlane, 0.01f);
+    EXPECT_EQ(sky.cubmap()->width(), 64);
 
     sky.Capture(1 << static_cast<int>(CubemapFace::NegativeY));
     EXPECT_GT(CountPixels(sky.cubmap()->ReadPixels(CubemapFace::NegativeY), isStar), 50);
