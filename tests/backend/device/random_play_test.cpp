@@ -236,8 +236,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
                                          "seed0151", "seed0450", "seed0749", "\x0f", "seed2142", "seed2915", "seed3175",
                                          "seed0034", "seed0042", "seed0032", "seed0002", "seed0017", "seed0006",
                                          "seed0099", "seed0104", "seed0543", "seed0655", "seed3446", "seed3657",
-                                         "seed0086\x60\x0f", "seed0050\x60\x0f", "seed0039\x60\x0f",
-                                         "seed0015\x60\x0f", "seed0102\x60\x0f"));
+                                         "seed0086\x60\x0f", "seed0050\x60\x0f", "seed0039\x60\x0f", "seed0015\x60\x0f",
+                                         "seed0102\x60\x0f"));
 
 }  // namespace
 }  // namespace Testing
