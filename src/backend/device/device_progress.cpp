@@ -148,6 +148,22 @@ std::shared_ptr<FoldedQuests> FoldedQuestsOf(const Qaz::Portable::QuestsState& q
     return folded;
 }
 
+/// Of each slot of the daily quests, where among the changes lies the last note of a replacement that the backend took
+/// and that drew the quest that the slot holds: before it, the slot held another.
+std::vector<std::optional<size_t>> ReplacementsOf(std::span<const DeviceChange> changes,
+                                                  const Qaz::Portable::QuestsState& quests) {
+    std::vector<std::optional<size_t>> at(quests.activeQuests.size());
+    for (size_t index = 0; index < changes.size(); ++index) {
+        const DeviceChange& change = changes[index];
+        if (KeptCommands::Find(change.command) != &KeptCommands::QuestReplaced) continue;
+        for (size_t slot = 0; slot < at.size(); ++slot) {
+            const auto& held = *quests.activeQuests[slot];
+            if (change.amount == held.slotIndex && change.record == held.questId.ToString()) at[slot] = index;
+        }
+    }
+    return at;
+}
+
 }  // namespace
 
 void RegisterDeviceProgressTypes() {
@@ -213,6 +229,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _served = CopyOf(*_json, *_state);
     _allowed.clear();
     _keptLow.Clear();
+    _replacements = ReplacementsOf(_changes, _state->quests);
     GoOnFromTheKeptQuestDay();
     // A state without quests has them handed out by the first rules made over it: as of the backend's quest day, the
     // same at each start of that day, and not as of the oldest change, whose day would then pass for the state's, nor
@@ -274,6 +291,10 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     KeepTheStart(now, servedAhead);
 }
 
+bool DeviceProgress::IsReplacedAfter(size_t change, size_t slot) const {
+    return slot < _replacements.size() && _replacements[slot] > change;
+}
+
 void DeviceProgress::GoOnFromTheKeptQuestDay() {
     auto& quests = _state->quests;
     // Of a session that found the backend holding no quests, the changes counted towards those that the game handed
@@ -293,13 +314,8 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
     // one that it holds there: before it, the slot held the quest noted.
     std::vector<size_t> replaced;
     for (size_t slot = 0; slot < quests.activeQuests.size(); ++slot) {
-        const EntityRefId& held = quests.activeQuests[slot]->questId;
-        if (held == oldest->servedQuests[slot]) continue;
-        const bool isReplaced = std::any_of(std::next(oldest), _changes.end(), [&](const DeviceChange& change) {
-            return KeptCommands::Find(change.command) == &KeptCommands::QuestReplaced &&
-                   change.amount == quests.activeQuests[slot]->slotIndex && change.record == held.ToString();
-        });
-        if (!isReplaced) return;
+        if (quests.activeQuests[slot]->questId == oldest->servedQuests[slot]) continue;
+        if (!IsReplacedAfter(static_cast<size_t>(oldest - _changes.begin()), slot)) return;
         replaced.push_back(slot);
     }
     // The backend's reset since has replaced none of the quests that it held, as it replaces only those that it saw
@@ -311,6 +327,16 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
     }
     served = *oldest->servedQuestDay;
     quests.lastQuestsResetTime = std::min(quests.lastQuestsResetTime, served);
+}
+
+bool DeviceProgress::IsLaidInItsSlot(const DeviceChange& change, size_t index) const {
+    if (KeptCommands::Find(change.command) != &KeptCommands::QuestReplaced) return true;
+    // Where the backend holds neither the quest that it drew nor one that a replacement kept since drew in its place,
+    // it replaced that quest since, by a replacement whose note is lost: its state holds what came of it.
+    const auto& quests = _raw->quests.activeQuests;
+    const auto held = std::ranges::find(quests, change.amount, [](const auto& slot) { return slot->slotIndex; });
+    return held == quests.end() || (*held)->questId.ToString() == change.record ||
+           IsReplacedAfter(index, static_cast<size_t>(held - quests.begin()));
 }
 
 void DeviceProgress::KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead) {
@@ -407,7 +433,8 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     // before the backend's, while the backend's stayed as the session noted it, names the backend's quests. A change
     // that its session made after midnight is weighed by the day that it moves to, as every later start weighs it. Of a
     // later day of the backend's, a slot that holds the quest that the session found there holds it still: the reset
-    // replaces only the quests that the backend saw claimed, and the change counted towards it.
+    // replaces only the quests that the backend saw claimed, and the change counted towards it. So does a slot whose
+    // quest a replacement that the backend took after the change drew, which the changes after it keep.
     if (change.servedQuestDay)
         _noted = Noted{.session = change.started, .day = *change.servedQuestDay, .quests = change.servedQuests};
     const Base::DateTime servedDay = _raw->quests.lastQuestsResetTime;
@@ -434,9 +461,17 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     // the replay brings the state's back to.
     change.isBeforeTheBackendsQuests = isOfOtherQuests && _overNoQuests && change.started != _overNoQuests;
     const auto& servedSlots = _raw->quests.activeQuests;
+    // The changes play in place, in order.
+    const auto index = static_cast<size_t>(&change - _changes.data());
     for (size_t slot = 0; slot < dailyProgress.size(); ++slot) {
-        const bool isHeldStill = isNoted && !isOfOtherQuests && slot < _noted->quests.size() &&
-                                 slot < servedSlots.size() && servedSlots[slot]->questId == _noted->quests[slot];
+        const bool isNotedHere =
+            isNoted && !isOfOtherQuests && slot < _noted->quests.size() && slot < servedSlots.size();
+        const bool isHeldStill =
+            isNotedHere && (servedSlots[slot]->questId == _noted->quests[slot] || IsReplacedAfter(index, slot));
+        // Of the backend's own day too, a slot that holds another quest than the session found there, which no
+        // replacement kept after the change drew: the backend replaced that one since, and the change counted towards
+        // it, as at every later day.
+        if (isNotedHere && !isHeldStill) continue;
         if (!isOfEarlierQuests || (change.questDay && isHeldStill)) dailyProgress[slot].reset();
     }
     rules->lives().SetWasOverflowOnTake(_wasOverflowOnTake);
@@ -469,7 +504,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         isLaid = change.days && !change.isBeforeTheBackendsQuests &&
                  change.days->IsOverQuestsOf(state.quests.lastQuestsResetTime);
         try {
-            command.apply(*rules, change);
+            if (IsLaidInItsSlot(change, index)) command.apply(*rules, change);
         } catch (const Base::Exception&) {
             MoveStocks(state, givenSince, 1);
             throw;

@@ -108,6 +108,13 @@ private:
     /// Puts the state's quests back to the day of the oldest kept change of the backend's game, where the backend's
     /// later day holds the quests that it held then, but for those that a kept replacement put in their slots since.
     void GoOnFromTheKeptQuestDay();
+    /// Whether a replacement that the backend took after the change at `change`, whose note the changes keep, drew the
+    /// quest that the backend's daily quest `slot` holds: until it, the slot held the one that the backend held there.
+    bool IsReplacedAfter(size_t change, size_t slot) const;
+    /// Whether the change at `index` lays what it made over the backend's state: a quest that the backend drew in place
+    /// of one replaced, only where the backend's slot holds it still, or one that a replacement kept after it drew
+    /// there.
+    bool IsLaidInItsSlot(const DeviceChange& change, size_t index) const;
     /// Moves the quest day of a change that its session made after midnight, over the quests that it showed, to the
     /// day that the backend's quests are of since, `questDay` being the state's before the change's rules were made.
     void GoOnFromMidnight(DeviceChange& change, Base::DateTime questDay);
@@ -186,6 +193,9 @@ private:
         std::vector<EntityRefId> quests;
     };
     std::optional<Noted> _noted;
+    /// Of each slot of the backend's daily quests, where among the changes lies the last note of a replacement that
+    /// drew its quest (`KeepTheReplacedQuest`), as `ReplayOver` read them.
+    std::vector<std::optional<size_t>> _replacements;
     /// The start of the last session whose changes found the backend holding no quests, as the kept changes note it: a
     /// command of that session, or after it, made the backend's rules hand out those that it holds since.
     std::optional<Base::DateTime> _overNoQuests;

@@ -87,6 +87,19 @@ protected:
         for (const auto& slot : played.quests.activeQuests) ids.push_back(slot->questId.ToString());
         return ids;
     }
+    /// At a start later in the day and at the next day's, the daily quests and the gems stay as they are now, and
+    /// nothing is told.
+    void ExpectTheQuestsToStandAtLaterStarts() {
+        const std::string quests = Testing::DailyFigures::Of(*state).quests;
+        const int64_t gems = Count("gems");
+        for (const Base::TimeSpan later : {Base::TimeSpan::FromHours(1), ADay}) {
+            Pass(later);
+            Start();
+            EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, quests);
+            EXPECT_EQ(Count("gems"), gems);
+            EXPECT_THAT(progress->Due(), testing::IsEmpty());
+        }
+    }
     std::vector<std::string> KeptLines() const {
         return Base::Split(KeptText(), "\n", Base::SplitOptions::RemoveEmptyEntries);
     }
@@ -894,7 +907,6 @@ TEST_F(KeptOnTheDevice, DaysCountTowardsAQuestThatTheBackendsLaterDaysHoldInItsS
 // and takes a replacement of one of them. Its one quest replaced leaves the days before it as they were: at every later
 // start the claims stand, paid once, and nothing waits.
 TEST_F(KeptOnTheDevice, ClaimsOfTheDaysBeforeAReplacementThatTheBackendTookStand) {
-    const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
     BeginGame();
     Start();
     for (int day = 0; day < 3; ++day) PlayDay();
@@ -908,16 +920,8 @@ TEST_F(KeptOnTheDevice, ClaimsOfTheDaysBeforeAReplacementThatTheBackendTookStand
     RollQuests();
     Start();
     ASSERT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
-    const int64_t gems = Count("gems");
     ASSERT_TRUE(ReplaceQuest(1));
-    const std::string quests = questsOf();
-    for (const Base::TimeSpan later : {Base::TimeSpan::FromHours(1), ADay}) {
-        Pass(later);
-        Start();
-        EXPECT_EQ(questsOf(), quests);
-        EXPECT_EQ(Count("gems"), gems);
-        EXPECT_THAT(progress->Due(), testing::IsEmpty());
-    }
+    ExpectTheQuestsToStandAtLaterStarts();
 }
 
 // Days folded into one began at the start of the first of their sessions: where a session by a clock ahead wrote its
@@ -2154,6 +2158,46 @@ void PlayDaysToBeFolded(Testing::KeptPlayer& player) {
     }
 }
 
+/// Claims the reward of the daily quest in `slot` alone, as the quests' model does.
+void ClaimTheDailyQuest(Testing::KeptPlayer& player, int slot) {
+    player.rules->quests().ClaimRewardForDailyQuest(slot);
+    const auto claimed = player.game->QuestsClaimDailyQuestReward(slot);
+    ASSERT_TRUE(Testing::PumpUntil([&] { return claimed.IsCompleted(); }));
+}
+
+// A replacement that the backend took long ago is folded with its note: the days kept go on from none of the backend's.
+// The player claims the quest of a slot, where the backend, which took none of the claims, holds it still, then the one
+// that the game drew in its place, and replaces the next that it drew there, while the backend's rule, replacing its
+// own quest, draws the same. Until then the backend held its quest in the slot, and the days before counted towards
+// the quests that the game drew over it: at every later start the claims stand, paid once, and nothing waits.
+TEST_F(KeptOnTheDevice, DaysBeforeAReplacementThatTheBackendTookCountInItsSlotStill) {
+    BeginGame();
+    Start();
+    PlayDay();
+    ASSERT_TRUE(ReplaceQuest(0));
+    for (int day = 0; day < 2 * DeviceProgress::WholeDays; ++day) {
+        Start();
+        PlayDay();
+        Pass(ADay);
+        RollQuests();
+    }
+    Start();
+    ASSERT_THAT(KeptText(), Not(HasSubstr("\"QuestReplaced\"")));
+    ClaimTheDailyQuest(*this, 1);
+    Pass(ADay);
+    RollQuests();
+    Start();
+    for (int game = 0; game < 3; ++game) PlayDay();
+    ClaimTheDailyQuest(*this, 1);
+    // The command of the replacement moves the backend's day on.
+    Pass(ADay);
+    Start();
+    ASSERT_NE(state->quests.activeQuests.at(1)->questId, served->quests.activeQuests.at(1)->questId);
+    ASSERT_TRUE(ReplaceQuest(1));
+    ASSERT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
+    ExpectTheQuestsToStandAtLaterStarts();
+}
+
 /// How the backend answers a daily quest that the player replaces.
 class AQuestReplacement : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
 
@@ -2224,6 +2268,48 @@ TEST_F(KeptOnTheDevice, AQuestThatTheBackendDrewInPlaceOfOneReplacedBeginsAnewAt
         EXPECT_EQ(state->quests.activeQuests.at(0)->questProgress, 0) << "start " << start;
     }
 }
+
+/// Whether the backend took a replacement of the quest in the first slot a day before the one whose note is lost, so
+/// that the quest lost drew in place of the one that the earlier drew.
+class AReplacementWhoseNoteIsLost : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
+// The backend took a replacement of the quest in the first slot, and a damage to the file, which the player is told of,
+// lost its note. The slot holds the quest that the backend drew, with none of the days played before it, which counted
+// towards the quest replaced: at the backend's day and at its later ones, whatever an earlier replacement drew there.
+TEST_P(AReplacementWhoseNoteIsLost, LeavesTheQuestThatTheBackendDrewWithNoneOfTheDaysBeforeIt) {
+    const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
+    BeginGame();
+    Start();
+    // Kept before it, so that its note is kept.
+    PlayDay();
+    if (GetParam()) {
+        ASSERT_TRUE(ReplaceQuest(0));
+        Pass(ADay);
+        RollQuests();
+        Start();
+        PlayDay();
+    }
+    ASSERT_TRUE(ReplaceQuest(0));
+    const std::string quests = questsOf();
+    std::vector<std::string> lines = KeptLines();
+    ASSERT_THAT(lines.back(), HasSubstr("\"QuestReplaced\""));
+    lines.back().pop_back();
+    Base::File::WriteAllText(KeptFile(), Base::Join("\n", lines) + "\n");
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    ASSERT_THAT(progress->Due(),
+                testing::ElementsAre(testing::Field(&DeviceNotice::kind, DeviceNotice::Kind::SteppedBack)));
+    progress->Read(progress->Due().front());
+    EXPECT_EQ(questsOf(), quests);
+    Pass(ADay);
+    RollQuests();
+    Start();
+    EXPECT_EQ(questsOf(), quests) << "the backend's next day";
+    EXPECT_THAT(progress->Due(), testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AReplacementWhoseNoteIsLost, testing::Bool(),
+                         [](const auto& info) { return info.param ? "OverTheQuestOfAnEarlierReplacement" : "Alone"; });
 
 // A replacement sent while an exchange is out fails with it where the backend loses the exchange: the quest that the
 // backend would have drawn in its place is not laid at later starts.
@@ -2311,9 +2397,7 @@ void ClaimTheFirstQuestForADay(Testing::KeptPlayer& player) {
     player.Start();
     while (player.rules->quests().CanClaimRewardForDailyQuest(0) != CanClaimRewardForDailyQuestCheckFlags::NoError)
         player.PlayDay();
-    player.rules->quests().ClaimRewardForDailyQuest(0);
-    const auto claimed = player.game->QuestsClaimDailyQuestReward(0);
-    ASSERT_TRUE(Testing::PumpUntil([&] { return claimed.IsCompleted(); }));
+    ASSERT_NO_FATAL_FAILURE(ClaimTheDailyQuest(player, 0));
     ASSERT_NE(player.KeptText().find("\"QuestsClaimDailyQuestReward\""), std::string::npos);
     player.Pass(ADay);
     player.RollQuests();

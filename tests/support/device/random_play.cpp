@@ -217,8 +217,14 @@ bool RandomPlay::MoveTheBackendOn() {
         // by another clock may hand out another day's quests.
         const auto serverClock = std::make_shared<TrustDeviceTimeContext>(std::make_shared<TimeOperations>());
         serverClock->SetOffset(serverAhead);
+        // Over the backend's own quest day, which the game's starts bring back on the device only: a day that a clock
+        // ahead wrote there is not over by the server's clock now, and its rules hand out no new one.
+        const Base::DateTime questDay = reference->quests.lastQuestsResetTime;
+        const bool isServedDayAhead = served->quests.lastQuestsResetTime > serverClock->utcTime();
+        if (isServedDayAhead) reference->quests.lastQuestsResetTime = served->quests.lastQuestsResetTime;
         OnState(
             reference, [&](IPlayRules& played) { played.inventory().Give(bought); }, serverClock);
+        if (isServedDayAhead) reference->quests.lastQuestsResetTime = questDay;
     }
     return isNewGame;
 }
