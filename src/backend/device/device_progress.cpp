@@ -230,6 +230,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _allowed.clear();
     _keptLow.Clear();
     _replacements = ReplacementsOf(_changes, _state->quests);
+    _putBack.clear();
     GoOnFromTheKeptQuestDay();
     // A state without quests has them handed out by the first rules made over it: as of the backend's quest day, the
     // same at each start of that day, and not as of the oldest change, whose day would then pass for the state's, nor
@@ -243,8 +244,9 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
             purchases.push_back(std::move(change));
             continue;
         }
-        // Else it would stay for good where the backend takes all that the player does, and nothing is folded.
-        if (command.isOverEarlier && kept.empty()) {
+        // Else it would stay for good where the backend takes all that the player does, and nothing is folded. A
+        // replacement whose quest the state was put back from plays, or the slot would hold the quest before it.
+        if (command.isOverEarlier && kept.empty() && !IsPutBackBy(static_cast<size_t>(&change - _changes.data()))) {
             isChanged = true;
             continue;
         }
@@ -295,6 +297,10 @@ bool DeviceProgress::IsReplacedAfter(size_t change, size_t slot) const {
     return slot < _replacements.size() && _replacements[slot] > change;
 }
 
+bool DeviceProgress::IsPutBackBy(size_t index) const {
+    return std::ranges::any_of(_putBack, [&](size_t slot) { return _replacements[slot] == index; });
+}
+
 void DeviceProgress::GoOnFromTheKeptQuestDay() {
     auto& quests = _state->quests;
     // Of a session that found the backend holding no quests, the changes counted towards those that the game handed
@@ -335,6 +341,7 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
         auto& held = *quests.activeQuests[slot];
         held = {.questId = oldest->servedQuests[slot], .slotIndex = held.slotIndex};
     }
+    _putBack = std::move(replaced);
     served = *oldest->servedQuestDay;
     quests.lastQuestsResetTime = std::min(quests.lastQuestsResetTime, served);
 }

@@ -112,6 +112,9 @@ private:
     /// Whether a replacement that the backend took after the change at `change`, whose note the changes keep, drew the
     /// quest that the backend's daily quest `slot` holds: until it, the slot held the one that the backend held there.
     bool IsReplacedAfter(size_t change, size_t slot) const;
+    /// Whether the change at `index` is the replacement whose quest `GoOnFromTheKeptQuestDay` took out of its slot
+    /// again: it lays it there, whatever before it stays kept.
+    bool IsPutBackBy(size_t index) const;
     /// Whether the change at `index` lays what it made over the backend's state: a quest that the backend drew in place
     /// of one replaced, only where the backend's slot holds it still, or one that a replacement kept after it drew
     /// there.
@@ -197,6 +200,8 @@ private:
     /// Of each slot of the backend's daily quests, where among the changes lies the last note of a replacement that
     /// drew its quest (`KeepTheReplacedQuest`), as `ReplayOver` read them.
     std::vector<std::optional<size_t>> _replacements;
+    /// The slots whose quest `GoOnFromTheKeptQuestDay` put back to the one noted before the replacement that drew it.
+    std::vector<size_t> _putBack;
     /// The start of the last session whose changes found the backend holding no quests, as the kept changes note it: a
     /// command of that session, or after it, made the backend's rules hand out those that it holds since.
     std::optional<Base::DateTime> _overNoQuests;

@@ -2221,6 +2221,24 @@ TEST_F(KeptOnTheDevice, DaysBeforeAReplacementThatTheBackendTookCountInItsSlotSt
     ExpectTheQuestsToStandAtLaterStarts();
 }
 
+// The replacement's note goes with the changes kept before it, which the backend has since: the quest that it drew
+// stays in its slot, and the one before it does not come back.
+TEST_F(KeptOnTheDevice, AReplacementStaysWhereTheChangesBeforeItAreTheBackendsSince) {
+    BeginGame();
+    Start();
+    UpgradeDecor("oven");
+    ASSERT_TRUE(ReplaceQuest(0));
+    ASSERT_THAT(KeptText(), HasSubstr("\"QuestReplaced\""));
+    Pass(ADay);
+    RollQuests();
+    // Another device's upgrade.
+    OnBackend([this](IPlayRules& backend) { backend.decor().Upgrade(content->Get<DecorRef>("oven")); });
+    Start();
+    EXPECT_THAT(KeptText(), Not(HasSubstr("\"UpgradeDecor\"")));
+    EXPECT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
+    ExpectTheQuestsToStandAtLaterStarts();
+}
+
 /// How the backend answers a daily quest that the player replaces.
 class AQuestReplacement : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
 
