@@ -312,11 +312,21 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
     if (*oldest->servedQuestDay >= served || quests.activeQuests.size() != oldest->servedQuests.size()) return;
     // A replacement that the backend took since, whose note the changes keep, replaced the quest of its slot with the
     // one that it holds there: before it, the slot held the quest noted.
+    // Else its reset replaced a quest that it saw claimed by a command that it took, of which the changes keep
+    // nothing: the quest that it drew there stands, and the changes count nothing towards it.
     std::vector<size_t> replaced;
     for (size_t slot = 0; slot < quests.activeQuests.size(); ++slot) {
-        if (quests.activeQuests[slot]->questId == oldest->servedQuests[slot]) continue;
-        if (!IsReplacedAfter(static_cast<size_t>(oldest - _changes.begin()), slot)) return;
-        replaced.push_back(slot);
+        const auto& held = *quests.activeQuests[slot];
+        if (held.questId == oldest->servedQuests[slot]) continue;
+        if (IsReplacedAfter(static_cast<size_t>(oldest - _changes.begin()), slot)) {
+            replaced.push_back(slot);
+            continue;
+        }
+        const bool isClaimKept = std::any_of(std::next(oldest), _changes.end(), [&](const DeviceChange& change) {
+            return KeptCommands::Find(change.command) == &KeptCommands::QuestsClaimDailyQuestReward &&
+                   change.amount == held.slotIndex && change.record == oldest->servedQuests[slot].ToString();
+        });
+        if (isClaimKept) return;
     }
     // The backend's reset since has replaced none of the quests that it held, as it replaces only those that it saw
     // claimed: the changes replay over them as of that day, and each session hands out its day's quests again, until

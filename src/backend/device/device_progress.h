@@ -106,7 +106,8 @@ private:
     void RememberPurchases(Base::DateTime now, const std::vector<DeviceChange>& kept,
                            std::vector<Qaz::Portable::PaymentData> remembered, bool isRewritten);
     /// Puts the state's quests back to the day of the oldest kept change of the backend's game, where the backend's
-    /// later day holds the quests that it held then, but for those that a kept replacement put in their slots since.
+    /// later day holds the quests that it held then, but for those that a kept replacement put in their slots since,
+    /// and those that its reset drew in place of quests claimed by commands that it took.
     void GoOnFromTheKeptQuestDay();
     /// Whether a replacement that the backend took after the change at `change`, whose note the changes keep, drew the
     /// quest that the backend's daily quest `slot` holds: until it, the slot held the one that the backend held there.

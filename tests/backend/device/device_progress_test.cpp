@@ -597,6 +597,8 @@ std::string ProgressOf(const GameState& played) {
 }
 
 TEST_F(KeptOnTheDevice, ADayCountsTowardsTheQuestsOfItsOwnDayByTheServersDaysHoweverItsClockRuns) {
+    // A backend whose rules handed out its quests, which its later days hold where none was claimed.
+    BeginGame();
     Start();
     const std::string before = ProgressOf(*state);
     PlayDay();
@@ -920,6 +922,29 @@ TEST_F(KeptOnTheDevice, ClaimsOfTheDaysBeforeAReplacementThatTheBackendTookStand
     ASSERT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
     ASSERT_TRUE(ReplaceQuest(1));
     ExpectTheQuestsToStandAtLaterStarts();
+}
+
+// The backend has the progress of two of its quests, as by another device's days, and takes their claims, while the
+// device keeps the claim of the third. The backend's next day replaces the two that it saw claimed and holds the third:
+// the claim kept is paid once, and its quest is not offered again, as the game hands out another in its place.
+TEST_F(KeptOnTheDevice, AClaimKeptBesideClaimsThatTheBackendTookIsPaidOnce) {
+    BeginGame();
+    for (const int slot : {0, 2}) served->quests.activeQuests.at(slot)->questProgress = 5;
+    Start();
+    for (int game = 0; game < 3; ++game) PlayDay();
+    ASSERT_EQ(ClaimQuests().size(), 3u);
+    ASSERT_THAT(KeptText(), HasSubstr("\"QuestsClaimDailyQuestReward\""));
+    const int64_t gems = Count("gems");
+    const EntityRefId claimed = state->quests.activeQuests.at(1)->questId;
+    Pass(ADay);
+    // A command that the backend takes makes its rules, which hand out its new day.
+    OnBackend([](IPlayRules&) {});
+    Start();
+    ASSERT_EQ(served->quests.activeQuests.at(1)->questId, claimed);
+    EXPECT_EQ(Count("gems"), gems);
+    EXPECT_NE(state->quests.activeQuests.at(1)->questId, claimed);
+    EXPECT_THAT(ClaimQuests(), testing::IsEmpty());
+    EXPECT_THAT(progress->Due(), testing::IsEmpty());
 }
 
 // Days folded into one began at the start of the first of their sessions: where a session by a clock ahead wrote its

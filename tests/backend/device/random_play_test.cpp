@@ -215,16 +215,17 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithReplacements, testing::Values(4
 /// own, which the new days' draws then go on from (6, 99, 104, 543, 655); the file swapped with its previous
 /// version, damaged, of which the newest folded the days again: none of its lines is lost (3446); claims refused
 /// from a start that told of a kept day lost, which had counted towards their quests, and dropped many starts later
-/// (3657); and, with gifts, story claims, replacements and a server often down (the choices byte 0x0f), a game begun
-/// anew whose draw gave the quests that the game before held after a replacement, which the notes of that game seemed
-/// to explain (86); a replacement that the backend took in a slot where the game had drawn its own over the backend's
-/// quest, both drawing the same, before which the days kept counted in that slot (50); a replacement whose note a
-/// told damage lost, over a quest that an earlier replacement drew (39) or alone (15): the slot holds the quest that
-/// the backend drew, towards which the days played before it never count, at the backend's day or later; another
-/// device's command over the backend's quest day that a clock a year ahead wrote, which hands out no new day by the
-/// server's clock, though the device's starts bring that day back on the device (102); and a claim refused at a start
-/// that told of a kept change lost, and paid at a later start that told nothing, whose gem the reference then holds
-/// too (906).
+/// (3657); the only kept change lost to a told damage while the backend held no quests, whose rules then hand out
+/// their own at its new day (2878); and, with gifts, story claims, replacements and a server often down (the choices
+/// byte 0x0f), a game begun anew whose draw gave the quests that the game before held after a replacement, which the
+/// notes of that game seemed to explain (86); a replacement that the backend took in a slot where the game had drawn
+/// its own over the backend's quest, both drawing the same, before which the days kept counted in that slot (50); a
+/// replacement whose note a told damage lost, over a quest that an earlier replacement drew (39) or alone (15): the
+/// slot holds the quest that the backend drew, towards which the days played before it never count, at the backend's
+/// day or later; another device's command over the backend's quest day that a clock a year ahead wrote, which hands out
+/// no new day by the server's clock, though the device's starts bring that day back on the device (102); and a claim
+/// refused at a start that told of a kept change lost, and paid at a later start that told nothing, whose gem the
+/// reference then holds too (906).
 class GeneratedPlayAsFuzzed : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
@@ -239,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
                                          "seed0034", "seed0042", "seed0032", "seed0002", "seed0017", "seed0006",
                                          "seed0099", "seed0104", "seed0543", "seed0655", "seed3446", "seed3657",
                                          "seed0086\x60\x0f", "seed0050\x60\x0f", "seed0039\x60\x0f", "seed0015\x60\x0f",
-                                         "seed0102\x60\x0f", "seed0906\x60\x0f"));
+                                         "seed0102\x60\x0f", "seed2878", "seed0906\x60\x0f"));
 
 }  // namespace
 }  // namespace Testing

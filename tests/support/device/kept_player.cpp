@@ -148,9 +148,13 @@ void KeptPlayer::SetTime(Base::DateTime utc) {
 }
 
 void KeptPlayer::RollQuests() {
-    served->quests.lastQuestsResetTime = (Base::UtcNow() + serverAhead).date();
+    const Base::DateTime now = Base::UtcNow() + serverAhead;
+    served->quests.lastQuestsResetTime = now.date();
     // A new day's replacement is free again.
     served->quests.isQuestReplaceUsed = false;
+    // A backend's rules fill the slots of a state that holds none before anything else: no backend moves on to a new
+    // day without handing out its quests.
+    if (served->quests.activeQuests.empty()) MakeOfflinePlayRulesFactory(_operations)(served, now, content);
 }
 
 void KeptPlayer::StartOffline() {

@@ -41,7 +41,8 @@ public:
     /// Moves the device's clock, and with it the server's.
     void SetTime(Base::DateTime utc);
     void Pass(Base::TimeSpan span) { SetTime(Base::UtcNow() + span); }
-    /// The server hands out new quests at its next session, as it does when the game asks it to at a new day.
+    /// The server hands out new quests at its next session, as it does when the game asks it to at a new day: its
+    /// rules' draw where it held none.
     void RollQuests();
     /// The backend begins a new game now, as the one on the device does: the state that it hands out is new, with its
     /// daily quests.
