@@ -774,8 +774,9 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
         // Those lost are told once, or found once.
         std::erase_if(_bought, [&](const std::string& transaction) { return !rules->iap().IsGiven(transaction); });
         if (!progress->Due().empty()) ++told;
-        // From here the reference holds what the player has, also of what the figures do not show.
-        if (figures != expected || !progress->Due().empty())
+        // From here the reference holds what the player has, also of what the figures do not show, and what a change
+        // that waited gave back.
+        if (figures != Figures(*reference) || !progress->Due().empty())
             reference = json->Decode<std::shared_ptr<GameState>>(json->Encode(*state));
         for (const DeviceNotice& notice : progress->Due()) progress->Read(notice);
         damage.clear();
