@@ -315,7 +315,20 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
     // By the backend's day as it wrote it, as the change noted it: a clock ahead that wrote it may have been brought
     // back since, to a now before the noted day.
     Base::DateTime& served = _raw->quests.lastQuestsResetTime;
-    if (*oldest->servedQuestDay >= served || quests.activeQuests.size() != oldest->servedQuests.size()) return;
+    // A day that the backend's clock wrote ahead, and brought back since, names a later day than those that the backend
+    // wrote after it over the same quests, or over those that the replacements kept since left: the changes go on from
+    // the earliest.
+    Base::DateTime noted = *oldest->servedQuestDay;
+    std::vector<EntityRefId> left = oldest->servedQuests;
+    for (auto change = std::next(oldest); change != _changes.end(); ++change) {
+        if (!change->servedQuestDay || IsOfAnotherGame(*change)) continue;
+        if (KeptCommands::Find(change->command) == &KeptCommands::QuestReplaced)
+            left = change->servedQuests;
+        else if (change->servedQuests != left)
+            break;
+        noted = std::min(noted, *change->servedQuestDay);
+    }
+    if (noted >= served || quests.activeQuests.size() != oldest->servedQuests.size()) return;
     // A replacement that the backend took since, whose note the changes keep, replaced the quest of its slot with the
     // one that it holds there: before it, the slot held the quest noted.
     // Else its reset replaced a quest that it saw claimed by a command that it took, of which the changes keep
@@ -342,7 +355,7 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
         held = {.questId = oldest->servedQuests[slot], .slotIndex = held.slotIndex};
     }
     _putBack = std::move(replaced);
-    served = *oldest->servedQuestDay;
+    served = noted;
     quests.lastQuestsResetTime = std::min(quests.lastQuestsResetTime, served);
 }
 

@@ -947,6 +947,47 @@ TEST_F(KeptOnTheDevice, AClaimKeptBesideClaimsThatTheBackendTookIsPaidOnce) {
     EXPECT_THAT(progress->Due(), testing::IsEmpty());
 }
 
+// The backend's day written by a clock ahead, and written again since by the right one over the same quests: the days
+// kept since go on from the right one, so that a replacement that the backend took later, of a quest claimed before,
+// leaves the claims kept before it paid once, at every later start.
+TEST_F(KeptOnTheDevice, ClaimsKeptOverABackendsDayWrittenAheadAndAgainSinceStandAfterAReplacementThatItTook) {
+    const auto questsOf = [](const GameState& of) { return Testing::DailyFigures::Of(of).quests; };
+    serverAhead = Base::TimeSpan::FromDays(365);
+    BeginGame();
+    // In the order that the game's draws come back to after two days of every quest claimed.
+    auto& slots = served->quests.activeQuests;
+    std::swap(slots.front()->questId, slots.back()->questId);
+    Start();
+    PlayDay();
+    serverAhead = {};
+    Pass(ADay);
+    RollQuests();
+    Start();
+    for (int day = 0; day < 2; ++day) {
+        if (day > 0) {
+            Pass(ADay);
+            Start();
+        }
+        for (int game = 0; game < 3; ++game) PlayDay();
+        ASSERT_EQ(ClaimQuests().size(), 3u);
+    }
+    Pass(ADay);
+    Start();
+    ASSERT_EQ(questsOf(*state), questsOf(*served));
+    ASSERT_TRUE(ReplaceQuest(0));
+    ASSERT_THAT(KeptText(), HasSubstr("\"QuestReplaced\""));
+    const std::string played = questsOf(*state);
+    const int64_t gems = Count("gems");
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        Pass(ADay);
+        Start();
+        EXPECT_EQ(questsOf(*state), played);
+        EXPECT_EQ(Count("gems"), gems);
+        EXPECT_THAT(progress->Due(), testing::IsEmpty());
+    }
+}
+
 // Days folded into one began at the start of the first of their sessions: where a session by a clock ahead wrote its
 // quest day before them, the quests that they left, claims among them, stand, and the claims that came after them are
 // paid once, at every later start.

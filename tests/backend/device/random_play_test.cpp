@@ -223,9 +223,11 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithReplacements, testing::Values(4
 /// replacement whose note a told damage lost, over a quest that an earlier replacement drew (39) or alone (15): the
 /// slot holds the quest that the backend drew, towards which the days played before it never count, at the backend's
 /// day or later; another device's command over the backend's quest day that a clock a year ahead wrote, which hands out
-/// no new day by the server's clock, though the device's starts bring that day back on the device (102); and a claim
+/// no new day by the server's clock, though the device's starts bring that day back on the device (102); a claim
 /// refused at a start that told of a kept change lost, and paid at a later start that told nothing, whose gem the
-/// reference then holds too (906).
+/// reference then holds too (906); and a game begun by a server's clock a year ahead, with a replacement kept in its
+/// first session, whose quest day the backend wrote again since by its right clock over the quests that the replacement
+/// left, and which later took a replacement of a quest that a claim kept before was of (207).
 class GeneratedPlayAsFuzzed : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
@@ -240,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
                                          "seed0034", "seed0042", "seed0032", "seed0002", "seed0017", "seed0006",
                                          "seed0099", "seed0104", "seed0543", "seed0655", "seed3446", "seed3657",
                                          "seed0086\x60\x0f", "seed0050\x60\x0f", "seed0039\x60\x0f", "seed0015\x60\x0f",
-                                         "seed0102\x60\x0f", "seed2878", "seed0906\x60\x0f"));
+                                         "seed0102\x60\x0f", "seed2878", "seed0906\x60\x0f", "seed0207\x60\x0f"));
 
 }  // namespace
 }  // namespace Testing
