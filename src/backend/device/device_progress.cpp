@@ -341,11 +341,13 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
             replaced.push_back(slot);
             continue;
         }
-        const bool isClaimKept = std::any_of(std::next(oldest), _changes.end(), [&](const DeviceChange& change) {
+        // Of the quest noted, the first claim kept in the slot after it: a later one is of a quest that a later day
+        // drew there, if the same.
+        const auto claim = std::find_if(std::next(oldest), _changes.end(), [&](const DeviceChange& change) {
             return KeptCommands::Find(change.command) == &KeptCommands::QuestsClaimDailyQuestReward &&
-                   change.amount == held.slotIndex && change.record == oldest->servedQuests[slot].ToString();
+                   change.amount == held.slotIndex;
         });
-        if (isClaimKept) return;
+        if (claim != _changes.end() && claim->record == oldest->servedQuests[slot].ToString()) return;
     }
     // The backend's reset since has replaced none of the quests that it held, as it replaces only those that it saw
     // claimed: the changes replay over them as of that day, and each session hands out its day's quests again, until

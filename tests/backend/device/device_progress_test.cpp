@@ -988,6 +988,44 @@ TEST_F(KeptOnTheDevice, ClaimsKeptOverABackendsDayWrittenAheadAndAgainSinceStand
     }
 }
 
+// Another device's replacement that the backend took, of which the changes keep nothing, and claims kept after it: a
+// later day that drew the quest before it into its slot again, claimed too, says nothing of the quest that the backend
+// replaced there. The claims are paid once, at every later day of the backend's, and offer nothing again.
+TEST_F(KeptOnTheDevice, ClaimsKeptAfterAnotherDevicesReplacementStandWhereALaterDayDrewTheQuestThatItReplaced) {
+    const auto questsOf = [](const GameState& of) { return Testing::DailyFigures::Of(of).quests; };
+    BeginGame();
+    // In the order whose draw two days later gives slot 1 its first quest again.
+    auto& slots = served->quests.activeQuests;
+    std::swap(slots.at(1)->questId, slots.at(2)->questId);
+    Start();
+    PlayDay();
+    const EntityRefId first = state->quests.activeQuests.at(1)->questId;
+    OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(1); });
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    for (int day = 0; day < 2; ++day) {
+        if (day > 0) {
+            Pass(ADay);
+            RollQuests();
+            Start();
+        }
+        for (int game = 0; game < 3; ++game) PlayDay();
+        ASSERT_EQ(ClaimQuests().size(), 3u);
+    }
+    ASSERT_EQ(state->quests.activeQuests.at(1)->questId, first);
+    const int64_t gems = Count("gems");
+    for (int day = 0; day < 2; ++day) {
+        SCOPED_TRACE(day);
+        Pass(ADay);
+        RollQuests();
+        Start();
+        EXPECT_EQ(questsOf(*state), questsOf(*served));
+        EXPECT_EQ(Count("gems"), gems);
+        EXPECT_THAT(progress->Due(), testing::IsEmpty());
+    }
+    EXPECT_THAT(ClaimQuests(), testing::IsEmpty());
+}
+
 // Days folded into one began at the start of the first of their sessions: where a session by a clock ahead wrote its
 // quest day before them, the quests that they left, claims among them, stand, and the claims that came after them are
 // paid once, at every later start.
