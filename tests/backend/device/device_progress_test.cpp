@@ -2318,6 +2318,27 @@ TEST_F(KeptOnTheDevice, AReplacementStaysWhereTheChangesBeforeItAreTheBackendsSi
     ExpectTheQuestsToStandAtLaterStarts();
 }
 
+// The backend has every kept change since, and has claimed a quest of its later day: the quests are not put back to
+// the kept day, whose next day would be handed out again over the claim.
+TEST_F(KeptOnTheDevice, TheBackendsClaimStandsWhereItHasEveryKeptChangeSince) {
+    BeginGame();
+    Start();
+    UpgradeDecor("oven");
+    Pass(ADay);
+    RollQuests();
+    OnBackend([this](IPlayRules& backend) { backend.decor().Upgrade(content->Get<DecorRef>("oven")); });
+    served->quests.activeQuests.at(0)->questProgress = 100000;
+    OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(0); });
+    const std::string claimed = Testing::DailyFigures::Of(*served).quests;
+    ASSERT_THAT(claimed, HasSubstr("+"));
+    for (int start = 0; start < 2; ++start) {
+        Start();
+        ASSERT_EQ(KeptText(), "") << "start " << start;
+        EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, claimed) << "start " << start;
+        Pass(Base::TimeSpan::FromHours(1));
+    }
+}
+
 /// How the backend answers a daily quest that the player replaces.
 class AQuestReplacement : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
 
