@@ -265,7 +265,8 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     }
     _changes = std::move(kept);
     // The changes that the quests went back to the kept day for are all dropped, as the backend has them since: the
-    // quests stand as it serves them, or the start's rules would hand out its day again over those that it claimed.
+    // quests stand as it serves them, or the start's rules would hand out its day again over what it did on it, a
+    // quest claimed or the replacement spent.
     if (_changes.empty() && _raw->quests.lastQuestsResetTime != servedDay) {
         _raw->quests.lastQuestsResetTime = servedDay;
         _state->quests = CopyOf(*_json, *_served)->quests;
