@@ -232,6 +232,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _keptLow.Clear();
     _replacements = ReplacementsOf(_changes, _state->quests);
     _putBack.clear();
+    const Base::DateTime servedDay = _raw->quests.lastQuestsResetTime;
     GoOnFromTheKeptQuestDay();
     // A state without quests has them handed out by the first rules made over it: as of the backend's quest day, the
     // same at each start of that day, and not as of the oldest change, whose day would then pass for the state's, nor
@@ -264,6 +265,13 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
         }
     }
     _changes = std::move(kept);
+    // The changes that the quests went back to the kept day for are all dropped, as the backend has them since: the
+    // quests stand as it serves them, or the start's rules would hand out its day again over what it did on it, a
+    // quest claimed or the replacement spent.
+    if (_changes.empty() && _raw->quests.lastQuestsResetTime != servedDay) {
+        _raw->quests.lastQuestsResetTime = servedDay;
+        _state->quests = CopyOf(*_json, *_served)->quests;
+    }
     bool isRememberedAnew = false;
     std::vector<Qaz::Portable::PaymentData> remembered = _purchases->Read(isRememberedAnew);
     if (_ofAnotherGame > 0) {

@@ -2341,6 +2341,44 @@ TEST_F(KeptOnTheDevice, AReplacementStaysWhereTheChangesBeforeItAreTheBackendsSi
     ExpectTheQuestsToStandAtLaterStarts();
 }
 
+/// Whether the backend replaced a quest on its later day, or claimed one.
+class TheBackendsOwnDay : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
+// The backend has every kept change since, and claimed or replaced a quest on its later day: the quests stand as it
+// serves them, and are not put back to the kept day, whose next day would be handed out again over what it did.
+TEST_P(TheBackendsOwnDay, StandsWhereItHasEveryKeptChangeSince) {
+    const bool isReplaced = GetParam();
+    BeginGame();
+    Start();
+    UpgradeDecor("oven");
+    Pass(ADay);
+    RollQuests();
+    OnBackend([this](IPlayRules& backend) { backend.decor().Upgrade(content->Get<DecorRef>("oven")); });
+    served->quests.activeQuests.at(0)->questProgress = 100000;
+    OnBackend([isReplaced](IPlayRules& backend) {
+        if (isReplaced)
+            backend.quests().ReplaceQuest(2);
+        else
+            backend.quests().ClaimRewardForDailyQuest(0);
+    });
+    const auto questsOf = [](const GameState& played) {
+        return Testing::DailyFigures::Of(played).quests + (played.quests.isQuestReplaceUsed ? "replaced" : "");
+    };
+    const std::string made = questsOf(*served);
+    ASSERT_THAT(made, HasSubstr(isReplaced ? "replaced" : "+"));
+    for (int start = 0; start < 2; ++start) {
+        Start();
+        ASSERT_EQ(KeptText(), "") << "start " << start;
+        EXPECT_EQ(questsOf(*state), made) << "start " << start;
+        Pass(Base::TimeSpan::FromHours(1));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TheBackendsOwnDay, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "AfterAReplacement" : "AfterAClaim";
+                         });
+
 /// How the backend answers a daily quest that the player replaces.
 class AQuestReplacement : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
 
