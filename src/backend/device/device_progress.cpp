@@ -210,6 +210,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _midnight.reset();
     _noted.reset();
     _wasOverflowOnTake = false;
+    _isSessionNoted = false;
     _changes = _file->Read(isChanged);
     _overNoQuests.reset();
     for (const DeviceChange& change : _changes) {
@@ -904,7 +905,7 @@ void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {
     if (KeptCommands::Find(command.name) == &KeptCommands::QuestsClaimDailyQuestReward)
         change.isOfTheGamesQuests = _raw->quests.activeQuests.empty();
     // The backend's quests, which the first change of each session notes, as later ones of it find them the same.
-    if (_changes.empty() || _changes.back().started != change.started) {
+    if (!_isSessionNoted || _changes.empty() || _changes.back().started != change.started) {
         change.servedQuestDay = _raw->quests.lastQuestsResetTime;
         change.servedQuests = QuestsOf(_served->quests);
     }
@@ -916,6 +917,7 @@ void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {
         throw Base::InvalidOperationException("The change would not read back as it was kept: " + Describe(change));
     _file->Append(change, _changes);
     _changes.push_back(std::move(change));
+    _isSessionNoted = true;
 }
 
 void DeviceProgress::Write() { Base::Deref(_file).Write(_changes); }

@@ -211,6 +211,10 @@ private:
     /// The one fact of the rules that is not in the state, handed from each change's rules to the next, as the meta
     /// game's rules hold it from a day's start to its end: whether the day's life was taken beyond the limit.
     bool _wasOverflowOnTake = false;
+    /// Whether a change kept since the last `ReplayOver` noted the backend's quests. A session is known among the
+    /// changes by its start, and a clock set back may begin one at the instant of an earlier one, whose changes came
+    /// before the backend's state moved on.
+    bool _isSessionNoted = false;
     /// Of the player of the last `ReplayOver`.
     std::unique_ptr<KeptFile> _file;
     std::unique_ptr<RememberedPurchases> _purchases;

@@ -1074,6 +1074,29 @@ TEST_F(KeptOnTheDevice, ClaimsKeptBetweenAnotherDevicesReplacementAndOneKeptInTh
     ExpectTheQuestsToStandAtLaterStarts();
 }
 
+// A clock set back begins a session at the very instant that an earlier one began, after another device's replacement
+// on the backend: the days played in it count towards the quests that it found, at every later start.
+TEST_F(KeptOnTheDevice, ASessionBegunAtTheInstantOfAnEarlierOneCountsTowardsTheQuestsThatItFound) {
+    const auto questsOf = [](const GameState& of) { return Testing::DailyFigures::Of(of).quests; };
+    BeginGame();
+    const Base::DateTime begun = Base::UtcNow();
+    Start();
+    PlayDay();
+    OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(1); });
+    SetTime(begun);
+    Start();
+    ASSERT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
+    for (int game = 0; game < 2; ++game) PlayDay();
+    ASSERT_GT(state->quests.activeQuests.at(1)->questProgress, 0);
+    const std::string quests = questsOf(*state);
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(questsOf(*state), quests) << "start " << start;
+    }
+    EXPECT_THAT(progress->Due(), testing::IsEmpty());
+}
+
 // Days folded into one began at the start of the first of their sessions: where a session by a clock ahead wrote its
 // quest day before them, the quests that they left, claims among them, stand, and the claims that came after them are
 // paid once, at every later start.
