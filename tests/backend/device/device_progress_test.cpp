@@ -1739,6 +1739,43 @@ TEST_F(KeptOnTheDevice, AChangeOfMoreValuesThanTheFileReadsIsRefusedAndTheFileSt
     EXPECT_FALSE(Base::File::Exists(KeptFile().string() + ".unusable-1"));
 }
 
+TEST_F(KeptOnTheDevice, FoldedDaysWithADailyQuestThatTheServedContentLacksLayTheRestAndTheGameDrawsAnotherInItsSlot) {
+    Start();
+    // As days folded by a version whose content had another quest in the middle slot.
+    auto quests = std::make_shared<FoldedQuests>(FoldedQuests{.day = state->quests.lastQuestsResetTime});
+    for (const auto& slot : state->quests.activeQuests)
+        quests->slots.push_back(std::make_shared<QuestSlotState>(*slot));
+    ASSERT_EQ(quests->slots.size(), 3u);
+    *quests->slots[0] = {
+        .questId = quests->slots[0]->questId, .slotIndex = 0, .questProgress = 5, .isRewardClaimed = true};
+    quests->slots[1]->questId = "gone_quest";
+    quests->slots[2]->questProgress = 3;
+    const DeviceChange days{.command = "FoldedDays",
+                            .time = Base::UtcNow(),
+                            .begun = served->creationTime,
+                            .days = std::make_shared<FoldedDays>(
+                                FoldedDays{.days = 2, .wins = 2, .takings = {{"coins", 300}}, .dailyQuests = quests})};
+    const std::string kept = LineOf(json->Encode(days));
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(kept, std::nullopt);
+    const int64_t coins = Count("coins");
+    Pass(Base::TimeSpan::FromHours(1));
+    ASSERT_EQ(Testing::ErrorOf([&] { Start(); }), "no error");
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 2);
+    EXPECT_EQ(Count("coins"), coins + 300);
+    const auto& slots = state->quests.activeQuests;
+    ASSERT_EQ(slots.size(), 3u);
+    EXPECT_TRUE(slots[0]->isRewardClaimed);
+    EXPECT_EQ(slots[2]->questProgress, 3);
+    EXPECT_EQ(slots[1]->slotIndex, 1);
+    EXPECT_TRUE(content->Find<DailyQuestRef>(slots[1]->questId)) << slots[1]->questId.ToString();
+    EXPECT_TRUE(progress->Due().empty());
+    EXPECT_THAT(KeptText(), HasSubstr(kept)) << "the days stay kept whole";
+    const std::vector<std::string> drawn = QuestIdsOf(*state);
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    EXPECT_EQ(QuestIdsOf(*state), drawn) << "the slot keeps the quest drawn there";
+}
+
 TEST_F(KeptOnTheDevice, FoldedDaysWithACustomerThatTheServedContentLacksAddAllTheRestAndStayKeptWhole) {
     Start();
     const int64_t coins = Count("coins");
