@@ -1776,6 +1776,30 @@ TEST_F(KeptOnTheDevice, FoldedDaysWithADailyQuestThatTheServedContentLacksLayThe
     EXPECT_EQ(QuestIdsOf(*state), drawn) << "the slot keeps the quest drawn there";
 }
 
+// Whoever holds the file may plant a change in it, with its own digest: one stamped further ahead than any rule counts
+// waits as a refused one, and the rest plays.
+TEST_F(KeptOnTheDevice, AChangeStampedFurtherAheadThanAnyRuleCountsWaitsAndTheRestPlays) {
+    Start();
+    UpgradeDecor("oven");
+    std::string line = KeptLines().back();
+    DeviceChange planted = json->Decode<DeviceChange>(line.substr(line.find(' ') + 1));
+    planted.time = Base::DateTime(9999, 12, 31, 12, 0, 0);
+    planted.started.reset();
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(LineOf(json->Encode(planted)), std::nullopt);
+    ASSERT_EQ(Testing::ErrorOf([&] { Start(); }), "no error");
+    PlayDay();
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        ASSERT_EQ(Testing::ErrorOf([&] { Start(); }), "no error") << "start " << start;
+        EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "start " << start;
+        EXPECT_EQ(state->decors.GetValueOrDefault("oven", 0), 0) << "start " << start;
+        EXPECT_EQ(progress->Due(), (std::vector<DeviceNotice>{{.kind = DeviceNotice::Kind::Waiting,
+                                                               .command = "UpgradeDecor",
+                                                               .lidWhy = "LID_DEVICE_WHY_REFUSED"}}))
+            << "start " << start;
+    }
+}
+
 TEST_F(KeptOnTheDevice, FoldedDaysWithACustomerThatTheServedContentLacksAddAllTheRestAndStayKeptWhole) {
     Start();
     const int64_t coins = Count("coins");
