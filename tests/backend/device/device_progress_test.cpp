@@ -481,6 +481,29 @@ TEST_F(KeptOnTheDevice, AReminderChangeThatCannotBeKeptIsReportedAndItsTimePlaye
     ExpectPlayedAtLaterStartsSince(begun);
 }
 
+// The note by which the device took back the time that it had counted, with a command that the backend then did not
+// take, goes from the file with the next change kept where the file could not be written anew at once: that change
+// does not bring it back.
+TEST_F(KeptOnTheDevice, ATimeNoteThatCannotBeTakenOutOfTheFileAtOnceGoesWithTheNextChange) {
+    Start();
+    const Base::DateTime begun = Base::UtcNow();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(5));
+    // A folder in the place of the file's temporary copy lets no new version be written, while lines can be added.
+    const std::filesystem::path temporary = KeptFile().string() + ".tmp";
+    std::filesystem::create_directory(temporary);
+    answers = [] { return Answer::Refuses; };
+    EXPECT_FALSE(TellOfAPurchase("t-1"));
+    answers = nullptr;
+    ASSERT_THAT(KeptText(), HasSubstr("PlayedOnTheBackend"));
+    std::filesystem::remove(temporary);
+    Pass(Base::TimeSpan::FromMinutes(3));
+    CollectTips();
+    EXPECT_THAT(KeptText(), Not(HasSubstr("PlayedOnTheBackend")));
+    ExpectPlayedAtLaterStartsSince(begun);
+}
+
 /// How the backend answers the commands of a session.
 class APurchaseThatTheBackendDoesNotTake : public KeptOnTheDevice,
                                            public testing::WithParamInterface<Testing::KeptPlayer::Answer> {};
