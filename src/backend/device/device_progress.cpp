@@ -474,6 +474,15 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         if (!command.isNote) ++_ofAnotherGame;
         return false;
     }
+    // Stamped further ahead than any rule counts, it was not made by a clock that the game played by, and rules made at
+    // its instant would leave the state at a day that no later rule can count from: it is refused before any are.
+    if (change.time - now > Qaz::Portable::SavedStateCheck::Reach) {
+        const std::shared_ptr<IPlayRules> rules = _playRulesFactory(CopyOf(*_json, *_state), now, _reference);
+        return Wait(command, change, *rules,
+                    Qaz::Portable::UnreachableTimeException(
+                        Base::Format("The change is stamped {0:o}, further ahead than any rule counts", change.time)),
+                    now);
+    }
     // Its rule counts at its own instant, over the backend's times as it wrote them, and what it stamps after the
     // backend's now is brought back once all are played.
     const Base::DateTime at = std::min(change.time, now);

@@ -504,6 +504,29 @@ TEST_F(KeptOnTheDevice, AReminderChangeThatCannotBeKeptIsReportedAndItsTimePlaye
     ExpectPlayedAtLaterStartsSince(begun);
 }
 
+// The note by which the device took back the time that it had counted, with a command that the backend then did not
+// take, goes from the file with the next change kept where the file could not be written anew at once: that change
+// does not bring it back.
+TEST_F(KeptOnTheDevice, ATimeNoteThatCannotBeTakenOutOfTheFileAtOnceGoesWithTheNextChange) {
+    Start();
+    const Base::DateTime begun = Base::UtcNow();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(5));
+    // A folder in the place of the file's temporary copy lets no new version be written, while lines can be added.
+    const std::filesystem::path temporary = KeptFile().string() + ".tmp";
+    std::filesystem::create_directory(temporary);
+    answers = [] { return Answer::Refuses; };
+    EXPECT_FALSE(TellOfAPurchase("t-1"));
+    answers = nullptr;
+    ASSERT_THAT(KeptText(), HasSubstr("PlayedOnTheBackend"));
+    std::filesystem::remove(temporary);
+    Pass(Base::TimeSpan::FromMinutes(3));
+    CollectTips();
+    EXPECT_THAT(KeptText(), Not(HasSubstr("PlayedOnTheBackend")));
+    ExpectPlayedAtLaterStartsSince(begun);
+}
+
 /// How the backend answers the commands of a session.
 class APurchaseThatTheBackendDoesNotTake : public KeptOnTheDevice,
                                            public testing::WithParamInterface<Testing::KeptPlayer::Answer> {};
@@ -1808,6 +1831,67 @@ TEST_F(KeptOnTheDevice, AChangeOfMoreValuesThanTheFileReadsIsRefusedAndTheFileSt
     Start();
     EXPECT_EQ(state->playerGameplay.totalWinCount, 1);
     EXPECT_FALSE(Base::File::Exists(KeptFile().string() + ".unusable-1"));
+}
+
+TEST_F(KeptOnTheDevice, FoldedDaysWithADailyQuestThatTheServedContentLacksLayTheRestAndTheGameDrawsAnotherInItsSlot) {
+    Start();
+    // As days folded by a version whose content had another quest in the middle slot.
+    auto quests = std::make_shared<FoldedQuests>(FoldedQuests{.day = state->quests.lastQuestsResetTime});
+    for (const auto& slot : state->quests.activeQuests)
+        quests->slots.push_back(std::make_shared<QuestSlotState>(*slot));
+    ASSERT_EQ(quests->slots.size(), 3u);
+    *quests->slots[0] = {
+        .questId = quests->slots[0]->questId, .slotIndex = 0, .questProgress = 5, .isRewardClaimed = true};
+    quests->slots[1]->questId = "gone_quest";
+    quests->slots[2]->questProgress = 3;
+    const DeviceChange days{.command = "FoldedDays",
+                            .time = Base::UtcNow(),
+                            .begun = served->creationTime,
+                            .days = std::make_shared<FoldedDays>(
+                                FoldedDays{.days = 2, .wins = 2, .takings = {{"coins", 300}}, .dailyQuests = quests})};
+    const std::string kept = LineOf(json->Encode(days));
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(kept, std::nullopt);
+    const int64_t coins = Count("coins");
+    Pass(Base::TimeSpan::FromHours(1));
+    ASSERT_EQ(Testing::ErrorOf([&] { Start(); }), "no error");
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 2);
+    EXPECT_EQ(Count("coins"), coins + 300);
+    const auto& slots = state->quests.activeQuests;
+    ASSERT_EQ(slots.size(), 3u);
+    EXPECT_TRUE(slots[0]->isRewardClaimed);
+    EXPECT_EQ(slots[2]->questProgress, 3);
+    EXPECT_EQ(slots[1]->slotIndex, 1);
+    EXPECT_TRUE(content->Find<DailyQuestRef>(slots[1]->questId)) << slots[1]->questId.ToString();
+    EXPECT_TRUE(progress->Due().empty());
+    EXPECT_THAT(KeptText(), HasSubstr(kept)) << "the days stay kept whole";
+    const std::vector<std::string> drawn = QuestIdsOf(*state);
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    EXPECT_EQ(QuestIdsOf(*state), drawn) << "the slot keeps the quest drawn there";
+}
+
+// Whoever holds the file may plant a change in it, with its own digest: one stamped further ahead than any rule counts
+// waits as a refused one, and the rest plays.
+TEST_F(KeptOnTheDevice, AChangeStampedFurtherAheadThanAnyRuleCountsWaitsAndTheRestPlays) {
+    Start();
+    UpgradeDecor("oven");
+    std::string line = KeptLines().back();
+    DeviceChange planted = json->Decode<DeviceChange>(line.substr(line.find(' ') + 1));
+    planted.time = Base::DateTime(9999, 12, 31, 12, 0, 0);
+    planted.started.reset();
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(LineOf(json->Encode(planted)), std::nullopt);
+    ASSERT_EQ(Testing::ErrorOf([&] { Start(); }), "no error");
+    PlayDay();
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        ASSERT_EQ(Testing::ErrorOf([&] { Start(); }), "no error") << "start " << start;
+        EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "start " << start;
+        EXPECT_EQ(state->decors.GetValueOrDefault("oven", 0), 0) << "start " << start;
+        EXPECT_EQ(progress->Due(), (std::vector<DeviceNotice>{{.kind = DeviceNotice::Kind::Waiting,
+                                                               .command = "UpgradeDecor",
+                                                               .lidWhy = "LID_DEVICE_WHY_REFUSED"}}))
+            << "start " << start;
+    }
 }
 
 TEST_F(KeptOnTheDevice, FoldedDaysWithACustomerThatTheServedContentLacksAddAllTheRestAndStayKeptWhole) {
