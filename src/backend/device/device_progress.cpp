@@ -367,8 +367,15 @@ bool DeviceProgress::IsLaidInItsSlot(const DeviceChange& change, size_t index) c
     // it replaced that quest since, by a replacement whose note is lost: its state holds what came of it.
     const auto& quests = _raw->quests.activeQuests;
     const auto held = std::ranges::find(quests, change.amount, [](const auto& slot) { return slot->slotIndex; });
-    return held == quests.end() || (*held)->questId.ToString() == change.record ||
+    return held == quests.end() || DrawnInItsSlot(change) != nullptr ||
            IsReplacedAfter(index, static_cast<size_t>(held - quests.begin()));
+}
+
+const Qaz::Portable::QuestSlotState* DeviceProgress::DrawnInItsSlot(const DeviceChange& change) const {
+    if (KeptCommands::Find(change.command) != &KeptCommands::QuestReplaced) return nullptr;
+    const auto& quests = _raw->quests.activeQuests;
+    const auto held = std::ranges::find(quests, change.amount, [](const auto& slot) { return slot->slotIndex; });
+    return held != quests.end() && (*held)->questId.ToString() == change.record ? held->get() : nullptr;
 }
 
 void DeviceProgress::KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead) {
@@ -537,6 +544,13 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
                  change.days->IsOverQuestsOf(state.quests.lastQuestsResetTime);
         try {
             if (IsLaidInItsSlot(change, index)) command.apply(*rules, change);
+            // A replacement draws its quest anew, with nothing made of it: what the backend counted towards it since,
+            // as of another device's days, and a claim of it that the backend took, stand.
+            if (const Qaz::Portable::QuestSlotState* drawn = DrawnInItsSlot(change)) {
+                for (const auto& slot : state.quests.activeQuests) {
+                    if (slot->slotIndex == drawn->slotIndex) *slot = *drawn;
+                }
+            }
         } catch (const Base::Exception&) {
             MoveStocks(state, givenSince, 1);
             throw;

@@ -119,6 +119,9 @@ private:
     /// of one replaced, only where the backend's slot holds it still, or one that a replacement kept after it drew
     /// there.
     bool IsLaidInItsSlot(const DeviceChange& change, size_t index) const;
+    /// Of a replacement's note, the backend's daily quest in its slot where it is the one that the replacement drew,
+    /// as the backend holds it since. Null otherwise.
+    const Qaz::Portable::QuestSlotState* DrawnInItsSlot(const DeviceChange& change) const;
     /// Moves the quest day of a change that its session made after midnight, over the quests that it showed, to the
     /// day that the backend's quests are of since, `questDay` being the state's before the change's rules were made.
     void GoOnFromMidnight(DeviceChange& change, Base::DateTime questDay);

@@ -2463,6 +2463,70 @@ TEST_F(KeptOnTheDevice, AReplacementSentBehindALostExchangeLeavesTheQuestBeforeI
     }
 }
 
+/// Another device's day over the backend's state, which serves the miller twice.
+void PlayADayElsewhere(Testing::KeptPlayer& player) {
+    player.OnBackend([](IPlayRules& backend) {
+        const MissionRef& mission = backend.missions().GetNextMission(backend.missions().GetLastUnlockedRegion());
+        backend.missions().HandleMissionStart(mission);
+        auto stats = std::make_shared<EndGamePlayerStats>();
+        stats->statistics = std::make_shared<GameStatisticsForPlayer>();
+        stats->statistics->servedCustomers.Add("miller", 2);
+        IPlayerMatchmakingRules& matches = backend.playerMatchmaking();
+        const MatchContext match{.matchId = "elsewhere"};
+        matches.ApplyEndGameResults(
+            match, matches.CalculateGameResultForPlayer(match, mission, 0, true, {matches.GetScore()}, stats));
+    });
+}
+
+/// What another device did on the backend with the quest that a replacement drew.
+struct DoneElsewhere {
+    const char* name;
+    int days;
+    bool isClaimed;
+};
+
+void PrintTo(const DoneElsewhere& done, std::ostream* out) { *out << done.name; }
+
+class AReplacementsQuestPlayedElsewhere : public KeptOnTheDevice, public testing::WithParamInterface<DoneElsewhere> {};
+
+// The backend took a replacement whose note the changes keep, and another device then played the quest that it drew,
+// or finished and claimed it: what the backend counted towards it stands at every later start, with what the days kept
+// here add, and a claim that it took is not offered again.
+TEST_P(AReplacementsQuestPlayedElsewhere, KeepsWhatTheBackendCountedTowardsIt) {
+    const DoneElsewhere& done = GetParam();
+    BeginGame();
+    Start();
+    // Kept before it, so that its note is kept.
+    PlayDay();
+    ASSERT_TRUE(ReplaceQuest(0));
+    ASSERT_THAT(KeptText(), HasSubstr("\"QuestReplaced\""));
+    for (int day = 0; day < done.days; ++day) PlayADayElsewhere(*this);
+    if (done.isClaimed) OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(0); });
+    const QuestSlotState held = *served->quests.activeQuests.at(0);
+    ASSERT_EQ(held.questProgress, std::min(2 * done.days, 5));
+    ASSERT_EQ(held.isRewardClaimed, done.isClaimed);
+    const int64_t gems = Count("gems");
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    const auto& slot = *state->quests.activeQuests.at(0);
+    EXPECT_EQ(slot.questId, held.questId);
+    EXPECT_EQ(slot.questProgress, held.questProgress);
+    EXPECT_EQ(slot.isRewardClaimed, done.isClaimed);
+    EXPECT_EQ(rules->quests().CanClaimRewardForDailyQuest(0) == CanClaimRewardForDailyQuestCheckFlags::NoError,
+              held.questProgress == 5 && !done.isClaimed);
+    EXPECT_EQ(Count("gems"), gems + (done.isClaimed ? 1 : 0));
+    PlayDay();
+    const std::string quests = Testing::DailyFigures::Of(*state).quests;
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, quests);
+    EXPECT_EQ(state->quests.activeQuests.at(0)->questProgress, std::min(held.questProgress + 2, int64_t{5}));
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AReplacementsQuestPlayedElsewhere,
+                         testing::Values(DoneElsewhere{"ADay", 1, false}, DoneElsewhere{"ToItsClaim", 3, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A replacement that the backend took after days kept long enough to be folded spent the day's: the folded days lay
 // their day's quests as they left them, before it, and the quest drawn in its place is laid after them, with the
 // replacement spent until the backend's next day.
