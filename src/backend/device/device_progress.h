@@ -119,6 +119,10 @@ private:
     /// of one replaced, only where the backend's slot holds it still, or one that a replacement kept after it drew
     /// there.
     bool IsLaidInItsSlot(const DeviceChange& change, size_t index) const;
+    /// Of folded days at `index`, the slots in which the backend holds neither the quest that the last of their
+    /// sessions found there, nor theirs, nor one that a replacement kept after them drew: one that the changes know
+    /// nothing of replaced it since, as another device's, and they lay none of theirs there.
+    std::vector<size_t> ReplacedUnderTheDays(const DeviceChange& change, size_t index) const;
     /// Of a replacement's note, the backend's daily quest in its slot where it is the one that the replacement drew,
     /// as the backend holds it since. Null otherwise.
     const Qaz::Portable::QuestSlotState* DrawnInItsSlot(const DeviceChange& change) const;

@@ -2548,9 +2548,10 @@ TEST_F(KeptOnTheDevice, AReplacementAfterFoldedDaysLeavesNoneForTheRestOfTheDay)
     EXPECT_FALSE(rules->quests().IsQuestReplaceUsed()) << "the backend's next day";
 }
 
-// Another device replaced a quest on the backend's day, which the days folded here lay as they left it, with the day's
-// replacement free: the backend's rule would leave the quest where it is and answer as if it had replaced it. The
-// player is told at once, as of a replacement that the backend refuses, and the quest stays.
+// Another device replaced a quest on the backend's day, whose slot holds the quest that it drew, while the days folded
+// here lay the day's replacement free as they left it: the backend's rule would leave the quest where it is and answer
+// as if it had replaced it. The player is told at once, as of a replacement that the backend refuses, and the quest
+// stays.
 TEST_F(KeptOnTheDevice, AReplacementThatTheBackendsDaySpentAlreadyIsToldAndTheQuestStays) {
     PlayDaysToBeFolded(*this);
     Start();
@@ -2566,6 +2567,69 @@ TEST_F(KeptOnTheDevice, AReplacementThatTheBackendsDaySpentAlreadyIsToldAndTheQu
     Start();
     EXPECT_EQ(state->quests.activeQuests.at(0)->questId, stays);
 }
+
+/// Days kept long enough to be folded, and after them another device's replacement of the quest in the last slot, which
+/// the backend took and the changes keep nothing of.
+struct ReplacedElsewhere {
+    const char* name;
+    std::function<void(Testing::KeptPlayer&)> play;
+};
+
+void PrintTo(const ReplacedElsewhere& replaced, std::ostream* out) { *out << replaced.name; }
+
+class FoldedDaysAroundAnotherDevicesReplacement : public KeptOnTheDevice,
+                                                  public testing::WithParamInterface<ReplacedElsewhere> {};
+
+// Folded days lay the quests that their days left in the slots where the backend holds still the quest that the last of
+// their sessions found: where another device's replacement came after them, on the backend's day or a later one, the
+// slot holds the quest that it drew, with what the backend counted towards it, as a backend that took every command
+// would hold it, and the days played since count towards it.
+TEST_P(FoldedDaysAroundAnotherDevicesReplacement, LayTheirQuestsOnlyWhereTheBackendHoldsThoseThatTheyFound) {
+    GetParam().play(*this);
+    auto expected = json->Decode<QuestsState>(json->Encode(state->quests));
+    *expected.activeQuests.at(2) = *served->quests.activeQuests.at(2);
+    const auto questsOf = [&](const QuestsState& quests) {
+        std::string text;
+        for (const auto& held : quests.activeQuests)
+            text += Base::Format("{0} {1} {2}\n", held->questId.ToString(), held->questProgress, held->isRewardClaimed);
+        return text;
+    };
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(questsOf(state->quests), questsOf(expected)) << "start " << start;
+        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+    }
+    PlayDay();
+    const std::string played = questsOf(state->quests);
+    EXPECT_EQ(state->quests.activeQuests.at(2)->questProgress, served->quests.activeQuests.at(2)->questProgress + 2);
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    EXPECT_EQ(questsOf(state->quests), played);
+}
+
+/// Another device replaces the quest in the last slot, over the backend's state.
+void ReplaceTheLastQuestElsewhere(Testing::KeptPlayer& player) {
+    player.OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(2); });
+}
+
+void ReplaceOnTheBackendsDay(Testing::KeptPlayer& player) {
+    PlayDaysToBeFolded(player);
+    ReplaceTheLastQuestElsewhere(player);
+}
+
+void ReplaceOnALaterDayOfTheBackends(Testing::KeptPlayer& player) {
+    PlayDaysToBeFolded(player);
+    player.Pass(ADay);
+    player.RollQuests();
+    ReplaceTheLastQuestElsewhere(player);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, FoldedDaysAroundAnotherDevicesReplacement,
+                         testing::Values(ReplacedElsewhere{"OnTheBackendsDay", ReplaceOnTheBackendsDay},
+                                         ReplacedElsewhere{"OnALaterDayOfTheBackends",
+                                                           ReplaceOnALaterDayOfTheBackends}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 /// What the player did before replacing the quest of `slot`, over which the quests are not the backend's.
 struct QuestsApart {
