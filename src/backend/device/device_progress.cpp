@@ -132,6 +132,13 @@ ItemMap HeldIn(const GameState& state) {
     return held;
 }
 
+/// The latest instant that the rules count from where the change plays: its own, or the day of the quests that folded
+/// days lay.
+Base::DateTime LatestInstantOf(const DeviceChange& change) {
+    if (!change.days || !change.days->dailyQuests) return change.time;
+    return std::max(change.time, change.days->dailyQuests->day);
+}
+
 /// The daily quests by slot.
 std::vector<EntityRefId> QuestsOf(const Qaz::Portable::QuestsState& quests) {
     std::vector<EntityRefId> ids;
@@ -494,13 +501,14 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         if (!command.isNote) ++_ofAnotherGame;
         return false;
     }
-    // Stamped further ahead than any rule counts, it was not made by a clock that the game played by, and rules made at
-    // its instant would leave the state at a day that no later rule can count from: it is refused before any are.
-    if (change.time - now > Qaz::Portable::SavedStateCheck::Reach) {
+    // Counting from further ahead than any rule counts, it was not made by a clock that the game played by, and rules
+    // made at its instant, or over the quests that it lays, would leave the state at a day that no later rule can count
+    // from: it is refused before any are.
+    if (const Base::DateTime latest = LatestInstantOf(change); latest - now > Qaz::Portable::SavedStateCheck::Reach) {
         const std::shared_ptr<IPlayRules> rules = _playRulesFactory(CopyOf(*_json, *_state), now, _reference);
         return Wait(command, change, *rules,
                     Qaz::Portable::UnreachableTimeException(
-                        Base::Format("The change is stamped {0:o}, further ahead than any rule counts", change.time)),
+                        Base::Format("The change counts from {0:o}, further ahead than any rule counts", latest)),
                     now);
     }
     // Its rule counts at its own instant, over the backend's times as it wrote them, and what it stamps after the

@@ -1870,29 +1870,40 @@ TEST_F(KeptOnTheDevice, FoldedDaysWithADailyQuestThatTheServedContentLacksLayThe
     EXPECT_EQ(QuestIdsOf(*state), drawn) << "the slot keeps the quest drawn there";
 }
 
-// Whoever holds the file may plant a change in it, with its own digest: one stamped further ahead than any rule counts
-// waits as a refused one, and the rest plays.
-TEST_F(KeptOnTheDevice, AChangeStampedFurtherAheadThanAnyRuleCountsWaitsAndTheRestPlays) {
+/// Whether the planted days are stamped at the end of the calendar themselves, or lay quests handed out then.
+class DaysPlantedFurtherAheadThanAnyRuleCounts : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
+// Whoever holds the file may plant a change in it, with its own digest: one that counts from further ahead than any
+// rule counts waits as a refused one, and the rest plays.
+TEST_P(DaysPlantedFurtherAheadThanAnyRuleCounts, WaitAndTheRestPlays) {
     Start();
-    UpgradeDecor("oven");
-    std::string line = KeptLines().back();
-    DeviceChange planted = json->Decode<DeviceChange>(line.substr(line.find(' ') + 1));
-    planted.time = Base::DateTime(9999, 12, 31, 12, 0, 0);
-    planted.started.reset();
-    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(LineOf(json->Encode(planted)), std::nullopt);
+    const Base::DateTime end(9999, 12, 31, 12, 0, 0);
+    auto quests = std::make_shared<FoldedQuests>(FoldedQuests{.day = GetParam() ? end.date() : Base::UtcNow().date()});
+    for (const auto& slot : state->quests.activeQuests)
+        quests->slots.push_back(std::make_shared<QuestSlotState>(*slot));
+    const DeviceChange days{.command = "FoldedDays",
+                            .time = GetParam() ? Base::UtcNow() : end,
+                            .begun = served->creationTime,
+                            .days = std::make_shared<FoldedDays>(
+                                FoldedDays{.days = 2, .wins = 2, .takings = {{"coins", 300}}, .dailyQuests = quests})};
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(LineOf(json->Encode(days)), std::nullopt);
     ASSERT_EQ(Testing::ErrorOf([&] { Start(); }), "no error");
     PlayDay();
+    const int64_t coins = Count("coins");
     for (int start = 0; start < 2; ++start) {
         Pass(Base::TimeSpan::FromHours(1));
         ASSERT_EQ(Testing::ErrorOf([&] { Start(); }), "no error") << "start " << start;
         EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "start " << start;
-        EXPECT_EQ(state->decors.GetValueOrDefault("oven", 0), 0) << "start " << start;
+        EXPECT_EQ(Count("coins"), coins) << "start " << start;
         EXPECT_EQ(progress->Due(), (std::vector<DeviceNotice>{{.kind = DeviceNotice::Kind::Waiting,
-                                                               .command = "UpgradeDecor",
+                                                               .command = "FoldedDays",
                                                                .lidWhy = "LID_DEVICE_WHY_REFUSED"}}))
             << "start " << start;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, DaysPlantedFurtherAheadThanAnyRuleCounts, testing::Bool(),
+                         [](const auto& info) { return info.param ? "TheirQuests" : "TheirInstant"; });
 
 TEST_F(KeptOnTheDevice, FoldedDaysWithACustomerThatTheServedContentLacksAddAllTheRestAndStayKeptWhole) {
     Start();
