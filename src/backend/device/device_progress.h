@@ -112,6 +112,9 @@ private:
     /// Whether a replacement that the backend took after the change at `change`, whose note the changes keep, drew the
     /// quest that the backend's daily quest `slot` holds: until it, the slot held the one that the backend held there.
     bool IsReplacedAfter(size_t change, size_t slot) const;
+    /// The quest that the first replacement kept after the change at `change` in the backend's daily quest `slot`
+    /// replaced, as its note names it: none where none is kept, or where its note is of an earlier version.
+    std::optional<EntityRefId> FirstReplacedAfter(size_t change, size_t slot) const;
     /// Whether the change at `index` is the replacement whose quest `GoOnFromTheKeptQuestDay` took out of its slot
     /// again: it lays it there, whatever before it stays kept.
     bool IsPutBackBy(size_t index) const;
@@ -208,6 +211,10 @@ private:
     /// The one fact of the rules that is not in the state, handed from each change's rules to the next, as the meta
     /// game's rules hold it from a day's start to its end: whether the day's life was taken beyond the limit.
     bool _wasOverflowOnTake = false;
+    /// Whether a change kept since the last `ReplayOver` noted the backend's quests. A session is known among the
+    /// changes by its start, and a clock set back may begin one at the instant of an earlier one, whose changes came
+    /// before the backend's state moved on.
+    bool _isSessionNoted = false;
     /// Of the player of the last `ReplayOver`.
     std::unique_ptr<KeptFile> _file;
     std::unique_ptr<RememberedPurchases> _purchases;

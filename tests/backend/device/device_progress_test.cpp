@@ -100,6 +100,29 @@ protected:
             EXPECT_THAT(progress->Due(), testing::IsEmpty());
         }
     }
+    /// Another device replaces the quest of slot 1, `replaced`, after a day played, by a command that the backend takes
+    /// and the changes keep nothing of; every quest is claimed on that day and the next. In the order whose draw two
+    /// days later gives the slots their first quests again.
+    void ClaimTwoDaysAfterAnotherDevicesReplacement(EntityRefId& replaced) {
+        BeginGame();
+        auto& slots = served->quests.activeQuests;
+        std::swap(slots.at(1)->questId, slots.at(2)->questId);
+        replaced = slots.at(1)->questId;
+        Start();
+        PlayDay();
+        OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(1); });
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        for (int day = 0; day < 2; ++day) {
+            if (day > 0) {
+                Pass(ADay);
+                RollQuests();
+                Start();
+            }
+            for (int game = 0; game < 3; ++game) PlayDay();
+            ASSERT_EQ(ClaimQuests().size(), 3u);
+        }
+    }
     std::vector<std::string> KeptLines() const {
         return Base::Split(KeptText(), "\n", Base::SplitOptions::RemoveEmptyEntries);
     }
@@ -925,11 +948,34 @@ TEST_F(KeptOnTheDevice, DaysCountTowardsAQuestThatTheBackendsLaterDaysHoldInItsS
     EXPECT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
 }
 
+/// With the changes as this version keeps them, or as earlier versions did, whose note of a replacement named no quest
+/// that it replaced.
+class AReplacementKept : public KeptOnTheDevice, public testing::WithParamInterface<bool> {
+protected:
+    /// Writes the file as an earlier version would have: without the quest that a replacement replaced.
+    void WriteAsEarlierVersionsKeptIt() {
+        std::string text;
+        int named = 0;
+        for (const std::string& line : KeptLines()) {
+            std::string change = line.substr(line.find(' ') + 1);
+            const std::string key = ",\"replaced\":\"";
+            const size_t at = change.find(key);
+            ASSERT_NE(at, std::string::npos) << change;
+            const size_t end = change.find('"', at + key.size());
+            if (end > at + key.size()) ++named;
+            change.erase(at, end + 1 - at);
+            text += Base::Md5Hex(change) + " " + change + "\n";
+        }
+        ASSERT_EQ(named, 1) << "only the replacement's note names a quest that it replaced";
+        DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
+    }
+};
+
 // The player claims the backend's quests, and the next day those that the game drew in their place; the backend, which
 // took neither, holds its quests at a later day, where the game's draw in place of those claimed gives the same ones,
 // and takes a replacement of one of them. Its one quest replaced leaves the days before it as they were: at every later
 // start the claims stand, paid once, and nothing waits.
-TEST_F(KeptOnTheDevice, ClaimsOfTheDaysBeforeAReplacementThatTheBackendTookStand) {
+TEST_P(AReplacementKept, LeavesTheClaimsOfTheDaysBeforeItStanding) {
     BeginGame();
     Start();
     for (int day = 0; day < 3; ++day) PlayDay();
@@ -944,8 +990,11 @@ TEST_F(KeptOnTheDevice, ClaimsOfTheDaysBeforeAReplacementThatTheBackendTookStand
     Start();
     ASSERT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
     ASSERT_TRUE(ReplaceQuest(1));
+    if (GetParam()) WriteAsEarlierVersionsKeptIt();
     ExpectTheQuestsToStandAtLaterStarts();
 }
+
+INSTANTIATE_TEST_SUITE_P(AsEarlierVersionsKeptIt, AReplacementKept, testing::Bool());
 
 // The backend has the progress of two of its quests, as by another device's days, and takes their claims, while the
 // device keeps the claim of the third. The backend's next day replaces the two that it saw claimed and holds the third:
@@ -1016,25 +1065,8 @@ TEST_F(KeptOnTheDevice, ClaimsKeptOverABackendsDayWrittenAheadAndAgainSinceStand
 // replaced there. The claims are paid once, at every later day of the backend's, and offer nothing again.
 TEST_F(KeptOnTheDevice, ClaimsKeptAfterAnotherDevicesReplacementStandWhereALaterDayDrewTheQuestThatItReplaced) {
     const auto questsOf = [](const GameState& of) { return Testing::DailyFigures::Of(of).quests; };
-    BeginGame();
-    // In the order whose draw two days later gives slot 1 its first quest again.
-    auto& slots = served->quests.activeQuests;
-    std::swap(slots.at(1)->questId, slots.at(2)->questId);
-    Start();
-    PlayDay();
-    const EntityRefId first = state->quests.activeQuests.at(1)->questId;
-    OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(1); });
-    Pass(Base::TimeSpan::FromHours(1));
-    Start();
-    for (int day = 0; day < 2; ++day) {
-        if (day > 0) {
-            Pass(ADay);
-            RollQuests();
-            Start();
-        }
-        for (int game = 0; game < 3; ++game) PlayDay();
-        ASSERT_EQ(ClaimQuests().size(), 3u);
-    }
+    EntityRefId first;
+    ClaimTwoDaysAfterAnotherDevicesReplacement(first);
     ASSERT_EQ(state->quests.activeQuests.at(1)->questId, first);
     const int64_t gems = Count("gems");
     for (int day = 0; day < 2; ++day) {
@@ -1047,6 +1079,45 @@ TEST_F(KeptOnTheDevice, ClaimsKeptAfterAnotherDevicesReplacementStandWhereALater
         EXPECT_THAT(progress->Due(), testing::IsEmpty());
     }
     EXPECT_THAT(ClaimQuests(), testing::IsEmpty());
+}
+
+// Another device's replacement that the backend took, of which the changes keep nothing, claims kept after it, and
+// later a replacement of the same slot that the backend took, whose note the changes keep: the note explains the
+// quest that the slot holds now, not the one that it replaced, which the claims before it were of. They are paid once.
+TEST_F(KeptOnTheDevice, ClaimsKeptBetweenAnotherDevicesReplacementAndOneKeptInTheSameSlotArePaidOnce) {
+    const auto questsOf = [](const GameState& of) { return Testing::DailyFigures::Of(of).quests; };
+    EntityRefId first;
+    ClaimTwoDaysAfterAnotherDevicesReplacement(first);
+    Pass(ADay);
+    RollQuests();
+    Start();
+    ASSERT_EQ(questsOf(*state), questsOf(*served));
+    ASSERT_TRUE(ReplaceQuest(1));
+    ASSERT_THAT(KeptText(), HasSubstr("\"QuestReplaced\""));
+    ExpectTheQuestsToStandAtLaterStarts();
+}
+
+// A clock set back begins a session at the very instant that an earlier one began, after another device's replacement
+// on the backend: the days played in it count towards the quests that it found, at every later start.
+TEST_F(KeptOnTheDevice, ASessionBegunAtTheInstantOfAnEarlierOneCountsTowardsTheQuestsThatItFound) {
+    const auto questsOf = [](const GameState& of) { return Testing::DailyFigures::Of(of).quests; };
+    BeginGame();
+    const Base::DateTime begun = Base::UtcNow();
+    Start();
+    PlayDay();
+    OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(1); });
+    SetTime(begun);
+    Start();
+    ASSERT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
+    for (int game = 0; game < 2; ++game) PlayDay();
+    ASSERT_GT(state->quests.activeQuests.at(1)->questProgress, 0);
+    const std::string quests = questsOf(*state);
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(questsOf(*state), quests) << "start " << start;
+    }
+    EXPECT_THAT(progress->Due(), testing::IsEmpty());
 }
 
 // Days folded into one began at the start of the first of their sessions: where a session by a clock ahead wrote its
@@ -2412,6 +2483,44 @@ TEST_F(KeptOnTheDevice, AReplacementStaysWhereTheChangesBeforeItAreTheBackendsSi
     EXPECT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
     ExpectTheQuestsToStandAtLaterStarts();
 }
+
+/// Whether the backend replaced a quest on its later day, or claimed one.
+class TheBackendsOwnDay : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
+// The backend has every kept change since, and claimed or replaced a quest on its later day: the quests stand as it
+// serves them, and are not put back to the kept day, whose next day would be handed out again over what it did.
+TEST_P(TheBackendsOwnDay, StandsWhereItHasEveryKeptChangeSince) {
+    const bool isReplaced = GetParam();
+    BeginGame();
+    Start();
+    UpgradeDecor("oven");
+    Pass(ADay);
+    RollQuests();
+    OnBackend([this](IPlayRules& backend) { backend.decor().Upgrade(content->Get<DecorRef>("oven")); });
+    served->quests.activeQuests.at(0)->questProgress = 100000;
+    OnBackend([isReplaced](IPlayRules& backend) {
+        if (isReplaced)
+            backend.quests().ReplaceQuest(2);
+        else
+            backend.quests().ClaimRewardForDailyQuest(0);
+    });
+    const auto questsOf = [](const GameState& played) {
+        return Testing::DailyFigures::Of(played).quests + (played.quests.isQuestReplaceUsed ? "replaced" : "");
+    };
+    const std::string made = questsOf(*served);
+    ASSERT_THAT(made, HasSubstr(isReplaced ? "replaced" : "+"));
+    for (int start = 0; start < 2; ++start) {
+        Start();
+        ASSERT_EQ(KeptText(), "") << "start " << start;
+        EXPECT_EQ(questsOf(*state), made) << "start " << start;
+        Pass(Base::TimeSpan::FromHours(1));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TheBackendsOwnDay, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "AfterAReplacement" : "AfterAClaim";
+                         });
 
 /// How the backend answers a daily quest that the player replaces.
 class AQuestReplacement : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};

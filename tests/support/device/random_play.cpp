@@ -732,8 +732,9 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
         }
         if (isNewGame || !isAnyWaiting) _withheld.clear();
         if (isAnyWaiting) {
-            // The counts that every day moves, and the currencies of a waiting change that moves them.
-            std::set<std::string> withheld{"won", "lost", "matches", "score"};
+            // The counts that every day moves, the time played up to each change, and the currencies of a waiting
+            // change that moves them.
+            std::set<std::string> withheld{"won", "lost", "matches", "score", "time played"};
             for (const DeviceNotice& notice : due) {
                 if (notice.kind == DeviceNotice::Kind::Waiting && FiguresOf(notice.command).contains("coins"))
                     withheld.insert({"coins", "gems"});

@@ -214,8 +214,8 @@ private:
     int _purchases = 0;
     Chances _chances;
     int _games = 0;
-    /// What changes that wait keep from the player's counts of days won and lost, of matches and of the score, which
-    /// the reference was set back to without them: a backend that takes them later gives it back.
+    /// What changes that wait keep from the player's counts of days won and lost, of matches, of the score and of the
+    /// time played, which the reference was set back to without them: a backend that takes them later gives it back.
     std::map<std::string, int64_t> _withheld;
     /// Whether another device's command has moved the backend on since the last start that the server answered.
     bool _isMovedOn = false;
