@@ -954,13 +954,16 @@ int64_t DeviceProgress::NotCounted(Base::DateTime at) {
 
 void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {
     if (!_state) throw Base::InvalidOperationException("No session has been started");
+    // A command that the list of those kept lacks, no later start would play: its change would be kept aside unread.
+    const KeptCommand* listed = KeptCommands::Find(command.name);
+    if (!listed) throw Base::InvalidOperationException("No kept command is named " + std::string(command.name));
     NoteKeptLow();
     change.command = command.name;
     change.begun = _raw->creationTime;
     // The quests that the player saw, which the backend handed out or the game did at a new day.
     change.questDay = _state->quests.lastQuestsResetTime;
     // A claim among the quests that the game handed out, over a backend that held none at the session's start.
-    if (KeptCommands::Find(command.name) == &KeptCommands::QuestsClaimDailyQuestReward)
+    if (listed == &KeptCommands::QuestsClaimDailyQuestReward)
         change.isOfTheGamesQuests = _raw->quests.activeQuests.empty();
     // The backend's quests, which the first change of each session notes, as later ones of it find them the same.
     if (!_isSessionNoted || _changes.empty() || _changes.back().started != change.started) {

@@ -3114,6 +3114,19 @@ TEST_F(KeptOnTheDevice, AnExchangeOfACurrencyThatTheServedContentLacksWaitsAndIs
     EXPECT_EQ(Count("gems"), 500) << "the earned gems are played, and the exchange waits";
 }
 
+// A command that the list of those kept lacks would be kept aside unread at the next start: its change is refused as
+// it is kept, and the file stays as it was.
+TEST_F(KeptOnTheDevice, AChangeOfACommandThatTheListOfThoseKeptLacksIsRefusedAsItIsKept) {
+    Start();
+    PlayDay();
+    const std::string kept = KeptText();
+    KeptCommand unlisted = KeptCommands::RegisterWin;
+    unlisted.name = "RegisterAnotherWin";
+    EXPECT_EQ(Testing::ErrorOf([&] { progress->Keep(unlisted, {.time = Base::UtcNow()}); }),
+              "No kept command is named RegisterAnotherWin");
+    EXPECT_EQ(KeptText(), kept);
+}
+
 TEST_F(KeptOnTheDevice, AChangeOfACommandThatThisVersionDoesNotKeepIsKeptAsideAndTold) {
     Start();
     UpgradeDecor("oven");
