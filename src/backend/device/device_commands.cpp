@@ -179,8 +179,12 @@ void ApplyFoldedDays(IPlayRules& rules, const FoldedDays& days, bool isLaid) {
     }
     if (const auto& quests = days.dailyQuests; isLaid && days.IsOverQuestsOf(state.quests.lastQuestsResetTime)) {
         state.quests.activeQuests.clear();
-        for (const auto& slot : quests->slots)
-            state.quests.activeQuests.push_back(std::make_shared<QuestSlotState>(*slot));
+        // A quest that the content no longer has leaves its slot empty, as the game mends a state that holds one: the
+        // rules draw another there, and every later rule could not count it.
+        for (const auto& slot : quests->slots) {
+            if (rules.reference().Find<DailyQuestRef>(slot->questId))
+                state.quests.activeQuests.push_back(std::make_shared<QuestSlotState>(*slot));
+        }
         state.quests.lastQuestsResetTime = quests->day;
         state.quests.isQuestReplaceUsed = quests->isReplaceUsed;
     } else {

@@ -177,8 +177,8 @@ void RegisterDeviceProgressTypes() {
                 dayTime, matchesOfTheDay, begun, dailyQuests);
     DESCRIBE_STRUCT(ns, DeviceChange)
         .FIELDS(command, time, begun, questDay, claimedDay, isOfTheGamesQuests, servedQuestDay, servedQuests, since,
-                started, startedAgain, played, record, amount, items, match, result, servedStocks, days, refusedSince,
-                refusedSinceServed, refusals);
+                started, startedAgain, played, record, amount, replaced, items, match, result, servedStocks, days,
+                refusedSince, refusedSinceServed, refusals);
     DESCRIBE_STRUCT(ns, DeviceProgressFile).FIELDS(changes);
     RegisterKeptNoticeTypes();
 }
@@ -308,6 +308,18 @@ bool DeviceProgress::IsReplacedAfter(size_t change, size_t slot) const {
     return slot < _replacements.size() && _replacements[slot] > change;
 }
 
+std::optional<EntityRefId> DeviceProgress::FirstReplacedAfter(size_t change, size_t slot) const {
+    const auto& quests = _raw->quests.activeQuests;
+    if (slot >= quests.size()) return std::nullopt;
+    const auto first = std::find_if(_changes.begin() + static_cast<std::ptrdiff_t>(change + 1), _changes.end(),
+                                    [&](const DeviceChange& kept) {
+                                        return KeptCommands::Find(kept.command) == &KeptCommands::QuestReplaced &&
+                                               kept.amount == quests[slot]->slotIndex;
+                                    });
+    if (first == _changes.end() || first->replaced.empty()) return std::nullopt;
+    return EntityRefId(first->replaced);
+}
+
 bool DeviceProgress::IsPutBackBy(size_t index) const {
     return std::ranges::any_of(_putBack, [&](size_t slot) { return _replacements[slot] == index; });
 }
@@ -341,33 +353,38 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
     }
     if (noted >= served || quests.activeQuests.size() != oldest->servedQuests.size()) return;
     // A replacement that the backend took since, whose note the changes keep, replaced the quest of its slot with the
-    // one that it holds there: before it, the slot held the quest noted.
-    // Else its reset replaced a quest that it saw claimed by a command that it took, of which the changes keep
-    // nothing: the quest that it drew there stands, and the changes count nothing towards it.
-    std::vector<size_t> replaced;
+    // one that it holds there: before the first of them, the slot held the quest that its note names as replaced, or,
+    // where it names none, the quest noted.
+    // Else, or where that is another quest than the one noted, a command of which the changes keep nothing replaced
+    // the quest noted: the backend's reset, in place of a quest that it saw claimed by a command that it took, or
+    // another device's replacement. The quest that it drew there stands, and where the backend holds it still, the
+    // changes count nothing towards it.
+    const auto at = static_cast<size_t>(oldest - _changes.begin());
+    std::vector<std::pair<size_t, EntityRefId>> replaced;
     for (size_t slot = 0; slot < quests.activeQuests.size(); ++slot) {
         const auto& held = *quests.activeQuests[slot];
-        if (held.questId == oldest->servedQuests[slot]) continue;
-        if (IsReplacedAfter(static_cast<size_t>(oldest - _changes.begin()), slot)) {
-            replaced.push_back(slot);
-            continue;
+        const EntityRefId& noted = oldest->servedQuests[slot];
+        const bool isReplaced = IsReplacedAfter(at, slot);
+        const EntityRefId stood = isReplaced ? FirstReplacedAfter(at, slot).value_or(noted) : held.questId;
+        if (stood != noted) {
+            // Of the quest noted, the first claim kept in the slot after it: a later one is of a quest that a later
+            // day drew there, if the same.
+            const auto claim = std::find_if(std::next(oldest), _changes.end(), [&](const DeviceChange& change) {
+                return KeptCommands::Find(change.command) == &KeptCommands::QuestsClaimDailyQuestReward &&
+                       change.amount == held.slotIndex;
+            });
+            if (claim != _changes.end() && claim->record == noted.ToString()) return;
         }
-        // Of the quest noted, the first claim kept in the slot after it: a later one is of a quest that a later day
-        // drew there, if the same.
-        const auto claim = std::find_if(std::next(oldest), _changes.end(), [&](const DeviceChange& change) {
-            return KeptCommands::Find(change.command) == &KeptCommands::QuestsClaimDailyQuestReward &&
-                   change.amount == held.slotIndex;
-        });
-        if (claim != _changes.end() && claim->record == oldest->servedQuests[slot].ToString()) return;
+        if (isReplaced && held.questId != stood) replaced.emplace_back(slot, stood);
     }
     // The backend's reset since has replaced none of the quests that it held, as it replaces only those that it saw
     // claimed: the changes replay over them as of that day, and each session hands out its day's quests again, until
     // the replacement lays its quest at its instant. What was brought back stays so.
-    for (const size_t slot : replaced) {
+    for (const auto& [slot, quest] : replaced) {
         auto& held = *quests.activeQuests[slot];
-        held = {.questId = oldest->servedQuests[slot], .slotIndex = held.slotIndex};
+        held = {.questId = quest, .slotIndex = held.slotIndex};
+        _putBack.push_back(slot);
     }
-    _putBack = std::move(replaced);
     served = noted;
     quests.lastQuestsResetTime = std::min(quests.lastQuestsResetTime, served);
 }
@@ -458,6 +475,15 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         // What the player did of it is told, and not what the device noted beside it.
         if (!command.isNote) ++_ofAnotherGame;
         return false;
+    }
+    // Stamped further ahead than any rule counts, it was not made by a clock that the game played by, and rules made at
+    // its instant would leave the state at a day that no later rule can count from: it is refused before any are.
+    if (change.time - now > Qaz::Portable::SavedStateCheck::Reach) {
+        const std::shared_ptr<IPlayRules> rules = _playRulesFactory(CopyOf(*_json, *_state), now, _reference);
+        return Wait(command, change, *rules,
+                    Qaz::Portable::UnreachableTimeException(
+                        Base::Format("The change is stamped {0:o}, further ahead than any rule counts", change.time)),
+                    now);
     }
     // Its rule counts at its own instant, over the backend's times as it wrote them, and what it stamps after the
     // backend's now is brought back once all are played.
@@ -677,6 +703,7 @@ bool DeviceProgress::Fold(const std::vector<std::optional<FoldedDays>>& folding)
         fold.command = KeptCommands::FoldedDays.name;
         fold.record.clear();
         fold.amount = 0;
+        fold.replaced.clear();
         fold.since.reset();
         fold.match.reset();
         fold.result.reset();
@@ -782,9 +809,10 @@ void DeviceProgress::KeepTheReplacedQuest(Base::DateTime now, int slot) {
         return found == quests.end() ? nullptr : found->get();
     };
     const auto* drawn = in(*_served);
+    const auto* replaced = in(Base::Deref(_allowed.back().before));
     // Only where the backend holds the quests that the player sees: else the game drew its own over claims that the
     // backend never took, and the changes kept hand them out again.
-    if (!drawn || QuestsOf(_served->quests) != QuestsOf(Base::Deref(_state).quests)) return;
+    if (!drawn || !replaced || QuestsOf(_served->quests) != QuestsOf(Base::Deref(_state).quests)) return;
     try {
         // The backend's quests as it holds them since, which the changes after it in the session count towards.
         Keep(KeptCommands::QuestReplaced, {.time = now,
@@ -792,7 +820,8 @@ void DeviceProgress::KeepTheReplacedQuest(Base::DateTime now, int slot) {
                                            .servedQuests = QuestsOf(_served->quests),
                                            .started = _started,
                                            .record = drawn->questId.ToString(),
-                                           .amount = slot});
+                                           .amount = slot,
+                                           .replaced = replaced->questId.ToString()});
         _allowed.back().replacedQuest = _changes.size() - 1;
     } catch (const Base::Exception& failure) {
         Warn("The quest that the backend drew in place of one replaced cannot be kept: " + failure.message());

@@ -136,6 +136,9 @@ struct DeviceChange {
     std::string record;
     /// The level that an upgrade reached, the relationship points given, the lives bought, or 1 for a watched video.
     int64_t amount = 0;
+    /// Of a replacement of a daily quest, the quest that the backend's slot held before it, in place of which it drew
+    /// `record`. Empty where earlier versions kept it.
+    std::string replaced;
     /// Of an exchange.
     ItemMap items;
     /// Of a day's end.

@@ -384,6 +384,9 @@ void KeptFile::KeepAsPrevious(const std::string& next) {
 }
 
 void KeptFile::Write(const std::vector<DeviceChange>& changes, bool isAgain) {
+    // Until the file holds them, it holds what the changes no longer do, as where a note was erased from them: should
+    // this fail, the next change kept writes them whole, and is not added after what they left.
+    _isOnDisk = false;
     std::string text;
     for (const DeviceChange& change : changes) text += LineOf(change);
     RequireReadable(text.size());

@@ -108,7 +108,8 @@ private:
     std::filesystem::path _path;
     /// The text that the file held when it was read or written last, which becomes the previous version.
     std::optional<std::string> _good;
-    /// Whether the file holds `_good`, so that a change may be added at its end.
+    /// Whether the file holds `_good`, and `_good` the changes that were read or handed to a write last, so that a
+    /// change may be added at its end.
     bool _isOnDisk = false;
     /// What the version before the file holds, where this game wrote it.
     std::optional<std::string> _before;

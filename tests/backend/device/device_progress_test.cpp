@@ -100,6 +100,29 @@ protected:
             EXPECT_THAT(progress->Due(), testing::IsEmpty());
         }
     }
+    /// Another device replaces the quest of slot 1, `replaced`, after a day played, by a command that the backend takes
+    /// and the changes keep nothing of; every quest is claimed on that day and the next. In the order whose draw two
+    /// days later gives the slots their first quests again.
+    void ClaimTwoDaysAfterAnotherDevicesReplacement(EntityRefId& replaced) {
+        BeginGame();
+        auto& slots = served->quests.activeQuests;
+        std::swap(slots.at(1)->questId, slots.at(2)->questId);
+        replaced = slots.at(1)->questId;
+        Start();
+        PlayDay();
+        OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(1); });
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        for (int day = 0; day < 2; ++day) {
+            if (day > 0) {
+                Pass(ADay);
+                RollQuests();
+                Start();
+            }
+            for (int game = 0; game < 3; ++game) PlayDay();
+            ASSERT_EQ(ClaimQuests().size(), 3u);
+        }
+    }
     std::vector<std::string> KeptLines() const {
         return Base::Split(KeptText(), "\n", Base::SplitOptions::RemoveEmptyEntries);
     }
@@ -478,6 +501,29 @@ TEST_F(KeptOnTheDevice, AReminderChangeThatCannotBeKeptIsReportedAndItsTimePlaye
     std::filesystem::remove(KeptFile());
     Pass(Base::TimeSpan::FromMinutes(3));
     CollectTips();
+    ExpectPlayedAtLaterStartsSince(begun);
+}
+
+// The note by which the device took back the time that it had counted, with a command that the backend then did not
+// take, goes from the file with the next change kept where the file could not be written anew at once: that change
+// does not bring it back.
+TEST_F(KeptOnTheDevice, ATimeNoteThatCannotBeTakenOutOfTheFileAtOnceGoesWithTheNextChange) {
+    Start();
+    const Base::DateTime begun = Base::UtcNow();
+    Pass(Base::TimeSpan::FromMinutes(10));
+    PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(5));
+    // A folder in the place of the file's temporary copy lets no new version be written, while lines can be added.
+    const std::filesystem::path temporary = KeptFile().string() + ".tmp";
+    std::filesystem::create_directory(temporary);
+    answers = [] { return Answer::Refuses; };
+    EXPECT_FALSE(TellOfAPurchase("t-1"));
+    answers = nullptr;
+    ASSERT_THAT(KeptText(), HasSubstr("PlayedOnTheBackend"));
+    std::filesystem::remove(temporary);
+    Pass(Base::TimeSpan::FromMinutes(3));
+    CollectTips();
+    EXPECT_THAT(KeptText(), Not(HasSubstr("PlayedOnTheBackend")));
     ExpectPlayedAtLaterStartsSince(begun);
 }
 
@@ -902,11 +948,34 @@ TEST_F(KeptOnTheDevice, DaysCountTowardsAQuestThatTheBackendsLaterDaysHoldInItsS
     EXPECT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
 }
 
+/// With the changes as this version keeps them, or as earlier versions did, whose note of a replacement named no quest
+/// that it replaced.
+class AReplacementKept : public KeptOnTheDevice, public testing::WithParamInterface<bool> {
+protected:
+    /// Writes the file as an earlier version would have: without the quest that a replacement replaced.
+    void WriteAsEarlierVersionsKeptIt() {
+        std::string text;
+        int named = 0;
+        for (const std::string& line : KeptLines()) {
+            std::string change = line.substr(line.find(' ') + 1);
+            const std::string key = ",\"replaced\":\"";
+            const size_t at = change.find(key);
+            ASSERT_NE(at, std::string::npos) << change;
+            const size_t end = change.find('"', at + key.size());
+            if (end > at + key.size()) ++named;
+            change.erase(at, end + 1 - at);
+            text += Base::Md5Hex(change) + " " + change + "\n";
+        }
+        ASSERT_EQ(named, 1) << "only the replacement's note names a quest that it replaced";
+        DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
+    }
+};
+
 // The player claims the backend's quests, and the next day those that the game drew in their place; the backend, which
 // took neither, holds its quests at a later day, where the game's draw in place of those claimed gives the same ones,
 // and takes a replacement of one of them. Its one quest replaced leaves the days before it as they were: at every later
 // start the claims stand, paid once, and nothing waits.
-TEST_F(KeptOnTheDevice, ClaimsOfTheDaysBeforeAReplacementThatTheBackendTookStand) {
+TEST_P(AReplacementKept, LeavesTheClaimsOfTheDaysBeforeItStanding) {
     BeginGame();
     Start();
     for (int day = 0; day < 3; ++day) PlayDay();
@@ -921,8 +990,11 @@ TEST_F(KeptOnTheDevice, ClaimsOfTheDaysBeforeAReplacementThatTheBackendTookStand
     Start();
     ASSERT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
     ASSERT_TRUE(ReplaceQuest(1));
+    if (GetParam()) WriteAsEarlierVersionsKeptIt();
     ExpectTheQuestsToStandAtLaterStarts();
 }
+
+INSTANTIATE_TEST_SUITE_P(AsEarlierVersionsKeptIt, AReplacementKept, testing::Bool());
 
 // The backend has the progress of two of its quests, as by another device's days, and takes their claims, while the
 // device keeps the claim of the third. The backend's next day replaces the two that it saw claimed and holds the third:
@@ -993,25 +1065,8 @@ TEST_F(KeptOnTheDevice, ClaimsKeptOverABackendsDayWrittenAheadAndAgainSinceStand
 // replaced there. The claims are paid once, at every later day of the backend's, and offer nothing again.
 TEST_F(KeptOnTheDevice, ClaimsKeptAfterAnotherDevicesReplacementStandWhereALaterDayDrewTheQuestThatItReplaced) {
     const auto questsOf = [](const GameState& of) { return Testing::DailyFigures::Of(of).quests; };
-    BeginGame();
-    // In the order whose draw two days later gives slot 1 its first quest again.
-    auto& slots = served->quests.activeQuests;
-    std::swap(slots.at(1)->questId, slots.at(2)->questId);
-    Start();
-    PlayDay();
-    const EntityRefId first = state->quests.activeQuests.at(1)->questId;
-    OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(1); });
-    Pass(Base::TimeSpan::FromHours(1));
-    Start();
-    for (int day = 0; day < 2; ++day) {
-        if (day > 0) {
-            Pass(ADay);
-            RollQuests();
-            Start();
-        }
-        for (int game = 0; game < 3; ++game) PlayDay();
-        ASSERT_EQ(ClaimQuests().size(), 3u);
-    }
+    EntityRefId first;
+    ClaimTwoDaysAfterAnotherDevicesReplacement(first);
     ASSERT_EQ(state->quests.activeQuests.at(1)->questId, first);
     const int64_t gems = Count("gems");
     for (int day = 0; day < 2; ++day) {
@@ -1024,6 +1079,22 @@ TEST_F(KeptOnTheDevice, ClaimsKeptAfterAnotherDevicesReplacementStandWhereALater
         EXPECT_THAT(progress->Due(), testing::IsEmpty());
     }
     EXPECT_THAT(ClaimQuests(), testing::IsEmpty());
+}
+
+// Another device's replacement that the backend took, of which the changes keep nothing, claims kept after it, and
+// later a replacement of the same slot that the backend took, whose note the changes keep: the note explains the
+// quest that the slot holds now, not the one that it replaced, which the claims before it were of. They are paid once.
+TEST_F(KeptOnTheDevice, ClaimsKeptBetweenAnotherDevicesReplacementAndOneKeptInTheSameSlotArePaidOnce) {
+    const auto questsOf = [](const GameState& of) { return Testing::DailyFigures::Of(of).quests; };
+    EntityRefId first;
+    ClaimTwoDaysAfterAnotherDevicesReplacement(first);
+    Pass(ADay);
+    RollQuests();
+    Start();
+    ASSERT_EQ(questsOf(*state), questsOf(*served));
+    ASSERT_TRUE(ReplaceQuest(1));
+    ASSERT_THAT(KeptText(), HasSubstr("\"QuestReplaced\""));
+    ExpectTheQuestsToStandAtLaterStarts();
 }
 
 // A clock set back begins a session at the very instant at which an earlier one began, after another device's
@@ -1784,6 +1855,67 @@ TEST_F(KeptOnTheDevice, AChangeOfMoreValuesThanTheFileReadsIsRefusedAndTheFileSt
     Start();
     EXPECT_EQ(state->playerGameplay.totalWinCount, 1);
     EXPECT_FALSE(Base::File::Exists(KeptFile().string() + ".unusable-1"));
+}
+
+TEST_F(KeptOnTheDevice, FoldedDaysWithADailyQuestThatTheServedContentLacksLayTheRestAndTheGameDrawsAnotherInItsSlot) {
+    Start();
+    // As days folded by a version whose content had another quest in the middle slot.
+    auto quests = std::make_shared<FoldedQuests>(FoldedQuests{.day = state->quests.lastQuestsResetTime});
+    for (const auto& slot : state->quests.activeQuests)
+        quests->slots.push_back(std::make_shared<QuestSlotState>(*slot));
+    ASSERT_EQ(quests->slots.size(), 3u);
+    *quests->slots[0] = {
+        .questId = quests->slots[0]->questId, .slotIndex = 0, .questProgress = 5, .isRewardClaimed = true};
+    quests->slots[1]->questId = "gone_quest";
+    quests->slots[2]->questProgress = 3;
+    const DeviceChange days{.command = "FoldedDays",
+                            .time = Base::UtcNow(),
+                            .begun = served->creationTime,
+                            .days = std::make_shared<FoldedDays>(
+                                FoldedDays{.days = 2, .wins = 2, .takings = {{"coins", 300}}, .dailyQuests = quests})};
+    const std::string kept = LineOf(json->Encode(days));
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(kept, std::nullopt);
+    const int64_t coins = Count("coins");
+    Pass(Base::TimeSpan::FromHours(1));
+    ASSERT_EQ(Testing::ErrorOf([&] { Start(); }), "no error");
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 2);
+    EXPECT_EQ(Count("coins"), coins + 300);
+    const auto& slots = state->quests.activeQuests;
+    ASSERT_EQ(slots.size(), 3u);
+    EXPECT_TRUE(slots[0]->isRewardClaimed);
+    EXPECT_EQ(slots[2]->questProgress, 3);
+    EXPECT_EQ(slots[1]->slotIndex, 1);
+    EXPECT_TRUE(content->Find<DailyQuestRef>(slots[1]->questId)) << slots[1]->questId.ToString();
+    EXPECT_TRUE(progress->Due().empty());
+    EXPECT_THAT(KeptText(), HasSubstr(kept)) << "the days stay kept whole";
+    const std::vector<std::string> drawn = QuestIdsOf(*state);
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    EXPECT_EQ(QuestIdsOf(*state), drawn) << "the slot keeps the quest drawn there";
+}
+
+// Whoever holds the file may plant a change in it, with its own digest: one stamped further ahead than any rule counts
+// waits as a refused one, and the rest plays.
+TEST_F(KeptOnTheDevice, AChangeStampedFurtherAheadThanAnyRuleCountsWaitsAndTheRestPlays) {
+    Start();
+    UpgradeDecor("oven");
+    std::string line = KeptLines().back();
+    DeviceChange planted = json->Decode<DeviceChange>(line.substr(line.find(' ') + 1));
+    planted.time = Base::DateTime(9999, 12, 31, 12, 0, 0);
+    planted.started.reset();
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(LineOf(json->Encode(planted)), std::nullopt);
+    ASSERT_EQ(Testing::ErrorOf([&] { Start(); }), "no error");
+    PlayDay();
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        ASSERT_EQ(Testing::ErrorOf([&] { Start(); }), "no error") << "start " << start;
+        EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "start " << start;
+        EXPECT_EQ(state->decors.GetValueOrDefault("oven", 0), 0) << "start " << start;
+        EXPECT_EQ(progress->Due(), (std::vector<DeviceNotice>{{.kind = DeviceNotice::Kind::Waiting,
+                                                               .command = "UpgradeDecor",
+                                                               .lidWhy = "LID_DEVICE_WHY_REFUSED"}}))
+            << "start " << start;
+    }
 }
 
 TEST_F(KeptOnTheDevice, FoldedDaysWithACustomerThatTheServedContentLacksAddAllTheRestAndStayKeptWhole) {

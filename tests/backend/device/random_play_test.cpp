@@ -227,7 +227,11 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithReplacements, testing::Values(4
 /// refused at a start that told of a kept change lost, and paid at a later start that told nothing, whose gem the
 /// reference then holds too (906); and a game begun by a server's clock a year ahead, with a replacement kept in its
 /// first session, whose quest day the backend wrote again since by its right clock over the quests that the replacement
-/// left, and which later took a replacement of a quest that a claim kept before was of (207).
+/// left, and which later took a replacement of a quest that a claim kept before was of (207); and a replacement that
+/// the backend took of a quest that its own reset had drawn in place of the one noted first, and claimed on the device,
+/// while the device showed another of its own day there (1029); a session begun by a clock set back at the instant
+/// that an earlier one began, whose days count towards the quests that it found (1199); and the time played up to a
+/// change that waits, withheld from the reference as the days' counts are (1748).
 class GeneratedPlayAsFuzzed : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
@@ -243,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
                                          "seed0099", "seed0104", "seed0543", "seed0655", "seed3446", "seed3657",
                                          "seed0086\x60\x0f", "seed0050\x60\x0f", "seed0039\x60\x0f", "seed0015\x60\x0f",
                                          "seed0102\x60\x0f", "seed2878", "seed0906\x60\x0f", "seed0207\x60\x0f",
-                                         "seed1199\x60\x0f", "seed1748\x60\x0f"));
+                                         "seed1029\x60\x0f", "seed1199\x60\x0f", "seed1748\x60\x0f"));
 
 }  // namespace
 }  // namespace Testing
