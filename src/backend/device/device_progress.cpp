@@ -132,6 +132,13 @@ ItemMap HeldIn(const GameState& state) {
     return held;
 }
 
+/// The latest instant that the rules count from where the change plays: its own, or the day of the quests that folded
+/// days lay.
+Base::DateTime LatestInstantOf(const DeviceChange& change) {
+    if (!change.days || !change.days->dailyQuests) return change.time;
+    return std::max(change.time, change.days->dailyQuests->day);
+}
+
 /// The daily quests by slot.
 std::vector<EntityRefId> QuestsOf(const Qaz::Portable::QuestsState& quests) {
     std::vector<EntityRefId> ids;
@@ -170,7 +177,7 @@ void RegisterDeviceProgressTypes() {
     Qaz::Portable::RegisterRulesTypes();
     constexpr auto ns = "Qev.Jub.Meta.Protocol";
     DESCRIBE_STRUCT(ns, PointBounds).FIELDS(low, high);
-    DESCRIBE_STRUCT(ns, FoldedQuests).FIELDS(slots, day, isReplaceUsed);
+    DESCRIBE_STRUCT(ns, FoldedQuests).FIELDS(slots, day, isReplaceUsed, served);
     DESCRIBE_STRUCT(ns, FoldedDays)
         .FIELDS(days, wins, losses, run, takings, regions, rating, ratingPeak, reputation, reputationBounds, tipsAt,
                 isReminderShown, isFailCountReset, games, fails, quests, collected, dailyItems, isOverflowOnTake,
@@ -395,8 +402,28 @@ bool DeviceProgress::IsLaidInItsSlot(const DeviceChange& change, size_t index) c
     // it replaced that quest since, by a replacement whose note is lost: its state holds what came of it.
     const auto& quests = _raw->quests.activeQuests;
     const auto held = std::ranges::find(quests, change.amount, [](const auto& slot) { return slot->slotIndex; });
-    return held == quests.end() || (*held)->questId.ToString() == change.record ||
+    return held == quests.end() || DrawnInItsSlot(change) != nullptr ||
            IsReplacedAfter(index, static_cast<size_t>(held - quests.begin()));
+}
+
+std::vector<size_t> DeviceProgress::ReplacedUnderTheDays(const DeviceChange& change, size_t index) const {
+    std::vector<size_t> replaced;
+    if (!change.days || !change.days->dailyQuests) return replaced;
+    const FoldedQuests& laid = *change.days->dailyQuests;
+    const auto& held = _raw->quests.activeQuests;
+    for (size_t slot = 0; slot < laid.served.size() && slot < laid.slots.size() && slot < held.size(); ++slot) {
+        const EntityRefId& quest = held[slot]->questId;
+        if (quest != laid.served[slot] && quest != laid.slots[slot]->questId && !IsReplacedAfter(index, slot))
+            replaced.push_back(slot);
+    }
+    return replaced;
+}
+
+const Qaz::Portable::QuestSlotState* DeviceProgress::DrawnInItsSlot(const DeviceChange& change) const {
+    if (KeptCommands::Find(change.command) != &KeptCommands::QuestReplaced) return nullptr;
+    const auto& quests = _raw->quests.activeQuests;
+    const auto held = std::ranges::find(quests, change.amount, [](const auto& slot) { return slot->slotIndex; });
+    return held != quests.end() && (*held)->questId.ToString() == change.record ? held->get() : nullptr;
 }
 
 void DeviceProgress::KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead) {
@@ -476,13 +503,14 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         if (!command.isNote) ++_ofAnotherGame;
         return false;
     }
-    // Stamped further ahead than any rule counts, it was not made by a clock that the game played by, and rules made at
-    // its instant would leave the state at a day that no later rule can count from: it is refused before any are.
-    if (change.time - now > Qaz::Portable::SavedStateCheck::Reach) {
+    // Counting from further ahead than any rule counts, it was not made by a clock that the game played by, and rules
+    // made at its instant, or over the quests that it lays, would leave the state at a day that no later rule can count
+    // from: it is refused before any are.
+    if (const Base::DateTime latest = LatestInstantOf(change); latest - now > Qaz::Portable::SavedStateCheck::Reach) {
         const std::shared_ptr<IPlayRules> rules = _playRulesFactory(CopyOf(*_json, *_state), now, _reference);
         return Wait(command, change, *rules,
                     Qaz::Portable::UnreachableTimeException(
-                        Base::Format("The change is stamped {0:o}, further ahead than any rule counts", change.time)),
+                        Base::Format("The change counts from {0:o}, further ahead than any rule counts", latest)),
                     now);
     }
     // Its rule counts at its own instant, over the backend's times as it wrote them, and what it stamps after the
@@ -543,6 +571,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         if (isNotedHere && !isHeldStill) continue;
         if (!isOfEarlierQuests || (change.questDay && isHeldStill)) dailyProgress[slot].reset();
     }
+    const std::vector<size_t> asServed = ReplacedUnderTheDays(change, index);
     rules->lives().SetWasOverflowOnTake(_wasOverflowOnTake);
     try {
         if (command.isThere(*rules, *_raw, change)) {
@@ -574,6 +603,19 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
                  change.days->IsOverQuestsOf(state.quests.lastQuestsResetTime);
         try {
             if (IsLaidInItsSlot(change, index)) command.apply(*rules, change);
+            // Where one that the changes know nothing of replaced the quest that the days found, as another device's,
+            // the quest that it drew stands, as the backend holds it.
+            for (const size_t slot : asServed) {
+                if (isLaid && slot < state.quests.activeQuests.size())
+                    *state.quests.activeQuests[slot] = *servedSlots[slot];
+            }
+            // A replacement draws its quest anew, with nothing made of it: what the backend counted towards it since,
+            // as of another device's days, and a claim of it that the backend took, stand.
+            if (const Qaz::Portable::QuestSlotState* drawn = DrawnInItsSlot(change)) {
+                for (const auto& slot : state.quests.activeQuests) {
+                    if (slot->slotIndex == drawn->slotIndex) *slot = *drawn;
+                }
+            }
         } catch (const Base::Exception&) {
             MoveStocks(state, givenSince, 1);
             throw;
@@ -600,7 +642,14 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
             (change.days ? !isLaid : (found.at(slot) == left.questId && wasClaimed.at(slot) == left.isRewardClaimed)))
             state.quests.activeQuests[slot]->questProgress = *dailyProgress[slot];
     }
-    if (folded) folded->dailyQuests = FoldedQuestsOf(state.quests);
+    if (folded) {
+        folded->dailyQuests = FoldedQuestsOf(state.quests);
+        // As the session of the change found the backend's quests, the last of them once folded.
+        if (change.days && change.days->dailyQuests)
+            folded->dailyQuests->served = change.days->dailyQuests->served;
+        else if (isNoted)
+            folded->dailyQuests->served = _noted->quests;
+    }
     state.totalTimeInGame += change.played;
     if (change.refusedSince || change.refusedSinceServed) {
         change.refusedSince.reset();

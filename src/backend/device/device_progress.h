@@ -122,6 +122,13 @@ private:
     /// of one replaced, only where the backend's slot holds it still, or one that a replacement kept after it drew
     /// there.
     bool IsLaidInItsSlot(const DeviceChange& change, size_t index) const;
+    /// Of folded days at `index`, the slots in which the backend holds neither the quest that the last of their
+    /// sessions found there, nor theirs, nor one that a replacement kept after them drew: one that the changes know
+    /// nothing of replaced it since, as another device's, and they lay none of theirs there.
+    std::vector<size_t> ReplacedUnderTheDays(const DeviceChange& change, size_t index) const;
+    /// Of a replacement's note, the backend's daily quest in its slot where it is the one that the replacement drew,
+    /// as the backend holds it since. Null otherwise.
+    const Qaz::Portable::QuestSlotState* DrawnInItsSlot(const DeviceChange& change) const;
     /// Moves the quest day of a change that its session made after midnight, over the quests that it showed, to the
     /// day that the backend's quests are of since, `questDay` being the state's before the change's rules were made.
     void GoOnFromMidnight(DeviceChange& change, Base::DateTime questDay);

@@ -31,6 +31,10 @@ struct FoldedQuests {
     /// When they were handed out, as the state keeps it.
     Base::DateTime day;
     bool isReplaceUsed = false;
+    /// The backend's own daily quests by slot, as the last of the days' sessions found them: where it holds another
+    /// since, which no replacement that the changes keep drew, one that they know nothing of replaced it, as another
+    /// device's, and the slot holds the backend's. Empty where earlier versions folded the days.
+    std::vector<EntityRefId> served;
 };
 
 struct FoldedDays {

@@ -1894,29 +1894,40 @@ TEST_F(KeptOnTheDevice, FoldedDaysWithADailyQuestThatTheServedContentLacksLayThe
     EXPECT_EQ(QuestIdsOf(*state), drawn) << "the slot keeps the quest drawn there";
 }
 
-// Whoever holds the file may plant a change in it, with its own digest: one stamped further ahead than any rule counts
-// waits as a refused one, and the rest plays.
-TEST_F(KeptOnTheDevice, AChangeStampedFurtherAheadThanAnyRuleCountsWaitsAndTheRestPlays) {
+/// Whether the planted days are stamped at the end of the calendar themselves, or lay quests handed out then.
+class DaysPlantedFurtherAheadThanAnyRuleCounts : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
+// Whoever holds the file may plant a change in it, with its own digest: one that counts from further ahead than any
+// rule counts waits as a refused one, and the rest plays.
+TEST_P(DaysPlantedFurtherAheadThanAnyRuleCounts, WaitAndTheRestPlays) {
     Start();
-    UpgradeDecor("oven");
-    std::string line = KeptLines().back();
-    DeviceChange planted = json->Decode<DeviceChange>(line.substr(line.find(' ') + 1));
-    planted.time = Base::DateTime(9999, 12, 31, 12, 0, 0);
-    planted.started.reset();
-    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(LineOf(json->Encode(planted)), std::nullopt);
+    const Base::DateTime end(9999, 12, 31, 12, 0, 0);
+    auto quests = std::make_shared<FoldedQuests>(FoldedQuests{.day = GetParam() ? end.date() : Base::UtcNow().date()});
+    for (const auto& slot : state->quests.activeQuests)
+        quests->slots.push_back(std::make_shared<QuestSlotState>(*slot));
+    const DeviceChange days{.command = "FoldedDays",
+                            .time = GetParam() ? Base::UtcNow() : end,
+                            .begun = served->creationTime,
+                            .days = std::make_shared<FoldedDays>(
+                                FoldedDays{.days = 2, .wins = 2, .takings = {{"coins", 300}}, .dailyQuests = quests})};
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(LineOf(json->Encode(days)), std::nullopt);
     ASSERT_EQ(Testing::ErrorOf([&] { Start(); }), "no error");
     PlayDay();
+    const int64_t coins = Count("coins");
     for (int start = 0; start < 2; ++start) {
         Pass(Base::TimeSpan::FromHours(1));
         ASSERT_EQ(Testing::ErrorOf([&] { Start(); }), "no error") << "start " << start;
         EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "start " << start;
-        EXPECT_EQ(state->decors.GetValueOrDefault("oven", 0), 0) << "start " << start;
+        EXPECT_EQ(Count("coins"), coins) << "start " << start;
         EXPECT_EQ(progress->Due(), (std::vector<DeviceNotice>{{.kind = DeviceNotice::Kind::Waiting,
-                                                               .command = "UpgradeDecor",
+                                                               .command = "FoldedDays",
                                                                .lidWhy = "LID_DEVICE_WHY_REFUSED"}}))
             << "start " << start;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, DaysPlantedFurtherAheadThanAnyRuleCounts, testing::Bool(),
+                         [](const auto& info) { return info.param ? "TheirQuests" : "TheirInstant"; });
 
 TEST_F(KeptOnTheDevice, FoldedDaysWithACustomerThatTheServedContentLacksAddAllTheRestAndStayKeptWhole) {
     Start();
@@ -2680,6 +2691,70 @@ TEST_F(KeptOnTheDevice, AReplacementSentBehindALostExchangeLeavesTheQuestBeforeI
     }
 }
 
+/// Another device's day over the backend's state, which serves the miller twice.
+void PlayADayElsewhere(Testing::KeptPlayer& player) {
+    player.OnBackend([](IPlayRules& backend) {
+        const MissionRef& mission = backend.missions().GetNextMission(backend.missions().GetLastUnlockedRegion());
+        backend.missions().HandleMissionStart(mission);
+        auto stats = std::make_shared<EndGamePlayerStats>();
+        stats->statistics = std::make_shared<GameStatisticsForPlayer>();
+        stats->statistics->servedCustomers.Add("miller", 2);
+        IPlayerMatchmakingRules& matches = backend.playerMatchmaking();
+        const MatchContext match{.matchId = "elsewhere"};
+        matches.ApplyEndGameResults(
+            match, matches.CalculateGameResultForPlayer(match, mission, 0, true, {matches.GetScore()}, stats));
+    });
+}
+
+/// What another device did on the backend with the quest that a replacement drew.
+struct DoneElsewhere {
+    const char* name;
+    int days;
+    bool isClaimed;
+};
+
+void PrintTo(const DoneElsewhere& done, std::ostream* out) { *out << done.name; }
+
+class AReplacementsQuestPlayedElsewhere : public KeptOnTheDevice, public testing::WithParamInterface<DoneElsewhere> {};
+
+// The backend took a replacement whose note the changes keep, and another device then played the quest that it drew,
+// or finished and claimed it: what the backend counted towards it stands at every later start, with what the days kept
+// here add, and a claim that it took is not offered again.
+TEST_P(AReplacementsQuestPlayedElsewhere, KeepsWhatTheBackendCountedTowardsIt) {
+    const DoneElsewhere& done = GetParam();
+    BeginGame();
+    Start();
+    // Kept before it, so that its note is kept.
+    PlayDay();
+    ASSERT_TRUE(ReplaceQuest(0));
+    ASSERT_THAT(KeptText(), HasSubstr("\"QuestReplaced\""));
+    for (int day = 0; day < done.days; ++day) PlayADayElsewhere(*this);
+    if (done.isClaimed) OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(0); });
+    const QuestSlotState held = *served->quests.activeQuests.at(0);
+    ASSERT_EQ(held.questProgress, std::min(2 * done.days, 5));
+    ASSERT_EQ(held.isRewardClaimed, done.isClaimed);
+    const int64_t gems = Count("gems");
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    const auto& slot = *state->quests.activeQuests.at(0);
+    EXPECT_EQ(slot.questId, held.questId);
+    EXPECT_EQ(slot.questProgress, held.questProgress);
+    EXPECT_EQ(slot.isRewardClaimed, done.isClaimed);
+    EXPECT_EQ(rules->quests().CanClaimRewardForDailyQuest(0) == CanClaimRewardForDailyQuestCheckFlags::NoError,
+              held.questProgress == 5 && !done.isClaimed);
+    EXPECT_EQ(Count("gems"), gems + (done.isClaimed ? 1 : 0));
+    PlayDay();
+    const std::string quests = Testing::DailyFigures::Of(*state).quests;
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, quests);
+    EXPECT_EQ(state->quests.activeQuests.at(0)->questProgress, std::min(held.questProgress + 2, int64_t{5}));
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AReplacementsQuestPlayedElsewhere,
+                         testing::Values(DoneElsewhere{"ADay", 1, false}, DoneElsewhere{"ToItsClaim", 3, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A replacement that the backend took after days kept long enough to be folded spent the day's: the folded days lay
 // their day's quests as they left them, before it, and the quest drawn in its place is laid after them, with the
 // replacement spent until the backend's next day.
@@ -2701,9 +2776,10 @@ TEST_F(KeptOnTheDevice, AReplacementAfterFoldedDaysLeavesNoneForTheRestOfTheDay)
     EXPECT_FALSE(rules->quests().IsQuestReplaceUsed()) << "the backend's next day";
 }
 
-// Another device replaced a quest on the backend's day, which the days folded here lay as they left it, with the day's
-// replacement free: the backend's rule would leave the quest where it is and answer as if it had replaced it. The
-// player is told at once, as of a replacement that the backend refuses, and the quest stays.
+// Another device replaced a quest on the backend's day, whose slot holds the quest that it drew, while the days folded
+// here lay the day's replacement free as they left it: the backend's rule would leave the quest where it is and answer
+// as if it had replaced it. The player is told at once, as of a replacement that the backend refuses, and the quest
+// stays.
 TEST_F(KeptOnTheDevice, AReplacementThatTheBackendsDaySpentAlreadyIsToldAndTheQuestStays) {
     PlayDaysToBeFolded(*this);
     Start();
@@ -2719,6 +2795,69 @@ TEST_F(KeptOnTheDevice, AReplacementThatTheBackendsDaySpentAlreadyIsToldAndTheQu
     Start();
     EXPECT_EQ(state->quests.activeQuests.at(0)->questId, stays);
 }
+
+/// Days kept long enough to be folded, and after them another device's replacement of the quest in the last slot, which
+/// the backend took and the changes keep nothing of.
+struct ReplacedElsewhere {
+    const char* name;
+    std::function<void(Testing::KeptPlayer&)> play;
+};
+
+void PrintTo(const ReplacedElsewhere& replaced, std::ostream* out) { *out << replaced.name; }
+
+class FoldedDaysAroundAnotherDevicesReplacement : public KeptOnTheDevice,
+                                                  public testing::WithParamInterface<ReplacedElsewhere> {};
+
+// Folded days lay the quests that their days left in the slots where the backend holds still the quest that the last of
+// their sessions found: where another device's replacement came after them, on the backend's day or a later one, the
+// slot holds the quest that it drew, with what the backend counted towards it, as a backend that took every command
+// would hold it, and the days played since count towards it.
+TEST_P(FoldedDaysAroundAnotherDevicesReplacement, LayTheirQuestsOnlyWhereTheBackendHoldsThoseThatTheyFound) {
+    GetParam().play(*this);
+    auto expected = json->Decode<QuestsState>(json->Encode(state->quests));
+    *expected.activeQuests.at(2) = *served->quests.activeQuests.at(2);
+    const auto questsOf = [&](const QuestsState& quests) {
+        std::string text;
+        for (const auto& held : quests.activeQuests)
+            text += Base::Format("{0} {1} {2}\n", held->questId.ToString(), held->questProgress, held->isRewardClaimed);
+        return text;
+    };
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(questsOf(state->quests), questsOf(expected)) << "start " << start;
+        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+    }
+    PlayDay();
+    const std::string played = questsOf(state->quests);
+    EXPECT_EQ(state->quests.activeQuests.at(2)->questProgress, served->quests.activeQuests.at(2)->questProgress + 2);
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    EXPECT_EQ(questsOf(state->quests), played);
+}
+
+/// Another device replaces the quest in the last slot, over the backend's state.
+void ReplaceTheLastQuestElsewhere(Testing::KeptPlayer& player) {
+    player.OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(2); });
+}
+
+void ReplaceOnTheBackendsDay(Testing::KeptPlayer& player) {
+    PlayDaysToBeFolded(player);
+    ReplaceTheLastQuestElsewhere(player);
+}
+
+void ReplaceOnALaterDayOfTheBackends(Testing::KeptPlayer& player) {
+    PlayDaysToBeFolded(player);
+    player.Pass(ADay);
+    player.RollQuests();
+    ReplaceTheLastQuestElsewhere(player);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, FoldedDaysAroundAnotherDevicesReplacement,
+                         testing::Values(ReplacedElsewhere{"OnTheBackendsDay", ReplaceOnTheBackendsDay},
+                                         ReplacedElsewhere{"OnALaterDayOfTheBackends",
+                                                           ReplaceOnALaterDayOfTheBackends}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 /// What the player did before replacing the quest of `slot`, over which the quests are not the backend's.
 struct QuestsApart {
