@@ -184,8 +184,8 @@ void RegisterDeviceProgressTypes() {
                 dayTime, matchesOfTheDay, begun, dailyQuests);
     DESCRIBE_STRUCT(ns, DeviceChange)
         .FIELDS(command, time, begun, questDay, claimedDay, isOfTheGamesQuests, servedQuestDay, servedQuests, since,
-                started, played, record, amount, replaced, items, match, result, servedStocks, days, refusedSince,
-                refusedSinceServed, refusals);
+                started, startedAgain, played, record, amount, replaced, items, match, result, servedStocks, days,
+                refusedSince, refusedSinceServed, refusals);
     DESCRIBE_STRUCT(ns, DeviceProgressFile).FIELDS(changes);
     RegisterKeptNoticeTypes();
 }
@@ -213,15 +213,17 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _file = std::make_unique<KeptFile>(_json, _notices, FilePath());
     _purchases = std::make_unique<RememberedPurchases>(_json, _notices, FilePath());
     bool isChanged = false;
-    _session.reset();
+    _session = {};
     _midnight.reset();
     _noted.reset();
     _wasOverflowOnTake = false;
-    _isSessionNoted = false;
     _changes = _file->Read(isChanged);
     _overNoQuests.reset();
+    // A clock set back may begin the session at the instant at which earlier ones began, which are other sessions.
+    _startedAgain = 0;
     for (const DeviceChange& change : _changes) {
-        if (change.servedQuestDay && change.servedQuests.empty()) _overNoQuests = change.started;
+        if (change.servedQuestDay && change.servedQuests.empty()) _overNoQuests = change.session();
+        if (change.started == now) _startedAgain = std::max(_startedAgain, change.startedAgain + 1);
     }
     // The rules count from the state's times at their making, as a day from the last quest reset, and a clock far
     // ahead may have written one at the end of the calendar, which leaves them no day to count. What lies after every
@@ -516,7 +518,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     const Base::DateTime at = std::min(change.time, now);
     // The meta game made its rules at each session's start, which handed out that day's quests then: the rules of
     // the change's instant would hand out others. Folded days begin where the first of them did.
-    if (change.started && change.started != _session) {
+    if (change.started && change.session() != _session) {
         for (const std::optional<Base::DateTime>& begun :
              {change.days ? change.days->begun : std::nullopt, change.started}) {
             if (begun && *begun <= change.time) _playRulesFactory(_state, *begun, _reference);
@@ -531,9 +533,9 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     // replaces only the quests that the backend saw claimed, and the change counted towards it. So does a slot whose
     // quest a replacement that the backend took after the change drew, which the changes after it keep.
     if (change.servedQuestDay)
-        _noted = Noted{.session = change.started, .day = *change.servedQuestDay, .quests = change.servedQuests};
+        _noted = Noted{.session = change.session(), .day = *change.servedQuestDay, .quests = change.servedQuests};
     const Base::DateTime servedDay = _raw->quests.lastQuestsResetTime;
-    const bool isNoted = _noted && _noted->session == change.started;
+    const bool isNoted = _noted && _noted->session == change.session();
     const bool isServedAsNoted = isNoted && _noted->day >= servedDay;
     const bool isOfOtherQuests = isNoted && _noted->quests.empty() && !_raw->quests.activeQuests.empty();
     const bool isBeforeTheStatesDay = at < state.quests.lastQuestsResetTime;
@@ -554,7 +556,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     // Of the sessions that found the backend holding none, only the last saw its rules hand out their own: the
     // quests that the game handed out in those before are of earlier days, whatever days the clocks wrote for them and
     // the replay brings the state's back to.
-    change.isBeforeTheBackendsQuests = isOfOtherQuests && _overNoQuests && change.started != _overNoQuests;
+    change.isBeforeTheBackendsQuests = isOfOtherQuests && _overNoQuests && change.session() != *_overNoQuests;
     const auto& servedSlots = _raw->quests.activeQuests;
     // The changes play in place, in order.
     const auto index = static_cast<size_t>(&change - _changes.data());
@@ -587,9 +589,9 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         // after the day of the quests that they left, which would then not stand.
         std::optional<Base::DateTime> start = change.started;
         if (change.days && change.days->begun && start && *change.days->begun < *start) start = change.days->begun;
-        if (!change.started || change.started != _session)
+        if (!change.started || change.session() != _session)
             Qaz::Portable::SavedStateCheck::BringTimesBack(state, start.value_or(change.time));
-        _session = change.started;
+        _session = change.session();
         // What it adds to the quests that still count is folded with it; those of earlier days are made again.
         if (command.fold) folded = command.fold(*rules, change);
         // What the backend has given of the consumables since the change was kept came after it.
@@ -664,11 +666,11 @@ void DeviceProgress::GoOnFromMidnight(DeviceChange& change, Base::DateTime quest
     // their slots, which hold the same quests where they were not claimed.
     const Base::DateTime day = _state->quests.lastQuestsResetTime;
     if (day != questDay) {
-        if (!_midnight || _midnight->session != change.started)
-            _midnight = Midnight{.session = change.started, .shown = questDay};
+        if (!_midnight || _midnight->session != change.session())
+            _midnight = Midnight{.session = change.session(), .shown = questDay};
         _midnight->day = day;
     }
-    if (!_midnight || _midnight->session != change.started || change.questDay != _midnight->shown) return;
+    if (!_midnight || _midnight->session != change.session() || change.questDay != _midnight->shown) return;
     change.questDay = _midnight->day;
     if (change.claimedDay == _midnight->shown) change.claimedDay = _midnight->day;
 }
@@ -738,8 +740,8 @@ bool DeviceProgress::Fold(const std::vector<std::optional<FoldedDays>>& folding)
             const DeviceChange& last = run.back();
             const DeviceChange& lastNoted = *std::ranges::find_if(
                 run.rbegin(), run.rend(), [](const DeviceChange& change) { return change.servedQuestDay.has_value(); });
-            if (lastNoted.started == last.started && end < _changes.size() && _changes[end].started == last.started &&
-                !_changes[end].servedQuestDay) {
+            if (lastNoted.session() == last.session() && end < _changes.size() &&
+                _changes[end].session() == last.session() && !_changes[end].servedQuestDay) {
                 _changes[end].servedQuestDay = lastNoted.servedQuestDay;
                 _changes[end].servedQuests = lastNoted.servedQuests;
             }
@@ -834,7 +836,8 @@ bool DeviceProgress::KeepTheNewQuestDay(Base::DateTime now) {
         std::ranges::any_of(quests.activeQuests, [](const auto& slot) { return slot->isRewardClaimed; });
     if (!isClaimed || now.date() <= quests.lastQuestsResetTime.date()) return false;
     // A change kept since midnight hands them out at its own instant, as the backend's rules did at its command.
-    for (auto change = _changes.rbegin(); change != _changes.rend() && change->started == _started; ++change) {
+    const DeviceChange::Session session{_started, _startedAgain};
+    for (auto change = _changes.rbegin(); change != _changes.rend() && change->session() == session; ++change) {
         if (change->time.date() > quests.lastQuestsResetTime.date()) return false;
     }
     try {
@@ -960,13 +963,14 @@ void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {
     NoteKeptLow();
     change.command = command.name;
     change.begun = _raw->creationTime;
+    if (change.started == _started) change.startedAgain = _startedAgain;
     // The quests that the player saw, which the backend handed out or the game did at a new day.
     change.questDay = _state->quests.lastQuestsResetTime;
     // A claim among the quests that the game handed out, over a backend that held none at the session's start.
     if (listed == &KeptCommands::QuestsClaimDailyQuestReward)
         change.isOfTheGamesQuests = _raw->quests.activeQuests.empty();
     // The backend's quests, which the first change of each session notes, as later ones of it find them the same.
-    if (!_isSessionNoted || _changes.empty() || _changes.back().started != change.started) {
+    if (_changes.empty() || _changes.back().session() != change.session()) {
         change.servedQuestDay = _raw->quests.lastQuestsResetTime;
         change.servedQuests = QuestsOf(_served->quests);
     }
@@ -978,7 +982,6 @@ void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {
         throw Base::InvalidOperationException("The change would not read back as it was kept: " + Describe(change));
     _file->Append(change, _changes);
     _changes.push_back(std::move(change));
-    _isSessionNoted = true;
 }
 
 void DeviceProgress::Write() { Base::Deref(_file).Write(_changes); }

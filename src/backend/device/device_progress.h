@@ -188,21 +188,23 @@ private:
     /// Of the changes that `ReplayOver` found, those that the player made over a game that the backend has since
     /// replaced.
     int _ofAnotherGame = 0;
-    /// The start of the session of the change that `ReplayOver` played last.
-    std::optional<Base::DateTime> _session;
+    /// The session of the change that `ReplayOver` played last.
+    DeviceChange::Session _session;
     /// The now of the last `ReplayOver`, at which the meta game's session began.
     std::optional<Base::DateTime> _started;
+    /// How many sessions whose changes are kept began at that instant, as by a clock set back since.
+    int _startedAgain = 0;
     /// Where a change's rules handed out a new day's quests within its session, as the backend does at its first
     /// command after midnight: the quest day that the session showed, and the one that the backend's quests are of.
     struct Midnight {
-        std::optional<Base::DateTime> session;
+        DeviceChange::Session session;
         Base::DateTime shown;
         Base::DateTime day;
     };
     std::optional<Midnight> _midnight;
     /// The backend's quest day and quests as the first change of the session of the change played last noted them.
     struct Noted {
-        std::optional<Base::DateTime> session;
+        DeviceChange::Session session;
         Base::DateTime day;
         std::vector<EntityRefId> quests;
     };
@@ -212,16 +214,12 @@ private:
     std::vector<std::optional<size_t>> _replacements;
     /// The slots whose quest `GoOnFromTheKeptQuestDay` put back to the one noted before the replacement that drew it.
     std::vector<size_t> _putBack;
-    /// The start of the last session whose changes found the backend holding no quests, as the kept changes note it: a
+    /// The last session whose changes found the backend holding no quests, as the kept changes note it: a
     /// command of that session, or after it, made the backend's rules hand out those that it holds since.
-    std::optional<Base::DateTime> _overNoQuests;
+    std::optional<DeviceChange::Session> _overNoQuests;
     /// The one fact of the rules that is not in the state, handed from each change's rules to the next, as the meta
     /// game's rules hold it from a day's start to its end: whether the day's life was taken beyond the limit.
     bool _wasOverflowOnTake = false;
-    /// Whether a change kept since the last `ReplayOver` noted the backend's quests. A session is known among the
-    /// changes by its start, and a clock set back may begin one at the instant of an earlier one, whose changes came
-    /// before the backend's state moved on.
-    bool _isSessionNoted = false;
     /// Of the player of the last `ReplayOver`.
     std::unique_ptr<KeptFile> _file;
     std::unique_ptr<RememberedPurchases> _purchases;

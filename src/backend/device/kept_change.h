@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backend/offline/offline_server_protocol.h"
@@ -128,6 +129,9 @@ struct DeviceChange {
     /// session's changes over a state whose times that start had brought back to it. Absent where earlier versions
     /// kept it.
     std::optional<Base::DateTime> started;
+    /// Of a session begun at the instant at which sessions whose changes are kept began, as by a clock set back: how
+    /// many of them began there. None where earlier versions kept it.
+    int startedAgain = 0;
     /// The whole seconds of play that it adds, from the session's start or the change before it in that session, as
     /// a backend that took it would count them; of folded days, all of theirs. Less than none where a backend that
     /// took a later command counted them too.
@@ -159,6 +163,10 @@ struct DeviceChange {
     /// the two to the earlier of the clocks now, so that no clock wrong at a start drops the change early.
     std::optional<Base::DateTime> refusedSinceServed;
     int refusals = 0;
+
+    /// The session that it was made in, known by its start and by how many began at that instant before it.
+    using Session = std::pair<std::optional<Base::DateTime>, int>;
+    Session session() const { return {started, startedAgain}; }
 };
 
 /// The form in which earlier versions kept the changes: one JSON object with all of them.

@@ -1097,25 +1097,30 @@ TEST_F(KeptOnTheDevice, ClaimsKeptBetweenAnotherDevicesReplacementAndOneKeptInTh
     ExpectTheQuestsToStandAtLaterStarts();
 }
 
-// A clock set back begins a session at the very instant that an earlier one began, after another device's replacement
-// on the backend: the days played in it count towards the quests that it found, at every later start.
-TEST_F(KeptOnTheDevice, ASessionBegunAtTheInstantOfAnEarlierOneCountsTowardsTheQuestsThatItFound) {
-    const auto questsOf = [](const GameState& of) { return Testing::DailyFigures::Of(of).quests; };
+// A clock set back begins a session at the very instant at which an earlier one began, after another device's
+// replacement on the backend. It is another session: the days played in it count towards the quests that it found, and
+// the times that the earlier one stamped later were brought back to its start, which the tips count from.
+TEST_F(KeptOnTheDevice, ASessionBegunAtTheInstantOfAnEarlierOneIsPlayedAsItsOwn) {
+    const auto played = [&] { return Progress() + Testing::DailyFigures::Of(*state).quests; };
     BeginGame();
     const Base::DateTime begun = Base::UtcNow();
     Start();
     PlayDay();
+    Pass(Base::TimeSpan::FromHours(3));
+    CollectTips();
     OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(1); });
     SetTime(begun);
     Start();
     ASSERT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
+    Pass(Base::TimeSpan::FromHours(1));
     for (int game = 0; game < 2; ++game) PlayDay();
+    CollectTips();
     ASSERT_GT(state->quests.activeQuests.at(1)->questProgress, 0);
-    const std::string quests = questsOf(*state);
+    const std::string made = played();
     for (int start = 0; start < 2; ++start) {
         Pass(Base::TimeSpan::FromHours(1));
         Start();
-        EXPECT_EQ(questsOf(*state), quests) << "start " << start;
+        EXPECT_EQ(played(), made) << "start " << start;
     }
     EXPECT_THAT(progress->Due(), testing::IsEmpty());
 }
@@ -1757,7 +1762,7 @@ TEST_F(KeptOnTheDevice, AFileOfTheLargestSizeThatIsReadWithALineCopiedGoesOnWhol
     std::vector<std::string> lines;
     size_t bytes = 0;
     const auto kept = [&](const std::string& name) { return LineOf(Base::Replace(day, "\"day-1\"", name)); };
-    while (bytes + 3 * day.size() < DeviceProgress::MaxFileBytes) {
+    while (bytes + 4 * day.size() < DeviceProgress::MaxFileBytes) {
         lines.push_back(kept(Base::Format("\"kept-{0}\"", lines.size())));
         bytes += lines.back().size();
     }
@@ -1779,6 +1784,25 @@ TEST_F(KeptOnTheDevice, AFileOfTheLargestSizeThatIsReadWithALineCopiedGoesOnWhol
         EXPECT_TRUE(progress->Due().empty()) << "nothing is lost, start " << start;
     }
     EXPECT_FALSE(Base::File::Exists(KeptFile().string() + ".unusable-1"));
+}
+
+// Earlier versions kept no count of the sessions begun at the instant of a change's: their lines play as they did.
+TEST_F(KeptOnTheDevice, ChangesKeptByEarlierVersionsWithoutTheSessionsBegunAtTheirStartPlayAsTheyDid) {
+    Start();
+    PlayDay();
+    UpgradeDecor("oven");
+    const std::string made = Progress();
+    std::string text;
+    for (const std::string& line : KeptLines()) {
+        const std::string change = line.substr(line.find(' ') + 1);
+        ASSERT_THAT(change, HasSubstr(",\"startedAgain\":0"));
+        text += LineOf(Base::Replace(change, ",\"startedAgain\":0", ""));
+    }
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
+    Pass(Base::TimeSpan::FromMinutes(5));
+    Start();
+    EXPECT_EQ(Progress(), made);
+    EXPECT_THAT(progress->Due(), testing::IsEmpty());
 }
 
 TEST_F(KeptOnTheDevice, KeptFilesOfEverySizeUpToTheLargestThatTheGameWritesAreReadBackWhole) {
