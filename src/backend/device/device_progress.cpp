@@ -241,6 +241,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _keptLow.Clear();
     _replacements = ReplacementsOf(_changes, _state->quests);
     _putBack.clear();
+    _ownDay.reset();
     const Base::DateTime servedDay = _raw->quests.lastQuestsResetTime;
     GoOnFromTheKeptQuestDay();
     // A state without quests has them handed out by the first rules made over it: as of the backend's quest day, the
@@ -274,6 +275,11 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
         }
     }
     _changes = std::move(kept);
+    // Where no kept change came to the backend's own day, the start hands it out, here and not by its rules over what
+    // the backend did on it, and is kept, so that later starts draw the same at its instant.
+    _isOwnDayHandedOut = _ownDay && !_changes.empty();
+    if (_isOwnDayHandedOut) RulesOverTheState(now);
+    _ownDay.reset();
     // The changes that the quests went back to the kept day for are all dropped, as the backend has them since: the
     // quests stand as it serves them, or the start's rules would hand out its day again over what it did on it, a
     // quest claimed or the replacement spent.
@@ -392,8 +398,39 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
         held = {.questId = quest, .slotIndex = held.slotIndex};
         _putBack.push_back(slot);
     }
+    // Its reset replaced the quests that it saw claimed and gave the day its replacement again: a quest claimed since,
+    // or the replacement spent, it did on its own day, which the replay hands out again over the kept one.
+    OwnDay own{.day = served, .isReplaceUsed = quests.isQuestReplaceUsed};
+    for (const auto& slot : quests.activeQuests) {
+        if (slot->isRewardClaimed) own.claimed.push_back(*slot);
+    }
+    if (own.isReplaceUsed || !own.claimed.empty()) _ownDay = std::move(own);
     served = noted;
     quests.lastQuestsResetTime = std::min(quests.lastQuestsResetTime, served);
+}
+
+std::shared_ptr<IPlayRules> DeviceProgress::RulesOverTheState(Base::DateTime at) {
+    const bool isBeforeTheOwnDay = _ownDay && _state->quests.lastQuestsResetTime < _ownDay->day;
+    std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, at, _reference);
+    // Rules made anew follow the quests that the slots hold now.
+    if (isBeforeTheOwnDay && LayTheBackendsOwnDay()) rules = _playRulesFactory(_state, at, _reference);
+    return rules;
+}
+
+bool DeviceProgress::LayTheBackendsOwnDay() {
+    auto& quests = _state->quests;
+    if (quests.lastQuestsResetTime < _ownDay->day) return false;
+    const OwnDay own = std::move(*_ownDay);
+    _ownDay.reset();
+    // A later day replaced them in turn.
+    if (quests.lastQuestsResetTime != own.day) return false;
+    for (const auto& claimed : own.claimed) {
+        for (const auto& slot : quests.activeQuests) {
+            if (slot->slotIndex == claimed.slotIndex) *slot = claimed;
+        }
+    }
+    quests.isQuestReplaceUsed = quests.isQuestReplaceUsed || own.isReplaceUsed;
+    return true;
 }
 
 bool DeviceProgress::IsLaidInItsSlot(const DeviceChange& change, size_t index) const {
@@ -444,7 +481,7 @@ void DeviceProgress::KeepTheStart(Base::DateTime now, const std::vector<std::str
     // Its rules hand out a new day's quests in place of those that the changes claimed, drawn at now: a later start
     // would draw others at its own now, or none by a clock behind.
     _playRulesFactory(started, now, _reference);
-    if (!isBroughtBack && QuestsOf(started->quests) == QuestsOf(_state->quests)) return;
+    if (!isBroughtBack && !_isOwnDayHandedOut && QuestsOf(started->quests) == QuestsOf(_state->quests)) return;
     try {
         Keep(KeptCommands::SessionStart, {.time = now, .started = now});
     } catch (const Base::Exception& failure) {
@@ -521,7 +558,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     if (change.started && change.session() != _session) {
         for (const std::optional<Base::DateTime>& begun :
              {change.days ? change.days->begun : std::nullopt, change.started}) {
-            if (begun && *begun <= change.time) _playRulesFactory(_state, *begun, _reference);
+            if (begun && *begun <= change.time) RulesOverTheState(*begun);
         }
     }
     // A change of an earlier quest day counted towards that day's quests, which the server has replaced since; one of a
@@ -549,7 +586,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     // one.
     bool isLaid = false;
     const Base::DateTime questDay = state.quests.lastQuestsResetTime;
-    const std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, change.time, _reference);
+    const std::shared_ptr<IPlayRules> rules = RulesOverTheState(change.time);
     GoOnFromMidnight(change, questDay);
     const bool isOfEarlierQuests =
         change.questDay ? isOfOtherQuests || (*change.questDay < servedDay && !isServedAsNoted) : isBeforeTheStatesDay;

@@ -118,6 +118,11 @@ private:
     /// Whether the change at `index` is the replacement whose quest `GoOnFromTheKeptQuestDay` took out of its slot
     /// again: it lays it there, whatever before it stays kept.
     bool IsPutBackBy(size_t index) const;
+    /// Rules over the state at `at`, after which what the backend did on its own day stands where the state has just
+    /// come to that day (`_ownDay`).
+    std::shared_ptr<IPlayRules> RulesOverTheState(Base::DateTime at);
+    /// Lays what the backend did on its own day over the state where the state is of that day. Whether it laid any.
+    bool LayTheBackendsOwnDay();
     /// Whether the change at `index` lays what it made over the backend's state: a quest that the backend drew in place
     /// of one replaced, only where the backend's slot holds it still, or one that a replacement kept after it drew
     /// there.
@@ -214,6 +219,17 @@ private:
     std::vector<std::optional<size_t>> _replacements;
     /// The slots whose quest `GoOnFromTheKeptQuestDay` put back to the one noted before the replacement that drew it.
     std::vector<size_t> _putBack;
+    /// Where `GoOnFromTheKeptQuestDay` put the quests back to an earlier day, what the backend did on its own day after
+    /// its reset: the slots that it claimed, and whether it spent the day's replacement. Handed out again over the
+    /// state, that day would replace those claims and give the replacement again.
+    struct OwnDay {
+        Base::DateTime day;
+        std::vector<Qaz::Portable::QuestSlotState> claimed;
+        bool isReplaceUsed = false;
+    };
+    std::optional<OwnDay> _ownDay;
+    /// Whether `ReplayOver` handed out the backend's own day at the start's now, which the start keeps.
+    bool _isOwnDayHandedOut = false;
     /// The last session whose changes found the backend holding no quests, as the kept changes note it: a
     /// command of that session, or after it, made the backend's rules hand out those that it holds since.
     std::optional<DeviceChange::Session> _overNoQuests;

@@ -2508,19 +2508,37 @@ TEST_F(KeptOnTheDevice, AReplacementStaysWhereTheChangesBeforeItAreTheBackendsSi
     ExpectTheQuestsToStandAtLaterStarts();
 }
 
-/// Whether the backend replaced a quest on its later day, or claimed one.
-class TheBackendsOwnDay : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+/// Which change kept before the backend's later day stays: none, as the backend has them all since; the oldest, of the
+/// day before; or one that a later session kept on the backend's day, beside the oldest that the backend has since.
+enum class KeptStays { None, TheOldest, ALaterOne };
 
-// The backend has every kept change since, and claimed or replaced a quest on its later day: the quests stand as it
-// serves them, and are not put back to the kept day, whose next day would be handed out again over what it did.
-TEST_P(TheBackendsOwnDay, StandsWhereItHasEveryKeptChangeSince) {
-    const bool isReplaced = GetParam();
+std::string NameOf(KeptStays stays, bool isReplaced) {
+    const char* const kept = stays == KeptStays::None        ? "EveryKeptChangeTaken"
+                             : stays == KeptStays::TheOldest ? "TheOldestKept"
+                                                             : "ALaterOneKept";
+    return std::string(kept) + (isReplaced ? "AfterAReplacement" : "AfterAClaim");
+}
+
+/// Which kept change stays, and whether the backend replaced a quest on its later day, or claimed one.
+class TheBackendsOwnDay : public KeptOnTheDevice, public testing::WithParamInterface<std::tuple<KeptStays, bool>> {};
+
+// The backend claimed or replaced a quest on its later day: the quests stand as it serves them, with what stays kept
+// played over them, at every later start. Put back to the kept day, whose next day the replay or the start hands out
+// again, they would lose what it did on it: the claimed quest replaced by a new draw, or the replacement given again.
+TEST_P(TheBackendsOwnDay, StandsOverTheChangesKeptBeforeIt) {
+    const auto [stays, isReplaced] = GetParam();
     BeginGame();
     Start();
     UpgradeDecor("oven");
     Pass(ADay);
     RollQuests();
-    OnBackend([this](IPlayRules& backend) { backend.decor().Upgrade(content->Get<DecorRef>("oven")); });
+    if (stays == KeptStays::ALaterOne) {
+        Start();
+        UpgradeDecor("lantern");
+        Pass(Base::TimeSpan::FromHours(1));
+    }
+    if (stays != KeptStays::TheOldest)
+        OnBackend([this](IPlayRules& backend) { backend.decor().Upgrade(content->Get<DecorRef>("oven")); });
     served->quests.activeQuests.at(0)->questProgress = 100000;
     OnBackend([isReplaced](IPlayRules& backend) {
         if (isReplaced)
@@ -2535,16 +2553,16 @@ TEST_P(TheBackendsOwnDay, StandsWhereItHasEveryKeptChangeSince) {
     ASSERT_THAT(made, HasSubstr(isReplaced ? "replaced" : "+"));
     for (int start = 0; start < 2; ++start) {
         Start();
-        ASSERT_EQ(KeptText(), "") << "start " << start;
+        ASSERT_EQ(KeptText().empty(), stays == KeptStays::None) << "start " << start;
         EXPECT_EQ(questsOf(*state), made) << "start " << start;
         Pass(Base::TimeSpan::FromHours(1));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TheBackendsOwnDay, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "AfterAReplacement" : "AfterAClaim";
-                         });
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TheBackendsOwnDay,
+                         testing::Combine(testing::Values(KeptStays::None, KeptStays::TheOldest, KeptStays::ALaterOne),
+                                          testing::Bool()),
+                         [](const auto& info) { return NameOf(std::get<0>(info.param), std::get<1>(info.param)); });
 
 /// How the backend answers a daily quest that the player replaces.
 class AQuestReplacement : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
@@ -2776,10 +2794,10 @@ TEST_F(KeptOnTheDevice, AReplacementAfterFoldedDaysLeavesNoneForTheRestOfTheDay)
     EXPECT_FALSE(rules->quests().IsQuestReplaceUsed()) << "the backend's next day";
 }
 
-// Another device replaced a quest on the backend's day, whose slot holds the quest that it drew, while the days folded
-// here lay the day's replacement free as they left it: the backend's rule would leave the quest where it is and answer
-// as if it had replaced it. The player is told at once, as of a replacement that the backend refuses, and the quest
-// stays.
+// Another device replaced a quest on the backend's day, after the folded days: its slot holds the quest that it drew,
+// and the start shows the replacement spent, as the backend holds them. A replacement sent all the same, by a model
+// that read the quests before, would meet the backend's rule, which leaves the quest where it is and answers as if it
+// had replaced it. The player is told at once, as of a replacement that the backend refuses, and the quest stays.
 TEST_F(KeptOnTheDevice, AReplacementThatTheBackendsDaySpentAlreadyIsToldAndTheQuestStays) {
     PlayDaysToBeFolded(*this);
     Start();
@@ -2787,7 +2805,7 @@ TEST_F(KeptOnTheDevice, AReplacementThatTheBackendsDaySpentAlreadyIsToldAndTheQu
     Pass(Base::TimeSpan::FromHours(1));
     Start();
     ASSERT_TRUE(served->quests.isQuestReplaceUsed);
-    ASSERT_FALSE(rules->quests().IsQuestReplaceUsed());
+    EXPECT_TRUE(rules->quests().IsQuestReplaceUsed());
     const EntityRefId stays = state->quests.activeQuests.at(0)->questId;
     EXPECT_FALSE(ReplaceQuest(0));
     EXPECT_EQ(failed, 1);
