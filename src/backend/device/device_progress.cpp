@@ -321,16 +321,15 @@ bool DeviceProgress::IsReplacedAfter(size_t change, size_t slot) const {
     return slot < _replacements.size() && _replacements[slot] > change;
 }
 
-std::optional<EntityRefId> DeviceProgress::FirstReplacedAfter(size_t change, size_t slot) const {
+size_t DeviceProgress::FirstReplacementAfter(size_t change, size_t slot) const {
     const auto& quests = _raw->quests.activeQuests;
-    if (slot >= quests.size()) return std::nullopt;
+    if (slot >= quests.size()) return _changes.size();
     const auto first = std::find_if(_changes.begin() + static_cast<std::ptrdiff_t>(change + 1), _changes.end(),
                                     [&](const DeviceChange& kept) {
                                         return KeptCommands::Find(kept.command) == &KeptCommands::QuestReplaced &&
                                                kept.amount == quests[slot]->slotIndex;
                                     });
-    if (first == _changes.end() || first->replaced.empty()) return std::nullopt;
-    return EntityRefId(first->replaced);
+    return static_cast<size_t>(first - _changes.begin());
 }
 
 bool DeviceProgress::IsPutBackBy(size_t index) const {
@@ -378,15 +377,20 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
         const auto& held = *quests.activeQuests[slot];
         const EntityRefId& noted = oldest->servedQuests[slot];
         const bool isReplaced = IsReplacedAfter(at, slot);
-        const EntityRefId stood = isReplaced ? FirstReplacedAfter(at, slot).value_or(noted) : held.questId;
+        // Until the first replacement kept in the slot: a claim after it is of the quest that it drew, or a later one.
+        const auto until = _changes.begin() +
+                           static_cast<std::ptrdiff_t>(isReplaced ? FirstReplacementAfter(at, slot) : _changes.size());
+        const EntityRefId stood = !isReplaced               ? held.questId
+                                  : until->replaced.empty() ? noted
+                                                            : EntityRefId(until->replaced);
         if (stood != noted) {
             // Of the quest noted, the first claim kept in the slot after it: a later one is of a quest that a later
             // day drew there, if the same.
-            const auto claim = std::find_if(std::next(oldest), _changes.end(), [&](const DeviceChange& change) {
+            const auto claim = std::find_if(std::next(oldest), until, [&](const DeviceChange& change) {
                 return KeptCommands::Find(change.command) == &KeptCommands::QuestsClaimDailyQuestReward &&
                        change.amount == held.slotIndex;
             });
-            if (claim != _changes.end() && claim->record == noted.ToString()) return;
+            if (claim != until && claim->record == noted.ToString()) return;
         }
         if (isReplaced && held.questId != stood) replaced.emplace_back(slot, stood);
     }

@@ -112,9 +112,10 @@ private:
     /// Whether a replacement that the backend took after the change at `change`, whose note the changes keep, drew the
     /// quest that the backend's daily quest `slot` holds: until it, the slot held the one that the backend held there.
     bool IsReplacedAfter(size_t change, size_t slot) const;
-    /// The quest that the first replacement kept after the change at `change` in the backend's daily quest `slot`
-    /// replaced, as its note names it: none where none is kept, or where its note is of an earlier version.
-    std::optional<EntityRefId> FirstReplacedAfter(size_t change, size_t slot) const;
+    /// The index of the first replacement kept after the change at `change` in the backend's daily quest `slot`, whose
+    /// note names the quest that it replaced (none where an earlier version kept it); the changes' count where none is
+    /// kept.
+    size_t FirstReplacementAfter(size_t change, size_t slot) const;
     /// Whether the change at `index` is the replacement whose quest `GoOnFromTheKeptQuestDay` took out of its slot
     /// again: it lays it there, whatever before it stays kept.
     bool IsPutBackBy(size_t index) const;

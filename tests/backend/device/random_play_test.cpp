@@ -247,7 +247,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
                                          "seed0099", "seed0104", "seed0543", "seed0655", "seed3446", "seed3657",
                                          "seed0086\x60\x0f", "seed0050\x60\x0f", "seed0039\x60\x0f", "seed0015\x60\x0f",
                                          "seed0102\x60\x0f", "seed2878", "seed0906\x60\x0f", "seed0207\x60\x0f",
-                                         "seed1029\x60\x0f", "seed1199\x60\x0f", "seed1748\x60\x0f"));
+                                         "seed1029\x60\x0f", "seed1199\x60\x0f", "seed1748\x60\x0f",
+                                         "seed1113\x60\x0f"));
 
 }  // namespace
 }  // namespace Testing
