@@ -321,14 +321,11 @@ bool DeviceProgress::IsReplacedAfter(size_t change, size_t slot) const {
     return slot < _replacements.size() && _replacements[slot] > change;
 }
 
-size_t DeviceProgress::FirstReplacementAfter(size_t change, size_t slot) const {
-    const auto& quests = _raw->quests.activeQuests;
-    if (slot >= quests.size()) return _changes.size();
-    const auto first = std::find_if(_changes.begin() + static_cast<std::ptrdiff_t>(change + 1), _changes.end(),
-                                    [&](const DeviceChange& kept) {
-                                        return KeptCommands::Find(kept.command) == &KeptCommands::QuestReplaced &&
-                                               kept.amount == quests[slot]->slotIndex;
-                                    });
+size_t DeviceProgress::FirstReplacementAfter(size_t change, int slotIndex) const {
+    const auto first = std::find_if(
+        _changes.begin() + static_cast<std::ptrdiff_t>(change + 1), _changes.end(), [&](const DeviceChange& kept) {
+            return KeptCommands::Find(kept.command) == &KeptCommands::QuestReplaced && kept.amount == slotIndex;
+        });
     return static_cast<size_t>(first - _changes.begin());
 }
 
@@ -378,11 +375,12 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
         const EntityRefId& noted = oldest->servedQuests[slot];
         const bool isReplaced = IsReplacedAfter(at, slot);
         // Until the first replacement kept in the slot: a claim after it is of the quest that it drew, or a later one.
-        const auto until = _changes.begin() +
-                           static_cast<std::ptrdiff_t>(isReplaced ? FirstReplacementAfter(at, slot) : _changes.size());
-        const EntityRefId stood = !isReplaced               ? held.questId
-                                  : until->replaced.empty() ? noted
-                                                            : EntityRefId(until->replaced);
+        const auto until =
+            _changes.begin() +
+            static_cast<std::ptrdiff_t>(isReplaced ? FirstReplacementAfter(at, held.slotIndex) : _changes.size());
+        const EntityRefId stood = !isReplaced                                          ? held.questId
+                                  : until == _changes.end() || until->replaced.empty() ? noted
+                                                                                       : EntityRefId(until->replaced);
         if (stood != noted) {
             // Of the quest noted, the first claim kept in the slot after it: a later one is of a quest that a later
             // day drew there, if the same.
@@ -644,15 +642,20 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
                  change.days->IsOverQuestsOf(state.quests.lastQuestsResetTime);
         try {
             if (IsLaidInItsSlot(change, index)) command.apply(*rules, change);
+            // A quest that the content no longer has stays out of what follows, as the start mended it out of the
+            // state that the backend served.
+            const auto isKnown = [&](const Qaz::Portable::QuestSlotState& slot) {
+                return rules->reference().Find<DailyQuestRef>(slot.questId.ToString()) != nullptr;
+            };
             // Where one that the changes know nothing of replaced the quest that the days found, as another device's,
             // the quest that it drew stands, as the backend holds it.
             for (const size_t slot : asServed) {
-                if (isLaid && slot < state.quests.activeQuests.size())
+                if (isLaid && slot < state.quests.activeQuests.size() && isKnown(*servedSlots[slot]))
                     *state.quests.activeQuests[slot] = *servedSlots[slot];
             }
             // A replacement draws its quest anew, with nothing made of it: what the backend counted towards it since,
             // as of another device's days, and a claim of it that the backend took, stand.
-            if (const Qaz::Portable::QuestSlotState* drawn = DrawnInItsSlot(change)) {
+            if (const Qaz::Portable::QuestSlotState* drawn = DrawnInItsSlot(change); drawn && isKnown(*drawn)) {
                 for (const auto& slot : state.quests.activeQuests) {
                     if (slot->slotIndex == drawn->slotIndex) *slot = *drawn;
                 }

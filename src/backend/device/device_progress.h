@@ -105,17 +105,18 @@ private:
     /// that the file must be written again for what was read to stand.
     void RememberPurchases(Base::DateTime now, const std::vector<DeviceChange>& kept,
                            std::vector<Qaz::Portable::PaymentData> remembered, bool isRewritten);
-    /// Puts the state's quests back to the day of the oldest kept change of the backend's game, where the backend's
-    /// later day holds the quests that it held then, but for those that a kept replacement put in their slots since,
-    /// and those that its reset drew in place of quests claimed by commands that it took.
+    /// Puts the state's quests back to the earliest day that the backend wrote over the quests that the oldest kept
+    /// change of its game noted, where its later day holds those quests still, but for those that a kept replacement
+    /// put in their slots since, and those that its reset drew in place of quests claimed by commands that it took; and
+    /// notes what the backend did on its own day (`_ownDay`), which the replay lays back when it comes to that day.
     void GoOnFromTheKeptQuestDay();
     /// Whether a replacement that the backend took after the change at `change`, whose note the changes keep, drew the
     /// quest that the backend's daily quest `slot` holds: until it, the slot held the one that the backend held there.
     bool IsReplacedAfter(size_t change, size_t slot) const;
-    /// The index of the first replacement kept after the change at `change` in the backend's daily quest `slot`, whose
+    /// The index of the first replacement kept after the change at `change` in the daily quest slot `slotIndex`, whose
     /// note names the quest that it replaced (none where an earlier version kept it); the changes' count where none is
     /// kept.
-    size_t FirstReplacementAfter(size_t change, size_t slot) const;
+    size_t FirstReplacementAfter(size_t change, int slotIndex) const;
     /// Whether the change at `index` is the replacement whose quest `GoOnFromTheKeptQuestDay` took out of its slot
     /// again: it lays it there, whatever before it stays kept.
     bool IsPutBackBy(size_t index) const;
@@ -198,7 +199,8 @@ private:
     DeviceChange::Session _session;
     /// The now of the last `ReplayOver`, at which the meta game's session began.
     std::optional<Base::DateTime> _started;
-    /// How many sessions whose changes are kept began at that instant, as by a clock set back since.
+    /// Of the sessions whose changes are kept, one more than the most that began at that instant before another, as by
+    /// a clock set back since: 0 where none did.
     int _startedAgain = 0;
     /// Where a change's rules handed out a new day's quests within its session, as the backend does at its first
     /// command after midnight: the quest day that the session showed, and the one that the backend's quests are of.
@@ -218,7 +220,8 @@ private:
     /// Of each slot of the backend's daily quests, where among the changes lies the last note of a replacement that
     /// drew its quest (`KeepTheReplacedQuest`), as `ReplayOver` read them.
     std::vector<std::optional<size_t>> _replacements;
-    /// The slots whose quest `GoOnFromTheKeptQuestDay` put back to the one noted before the replacement that drew it.
+    /// The slots whose quest `GoOnFromTheKeptQuestDay` put back to the one that the first replacement kept in the slot
+    /// names as replaced, or, where it names none, to the one noted before it.
     std::vector<size_t> _putBack;
     /// Where `GoOnFromTheKeptQuestDay` put the quests back to an earlier day, what the backend did on its own day after
     /// its reset: the slots that it claimed, and whether it spent the day's replacement. Handed out again over the

@@ -129,8 +129,9 @@ struct DeviceChange {
     /// session's changes over a state whose times that start had brought back to it. Absent where earlier versions
     /// kept it.
     std::optional<Base::DateTime> started;
-    /// Of a session begun at the instant at which sessions whose changes are kept began, as by a clock set back: how
-    /// many of them began there. None where earlier versions kept it.
+    /// Of a session begun at the instant at which sessions whose changes are kept began, as by a clock set back: one
+    /// more than the most of those begun there before it, so that each is known apart. None where earlier versions
+    /// kept it.
     int startedAgain = 0;
     /// The whole seconds of play that it adds, from the session's start or the change before it in that session, as
     /// a backend that took it would count them; of folded days, all of theirs. Less than none where a backend that
@@ -164,7 +165,7 @@ struct DeviceChange {
     std::optional<Base::DateTime> refusedSinceServed;
     int refusals = 0;
 
-    /// The session that it was made in, known by its start and by how many began at that instant before it.
+    /// The session that it was made in, known by its start and by its place among those begun at that instant.
     using Session = std::pair<std::optional<Base::DateTime>, int>;
     Session session() const { return {started, startedAgain}; }
 };

@@ -16,8 +16,10 @@
 #include "rules/game_analytics_dummy.h"
 #include "rules/game_state.h"
 #include "rules/play_rules.h"
+#include "support/content/content.h"
 #include "support/device/daily_play.h"
 #include "support/device/kept_player.h"
+#include "support/rules/rules_content.h"
 #include "support/rules/rules_fixture.h"
 
 namespace Qev::Jub::Meta::Protocol {
@@ -3695,6 +3697,44 @@ TEST_F(KeptOnTheDevice, ADaysCookieStaysACookieThoughChestsThatTheBackendTookAft
         Pass(Base::TimeSpan::FromMinutes(5));
         Start();
         EXPECT_EQ(Progress(), made) << "start " << start;
+    }
+}
+
+// The content served at a later start no longer has the quest that a replacement drew, which the backend holds still:
+// the start mends it out of the state, as of any quest that the content lacks, and the kept changes lay it back in
+// neither by the replacement's note nor by the backend's slot under folded days, at every later start.
+void WithoutTheQuest(Testing::KeptPlayer& player, const std::string& quest) {
+    std::string text(Testing::RulesContent());
+    const std::string line = quest + ": {like: _daily, tag: " + quest.substr(6) + "}\n";
+    const auto at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << quest;
+    text.erase(at, line.size());
+    player.content = Testing::LoadContent(text);
+}
+
+TEST_F(KeptOnTheDevice, AQuestThatTheContentNoLongerHasStaysOutWhereAKeptReplacementDrewIt) {
+    BeginGame();
+    Start();
+    PlayDay();
+    ASSERT_TRUE(ReplaceQuest(0));
+    ASSERT_THAT(KeptText(), HasSubstr("\"QuestReplaced\""));
+    const std::string drawn = served->quests.activeQuests.at(0)->questId.ToString();
+    WithoutTheQuest(*this, drawn);
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        ASSERT_EQ(Testing::ErrorOf([&] { Start(); }), "no error") << "start " << start;
+        EXPECT_THAT(QuestIdsOf(*state), testing::Not(testing::Contains(drawn))) << "start " << start;
+    }
+}
+
+TEST_F(KeptOnTheDevice, AQuestThatTheContentNoLongerHasStaysOutWhereAnotherDevicesReplacementDrewItUnderFoldedDays) {
+    ReplaceOnTheBackendsDay(*this);
+    const std::string drawn = served->quests.activeQuests.at(2)->questId.ToString();
+    WithoutTheQuest(*this, drawn);
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        ASSERT_EQ(Testing::ErrorOf([&] { Start(); }), "no error") << "start " << start;
+        EXPECT_THAT(QuestIdsOf(*state), testing::Not(testing::Contains(drawn))) << "start " << start;
     }
 }
 

@@ -231,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithReplacements, testing::Values(4
 /// the backend took of a quest that its own reset had drawn in place of the one noted first, and claimed on the device,
 /// while the device showed another of its own day there (1029); a session begun by a clock set back at the instant
 /// that an earlier one began, whose days count towards the quests that it found (1199); and the time played up to a
-/// change that waits, withheld from the reference as the days' counts are (1748).
+/// change that waits, withheld from the reference as the days' counts are (1748); and a replacement that drew back the
+/// quest noted first, whose claim is not one of the quest noted (1113).
 class GeneratedPlayAsFuzzed : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
