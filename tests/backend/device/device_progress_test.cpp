@@ -89,6 +89,14 @@ protected:
         for (const auto& slot : played.quests.activeQuests) ids.push_back(slot->questId.ToString());
         return ids;
     }
+    /// At two later starts, the start goes through and `quest` stands in no slot.
+    void ExpectStartsWithoutTheQuest(const std::string& quest) {
+        for (int start = 0; start < 2; ++start) {
+            Pass(Base::TimeSpan::FromHours(1));
+            ASSERT_EQ(Testing::ErrorOf([&] { Start(); }), "no error") << "start " << start;
+            EXPECT_THAT(QuestIdsOf(*state), testing::Not(testing::Contains(quest))) << "start " << start;
+        }
+    }
     /// At a start later in the day and at the next day's, the daily quests and the gems stay as they are now, and
     /// nothing is told.
     void ExpectTheQuestsToStandAtLaterStarts() {
@@ -3720,22 +3728,14 @@ TEST_F(KeptOnTheDevice, AQuestThatTheContentNoLongerHasStaysOutWhereAKeptReplace
     ASSERT_THAT(KeptText(), HasSubstr("\"QuestReplaced\""));
     const std::string drawn = served->quests.activeQuests.at(0)->questId.ToString();
     WithoutTheQuest(*this, drawn);
-    for (int start = 0; start < 2; ++start) {
-        Pass(Base::TimeSpan::FromHours(1));
-        ASSERT_EQ(Testing::ErrorOf([&] { Start(); }), "no error") << "start " << start;
-        EXPECT_THAT(QuestIdsOf(*state), testing::Not(testing::Contains(drawn))) << "start " << start;
-    }
+    ExpectStartsWithoutTheQuest(drawn);
 }
 
 TEST_F(KeptOnTheDevice, AQuestThatTheContentNoLongerHasStaysOutWhereAnotherDevicesReplacementDrewItUnderFoldedDays) {
     ReplaceOnTheBackendsDay(*this);
     const std::string drawn = served->quests.activeQuests.at(2)->questId.ToString();
     WithoutTheQuest(*this, drawn);
-    for (int start = 0; start < 2; ++start) {
-        Pass(Base::TimeSpan::FromHours(1));
-        ASSERT_EQ(Testing::ErrorOf([&] { Start(); }), "no error") << "start " << start;
-        EXPECT_THAT(QuestIdsOf(*state), testing::Not(testing::Contains(drawn))) << "start " << start;
-    }
+    ExpectStartsWithoutTheQuest(drawn);
 }
 
 }  // namespace
