@@ -478,7 +478,8 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
             }
             // A replacement draws its quest anew, with nothing made of it: what the backend counted towards it since,
             // as of another device's days, and a claim of it that the backend took, stand.
-            if (const Qaz::Portable::QuestSlotState* drawn = _days->DrawnInItsSlot(change); drawn && isKnown(*drawn)) {
+            if (const Qaz::Portable::QuestSlotState* drawn = _days->DrawnInItsSlot(change, index);
+                drawn && isKnown(*drawn)) {
                 for (const auto& slot : state.quests.activeQuests) {
                     if (slot->slotIndex == drawn->slotIndex) *slot = *drawn;
                 }
