@@ -280,6 +280,10 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     isChanged = isChanged || !purchases.empty();
     // The backend's state is weighed at its now, as the meta game's is once all are played.
     const std::vector<std::string> servedAhead = Qaz::Portable::SavedStateCheck::BringTimesBack(*_served, now);
+    // But its rules hand out a new day by the quest day that it holds, as its own clock wrote it: brought back, a
+    // command after midnight would be judged over a new day's quests and replacement, which a backend whose clock wrote
+    // its day ahead hands out only once that day has passed. No rule counts a day from one further ahead than that.
+    if (servedDay - now <= Qaz::Portable::SavedStateCheck::Reach) _served->quests.lastQuestsResetTime = servedDay;
     const bool isSetAside = isChanged;
     isChanged = Fold(folding) || isChanged;
     if (isChanged) {

@@ -2853,6 +2853,38 @@ TEST_F(KeptOnTheDevice, AReplacementThatTheBackendsDaySpentAlreadyIsToldAndTheQu
     EXPECT_EQ(state->quests.activeQuests.at(0)->questId, stays);
 }
 
+// The backend's day written by a server's clock a year ahead, whose replacement it spent: by the right clock, its rules
+// hand out no new day until that one has passed, and leave the quest where it is. The device's starts bring the day
+// back, and its game hands out a day of its own with the replacement free: one made after midnight is told as refused,
+// and the quest stays as the backend holds it, at the next start too.
+TEST_F(KeptOnTheDevice, AReplacementAfterMidnightOverADayThatTheBackendsClockWroteAheadIsToldAndTheQuestStays) {
+    BeginGame();
+    Start();
+    PlayDay();
+    serverAhead = Base::TimeSpan::FromDays(300);
+    Pass(ADay);
+    Start();
+    ASSERT_TRUE(ReplaceQuest(0));
+    serverAhead = {};
+    for (int day = 0; day < 2; ++day) {
+        Pass(ADay);
+        Start();
+    }
+    ASSERT_TRUE(served->quests.isQuestReplaceUsed);
+    ASSERT_FALSE(rules->quests().IsQuestReplaceUsed());
+    const std::string held = Testing::DailyFigures::Of(*served).quests;
+    const auto notes = [&] { return Base::Split(KeptText(), "\"QuestReplaced\"").size(); };
+    const size_t noted = notes();
+    SetTime(Base::UtcNow().date() + ADay + Base::TimeSpan::FromMinutes(30));
+    EXPECT_FALSE(ReplaceQuest(1));
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(notes(), noted);
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    EXPECT_EQ(Testing::DailyFigures::Of(*served).quests, held);
+    EXPECT_EQ(state->quests.activeQuests.at(1)->questId, served->quests.activeQuests.at(1)->questId);
+}
+
 /// Days kept long enough to be folded, and after them another device's replacement of the quest in the last slot, which
 /// the backend took and the changes keep nothing of.
 struct ReplacedElsewhere {
@@ -3697,6 +3729,11 @@ TEST_F(KeptOnTheDevice, ServedTimesAtTheEndOfTheCalendarAreBroughtBackBeforeTheK
         Pass(Base::TimeSpan::FromMinutes(1));
         Start();
         EXPECT_EQ(KeptText(), kept) << "a start that plays nothing keeps nothing more";
+        // Nor can the rules that judge a command over the backend's state count from there: they count from the times
+        // brought back.
+        answers = [] { return Answer::Refuses; };
+        EXPECT_EQ(Testing::ErrorOf([&] { ExchangeForCoins(10); }), "no error");
+        answers = nullptr;
     }
 }
 
