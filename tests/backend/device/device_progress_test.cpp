@@ -2948,6 +2948,79 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, FoldedDaysAroundAnotherDevicesReplacem
                                                            ReplaceOnALaterDayOfTheBackends}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// The shop's daily quests, each finished at `count`.
+void WithQuestsOf(Testing::KeptPlayer& player, int count) {
+    std::string text(Testing::RulesContent());
+    const std::string five = "count: 5, rewards: {gems: 1}";
+    const auto at = text.find(five);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, five.size(), "count: " + std::to_string(count) + ", rewards: {gems: 1}");
+    player.content = Testing::LoadContent(text);
+}
+
+/// What another device did on the backend with the quests that folded days lay, on their day: its days, and a claim of
+/// the first where it finished it, with the count that finishes each.
+struct DoneAfterTheFold {
+    const char* name;
+    int count;
+    int days;
+    bool isClaimed;
+};
+
+void PrintTo(const DoneAfterTheFold& done, std::ostream* out) { *out << done.name; }
+
+class FoldedDaysBeforeAnotherDevicesPlay : public KeptOnTheDevice,
+                                           public testing::WithParamInterface<DoneAfterTheFold> {};
+
+// Folded days lay their quests as their days left them, over what the backend had counted towards them when they were
+// folded. Another device's days count towards the quests that the backend holds still, on the days' own day, and it
+// may claim one: what the backend counted and claimed since stands beside what the days added, as a backend that took
+// every command would hold it, at every later start. A claim that such a backend allows is allowed and paid, and one
+// that it took is not offered again.
+TEST_P(FoldedDaysBeforeAnotherDevicesPlay, KeepWhatTheBackendCountedSince) {
+    const DoneAfterTheFold& done = GetParam();
+    WithQuestsOf(*this, done.count);
+    BeginGame();
+    Start();
+    for (int day = 0; day < 2 * DeviceProgress::WholeDays; ++day) {
+        PlayDay();
+        Pass(Base::TimeSpan::FromMinutes(10));
+    }
+    Start();
+    ASSERT_NE(KeptText().find("\"FoldedDays\""), std::string::npos);
+    ASSERT_EQ(state->quests.lastQuestsResetTime, served->quests.lastQuestsResetTime);
+    for (int day = 0; day < done.days; ++day) {
+        PlayADayElsewhere(*this);
+        Pass(Base::TimeSpan::FromMinutes(10));
+    }
+    if (done.isClaimed) OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(0); });
+    ASSERT_EQ(served->quests.activeQuests.at(0)->isRewardClaimed, done.isClaimed);
+    const int64_t gems = Count("gems");
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromMinutes(10));
+        Start();
+        for (const auto& slot : state->quests.activeQuests) {
+            EXPECT_EQ(slot->questProgress, done.count) << "start " << start << ", slot " << slot->slotIndex;
+            EXPECT_EQ(slot->isRewardClaimed, done.isClaimed && slot->slotIndex == 0)
+                << "start " << start << ", slot " << slot->slotIndex;
+        }
+        EXPECT_EQ(Count("gems"), gems + (done.isClaimed ? 1 : 0)) << "start " << start;
+    }
+    const std::vector<int> offered = done.isClaimed ? std::vector{1, 2} : std::vector{0, 1, 2};
+    EXPECT_EQ(ClaimQuests(), offered);
+    Pass(Base::TimeSpan::FromMinutes(10));
+    Start();
+    EXPECT_EQ(Count("gems"), gems + 3);
+    EXPECT_THAT(progress->Due(), testing::IsEmpty());
+}
+
+// Two customers a day: the days here leave each quest at 80, and the day elsewhere finishes one of 81; the shop's
+// quests of 5, which the days here finish, the other device claims.
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, FoldedDaysBeforeAnotherDevicesPlay,
+                         testing::Values(DoneAfterTheFold{"ADay", 4 * DeviceProgress::WholeDays + 1, 1, false},
+                                         DoneAfterTheFold{"ToItsClaim", 5, 3, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 /// What the player did before replacing the quest of `slot`, over which the quests are not the backend's.
 struct QuestsApart {
     const char* name;
