@@ -3021,6 +3021,36 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, FoldedDaysBeforeAnotherDevicesPlay,
                                          DoneAfterTheFold{"ToItsClaim", 5, 3, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+
+// Where the player replaced the quest that folded days found in a slot, after them, by a replacement that the backend
+// took and the changes keep, what the backend holds there since came of it or after it, here as another device's
+// replacement a day later. Until it, the slot held the days' quest, and a claim of that quest kept between them is paid
+// once; from it on, the slot holds the backend's quest.
+TEST_F(KeptOnTheDevice, FoldedDaysBeforeAReplacementKeptInTheSlotLeaveTheirQuestThereUntilIt) {
+    PlayDaysToBeFolded(*this);
+    Start();
+    ASSERT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
+    ASSERT_EQ(rules->quests().CanClaimRewardForDailyQuest(2), CanClaimRewardForDailyQuestCheckFlags::NoError);
+    ASSERT_NO_FATAL_FAILURE(ClaimTheDailyQuest(*this, 2));
+    ASSERT_TRUE(ReplaceQuest(2));
+    ASSERT_THAT(KeptText(), HasSubstr("\"QuestReplaced\""));
+    const int64_t gems = Count("gems");
+    Pass(ADay);
+    RollQuests();
+    ReplaceTheLastQuestElsewhere(*this);
+    const auto slotOf = [](const GameState& of) {
+        const auto& held = *of.quests.activeQuests.at(2);
+        return Base::Format("{0} {1} {2}", held.questId.ToString(), held.questProgress, held.isRewardClaimed);
+    };
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(Count("gems"), gems) << "start " << start;
+        EXPECT_EQ(slotOf(*state), slotOf(*served)) << "start " << start;
+        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+    }
+}
+
 /// What the player did before replacing the quest of `slot`, over which the quests are not the backend's.
 struct QuestsApart {
     const char* name;
