@@ -3021,7 +3021,6 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, FoldedDaysBeforeAnotherDevicesPlay,
                                          DoneAfterTheFold{"ToItsClaim", 5, 3, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-
 // Where the player replaced the quest that folded days found in a slot, after them, by a replacement that the backend
 // took and the changes keep, what the backend holds there since came of it or after it, here as another device's
 // replacement a day later. Until it, the slot held the days' quest, and a claim of that quest kept between them is paid
