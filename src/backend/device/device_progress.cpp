@@ -404,11 +404,23 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
     // or the replacement spent, it did on its own day, which the replay hands out again over the kept one.
     OwnDay own{.day = served, .isReplaceUsed = quests.isQuestReplaceUsed};
     for (const auto& slot : quests.activeQuests) {
-        if (slot->isRewardClaimed) own.claimed.push_back(*slot);
+        if (slot->isRewardClaimed && !IsDrawnAnewOnTheDevice(*slot, served)) own.claimed.push_back(*slot);
     }
     if (own.isReplaceUsed || !own.claimed.empty()) _ownDay = std::move(own);
     served = noted;
     quests.lastQuestsResetTime = std::min(quests.lastQuestsResetTime, served);
+}
+
+bool DeviceProgress::IsDrawnAnewOnTheDevice(const Qaz::Portable::QuestSlotState& slot, Base::DateTime day) const {
+    // The backend, which never saw the player's claim of the quest on an earlier day, held it on into its own, where
+    // the device's rules drew another in its place, which the player claimed: the backend's claim of it stands for the
+    // player's, which the state shows claimed.
+    return std::ranges::any_of(_changes, [&](const DeviceChange& change) {
+        const std::optional<Base::DateTime>& claimed = change.claimedDay ? change.claimedDay : change.questDay;
+        return KeptCommands::Find(change.command) == &KeptCommands::QuestsClaimDailyQuestReward &&
+               change.amount == slot.slotIndex && claimed == day && change.record != slot.questId.ToString() &&
+               !IsOfAnotherGame(change);
+    });
 }
 
 std::shared_ptr<IPlayRules> DeviceProgress::RulesOverTheState(Base::DateTime at) {

@@ -120,6 +120,9 @@ private:
     /// Whether the change at `index` is the replacement whose quest `GoOnFromTheKeptQuestDay` took out of its slot
     /// again: it lays it there, whatever before it stays kept.
     bool IsPutBackBy(size_t index) const;
+    /// Whether a kept change claimed another quest than the backend's claimed `slot` holds in that slot on the
+    /// backend's own `day`: the device's rules drew it in place of the backend's quest on that day.
+    bool IsDrawnAnewOnTheDevice(const Qaz::Portable::QuestSlotState& slot, Base::DateTime day) const;
     /// Rules over the state at `at`, after which what the backend did on its own day stands where the state has just
     /// come to that day (`_ownDay`).
     std::shared_ptr<IPlayRules> RulesOverTheState(Base::DateTime at);

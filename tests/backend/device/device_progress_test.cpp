@@ -129,9 +129,23 @@ protected:
                 RollQuests();
                 Start();
             }
-            for (int game = 0; game < 3; ++game) PlayDay();
-            ASSERT_EQ(ClaimQuests().size(), 3u);
+            FinishAndClaimTheQuests();
         }
+    }
+    /// At two starts an hour apart, the daily quests are `quests` and the gems `gems`, and nothing is told.
+    void ExpectAtStartsLaterInTheDay(const std::string& quests, int64_t gems) {
+        for (int start = 0; start < 2; ++start) {
+            Pass(Base::TimeSpan::FromHours(1));
+            Start();
+            EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, quests) << "start " << start;
+            EXPECT_EQ(Count("gems"), gems) << "start " << start;
+            EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+        }
+    }
+    /// Plays the games that finish each daily quest, and claims them all.
+    void FinishAndClaimTheQuests() {
+        for (int game = 0; game < 3; ++game) PlayDay();
+        ASSERT_EQ(ClaimQuests().size(), 3u);
     }
     std::vector<std::string> KeptLines() const {
         return Base::Split(KeptText(), "\n", Base::SplitOptions::RemoveEmptyEntries);
@@ -2574,6 +2588,26 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TheBackendsOwnDay,
                                           testing::Bool()),
                          [](const auto& info) { return NameOf(std::get<0>(info.param), std::get<1>(info.param)); });
 
+// The player claims the day's quests, which the backend never sees: it holds them on into its next day, where the game
+// draws others in their place, which the player claims in turn. Another device then claims the first of them on the
+// backend, which stands for the player's claim of it: the game's quests stand at later starts, each claim paid once.
+TEST_F(KeptOnTheDevice, ClaimsOfTheQuestsThatTheGameDrewOnTheBackendsDayStandOverAnotherDevicesClaimOfTheOneBefore) {
+    BeginGame();
+    Start();
+    FinishAndClaimTheQuests();
+    // The backend's next day, which holds the quests claimed on the device still.
+    Pass(ADay);
+    RollQuests();
+    Start();
+    FinishAndClaimTheQuests();
+    ASSERT_NE(state->quests.activeQuests.at(0)->questId, served->quests.activeQuests.at(0)->questId);
+    const std::string quests = Testing::DailyFigures::Of(*state).quests;
+    const int64_t gems = Count("gems");
+    served->quests.activeQuests.at(0)->questProgress = 100000;
+    OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(0); });
+    ExpectAtStartsLaterInTheDay(quests, gems);
+}
+
 /// How the backend answers a daily quest that the player replaces.
 class AQuestReplacement : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
 
@@ -2923,13 +2957,7 @@ TEST_P(AReplacementOverOtherQuests, IsToldAndTheClaimsStand) {
     const int64_t gems = Count("gems");
     EXPECT_FALSE(ReplaceQuest(GetParam().slot));
     EXPECT_EQ(failed, 1);
-    for (int start = 0; start < 2; ++start) {
-        Pass(Base::TimeSpan::FromHours(1));
-        Start();
-        EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, quests) << "start " << start;
-        EXPECT_EQ(Count("gems"), gems) << "start " << start;
-        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
-    }
+    ExpectAtStartsLaterInTheDay(quests, gems);
 }
 
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AReplacementOverOtherQuests,
