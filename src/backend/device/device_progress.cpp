@@ -276,9 +276,11 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     }
     _changes = std::move(kept);
     // Where no kept change came to the backend's own day, the start hands it out, here and not by its rules over what
-    // the backend did on it, and is kept, so that later starts draw the same at its instant.
-    _isOwnDayHandedOut = _ownDay && !_changes.empty();
-    if (_isOwnDayHandedOut) RulesOverTheState(now);
+    // the backend did on it, and is kept, so that later starts draw the same at its instant. A now behind that day, by
+    // a clock behind, or past it, where the backend wrote it at an instant that no day of the rules begins at, hands
+    // out nothing of it, and nothing of it is kept.
+    _isOwnDayHandedOut = false;
+    if (_ownDay && !_changes.empty()) RulesOverTheState(now, &_isOwnDayHandedOut);
     _ownDay.reset();
     // The changes that the quests went back to the kept day for are all dropped, as the backend has them since: the
     // quests stand as it serves them, or the start's rules would hand out its day again over what it did on it, a
@@ -423,11 +425,13 @@ bool DeviceProgress::IsDrawnAnewOnTheDevice(const Qaz::Portable::QuestSlotState&
     });
 }
 
-std::shared_ptr<IPlayRules> DeviceProgress::RulesOverTheState(Base::DateTime at) {
+std::shared_ptr<IPlayRules> DeviceProgress::RulesOverTheState(Base::DateTime at, bool* isOwnDayLaid) {
     const bool isBeforeTheOwnDay = _ownDay && _state->quests.lastQuestsResetTime < _ownDay->day;
     std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, at, _reference);
+    const bool isLaid = isBeforeTheOwnDay && LayTheBackendsOwnDay();
     // Rules made anew follow the quests that the slots hold now.
-    if (isBeforeTheOwnDay && LayTheBackendsOwnDay()) rules = _playRulesFactory(_state, at, _reference);
+    if (isLaid) rules = _playRulesFactory(_state, at, _reference);
+    if (isOwnDayLaid) *isOwnDayLaid = isLaid;
     return rules;
 }
 

@@ -124,8 +124,8 @@ private:
     /// backend's own `day`: the device's rules drew it in place of the backend's quest on that day.
     bool IsDrawnAnewOnTheDevice(const Qaz::Portable::QuestSlotState& slot, Base::DateTime day) const;
     /// Rules over the state at `at`, after which what the backend did on its own day stands where the state has just
-    /// come to that day (`_ownDay`).
-    std::shared_ptr<IPlayRules> RulesOverTheState(Base::DateTime at);
+    /// come to that day (`_ownDay`), which `isOwnDayLaid`, where given, tells.
+    std::shared_ptr<IPlayRules> RulesOverTheState(Base::DateTime at, bool* isOwnDayLaid = nullptr);
     /// Lays what the backend did on its own day over the state where the state is of that day. Whether it laid any.
     bool LayTheBackendsOwnDay();
     /// Whether the change at `index` lays what it made over the backend's state: a quest that the backend drew in place

@@ -2608,6 +2608,53 @@ TEST_F(KeptOnTheDevice, ClaimsOfTheQuestsThatTheGameDrewOnTheBackendsDayStandOve
     ExpectAtStartsLaterInTheDay(quests, gems);
 }
 
+/// How the backend wrote its later day, on which it claimed a quest: ahead of the device's clock, or at an instant that
+/// begins no day.
+struct AheadOfTheDevice {
+    const char* name;
+    std::function<void(Testing::KeptPlayer&)> roll;
+};
+
+void PrintTo(const AheadOfTheDevice& ahead, std::ostream* out) { *out << ahead.name; }
+
+class TheBackendsOwnDayAhead : public KeptOnTheDevice, public testing::WithParamInterface<AheadOfTheDevice> {};
+
+// The start's now does not come to the backend's day, which it then hands out nothing of: the quests stand as the
+// backend serves them, and the start keeps nothing, at every later start.
+TEST_P(TheBackendsOwnDayAhead, IsNotKeptByAStartThatHandsOutNothingOfIt) {
+    BeginGame();
+    Start();
+    UpgradeDecor("oven");
+    Pass(Base::TimeSpan::FromHours(1));
+    GetParam().roll(*this);
+    served->quests.activeQuests.at(0)->questProgress = 100000;
+    OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(0); });
+    serverAhead = {};
+    const std::string quests = Testing::DailyFigures::Of(*served).quests;
+    Start();
+    const std::string kept = KeptText();
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(KeptText(), kept) << "start " << start;
+        EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, quests) << "start " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TheBackendsOwnDayAhead,
+                         testing::Values(AheadOfTheDevice{"ByItsClockAhead",
+                                                          [](Testing::KeptPlayer& player) {
+                                                              player.serverAhead = Base::TimeSpan::FromDays(3);
+                                                              player.RollQuests();
+                                                          }},
+                                         AheadOfTheDevice{"AtAnInstantThatBeginsNoDay",
+                                                          [](Testing::KeptPlayer& player) {
+                                                              player.RollQuests();
+                                                              player.served->quests.lastQuestsResetTime +=
+                                                                  ADay + Base::TimeSpan::FromHours(5);
+                                                          }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 /// How the backend answers a daily quest that the player replaces.
 class AQuestReplacement : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
 
