@@ -5,6 +5,7 @@
 #include <random>
 
 #include "backend/offline/digested_file.h"
+#include "backend/offline/offline_server_protocol.h"
 #include "backend/offline/set_aside_files.h"
 #include "base/file.h"
 #include "base/md5.h"
@@ -2654,6 +2655,48 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TheBackendsOwnDayAhead,
                                                                   ADay + Base::TimeSpan::FromHours(5);
                                                           }}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The player claims two of the day's quests, which the backend never sees, while another device claims the third there,
+// and the backend, by its clock a day ahead, begins its next day, whose reset draws another in place of that one. The
+// game shows the quest that the backend drew, and the player replaces it, drawing back the quest claimed on the
+// backend, as the backend's rule draws it too, and claims that. The claim is of the quest that the replacement drew,
+// and the days kept go on from the day of the claims: at the next day's start the game hands out new quests in place of
+// all three, and none of those claimed can be claimed again.
+TEST_F(KeptOnTheDevice, QuestsClaimedAroundAReplacementThatDrewBackTheQuestThatTheBackendReplacedAreNotClaimedAgain) {
+    BeginGame();
+    Start();
+    for (int game = 0; game < 3; ++game) PlayDay();
+    ClaimTheDailyQuest(*this, 0);
+    ClaimTheDailyQuest(*this, 1);
+    const EntityRefId claimedElsewhere = served->quests.activeQuests.at(2)->questId;
+    served->quests.activeQuests.at(2)->questProgress = 100000;
+    OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(2); });
+    serverAhead = ADay;
+    OnBackend([](IPlayRules&) {});
+    serverAhead = {};
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    ASSERT_NE(state->quests.activeQuests.at(2)->questId, claimedElsewhere);
+    // The first instant at which the game's replacement and the backend's draw the quest claimed on the backend.
+    const auto operations = std::make_shared<TimeOperations>();
+    const auto drawsItBack = [&](const GameState& over) {
+        const auto copy = std::make_shared<GameState>(json->Decode<GameState>(json->Encode(over)));
+        MakeOfflinePlayRulesFactory(operations)(copy, Base::UtcNow(), content)->quests().ReplaceQuest(2);
+        return copy->quests.activeQuests.at(2)->questId == claimedElsewhere;
+    };
+    for (int minute = 0; !drawsItBack(*state) || !drawsItBack(*served); ++minute) {
+        ASSERT_LT(minute, 600);
+        Pass(Base::TimeSpan::FromMinutes(1));
+    }
+    ASSERT_TRUE(ReplaceQuest(2));
+    for (int game = 0; game < 3; ++game) PlayDay();
+    ASSERT_EQ(ClaimQuests(), std::vector<int>{2});
+    for (int start = 0; start < 2; ++start) {
+        Pass(start == 0 ? ADay : Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_THAT(ClaimQuests(), testing::IsEmpty()) << "start " << start;
+    }
+}
 
 /// How the backend answers a daily quest that the player replaces.
 class AQuestReplacement : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
