@@ -147,24 +147,40 @@ void KeptQuestDays::GoOnFromTheKeptQuestDay() {
     // or the replacement spent, it did on its own day, which the replay hands out again over the kept one.
     OwnDay own{.day = served, .isReplaceUsed = quests.isQuestReplaceUsed};
     for (const auto& slot : quests.activeQuests) {
-        if (slot->isRewardClaimed) own.claimed.push_back(*slot);
+        if (slot->isRewardClaimed && !IsDrawnAnewOnTheDevice(*slot, served)) own.claimed.push_back(*slot);
     }
     if (own.isReplaceUsed || !own.claimed.empty()) _ownDay = std::move(own);
     served = noted;
     quests.lastQuestsResetTime = std::min(quests.lastQuestsResetTime, served);
 }
 
-std::shared_ptr<IPlayRules> KeptQuestDays::RulesOverTheState(Base::DateTime at) {
+bool KeptQuestDays::IsDrawnAnewOnTheDevice(const Qaz::Portable::QuestSlotState& slot, Base::DateTime day) const {
+    // The backend, which never saw the player's claim of the quest on an earlier day, held it on into its own, where
+    // the device's rules drew another in its place, which the player claimed: the backend's claim of it stands for the
+    // player's, which the state shows claimed.
+    return std::ranges::any_of(_changes, [&](const DeviceChange& change) {
+        const std::optional<Base::DateTime>& claimed = change.claimedDay ? change.claimedDay : change.questDay;
+        return KeptCommands::Find(change.command) == &KeptCommands::QuestsClaimDailyQuestReward &&
+               change.amount == slot.slotIndex && claimed == day && change.record != slot.questId.ToString() &&
+               !IsOfAnotherGame(change);
+    });
+}
+
+std::shared_ptr<IPlayRules> KeptQuestDays::RulesOverTheState(Base::DateTime at, bool* isOwnDayLaid) {
     const bool isBeforeTheOwnDay = _ownDay && _state->quests.lastQuestsResetTime < _ownDay->day;
     std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, at, _reference);
+    const bool isLaid = isBeforeTheOwnDay && LayTheBackendsOwnDay();
     // Rules made anew follow the quests that the slots hold now.
-    if (isBeforeTheOwnDay && LayTheBackendsOwnDay()) rules = _playRulesFactory(_state, at, _reference);
+    if (isLaid) rules = _playRulesFactory(_state, at, _reference);
+    if (isOwnDayLaid) *isOwnDayLaid = isLaid;
     return rules;
 }
 
 void KeptQuestDays::HandOutTheOwnDay(Base::DateTime now) {
-    _isOwnDayHandedOut = _ownDay && !_changes.empty();
-    if (_isOwnDayHandedOut) RulesOverTheState(now);
+    // A now behind that day, by a clock behind, or past it, where the backend wrote it at an instant that no day of the
+    // rules begins at, hands out nothing of it, and nothing of it is kept.
+    _isOwnDayHandedOut = false;
+    if (_ownDay && !_changes.empty()) RulesOverTheState(now, &_isOwnDayHandedOut);
     _ownDay.reset();
 }
 

@@ -42,10 +42,11 @@ public:
     /// again: it lays it there, whatever before it stays kept.
     bool IsPutBackBy(size_t index) const;
     /// Rules over the state at `at`, after which what the backend did on its own day stands where the state has just
-    /// come to that day (`_ownDay`).
-    std::shared_ptr<IPlayRules> RulesOverTheState(Base::DateTime at);
+    /// come to that day (`_ownDay`), which `isOwnDayLaid`, where given, tells.
+    std::shared_ptr<IPlayRules> RulesOverTheState(Base::DateTime at, bool* isOwnDayLaid = nullptr);
     /// Where no kept change came to the backend's own day, hands it out over the state at the start's `now`, which the
-    /// start keeps (`isOwnDayHandedOut`). What the backend did on it is forgotten either way.
+    /// start keeps where it laid what the backend did on it (`isOwnDayHandedOut`). What the backend did on it is
+    /// forgotten either way.
     void HandOutTheOwnDay(Base::DateTime now);
     /// Whether `HandOutTheOwnDay` handed out the backend's own day.
     bool isOwnDayHandedOut() const { return _isOwnDayHandedOut; }
@@ -76,6 +77,9 @@ private:
     /// note names the quest that it replaced (none where an earlier version kept it); the changes' count where none is
     /// kept.
     size_t FirstReplacementAfter(size_t change, int slotIndex) const;
+    /// Whether a kept change claimed another quest than the backend's claimed `slot` holds in that slot on the
+    /// backend's own `day`: the device's rules drew it in place of the backend's quest on that day.
+    bool IsDrawnAnewOnTheDevice(const Qaz::Portable::QuestSlotState& slot, Base::DateTime day) const;
     /// Lays what the backend did on its own day over the state where the state is of that day. Whether it laid any.
     bool LayTheBackendsOwnDay();
 

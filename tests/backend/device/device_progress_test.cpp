@@ -5,6 +5,7 @@
 #include <random>
 
 #include "backend/offline/digested_file.h"
+#include "backend/offline/offline_server_protocol.h"
 #include "backend/offline/set_aside_files.h"
 #include "base/file.h"
 #include "base/md5.h"
@@ -129,9 +130,23 @@ protected:
                 RollQuests();
                 Start();
             }
-            for (int game = 0; game < 3; ++game) PlayDay();
-            ASSERT_EQ(ClaimQuests().size(), 3u);
+            FinishAndClaimTheQuests();
         }
+    }
+    /// At two starts an hour apart, the daily quests are `quests` and the gems `gems`, and nothing is told.
+    void ExpectAtStartsLaterInTheDay(const std::string& quests, int64_t gems) {
+        for (int start = 0; start < 2; ++start) {
+            Pass(Base::TimeSpan::FromHours(1));
+            Start();
+            EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, quests) << "start " << start;
+            EXPECT_EQ(Count("gems"), gems) << "start " << start;
+            EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+        }
+    }
+    /// Plays the games that finish each daily quest, and claims them all.
+    void FinishAndClaimTheQuests() {
+        for (int game = 0; game < 3; ++game) PlayDay();
+        ASSERT_EQ(ClaimQuests().size(), 3u);
     }
     /// As `ClaimTwoDaysAfterAnotherDevicesReplacement`, and on the day after, the player replaces the quest of slot 1,
     /// `before`, which the backend takes and whose note the changes keep.
@@ -2603,6 +2618,115 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TheBackendsOwnDay,
                                           testing::Bool()),
                          [](const auto& info) { return NameOf(std::get<0>(info.param), std::get<1>(info.param)); });
 
+// The player claims the day's quests, which the backend never sees: it holds them on into its next day, where the game
+// draws others in their place, which the player claims in turn. Another device then claims the first of them on the
+// backend, which stands for the player's claim of it: the game's quests stand at later starts, each claim paid once.
+TEST_F(KeptOnTheDevice, ClaimsOfTheQuestsThatTheGameDrewOnTheBackendsDayStandOverAnotherDevicesClaimOfTheOneBefore) {
+    BeginGame();
+    Start();
+    FinishAndClaimTheQuests();
+    // The backend's next day, which holds the quests claimed on the device still.
+    Pass(ADay);
+    RollQuests();
+    Start();
+    FinishAndClaimTheQuests();
+    ASSERT_NE(state->quests.activeQuests.at(0)->questId, served->quests.activeQuests.at(0)->questId);
+    const std::string quests = Testing::DailyFigures::Of(*state).quests;
+    const int64_t gems = Count("gems");
+    served->quests.activeQuests.at(0)->questProgress = 100000;
+    OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(0); });
+    ExpectAtStartsLaterInTheDay(quests, gems);
+}
+
+/// How the backend wrote its later day, on which it claimed a quest: ahead of the device's clock, or at an instant that
+/// begins no day.
+struct AheadOfTheDevice {
+    const char* name;
+    std::function<void(Testing::KeptPlayer&)> roll;
+};
+
+void PrintTo(const AheadOfTheDevice& ahead, std::ostream* out) { *out << ahead.name; }
+
+class TheBackendsOwnDayAhead : public KeptOnTheDevice, public testing::WithParamInterface<AheadOfTheDevice> {};
+
+// The start's now does not come to the backend's day, which it then hands out nothing of: the quests stand as the
+// backend serves them, and the start keeps nothing, at every later start.
+TEST_P(TheBackendsOwnDayAhead, IsNotKeptByAStartThatHandsOutNothingOfIt) {
+    BeginGame();
+    Start();
+    UpgradeDecor("oven");
+    Pass(Base::TimeSpan::FromHours(1));
+    GetParam().roll(*this);
+    served->quests.activeQuests.at(0)->questProgress = 100000;
+    OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(0); });
+    serverAhead = {};
+    const std::string quests = Testing::DailyFigures::Of(*served).quests;
+    Start();
+    const std::string kept = KeptText();
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(KeptText(), kept) << "start " << start;
+        EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, quests) << "start " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TheBackendsOwnDayAhead,
+                         testing::Values(AheadOfTheDevice{"ByItsClockAhead",
+                                                          [](Testing::KeptPlayer& player) {
+                                                              player.serverAhead = Base::TimeSpan::FromDays(3);
+                                                              player.RollQuests();
+                                                          }},
+                                         AheadOfTheDevice{"AtAnInstantThatBeginsNoDay",
+                                                          [](Testing::KeptPlayer& player) {
+                                                              player.RollQuests();
+                                                              player.served->quests.lastQuestsResetTime +=
+                                                                  ADay + Base::TimeSpan::FromHours(5);
+                                                          }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The player claims two of the day's quests, which the backend never sees, while another device claims the third there,
+// and the backend, by its clock a day ahead, begins its next day, whose reset draws another in place of that one. The
+// game shows the quest that the backend drew, and the player replaces it, drawing back the quest claimed on the
+// backend, as the backend's rule draws it too, and claims that. The claim is of the quest that the replacement drew,
+// and the days kept go on from the day of the claims: at the next day's start the game hands out new quests in place of
+// all three, and none of those claimed can be claimed again.
+TEST_F(KeptOnTheDevice, QuestsClaimedAroundAReplacementThatDrewBackTheQuestThatTheBackendReplacedAreNotClaimedAgain) {
+    BeginGame();
+    Start();
+    for (int game = 0; game < 3; ++game) PlayDay();
+    ClaimTheDailyQuest(*this, 0);
+    ClaimTheDailyQuest(*this, 1);
+    const EntityRefId claimedElsewhere = served->quests.activeQuests.at(2)->questId;
+    served->quests.activeQuests.at(2)->questProgress = 100000;
+    OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(2); });
+    serverAhead = ADay;
+    OnBackend([](IPlayRules&) {});
+    serverAhead = {};
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    ASSERT_NE(state->quests.activeQuests.at(2)->questId, claimedElsewhere);
+    // The first instant at which the game's replacement and the backend's draw the quest claimed on the backend.
+    const auto operations = std::make_shared<TimeOperations>();
+    const auto drawsItBack = [&](const GameState& over) {
+        const auto copy = std::make_shared<GameState>(json->Decode<GameState>(json->Encode(over)));
+        MakeOfflinePlayRulesFactory(operations)(copy, Base::UtcNow(), content)->quests().ReplaceQuest(2);
+        return copy->quests.activeQuests.at(2)->questId == claimedElsewhere;
+    };
+    for (int minute = 0; !drawsItBack(*state) || !drawsItBack(*served); ++minute) {
+        ASSERT_LT(minute, 600);
+        Pass(Base::TimeSpan::FromMinutes(1));
+    }
+    ASSERT_TRUE(ReplaceQuest(2));
+    for (int game = 0; game < 3; ++game) PlayDay();
+    ASSERT_EQ(ClaimQuests(), std::vector<int>{2});
+    for (int start = 0; start < 2; ++start) {
+        Pass(start == 0 ? ADay : Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_THAT(ClaimQuests(), testing::IsEmpty()) << "start " << start;
+    }
+}
+
 /// How the backend answers a daily quest that the player replaces.
 class AQuestReplacement : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
 
@@ -3086,13 +3210,7 @@ TEST_P(AReplacementOverOtherQuests, IsToldAndTheClaimsStand) {
     const int64_t gems = Count("gems");
     EXPECT_FALSE(ReplaceQuest(GetParam().slot));
     EXPECT_EQ(failed, 1);
-    for (int start = 0; start < 2; ++start) {
-        Pass(Base::TimeSpan::FromHours(1));
-        Start();
-        EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, quests) << "start " << start;
-        EXPECT_EQ(Count("gems"), gems) << "start " << start;
-        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
-    }
+    ExpectAtStartsLaterInTheDay(quests, gems);
 }
 
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AReplacementOverOtherQuests,
