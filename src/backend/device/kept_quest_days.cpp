@@ -158,7 +158,8 @@ std::shared_ptr<IPlayRules> KeptQuestDays::RulesOverTheState(Base::DateTime at) 
     const bool isBeforeTheOwnDay = _ownDay && _state->quests.lastQuestsResetTime < _ownDay->day;
     std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, at, _reference);
     // Rules made anew follow the quests that the slots hold now.
-    if (isBeforeTheOwnDay && LayTheBackendsOwnDay()) rules = _playRulesFactory(_state, at, _reference);
+    const bool isOwnDayLaid = isBeforeTheOwnDay && LayTheBackendsOwnDay();
+    if (LayAfterTheDay(false) || isOwnDayLaid) rules = _playRulesFactory(_state, at, _reference);
     return rules;
 }
 
@@ -166,6 +167,22 @@ void KeptQuestDays::HandOutTheOwnDay(Base::DateTime now) {
     _isOwnDayHandedOut = _ownDay && !_changes.empty();
     if (_isOwnDayHandedOut) RulesOverTheState(now);
     _ownDay.reset();
+    LayAfterTheDay(true);
+}
+
+bool KeptQuestDays::LaysAfterItsDay(const DeviceChange& change, const Qaz::Portable::QuestSlotState& held) {
+    if (held.questId.ToString() == change.record) return false;
+    _laidAfter = LaidAfter{.held = held, .day = _state->quests.lastQuestsResetTime};
+    return true;
+}
+
+bool KeptQuestDays::LayAfterTheDay(bool isAtTheEnd) {
+    if (!_laidAfter || (!isAtTheEnd && _state->quests.lastQuestsResetTime <= _laidAfter->day)) return false;
+    for (const auto& slot : _state->quests.activeQuests) {
+        if (slot->slotIndex == _laidAfter->held.slotIndex) *slot = _laidAfter->held;
+    }
+    _laidAfter.reset();
+    return true;
 }
 
 bool KeptQuestDays::LayTheBackendsOwnDay() {
