@@ -171,6 +171,20 @@ std::vector<std::optional<size_t>> ReplacementsOf(std::span<const DeviceChange> 
     return at;
 }
 
+/// The note of a replacement that the backend took, which drew the quest that `drawn` holds in place of `replaced`,
+/// kept again after `last`, in its session: it lays its quest after every change kept, as the backend holds it.
+DeviceChange ReplacementKeptAgain(const DeviceChange& last, const Qaz::Portable::QuestSlotState& drawn,
+                                  const EntityRefId& replaced) {
+    return {.command = std::string(KeptCommands::QuestReplaced.name),
+            .time = last.time,
+            .begun = last.begun,
+            .started = last.started,
+            .startedAgain = last.startedAgain,
+            .record = drawn.questId.ToString(),
+            .amount = drawn.slotIndex,
+            .replaced = replaced.ToString()};
+}
+
 }  // namespace
 
 void RegisterDeviceProgressTypes() {
@@ -243,7 +257,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _putBack.clear();
     _ownDay.reset();
     const Base::DateTime servedDay = _raw->quests.lastQuestsResetTime;
-    GoOnFromTheKeptQuestDay();
+    isChanged = GoOnFromTheKeptQuestDay() || isChanged;
     // A state without quests has them handed out by the first rules made over it: as of the backend's quest day, the
     // same at each start of that day, and not as of the oldest change, whose day would then pass for the state's, nor
     // as of a now behind it, by a clock that is behind at this start. What they stamp after now is brought back.
@@ -333,7 +347,7 @@ bool DeviceProgress::IsPutBackBy(size_t index) const {
     return std::ranges::any_of(_putBack, [&](size_t slot) { return _replacements[slot] == index; });
 }
 
-void DeviceProgress::GoOnFromTheKeptQuestDay() {
+bool DeviceProgress::GoOnFromTheKeptQuestDay() {
     auto& quests = _state->quests;
     // Of a session that found the backend holding no quests, the changes counted towards those that the game handed
     // out, which are never the backend's once it holds some (`Replay`): its own go on from the first that it held.
@@ -343,7 +357,7 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
         return change.servedQuestDay && (quests.activeQuests.empty() || !change.servedQuests.empty()) &&
                !IsOfAnotherGame(change);
     });
-    if (oldest == _changes.end()) return;
+    if (oldest == _changes.end()) return false;
     // By the backend's day as it wrote it, as the change noted it: a clock ahead that wrote it may have been brought
     // back since, to a now before the noted day.
     Base::DateTime& served = _raw->quests.lastQuestsResetTime;
@@ -360,7 +374,7 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
             break;
         noted = std::min(noted, *change->servedQuestDay);
     }
-    if (noted >= served || quests.activeQuests.size() != oldest->servedQuests.size()) return;
+    if (noted >= served || quests.activeQuests.size() != oldest->servedQuests.size()) return false;
     // A replacement that the backend took since, whose note the changes keep, replaced the quest of its slot with the
     // one that it holds there: before the first of them, the slot held the quest that its note names as replaced, or,
     // where it names none, the quest noted.
@@ -370,6 +384,7 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
     // changes count nothing towards it.
     const auto at = static_cast<size_t>(oldest - _changes.begin());
     std::vector<std::pair<size_t, EntityRefId>> replaced;
+    std::vector<std::pair<size_t, DeviceChange>> restored;
     for (size_t slot = 0; slot < quests.activeQuests.size(); ++slot) {
         const auto& held = *quests.activeQuests[slot];
         const EntityRefId& noted = oldest->servedQuests[slot];
@@ -388,9 +403,22 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
                 return KeptCommands::Find(change.command) == &KeptCommands::QuestsClaimDailyQuestReward &&
                        change.amount == held.slotIndex;
             });
-            if (claim != until && claim->record == noted.ToString()) return;
+            // The backend never took a claim kept on the device, so its reset did not replace the quest for it. Where
+            // this start found lines of the file lost, one of them may be the player's own replacement, which the
+            // backend took: its note is kept again, and the claims stand over the quest that it replaced. Else another
+            // device claimed or replaced that quest, and the one drawn in its place stands.
+            if (claim != until && claim->record == noted.ToString() && _file->isLossTold()) {
+                restored.emplace_back(slot, ReplacementKeptAgain(_changes.back(), held, noted));
+                replaced.emplace_back(slot, noted);
+                continue;
+            }
         }
         if (isReplaced && held.questId != stood) replaced.emplace_back(slot, stood);
+    }
+    const bool isRestored = !restored.empty();
+    for (auto& [slot, note] : restored) {
+        _changes.push_back(std::move(note));
+        _replacements[slot] = _changes.size() - 1;
     }
     // The backend's reset since has replaced none of the quests that it held, as it replaces only those that it saw
     // claimed: the changes replay over them as of that day, and each session hands out its day's quests again, until
@@ -409,6 +437,7 @@ void DeviceProgress::GoOnFromTheKeptQuestDay() {
     if (own.isReplaceUsed || !own.claimed.empty()) _ownDay = std::move(own);
     served = noted;
     quests.lastQuestsResetTime = std::min(quests.lastQuestsResetTime, served);
+    return isRestored;
 }
 
 std::shared_ptr<IPlayRules> DeviceProgress::RulesOverTheState(Base::DateTime at) {
