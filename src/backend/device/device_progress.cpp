@@ -404,10 +404,15 @@ bool DeviceProgress::GoOnFromTheKeptQuestDay() {
                        change.amount == held.slotIndex;
             });
             // The backend never took a claim kept on the device, so its reset did not replace the quest for it. Where
-            // this start found lines of the file lost, one of them may be the player's own replacement, which the
-            // backend took: its note is kept again, and the claims stand over the quest that it replaced. Else another
-            // device claimed or replaced that quest, and the one drawn in its place stands.
-            if (claim != until && claim->record == noted.ToString() && _file->isLossTold()) {
+            // this start found lines of the file lost, and no session kept since found the backend holding the quest
+            // that it holds there now, one of them may be the player's own replacement, which the backend took: its
+            // note is kept again, and the claims stand over the quest that it replaced. Else another device claimed or
+            // replaced that quest, and the one drawn in its place stands.
+            const bool isNotedSince = std::any_of(std::next(oldest), _changes.end(), [&](const DeviceChange& change) {
+                return change.servedQuestDay && slot < change.servedQuests.size() &&
+                       change.servedQuests[slot] == held.questId && !IsOfAnotherGame(change);
+            });
+            if (claim != until && claim->record == noted.ToString() && _file->isLossTold() && !isNotedSince) {
                 restored.emplace_back(slot, ReplacementKeptAgain(_changes.back(), held, noted));
                 replaced.emplace_back(slot, noted);
                 continue;

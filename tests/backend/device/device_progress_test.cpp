@@ -152,12 +152,12 @@ protected:
         ASSERT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
         ASSERT_TRUE(ReplaceQuest(1));
     }
-    /// Cuts the last kept line, the note of the replacement made last, inside, as a damage to the file does.
-    void CutTheReplacementsNote() {
-    std::vector<std::string> lines = KeptLines();
-    ASSERT_THAT(lines.back(), HasSubstr("\"QuestReplaced\""));
-    lines.back().pop_back();
-    Base::File::WriteAllText(KeptFile(), Base::Join("\n", lines) + "\n");
+    /// Cuts the last kept line, a change of `command`, inside, as a damage to the file does.
+    void CutTheLastLine(const std::string& command) {
+        std::vector<std::string> lines = KeptLines();
+        ASSERT_THAT(lines.back(), HasSubstr("\"" + command + "\""));
+        lines.back().pop_back();
+        Base::File::WriteAllText(KeptFile(), Base::Join("\n", lines) + "\n");
     }
     std::vector<std::string> KeptLines() const {
         return Base::Split(KeptText(), "\n", Base::SplitOptions::RemoveEmptyEntries);
@@ -2680,7 +2680,7 @@ TEST_P(AReplacementWhoseNoteIsLost, LeavesTheQuestThatTheBackendDrewWithNoneOfTh
     }
     ASSERT_TRUE(ReplaceQuest(0));
     const std::string quests = questsOf();
-    ASSERT_NO_FATAL_FAILURE(CutTheReplacementsNote());
+    ASSERT_NO_FATAL_FAILURE(CutTheLastLine("QuestReplaced"));
     Pass(Base::TimeSpan::FromHours(1));
     Start();
     ASSERT_THAT(progress->Due(),
@@ -2728,6 +2728,16 @@ TEST_F(KeptOnTheDevice, AClaimKeptOfAQuestThatAnotherDeviceClaimedIsPaidOnce) {
                                          testing::Field(&DeviceNotice::command, "QuestsClaimDailyQuestReward"),
                                          testing::Field(&DeviceNotice::lidWhy, "LID_DEVICE_WHY_QUEST_GONE"))));
     }
+    // A session kept since, which found the backend holding the quest that it drew, and a damage that loses its last
+    // line, told: no replacement of the player's is taken for lost there.
+    PlayDay();
+    CollectTips();
+    const int64_t played = Count("gems");
+    ASSERT_NO_FATAL_FAILURE(CutTheLastLine("CollectAfkRewards"));
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    EXPECT_EQ(Count("gems"), played);
+    EXPECT_THAT(QuestIdsOf(*state), Not(testing::Contains(claimed.ToString())));
 }
 
 // The claims of two days that the backend took none of, and a replacement that it took later, of a quest that the
@@ -2739,7 +2749,7 @@ TEST_F(KeptOnTheDevice, ClaimsKeptBeforeAReplacementWhoseNoteIsLostStand) {
     ASSERT_NO_FATAL_FAILURE(ClaimTwoDaysAndReplaceTheSecondQuest());
     const std::string quests = questsOf();
     const int64_t gems = Count("gems");
-    ASSERT_NO_FATAL_FAILURE(CutTheReplacementsNote());
+    ASSERT_NO_FATAL_FAILURE(CutTheLastLine("QuestReplaced"));
     Pass(Base::TimeSpan::FromHours(1));
     Start();
     // The loss alone is told.
