@@ -1,5 +1,7 @@
 #include "backend/device/device_progress.h"
 
+#include <algorithm>
+#include <iterator>
 #include <ranges>
 #include <span>
 #include <unordered_set>
@@ -155,36 +157,6 @@ std::shared_ptr<FoldedQuests> FoldedQuestsOf(const Qaz::Portable::QuestsState& q
     return folded;
 }
 
-/// Of each slot of the daily quests, where among the changes lies the last note of a replacement that the backend took
-/// and that drew the quest that the slot holds: before it, the slot held another.
-std::vector<std::optional<size_t>> ReplacementsOf(std::span<const DeviceChange> changes,
-                                                  const Qaz::Portable::QuestsState& quests) {
-    std::vector<std::optional<size_t>> at(quests.activeQuests.size());
-    for (size_t index = 0; index < changes.size(); ++index) {
-        const DeviceChange& change = changes[index];
-        if (KeptCommands::Find(change.command) != &KeptCommands::QuestReplaced) continue;
-        for (size_t slot = 0; slot < at.size(); ++slot) {
-            const auto& held = *quests.activeQuests[slot];
-            if (change.amount == held.slotIndex && change.record == held.questId.ToString()) at[slot] = index;
-        }
-    }
-    return at;
-}
-
-/// The note of a replacement that the backend took, which drew the quest that `drawn` holds in place of `replaced`,
-/// kept again after `last`, in its session: it lays its quest after every change kept, as the backend holds it.
-DeviceChange ReplacementKeptAgain(const DeviceChange& last, const Qaz::Portable::QuestSlotState& drawn,
-                                  const EntityRefId& replaced) {
-    return {.command = std::string(KeptCommands::QuestReplaced.name),
-            .time = last.time,
-            .begun = last.begun,
-            .started = last.started,
-            .startedAgain = last.startedAgain,
-            .record = drawn.questId.ToString(),
-            .amount = drawn.slotIndex,
-            .replaced = replaced.ToString()};
-}
-
 }  // namespace
 
 void RegisterDeviceProgressTypes() {
@@ -228,15 +200,11 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _purchases = std::make_unique<RememberedPurchases>(_json, _notices, FilePath());
     bool isChanged = false;
     _session = {};
-    _midnight.reset();
-    _noted.reset();
     _wasOverflowOnTake = false;
     _changes = _file->Read(isChanged);
-    _overNoQuests.reset();
     // A clock set back may begin the session at the instant at which earlier ones began, which are other sessions.
     _startedAgain = 0;
     for (const DeviceChange& change : _changes) {
-        if (change.servedQuestDay && change.servedQuests.empty()) _overNoQuests = change.session();
         if (change.started == now) _startedAgain = std::max(_startedAgain, change.startedAgain + 1);
     }
     // The rules count from the state's times at their making, as a day from the last quest reset, and a clock far
@@ -253,11 +221,11 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _served = CopyOf(*_json, *_state);
     _allowed.clear();
     _keptLow.Clear();
-    _replacements = ReplacementsOf(_changes, _state->quests);
-    _putBack.clear();
-    _ownDay.reset();
+    _days = std::make_unique<KeptQuestDays>(_changes, _state, _raw, _reference, _playRulesFactory);
     const Base::DateTime servedDay = _raw->quests.lastQuestsResetTime;
-    isChanged = GoOnFromTheKeptQuestDay() || isChanged;
+    std::vector<DeviceChange> keptAgain = _days->GoOnFromTheKeptQuestDay(_file->isLossTold());
+    isChanged = isChanged || !keptAgain.empty();
+    std::ranges::move(keptAgain, std::back_inserter(_changes));
     // A state without quests has them handed out by the first rules made over it: as of the backend's quest day, the
     // same at each start of that day, and not as of the oldest change, whose day would then pass for the state's, nor
     // as of a now behind it, by a clock that is behind at this start. What they stamp after now is brought back.
@@ -272,7 +240,8 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
         }
         // Else it would stay for good where the backend takes all that the player does, and nothing is folded. A
         // replacement whose quest the state was put back from plays, or the slot would hold the quest before it.
-        if (command.isOverEarlier && kept.empty() && !IsPutBackBy(static_cast<size_t>(&change - _changes.data()))) {
+        if (command.isOverEarlier && kept.empty() &&
+            !_days->IsPutBackBy(static_cast<size_t>(&change - _changes.data()))) {
             isChanged = true;
             continue;
         }
@@ -291,9 +260,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _changes = std::move(kept);
     // Where no kept change came to the backend's own day, the start hands it out, here and not by its rules over what
     // the backend did on it, and is kept, so that later starts draw the same at its instant.
-    _isOwnDayHandedOut = _ownDay && !_changes.empty();
-    if (_isOwnDayHandedOut) RulesOverTheState(now);
-    _ownDay.reset();
+    _days->HandOutTheOwnDay(now);
     // The changes that the quests went back to the kept day for are all dropped, as the backend has them since: the
     // quests stand as it serves them, or the start's rules would hand out its day again over what it did on it, a
     // quest claimed or the replacement spent.
@@ -331,174 +298,6 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     KeepTheStart(now, servedAhead);
 }
 
-bool DeviceProgress::IsReplacedAfter(size_t change, size_t slot) const {
-    return slot < _replacements.size() && _replacements[slot] > change;
-}
-
-size_t DeviceProgress::FirstReplacementAfter(size_t change, int slotIndex) const {
-    const auto first = std::find_if(
-        _changes.begin() + static_cast<std::ptrdiff_t>(change + 1), _changes.end(), [&](const DeviceChange& kept) {
-            return KeptCommands::Find(kept.command) == &KeptCommands::QuestReplaced && kept.amount == slotIndex;
-        });
-    return static_cast<size_t>(first - _changes.begin());
-}
-
-bool DeviceProgress::IsPutBackBy(size_t index) const {
-    return std::ranges::any_of(_putBack, [&](size_t slot) { return _replacements[slot] == index; });
-}
-
-bool DeviceProgress::GoOnFromTheKeptQuestDay() {
-    auto& quests = _state->quests;
-    // Of a session that found the backend holding no quests, the changes counted towards those that the game handed
-    // out, which are never the backend's once it holds some (`Replay`): its own go on from the first that it held.
-    // What a game begun anew since noted of its own quests says nothing of the new game's, whose draw may give the
-    // same.
-    const auto oldest = std::ranges::find_if(_changes, [&](const DeviceChange& change) {
-        return change.servedQuestDay && (quests.activeQuests.empty() || !change.servedQuests.empty()) &&
-               !IsOfAnotherGame(change);
-    });
-    if (oldest == _changes.end()) return false;
-    // By the backend's day as it wrote it, as the change noted it: a clock ahead that wrote it may have been brought
-    // back since, to a now before the noted day.
-    Base::DateTime& served = _raw->quests.lastQuestsResetTime;
-    // A day that the backend's clock wrote ahead, and brought back since, names a later day than those that the backend
-    // wrote after it over the same quests, or over those that the replacements kept since left: the changes go on from
-    // the earliest.
-    Base::DateTime noted = *oldest->servedQuestDay;
-    std::vector<EntityRefId> left = oldest->servedQuests;
-    for (auto change = std::next(oldest); change != _changes.end(); ++change) {
-        if (!change->servedQuestDay || IsOfAnotherGame(*change)) continue;
-        if (KeptCommands::Find(change->command) == &KeptCommands::QuestReplaced)
-            left = change->servedQuests;
-        else if (change->servedQuests != left)
-            break;
-        noted = std::min(noted, *change->servedQuestDay);
-    }
-    if (noted >= served || quests.activeQuests.size() != oldest->servedQuests.size()) return false;
-    // A replacement that the backend took since, whose note the changes keep, replaced the quest of its slot with the
-    // one that it holds there: before the first of them, the slot held the quest that its note names as replaced, or,
-    // where it names none, the quest noted.
-    // Else, or where that is another quest than the one noted, a command of which the changes keep nothing replaced
-    // the quest noted: the backend's reset, in place of a quest that it saw claimed by a command that it took, or
-    // another device's replacement. The quest that it drew there stands, and where the backend holds it still, the
-    // changes count nothing towards it.
-    const auto at = static_cast<size_t>(oldest - _changes.begin());
-    std::vector<std::pair<size_t, EntityRefId>> replaced;
-    std::vector<std::pair<size_t, DeviceChange>> restored;
-    for (size_t slot = 0; slot < quests.activeQuests.size(); ++slot) {
-        const auto& held = *quests.activeQuests[slot];
-        const EntityRefId& noted = oldest->servedQuests[slot];
-        const bool isReplaced = IsReplacedAfter(at, slot);
-        // Until the first replacement kept in the slot: a claim after it is of the quest that it drew, or a later one.
-        const auto until =
-            _changes.begin() +
-            static_cast<std::ptrdiff_t>(isReplaced ? FirstReplacementAfter(at, held.slotIndex) : _changes.size());
-        const EntityRefId stood = !isReplaced                                          ? held.questId
-                                  : until == _changes.end() || until->replaced.empty() ? noted
-                                                                                       : EntityRefId(until->replaced);
-        if (stood != noted) {
-            // Of the quest noted, the first claim kept in the slot after it: a later one is of a quest that a later
-            // day drew there, if the same.
-            const auto claim = std::find_if(std::next(oldest), until, [&](const DeviceChange& change) {
-                return KeptCommands::Find(change.command) == &KeptCommands::QuestsClaimDailyQuestReward &&
-                       change.amount == held.slotIndex;
-            });
-            // The backend never took a claim kept on the device, so its reset did not replace the quest for it. Where
-            // this start found lines of the file lost, and no session kept since found the backend holding the quest
-            // that it holds there now, one of them may be the player's own replacement, which the backend took: its
-            // note is kept again, and the claims stand over the quest that it replaced. Else another device claimed or
-            // replaced that quest, and the one drawn in its place stands.
-            const bool isNotedSince = std::any_of(std::next(oldest), _changes.end(), [&](const DeviceChange& change) {
-                return change.servedQuestDay && slot < change.servedQuests.size() &&
-                       change.servedQuests[slot] == held.questId && !IsOfAnotherGame(change);
-            });
-            if (claim != until && claim->record == noted.ToString() && _file->isLossTold() && !isNotedSince) {
-                restored.emplace_back(slot, ReplacementKeptAgain(_changes.back(), held, noted));
-                replaced.emplace_back(slot, noted);
-                continue;
-            }
-        }
-        if (isReplaced && held.questId != stood) replaced.emplace_back(slot, stood);
-    }
-    const bool isRestored = !restored.empty();
-    for (auto& [slot, note] : restored) {
-        _changes.push_back(std::move(note));
-        _replacements[slot] = _changes.size() - 1;
-    }
-    // The backend's reset since has replaced none of the quests that it held, as it replaces only those that it saw
-    // claimed: the changes replay over them as of that day, and each session hands out its day's quests again, until
-    // the replacement lays its quest at its instant. What was brought back stays so.
-    for (const auto& [slot, quest] : replaced) {
-        auto& held = *quests.activeQuests[slot];
-        held = {.questId = quest, .slotIndex = held.slotIndex};
-        _putBack.push_back(slot);
-    }
-    // Its reset replaced the quests that it saw claimed and gave the day its replacement again: a quest claimed since,
-    // or the replacement spent, it did on its own day, which the replay hands out again over the kept one.
-    OwnDay own{.day = served, .isReplaceUsed = quests.isQuestReplaceUsed};
-    for (const auto& slot : quests.activeQuests) {
-        if (slot->isRewardClaimed) own.claimed.push_back(*slot);
-    }
-    if (own.isReplaceUsed || !own.claimed.empty()) _ownDay = std::move(own);
-    served = noted;
-    quests.lastQuestsResetTime = std::min(quests.lastQuestsResetTime, served);
-    return isRestored;
-}
-
-std::shared_ptr<IPlayRules> DeviceProgress::RulesOverTheState(Base::DateTime at) {
-    const bool isBeforeTheOwnDay = _ownDay && _state->quests.lastQuestsResetTime < _ownDay->day;
-    std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, at, _reference);
-    // Rules made anew follow the quests that the slots hold now.
-    if (isBeforeTheOwnDay && LayTheBackendsOwnDay()) rules = _playRulesFactory(_state, at, _reference);
-    return rules;
-}
-
-bool DeviceProgress::LayTheBackendsOwnDay() {
-    auto& quests = _state->quests;
-    if (quests.lastQuestsResetTime < _ownDay->day) return false;
-    const OwnDay own = std::move(*_ownDay);
-    _ownDay.reset();
-    // A later day replaced them in turn.
-    if (quests.lastQuestsResetTime != own.day) return false;
-    for (const auto& claimed : own.claimed) {
-        for (const auto& slot : quests.activeQuests) {
-            if (slot->slotIndex == claimed.slotIndex) *slot = claimed;
-        }
-    }
-    quests.isQuestReplaceUsed = quests.isQuestReplaceUsed || own.isReplaceUsed;
-    return true;
-}
-
-bool DeviceProgress::IsLaidInItsSlot(const DeviceChange& change, size_t index) const {
-    if (KeptCommands::Find(change.command) != &KeptCommands::QuestReplaced) return true;
-    // Where the backend holds neither the quest that it drew nor one that a replacement kept since drew in its place,
-    // it replaced that quest since, by a replacement whose note is lost: its state holds what came of it.
-    const auto& quests = _raw->quests.activeQuests;
-    const auto held = std::ranges::find(quests, change.amount, [](const auto& slot) { return slot->slotIndex; });
-    return held == quests.end() || DrawnInItsSlot(change) != nullptr ||
-           IsReplacedAfter(index, static_cast<size_t>(held - quests.begin()));
-}
-
-std::vector<size_t> DeviceProgress::ReplacedUnderTheDays(const DeviceChange& change, size_t index) const {
-    std::vector<size_t> replaced;
-    if (!change.days || !change.days->dailyQuests) return replaced;
-    const FoldedQuests& laid = *change.days->dailyQuests;
-    const auto& held = _raw->quests.activeQuests;
-    for (size_t slot = 0; slot < laid.served.size() && slot < laid.slots.size() && slot < held.size(); ++slot) {
-        const EntityRefId& quest = held[slot]->questId;
-        if (quest != laid.served[slot] && quest != laid.slots[slot]->questId && !IsReplacedAfter(index, slot))
-            replaced.push_back(slot);
-    }
-    return replaced;
-}
-
-const Qaz::Portable::QuestSlotState* DeviceProgress::DrawnInItsSlot(const DeviceChange& change) const {
-    if (KeptCommands::Find(change.command) != &KeptCommands::QuestReplaced) return nullptr;
-    const auto& quests = _raw->quests.activeQuests;
-    const auto held = std::ranges::find(quests, change.amount, [](const auto& slot) { return slot->slotIndex; });
-    return held != quests.end() && (*held)->questId.ToString() == change.record ? held->get() : nullptr;
-}
-
 void DeviceProgress::KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead) {
     // The meta game brings the times back to now once the changes are played, also where this session keeps nothing:
     // what the changes stamped by a clock ahead is brought back so at every later start, before what came after.
@@ -517,7 +316,7 @@ void DeviceProgress::KeepTheStart(Base::DateTime now, const std::vector<std::str
     // Its rules hand out a new day's quests in place of those that the changes claimed, drawn at now: a later start
     // would draw others at its own now, or none by a clock behind.
     _playRulesFactory(started, now, _reference);
-    if (!isBroughtBack && !_isOwnDayHandedOut && QuestsOf(started->quests) == QuestsOf(_state->quests)) return;
+    if (!isBroughtBack && !_days->isOwnDayHandedOut() && QuestsOf(started->quests) == QuestsOf(_state->quests)) return;
     try {
         Keep(KeptCommands::SessionStart, {.time = now, .started = now});
     } catch (const Base::Exception& failure) {
@@ -562,16 +361,10 @@ void DeviceProgress::RememberPurchase(const std::string& transaction, Base::Date
     _purchases->Remember(transaction, at);
 }
 
-bool DeviceProgress::IsOfAnotherGame(const DeviceChange& change) const {
-    // By the backend's own times, which no clock that disagrees with it moves. A game is known by its creation time,
-    // not ordered by it: the server's clock may have run ahead when it began the game before.
-    return change.begun ? _raw->creationTime != *change.begun : change.time < _state->creationTime;
-}
-
 bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optional<FoldedDays>& folded) {
     GameState& state = *_state;
     const KeptCommand& command = Base::Deref(KeptCommands::Find(change.command));
-    if (IsOfAnotherGame(change)) {
+    if (_days->IsOfAnotherGame(change)) {
         // What the player did of it is told, and not what the device noted beside it.
         if (!command.isNote) ++_ofAnotherGame;
         return false;
@@ -594,7 +387,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     if (change.started && change.session() != _session) {
         for (const std::optional<Base::DateTime>& begun :
              {change.days ? change.days->begun : std::nullopt, change.started}) {
-            if (begun && *begun <= change.time) RulesOverTheState(*begun);
+            if (begun && *begun <= change.time) _days->RulesOverTheState(*begun);
         }
     }
     // A change of an earlier quest day counted towards that day's quests, which the server has replaced since; one of a
@@ -605,12 +398,11 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     // later day of the backend's, a slot that holds the quest that the session found there holds it still: the reset
     // replaces only the quests that the backend saw claimed, and the change counted towards it. So does a slot whose
     // quest a replacement that the backend took after the change drew, which the changes after it keep.
-    if (change.servedQuestDay)
-        _noted = Noted{.session = change.session(), .day = *change.servedQuestDay, .quests = change.servedQuests};
+    const std::optional<KeptQuestDays::Noted>& noted = _days->Note(change);
     const Base::DateTime servedDay = _raw->quests.lastQuestsResetTime;
-    const bool isNoted = _noted && _noted->session == change.session();
-    const bool isServedAsNoted = isNoted && _noted->day >= servedDay;
-    const bool isOfOtherQuests = isNoted && _noted->quests.empty() && !_raw->quests.activeQuests.empty();
+    const bool isNoted = noted && noted->session == change.session();
+    const bool isServedAsNoted = isNoted && noted->day >= servedDay;
+    const bool isOfOtherQuests = isNoted && noted->quests.empty() && !_raw->quests.activeQuests.empty();
     const bool isBeforeTheStatesDay = at < state.quests.lastQuestsResetTime;
     // By slot, the progress that the change leaves as it was, where it does not count.
     std::vector<std::optional<int64_t>> dailyProgress;
@@ -622,29 +414,30 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     // one.
     bool isLaid = false;
     const Base::DateTime questDay = state.quests.lastQuestsResetTime;
-    const std::shared_ptr<IPlayRules> rules = RulesOverTheState(change.time);
-    GoOnFromMidnight(change, questDay);
+    const std::shared_ptr<IPlayRules> rules = _days->RulesOverTheState(change.time);
+    _days->GoOnFromMidnight(change, questDay);
     const bool isOfEarlierQuests =
         change.questDay ? isOfOtherQuests || (*change.questDay < servedDay && !isServedAsNoted) : isBeforeTheStatesDay;
     // Of the sessions that found the backend holding none, only the last saw its rules hand out their own: the
     // quests that the game handed out in those before are of earlier days, whatever days the clocks wrote for them and
     // the replay brings the state's back to.
-    change.isBeforeTheBackendsQuests = isOfOtherQuests && _overNoQuests && change.session() != *_overNoQuests;
+    change.isBeforeTheBackendsQuests =
+        isOfOtherQuests && _days->overNoQuests() && change.session() != *_days->overNoQuests();
     const auto& servedSlots = _raw->quests.activeQuests;
     // The changes play in place, in order.
     const auto index = static_cast<size_t>(&change - _changes.data());
     for (size_t slot = 0; slot < dailyProgress.size(); ++slot) {
         const bool isNotedHere =
-            isNoted && !isOfOtherQuests && slot < _noted->quests.size() && slot < servedSlots.size();
+            isNoted && !isOfOtherQuests && slot < noted->quests.size() && slot < servedSlots.size();
         const bool isHeldStill =
-            isNotedHere && (servedSlots[slot]->questId == _noted->quests[slot] || IsReplacedAfter(index, slot));
+            isNotedHere && (servedSlots[slot]->questId == noted->quests[slot] || _days->IsReplacedAfter(index, slot));
         // Of the backend's own day too, a slot that holds another quest than the session found there, which no
         // replacement kept after the change drew: the backend replaced that one since, and the change counted towards
         // it, as at every later day.
         if (isNotedHere && !isHeldStill) continue;
         if (!isOfEarlierQuests || (change.questDay && isHeldStill)) dailyProgress[slot].reset();
     }
-    const std::vector<size_t> asServed = ReplacedUnderTheDays(change, index);
+    const std::vector<size_t> asServed = _days->ReplacedUnderTheDays(change, index);
     rules->lives().SetWasOverflowOnTake(_wasOverflowOnTake);
     try {
         if (command.isThere(*rules, *_raw, change)) {
@@ -675,7 +468,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         isLaid = change.days && !change.isBeforeTheBackendsQuests &&
                  change.days->IsOverQuestsOf(state.quests.lastQuestsResetTime);
         try {
-            if (IsLaidInItsSlot(change, index)) command.apply(*rules, change);
+            if (_days->IsLaidInItsSlot(change, index)) command.apply(*rules, change);
             // A quest that the content no longer has stays out of what follows, as the start mended it out of the
             // state that the backend served.
             const auto isKnown = [&](const Qaz::Portable::QuestSlotState& slot) {
@@ -689,7 +482,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
             }
             // A replacement draws its quest anew, with nothing made of it: what the backend counted towards it since,
             // as of another device's days, and a claim of it that the backend took, stand.
-            if (const Qaz::Portable::QuestSlotState* drawn = DrawnInItsSlot(change); drawn && isKnown(*drawn)) {
+            if (const Qaz::Portable::QuestSlotState* drawn = _days->DrawnInItsSlot(change); drawn && isKnown(*drawn)) {
                 for (const auto& slot : state.quests.activeQuests) {
                     if (slot->slotIndex == drawn->slotIndex) *slot = *drawn;
                 }
@@ -726,7 +519,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         if (change.days && change.days->dailyQuests)
             folded->dailyQuests->served = change.days->dailyQuests->served;
         else if (isNoted)
-            folded->dailyQuests->served = _noted->quests;
+            folded->dailyQuests->served = noted->quests;
     }
     state.totalTimeInGame += change.played;
     if (change.refusedSince || change.refusedSinceServed) {
@@ -735,22 +528,6 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         change.refusals = 0;
     }
     return true;
-}
-
-void DeviceProgress::GoOnFromMidnight(DeviceChange& change, Base::DateTime questDay) {
-    // The backend hands out a new day's quests at its first command after midnight, in place of those claimed, and the
-    // meta game's rules, which live from the session's start, only at the next start: what a session begun the day
-    // before made after midnight on the quests that it showed, the backend made on those that the new day left in
-    // their slots, which hold the same quests where they were not claimed.
-    const Base::DateTime day = _state->quests.lastQuestsResetTime;
-    if (day != questDay) {
-        if (!_midnight || _midnight->session != change.session())
-            _midnight = Midnight{.session = change.session(), .shown = questDay};
-        _midnight->day = day;
-    }
-    if (!_midnight || _midnight->session != change.session() || change.questDay != _midnight->shown) return;
-    change.questDay = _midnight->day;
-    if (change.claimedDay == _midnight->shown) change.claimedDay = _midnight->day;
 }
 
 bool DeviceProgress::Wait(const KeptCommand& command, DeviceChange& change, IPlayRules& rules,

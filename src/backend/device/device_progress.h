@@ -11,6 +11,7 @@
 #include "backend/device/device_notices.h"
 #include "backend/device/kept_change.h"
 #include "backend/device/kept_file.h"
+#include "backend/device/kept_quest_days.h"
 #include "backend/device/remembered_purchases.h"
 #include "backend/offline/offline_server_protocol.h"
 
@@ -95,8 +96,6 @@ private:
     /// Whether the change stays kept, having been played or waiting for a later session. `folded` is what it adds
     /// where it may be folded.
     bool Replay(DeviceChange& change, Base::DateTime now, std::optional<FoldedDays>& folded);
-    /// Whether the change is of a game that the backend has begun anew since, which is not played.
-    bool IsOfAnotherGame(const DeviceChange& change) const;
     /// A change that the state refuses waits for a later session, for a while. Whether it still does.
     bool Wait(const KeptCommand& command, DeviceChange& change, IPlayRules& rules, const Base::Exception& refusal,
               Base::DateTime now);
@@ -105,41 +104,6 @@ private:
     /// that the file must be written again for what was read to stand.
     void RememberPurchases(Base::DateTime now, const std::vector<DeviceChange>& kept,
                            std::vector<Qaz::Portable::PaymentData> remembered, bool isRewritten);
-    /// Puts the state's quests back to the earliest day that the backend wrote over the quests that the oldest kept
-    /// change of its game noted, where its later day holds those quests still, but for those that a kept replacement
-    /// put in their slots since, and those that its reset drew in place of quests claimed by commands that it took; and
-    /// notes what the backend did on its own day (`_ownDay`), which the replay lays back when it comes to that day.
-    /// Whether it kept again the note of a replacement that a loss of lines took out of the file.
-    bool GoOnFromTheKeptQuestDay();
-    /// Whether a replacement that the backend took after the change at `change`, whose note the changes keep, drew the
-    /// quest that the backend's daily quest `slot` holds: until it, the slot held the one that the backend held there.
-    bool IsReplacedAfter(size_t change, size_t slot) const;
-    /// The index of the first replacement kept after the change at `change` in the daily quest slot `slotIndex`, whose
-    /// note names the quest that it replaced (none where an earlier version kept it); the changes' count where none is
-    /// kept.
-    size_t FirstReplacementAfter(size_t change, int slotIndex) const;
-    /// Whether the change at `index` is the replacement whose quest `GoOnFromTheKeptQuestDay` took out of its slot
-    /// again: it lays it there, whatever before it stays kept.
-    bool IsPutBackBy(size_t index) const;
-    /// Rules over the state at `at`, after which what the backend did on its own day stands where the state has just
-    /// come to that day (`_ownDay`).
-    std::shared_ptr<IPlayRules> RulesOverTheState(Base::DateTime at);
-    /// Lays what the backend did on its own day over the state where the state is of that day. Whether it laid any.
-    bool LayTheBackendsOwnDay();
-    /// Whether the change at `index` lays what it made over the backend's state: a quest that the backend drew in place
-    /// of one replaced, only where the backend's slot holds it still, or one that a replacement kept after it drew
-    /// there.
-    bool IsLaidInItsSlot(const DeviceChange& change, size_t index) const;
-    /// Of folded days at `index`, the slots in which the backend holds neither the quest that the last of their
-    /// sessions found there, nor theirs, nor one that a replacement kept after them drew: one that the changes know
-    /// nothing of replaced it since, as another device's, and they lay none of theirs there.
-    std::vector<size_t> ReplacedUnderTheDays(const DeviceChange& change, size_t index) const;
-    /// Of a replacement's note, the backend's daily quest in its slot where it is the one that the replacement drew,
-    /// as the backend holds it since. Null otherwise.
-    const Qaz::Portable::QuestSlotState* DrawnInItsSlot(const DeviceChange& change) const;
-    /// Moves the quest day of a change that its session made after midnight, over the quests that it showed, to the
-    /// day that the backend's quests are of since, `questDay` being the state's before the change's rules were made.
-    void GoOnFromMidnight(DeviceChange& change, Base::DateTime questDay);
     /// Keeps the start where its now brings back what the kept changes stamped, which the times of the backend's own
     /// state, brought back with `servedAhead`, do not show, or where its rules hand out new quests in place of those
     /// that the changes claimed.
@@ -203,47 +167,14 @@ private:
     /// Of the sessions whose changes are kept, one more than the most that began at that instant before another, as by
     /// a clock set back since: 0 where none did.
     int _startedAgain = 0;
-    /// Where a change's rules handed out a new day's quests within its session, as the backend does at its first
-    /// command after midnight: the quest day that the session showed, and the one that the backend's quests are of.
-    struct Midnight {
-        DeviceChange::Session session;
-        Base::DateTime shown;
-        Base::DateTime day;
-    };
-    std::optional<Midnight> _midnight;
-    /// The backend's quest day and quests as the first change of the session of the change played last noted them.
-    struct Noted {
-        DeviceChange::Session session;
-        Base::DateTime day;
-        std::vector<EntityRefId> quests;
-    };
-    std::optional<Noted> _noted;
-    /// Of each slot of the backend's daily quests, where among the changes lies the last note of a replacement that
-    /// drew its quest (`KeepTheReplacedQuest`), as `ReplayOver` read them.
-    std::vector<std::optional<size_t>> _replacements;
-    /// The slots whose quest `GoOnFromTheKeptQuestDay` put back to the one that the first replacement kept in the slot
-    /// names as replaced, or, where it names none, to the one noted before it.
-    std::vector<size_t> _putBack;
-    /// Where `GoOnFromTheKeptQuestDay` put the quests back to an earlier day, what the backend did on its own day after
-    /// its reset: the slots that it claimed, and whether it spent the day's replacement. Handed out again over the
-    /// state, that day would replace those claims and give the replacement again.
-    struct OwnDay {
-        Base::DateTime day;
-        std::vector<Qaz::Portable::QuestSlotState> claimed;
-        bool isReplaceUsed = false;
-    };
-    std::optional<OwnDay> _ownDay;
-    /// Whether `ReplayOver` handed out the backend's own day at the start's now, which the start keeps.
-    bool _isOwnDayHandedOut = false;
-    /// The last session whose changes found the backend holding no quests, as the kept changes note it: a
-    /// command of that session, or after it, made the backend's rules hand out those that it holds since.
-    std::optional<DeviceChange::Session> _overNoQuests;
     /// The one fact of the rules that is not in the state, handed from each change's rules to the next, as the meta
     /// game's rules hold it from a day's start to its end: whether the day's life was taken beyond the limit.
     bool _wasOverflowOnTake = false;
     /// Of the player of the last `ReplayOver`.
     std::unique_ptr<KeptFile> _file;
     std::unique_ptr<RememberedPurchases> _purchases;
+    /// The quest days that the changes go on from, and the slots that they lay, at the last `ReplayOver`.
+    std::unique_ptr<KeptQuestDays> _days;
 };
 
 /// Describes the kept changes for the JSON codec.

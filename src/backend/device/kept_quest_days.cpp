@@ -1,0 +1,257 @@
+#include "backend/device/kept_quest_days.h"
+
+#include <algorithm>
+#include <span>
+
+#include "backend/device/device_commands.h"
+#include "rules/game_state.h"
+#include "rules/play_rules.h"
+
+namespace Qev::Jub::Meta::Protocol {
+namespace {
+
+/// Of each slot of the daily quests, where among the changes lies the last note of a replacement that the backend took
+/// and that drew the quest that the slot holds: before it, the slot held another.
+std::vector<std::optional<size_t>> ReplacementsOf(std::span<const DeviceChange> changes,
+                                                  const Qaz::Portable::QuestsState& quests) {
+    std::vector<std::optional<size_t>> at(quests.activeQuests.size());
+    for (size_t index = 0; index < changes.size(); ++index) {
+        const DeviceChange& change = changes[index];
+        if (KeptCommands::Find(change.command) != &KeptCommands::QuestReplaced) continue;
+        for (size_t slot = 0; slot < at.size(); ++slot) {
+            const auto& held = *quests.activeQuests[slot];
+            if (change.amount == held.slotIndex && change.record == held.questId.ToString()) at[slot] = index;
+        }
+    }
+    return at;
+}
+
+/// The note of a replacement that the backend took, which drew the quest that `drawn` holds in place of `replaced`,
+/// kept again after `last`, in its session: it lays its quest after every change kept, as the backend holds it.
+DeviceChange ReplacementKeptAgain(const DeviceChange& last, const Qaz::Portable::QuestSlotState& drawn,
+                                  const EntityRefId& replaced) {
+    return {.command = std::string(KeptCommands::QuestReplaced.name),
+            .time = last.time,
+            .begun = last.begun,
+            .started = last.started,
+            .startedAgain = last.startedAgain,
+            .record = drawn.questId.ToString(),
+            .amount = drawn.slotIndex,
+            .replaced = replaced.ToString()};
+}
+
+}  // namespace
+
+KeptQuestDays::KeptQuestDays(const std::vector<DeviceChange>& changes, std::shared_ptr<GameState> state,
+                             std::shared_ptr<GameState> raw, std::shared_ptr<const IReference> reference,
+                             PlayRulesFactory playRulesFactory)
+    : _changes(changes),
+      _state(std::move(state)),
+      _raw(std::move(raw)),
+      _reference(std::move(reference)),
+      _playRulesFactory(std::move(playRulesFactory)),
+      _replacements(ReplacementsOf(_changes, _state->quests)) {
+    for (const DeviceChange& change : _changes) {
+        if (change.servedQuestDay && change.servedQuests.empty()) _overNoQuests = change.session();
+    }
+}
+
+bool KeptQuestDays::IsOfAnotherGame(const DeviceChange& change) const {
+    // By the backend's own times, which no clock that disagrees with it moves. A game is known by its creation time,
+    // not ordered by it: the server's clock may have run ahead when it began the game before.
+    return change.begun ? _raw->creationTime != *change.begun : change.time < _state->creationTime;
+}
+
+bool KeptQuestDays::IsReplacedAfter(size_t change, size_t slot) const {
+    return slot < _replacements.size() && _replacements[slot] > change;
+}
+
+size_t KeptQuestDays::FirstReplacementAfter(size_t change, int slotIndex) const {
+    const auto first = std::find_if(
+        _changes.begin() + static_cast<std::ptrdiff_t>(change + 1), _changes.end(), [&](const DeviceChange& kept) {
+            return KeptCommands::Find(kept.command) == &KeptCommands::QuestReplaced && kept.amount == slotIndex;
+        });
+    return static_cast<size_t>(first - _changes.begin());
+}
+
+bool KeptQuestDays::IsPutBackBy(size_t index) const {
+    return std::ranges::any_of(_putBack, [&](size_t slot) { return _replacements[slot] == index; });
+}
+
+std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold) {
+    auto& quests = _state->quests;
+    // Of a session that found the backend holding no quests, the changes counted towards those that the game handed
+    // out, which are never the backend's once it holds some (`Replay`): its own go on from the first that it held.
+    // What a game begun anew since noted of its own quests says nothing of the new game's, whose draw may give the
+    // same.
+    const auto oldest = std::ranges::find_if(_changes, [&](const DeviceChange& change) {
+        return change.servedQuestDay && (quests.activeQuests.empty() || !change.servedQuests.empty()) &&
+               !IsOfAnotherGame(change);
+    });
+    if (oldest == _changes.end()) return {};
+    // By the backend's day as it wrote it, as the change noted it: a clock ahead that wrote it may have been brought
+    // back since, to a now before the noted day.
+    Base::DateTime& served = _raw->quests.lastQuestsResetTime;
+    // A day that the backend's clock wrote ahead, and brought back since, names a later day than those that the backend
+    // wrote after it over the same quests, or over those that the replacements kept since left: the changes go on from
+    // the earliest.
+    Base::DateTime noted = *oldest->servedQuestDay;
+    std::vector<EntityRefId> left = oldest->servedQuests;
+    for (auto change = std::next(oldest); change != _changes.end(); ++change) {
+        if (!change->servedQuestDay || IsOfAnotherGame(*change)) continue;
+        if (KeptCommands::Find(change->command) == &KeptCommands::QuestReplaced)
+            left = change->servedQuests;
+        else if (change->servedQuests != left)
+            break;
+        noted = std::min(noted, *change->servedQuestDay);
+    }
+    if (noted >= served || quests.activeQuests.size() != oldest->servedQuests.size()) return {};
+    // A replacement that the backend took since, whose note the changes keep, replaced the quest of its slot with the
+    // one that it holds there: before the first of them, the slot held the quest that its note names as replaced, or,
+    // where it names none, the quest noted.
+    // Else, or where that is another quest than the one noted, a command of which the changes keep nothing replaced
+    // the quest noted: the backend's reset, in place of a quest that it saw claimed by a command that it took, or
+    // another device's replacement. The quest that it drew there stands, and where the backend holds it still, the
+    // changes count nothing towards it.
+    const auto at = static_cast<size_t>(oldest - _changes.begin());
+    std::vector<std::pair<size_t, EntityRefId>> replaced;
+    std::vector<DeviceChange> keptAgain;
+    for (size_t slot = 0; slot < quests.activeQuests.size(); ++slot) {
+        const auto& held = *quests.activeQuests[slot];
+        const EntityRefId& noted = oldest->servedQuests[slot];
+        const bool isReplaced = IsReplacedAfter(at, slot);
+        // Until the first replacement kept in the slot: a claim after it is of the quest that it drew, or a later one.
+        const auto until =
+            _changes.begin() +
+            static_cast<std::ptrdiff_t>(isReplaced ? FirstReplacementAfter(at, held.slotIndex) : _changes.size());
+        const EntityRefId stood = !isReplaced                                          ? held.questId
+                                  : until == _changes.end() || until->replaced.empty() ? noted
+                                                                                       : EntityRefId(until->replaced);
+        if (stood != noted) {
+            // Of the quest noted, the first claim kept in the slot after it: a later one is of a quest that a later
+            // day drew there, if the same.
+            const auto claim = std::find_if(std::next(oldest), until, [&](const DeviceChange& change) {
+                return KeptCommands::Find(change.command) == &KeptCommands::QuestsClaimDailyQuestReward &&
+                       change.amount == held.slotIndex;
+            });
+            // The backend never took a claim kept on the device, so its reset did not replace the quest for it. Where
+            // this start found lines of the file lost, and no session kept since found the backend holding the quest
+            // that it holds there now, one of them may be the player's own replacement, which the backend took: its
+            // note is kept again, and the claims stand over the quest that it replaced. Else another device claimed or
+            // replaced that quest, and the one drawn in its place stands.
+            const bool isNotedSince = std::any_of(std::next(oldest), _changes.end(), [&](const DeviceChange& change) {
+                return change.servedQuestDay && slot < change.servedQuests.size() &&
+                       change.servedQuests[slot] == held.questId && !IsOfAnotherGame(change);
+            });
+            if (claim != until && claim->record == noted.ToString() && isLossTold && !isNotedSince) {
+                keptAgain.push_back(ReplacementKeptAgain(_changes.back(), held, noted));
+                _replacements[slot] = _changes.size() + keptAgain.size() - 1;
+                replaced.emplace_back(slot, noted);
+                continue;
+            }
+        }
+        if (isReplaced && held.questId != stood) replaced.emplace_back(slot, stood);
+    }
+    // The backend's reset since has replaced none of the quests that it held, as it replaces only those that it saw
+    // claimed: the changes replay over them as of that day, and each session hands out its day's quests again, until
+    // the replacement lays its quest at its instant. What was brought back stays so.
+    for (const auto& [slot, quest] : replaced) {
+        auto& held = *quests.activeQuests[slot];
+        held = {.questId = quest, .slotIndex = held.slotIndex};
+        _putBack.push_back(slot);
+    }
+    // Its reset replaced the quests that it saw claimed and gave the day its replacement again: a quest claimed since,
+    // or the replacement spent, it did on its own day, which the replay hands out again over the kept one.
+    OwnDay own{.day = served, .isReplaceUsed = quests.isQuestReplaceUsed};
+    for (const auto& slot : quests.activeQuests) {
+        if (slot->isRewardClaimed) own.claimed.push_back(*slot);
+    }
+    if (own.isReplaceUsed || !own.claimed.empty()) _ownDay = std::move(own);
+    served = noted;
+    quests.lastQuestsResetTime = std::min(quests.lastQuestsResetTime, served);
+    return keptAgain;
+}
+
+std::shared_ptr<IPlayRules> KeptQuestDays::RulesOverTheState(Base::DateTime at) {
+    const bool isBeforeTheOwnDay = _ownDay && _state->quests.lastQuestsResetTime < _ownDay->day;
+    std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, at, _reference);
+    // Rules made anew follow the quests that the slots hold now.
+    if (isBeforeTheOwnDay && LayTheBackendsOwnDay()) rules = _playRulesFactory(_state, at, _reference);
+    return rules;
+}
+
+void KeptQuestDays::HandOutTheOwnDay(Base::DateTime now) {
+    _isOwnDayHandedOut = _ownDay && !_changes.empty();
+    if (_isOwnDayHandedOut) RulesOverTheState(now);
+    _ownDay.reset();
+}
+
+bool KeptQuestDays::LayTheBackendsOwnDay() {
+    auto& quests = _state->quests;
+    if (quests.lastQuestsResetTime < _ownDay->day) return false;
+    const OwnDay own = std::move(*_ownDay);
+    _ownDay.reset();
+    // A later day replaced them in turn.
+    if (quests.lastQuestsResetTime != own.day) return false;
+    for (const auto& claimed : own.claimed) {
+        for (const auto& slot : quests.activeQuests) {
+            if (slot->slotIndex == claimed.slotIndex) *slot = claimed;
+        }
+    }
+    quests.isQuestReplaceUsed = quests.isQuestReplaceUsed || own.isReplaceUsed;
+    return true;
+}
+
+bool KeptQuestDays::IsLaidInItsSlot(const DeviceChange& change, size_t index) const {
+    if (KeptCommands::Find(change.command) != &KeptCommands::QuestReplaced) return true;
+    // Where the backend holds neither the quest that it drew nor one that a replacement kept since drew in its place,
+    // it replaced that quest since, by a replacement whose note is lost: its state holds what came of it.
+    const auto& quests = _raw->quests.activeQuests;
+    const auto held = std::ranges::find(quests, change.amount, [](const auto& slot) { return slot->slotIndex; });
+    return held == quests.end() || DrawnInItsSlot(change) != nullptr ||
+           IsReplacedAfter(index, static_cast<size_t>(held - quests.begin()));
+}
+
+std::vector<size_t> KeptQuestDays::ReplacedUnderTheDays(const DeviceChange& change, size_t index) const {
+    std::vector<size_t> replaced;
+    if (!change.days || !change.days->dailyQuests) return replaced;
+    const FoldedQuests& laid = *change.days->dailyQuests;
+    const auto& held = _raw->quests.activeQuests;
+    for (size_t slot = 0; slot < laid.served.size() && slot < laid.slots.size() && slot < held.size(); ++slot) {
+        const EntityRefId& quest = held[slot]->questId;
+        if (quest != laid.served[slot] && quest != laid.slots[slot]->questId && !IsReplacedAfter(index, slot))
+            replaced.push_back(slot);
+    }
+    return replaced;
+}
+
+const Qaz::Portable::QuestSlotState* KeptQuestDays::DrawnInItsSlot(const DeviceChange& change) const {
+    if (KeptCommands::Find(change.command) != &KeptCommands::QuestReplaced) return nullptr;
+    const auto& quests = _raw->quests.activeQuests;
+    const auto held = std::ranges::find(quests, change.amount, [](const auto& slot) { return slot->slotIndex; });
+    return held != quests.end() && (*held)->questId.ToString() == change.record ? held->get() : nullptr;
+}
+
+void KeptQuestDays::GoOnFromMidnight(DeviceChange& change, Base::DateTime questDay) {
+    // The backend hands out a new day's quests at its first command after midnight, in place of those claimed, and the
+    // meta game's rules, which live from the session's start, only at the next start: what a session begun the day
+    // before made after midnight on the quests that it showed, the backend made on those that the new day left in
+    // their slots, which hold the same quests where they were not claimed.
+    const Base::DateTime day = _state->quests.lastQuestsResetTime;
+    if (day != questDay) {
+        if (!_midnight || _midnight->session != change.session())
+            _midnight = Midnight{.session = change.session(), .shown = questDay};
+        _midnight->day = day;
+    }
+    if (!_midnight || _midnight->session != change.session() || change.questDay != _midnight->shown) return;
+    change.questDay = _midnight->day;
+    if (change.claimedDay == _midnight->shown) change.claimedDay = _midnight->day;
+}
+
+const std::optional<KeptQuestDays::Noted>& KeptQuestDays::Note(const DeviceChange& change) {
+    if (change.servedQuestDay)
+        _noted = Noted{.session = change.session(), .day = *change.servedQuestDay, .quests = change.servedQuests};
+    return _noted;
+}
+
+}  // namespace Qev::Jub::Meta::Protocol

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "backend/device/kept_change.h"
+#include "backend/offline/offline_server_protocol.h"
+
+namespace Qev::Jub::Meta::Protocol {
+
+/// Of one start's replay of the kept changes, the daily quests that they go on from and the slots that they lay: the
+/// quest day that the backend wrote over the quests that the oldest kept change noted, what the backend did on its own
+/// day after it, the replacements kept in each slot, and the quest day that a session went on to after midnight.
+///
+/// Made anew at each start over the changes read, the state that they play over and the backend's own state, which
+/// it moves back to the kept day where they go on from it.
+class KeptQuestDays {
+public:
+    /// The backend's quest day and quests as the first change of the session of the change played last noted them.
+    struct Noted {
+        DeviceChange::Session session;
+        Base::DateTime day;
+        std::vector<EntityRefId> quests;
+    };
+
+    KeptQuestDays(const std::vector<DeviceChange>& changes, std::shared_ptr<GameState> state,
+                  std::shared_ptr<GameState> raw, std::shared_ptr<const IReference> reference,
+                  PlayRulesFactory playRulesFactory);
+
+    /// Whether the change is of a game that the backend has begun anew since, which is not played.
+    bool IsOfAnotherGame(const DeviceChange& change) const;
+    /// Puts the state's quests back to the earliest day that the backend wrote over the quests that the oldest kept
+    /// change of its game noted, where its later day holds those quests still, but for those that a kept replacement
+    /// put in their slots since, and those that its reset drew in place of quests claimed by commands that it took; and
+    /// notes what the backend did on its own day (`_ownDay`), which the replay lays back when it comes to that day.
+    /// Where the start told of lines of the file lost (`isLossTold`), gives the notes of the player's replacements that
+    /// they may have held, kept again, which go after the last change, in order.
+    std::vector<DeviceChange> GoOnFromTheKeptQuestDay(bool isLossTold);
+    /// Whether a replacement that the backend took after the change at `change`, whose note the changes keep, drew the
+    /// quest that the backend's daily quest `slot` holds: until it, the slot held the one that the backend held there.
+    bool IsReplacedAfter(size_t change, size_t slot) const;
+    /// Whether the change at `index` is the replacement whose quest `GoOnFromTheKeptQuestDay` took out of its slot
+    /// again: it lays it there, whatever before it stays kept.
+    bool IsPutBackBy(size_t index) const;
+    /// Rules over the state at `at`, after which what the backend did on its own day stands where the state has just
+    /// come to that day (`_ownDay`).
+    std::shared_ptr<IPlayRules> RulesOverTheState(Base::DateTime at);
+    /// Where no kept change came to the backend's own day, hands it out over the state at the start's `now`, which the
+    /// start keeps (`isOwnDayHandedOut`). What the backend did on it is forgotten either way.
+    void HandOutTheOwnDay(Base::DateTime now);
+    /// Whether `HandOutTheOwnDay` handed out the backend's own day.
+    bool isOwnDayHandedOut() const { return _isOwnDayHandedOut; }
+    /// Whether the change at `index` lays what it made over the backend's state: a quest that the backend drew in place
+    /// of one replaced, only where the backend's slot holds it still, or one that a replacement kept after it drew
+    /// there.
+    bool IsLaidInItsSlot(const DeviceChange& change, size_t index) const;
+    /// Of folded days at `index`, the slots in which the backend holds neither the quest that the last of their
+    /// sessions found there, nor theirs, nor one that a replacement kept after them drew: one that the changes know
+    /// nothing of replaced it since, as another device's, and they lay none of theirs there.
+    std::vector<size_t> ReplacedUnderTheDays(const DeviceChange& change, size_t index) const;
+    /// Of a replacement's note, the backend's daily quest in its slot where it is the one that the replacement drew,
+    /// as the backend holds it since. Null otherwise.
+    const Qaz::Portable::QuestSlotState* DrawnInItsSlot(const DeviceChange& change) const;
+    /// Moves the quest day of a change that its session made after midnight, over the quests that it showed, to the
+    /// day that the backend's quests are of since, `questDay` being the state's before the change's rules were made.
+    void GoOnFromMidnight(DeviceChange& change, Base::DateTime questDay);
+    /// Takes the backend's quests that the change noted, where it is the first of its session, and gives those noted
+    /// last.
+    const std::optional<Noted>& Note(const DeviceChange& change);
+    /// The last session whose changes found the backend holding no quests, as the kept changes note it: a
+    /// command of that session, or after it, made the backend's rules hand out those that it holds since.
+    const std::optional<DeviceChange::Session>& overNoQuests() const { return _overNoQuests; }
+
+private:
+    /// The index of the first replacement kept after the change at `change` in the daily quest slot `slotIndex`, whose
+    /// note names the quest that it replaced (none where an earlier version kept it); the changes' count where none is
+    /// kept.
+    size_t FirstReplacementAfter(size_t change, int slotIndex) const;
+    /// Lays what the backend did on its own day over the state where the state is of that day. Whether it laid any.
+    bool LayTheBackendsOwnDay();
+
+    /// The kept changes, as the replay moves them.
+    const std::vector<DeviceChange>& _changes;
+    std::shared_ptr<GameState> _state;
+    /// The backend's own state as its session handed it out, which the game does not mend.
+    std::shared_ptr<GameState> _raw;
+    std::shared_ptr<const IReference> _reference;
+    PlayRulesFactory _playRulesFactory;
+    /// Where a change's rules handed out a new day's quests within its session, as the backend does at its first
+    /// command after midnight: the quest day that the session showed, and the one that the backend's quests are of.
+    struct Midnight {
+        DeviceChange::Session session;
+        Base::DateTime shown;
+        Base::DateTime day;
+    };
+    std::optional<Midnight> _midnight;
+    std::optional<Noted> _noted;
+    /// Of each slot of the backend's daily quests, where among the changes lies the last note of a replacement that
+    /// drew its quest (`KeepTheReplacedQuest`), as the start read them.
+    std::vector<std::optional<size_t>> _replacements;
+    /// The slots whose quest `GoOnFromTheKeptQuestDay` put back to the one that the first replacement kept in the slot
+    /// names as replaced, or, where it names none, to the one noted before it.
+    std::vector<size_t> _putBack;
+    /// Where `GoOnFromTheKeptQuestDay` put the quests back to an earlier day, what the backend did on its own day after
+    /// its reset: the slots that it claimed, and whether it spent the day's replacement. Handed out again over the
+    /// state, that day would replace those claims and give the replacement again.
+    struct OwnDay {
+        Base::DateTime day;
+        std::vector<Qaz::Portable::QuestSlotState> claimed;
+        bool isReplaceUsed = false;
+    };
+    std::optional<OwnDay> _ownDay;
+    /// Whether the start handed out the backend's own day at its now, which the start keeps.
+    bool _isOwnDayHandedOut = false;
+    std::optional<DeviceChange::Session> _overNoQuests;
+};
+
+}  // namespace Qev::Jub::Meta::Protocol
