@@ -219,7 +219,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     for (const std::string& note : Qaz::Portable::SavedStateCheck::BringTimesBack(*_state, latest))
         Warn("The game state of the session was written by a clock ahead of the server's: " + note);
     _served = CopyOf(*_json, *_state);
-    _allowed.clear();
+    _allowed.Clear();
     _keptLow.Clear();
     _days = std::make_unique<KeptQuestDays>(_changes, _state, _raw, _reference, _playRulesFactory);
     const Base::DateTime servedDay = _raw->quests.lastQuestsResetTime;
@@ -482,7 +482,8 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
             }
             // A replacement draws its quest anew, with nothing made of it: what the backend counted towards it since,
             // as of another device's days, and a claim of it that the backend took, stand.
-            if (const Qaz::Portable::QuestSlotState* drawn = _days->DrawnInItsSlot(change); drawn && isKnown(*drawn)) {
+            if (const Qaz::Portable::QuestSlotState* drawn = _days->DrawnInItsSlot(change, index);
+                drawn && isKnown(*drawn)) {
                 for (const auto& slot : state.quests.activeQuests) {
                     if (slot->slotIndex == drawn->slotIndex) *slot = *drawn;
                 }
@@ -675,8 +676,8 @@ bool DeviceProgress::BackendAllows(Base::DateTime now, const std::function<void(
         if (seen) NoteKeptLow(seen->takings);
         return false;
     }
-    _allowed.push_back({.id = ++_allowedCount, .before = _served, .questDay = _raw->quests.lastQuestsResetTime});
-    if (KeepTheNewQuestDay(now)) _allowed.back().newQuestDay = _changes.size() - 1;
+    AllowedChanges::Allowed& allowed = _allowed.Allow(_served, _raw->quests.lastQuestsResetTime);
+    if (KeepTheNewQuestDay(now)) allowed.newQuestDay = _changes.size() - 1;
     // The backend has handed out new quests, which the changes kept from now on count towards.
     _raw->quests.lastQuestsResetTime = tried->quests.lastQuestsResetTime;
     _served = std::move(tried);
@@ -706,14 +707,15 @@ bool DeviceProgress::KeepTheNewQuestDay(Base::DateTime now) {
 
 void DeviceProgress::KeepTheReplacedQuest(Base::DateTime now, int slot) {
     // With nothing kept before it, the backend's own state shows it at the next start.
-    if (_allowed.empty() || _allowed.back().id != _allowedCount || _changes.empty()) return;
+    AllowedChanges::Allowed* const last = _allowed.Last();
+    if (!last || _changes.empty()) return;
     const auto in = [slot](const GameState& state) -> const Qaz::Portable::QuestSlotState* {
         const auto& quests = state.quests.activeQuests;
         const auto found = std::ranges::find(quests, slot, [](const auto& held) { return held->slotIndex; });
         return found == quests.end() ? nullptr : found->get();
     };
     const auto* drawn = in(*_served);
-    const auto* replaced = in(Base::Deref(_allowed.back().before));
+    const auto* replaced = in(Base::Deref(last->before));
     // Only where the backend holds the quests that the player sees: else the game drew its own over claims that the
     // backend never took, and the changes kept hand them out again.
     if (!drawn || !replaced || QuestsOf(_served->quests) != QuestsOf(Base::Deref(_state).quests)) return;
@@ -726,28 +728,20 @@ void DeviceProgress::KeepTheReplacedQuest(Base::DateTime now, int slot) {
                                            .record = drawn->questId.ToString(),
                                            .amount = slot,
                                            .replaced = replaced->questId.ToString()});
-        _allowed.back().replacedQuest = _changes.size() - 1;
+        last->replacedQuest = _changes.size() - 1;
     } catch (const Base::Exception& failure) {
         Warn("The quest that the backend drew in place of one replaced cannot be kept: " + failure.message());
     }
 }
 
-void DeviceProgress::Taken(uint64_t allowed) {
-    // The backend answers its commands in the order sent: those before it are answered, and the state that they were
-    // judged against is no longer the backend's.
-    const auto taken = std::ranges::find(_allowed, allowed, &Allowed::id);
-    if (taken != _allowed.end()) _allowed.erase(_allowed.begin(), std::next(taken));
-}
-
 void DeviceProgress::NotTaken(uint64_t allowed) {
     // Else the changes kept from now on would be weighed against what the backend never made, as a chest's cookie
     // that their stocks would count as given.
-    const auto lost = std::ranges::find(_allowed, allowed, &Allowed::id);
-    if (lost == _allowed.end()) return;
-    lost->isLost = true;
+    if (!_allowed.Lost(allowed)) return;
     // Those sent after it were judged against what it made: the state goes back past it as they fail too.
     bool isChanged = false;
-    while (!_allowed.empty() && _allowed.back().isLost) isChanged |= PutBackTheLastAllowed();
+    while (std::optional<AllowedChanges::Allowed> last = _allowed.TakeTheLastLost())
+        isChanged |= PutBackTheLastAllowed(std::move(*last));
     if (isChanged) {
         try {
             Write();
@@ -757,9 +751,7 @@ void DeviceProgress::NotTaken(uint64_t allowed) {
     }
 }
 
-bool DeviceProgress::PutBackTheLastAllowed() {
-    Allowed last = std::move(_allowed.back());
-    _allowed.pop_back();
+bool DeviceProgress::PutBackTheLastAllowed(AllowedChanges::Allowed last) {
     _served = std::move(last.before);
     _raw->quests.lastQuestsResetTime = last.questDay;
     // Nor did its rules hand out the quests, whatever was kept after it: at that instant the changes would hand out a
@@ -783,16 +775,7 @@ bool DeviceProgress::PutBackTheLastAllowed() {
 
 void DeviceProgress::Erase(size_t index) {
     _changes.erase(_changes.begin() + static_cast<std::ptrdiff_t>(index));
-    for (Allowed& allowed : _allowed) {
-        for (std::optional<size_t>* at : {&allowed.newQuestDay, &allowed.replacedQuest}) {
-            if (!*at || **at < index) continue;
-            if (**at == index) {
-                at->reset();
-            } else {
-                --**at;
-            }
-        }
-    }
+    _allowed.Erased(index);
 }
 
 int64_t DeviceProgress::NotCounted(Base::DateTime at) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/device/allowed_changes.h"
 #include "backend/device/device_commands.h"
 #include "backend/device/device_notices.h"
 #include "backend/device/kept_change.h"
@@ -66,9 +67,9 @@ public:
     /// The backend's own state as the commands sent since its session have changed it.
     const GameState* backendState() const { return _served.get(); }
     /// Names the change that `BackendAllows` allowed last, which its command's answer names to `Taken` or `NotTaken`.
-    uint64_t allowedLast() const { return _allowedCount; }
+    uint64_t allowedLast() const { return _allowed.last(); }
     /// The backend took the command whose change `BackendAllows` allowed as `allowed`: its state goes on from it.
-    void Taken(uint64_t allowed);
+    void Taken(uint64_t allowed) { _allowed.Taken(allowed); }
     /// The backend did not take the command whose change `BackendAllows` allowed as `allowed`, refusing it or never
     /// answering: its own state is put back as it was before, once the commands sent after it, which fail with it, are
     /// answered too. Those that the backend took after it leave it as they made it, which it then goes on from. The
@@ -124,8 +125,9 @@ private:
     void NoteKeptLow(const ItemMap& making = {});
     /// Removes the change at `index`, where the changes allowed name those after it by their index.
     void Erase(size_t index);
-    /// Puts the backend's state back as it was before the change allowed last, whose notes go. Whether any went.
-    bool PutBackTheLastAllowed();
+    /// Puts the backend's state back as it was before the change allowed last, `last`, whose notes go. Whether any
+    /// went.
+    bool PutBackTheLastAllowed(AllowedChanges::Allowed last);
 
     std::shared_ptr<JSON::IJSON> _json;
     PlayRulesFactory _playRulesFactory;
@@ -135,22 +137,8 @@ private:
     std::shared_ptr<GameState> _served;
     /// The backend's own state as its session handed it out, which the game does not mend.
     std::shared_ptr<GameState> _raw;
-    /// A change that `BackendAllows` made, until its command is answered, or the commands sent after it are.
-    struct Allowed {
-        uint64_t id = 0;
-        /// The backend's state that it was judged against.
-        std::shared_ptr<GameState> before;
-        Base::DateTime questDay;
-        /// Where among the changes it kept the instant of the new day's quests (`KeepTheNewQuestDay`).
-        std::optional<size_t> newQuestDay;
-        /// The index of the change that keeps the quest that it drew in place of one replaced (`KeepTheReplacedQuest`).
-        std::optional<size_t> replacedQuest;
-        /// The backend did not take it, while a command sent after it is still out.
-        bool isLost = false;
-    };
-    /// Oldest first: each was judged against the state that the one before it made.
-    std::vector<Allowed> _allowed;
-    uint64_t _allowedCount = 0;
+    /// The changes that `BackendAllows` made, until their commands are answered, or the commands sent after them are.
+    AllowedChanges _allowed;
     std::shared_ptr<const IReference> _reference;
     std::vector<DeviceChange> _changes;
     /// Of each resource and consumable, the most that the kept changes have taken from what the backend's own state

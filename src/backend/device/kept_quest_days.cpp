@@ -113,17 +113,28 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
     // the quest noted: the backend's reset, in place of a quest that it saw claimed by a command that it took, or
     // another device's replacement. The quest that it drew there stands, and where the backend holds it still, the
     // changes count nothing towards it.
+    // Where the backend holds a quest that no replacement kept in the slot drew, but those kept name what they
+    // replaced, such a command replaced the quest that the last of them drew, after it: the slot goes back as it
+    // does where that one drew the quest held, and the last lays the backend's quest at its instant.
     const auto at = static_cast<size_t>(oldest - _changes.begin());
     std::vector<std::pair<size_t, EntityRefId>> replaced;
+    std::vector<std::pair<size_t, size_t>> replacedSince;
     std::vector<DeviceChange> keptAgain;
     for (size_t slot = 0; slot < quests.activeQuests.size(); ++slot) {
         const auto& held = *quests.activeQuests[slot];
         const EntityRefId& noted = oldest->servedQuests[slot];
-        const bool isReplaced = IsReplacedAfter(at, slot);
+        const size_t first = FirstReplacementAfter(at, held.slotIndex);
+        const bool isReplacedSince =
+            !IsReplacedAfter(at, slot) && first < _changes.size() && !_changes[first].replaced.empty();
+        if (isReplacedSince) {
+            size_t last = first;
+            for (size_t next = first; next < _changes.size(); next = FirstReplacementAfter(next, held.slotIndex))
+                last = next;
+            replacedSince.emplace_back(slot, last);
+        }
+        const bool isReplaced = IsReplacedAfter(at, slot) || isReplacedSince;
         // Until the first replacement kept in the slot: a claim after it is of the quest that it drew, or a later one.
-        const auto until =
-            _changes.begin() +
-            static_cast<std::ptrdiff_t>(isReplaced ? FirstReplacementAfter(at, held.slotIndex) : _changes.size());
+        const auto until = _changes.begin() + static_cast<std::ptrdiff_t>(isReplaced ? first : _changes.size());
         const EntityRefId stood = !isReplaced                                          ? held.questId
                                   : until == _changes.end() || until->replaced.empty() ? noted
                                                                                        : EntityRefId(until->replaced);
@@ -143,7 +154,7 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
                 return change.servedQuestDay && slot < change.servedQuests.size() &&
                        change.servedQuests[slot] == held.questId && !IsOfAnotherGame(change);
             });
-            if (claim != until && claim->record == noted.ToString() && isLossTold && !isNotedSince) {
+            if (!isReplaced && claim != until && claim->record == noted.ToString() && isLossTold && !isNotedSince) {
                 keptAgain.push_back(ReplacementKeptAgain(_changes.back(), held, noted));
                 _replacements[slot] = _changes.size() + keptAgain.size() - 1;
                 replaced.emplace_back(slot, noted);
@@ -155,6 +166,7 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
     // The backend's reset since has replaced none of the quests that it held, as it replaces only those that it saw
     // claimed: the changes replay over them as of that day, and each session hands out its day's quests again, until
     // the replacement lays its quest at its instant. What was brought back stays so.
+    for (const auto& [slot, last] : replacedSince) _replacements[slot] = last;
     for (const auto& [slot, quest] : replaced) {
         auto& held = *quests.activeQuests[slot];
         held = {.questId = quest, .slotIndex = held.slotIndex};
@@ -208,7 +220,7 @@ bool KeptQuestDays::IsLaidInItsSlot(const DeviceChange& change, size_t index) co
     // it replaced that quest since, by a replacement whose note is lost: its state holds what came of it.
     const auto& quests = _raw->quests.activeQuests;
     const auto held = std::ranges::find(quests, change.amount, [](const auto& slot) { return slot->slotIndex; });
-    return held == quests.end() || DrawnInItsSlot(change) != nullptr ||
+    return held == quests.end() || DrawnInItsSlot(change, index) != nullptr ||
            IsReplacedAfter(index, static_cast<size_t>(held - quests.begin()));
 }
 
@@ -225,11 +237,14 @@ std::vector<size_t> KeptQuestDays::ReplacedUnderTheDays(const DeviceChange& chan
     return replaced;
 }
 
-const Qaz::Portable::QuestSlotState* KeptQuestDays::DrawnInItsSlot(const DeviceChange& change) const {
+const Qaz::Portable::QuestSlotState* KeptQuestDays::DrawnInItsSlot(const DeviceChange& change, size_t index) const {
     if (KeptCommands::Find(change.command) != &KeptCommands::QuestReplaced) return nullptr;
     const auto& quests = _raw->quests.activeQuests;
     const auto held = std::ranges::find(quests, change.amount, [](const auto& slot) { return slot->slotIndex; });
-    return held != quests.end() && (*held)->questId.ToString() == change.record ? held->get() : nullptr;
+    if (held == quests.end()) return nullptr;
+    const auto slot = static_cast<size_t>(held - quests.begin());
+    const bool isLastInItsSlot = slot < _replacements.size() && _replacements[slot] == index;
+    return (*held)->questId.ToString() == change.record || isLastInItsSlot ? held->get() : nullptr;
 }
 
 void KeptQuestDays::GoOnFromMidnight(DeviceChange& change, Base::DateTime questDay) {

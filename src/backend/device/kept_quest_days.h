@@ -59,9 +59,10 @@ public:
     /// sessions found there, nor theirs, nor one that a replacement kept after them drew: one that the changes know
     /// nothing of replaced it since, as another device's, and they lay none of theirs there.
     std::vector<size_t> ReplacedUnderTheDays(const DeviceChange& change, size_t index) const;
-    /// Of a replacement's note, the backend's daily quest in its slot where it is the one that the replacement drew,
+    /// Of a replacement's note at `index`, the backend's daily quest in its slot where it is the one that the
+    /// replacement drew, or one that a command of which the changes keep nothing drew after it, the last kept there,
     /// as the backend holds it since. Null otherwise.
-    const Qaz::Portable::QuestSlotState* DrawnInItsSlot(const DeviceChange& change) const;
+    const Qaz::Portable::QuestSlotState* DrawnInItsSlot(const DeviceChange& change, size_t index) const;
     /// Moves the quest day of a change that its session made after midnight, over the quests that it showed, to the
     /// day that the backend's quests are of since, `questDay` being the state's before the change's rules were made.
     void GoOnFromMidnight(DeviceChange& change, Base::DateTime questDay);
@@ -97,7 +98,8 @@ private:
     std::optional<Midnight> _midnight;
     std::optional<Noted> _noted;
     /// Of each slot of the backend's daily quests, where among the changes lies the last note of a replacement that
-    /// drew its quest (`KeepTheReplacedQuest`), as the start read them.
+    /// drew its quest (`KeepTheReplacedQuest`), as the start read them, or after which a command that they keep
+    /// nothing of drew it (`GoOnFromTheKeptQuestDay`).
     std::vector<std::optional<size_t>> _replacements;
     /// The slots whose quest `GoOnFromTheKeptQuestDay` put back to the one that the first replacement kept in the slot
     /// names as replaced, or, where it names none, to the one noted before it.

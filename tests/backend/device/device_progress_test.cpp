@@ -159,6 +159,20 @@ protected:
         lines.back().pop_back();
         Base::File::WriteAllText(KeptFile(), Base::Join("\n", lines) + "\n");
     }
+    /// As `ClaimTwoDaysAfterAnotherDevicesReplacement`, and on the day after, the player replaces the quest of slot 1,
+    /// `before`, which the backend takes and whose note the changes keep.
+    void ReplaceAfterClaimsOverAnotherDevicesReplacement(EntityRefId& before) {
+        const auto questsOf = [](const GameState& of) { return Testing::DailyFigures::Of(of).quests; };
+        EntityRefId first;
+        ClaimTwoDaysAfterAnotherDevicesReplacement(first);
+        Pass(ADay);
+        RollQuests();
+        Start();
+        ASSERT_EQ(questsOf(*state), questsOf(*served));
+        before = state->quests.activeQuests.at(1)->questId;
+        ASSERT_TRUE(ReplaceQuest(1));
+        ASSERT_THAT(KeptText(), HasSubstr("\"QuestReplaced\""));
+    }
     std::vector<std::string> KeptLines() const {
         return Base::Split(KeptText(), "\n", Base::SplitOptions::RemoveEmptyEntries);
     }
@@ -1108,15 +1122,30 @@ TEST_F(KeptOnTheDevice, ClaimsKeptAfterAnotherDevicesReplacementStandWhereALater
 // later a replacement of the same slot that the backend took, whose note the changes keep: the note explains the
 // quest that the slot holds now, not the one that it replaced, which the claims before it were of. They are paid once.
 TEST_F(KeptOnTheDevice, ClaimsKeptBetweenAnotherDevicesReplacementAndOneKeptInTheSameSlotArePaidOnce) {
+    EntityRefId before;
+    ASSERT_NO_FATAL_FAILURE(ReplaceAfterClaimsOverAnotherDevicesReplacement(before));
+    ExpectTheQuestsToStandAtLaterStarts();
+}
+
+// As before, and on the next day another device replaces the quest that the kept replacement drew: the changes keep
+// nothing of it, but it came after that replacement, which the slot goes back to the quest before. The claims are paid
+// once, and the slot holds the quest that the backend holds.
+TEST_F(KeptOnTheDevice, ClaimsKeptBeforeAReplacementOfTheSameSlotThatAnotherDevicesReplacementFollowedArePaidOnce) {
     const auto questsOf = [](const GameState& of) { return Testing::DailyFigures::Of(of).quests; };
-    EntityRefId first;
-    ClaimTwoDaysAfterAnotherDevicesReplacement(first);
+    EntityRefId before;
+    ASSERT_NO_FATAL_FAILURE(ReplaceAfterClaimsOverAnotherDevicesReplacement(before));
+    const EntityRefId drawn = state->quests.activeQuests.at(1)->questId;
+    const int64_t gems = Count("gems");
     Pass(ADay);
     RollQuests();
+    Pass(Base::TimeSpan::FromHours(1));
+    OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(1); });
+    ASSERT_THAT(served->quests.activeQuests.at(1)->questId, Not(testing::AnyOf(before, drawn)));
+    Pass(Base::TimeSpan::FromHours(1));
     Start();
-    ASSERT_EQ(questsOf(*state), questsOf(*served));
-    ASSERT_TRUE(ReplaceQuest(1));
-    ASSERT_THAT(KeptText(), HasSubstr("\"QuestReplaced\""));
+    EXPECT_EQ(questsOf(*state), questsOf(*served));
+    EXPECT_EQ(Count("gems"), gems);
+    EXPECT_THAT(progress->Due(), testing::IsEmpty());
     ExpectTheQuestsToStandAtLaterStarts();
 }
 
