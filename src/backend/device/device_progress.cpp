@@ -148,6 +148,26 @@ std::vector<EntityRefId> QuestsOf(const Qaz::Portable::QuestsState& quests) {
     return ids;
 }
 
+/// Of folded days that lay their quests: where the backend holds still, in the same slot and on their day, a quest that
+/// they lay and that it held as they were folded, what it counted towards it since, and its claim, as of another
+/// device's, stand over what they lay.
+void KeepWhatTheBackendCountedSince(IPlayRules& rules, const FoldedQuests& laid,
+                                    const Qaz::Portable::QuestsState& served) {
+    if (served.lastQuestsResetTime != laid.day) return;
+    for (const auto& then : laid.counted) {
+        const auto isThen = [&](const auto& slot) {
+            return slot->slotIndex == then->slotIndex && slot->questId == then->questId;
+        };
+        const auto now = std::ranges::find_if(served.activeQuests, isThen);
+        const auto& quests = rules.gameState().quests.activeQuests;
+        const auto held = std::ranges::find_if(quests, isThen);
+        if (now == served.activeQuests.end() || held == quests.end()) continue;
+        if (const int64_t since = (*now)->questProgress - then->questProgress; since > 0)
+            rules.quests().AddQuestProgress(**held, since);
+        if ((*now)->isRewardClaimed && !then->isRewardClaimed) (*held)->isRewardClaimed = true;
+    }
+}
+
 /// The daily quests as they stand, apart from the state, which changes its slots in place.
 std::shared_ptr<FoldedQuests> FoldedQuestsOf(const Qaz::Portable::QuestsState& quests) {
     auto folded = std::make_shared<FoldedQuests>(
@@ -163,7 +183,7 @@ void RegisterDeviceProgressTypes() {
     Qaz::Portable::RegisterRulesTypes();
     constexpr auto ns = "Qev.Jub.Meta.Protocol";
     DESCRIBE_STRUCT(ns, PointBounds).FIELDS(low, high);
-    DESCRIBE_STRUCT(ns, FoldedQuests).FIELDS(slots, day, isReplaceUsed, served);
+    DESCRIBE_STRUCT(ns, FoldedQuests).FIELDS(slots, day, isReplaceUsed, served, counted);
     DESCRIBE_STRUCT(ns, FoldedDays)
         .FIELDS(days, wins, losses, run, takings, regions, rating, ratingPeak, reputation, reputationBounds, tipsAt,
                 isReminderShown, isFailCountReset, games, fails, quests, collected, dailyItems, isOverflowOnTake,
@@ -284,6 +304,10 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     isChanged = isChanged || !purchases.empty();
     // The backend's state is weighed at its now, as the meta game's is once all are played.
     const std::vector<std::string> servedAhead = Qaz::Portable::SavedStateCheck::BringTimesBack(*_served, now);
+    // But its rules hand out a new day by the quest day that it holds, as its own clock wrote it: brought back, a
+    // command after midnight would be judged over a new day's quests and replacement, which a backend whose clock wrote
+    // its day ahead hands out only once that day has passed. No rule counts a day from one further ahead than that.
+    if (servedDay - now <= Qaz::Portable::SavedStateCheck::Reach) _served->quests.lastQuestsResetTime = servedDay;
     const bool isSetAside = isChanged;
     isChanged = Fold(folding) || isChanged;
     if (isChanged) {
@@ -480,6 +504,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
                 if (isLaid && slot < state.quests.activeQuests.size() && isKnown(*servedSlots[slot]))
                     *state.quests.activeQuests[slot] = *servedSlots[slot];
             }
+            if (isLaid) KeepWhatTheBackendCountedSince(*rules, *change.days->dailyQuests, _raw->quests);
             // A replacement draws its quest anew, with nothing made of it: what the backend counted towards it since,
             // as of another device's days, and a claim of it that the backend took, stand.
             if (const Qaz::Portable::QuestSlotState* drawn = _days->DrawnInItsSlot(change, index);
@@ -507,7 +532,8 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     }
     // Of the quests that it left in their slots: one that it drew anew in a slot begins anew, and one that it claimed
     // is as it claimed it. Folded days that lay the quests of their day keep the progress that they lay, which is what
-    // counted of their days when they were folded; over a later day's quests they add none.
+    // counted of their days when they were folded, with what the backend counted since; over a later day's quests they
+    // add none.
     for (size_t slot = 0; slot < dailyProgress.size() && slot < state.quests.activeQuests.size(); ++slot) {
         const auto& left = *state.quests.activeQuests[slot];
         if (dailyProgress[slot] &&
@@ -521,6 +547,8 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
             folded->dailyQuests->served = change.days->dailyQuests->served;
         else if (isNoted)
             folded->dailyQuests->served = noted->quests;
+        if (_raw->quests.lastQuestsResetTime == state.quests.lastQuestsResetTime)
+            folded->dailyQuests->counted = FoldedQuestsOf(_raw->quests)->slots;
     }
     state.totalTimeInGame += change.played;
     if (change.refusedSince || change.refusedSinceServed) {

@@ -35,6 +35,11 @@ struct FoldedQuests {
     /// since, which no replacement that the changes keep drew, one that they know nothing of replaced it, as another
     /// device's, and the slot holds the backend's. Empty where earlier versions folded the days.
     std::vector<EntityRefId> served;
+    /// The backend's own slots as the days were folded, where it held the quests of their day then: the progress that
+    /// they lay counted on from what it held. What it counted since towards a quest that it holds still in the same
+    /// slot on that day, as of another device's days, stands beside theirs. Empty where it held another day's quests,
+    /// or earlier versions folded the days.
+    Qaz::Portable::QuestSlots counted;
 };
 
 struct FoldedDays {

@@ -2926,6 +2926,38 @@ TEST_F(KeptOnTheDevice, AReplacementThatTheBackendsDaySpentAlreadyIsToldAndTheQu
     EXPECT_EQ(state->quests.activeQuests.at(0)->questId, stays);
 }
 
+// The backend's day written by a server's clock a year ahead, whose replacement it spent: by the right clock, its rules
+// hand out no new day until that one has passed, and leave the quest where it is. The device's starts bring the day
+// back, and its game hands out a day of its own with the replacement free: one made after midnight is told as refused,
+// and the quest stays as the backend holds it, at the next start too.
+TEST_F(KeptOnTheDevice, AReplacementAfterMidnightOverADayThatTheBackendsClockWroteAheadIsToldAndTheQuestStays) {
+    BeginGame();
+    Start();
+    PlayDay();
+    serverAhead = Base::TimeSpan::FromDays(300);
+    Pass(ADay);
+    Start();
+    ASSERT_TRUE(ReplaceQuest(0));
+    serverAhead = {};
+    for (int day = 0; day < 2; ++day) {
+        Pass(ADay);
+        Start();
+    }
+    ASSERT_TRUE(served->quests.isQuestReplaceUsed);
+    ASSERT_FALSE(rules->quests().IsQuestReplaceUsed());
+    const std::string held = Testing::DailyFigures::Of(*served).quests;
+    const auto notes = [&] { return Base::Split(KeptText(), "\"QuestReplaced\"").size(); };
+    const size_t noted = notes();
+    SetTime(Base::UtcNow().date() + ADay + Base::TimeSpan::FromMinutes(30));
+    EXPECT_FALSE(ReplaceQuest(1));
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(notes(), noted);
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    EXPECT_EQ(Testing::DailyFigures::Of(*served).quests, held);
+    EXPECT_EQ(state->quests.activeQuests.at(1)->questId, served->quests.activeQuests.at(1)->questId);
+}
+
 /// Days kept long enough to be folded, and after them another device's replacement of the quest in the last slot, which
 /// the backend took and the changes keep nothing of.
 struct ReplacedElsewhere {
@@ -2987,6 +3019,79 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, FoldedDaysAroundAnotherDevicesReplacem
                          testing::Values(ReplacedElsewhere{"OnTheBackendsDay", ReplaceOnTheBackendsDay},
                                          ReplacedElsewhere{"OnALaterDayOfTheBackends",
                                                            ReplaceOnALaterDayOfTheBackends}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+/// The shop's daily quests, each finished at `count`.
+void WithQuestsOf(Testing::KeptPlayer& player, int count) {
+    std::string text(Testing::RulesContent());
+    const std::string five = "count: 5, rewards: {gems: 1}";
+    const auto at = text.find(five);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, five.size(), "count: " + std::to_string(count) + ", rewards: {gems: 1}");
+    player.content = Testing::LoadContent(text);
+}
+
+/// What another device did on the backend with the quests that folded days lay, on their day: its days, and a claim of
+/// the first where it finished it, with the count that finishes each.
+struct DoneAfterTheFold {
+    const char* name;
+    int count;
+    int days;
+    bool isClaimed;
+};
+
+void PrintTo(const DoneAfterTheFold& done, std::ostream* out) { *out << done.name; }
+
+class FoldedDaysBeforeAnotherDevicesPlay : public KeptOnTheDevice,
+                                           public testing::WithParamInterface<DoneAfterTheFold> {};
+
+// Folded days lay their quests as their days left them, over what the backend had counted towards them when they were
+// folded. Another device's days count towards the quests that the backend holds still, on the days' own day, and it
+// may claim one: what the backend counted and claimed since stands beside what the days added, as a backend that took
+// every command would hold it, at every later start. A claim that such a backend allows is allowed and paid, and one
+// that it took is not offered again.
+TEST_P(FoldedDaysBeforeAnotherDevicesPlay, KeepWhatTheBackendCountedSince) {
+    const DoneAfterTheFold& done = GetParam();
+    WithQuestsOf(*this, done.count);
+    BeginGame();
+    Start();
+    for (int day = 0; day < 2 * DeviceProgress::WholeDays; ++day) {
+        PlayDay();
+        Pass(Base::TimeSpan::FromMinutes(10));
+    }
+    Start();
+    ASSERT_NE(KeptText().find("\"FoldedDays\""), std::string::npos);
+    ASSERT_EQ(state->quests.lastQuestsResetTime, served->quests.lastQuestsResetTime);
+    for (int day = 0; day < done.days; ++day) {
+        PlayADayElsewhere(*this);
+        Pass(Base::TimeSpan::FromMinutes(10));
+    }
+    if (done.isClaimed) OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(0); });
+    ASSERT_EQ(served->quests.activeQuests.at(0)->isRewardClaimed, done.isClaimed);
+    const int64_t gems = Count("gems");
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromMinutes(10));
+        Start();
+        for (const auto& slot : state->quests.activeQuests) {
+            EXPECT_EQ(slot->questProgress, done.count) << "start " << start << ", slot " << slot->slotIndex;
+            EXPECT_EQ(slot->isRewardClaimed, done.isClaimed && slot->slotIndex == 0)
+                << "start " << start << ", slot " << slot->slotIndex;
+        }
+        EXPECT_EQ(Count("gems"), gems + (done.isClaimed ? 1 : 0)) << "start " << start;
+    }
+    const std::vector<int> offered = done.isClaimed ? std::vector{1, 2} : std::vector{0, 1, 2};
+    EXPECT_EQ(ClaimQuests(), offered);
+    Pass(Base::TimeSpan::FromMinutes(10));
+    Start();
+    EXPECT_EQ(Count("gems"), gems + 3);
+    EXPECT_THAT(progress->Due(), testing::IsEmpty());
+}
+
+// Two customers a day: the days here leave each quest at 80, and the day elsewhere finishes one of 81; the shop's
+// quests of 5, which the days here finish, the other device claims.
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, FoldedDaysBeforeAnotherDevicesPlay,
+                         testing::Values(DoneAfterTheFold{"ADay", 4 * DeviceProgress::WholeDays + 1, 1, false},
+                                         DoneAfterTheFold{"ToItsClaim", 5, 3, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 /// What the player did before replacing the quest of `slot`, over which the quests are not the backend's.
@@ -3770,6 +3875,11 @@ TEST_F(KeptOnTheDevice, ServedTimesAtTheEndOfTheCalendarAreBroughtBackBeforeTheK
         Pass(Base::TimeSpan::FromMinutes(1));
         Start();
         EXPECT_EQ(KeptText(), kept) << "a start that plays nothing keeps nothing more";
+        // Nor can the rules that judge a command over the backend's state count from there: they count from the times
+        // brought back.
+        answers = [] { return Answer::Refuses; };
+        EXPECT_EQ(Testing::ErrorOf([&] { ExchangeForCoins(10); }), "no error");
+        answers = nullptr;
     }
 }
 
