@@ -148,6 +148,32 @@ protected:
         for (int game = 0; game < 3; ++game) PlayDay();
         ASSERT_EQ(ClaimQuests().size(), 3u);
     }
+    /// The player claims the backend's quests, and the next day those that the game drew in their place; the backend,
+    /// which took neither, holds its quests at a later day, where the game's draw in place of those claimed gives the
+    /// same ones, and takes a replacement of the quest in slot 1.
+    void ClaimTwoDaysAndReplaceTheSecondQuest() {
+        BeginGame();
+        Start();
+        for (int day = 0; day < 3; ++day) PlayDay();
+        ASSERT_EQ(ClaimQuests().size(), 3u);
+        Pass(ADay);
+        Start();
+        for (int day = 0; day < 3; ++day) PlayDay();
+        ASSERT_EQ(ClaimQuests().size(), 3u);
+        // At an instant whose draw gives the backend's quests, slot by slot.
+        Pass(ADay + Base::TimeSpan::FromMinutes(56));
+        RollQuests();
+        Start();
+        ASSERT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
+        ASSERT_TRUE(ReplaceQuest(1));
+    }
+    /// Cuts the last kept line, a change of `command`, inside, as a damage to the file does.
+    void CutTheLastLine(const std::string& command) {
+        std::vector<std::string> lines = KeptLines();
+        ASSERT_THAT(lines.back(), HasSubstr("\"" + command + "\""));
+        lines.back().pop_back();
+        Base::File::WriteAllText(KeptFile(), Base::Join("\n", lines) + "\n");
+    }
     /// As `ClaimTwoDaysAfterAnotherDevicesReplacement`, and on the day after, the player replaces the quest of slot 1,
     /// `before`, which the backend takes and whose note the changes keep.
     void ReplaceAfterClaimsOverAnotherDevicesReplacement(EntityRefId& before) {
@@ -1015,20 +1041,7 @@ protected:
 // and takes a replacement of one of them. Its one quest replaced leaves the days before it as they were: at every later
 // start the claims stand, paid once, and nothing waits.
 TEST_P(AReplacementKept, LeavesTheClaimsOfTheDaysBeforeItStanding) {
-    BeginGame();
-    Start();
-    for (int day = 0; day < 3; ++day) PlayDay();
-    ASSERT_EQ(ClaimQuests().size(), 3u);
-    Pass(ADay);
-    Start();
-    for (int day = 0; day < 3; ++day) PlayDay();
-    ASSERT_EQ(ClaimQuests().size(), 3u);
-    // At an instant whose draw gives the backend's quests, slot by slot.
-    Pass(ADay + Base::TimeSpan::FromMinutes(56));
-    RollQuests();
-    Start();
-    ASSERT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
-    ASSERT_TRUE(ReplaceQuest(1));
+    ASSERT_NO_FATAL_FAILURE(ClaimTwoDaysAndReplaceTheSecondQuest());
     if (GetParam()) WriteAsEarlierVersionsKeptIt();
     ExpectTheQuestsToStandAtLaterStarts();
 }
@@ -2820,10 +2833,7 @@ TEST_P(AReplacementWhoseNoteIsLost, LeavesTheQuestThatTheBackendDrewWithNoneOfTh
     }
     ASSERT_TRUE(ReplaceQuest(0));
     const std::string quests = questsOf();
-    std::vector<std::string> lines = KeptLines();
-    ASSERT_THAT(lines.back(), HasSubstr("\"QuestReplaced\""));
-    lines.back().pop_back();
-    Base::File::WriteAllText(KeptFile(), Base::Join("\n", lines) + "\n");
+    ASSERT_NO_FATAL_FAILURE(CutTheLastLine("QuestReplaced"));
     Pass(Base::TimeSpan::FromHours(1));
     Start();
     ASSERT_THAT(progress->Due(),
@@ -2839,6 +2849,69 @@ TEST_P(AReplacementWhoseNoteIsLost, LeavesTheQuestThatTheBackendDrewWithNoneOfTh
 
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AReplacementWhoseNoteIsLost, testing::Bool(),
                          [](const auto& info) { return info.param ? "OverTheQuestOfAnEarlierReplacement" : "Alone"; });
+
+// The device keeps the claims of a day, while another device finishes and claims the quest of slot 1 there, by
+// commands that the backend takes, and the backend's next day draws another quest in its place. The claim kept of
+// that quest is not paid again: the gem that the backend paid for it stands, the others are paid once, and nothing is
+// offered again, at every later start. As of a quest that another device replaced, which it may have been, the claim
+// is told as out of its slot.
+TEST_F(KeptOnTheDevice, AClaimKeptOfAQuestThatAnotherDeviceClaimedIsPaidOnce) {
+    BeginGame();
+    Start();
+    for (int game = 0; game < 3; ++game) PlayDay();
+    ASSERT_EQ(ClaimQuests().size(), 3u);
+    const int64_t gems = Count("gems");
+    const EntityRefId claimed = served->quests.activeQuests.at(1)->questId;
+    served->quests.activeQuests.at(1)->questProgress = 5;
+    OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(1); });
+    Pass(ADay);
+    OnBackend([](IPlayRules&) {});
+    ASSERT_NE(served->quests.activeQuests.at(1)->questId, claimed);
+    Start();
+    const std::string quests = Testing::DailyFigures::Of(*state).quests;
+    EXPECT_THAT(quests, Not(HasSubstr(claimed.ToString())));
+    EXPECT_THAT(ClaimQuests(), testing::IsEmpty());
+    for (const Base::TimeSpan later : {Base::TimeSpan(), Base::TimeSpan::FromHours(1), ADay}) {
+        SCOPED_TRACE(later.ToString());
+        Pass(later);
+        Start();
+        EXPECT_EQ(Count("gems"), gems);
+        EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, quests);
+        EXPECT_THAT(progress->Due(), testing::ElementsAre(testing::AllOf(
+                                         testing::Field(&DeviceNotice::command, "QuestsClaimDailyQuestReward"),
+                                         testing::Field(&DeviceNotice::lidWhy, "LID_DEVICE_WHY_QUEST_GONE"))));
+    }
+    // A session kept since, which found the backend holding the quest that it drew, and a damage that loses its last
+    // line, told: no replacement of the player's is taken for lost there.
+    PlayDay();
+    CollectTips();
+    const int64_t played = Count("gems");
+    ASSERT_NO_FATAL_FAILURE(CutTheLastLine("CollectAfkRewards"));
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    EXPECT_EQ(Count("gems"), played);
+    EXPECT_THAT(QuestIdsOf(*state), Not(testing::Contains(claimed.ToString())));
+}
+
+// The claims of two days that the backend took none of, and a replacement that it took later, of a quest that the
+// first of them claimed, whose note a damage to the file lost, which the player is told of: the loss of that line does
+// not take the claims kept in the others with it. They stand, paid once, over the quest that the backend drew, at
+// every later start, and nothing waits.
+TEST_F(KeptOnTheDevice, ClaimsKeptBeforeAReplacementWhoseNoteIsLostStand) {
+    const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
+    ASSERT_NO_FATAL_FAILURE(ClaimTwoDaysAndReplaceTheSecondQuest());
+    const std::string quests = questsOf();
+    const int64_t gems = Count("gems");
+    ASSERT_NO_FATAL_FAILURE(CutTheLastLine("QuestReplaced"));
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    // The loss alone is told.
+    ASSERT_THAT(progress->Due(), testing::ElementsAre(testing::Field(&DeviceNotice::command, testing::IsEmpty())));
+    progress->Read(progress->Due().front());
+    EXPECT_EQ(questsOf(), quests);
+    EXPECT_EQ(Count("gems"), gems);
+    ExpectTheQuestsToStandAtLaterStarts();
+}
 
 // A replacement sent while an exchange is out fails with it where the backend loses the exchange: the quest that the
 // backend would have drawn in its place is not laid at later starts.
