@@ -78,6 +78,9 @@ private:
     /// note names the quest that it replaced (none where an earlier version kept it); the changes' count where none is
     /// kept.
     size_t FirstReplacementAfter(size_t change, int slotIndex) const;
+    /// The quest that the last session kept of this game found the backend holding in the daily quest `slot`: null
+    /// where none noted it.
+    const EntityRefId* LastNotedIn(size_t slot) const;
     /// Lays what the backend did on its own day over the state where the state is of that day. Whether it laid any.
     bool LayTheBackendsOwnDay();
 

@@ -235,7 +235,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithReplacements, testing::Values(4
 /// quest noted first, whose claim is not one of the quest noted (1113); and a replacement that the backend took, of a
 /// quest claimed on the device days before, whose note a told damage lost: the claims kept before it stand (2536); and
 /// a told damage of another line where the sessions kept since found the backend holding the quest that it holds, which
-/// no lost replacement of the player's explains (85).
+/// no lost replacement of the player's explains (85); and a replacement that the backend took over a quest that its
+/// reset had drawn in place of the one noted first, which claims kept since were of, whose note a told damage lost
+/// (3016).
 class GeneratedPlayAsFuzzed : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
@@ -252,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
                                          "seed0086\x60\x0f", "seed0050\x60\x0f", "seed0039\x60\x0f", "seed0015\x60\x0f",
                                          "seed0102\x60\x0f", "seed2878", "seed0906\x60\x0f", "seed0207\x60\x0f",
                                          "seed1029\x60\x0f", "seed1199\x60\x0f", "seed1748\x60\x0f", "seed1113\x60\x0f",
-                                         "seed2536\x60\x0f", "seed0085\x60\x0f"));
+                                         "seed2536\x60\x0f", "seed0085\x60\x0f", "seed3016\x60\x0f"));
 
 }  // namespace
 }  // namespace Testing
