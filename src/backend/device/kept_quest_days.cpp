@@ -138,28 +138,17 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         const EntityRefId stood = !isReplaced                                          ? held.questId
                                   : until == _changes.end() || until->replaced.empty() ? noted
                                                                                        : EntityRefId(until->replaced);
-        if (stood != noted) {
-            // Of the quest noted, the first claim kept in the slot after it: a later one is of a quest that a later
-            // day drew there, if the same.
-            const auto claim = std::find_if(std::next(oldest), until, [&](const DeviceChange& change) {
-                return KeptCommands::Find(change.command) == &KeptCommands::QuestsClaimDailyQuestReward &&
-                       change.amount == held.slotIndex;
-            });
-            // The backend never took a claim kept on the device, so its reset did not replace the quest for it. Where
-            // this start found lines of the file lost, and no session kept since found the backend holding the quest
-            // that it holds there now, one of them may be the player's own replacement, which the backend took: its
-            // note is kept again, and the claims stand over the quest that it replaced. Else another device claimed or
-            // replaced that quest, and the one drawn in its place stands.
-            const bool isNotedSince = std::any_of(std::next(oldest), _changes.end(), [&](const DeviceChange& change) {
-                return change.servedQuestDay && slot < change.servedQuests.size() &&
-                       change.servedQuests[slot] == held.questId && !IsOfAnotherGame(change);
-            });
-            if (!isReplaced && claim != until && claim->record == noted.ToString() && isLossTold && !isNotedSince) {
-                keptAgain.push_back(ReplacementKeptAgain(_changes.back(), held, noted));
-                _replacements[slot] = _changes.size() + keptAgain.size() - 1;
-                replaced.emplace_back(slot, noted);
-                continue;
-            }
+        // The backend never took a claim kept on the device, so its reset did not replace the quest for it. Where this
+        // start found lines of the file lost, and the backend holds another quest in the slot than the last session
+        // kept found there, which no replacement kept drew, one of them may be the player's own replacement, which the
+        // backend took: its note is kept again, and the changes play over the quest that the slot held until it,
+        // whatever the slot held before, and the claims kept stand. Else another device claimed or replaced that
+        // quest, and the one drawn in its place stands.
+        if (const EntityRefId* last = LastNotedIn(slot); !isReplaced && isLossTold && last && *last != held.questId) {
+            keptAgain.push_back(ReplacementKeptAgain(_changes.back(), held, *last));
+            _replacements[slot] = _changes.size() + keptAgain.size() - 1;
+            replaced.emplace_back(slot, *last);
+            continue;
         }
         if (isReplaced && held.questId != stood) replaced.emplace_back(slot, stood);
     }
@@ -194,6 +183,14 @@ bool KeptQuestDays::IsDrawnAnewOnTheDevice(const Qaz::Portable::QuestSlotState& 
                change.amount == slot.slotIndex && claimed == day && change.record != slot.questId.ToString() &&
                !IsOfAnotherGame(change);
     });
+}
+
+const EntityRefId* KeptQuestDays::LastNotedIn(size_t slot) const {
+    for (auto change = _changes.rbegin(); change != _changes.rend(); ++change) {
+        if (change->servedQuestDay && slot < change->servedQuests.size() && !IsOfAnotherGame(*change))
+            return &change->servedQuests[slot];
+    }
+    return nullptr;
 }
 
 std::shared_ptr<IPlayRules> KeptQuestDays::RulesOverTheState(Base::DateTime at, bool* isOwnDayLaid) {

@@ -82,6 +82,9 @@ private:
     /// Whether a kept change claimed another quest than the backend's claimed `slot` holds in that slot on the
     /// backend's own `day`: the device's rules drew it in place of the backend's quest on that day.
     bool IsDrawnAnewOnTheDevice(const Qaz::Portable::QuestSlotState& slot, Base::DateTime day) const;
+    /// The quest that the last session kept of this game found the backend holding in the daily quest `slot`: null
+    /// where none noted it.
+    const EntityRefId* LastNotedIn(size_t slot) const;
     /// Lays what the backend did on its own day over the state where the state is of that day. Whether it laid any.
     bool LayTheBackendsOwnDay();
 

@@ -191,6 +191,20 @@ protected:
     std::vector<std::string> KeptLines() const {
         return Base::Split(KeptText(), "\n", Base::SplitOptions::RemoveEmptyEntries);
     }
+    /// A damage to the file cuts the note of the replacement kept last: the start after it tells of the loss alone, and
+    /// the quests and the gems stay as they are, at that start and later ones.
+    void CutTheReplacementsNoteAndExpectTheQuestsToStand() {
+        const std::string quests = Testing::DailyFigures::Of(*state).quests;
+        const int64_t gems = Count("gems");
+        ASSERT_NO_FATAL_FAILURE(CutTheLastLine("QuestReplaced"));
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        ASSERT_THAT(progress->Due(), testing::ElementsAre(testing::Field(&DeviceNotice::command, testing::IsEmpty())));
+        progress->Read(progress->Due().front());
+        EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, quests);
+        EXPECT_EQ(Count("gems"), gems);
+        ExpectTheQuestsToStandAtLaterStarts();
+    }
     /// Claims the daily quests that are finished, each of which pays a gem, and starts again an hour later: the quests
     /// and the gems are as the player left them, and nothing is told.
     void ClaimAndStartAgain(int64_t& gems, int day) {
@@ -2898,19 +2912,23 @@ TEST_F(KeptOnTheDevice, AClaimKeptOfAQuestThatAnotherDeviceClaimedIsPaidOnce) {
 // not take the claims kept in the others with it. They stand, paid once, over the quest that the backend drew, at
 // every later start, and nothing waits.
 TEST_F(KeptOnTheDevice, ClaimsKeptBeforeAReplacementWhoseNoteIsLostStand) {
-    const auto questsOf = [&] { return Testing::DailyFigures::Of(*state).quests; };
     ASSERT_NO_FATAL_FAILURE(ClaimTwoDaysAndReplaceTheSecondQuest());
-    const std::string quests = questsOf();
-    const int64_t gems = Count("gems");
-    ASSERT_NO_FATAL_FAILURE(CutTheLastLine("QuestReplaced"));
-    Pass(Base::TimeSpan::FromHours(1));
+    CutTheReplacementsNoteAndExpectTheQuestsToStand();
+}
+
+// Another device's replacement that the backend took, of which the changes keep nothing, claims kept after it, and a
+// later replacement of the same slot that the backend took, whose note a damage to the file lost, which the player is
+// told of: until then the slot held the quest that the sessions kept since found there, which the claims were of, and
+// not the one that the backend holds now. They stand, paid once.
+TEST_F(KeptOnTheDevice, ClaimsKeptAfterAnotherDevicesReplacementStandWhereTheNoteOfALaterOneIsLost) {
+    EntityRefId first;
+    ClaimTwoDaysAfterAnotherDevicesReplacement(first);
+    Pass(ADay);
+    RollQuests();
     Start();
-    // The loss alone is told.
-    ASSERT_THAT(progress->Due(), testing::ElementsAre(testing::Field(&DeviceNotice::command, testing::IsEmpty())));
-    progress->Read(progress->Due().front());
-    EXPECT_EQ(questsOf(), quests);
-    EXPECT_EQ(Count("gems"), gems);
-    ExpectTheQuestsToStandAtLaterStarts();
+    ASSERT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
+    ASSERT_TRUE(ReplaceQuest(1));
+    CutTheReplacementsNoteAndExpectTheQuestsToStand();
 }
 
 // A replacement sent while an exchange is out fails with it where the backend loses the exchange: the quest that the
