@@ -198,7 +198,7 @@ std::shared_ptr<IPlayRules> KeptQuestDays::RulesOverTheState(Base::DateTime at, 
     std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, at, _reference);
     const bool isLaid = isBeforeTheOwnDay && LayTheBackendsOwnDay();
     // Rules made anew follow the quests that the slots hold now.
-    if (isLaid) rules = _playRulesFactory(_state, at, _reference);
+    if (LayAfterTheDay(false) || isLaid) rules = _playRulesFactory(_state, at, _reference);
     if (isOwnDayLaid) *isOwnDayLaid = isLaid;
     return rules;
 }
@@ -209,6 +209,22 @@ void KeptQuestDays::HandOutTheOwnDay(Base::DateTime now) {
     _isOwnDayHandedOut = false;
     if (_ownDay && !_changes.empty()) RulesOverTheState(now, &_isOwnDayHandedOut);
     _ownDay.reset();
+    LayAfterTheDay(true);
+}
+
+bool KeptQuestDays::LaysAfterItsDay(const DeviceChange& change, const Qaz::Portable::QuestSlotState& held) {
+    if (held.questId.ToString() == change.record) return false;
+    _laidAfter = LaidAfter{.held = held, .day = _state->quests.lastQuestsResetTime};
+    return true;
+}
+
+bool KeptQuestDays::LayAfterTheDay(bool isAtTheEnd) {
+    if (!_laidAfter || (!isAtTheEnd && _state->quests.lastQuestsResetTime <= _laidAfter->day)) return false;
+    for (const auto& slot : _state->quests.activeQuests) {
+        if (slot->slotIndex == _laidAfter->held.slotIndex) *slot = _laidAfter->held;
+    }
+    _laidAfter.reset();
+    return true;
 }
 
 bool KeptQuestDays::LayTheBackendsOwnDay() {
