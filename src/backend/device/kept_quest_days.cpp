@@ -142,13 +142,23 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         // start found lines of the file lost, and the backend holds another quest in the slot than the last session
         // kept found there, which no replacement kept drew, one of them may be the player's own replacement, which the
         // backend took: its note is kept again, and the changes play over the quest that the slot held until it,
-        // whatever the slot held before, and the claims kept stand. Else another device claimed or replaced that
-        // quest, and the one drawn in its place stands.
+        // whatever the slot held before, and the claims kept stand.
         if (const EntityRefId* last = LastNotedIn(slot); !isReplaced && isLossTold && last && *last != held.questId) {
             keptAgain.push_back(ReplacementKeptAgain(_changes.back(), held, *last));
             _replacements[slot] = _changes.size() + keptAgain.size() - 1;
             replaced.emplace_back(slot, *last);
             continue;
+        }
+        if (stood != noted) {
+            // Of the quest noted, the first claim kept in the slot after it: a later one is of a quest that a later
+            // day drew there, if the same. The backend handed out another quest in its place on its later day, as a
+            // backend that hands out new quests each day does: the day goes on as the backend holds it, and the claims
+            // kept stand as they were paid. A claim that another device made of it too is paid on each.
+            const auto claim = std::find_if(std::next(oldest), until, [&](const DeviceChange& change) {
+                return KeptCommands::Find(change.command) == &KeptCommands::QuestsClaimDailyQuestReward &&
+                       change.amount == held.slotIndex;
+            });
+            if (claim != until && claim->record == noted.ToString()) return {};
         }
         if (isReplaced && held.questId != stood) replaced.emplace_back(slot, stood);
     }

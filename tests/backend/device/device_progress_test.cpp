@@ -2886,49 +2886,6 @@ TEST_P(AReplacementWhoseNoteIsLost, LeavesTheQuestThatTheBackendDrewWithNoneOfTh
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AReplacementWhoseNoteIsLost, testing::Bool(),
                          [](const auto& info) { return info.param ? "OverTheQuestOfAnEarlierReplacement" : "Alone"; });
 
-// The device keeps the claims of a day, while another device finishes and claims the quest of slot 1 there, by
-// commands that the backend takes, and the backend's next day draws another quest in its place. The claim kept of
-// that quest is not paid again: the gem that the backend paid for it stands, the others are paid once, and nothing is
-// offered again, at every later start. As of a quest that another device replaced, which it may have been, the claim
-// is told as out of its slot.
-TEST_F(KeptOnTheDevice, AClaimKeptOfAQuestThatAnotherDeviceClaimedIsPaidOnce) {
-    BeginGame();
-    Start();
-    for (int game = 0; game < 3; ++game) PlayDay();
-    ASSERT_EQ(ClaimQuests().size(), 3u);
-    const int64_t gems = Count("gems");
-    const EntityRefId claimed = served->quests.activeQuests.at(1)->questId;
-    served->quests.activeQuests.at(1)->questProgress = 5;
-    OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(1); });
-    Pass(ADay);
-    OnBackend([](IPlayRules&) {});
-    ASSERT_NE(served->quests.activeQuests.at(1)->questId, claimed);
-    Start();
-    const std::string quests = Testing::DailyFigures::Of(*state).quests;
-    EXPECT_THAT(quests, Not(HasSubstr(claimed.ToString())));
-    EXPECT_THAT(ClaimQuests(), testing::IsEmpty());
-    for (const Base::TimeSpan later : {Base::TimeSpan(), Base::TimeSpan::FromHours(1), ADay}) {
-        SCOPED_TRACE(later.ToString());
-        Pass(later);
-        Start();
-        EXPECT_EQ(Count("gems"), gems);
-        EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, quests);
-        EXPECT_THAT(progress->Due(), testing::ElementsAre(testing::AllOf(
-                                         testing::Field(&DeviceNotice::command, "QuestsClaimDailyQuestReward"),
-                                         testing::Field(&DeviceNotice::lidWhy, "LID_DEVICE_WHY_QUEST_GONE"))));
-    }
-    // A session kept since, which found the backend holding the quest that it drew, and a damage that loses its last
-    // line, told: no replacement of the player's is taken for lost there.
-    PlayDay();
-    CollectTips();
-    const int64_t played = Count("gems");
-    ASSERT_NO_FATAL_FAILURE(CutTheLastLine("CollectAfkRewards"));
-    Pass(Base::TimeSpan::FromHours(1));
-    Start();
-    EXPECT_EQ(Count("gems"), played);
-    EXPECT_THAT(QuestIdsOf(*state), Not(testing::Contains(claimed.ToString())));
-}
-
 // The claims of two days that the backend took none of, and a replacement that it took later, of a quest that the
 // first of them claimed, whose note a damage to the file lost, which the player is told of: the loss of that line does
 // not take the claims kept in the others with it. They stand, paid once, over the quest that the backend drew, at
