@@ -1,5 +1,7 @@
 #include "backend/device/device_progress.h"
 
+#include <algorithm>
+#include <iterator>
 #include <ranges>
 #include <span>
 #include <unordered_set>
@@ -241,7 +243,9 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _keptLow.Clear();
     _days = std::make_unique<KeptQuestDays>(_changes, _state, _raw, _reference, _playRulesFactory);
     const Base::DateTime servedDay = _raw->quests.lastQuestsResetTime;
-    _days->GoOnFromTheKeptQuestDay();
+    std::vector<DeviceChange> keptAgain = _days->GoOnFromTheKeptQuestDay(_file->isLossTold());
+    isChanged = isChanged || !keptAgain.empty();
+    std::ranges::move(keptAgain, std::back_inserter(_changes));
     // A state without quests has them handed out by the first rules made over it: as of the backend's quest day, the
     // same at each start of that day, and not as of the oldest change, whose day would then pass for the state's, nor
     // as of a now behind it, by a clock that is behind at this start. What they stamp after now is brought back.

@@ -43,6 +43,7 @@ std::vector<DeviceChange> KeptFile::Read(bool& isRewritten) {
     std::optional<std::string> text = ReadText(file);
     const DigestedFile::Digests digests = file.ReadDigests();
     _read = Base::Md5Hex(text.value_or(""));
+    _isLossTold = false;
     _good.reset();
     _before.reset();
     _isOnDisk = false;
@@ -90,6 +91,7 @@ std::vector<DeviceChange> KeptFile::Read(bool& isRewritten) {
     const auto tellSteppedBack = [&] {
         Warn("The changes that the device kept were damaged, or rolled back, and those kept last may be lost");
         _notices.Tell({.kind = DeviceNotice::Kind::SteppedBack, .count = 0});
+        _isLossTold = true;
     };
 
     // A version that was written whole: the newer of it and the version before it goes on.
@@ -266,6 +268,7 @@ std::optional<std::string> KeptFile::ReadText(const DigestedFile& file) {
         Warn(Base::Format("The changes that the device kept cannot be read, and are kept as {0}: {1}", aside.string(),
                           failure.message()));
         _notices.Tell({.kind = DeviceNotice::Kind::Unreadable, .count = 0, .file = aside.filename().string()});
+        _isLossTold = true;
         return std::nullopt;
     }
 }
@@ -321,6 +324,7 @@ void KeptFile::SetAside(const std::vector<std::string>& lines, DeviceNotice::Kin
     Warn(Base::Format("{0} of the changes that the device kept cannot be read, and are kept as {1}, unplayed: {2}",
                       lines.size(), aside.string(), problem));
     _notices.Tell({.kind = kind, .count = static_cast<int>(lines.size()), .file = aside.filename().string()});
+    _isLossTold = true;
 }
 
 void KeptFile::PruneAsides() const {

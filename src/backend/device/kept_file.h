@@ -46,6 +46,9 @@ public:
     std::vector<DeviceChange> Read(bool& isRewritten);
     /// The digest of what the file held when `Read` read it.
     const std::string& ReadDigest() const { return _read; }
+    /// Whether `Read` told of changes lost: lines kept aside, a file that could not be read, or one rolled back or cut
+    /// after a line.
+    bool isLossTold() const { return _isLossTold; }
     /// The change as one line of JSON. Throws where it would not be one.
     std::string Encode(const DeviceChange& change) const;
     /// Writes `changes` in place of what the file held, which becomes the version before it. Throws, leaving the
@@ -114,6 +117,7 @@ private:
     /// What the version before the file holds, where this game wrote it.
     std::optional<std::string> _before;
     std::string _read;
+    bool _isLossTold = false;
 };
 
 }  // namespace Qev::Jub::Meta::Protocol

@@ -26,6 +26,20 @@ std::vector<std::optional<size_t>> ReplacementsOf(std::span<const DeviceChange> 
     return at;
 }
 
+/// The note of a replacement that the backend took, which drew the quest that `drawn` holds in place of `replaced`,
+/// kept again after `last`, in its session: it lays its quest after every change kept, as the backend holds it.
+DeviceChange ReplacementKeptAgain(const DeviceChange& last, const Qaz::Portable::QuestSlotState& drawn,
+                                  const EntityRefId& replaced) {
+    return {.command = std::string(KeptCommands::QuestReplaced.name),
+            .time = last.time,
+            .begun = last.begun,
+            .started = last.started,
+            .startedAgain = last.startedAgain,
+            .record = drawn.questId.ToString(),
+            .amount = drawn.slotIndex,
+            .replaced = replaced.ToString()};
+}
+
 }  // namespace
 
 KeptQuestDays::KeptQuestDays(const std::vector<DeviceChange>& changes, std::shared_ptr<GameState> state,
@@ -64,7 +78,7 @@ bool KeptQuestDays::IsPutBackBy(size_t index) const {
     return std::ranges::any_of(_putBack, [&](size_t slot) { return _replacements[slot] == index; });
 }
 
-void KeptQuestDays::GoOnFromTheKeptQuestDay() {
+std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold) {
     auto& quests = _state->quests;
     // Of a session that found the backend holding no quests, the changes counted towards those that the game handed
     // out, which are never the backend's once it holds some (`Replay`): its own go on from the first that it held.
@@ -74,7 +88,7 @@ void KeptQuestDays::GoOnFromTheKeptQuestDay() {
         return change.servedQuestDay && (quests.activeQuests.empty() || !change.servedQuests.empty()) &&
                !IsOfAnotherGame(change);
     });
-    if (oldest == _changes.end()) return;
+    if (oldest == _changes.end()) return {};
     // By the backend's day as it wrote it, as the change noted it: a clock ahead that wrote it may have been brought
     // back since, to a now before the noted day.
     Base::DateTime& served = _raw->quests.lastQuestsResetTime;
@@ -91,7 +105,7 @@ void KeptQuestDays::GoOnFromTheKeptQuestDay() {
             break;
         noted = std::min(noted, *change->servedQuestDay);
     }
-    if (noted >= served || quests.activeQuests.size() != oldest->servedQuests.size()) return;
+    if (noted >= served || quests.activeQuests.size() != oldest->servedQuests.size()) return {};
     // A replacement that the backend took since, whose note the changes keep, replaced the quest of its slot with the
     // one that it holds there: before the first of them, the slot held the quest that its note names as replaced, or,
     // where it names none, the quest noted.
@@ -105,6 +119,7 @@ void KeptQuestDays::GoOnFromTheKeptQuestDay() {
     const auto at = static_cast<size_t>(oldest - _changes.begin());
     std::vector<std::pair<size_t, EntityRefId>> replaced;
     std::vector<std::pair<size_t, size_t>> replacedSince;
+    std::vector<DeviceChange> keptAgain;
     for (size_t slot = 0; slot < quests.activeQuests.size(); ++slot) {
         const auto& held = *quests.activeQuests[slot];
         const EntityRefId& noted = oldest->servedQuests[slot];
@@ -123,14 +138,27 @@ void KeptQuestDays::GoOnFromTheKeptQuestDay() {
         const EntityRefId stood = !isReplaced                                          ? held.questId
                                   : until == _changes.end() || until->replaced.empty() ? noted
                                                                                        : EntityRefId(until->replaced);
+        // The backend never took a claim kept on the device, so its reset did not replace the quest for it. Where this
+        // start found lines of the file lost, and the backend holds another quest in the slot than the last session
+        // kept found there, which no replacement kept drew, one of them may be the player's own replacement, which the
+        // backend took: its note is kept again, and the changes play over the quest that the slot held until it,
+        // whatever the slot held before, and the claims kept stand.
+        if (const EntityRefId* last = LastNotedIn(slot); !isReplaced && isLossTold && last && *last != held.questId) {
+            keptAgain.push_back(ReplacementKeptAgain(_changes.back(), held, *last));
+            _replacements[slot] = _changes.size() + keptAgain.size() - 1;
+            replaced.emplace_back(slot, *last);
+            continue;
+        }
         if (stood != noted) {
             // Of the quest noted, the first claim kept in the slot after it: a later one is of a quest that a later
-            // day drew there, if the same.
+            // day drew there, if the same. The backend handed out another quest in its place on its later day, as a
+            // backend that hands out new quests each day does: the day goes on as the backend holds it, and the claims
+            // kept stand as they were paid. A claim that another device made of it too is paid on each.
             const auto claim = std::find_if(std::next(oldest), until, [&](const DeviceChange& change) {
                 return KeptCommands::Find(change.command) == &KeptCommands::QuestsClaimDailyQuestReward &&
                        change.amount == held.slotIndex;
             });
-            if (claim != until && claim->record == noted.ToString()) return;
+            if (claim != until && claim->record == noted.ToString()) return {};
         }
         if (isReplaced && held.questId != stood) replaced.emplace_back(slot, stood);
     }
@@ -152,6 +180,7 @@ void KeptQuestDays::GoOnFromTheKeptQuestDay() {
     if (own.isReplaceUsed || !own.claimed.empty()) _ownDay = std::move(own);
     served = noted;
     quests.lastQuestsResetTime = std::min(quests.lastQuestsResetTime, served);
+    return keptAgain;
 }
 
 bool KeptQuestDays::IsDrawnAnewOnTheDevice(const Qaz::Portable::QuestSlotState& slot, Base::DateTime day) const {
@@ -164,6 +193,14 @@ bool KeptQuestDays::IsDrawnAnewOnTheDevice(const Qaz::Portable::QuestSlotState& 
                change.amount == slot.slotIndex && claimed == day && change.record != slot.questId.ToString() &&
                !IsOfAnotherGame(change);
     });
+}
+
+const EntityRefId* KeptQuestDays::LastNotedIn(size_t slot) const {
+    for (auto change = _changes.rbegin(); change != _changes.rend(); ++change) {
+        if (change->servedQuestDay && slot < change->servedQuests.size() && !IsOfAnotherGame(*change))
+            return &change->servedQuests[slot];
+    }
+    return nullptr;
 }
 
 std::shared_ptr<IPlayRules> KeptQuestDays::RulesOverTheState(Base::DateTime at, bool* isOwnDayLaid) {

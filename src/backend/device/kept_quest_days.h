@@ -34,7 +34,9 @@ public:
     /// change of its game noted, where its later day holds those quests still, but for those that a kept replacement
     /// put in their slots since, and those that its reset drew in place of quests claimed by commands that it took; and
     /// notes what the backend did on its own day (`_ownDay`), which the replay lays back when it comes to that day.
-    void GoOnFromTheKeptQuestDay();
+    /// Where the start told of lines of the file lost (`isLossTold`), gives the notes of the player's replacements that
+    /// they may have held, kept again, which go after the last change, in order.
+    std::vector<DeviceChange> GoOnFromTheKeptQuestDay(bool isLossTold);
     /// Whether a replacement that the backend took after the change at `change`, whose note the changes keep, drew the
     /// quest that the backend's daily quest `slot` holds: until it, the slot held the one that the backend held there.
     bool IsReplacedAfter(size_t change, size_t slot) const;
@@ -87,6 +89,9 @@ private:
     /// Whether a kept change claimed another quest than the backend's claimed `slot` holds in that slot on the
     /// backend's own `day`: the device's rules drew it in place of the backend's quest on that day.
     bool IsDrawnAnewOnTheDevice(const Qaz::Portable::QuestSlotState& slot, Base::DateTime day) const;
+    /// The quest that the last session kept of this game found the backend holding in the daily quest `slot`: null
+    /// where none noted it.
+    const EntityRefId* LastNotedIn(size_t slot) const;
     /// Lays what the backend did on its own day over the state where the state is of that day. Whether it laid any.
     bool LayTheBackendsOwnDay();
     /// Lays the quest kept by `LaysAfterItsDay` where the state has left that day, or `isAtTheEnd`. Whether it did.

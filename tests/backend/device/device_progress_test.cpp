@@ -148,6 +148,32 @@ protected:
         for (int game = 0; game < 3; ++game) PlayDay();
         ASSERT_EQ(ClaimQuests().size(), 3u);
     }
+    /// The player claims the backend's quests, and the next day those that the game drew in their place; the backend,
+    /// which took neither, holds its quests at a later day, where the game's draw in place of those claimed gives the
+    /// same ones, and takes a replacement of the quest in slot 1.
+    void ClaimTwoDaysAndReplaceTheSecondQuest() {
+        BeginGame();
+        Start();
+        for (int day = 0; day < 3; ++day) PlayDay();
+        ASSERT_EQ(ClaimQuests().size(), 3u);
+        Pass(ADay);
+        Start();
+        for (int day = 0; day < 3; ++day) PlayDay();
+        ASSERT_EQ(ClaimQuests().size(), 3u);
+        // At an instant whose draw gives the backend's quests, slot by slot.
+        Pass(ADay + Base::TimeSpan::FromMinutes(56));
+        RollQuests();
+        Start();
+        ASSERT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
+        ASSERT_TRUE(ReplaceQuest(1));
+    }
+    /// Cuts the last kept line, a change of `command`, inside, as a damage to the file does.
+    void CutTheLastLine(const std::string& command) {
+        std::vector<std::string> lines = KeptLines();
+        ASSERT_THAT(lines.back(), HasSubstr("\"" + command + "\""));
+        lines.back().pop_back();
+        Base::File::WriteAllText(KeptFile(), Base::Join("\n", lines) + "\n");
+    }
     /// As `ClaimTwoDaysAfterAnotherDevicesReplacement`, and on the day after, the player replaces the quest of slot 1,
     /// `before`, which the backend takes and whose note the changes keep.
     void ReplaceAfterClaimsOverAnotherDevicesReplacement(EntityRefId& before) {
@@ -175,6 +201,20 @@ protected:
     }
     std::vector<std::string> KeptLines() const {
         return Base::Split(KeptText(), "\n", Base::SplitOptions::RemoveEmptyEntries);
+    }
+    /// A damage to the file cuts the note of the replacement kept last: the start after it tells of the loss alone, and
+    /// the quests and the gems stay as they are, at that start and later ones.
+    void CutTheReplacementsNoteAndExpectTheQuestsToStand() {
+        const std::string quests = Testing::DailyFigures::Of(*state).quests;
+        const int64_t gems = Count("gems");
+        ASSERT_NO_FATAL_FAILURE(CutTheLastLine("QuestReplaced"));
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        ASSERT_THAT(progress->Due(), testing::ElementsAre(testing::Field(&DeviceNotice::command, testing::IsEmpty())));
+        progress->Read(progress->Due().front());
+        EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, quests);
+        EXPECT_EQ(Count("gems"), gems);
+        ExpectTheQuestsToStandAtLaterStarts();
     }
     /// Claims the daily quests that are finished, each of which pays a gem, and starts again an hour later: the quests
     /// and the gems are as the player left them, and nothing is told.
@@ -1026,20 +1066,7 @@ protected:
 // and takes a replacement of one of them. Its one quest replaced leaves the days before it as they were: at every later
 // start the claims stand, paid once, and nothing waits.
 TEST_P(AReplacementKept, LeavesTheClaimsOfTheDaysBeforeItStanding) {
-    BeginGame();
-    Start();
-    for (int day = 0; day < 3; ++day) PlayDay();
-    ASSERT_EQ(ClaimQuests().size(), 3u);
-    Pass(ADay);
-    Start();
-    for (int day = 0; day < 3; ++day) PlayDay();
-    ASSERT_EQ(ClaimQuests().size(), 3u);
-    // At an instant whose draw gives the backend's quests, slot by slot.
-    Pass(ADay + Base::TimeSpan::FromMinutes(56));
-    RollQuests();
-    Start();
-    ASSERT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
-    ASSERT_TRUE(ReplaceQuest(1));
+    ASSERT_NO_FATAL_FAILURE(ClaimTwoDaysAndReplaceTheSecondQuest());
     if (GetParam()) WriteAsEarlierVersionsKeptIt();
     ExpectTheQuestsToStandAtLaterStarts();
 }
@@ -2842,10 +2869,7 @@ TEST_P(AReplacementWhoseNoteIsLost, LeavesTheQuestThatTheBackendDrewWithNoneOfTh
     }
     ASSERT_TRUE(ReplaceQuest(0));
     const std::string quests = questsOf();
-    std::vector<std::string> lines = KeptLines();
-    ASSERT_THAT(lines.back(), HasSubstr("\"QuestReplaced\""));
-    lines.back().pop_back();
-    Base::File::WriteAllText(KeptFile(), Base::Join("\n", lines) + "\n");
+    ASSERT_NO_FATAL_FAILURE(CutTheLastLine("QuestReplaced"));
     Pass(Base::TimeSpan::FromHours(1));
     Start();
     ASSERT_THAT(progress->Due(),
@@ -2861,6 +2885,30 @@ TEST_P(AReplacementWhoseNoteIsLost, LeavesTheQuestThatTheBackendDrewWithNoneOfTh
 
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AReplacementWhoseNoteIsLost, testing::Bool(),
                          [](const auto& info) { return info.param ? "OverTheQuestOfAnEarlierReplacement" : "Alone"; });
+
+// The claims of two days that the backend took none of, and a replacement that it took later, of a quest that the
+// first of them claimed, whose note a damage to the file lost, which the player is told of: the loss of that line does
+// not take the claims kept in the others with it. They stand, paid once, over the quest that the backend drew, at
+// every later start, and nothing waits.
+TEST_F(KeptOnTheDevice, ClaimsKeptBeforeAReplacementWhoseNoteIsLostStand) {
+    ASSERT_NO_FATAL_FAILURE(ClaimTwoDaysAndReplaceTheSecondQuest());
+    CutTheReplacementsNoteAndExpectTheQuestsToStand();
+}
+
+// Another device's replacement that the backend took, of which the changes keep nothing, claims kept after it, and a
+// later replacement of the same slot that the backend took, whose note a damage to the file lost, which the player is
+// told of: until then the slot held the quest that the sessions kept since found there, which the claims were of, and
+// not the one that the backend holds now. They stand, paid once.
+TEST_F(KeptOnTheDevice, ClaimsKeptAfterAnotherDevicesReplacementStandWhereTheNoteOfALaterOneIsLost) {
+    EntityRefId first;
+    ClaimTwoDaysAfterAnotherDevicesReplacement(first);
+    Pass(ADay);
+    RollQuests();
+    Start();
+    ASSERT_EQ(QuestIdsOf(*state), QuestIdsOf(*served));
+    ASSERT_TRUE(ReplaceQuest(1));
+    CutTheReplacementsNoteAndExpectTheQuestsToStand();
+}
 
 // A replacement sent while an exchange is out fails with it where the backend loses the exchange: the quest that the
 // backend would have drawn in its place is not laid at later starts.
