@@ -256,8 +256,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
                                          "seed0086\x60\x0f", "seed0050\x60\x0f", "seed0039\x60\x0f", "seed0015\x60\x0f",
                                          "seed0102\x60\x0f", "seed2878", "seed0906\x60\x0f", "seed0207\x60\x0f",
                                          "seed1029\x60\x0f", "seed1199\x60\x0f", "seed1748\x60\x0f", "seed1113\x60\x0f",
-                                         "seed2433\x60\x0f", "seed1524\x60\x0f", "seed2536\x60\x0f",
-                                         "seed0085\x60\x0f", "seed3016\x60\x0f"));
+                                         "seed2433\x60\x0f", "seed1524\x60\x0f", "seed2536\x60\x0f", "seed0085\x60\x0f",
+                                         "seed3016\x60\x0f"));
 
 }  // namespace
 }  // namespace Testing
