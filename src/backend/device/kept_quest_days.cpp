@@ -224,17 +224,25 @@ void KeptQuestDays::HandOutTheOwnDay(Base::DateTime now) {
 
 bool KeptQuestDays::LaysAfterItsDay(const DeviceChange& change, const Qaz::Portable::QuestSlotState& held) {
     if (held.questId.ToString() == change.record) return false;
-    _laidAfter = LaidAfter{.held = held, .day = _state->quests.lastQuestsResetTime};
+    std::erase_if(_laidAfter, [&](const LaidAfter& laid) { return laid.held.slotIndex == held.slotIndex; });
+    _laidAfter.push_back(LaidAfter{.held = held, .day = _state->quests.lastQuestsResetTime});
     return true;
 }
 
 bool KeptQuestDays::LayAfterTheDay(bool isAtTheEnd) {
-    if (!_laidAfter || (!isAtTheEnd && _state->quests.lastQuestsResetTime <= _laidAfter->day)) return false;
-    for (const auto& slot : _state->quests.activeQuests) {
-        if (slot->slotIndex == _laidAfter->held.slotIndex) *slot = _laidAfter->held;
+    const auto isDue = [&](const LaidAfter& laid) {
+        return isAtTheEnd || _state->quests.lastQuestsResetTime > laid.day;
+    };
+    bool isLaid = false;
+    for (const LaidAfter& laid : _laidAfter) {
+        if (!isDue(laid)) continue;
+        for (const auto& slot : _state->quests.activeQuests) {
+            if (slot->slotIndex == laid.held.slotIndex) *slot = laid.held;
+        }
+        isLaid = true;
     }
-    _laidAfter.reset();
-    return true;
+    std::erase_if(_laidAfter, isDue);
+    return isLaid;
 }
 
 bool KeptQuestDays::LayTheBackendsOwnDay() {

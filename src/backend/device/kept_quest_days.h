@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -70,7 +71,9 @@ public:
     bool LaysAfterItsDay(const DeviceChange& change, const Qaz::Portable::QuestSlotState& held);
     /// Whether `LaysAfterItsDay` keeps a quest for the daily quest slot `slotIndex` still: the changes until then count
     /// towards the one that the replacement drew.
-    bool IsLaidAfterTheDay(int slotIndex) const { return _laidAfter && _laidAfter->held.slotIndex == slotIndex; }
+    bool IsLaidAfterTheDay(int slotIndex) const {
+        return std::ranges::any_of(_laidAfter, [&](const LaidAfter& laid) { return laid.held.slotIndex == slotIndex; });
+    }
     /// Moves the quest day of a change that its session made after midnight, over the quests that it showed, to the
     /// day that the backend's quests are of since, `questDay` being the state's before the change's rules were made.
     void GoOnFromMidnight(DeviceChange& change, Base::DateTime questDay);
@@ -94,7 +97,8 @@ private:
     const EntityRefId* LastNotedIn(size_t slot) const;
     /// Lays what the backend did on its own day over the state where the state is of that day. Whether it laid any.
     bool LayTheBackendsOwnDay();
-    /// Lays the quest kept by `LaysAfterItsDay` where the state has left that day, or `isAtTheEnd`. Whether it did.
+    /// Lays the quests kept by `LaysAfterItsDay` where the state has left their day, or `isAtTheEnd`. Whether it laid
+    /// any.
     bool LayAfterTheDay(bool isAtTheEnd);
 
     /// The kept changes, as the replay moves them.
@@ -120,12 +124,12 @@ private:
     /// The slots whose quest `GoOnFromTheKeptQuestDay` put back to the one that the first replacement kept in the slot
     /// names as replaced, or, where it names none, to the one noted before it.
     std::vector<size_t> _putBack;
-    /// The backend's quest that `LaysAfterItsDay` keeps, and the quest day that it is laid after.
+    /// The backend's quests that `LaysAfterItsDay` keeps, one a slot, and the quest day that each is laid after.
     struct LaidAfter {
         Qaz::Portable::QuestSlotState held;
         Base::DateTime day;
     };
-    std::optional<LaidAfter> _laidAfter;
+    std::vector<LaidAfter> _laidAfter;
     /// Where `GoOnFromTheKeptQuestDay` put the quests back to an earlier day, what the backend did on its own day after
     /// its reset: the slots that it claimed, and whether it spent the day's replacement. Handed out again over the
     /// state, that day would replace those claims and give the replacement again.
