@@ -236,10 +236,10 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithReplacements, testing::Values(4
 /// backend's day that a server's clock wrote ahead, whose replacement it had spent, told as refused (2433); folded days
 /// before a replacement kept in a slot whose quest a later replacement that the changes keep nothing of replaced in
 /// turn (1524); a replacement that the backend took, of a quest claimed on the device days before, whose note a told
-/// damage lost: the claims kept before it stand (2536); a told damage of another line where the sessions kept since
-/// found the backend holding the quest that it holds, which no lost replacement of the player's explains (85); and a
-/// replacement that the backend took over a quest that its reset had drawn in place of the one noted first, which
-/// claims kept since were of, whose note a told damage lost (3016).
+/// damage lost, or a rollback of the file: the claims kept before it stand (2536, 2233); a told damage of another line
+/// where the sessions kept since found the backend holding the quest that it holds, which no lost replacement of the
+/// player's explains (85); and a replacement that the backend took over a quest that its reset had drawn in place of
+/// the one noted first, which claims kept since were of, whose note a told damage lost (3016).
 class GeneratedPlayAsFuzzed : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
                                          "seed0102\x60\x0f", "seed2878", "seed0906\x60\x0f", "seed0207\x60\x0f",
                                          "seed1029\x60\x0f", "seed1199\x60\x0f", "seed1748\x60\x0f", "seed1113\x60\x0f",
                                          "seed2433\x60\x0f", "seed1524\x60\x0f", "seed2536\x60\x0f", "seed0085\x60\x0f",
-                                         "seed3016\x60\x0f"));
+                                         "seed3016\x60\x0f", "seed2233\x60\x0f"));
 
 }  // namespace
 }  // namespace Testing
