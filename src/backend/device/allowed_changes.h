@@ -32,7 +32,7 @@ public:
     /// The change allowed last, while its command is out. Null otherwise.
     Allowed* Last();
     /// Names the change allowed last.
-    uint64_t last() const { return _count; }
+    uint64_t lastId() const { return _count; }
     /// The backend took the command of `allowed`: it and those before it are answered.
     void Taken(uint64_t allowed);
     /// The backend did not take the command of `allowed`. Whether it was out.

@@ -67,7 +67,7 @@ public:
     /// The backend's own state as the commands sent since its session have changed it.
     const GameState* backendState() const { return _served.get(); }
     /// Names the change that `BackendAllows` allowed last, which its command's answer names to `Taken` or `NotTaken`.
-    uint64_t allowedLast() const { return _allowed.last(); }
+    uint64_t allowedLast() const { return _allowed.lastId(); }
     /// The backend took the command whose change `BackendAllows` allowed as `allowed`: its state goes on from it.
     void Taken(uint64_t allowed) { _allowed.Taken(allowed); }
     /// The backend did not take the command whose change `BackendAllows` allowed as `allowed`, refusing it or never

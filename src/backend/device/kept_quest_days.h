@@ -38,8 +38,9 @@ public:
     /// Where the start told of lines of the file lost (`isLossTold`), gives the notes of the player's replacements that
     /// they may have held, kept again, which go after the last change, in order.
     std::vector<DeviceChange> GoOnFromTheKeptQuestDay(bool isLossTold);
-    /// Whether a replacement that the backend took after the change at `change`, whose note the changes keep, drew the
-    /// quest that the backend's daily quest `slot` holds: until it, the slot held the one that the backend held there.
+    /// Whether a replacement that the backend took after the change at `change`, whose note the changes keep, explains
+    /// the quest that the backend's daily quest `slot` holds: it drew it, or one that a command of which the changes
+    /// keep nothing replaced after it. Until it, the slot held the one that the backend held there.
     bool IsReplacedAfter(size_t change, size_t slot) const;
     /// Whether the change at `index` is the replacement whose quest `GoOnFromTheKeptQuestDay` took out of its slot
     /// again: it lays it there, whatever before it stays kept.
@@ -85,9 +86,9 @@ public:
     const std::optional<DeviceChange::Session>& overNoQuests() const { return _overNoQuests; }
 
 private:
-    /// The index of the first replacement kept after the change at `change` in the daily quest slot `slotIndex`, whose
-    /// note names the quest that it replaced (none where an earlier version kept it); the changes' count where none is
-    /// kept.
+    /// The index of the first replacement's note kept after the change at `change` in the daily quest slot
+    /// `slotIndex`, whether or not it names the quest that it replaced (an earlier version kept none); the changes'
+    /// count where none is kept.
     size_t FirstReplacementAfter(size_t change, int slotIndex) const;
     /// Whether a kept change claimed another quest than the backend's claimed `slot` holds in that slot on the
     /// backend's own `day`: the device's rules drew it in place of the backend's quest on that day.
