@@ -208,7 +208,7 @@ std::shared_ptr<IPlayRules> KeptQuestDays::RulesOverTheState(Base::DateTime at, 
     std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, at, _reference);
     const bool isLaid = isBeforeTheOwnDay && LayTheBackendsOwnDay();
     // Rules made anew follow the quests that the slots hold now.
-    if (LayAfterTheDay(false) || isLaid) rules = _playRulesFactory(_state, at, _reference);
+    if (isLaid) rules = _playRulesFactory(_state, at, _reference);
     if (isOwnDayLaid) *isOwnDayLaid = isLaid;
     return rules;
 }
@@ -219,30 +219,6 @@ void KeptQuestDays::HandOutTheOwnDay(Base::DateTime now) {
     _isOwnDayHandedOut = false;
     if (_ownDay && !_changes.empty()) RulesOverTheState(now, &_isOwnDayHandedOut);
     _ownDay.reset();
-    LayAfterTheDay(true);
-}
-
-bool KeptQuestDays::LaysAfterItsDay(const DeviceChange& change, const Qaz::Portable::QuestSlotState& held) {
-    if (held.questId.ToString() == change.record) return false;
-    std::erase_if(_laidAfter, [&](const LaidAfter& laid) { return laid.held.slotIndex == held.slotIndex; });
-    _laidAfter.push_back(LaidAfter{.held = held, .day = _state->quests.lastQuestsResetTime});
-    return true;
-}
-
-bool KeptQuestDays::LayAfterTheDay(bool isAtTheEnd) {
-    const auto isDue = [&](const LaidAfter& laid) {
-        return isAtTheEnd || _state->quests.lastQuestsResetTime > laid.day;
-    };
-    bool isLaid = false;
-    for (const LaidAfter& laid : _laidAfter) {
-        if (!isDue(laid)) continue;
-        for (const auto& slot : _state->quests.activeQuests) {
-            if (slot->slotIndex == laid.held.slotIndex) *slot = laid.held;
-        }
-        isLaid = true;
-    }
-    std::erase_if(_laidAfter, isDue);
-    return isLaid;
 }
 
 bool KeptQuestDays::LayTheBackendsOwnDay() {

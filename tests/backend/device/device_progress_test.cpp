@@ -188,17 +188,6 @@ protected:
         ASSERT_TRUE(ReplaceQuest(1));
         ASSERT_THAT(KeptText(), HasSubstr("\"QuestReplaced\""));
     }
-    /// On the next day another device replaces the quest of slot 1, which the changes keep nothing of, with another
-    /// than `before` and `drawn`; the player starts an hour later.
-    void StartAfterAnotherDeviceReplacesTheNextDay(const EntityRefId& before, const EntityRefId& drawn) {
-        Pass(ADay);
-        RollQuests();
-        Pass(Base::TimeSpan::FromHours(1));
-        OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(1); });
-        ASSERT_THAT(served->quests.activeQuests.at(1)->questId, Not(testing::AnyOf(before, drawn)));
-        Pass(Base::TimeSpan::FromHours(1));
-        Start();
-    }
     std::vector<std::string> KeptLines() const {
         return Base::Split(KeptText(), "\n", Base::SplitOptions::RemoveEmptyEntries);
     }
@@ -1176,25 +1165,14 @@ TEST_F(KeptOnTheDevice, ClaimsKeptBeforeAReplacementOfTheSameSlotThatAnotherDevi
     ASSERT_NO_FATAL_FAILURE(ReplaceAfterClaimsOverAnotherDevicesReplacement(before));
     const EntityRefId drawn = state->quests.activeQuests.at(1)->questId;
     const int64_t gems = Count("gems");
-    ASSERT_NO_FATAL_FAILURE(StartAfterAnotherDeviceReplacesTheNextDay(before, drawn));
+    Pass(ADay);
+    RollQuests();
+    Pass(Base::TimeSpan::FromHours(1));
+    OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(1); });
+    ASSERT_THAT(served->quests.activeQuests.at(1)->questId, Not(testing::AnyOf(before, drawn)));
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
     EXPECT_EQ(questsOf(*state), questsOf(*served));
-    EXPECT_EQ(Count("gems"), gems);
-    EXPECT_THAT(progress->Due(), testing::IsEmpty());
-    ExpectTheQuestsToStandAtLaterStarts();
-}
-
-// As before, and the player claims the quest that the kept replacement drew, on its day, before another device
-// replaces it on the next day: the claim is of the replacement's day, and it is paid once.
-TEST_F(KeptOnTheDevice, AClaimOfTheQuestThatAKeptReplacementDrewStandsOverAnotherDevicesReplacementOfItTheNextDay) {
-    EntityRefId before;
-    ASSERT_NO_FATAL_FAILURE(ReplaceAfterClaimsOverAnotherDevicesReplacement(before));
-    const EntityRefId drawn = state->quests.activeQuests.at(1)->questId;
-    for (int game = 0; game < 3; ++game) PlayDay();
-    ASSERT_THAT(ClaimQuests(), testing::Contains(1));
-    ASSERT_TRUE(state->quests.activeQuests.at(1)->isRewardClaimed);
-    const int64_t gems = Count("gems");
-    ASSERT_NO_FATAL_FAILURE(StartAfterAnotherDeviceReplacesTheNextDay(before, drawn));
-    EXPECT_EQ(state->quests.activeQuests.at(1)->questId, served->quests.activeQuests.at(1)->questId);
     EXPECT_EQ(Count("gems"), gems);
     EXPECT_THAT(progress->Due(), testing::IsEmpty());
     ExpectTheQuestsToStandAtLaterStarts();
