@@ -115,7 +115,8 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
     // changes count nothing towards it.
     // Where the backend holds a quest that no replacement kept in the slot drew, but those kept name what they
     // replaced, such a command replaced the quest that the last of them drew, after it: the slot goes back as it
-    // does where that one drew the quest held, and the last lays the backend's quest at its instant.
+    // does where that one drew the quest held, and the last lays the backend's quest at its instant; unless the start
+    // told of lines lost, one of which may be the note of a later replacement of the player's (below).
     const auto at = static_cast<size_t>(oldest - _changes.begin());
     std::vector<std::pair<size_t, EntityRefId>> replaced;
     std::vector<std::pair<size_t, size_t>> replacedSince;
@@ -126,12 +127,6 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         const size_t first = FirstReplacementAfter(at, held.slotIndex);
         const bool isReplacedSince =
             !IsReplacedAfter(at, slot) && first < _changes.size() && !_changes[first].replaced.empty();
-        if (isReplacedSince) {
-            size_t last = first;
-            for (size_t next = first; next < _changes.size(); next = FirstReplacementAfter(next, held.slotIndex))
-                last = next;
-            replacedSince.emplace_back(slot, last);
-        }
         const bool isReplaced = IsReplacedAfter(at, slot) || isReplacedSince;
         // Until the first replacement kept in the slot: a claim after it is of the quest that it drew, or a later one.
         const auto until = _changes.begin() + static_cast<std::ptrdiff_t>(isReplaced ? first : _changes.size());
@@ -142,12 +137,23 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         // start found lines of the file lost, and the backend holds another quest in the slot than the last session
         // kept found there, which no replacement kept drew, one of them may be the player's own replacement, which the
         // backend took: its note is kept again, and the changes play over the quest that the slot held until it,
-        // whatever the slot held before, and the claims kept stand.
-        if (const EntityRefId* last = LastNotedIn(slot); !isReplaced && isLossTold && last && *last != held.questId) {
+        // whatever the slot held before, and the claims kept stand. So too where a replacement kept earlier in the slot
+        // drew the quest that the sessions found there since: it explains the slot up to the lost one, and not the
+        // quest that the backend holds now, which laid at its instant would take the claims made after it from the
+        // quest that it drew. The slot then goes back to what the first of those kept replaced, as it does where they
+        // explain the quest held, and they play before the note kept again.
+        if (const EntityRefId* last = LastNotedIn(slot);
+            !IsReplacedAfter(at, slot) && isLossTold && last && *last != held.questId) {
             keptAgain.push_back(ReplacementKeptAgain(_changes.back(), held, *last));
             _replacements[slot] = _changes.size() + keptAgain.size() - 1;
-            replaced.emplace_back(slot, *last);
+            replaced.emplace_back(slot, isReplacedSince ? stood : *last);
             continue;
+        }
+        if (isReplacedSince) {
+            size_t last = first;
+            for (size_t next = first; next < _changes.size(); next = FirstReplacementAfter(next, held.slotIndex))
+                last = next;
+            replacedSince.emplace_back(slot, last);
         }
         // The backend handed out another quest in place of the one noted on its later day, as a backend that hands out
         // new quests each day does, where the player claimed that one: the day goes on as the backend holds it, and the

@@ -150,10 +150,16 @@ protected:
     }
     /// The player claims the backend's quests, and the next day those that the game drew in their place; the backend,
     /// which took neither, holds its quests at a later day, where the game's draw in place of those claimed gives the
-    /// same ones, and takes a replacement of the quest in slot 1.
-    void ClaimTwoDaysAndReplaceTheSecondQuest() {
+    /// same ones, and takes a replacement of the quest in slot 1. Where `isReplacedBefore`, the player replaced the
+    /// quest in slot 1 after a game on the first day, which the backend took, and whose note the changes keep: the
+    /// first day claims the quest that it drew.
+    void ClaimTwoDaysAndReplaceTheSecondQuest(bool isReplacedBefore = false) {
         BeginGame();
         Start();
+        if (isReplacedBefore) {
+            PlayDay();
+            ASSERT_TRUE(ReplaceQuest(1));
+        }
         for (int day = 0; day < 3; ++day) PlayDay();
         ASSERT_EQ(ClaimQuests().size(), 3u);
         Pass(ADay);
@@ -3004,14 +3010,22 @@ TEST_P(AReplacementWhoseNoteIsLost, LeavesTheQuestThatTheBackendDrewWithNoneOfTh
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AReplacementWhoseNoteIsLost, testing::Bool(),
                          [](const auto& info) { return info.param ? "OverTheQuestOfAnEarlierReplacement" : "Alone"; });
 
+/// Whether an earlier replacement in the same slot, whose note the changes keep, drew the quest that the first day
+/// claimed there.
+class ClaimsKeptBeforeAReplacementWhoseNoteIsLost : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
 // The claims of two days that the backend took none of, and a replacement that it took later, of a quest that the
 // first of them claimed, whose note a damage to the file lost, which the player is told of: the loss of that line does
-// not take the claims kept in the others with it. They stand, paid once, over the quest that the backend drew, at
-// every later start, and nothing waits.
-TEST_F(KeptOnTheDevice, ClaimsKeptBeforeAReplacementWhoseNoteIsLostStand) {
-    ASSERT_NO_FATAL_FAILURE(ClaimTwoDaysAndReplaceTheSecondQuest());
+// not take the claims kept in the others with it, nor where the quest claimed was drawn by an earlier replacement whose
+// note the changes keep, which explains the slot up to the lost one and not after it. They stand, paid once, over the
+// quest that the backend drew, at every later start, and nothing waits.
+TEST_P(ClaimsKeptBeforeAReplacementWhoseNoteIsLost, Stand) {
+    ASSERT_NO_FATAL_FAILURE(ClaimTwoDaysAndReplaceTheSecondQuest(GetParam()));
     CutTheReplacementsNoteAndExpectTheQuestsToStand();
 }
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ClaimsKeptBeforeAReplacementWhoseNoteIsLost, testing::Bool(),
+                         [](const auto& info) { return info.param ? "OfTheQuestOfAnEarlierReplacement" : "Alone"; });
 
 // Another device's replacement that the backend took, of which the changes keep nothing, claims kept after it, and a
 // later replacement of the same slot that the backend took, whose note a damage to the file lost, which the player is
