@@ -258,8 +258,9 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
             purchases.push_back(std::move(change));
             continue;
         }
-        // Else it would stay for good where the backend takes all that the player does, and nothing is folded. A
-        // replacement whose quest the state was put back from plays, or the slot would hold the quest before it.
+        // Else it would stay for good where the backend takes all that the player does, and nothing is folded. The
+        // first replacement in a slot that the state was put back to the quest before it plays, or the slot would hold
+        // that quest.
         if (command.isOverEarlier && kept.empty() &&
             !_days->IsPutBackBy(static_cast<size_t>(&change - _changes.data()))) {
             isChanged = true;
