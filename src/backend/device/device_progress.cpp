@@ -320,13 +320,13 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
             Warn("The changes that the device keeps cannot be written again: " + failure.message());
         }
     }
-    const bool isOwnDayHandedOut = _days->isOwnDayHandedOut();
+    const bool isDayHandedOut = _days->isDayHandedOut();
     _days.reset();
-    KeepTheStart(now, servedAhead, isOwnDayHandedOut);
+    KeepTheStart(now, servedAhead, isDayHandedOut);
 }
 
 void DeviceProgress::KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead,
-                                  bool isOwnDayHandedOut) {
+                                  bool isDayHandedOut) {
     // The meta game brings the times back to now once the changes are played, also where this session keeps nothing:
     // what the changes stamped by a clock ahead is brought back so at every later start, before what came after.
     // What the backend's own clock wrote ahead, the first kept change of a session brings back at later starts, to
@@ -344,7 +344,7 @@ void DeviceProgress::KeepTheStart(Base::DateTime now, const std::vector<std::str
     // Its rules hand out a new day's quests in place of those that the changes claimed, drawn at now: a later start
     // would draw others at its own now, or none by a clock behind.
     _playRulesFactory(started, now, _reference);
-    if (!isBroughtBack && !isOwnDayHandedOut && QuestsOf(started->quests) == QuestsOf(_state->quests)) return;
+    if (!isBroughtBack && !isDayHandedOut && QuestsOf(started->quests) == QuestsOf(_state->quests)) return;
     try {
         Keep(KeptCommands::SessionStart, {.time = now, .started = now});
     } catch (const Base::Exception& failure) {

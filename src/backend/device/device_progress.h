@@ -107,8 +107,8 @@ private:
                            std::vector<Qaz::Portable::PaymentData> remembered, bool isRewritten);
     /// Keeps the start where its now brings back what the kept changes stamped, which the times of the backend's own
     /// state, brought back with `servedAhead`, do not show, or where its rules hand out new quests in place of those
-    /// that the changes claimed, or it handed out the backend's own day (`isOwnDayHandedOut`).
-    void KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead, bool isOwnDayHandedOut);
+    /// that the changes claimed, or where the quest days handed out a new day at its now (`isDayHandedOut`).
+    void KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead, bool isDayHandedOut);
     /// Keeps the instant of a command that the backend is about to take, where its rules hand out the new day's quests
     /// in place of those claimed, which the meta game shows until its next start, and no change kept since midnight in
     /// the session stands for it. Whether it kept it.
