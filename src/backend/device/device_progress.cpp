@@ -283,8 +283,9 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
             purchases.push_back(std::move(change));
             continue;
         }
-        // Else it would stay for good where the backend takes all that the player does, and nothing is folded. A
-        // replacement whose quest the state was put back from plays, or the slot would hold the quest before it.
+        // Else it would stay for good where the backend takes all that the player does, and nothing is folded. The
+        // first replacement in a slot that the state was put back to the quest before it plays, or the slot would hold
+        // that quest.
         if (command.isOverEarlier && kept.empty() &&
             !_days->IsPutBackBy(static_cast<size_t>(&change - _changes.data()))) {
             isChanged = true;
@@ -344,10 +345,13 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
             Warn("The changes that the device keeps cannot be written again: " + failure.message());
         }
     }
-    KeepTheStart(now, servedAhead);
+    const bool isDayHandedOut = _days->isDayHandedOut();
+    _days.reset();
+    KeepTheStart(now, servedAhead, isDayHandedOut);
 }
 
-void DeviceProgress::KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead) {
+void DeviceProgress::KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead,
+                                  bool isDayHandedOut) {
     // The meta game brings the times back to now once the changes are played, also where this session keeps nothing:
     // what the changes stamped by a clock ahead is brought back so at every later start, before what came after.
     // What the backend's own clock wrote ahead, the first kept change of a session brings back at later starts, to
@@ -365,7 +369,7 @@ void DeviceProgress::KeepTheStart(Base::DateTime now, const std::vector<std::str
     // Its rules hand out a new day's quests in place of those that the changes claimed, drawn at now: a later start
     // would draw others at its own now, or none by a clock behind.
     _playRulesFactory(started, now, _reference);
-    if (!isBroughtBack && !_days->isDayHandedOut() && QuestsOf(started->quests) == QuestsOf(_state->quests)) return;
+    if (!isBroughtBack && !isDayHandedOut && QuestsOf(started->quests) == QuestsOf(_state->quests)) return;
     try {
         Keep(KeptCommands::SessionStart, {.time = now, .started = now});
     } catch (const Base::Exception& failure) {

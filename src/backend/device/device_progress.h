@@ -109,8 +109,8 @@ private:
                            std::vector<Qaz::Portable::PaymentData> remembered, bool isRewritten);
     /// Keeps the start where its now brings back what the kept changes stamped, which the times of the backend's own
     /// state, brought back with `servedAhead`, do not show, or where its rules hand out new quests in place of those
-    /// that the changes claimed.
-    void KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead);
+    /// that the changes claimed, or where the quest days handed out a new day at its now (`isDayHandedOut`).
+    void KeepTheStart(Base::DateTime now, const std::vector<std::string>& servedAhead, bool isDayHandedOut);
     /// Keeps the instant of a command that the backend is about to take, where its rules hand out the new day's quests
     /// in place of those claimed, which the meta game shows until its next start, and no change kept since midnight in
     /// the session stands for it. Whether it kept it.
@@ -163,7 +163,8 @@ private:
     /// Of the player of the last `ReplayOver`.
     std::unique_ptr<KeptFile> _file;
     std::unique_ptr<RememberedPurchases> _purchases;
-    /// The quest days that the changes go on from, and the slots that they lay, at the last `ReplayOver`.
+    /// The quest days that the changes go on from, and the slots that they lay, while `ReplayOver` plays them: they
+    /// hold the changes as read, and go at its end.
     std::unique_ptr<KeptQuestDays> _days;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <tuple>
 
 #include "backend/device/device_commands.h"
 #include "rules/game_state.h"
@@ -74,9 +75,7 @@ size_t KeptQuestDays::FirstReplacementAfter(size_t change, int slotIndex) const 
     return static_cast<size_t>(first - _changes.begin());
 }
 
-bool KeptQuestDays::IsPutBackBy(size_t index) const {
-    return std::ranges::any_of(_putBack, [&](size_t slot) { return _replacements[slot] == index; });
-}
+bool KeptQuestDays::IsPutBackBy(size_t index) const { return std::ranges::find(_putBack, index) != _putBack.end(); }
 
 std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold) {
     auto& quests = _state->quests;
@@ -118,7 +117,8 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
     // does where that one drew the quest held, and the last lays the backend's quest at its instant; unless the start
     // told of lines lost, one of which may be the note of a later replacement of the player's (below).
     const auto at = static_cast<size_t>(oldest - _changes.begin());
-    std::vector<std::pair<size_t, EntityRefId>> replaced;
+    // By slot, the quest that it goes back to, and the replacement kept that moves it on from there.
+    std::vector<std::tuple<size_t, EntityRefId, size_t>> replaced;
     std::vector<std::pair<size_t, size_t>> replacedSince;
     std::vector<DeviceChange> keptAgain;
     for (size_t slot = 0; slot < quests.activeQuests.size(); ++slot) {
@@ -146,7 +146,8 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
             !IsReplacedAfter(at, slot) && isLossTold && last && *last != held.questId) {
             keptAgain.push_back(ReplacementKeptAgain(_changes.back(), held, *last));
             _replacements[slot] = _changes.size() + keptAgain.size() - 1;
-            replaced.emplace_back(slot, isReplacedSince ? stood : *last);
+            replaced.emplace_back(slot, isReplacedSince ? stood : *last,
+                                  isReplacedSince ? first : _replacements[slot].value());
             continue;
         }
         if (isReplacedSince) {
@@ -159,16 +160,16 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         // new quests each day does, where the player claimed that one: the day goes on as the backend holds it, and the
         // claims kept stand as they were paid. A claim that another device made of it too is paid on each.
         if (stood != noted && IsClaimedAsNoted(at, static_cast<size_t>(until - _changes.begin()), slot)) return {};
-        if (isReplaced && held.questId != stood) replaced.emplace_back(slot, stood);
+        if (isReplaced && held.questId != stood) replaced.emplace_back(slot, stood, first);
     }
     // The backend's reset since has replaced none of the quests that it held, as it replaces only those that it saw
     // claimed: the changes replay over them as of that day, and each session hands out its day's quests again, until
     // the replacement lays its quest at its instant. What was brought back stays so.
     for (const auto& [slot, last] : replacedSince) _replacements[slot] = last;
-    for (const auto& [slot, quest] : replaced) {
+    for (const auto& [slot, quest, by] : replaced) {
         auto& held = *quests.activeQuests[slot];
         held = {.questId = quest, .slotIndex = held.slotIndex};
-        _putBack.push_back(slot);
+        _putBack.push_back(by);
     }
     // Its reset replaced the quests that it saw claimed and gave the day its replacement again: a quest claimed since,
     // or the replacement spent, it did on its own day, which the replay hands out again over the kept one.

@@ -41,8 +41,8 @@ public:
     /// the quest that the backend's daily quest `slot` holds: it drew it, or one that a command of which the changes
     /// keep nothing replaced after it. Until it, the slot held the one that the backend held there.
     bool IsReplacedAfter(size_t change, size_t slot) const;
-    /// Whether the change at `index` is the replacement whose quest `GoOnFromTheKeptQuestDay` took out of its slot
-    /// again: it lays it there, whatever before it stays kept.
+    /// Whether the change at `index` is the replacement kept first in a slot that `GoOnFromTheKeptQuestDay` put back to
+    /// the quest that it replaced: it moves the slot on from there, whatever before it stays kept.
     bool IsPutBackBy(size_t index) const;
     /// Rules over the state at `at`, after which what the backend did on its own day stands where the state has just
     /// come to that day (`_ownDay`).
@@ -113,8 +113,9 @@ private:
     /// drew its quest (`KeepTheReplacedQuest`), as the start read them, or after which a command that they keep
     /// nothing of drew it (`GoOnFromTheKeptQuestDay`).
     std::vector<std::optional<size_t>> _replacements;
-    /// The slots whose quest `GoOnFromTheKeptQuestDay` put back to the one that the first replacement kept in the slot
-    /// names as replaced, or, where it names none, to the one noted before it.
+    /// Of the slots whose quest `GoOnFromTheKeptQuestDay` put back to the one that the first replacement kept in the
+    /// slot names as replaced, or, where it names none, to the one noted before it, where among the changes lies that
+    /// replacement, or the note kept again in its place.
     std::vector<size_t> _putBack;
     /// Where `GoOnFromTheKeptQuestDay` put the quests back to an earlier day, what the backend did on its own day after
     /// its reset: the slots that it claimed, and whether it spent the day's replacement. Handed out again over the

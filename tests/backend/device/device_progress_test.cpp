@@ -3042,6 +3042,29 @@ TEST_F(KeptOnTheDevice, ClaimsKeptAfterAnotherDevicesReplacementStandWhereTheNot
     CutTheReplacementsNoteAndExpectTheQuestsToStand();
 }
 
+// The player upgrades the oven and replaces the quest of slot 1, which the backend takes, and on the next day claims
+// the quest that the replacement drew and replaces it too. Another device then upgrades the oven on the backend, so
+// that everything kept before the first replacement is there already and goes: the slot goes on from the quest that the
+// first replaced, which the first moves on, and the claim between them stands, paid once, and nothing waits.
+TEST_F(KeptOnTheDevice, AClaimBetweenTwoReplacementsOfASlotStandsWhereAllKeptBeforeThemIsOnTheBackend) {
+    BeginGame();
+    Start();
+    UpgradeDecor("oven");
+    ASSERT_TRUE(ReplaceQuest(1));
+    PlayDay();
+    Pass(ADay);
+    RollQuests();
+    Start();
+    for (int game = 0; game < 3; ++game) PlayDay();
+    ClaimTheDailyQuest(*this, 1);
+    ASSERT_TRUE(ReplaceQuest(1));
+    ASSERT_EQ(Base::Split(KeptText(), "\"QuestReplaced\"").size(), 3u);
+    const std::string quests = Testing::DailyFigures::Of(*state).quests;
+    const int64_t gems = Count("gems");
+    OnBackend([this](IPlayRules& backend) { backend.decor().Upgrade(content->Get<DecorRef>("oven")); });
+    ExpectAtStartsLaterInTheDay(quests, gems);
+}
+
 // A replacement sent while an exchange is out fails with it where the backend loses the exchange: the quest that the
 // backend would have drawn in its place is not laid at later starts.
 TEST_F(KeptOnTheDevice, AReplacementSentBehindALostExchangeLeavesTheQuestBeforeIt) {
