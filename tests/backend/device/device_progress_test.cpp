@@ -3130,9 +3130,8 @@ void WithQuestsOf(Testing::KeptPlayer& player, int count) {
     player.content = Testing::LoadContent(text);
 }
 
-/// Days kept long enough to be folded, all on the backend's quest day, and the start that folds them.
-void PlayDaysFoldedOnTheBackendsDay(Testing::KeptPlayer& player) {
-    player.BeginGame();
+/// Days kept long enough to be folded, all in one quest day, and the start that folds them.
+void PlayDaysToBeFoldedInADay(Testing::KeptPlayer& player) {
     player.Start();
     for (int day = 0; day < 2 * DeviceProgress::WholeDays; ++day) {
         player.PlayDay();
@@ -3140,7 +3139,6 @@ void PlayDaysFoldedOnTheBackendsDay(Testing::KeptPlayer& player) {
     }
     player.Start();
     ASSERT_NE(player.KeptText().find("\"FoldedDays\""), std::string::npos);
-    ASSERT_EQ(player.state->quests.lastQuestsResetTime, player.served->quests.lastQuestsResetTime);
 }
 
 /// What another device did on the backend with the quests that folded days lay, on their day: its days, and a claim of
@@ -3165,7 +3163,9 @@ class FoldedDaysBeforeAnotherDevicesPlay : public KeptOnTheDevice,
 TEST_P(FoldedDaysBeforeAnotherDevicesPlay, KeepWhatTheBackendCountedSince) {
     const DoneAfterTheFold& done = GetParam();
     WithQuestsOf(*this, done.count);
-    ASSERT_NO_FATAL_FAILURE(PlayDaysFoldedOnTheBackendsDay(*this));
+    BeginGame();
+    ASSERT_NO_FATAL_FAILURE(PlayDaysToBeFoldedInADay(*this));
+    ASSERT_EQ(state->quests.lastQuestsResetTime, served->quests.lastQuestsResetTime);
     for (int day = 0; day < done.days; ++day) {
         PlayADayElsewhere(*this);
         Pass(Base::TimeSpan::FromMinutes(10));
@@ -3202,7 +3202,9 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, FoldedDaysBeforeAnotherDevicesPlay,
 // holds the quest that it drew, and the replacement stays spent at every start of that day, as the backend holds it,
 // which would refuse one. The backend's next day gives one again.
 TEST_F(KeptOnTheDevice, TheReplacementThatAnotherDeviceSpentOnTheDayOfFoldedDaysStaysSpent) {
-    ASSERT_NO_FATAL_FAILURE(PlayDaysFoldedOnTheBackendsDay(*this));
+    BeginGame();
+    ASSERT_NO_FATAL_FAILURE(PlayDaysToBeFoldedInADay(*this));
+    ASSERT_EQ(state->quests.lastQuestsResetTime, served->quests.lastQuestsResetTime);
     ASSERT_FALSE(rules->quests().IsQuestReplaceUsed());
     OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(2); });
     ASSERT_TRUE(served->quests.isQuestReplaceUsed);
@@ -3216,6 +3218,27 @@ TEST_F(KeptOnTheDevice, TheReplacementThatAnotherDeviceSpentOnTheDayOfFoldedDays
     RollQuests();
     Start();
     EXPECT_FALSE(rules->quests().IsQuestReplaceUsed()) << "the backend's next day";
+}
+
+// The player spent the replacement of the backend's day, which took it, and then the backend took nothing of the days
+// of the next, which were folded: they lay a day of their own, whose replacement is free, as the backend's rules hand
+// that day out at its next command, whatever it spent on the one before.
+TEST_F(KeptOnTheDevice, FoldedDaysOfADayAfterTheBackendsLeaveItsReplacementFree) {
+    BeginGame();
+    Start();
+    ASSERT_TRUE(ReplaceQuest(0));
+    ASSERT_TRUE(served->quests.isQuestReplaceUsed);
+    Pass(ADay);
+    answers = [] { return Answer::Loses; };
+    ASSERT_NO_FATAL_FAILURE(PlayDaysToBeFoldedInADay(*this));
+    answers = nullptr;
+    ASSERT_LT(served->quests.lastQuestsResetTime, state->quests.lastQuestsResetTime);
+    ASSERT_FALSE(rules->quests().IsQuestReplaceUsed());
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromMinutes(10));
+        Start();
+        EXPECT_FALSE(rules->quests().IsQuestReplaceUsed()) << "start " << start;
+    }
 }
 
 // Where the player replaced the quest that folded days found in a slot, after them, by a replacement that the backend
