@@ -188,6 +188,20 @@ protected:
         ASSERT_TRUE(ReplaceQuest(1));
         ASSERT_THAT(KeptText(), HasSubstr("\"QuestReplaced\""));
     }
+    /// As `ReplaceAfterClaimsOverAnotherDevicesReplacement`, and on the next day another device replaces the quest that
+    /// the kept replacement drew, after which the device starts. `gems` are those that the player holds before.
+    void ReplaceOverClaimsAndHaveAnotherDeviceReplaceAfter(EntityRefId& before, int64_t& gems) {
+        ASSERT_NO_FATAL_FAILURE(ReplaceAfterClaimsOverAnotherDevicesReplacement(before));
+        const EntityRefId drawn = state->quests.activeQuests.at(1)->questId;
+        gems = Count("gems");
+        Pass(ADay);
+        RollQuests();
+        Pass(Base::TimeSpan::FromHours(1));
+        OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(1); });
+        ASSERT_THAT(served->quests.activeQuests.at(1)->questId, Not(testing::AnyOf(before, drawn)));
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+    }
     std::vector<std::string> KeptLines() const {
         return Base::Split(KeptText(), "\n", Base::SplitOptions::RemoveEmptyEntries);
     }
@@ -1162,20 +1176,39 @@ TEST_F(KeptOnTheDevice, ClaimsKeptBetweenAnotherDevicesReplacementAndOneKeptInTh
 TEST_F(KeptOnTheDevice, ClaimsKeptBeforeAReplacementOfTheSameSlotThatAnotherDevicesReplacementFollowedArePaidOnce) {
     const auto questsOf = [](const GameState& of) { return Testing::DailyFigures::Of(of).quests; };
     EntityRefId before;
-    ASSERT_NO_FATAL_FAILURE(ReplaceAfterClaimsOverAnotherDevicesReplacement(before));
-    const EntityRefId drawn = state->quests.activeQuests.at(1)->questId;
-    const int64_t gems = Count("gems");
-    Pass(ADay);
-    RollQuests();
-    Pass(Base::TimeSpan::FromHours(1));
-    OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(1); });
-    ASSERT_THAT(served->quests.activeQuests.at(1)->questId, Not(testing::AnyOf(before, drawn)));
-    Pass(Base::TimeSpan::FromHours(1));
-    Start();
+    int64_t gems = 0;
+    ASSERT_NO_FATAL_FAILURE(ReplaceOverClaimsAndHaveAnotherDeviceReplaceAfter(before, gems));
     EXPECT_EQ(questsOf(*state), questsOf(*served));
     EXPECT_EQ(Count("gems"), gems);
     EXPECT_THAT(progress->Due(), testing::IsEmpty());
     ExpectTheQuestsToStandAtLaterStarts();
+}
+
+// As before, and days played after it, so that a later start folds the first day's claims: the claim kept first in the
+// slot is then of the quest noted first, which the second day drew there again, and not of the quest that another
+// device's replacement left there. The claims stay paid once, and the slot holds the backend's quest, at every later
+// start.
+TEST_F(KeptOnTheDevice, ClaimsKeptBeforeAReplacementOfTheSameSlotThatAnotherDevicesReplacementFollowedStandOnceFolded) {
+    const auto claimedInTheSlot = [&] {
+        std::vector<std::string> claimed;
+        for (const std::string& line : KeptLines()) {
+            const auto change = json->Decode<DeviceChange>(line.substr(line.find(' ') + 1));
+            if (change.command == "QuestsClaimDailyQuestReward" && change.amount == 1) claimed.push_back(change.record);
+        }
+        return claimed;
+    };
+    EntityRefId before;
+    int64_t gems = 0;
+    ASSERT_NO_FATAL_FAILURE(ReplaceOverClaimsAndHaveAnotherDeviceReplaceAfter(before, gems));
+    const EntityRefId held = served->quests.activeQuests.at(1)->questId;
+    ASSERT_EQ(state->quests.activeQuests.at(1)->questId, held);
+    ASSERT_THAT(claimedInTheSlot(), testing::ElementsAre(before.ToString(), Not(before.ToString())));
+    // As many as leave the second day's claims whole.
+    for (int game = 0; game < DeviceProgress::WholeDays - 3; ++game) PlayDay();
+    ExpectTheQuestsToStandAtLaterStarts();
+    ASSERT_THAT(claimedInTheSlot(), testing::ElementsAre(Not(before.ToString()))) << "the first day's claim is folded";
+    EXPECT_EQ(state->quests.activeQuests.at(1)->questId, held);
+    EXPECT_EQ(Count("gems"), gems);
 }
 
 // A clock set back begins a session at the very instant at which an earlier one began, after another device's
