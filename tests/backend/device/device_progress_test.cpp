@@ -3453,9 +3453,8 @@ TEST_F(KeptOnTheDevice, ChangesOfAGameBegunByAServerClockAheadAreDroppedWhenAnot
     UpgradeDecor("oven");
     // What the player did, and not what the device noted beside it, as the start that the clock ahead brought back.
     const auto isMade = [](const std::string& line) {
-        return std::ranges::none_of(KeptCommands::All(), [&](const KeptCommand* command) {
-            return command->isNote &&
-                   line.find(Base::Format("\"command\":\"{0}\"", command->name)) != std::string::npos;
+        return std::ranges::none_of(KeptCommands::All(), [&](const KeptCommand& command) {
+            return command.isNote && line.find(Base::Format("\"command\":\"{0}\"", command.name)) != std::string::npos;
         });
     };
     const int kept = static_cast<int>(std::ranges::count_if(KeptLines(), isMade));
@@ -3618,11 +3617,55 @@ TEST_F(KeptOnTheDevice, AChangeOfACommandThatTheListOfThoseKeptLacksIsRefusedAsI
     Start();
     PlayDay();
     const std::string kept = KeptText();
-    KeptCommand unlisted = KeptCommands::RegisterWin;
-    unlisted.name = "RegisterAnotherWin";
-    EXPECT_EQ(Testing::ErrorOf([&] { progress->Keep(unlisted, {.time = Base::UtcNow()}); }),
+    EXPECT_EQ(Testing::ErrorOf([&] { progress->Keep("RegisterAnotherWin", {.time = Base::UtcNow()}); }),
               "No kept command is named RegisterAnotherWin");
     EXPECT_EQ(KeptText(), kept);
+}
+
+// The protocol keeps each command that the backend lacks under the name of an entry, which later starts play: under a
+// name that none holds, the player's change would be lost.
+TEST_F(KeptOnTheDevice, EachCommandThatTheBackendLacksIsKeptUnderTheNameOfItsEntry) {
+    Start();
+    const auto& customer = content->Get<CustomerRef>("miller");
+    const MissionRef& mission = rules->missions().GetNextMission(rules->missions().GetLastUnlockedRegion());
+    const std::pair<std::string_view, std::function<void()>> commands[] = {
+        {"CollectAfkRewards", [&] { protocol->CollectAfkRewards(false).Result(); }},
+        {"UpgradeDecor", [&] { protocol->UpgradeDecor(content->Get<DecorRef>("oven")).Result(); }},
+        {"HandleMissionStart", [&] { protocol->HandleMissionStart(mission).Result(); }},
+        {"FinishDialog", [&] { protocol->FinishDialog(content->Get<DialogRef>("welcome")).Result(); }},
+        {"ClaimRegionPersistentReward",
+         [&] { protocol->ClaimRegionPersistentReward(content->Get<MissionRegionRef>("bakery")).Result(); }},
+        {"Customers_ChangeRelationshipPoints",
+         [&] { protocol->Customers_ChangeRelationshipPoints(customer, 1).Result(); }},
+        {"UpgradeRelationshipLevel", [&] { protocol->UpgradeRelationshipLevel(customer).Result(); }},
+        {"PurchaseLives", [&] { protocol->PurchaseLives(1).Result(); }},
+        {"RegisterWin", [&] { protocol->RegisterWin(); }},
+        {"RegisterFail", [&] { protocol->RegisterFail(); }},
+        {"RegisterReminderShow", [&] { protocol->RegisterReminderShow(); }},
+        {"DoubleLastMatchRewardsCva", [&] { protocol->DoubleLastMatchRewardsCva().Result(); }},
+    };
+    for (const auto& [name, send] : commands) {
+        send();
+        ASSERT_FALSE(KeptLines().empty());
+        EXPECT_THAT(KeptLines().back(), HasSubstr(Base::Format("\"command\":\"{0}\"", name)));
+    }
+}
+
+// A name held twice would play the later entry's changes as the earlier one, and an entry without its rules could not
+// play its changes: the table of those kept, which the game is built with, is refused either way.
+TEST(KeptCommands, ATableThatHoldsANameTwiceOrAnEntryWithoutItsRulesIsRefused) {
+    EXPECT_EQ(KeptCommands::Flaw(KeptCommands::All()), "");
+    const std::pair<std::function<void(std::vector<KeptCommand>&)>, std::string_view> cases[] = {
+        {[](auto& table) { table.push_back(table.front()); }, "A name is held twice"},
+        {[](auto& table) { table[3].name = table.back().name; }, "A name is held twice"},
+        {[](auto& table) { table[3].apply = nullptr; }, "An entry has no rules to play its changes by"},
+        {[](auto& table) { table.back().isThere = nullptr; }, "An entry has no rules to play its changes by"},
+    };
+    for (size_t index = 0; index < std::size(cases); ++index) {
+        std::vector<KeptCommand> table(KeptCommands::All().begin(), KeptCommands::All().end());
+        cases[index].first(table);
+        EXPECT_EQ(KeptCommands::Flaw(table), cases[index].second) << "case " << index;
+    }
 }
 
 TEST_F(KeptOnTheDevice, AChangeOfACommandThatThisVersionDoesNotKeepIsKeptAsideAndTold) {

@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithReplacements, testing::Values(4
 /// the one noted first, which claims kept since were of, whose note a told damage lost (3016); a start on a day past
 /// the backend's own, whose rules drew quests at its instant in place of those claimed there (2662); and a claim of the
 /// quest noted first, drawn again in its slot by a later day of the device's after another device's replacement there,
-/// kept first in the slot once days folded the claim before it (1223).
+/// kept first in the slot once days folded the claim before it (1223, 3844).
 class GeneratedPlayAsFuzzed : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
@@ -260,8 +260,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
                                          "seed0102\x60\x0f", "seed2878", "seed0906\x60\x0f", "seed0207\x60\x0f",
                                          "seed1029\x60\x0f", "seed1199\x60\x0f", "seed1748\x60\x0f", "seed1113\x60\x0f",
                                          "seed2433\x60\x0f", "seed1524\x60\x0f", "seed2536\x60\x0f", "seed0085\x60\x0f",
-                                         "seed3016\x60\x0f", "seed2233\x60\x0f", "seed2662\x60\x0f",
-                                         "seed1223\x60\x0f"));
+                                         "seed3016\x60\x0f", "seed2233\x60\x0f", "seed2662\x60\x0f", "seed1223\x60\x0f",
+                                         "seed3844\x60\x0f"));
 
 }  // namespace
 }  // namespace Testing
