@@ -543,6 +543,10 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
                     *state.quests.activeQuests[slot] = *servedSlots[slot];
             }
             if (isLaid) KeepWhatTheBackendCountedSince(*rules, *change.days->dailyQuests, _raw->quests);
+            // Where their day is the backend's own, a replacement that it spent on it, as another device's, stays
+            // spent: the backend would refuse another.
+            if (isLaid && _days->IsReplaceUsedOnTheBackendsDay(change.days->dailyQuests->day))
+                state.quests.isQuestReplaceUsed = true;
             // A replacement draws its quest anew, with nothing made of it: what the backend counted towards it since,
             // as of another device's days, and a claim of it that the backend took, stand.
             if (const Qaz::Portable::QuestSlotState* drawn = _days->DrawnInItsSlot(change, index);

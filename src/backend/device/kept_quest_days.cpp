@@ -49,6 +49,7 @@ KeptQuestDays::KeptQuestDays(const std::vector<DeviceChange>& changes, std::shar
     : _changes(changes),
       _state(std::move(state)),
       _raw(std::move(raw)),
+      _servedDay(_raw->quests.lastQuestsResetTime),
       _reference(std::move(reference)),
       _playRulesFactory(std::move(playRulesFactory)),
       _replacements(ReplacementsOf(_changes, _state->quests)) {

@@ -74,6 +74,11 @@ public:
     /// The last session whose changes found the backend holding no quests, as the kept changes note it: a
     /// command of that session, or after it, made the backend's rules hand out those that it holds since.
     const std::optional<DeviceChange::Session>& overNoQuests() const { return _overNoQuests; }
+    /// Whether `day` is the backend's quest day as it served it, whose replacement it spent. Where
+    /// `GoOnFromTheKeptQuestDay` moved its day back to the kept one, its flag is of its own later day.
+    bool IsReplaceUsedOnTheBackendsDay(Base::DateTime day) const {
+        return _raw->quests.isQuestReplaceUsed && day == _servedDay;
+    }
 
 private:
     /// The index of the first replacement's note kept after the change at `change` in the daily quest slot
@@ -98,6 +103,8 @@ private:
     std::shared_ptr<GameState> _state;
     /// The backend's own state as its session handed it out, which the game does not mend.
     std::shared_ptr<GameState> _raw;
+    /// The backend's quest day as it served it.
+    Base::DateTime _servedDay;
     std::shared_ptr<const IReference> _reference;
     PlayRulesFactory _playRulesFactory;
     /// Where a change's rules handed out a new day's quests within its session, as the backend does at its first

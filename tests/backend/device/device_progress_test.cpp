@@ -3307,6 +3307,17 @@ void WithQuestsOf(Testing::KeptPlayer& player, int count) {
     player.content = Testing::LoadContent(text);
 }
 
+/// Days kept long enough to be folded, all in one quest day, and the start that folds them.
+void PlayDaysToBeFoldedInADay(Testing::KeptPlayer& player) {
+    player.Start();
+    for (int day = 0; day < 2 * DeviceProgress::WholeDays; ++day) {
+        player.PlayDay();
+        player.Pass(Base::TimeSpan::FromMinutes(10));
+    }
+    player.Start();
+    ASSERT_NE(player.KeptText().find("\"FoldedDays\""), std::string::npos);
+}
+
 /// What another device did on the backend with the quests that folded days lay, on their day: its days, and a claim of
 /// the first where it finished it, with the count that finishes each.
 struct DoneAfterTheFold {
@@ -3330,13 +3341,7 @@ TEST_P(FoldedDaysBeforeAnotherDevicesPlay, KeepWhatTheBackendCountedSince) {
     const DoneAfterTheFold& done = GetParam();
     WithQuestsOf(*this, done.count);
     BeginGame();
-    Start();
-    for (int day = 0; day < 2 * DeviceProgress::WholeDays; ++day) {
-        PlayDay();
-        Pass(Base::TimeSpan::FromMinutes(10));
-    }
-    Start();
-    ASSERT_NE(KeptText().find("\"FoldedDays\""), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(PlayDaysToBeFoldedInADay(*this));
     ASSERT_EQ(state->quests.lastQuestsResetTime, served->quests.lastQuestsResetTime);
     for (int day = 0; day < done.days; ++day) {
         PlayADayElsewhere(*this);
@@ -3369,6 +3374,49 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, FoldedDaysBeforeAnotherDevicesPlay,
                          testing::Values(DoneAfterTheFold{"ADay", 4 * DeviceProgress::WholeDays + 1, 1, false},
                                          DoneAfterTheFold{"ToItsClaim", 5, 3, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Another device spent the replacement of the folded days' day on the backend, which holds their day still: the slot
+// holds the quest that it drew, and the replacement stays spent at every start of that day, as the backend holds it,
+// which would refuse one. The backend's next day gives one again.
+TEST_F(KeptOnTheDevice, TheReplacementThatAnotherDeviceSpentOnTheDayOfFoldedDaysStaysSpent) {
+    BeginGame();
+    ASSERT_NO_FATAL_FAILURE(PlayDaysToBeFoldedInADay(*this));
+    ASSERT_EQ(state->quests.lastQuestsResetTime, served->quests.lastQuestsResetTime);
+    ASSERT_FALSE(rules->quests().IsQuestReplaceUsed());
+    OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(2); });
+    ASSERT_TRUE(served->quests.isQuestReplaceUsed);
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromMinutes(10));
+        Start();
+        EXPECT_EQ(QuestIdsOf(*state), QuestIdsOf(*served)) << "start " << start;
+        EXPECT_TRUE(rules->quests().IsQuestReplaceUsed()) << "start " << start;
+    }
+    Pass(ADay);
+    RollQuests();
+    Start();
+    EXPECT_FALSE(rules->quests().IsQuestReplaceUsed()) << "the backend's next day";
+}
+
+// The player spent the replacement of the backend's day, which took it, and then the backend took nothing of the days
+// of the next, which were folded: they lay a day of their own, whose replacement is free, as the backend's rules hand
+// that day out at its next command, whatever it spent on the one before.
+TEST_F(KeptOnTheDevice, FoldedDaysOfADayAfterTheBackendsLeaveItsReplacementFree) {
+    BeginGame();
+    Start();
+    ASSERT_TRUE(ReplaceQuest(0));
+    ASSERT_TRUE(served->quests.isQuestReplaceUsed);
+    Pass(ADay);
+    answers = [] { return Answer::Loses; };
+    ASSERT_NO_FATAL_FAILURE(PlayDaysToBeFoldedInADay(*this));
+    answers = nullptr;
+    ASSERT_LT(served->quests.lastQuestsResetTime, state->quests.lastQuestsResetTime);
+    ASSERT_FALSE(rules->quests().IsQuestReplaceUsed());
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromMinutes(10));
+        Start();
+        EXPECT_FALSE(rules->quests().IsQuestReplaceUsed()) << "start " << start;
+    }
+}
 
 // Where the player replaced the quest that folded days found in a slot, after them, by a replacement that the backend
 // took and the changes keep, what the backend holds there since came of it or after it, here as another device's
