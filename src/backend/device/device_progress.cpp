@@ -340,7 +340,7 @@ void DeviceProgress::KeepTheStart(Base::DateTime now, const std::vector<std::str
     // Its rules hand out a new day's quests in place of those that the changes claimed, drawn at now: a later start
     // would draw others at its own now, or none by a clock behind.
     _playRulesFactory(started, now, _reference);
-    if (!isBroughtBack && !_days->isOwnDayHandedOut() && QuestsOf(started->quests) == QuestsOf(_state->quests)) return;
+    if (!isBroughtBack && !_days->isDayHandedOut() && QuestsOf(started->quests) == QuestsOf(_state->quests)) return;
     try {
         Keep(KeptCommands::SessionStart, {.time = now, .started = now});
     } catch (const Base::Exception& failure) {

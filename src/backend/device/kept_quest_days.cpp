@@ -203,25 +203,26 @@ const EntityRefId* KeptQuestDays::LastNotedIn(size_t slot) const {
     return nullptr;
 }
 
-std::shared_ptr<IPlayRules> KeptQuestDays::RulesOverTheState(Base::DateTime at, bool* isOwnDayLaid) {
+std::shared_ptr<IPlayRules> KeptQuestDays::RulesOverTheState(Base::DateTime at) {
     const bool isBeforeTheOwnDay = _ownDay && _state->quests.lastQuestsResetTime < _ownDay->day;
     const DailyQuests before = DailyQuestsOf(_state->quests);
     std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, at, _reference);
     // A new day that they handed out over the quest that a replacement drew, where the backend held another since, is
     // handed out again over the backend's: its reset draws around it, and leaves it in its slot unless it was claimed.
     if (LayAfterTheDay(false, &before)) rules = _playRulesFactory(_state, at, _reference);
-    const bool isLaid = isBeforeTheOwnDay && LayTheBackendsOwnDay();
     // Rules made anew follow the quests that the slots hold now.
-    if (isLaid) rules = _playRulesFactory(_state, at, _reference);
-    if (isOwnDayLaid) *isOwnDayLaid = isLaid;
+    if (isBeforeTheOwnDay && LayTheBackendsOwnDay()) rules = _playRulesFactory(_state, at, _reference);
     return rules;
 }
 
 void KeptQuestDays::HandOutTheOwnDay(Base::DateTime now) {
-    // A now behind that day, by a clock behind, or past it, where the backend wrote it at an instant that no day of the
-    // rules begins at, hands out nothing of it, and nothing of it is kept.
-    _isOwnDayHandedOut = false;
-    if (_ownDay && !_changes.empty()) RulesOverTheState(now, &_isOwnDayHandedOut);
+    // Its rules hand out a new day where now begins one past the state's: the backend's own, over which they lay what
+    // it did on it, or another, before it by a clock behind or after it, whose draw in place of the quests claimed is
+    // the start's own. Later starts must hand it out at the same instant, so the start keeps either. A now that begins
+    // no new day hands out nothing, and nothing of it is kept.
+    const Base::DateTime day = _state->quests.lastQuestsResetTime;
+    if (_ownDay && !_changes.empty()) RulesOverTheState(now);
+    _isDayHandedOut = _state->quests.lastQuestsResetTime != day;
     _ownDay.reset();
     LayAfterTheDay(true);
 }

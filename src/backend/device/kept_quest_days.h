@@ -47,15 +47,15 @@ public:
     /// again: it lays it there, whatever before it stays kept.
     bool IsPutBackBy(size_t index) const;
     /// Rules over the state at `at`, after which what the backend did on its own day stands where the state has just
-    /// come to that day (`_ownDay`), which `isOwnDayLaid`, where given, tells. A new day that they hand out past that
-    /// of a quest that `LaysAfterItsDay` keeps is handed out over it.
-    std::shared_ptr<IPlayRules> RulesOverTheState(Base::DateTime at, bool* isOwnDayLaid = nullptr);
+    /// come to that day (`_ownDay`). A new day that they hand out past that of a quest that `LaysAfterItsDay` keeps is
+    /// handed out over it.
+    std::shared_ptr<IPlayRules> RulesOverTheState(Base::DateTime at);
     /// Where no kept change came to the backend's own day, hands it out over the state at the start's `now`, which the
-    /// start keeps where it laid what the backend did on it (`isOwnDayHandedOut`). What the backend did on it is
-    /// forgotten either way.
+    /// start keeps where its rules handed out a new day at it, that one or another (`isDayHandedOut`). What the backend
+    /// did on it is forgotten either way.
     void HandOutTheOwnDay(Base::DateTime now);
-    /// Whether `HandOutTheOwnDay` handed out the backend's own day.
-    bool isOwnDayHandedOut() const { return _isOwnDayHandedOut; }
+    /// Whether `HandOutTheOwnDay` handed out a new day over the state.
+    bool isDayHandedOut() const { return _isDayHandedOut; }
     /// Whether the change at `index` lays what it made over the backend's state: a quest that the backend drew in place
     /// of one replaced, only where the backend's slot holds it still, or one that a replacement kept after it drew
     /// there.
@@ -149,8 +149,8 @@ private:
         bool isReplaceUsed = false;
     };
     std::optional<OwnDay> _ownDay;
-    /// Whether the start handed out the backend's own day at its now, which the start keeps.
-    bool _isOwnDayHandedOut = false;
+    /// Whether `HandOutTheOwnDay` handed out a new day at the start's now, which the start keeps.
+    bool _isDayHandedOut = false;
     std::optional<DeviceChange::Session> _overNoQuests;
 };
 

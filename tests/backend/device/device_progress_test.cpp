@@ -2700,14 +2700,19 @@ TEST_F(KeptOnTheDevice, ClaimsOfTheQuestsThatTheGameDrewOnTheBackendsDayStandOve
     ExpectAtStartsLaterInTheDay(quests, gems);
 }
 
-/// How the backend wrote its later day, on which it claimed a quest: ahead of the device's clock, or at an instant that
-/// begins no day.
+/// How the backend wrote its later day, on which another device claims a quest: ahead of the device's clock, at an
+/// instant that begins no day, or by the device's clock at its next day.
 struct AheadOfTheDevice {
     const char* name;
     std::function<void(Testing::KeptPlayer&)> roll;
 };
 
 void PrintTo(const AheadOfTheDevice& ahead, std::ostream* out) { *out << ahead.name; }
+
+const AheadOfTheDevice ByItsClockAhead{"ByItsClockAhead", [](Testing::KeptPlayer& player) {
+                                           player.serverAhead = Base::TimeSpan::FromDays(3);
+                                           player.RollQuests();
+                                       }};
 
 class TheBackendsOwnDayAhead : public KeptOnTheDevice, public testing::WithParamInterface<AheadOfTheDevice> {};
 
@@ -2734,17 +2739,48 @@ TEST_P(TheBackendsOwnDayAhead, IsNotKeptByAStartThatHandsOutNothingOfIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TheBackendsOwnDayAhead,
-                         testing::Values(AheadOfTheDevice{"ByItsClockAhead",
-                                                          [](Testing::KeptPlayer& player) {
-                                                              player.serverAhead = Base::TimeSpan::FromDays(3);
-                                                              player.RollQuests();
-                                                          }},
+                         testing::Values(ByItsClockAhead,
                                          AheadOfTheDevice{"AtAnInstantThatBeginsNoDay",
                                                           [](Testing::KeptPlayer& player) {
                                                               player.RollQuests();
                                                               player.served->quests.lastQuestsResetTime +=
                                                                   ADay + Base::TimeSpan::FromHours(5);
                                                           }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class AStartOnADayPastTheKeptOne : public KeptOnTheDevice, public testing::WithParamInterface<AheadOfTheDevice> {};
+
+// The player comes back a day after the kept one, which the backend has not begun: the start's rules hand it out over
+// the day kept, drawing a quest in place of the one that another device claimed on the backend's own day, at the
+// start's instant. Later starts that day show the same quests, and keep nothing more.
+TEST_P(AStartOnADayPastTheKeptOne, ShowsTheQuestsThatItDrewAtLaterStarts) {
+    BeginGame();
+    Start();
+    UpgradeDecor("oven");
+    GetParam().roll(*this);
+    served->quests.activeQuests.at(0)->questProgress = 100000;
+    OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(0); });
+    serverAhead = {};
+    const EntityRefId claimed = served->quests.activeQuests.at(0)->questId;
+    Pass(ADay);
+    Start();
+    ASSERT_NE(state->quests.activeQuests.at(0)->questId, claimed);
+    const std::string quests = Testing::DailyFigures::Of(*state).quests;
+    const std::string kept = KeptText();
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromMinutes(7));
+        Start();
+        EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, quests) << "start " << start;
+        EXPECT_EQ(KeptText(), kept) << "start " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AStartOnADayPastTheKeptOne,
+                         testing::Values(ByItsClockAhead, AheadOfTheDevice{"ADayAfterTheBackendsOwn",
+                                                                           [](Testing::KeptPlayer& player) {
+                                                                               player.Pass(ADay);
+                                                                               player.RollQuests();
+                                                                           }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The player claims two of the day's quests, which the backend never sees, while another device claims the third there,
