@@ -255,269 +255,6 @@ std::optional<FoldedDays> FoldOfDay(IPlayRules& rules, const DeviceChange& chang
     return day;
 }
 
-}  // namespace
-
-namespace KeptCommands {
-
-const KeptCommand UpgradeDecor{
-    .name = "UpgradeDecor",
-    .isThere =
-        [](IPlayRules& rules, const GameState&, const DeviceChange& change) {
-            return rules.decor().GetLevel(RecordOf<DecorRef>(rules, change)) >= change.amount;
-        },
-    .apply = [](IPlayRules& rules,
-                const DeviceChange& change) { rules.decor().Upgrade(RecordOf<DecorRef>(rules, change)); },
-    .lidWhat = "LID_DEVICE_DECOR",
-    .moves = Moves::Resources | Moves::Decor | Moves::Quests,
-    .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
-        switch (rules.decor().CanUpgrade(RecordOf<DecorRef>(rules, change))) {
-            case UpgradeDecorErrorCode::CantPayPrice: return "LID_DEVICE_WHY_PRICE";
-            case UpgradeDecorErrorCode::NotUnlocked: return "LID_DEVICE_WHY_LOCKED";
-            default: return std::nullopt;
-        }
-    },
-};
-
-const KeptCommand UpgradeRelationshipLevel{
-    .name = "UpgradeRelationshipLevel",
-    .isThere =
-        [](IPlayRules& rules, const GameState&, const DeviceChange& change) {
-            return rules.customers().GetRelationshipLevel(RecordOf<CustomerRef>(rules, change)) >= change.amount;
-        },
-    .apply =
-        [](IPlayRules& rules, const DeviceChange& change) {
-            rules.customers().UpgradeRelationshipLevel(RecordOf<CustomerRef>(rules, change));
-        },
-    .lidWhat = "LID_DEVICE_RELATIONSHIP_LEVEL",
-    .moves = Moves::Resources | Moves::Customers | Moves::Quests,
-    .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
-        switch (rules.customers().CanUpgradeRelationshipLevel(RecordOf<CustomerRef>(rules, change))) {
-            case UpgradeCustomerErrorCode::CantPayPrice: return "LID_DEVICE_WHY_PRICE";
-            case UpgradeCustomerErrorCode::NotUnlocked: return "LID_DEVICE_WHY_LOCKED";
-            default: return std::nullopt;
-        }
-    },
-};
-
-const KeptCommand Customers_ChangeRelationshipPoints{
-    .name = "Customers_ChangeRelationshipPoints",
-    .isThere = &Never,
-    .apply =
-        [](IPlayRules& rules, const DeviceChange& change) {
-            rules.customers().ChangeRelationshipPoints(RecordOf<CustomerRef>(rules, change),
-                                                       static_cast<int>(change.amount));
-        },
-    .lidWhat = "LID_DEVICE_RELATIONSHIP_POINTS",
-    .moves = Moves::Customers | Moves::Quests,
-    // Held within the level's points, as a day's are.
-    .fold = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
-        const CustomerRef& customer = RecordOf<CustomerRef>(rules, change);
-        return Protocol::FoldedDays{
-            .reputation = {{customer.id, static_cast<int32_t>(change.amount)}},
-            .reputationBounds = {{customer.id, {0, rules.customers().GetNextRelationshipPoints(customer)}}}};
-    },
-};
-
-const KeptCommand FinishDialog{
-    .name = "FinishDialog",
-    .isThere =
-        [](IPlayRules& rules, const GameState&, const DeviceChange& change) {
-            return rules.dialogs().IsFinished(RecordOf<DialogRef>(rules, change));
-        },
-    .apply = [](IPlayRules& rules,
-                const DeviceChange& change) { rules.dialogs().Finish(RecordOf<DialogRef>(rules, change)); },
-    .lidWhat = "LID_DEVICE_DIALOG",
-    .moves = Moves::Resources | Moves::Consumables | Moves::Quests,
-};
-
-const KeptCommand HandleMissionStart{
-    .name = "HandleMissionStart",
-    .isThere = &Never,
-    .apply =
-        [](IPlayRules& rules, const DeviceChange& change) {
-            rules.missions().HandleMissionStart(RecordOf<MissionRef>(rules, change));
-        },
-    .lidWhat = "LID_DEVICE_MISSION_START",
-    .moves = Moves::Resources | Moves::Quests,
-    .fold = &FoldsToNothing,
-    .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
-        const MissionRef& mission = RecordOf<MissionRef>(rules, change);
-        if (!rules.missions().IsUnlocked(mission)) return "LID_DEVICE_WHY_LOCKED";
-        // A life is paid for a start, as its price is.
-        if (!rules.missions().CanPayStartPrice(mission) || !rules.lives().CanTakeLife()) return "LID_DEVICE_WHY_PRICE";
-        return std::nullopt;
-    },
-};
-
-const KeptCommand ApplyEndGameResults{
-    .name = "ApplyEndGameResults",
-    .isThere =
-        [](IPlayRules& rules, const GameState&, const DeviceChange& change) {
-            return !rules.playerMatchmaking().FindMatchRecords({Base::Deref(change.match).matchId}).empty();
-        },
-    .apply =
-        [](IPlayRules& rules, const DeviceChange& change) {
-            const MatchContext& match = Base::Deref(change.match);
-            const auto& result = Base::Deref(change.result);
-            // The rule refuses a score below none only once it has given the day's takings and stocks and kept its
-            // record: refused before, the day adds nothing while it waits.
-            IPlayerMatchmakingRules& matches = rules.playerMatchmaking();
-            if (!match.challengeId && matches.GetScore() + result.mmrDelta < 0)
-                throw Base::InvalidOperationException("Matchmaking score must be non-negative");
-            matches.ApplyEndGameResults(match, result);
-        },
-    .note = &NoteStocks,
-    .lidWhat = "LID_DEVICE_DAY",
-    .moves = MovesOfDays,
-    .fold = &FoldOfDay,
-    .isDay = true,
-};
-
-// Of the day before it, which is made again first.
-const KeptCommand DoubleLastMatchRewardsCva{
-    .name = "DoubleLastMatchRewardsCva",
-    .isThere = &Never,
-    .apply = [](IPlayRules& rules, const DeviceChange&) { rules.cva().DoubleLastMatchRewards(); },
-    .lidWhat = "LID_DEVICE_DOUBLED_TAKINGS",
-    .moves = Moves::Resources | Moves::Consumables | Moves::Quests,
-    .fold = &FoldsToNothing,
-};
-
-const KeptCommand ClaimRegionPersistentReward{
-    .name = "ClaimRegionPersistentReward",
-    .isThere =
-        [](IPlayRules& rules, const GameState& served, const DeviceChange& change) {
-            const PersistentRef& resource = PersistentOf(rules, change);
-            const auto& recorded = served.persistent;
-            const Base::DateTime start =
-                recorded.ContainsKey(resource.id) ? recorded.At(resource.id).startTime : Base::DateTime();
-            return HasMovedPast(start, rules.persistent().GetStartTime(resource), change);
-        },
-    .apply =
-        [](IPlayRules& rules, const DeviceChange& change) {
-            rules.missions().ClaimRegionPersistentReward(RecordOf<MissionRegionRef>(rules, change));
-        },
-    .mark = [](const GameState& served, const IReference& reference,
-               const DeviceChange& change) -> std::optional<Base::DateTime> {
-        const auto& region = reference.Get<MissionRegionRef>(change.record);
-        const EntityRefId& id = Base::Deref(region.persistentRewardRef).id;
-        return served.persistent.ContainsKey(id) ? served.persistent.At(id).startTime : Base::DateTime();
-    },
-    .lidWhat = "LID_DEVICE_REGION_REWARD",
-    .moves = Moves::Resources | Moves::Quests,
-    // What it gave the fold sees as it is given.
-    .fold = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
-        return Protocol::FoldedDays{.collected = {{PersistentOf(rules, change).id, change.time}}};
-    },
-    .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
-        using enum Qaz::Portable::CanClaimRegionPersistentRewardCheckFlags;
-        switch (rules.missions().CanClaimRegionPersistentReward(RecordOf<MissionRegionRef>(rules, change))) {
-            case RegionLocked: return "LID_DEVICE_WHY_LOCKED";
-            case TimerStillActive: return "LID_DEVICE_WHY_NOT_DUE";
-            case NoError: break;
-        }
-        return std::nullopt;
-    },
-};
-
-const KeptCommand CollectAfkRewards{
-    .name = "CollectAfkRewards",
-    .isThere =
-        [](IPlayRules& rules, const GameState& served, const DeviceChange& change) {
-            return HasMovedPast(served.lastAfkRewardsConsumeTime, rules.gameState().lastAfkRewardsConsumeTime, change);
-        },
-    .apply = [](IPlayRules& rules, const DeviceChange& change) { rules.afkRewards().Consume(change.amount != 0); },
-    .mark = [](const GameState& served, const IReference&, const DeviceChange&) -> std::optional<Base::DateTime> {
-        return served.lastAfkRewardsConsumeTime;
-    },
-    .lidWhat = "LID_DEVICE_TIP_JAR",
-    .moves = Moves::Resources | Moves::Consumables | Moves::Quests,
-    // The tip jar's sources were emptied, as a region's income is when it is collected.
-    .fold = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
-        Protocol::FoldedDays days{.tipsAt = change.time};
-        for (const AfkRewardRef* reward : rules.afkRewards().afkRewardRefs())
-            days.collected.Set(Base::Deref(reward).id, change.time);
-        return days;
-    },
-};
-
-// A claim of progress that only the device has, which the backend refuses.
-const KeptCommand QuestsClaimDailyQuestReward{
-    .name = "QuestsClaimDailyQuestReward",
-    .isThere =
-        [](IPlayRules& rules, const GameState&, const DeviceChange& change) {
-            const QuestSlotState* slot = DailySlotOf(rules, change);
-            return slot && slot->isRewardClaimed;
-        },
-    .apply =
-        [](IPlayRules& rules, const DeviceChange& change) {
-            if (!IsOfTheQuestDay(rules, change)) {
-                // The backend has handed out the quests of a later day since the claim, and never paid for it.
-                rules.inventory().Give(RecordOf<DailyQuestRef>(rules, change).rewards);
-                return;
-            }
-            if (change.isOfTheGamesQuests) LayTheGamesQuest(rules, change);
-            if (!DailySlotOf(rules, change)) throw Base::InvalidOperationException("The quest has left its slot");
-            rules.quests().ClaimRewardForDailyQuest(static_cast<int>(change.amount));
-        },
-    .note = &NoteStocks,
-    .lidWhat = "LID_DEVICE_QUEST_REWARD",
-    .moves = Moves::Resources | Moves::Consumables | Moves::Quests,
-    // Its rewards the fold sees as they are given, and the claim in the quests that the days leave.
-    .fold = &FoldsToNothing,
-    .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
-        // A claim of an earlier quest day is paid as it stands.
-        if (!IsOfTheQuestDay(rules, change)) return std::nullopt;
-        return WhyNotClaimed(DailySlotOf(rules, change), rules, "LID_DEVICE_WHY_QUEST_GONE");
-    },
-};
-
-const KeptCommand QuestsClaimStoryQuestReward{
-    .name = "QuestsClaimStoryQuestReward",
-    .isThere =
-        [](IPlayRules& rules, const GameState&, const DeviceChange& change) {
-            return rules.quests().IsStoryQuestCompleted(RecordOf<DailyQuestRef>(rules, change));
-        },
-    .apply =
-        [](IPlayRules& rules, const DeviceChange& change) {
-            const QuestSlotState* slot = StorySlotOf(rules, change);
-            if (!slot) throw Base::InvalidOperationException("The story quest is not given");
-            rules.quests().ClaimRewardForStoryQuest(slot->slotIndex);
-        },
-    .note = &NoteStocks,
-    .lidWhat = "LID_DEVICE_QUEST_REWARD",
-    .moves = Moves::Resources | Moves::Consumables | Moves::Quests,
-    .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
-        // A story quest stays given until it is claimed, which the claim is not yet: one of those that it gives later.
-        return WhyNotClaimed(StorySlotOf(rules, change), rules, "LID_DEVICE_WHY_STORY_NOT_GIVEN");
-    },
-};
-
-const KeptCommand ConsumeInAppNotification{
-    .name = "ConsumeInAppNotification",
-    .isThere = [](IPlayRules& rules, const GameState&,
-                  const DeviceChange& change) { return rules.iap().IsGiven(change.record); },
-    .apply = [](IPlayRules& rules, const DeviceChange& change) { rules.iap().RememberGiven(change.record); },
-    .lidWhat = "LID_DEVICE_PURCHASE",
-    .moves = Moves::Resources | Moves::Consumables,
-    .isPurchase = true,
-};
-
-// Of currency that only the device has, which the backend refuses.
-const KeptCommand Exchange{
-    .name = "Exchange",
-    .isThere = &Never,
-    .apply = [](IPlayRules& rules, const DeviceChange& change) { rules.exchange().Exchange(change.items); },
-    .lidWhat = "LID_DEVICE_EXCHANGE",
-    .moves = Moves::Resources | Moves::Quests,
-    // What it gave and took the fold sees as it is made.
-    .fold = &FoldsToNothing,
-    .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
-        if (!rules.exchange().CanExchange(change.items, true)) return "LID_DEVICE_WHY_PRICE";
-        return std::nullopt;
-    },
-};
-
 /// What a purchase may give.
 std::vector<EntityRefId> MayGive(const StoreItemSoftCurrencyRef& pack) {
     std::vector<EntityRefId> items;
@@ -538,7 +275,7 @@ std::vector<EntityRefId> MayGive(const StoreItemChestRef& chest) {
 /// A store purchase paid with what only the device has, which the backend refuses. A chest rolls as the meta game
 /// rolled it, at the instant of the purchase.
 template <class Item, InventoryGiveReport (IStoreRules::*buy)(const Item&)>
-const KeptCommand StorePurchase(std::string_view name) {
+constexpr KeptCommand StorePurchase(std::string_view name) {
     return {
         .name = name,
         .isThere = &Never,
@@ -563,74 +300,8 @@ const KeptCommand StorePurchase(std::string_view name) {
     };
 }
 
-const KeptCommand BuyChest = StorePurchase<StoreItemChestRef, &IStoreRules::BuyChest>("BuyChest");
-const KeptCommand BuyScPack = StorePurchase<StoreItemSoftCurrencyRef, &IStoreRules::BuyScPack>("BuyScPack");
-
-const KeptCommand PurchaseLives{
-    .name = "PurchaseLives",
-    .isThere = &Never,
-    .apply = [](IPlayRules& rules,
-                const DeviceChange& change) { rules.lives().PurchaseLives(static_cast<int>(change.amount)); },
-    .lidWhat = "LID_DEVICE_LIVES",
-    .moves = Moves::Resources,
-    // What it took and the life it bought, with the lives' timer, the fold sees as it is made.
-    .fold = &FoldsToNothing,
-    .whyRefused = [](IPlayRules& rules, const DeviceChange&) -> std::optional<std::string_view> {
-        if (!rules.inventory().CanTake(Base::Deref(rules.configRef().livesRef).price)) return "LID_DEVICE_WHY_PRICE";
-        return std::nullopt;
-    },
-};
-
-const KeptCommand RegisterWin{
-    .name = "RegisterWin",
-    .isThere = &Never,
-    .apply = [](IPlayRules& rules, const DeviceChange&) { rules.tutorial().RegisterWin(); },
-    .lidWhat = "LID_DEVICE_REMINDER",
-    .fold = [](IPlayRules&, const DeviceChange&) -> std::optional<Protocol::FoldedDays> {
-        return Protocol::FoldedDays{.isFailCountReset = true, .games = 1};
-    },
-};
-
-const KeptCommand RegisterFail{
-    .name = "RegisterFail",
-    .isThere = &Never,
-    .apply = [](IPlayRules& rules, const DeviceChange&) { rules.tutorial().RegisterFail(); },
-    .lidWhat = "LID_DEVICE_REMINDER",
-    .fold = [](IPlayRules&, const DeviceChange&) -> std::optional<Protocol::FoldedDays> {
-        return Protocol::FoldedDays{.games = 1, .fails = 1};
-    },
-};
-
-const KeptCommand RegisterReminderShow{
-    .name = "RegisterReminderShow",
-    .isThere = &Never,
-    .apply = [](IPlayRules& rules, const DeviceChange&) { rules.tutorial().RegisterReminderShow(); },
-    .lidWhat = "LID_DEVICE_REMINDER",
-    .fold = [](IPlayRules&, const DeviceChange&) -> std::optional<Protocol::FoldedDays> {
-        return Protocol::FoldedDays{.isReminderShown = true};
-    },
-};
-
-const KeptCommand FoldedDays{
-    .name = "FoldedDays",
-    .isThere = &Never,
-    .apply =
-        [](IPlayRules& rules, const DeviceChange& change) {
-            ApplyFoldedDays(rules, Base::Deref(change.days), !change.isBeforeTheBackendsQuests);
-        },
-    .lidWhat = "LID_DEVICE_DAYS",
-    .moves = MovesOfDays,
-    .fold = [](IPlayRules&, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
-        return Base::Deref(change.days);
-    },
-    .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
-        if (FoldedTakings(rules, Base::Deref(change.days)).IsOverspent(rules)) return "LID_DEVICE_WHY_PRICE";
-        return std::nullopt;
-    },
-};
-
 /// A change that no protocol command makes, and that adds nothing to the state but what every change carries.
-static KeptCommand Note(std::string_view name) {
+constexpr KeptCommand Note(std::string_view name) {
     return {
         .name = name,
         .isThere = &Never,
@@ -641,65 +312,374 @@ static KeptCommand Note(std::string_view name) {
     };
 }
 
-const KeptCommand PlayedOnTheBackend = Note("PlayedOnTheBackend");
-const KeptCommand SessionStart = Note("SessionStart");
-const KeptCommand NewQuestDay = [] {
-    KeptCommand note = Note("NewQuestDay");
-    note.isOverEarlier = true;
-    return note;
-}();
+/// Every command that the device keeps, one entry each: what keeps a change, plays it again and tells of it reads
+/// it here.
+constexpr std::array Table{
+    KeptCommand{
+        .name = "UpgradeDecor",
+        .isThere =
+            [](IPlayRules& rules, const GameState&, const DeviceChange& change) {
+                return rules.decor().GetLevel(RecordOf<DecorRef>(rules, change)) >= change.amount;
+            },
+        .apply = [](IPlayRules& rules,
+                    const DeviceChange& change) { rules.decor().Upgrade(RecordOf<DecorRef>(rules, change)); },
+        .lidWhat = "LID_DEVICE_DECOR",
+        .moves = Moves::Resources | Moves::Decor | Moves::Quests,
+        .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
+            switch (rules.decor().CanUpgrade(RecordOf<DecorRef>(rules, change))) {
+                case UpgradeDecorErrorCode::CantPayPrice: return "LID_DEVICE_WHY_PRICE";
+                case UpgradeDecorErrorCode::NotUnlocked: return "LID_DEVICE_WHY_LOCKED";
+                default: return std::nullopt;
+            }
+        },
+    },
+    KeptCommand{
+        .name = "UpgradeRelationshipLevel",
+        .isThere =
+            [](IPlayRules& rules, const GameState&, const DeviceChange& change) {
+                return rules.customers().GetRelationshipLevel(RecordOf<CustomerRef>(rules, change)) >= change.amount;
+            },
+        .apply =
+            [](IPlayRules& rules, const DeviceChange& change) {
+                rules.customers().UpgradeRelationshipLevel(RecordOf<CustomerRef>(rules, change));
+            },
+        .lidWhat = "LID_DEVICE_RELATIONSHIP_LEVEL",
+        .moves = Moves::Resources | Moves::Customers | Moves::Quests,
+        .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
+            switch (rules.customers().CanUpgradeRelationshipLevel(RecordOf<CustomerRef>(rules, change))) {
+                case UpgradeCustomerErrorCode::CantPayPrice: return "LID_DEVICE_WHY_PRICE";
+                case UpgradeCustomerErrorCode::NotUnlocked: return "LID_DEVICE_WHY_LOCKED";
+                default: return std::nullopt;
+            }
+        },
+    },
+    KeptCommand{
+        .name = "Customers_ChangeRelationshipPoints",
+        .isThere = &Never,
+        .apply =
+            [](IPlayRules& rules, const DeviceChange& change) {
+                rules.customers().ChangeRelationshipPoints(RecordOf<CustomerRef>(rules, change),
+                                                           static_cast<int>(change.amount));
+            },
+        .lidWhat = "LID_DEVICE_RELATIONSHIP_POINTS",
+        .moves = Moves::Customers | Moves::Quests,
+        // Held within the level's points, as a day's are.
+        .fold = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
+            const CustomerRef& customer = RecordOf<CustomerRef>(rules, change);
+            return Protocol::FoldedDays{
+                .reputation = {{customer.id, static_cast<int32_t>(change.amount)}},
+                .reputationBounds = {{customer.id, {0, rules.customers().GetNextRelationshipPoints(customer)}}}};
+        },
+    },
+    KeptCommand{
+        .name = "FinishDialog",
+        .isThere =
+            [](IPlayRules& rules, const GameState&, const DeviceChange& change) {
+                return rules.dialogs().IsFinished(RecordOf<DialogRef>(rules, change));
+            },
+        .apply = [](IPlayRules& rules,
+                    const DeviceChange& change) { rules.dialogs().Finish(RecordOf<DialogRef>(rules, change)); },
+        .lidWhat = "LID_DEVICE_DIALOG",
+        .moves = Moves::Resources | Moves::Consumables | Moves::Quests,
+    },
+    KeptCommand{
+        .name = "HandleMissionStart",
+        .isThere = &Never,
+        .apply =
+            [](IPlayRules& rules, const DeviceChange& change) {
+                rules.missions().HandleMissionStart(RecordOf<MissionRef>(rules, change));
+            },
+        .lidWhat = "LID_DEVICE_MISSION_START",
+        .moves = Moves::Resources | Moves::Quests,
+        .fold = &FoldsToNothing,
+        .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
+            const MissionRef& mission = RecordOf<MissionRef>(rules, change);
+            if (!rules.missions().IsUnlocked(mission)) return "LID_DEVICE_WHY_LOCKED";
+            // A life is paid for a start, as its price is.
+            if (!rules.missions().CanPayStartPrice(mission) || !rules.lives().CanTakeLife())
+                return "LID_DEVICE_WHY_PRICE";
+            return std::nullopt;
+        },
+    },
+    KeptCommand{
+        .name = "ApplyEndGameResults",
+        .isThere =
+            [](IPlayRules& rules, const GameState&, const DeviceChange& change) {
+                return !rules.playerMatchmaking().FindMatchRecords({Base::Deref(change.match).matchId}).empty();
+            },
+        .apply =
+            [](IPlayRules& rules, const DeviceChange& change) {
+                const MatchContext& match = Base::Deref(change.match);
+                const auto& result = Base::Deref(change.result);
+                // The rule refuses a score below none only once it has given the day's takings and stocks and kept its
+                // record: refused before, the day adds nothing while it waits.
+                IPlayerMatchmakingRules& matches = rules.playerMatchmaking();
+                if (!match.challengeId && matches.GetScore() + result.mmrDelta < 0)
+                    throw Base::InvalidOperationException("Matchmaking score must be non-negative");
+                matches.ApplyEndGameResults(match, result);
+            },
+        .note = &NoteStocks,
+        .lidWhat = "LID_DEVICE_DAY",
+        .moves = MovesOfDays,
+        .fold = &FoldOfDay,
+        .isDay = true,
+    },
+    // Of the day before it, which is made again first.
+    KeptCommand{
+        .name = "DoubleLastMatchRewardsCva",
+        .isThere = &Never,
+        .apply = [](IPlayRules& rules, const DeviceChange&) { rules.cva().DoubleLastMatchRewards(); },
+        .lidWhat = "LID_DEVICE_DOUBLED_TAKINGS",
+        .moves = Moves::Resources | Moves::Consumables | Moves::Quests,
+        .fold = &FoldsToNothing,
+    },
+    KeptCommand{
+        .name = "ClaimRegionPersistentReward",
+        .isThere =
+            [](IPlayRules& rules, const GameState& served, const DeviceChange& change) {
+                const PersistentRef& resource = PersistentOf(rules, change);
+                const auto& recorded = served.persistent;
+                const Base::DateTime start =
+                    recorded.ContainsKey(resource.id) ? recorded.At(resource.id).startTime : Base::DateTime();
+                return HasMovedPast(start, rules.persistent().GetStartTime(resource), change);
+            },
+        .apply =
+            [](IPlayRules& rules, const DeviceChange& change) {
+                rules.missions().ClaimRegionPersistentReward(RecordOf<MissionRegionRef>(rules, change));
+            },
+        .mark = [](const GameState& served, const IReference& reference,
+                   const DeviceChange& change) -> std::optional<Base::DateTime> {
+            const auto& region = reference.Get<MissionRegionRef>(change.record);
+            const EntityRefId& id = Base::Deref(region.persistentRewardRef).id;
+            return served.persistent.ContainsKey(id) ? served.persistent.At(id).startTime : Base::DateTime();
+        },
+        .lidWhat = "LID_DEVICE_REGION_REWARD",
+        .moves = Moves::Resources | Moves::Quests,
+        // What it gave the fold sees as it is given.
+        .fold = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
+            return Protocol::FoldedDays{.collected = {{PersistentOf(rules, change).id, change.time}}};
+        },
+        .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
+            using enum Qaz::Portable::CanClaimRegionPersistentRewardCheckFlags;
+            switch (rules.missions().CanClaimRegionPersistentReward(RecordOf<MissionRegionRef>(rules, change))) {
+                case RegionLocked: return "LID_DEVICE_WHY_LOCKED";
+                case TimerStillActive: return "LID_DEVICE_WHY_NOT_DUE";
+                case NoError: break;
+            }
+            return std::nullopt;
+        },
+    },
+    KeptCommand{
+        .name = "CollectAfkRewards",
+        .isThere =
+            [](IPlayRules& rules, const GameState& served, const DeviceChange& change) {
+                return HasMovedPast(served.lastAfkRewardsConsumeTime, rules.gameState().lastAfkRewardsConsumeTime,
+                                    change);
+            },
+        .apply = [](IPlayRules& rules, const DeviceChange& change) { rules.afkRewards().Consume(change.amount != 0); },
+        .mark = [](const GameState& served, const IReference&, const DeviceChange&) -> std::optional<Base::DateTime> {
+            return served.lastAfkRewardsConsumeTime;
+        },
+        .lidWhat = "LID_DEVICE_TIP_JAR",
+        .moves = Moves::Resources | Moves::Consumables | Moves::Quests,
+        // The tip jar's sources were emptied, as a region's income is when it is collected.
+        .fold = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
+            Protocol::FoldedDays days{.tipsAt = change.time};
+            for (const AfkRewardRef* reward : rules.afkRewards().afkRewardRefs())
+                days.collected.Set(Base::Deref(reward).id, change.time);
+            return days;
+        },
+    },
+    // A claim of progress that only the device has, which the backend refuses.
+    KeptCommand{
+        .name = "QuestsClaimDailyQuestReward",
+        .isThere =
+            [](IPlayRules& rules, const GameState&, const DeviceChange& change) {
+                const QuestSlotState* slot = DailySlotOf(rules, change);
+                return slot && slot->isRewardClaimed;
+            },
+        .apply =
+            [](IPlayRules& rules, const DeviceChange& change) {
+                if (!IsOfTheQuestDay(rules, change)) {
+                    // The backend has handed out the quests of a later day since the claim, and never paid for it.
+                    rules.inventory().Give(RecordOf<DailyQuestRef>(rules, change).rewards);
+                    return;
+                }
+                if (change.isOfTheGamesQuests) LayTheGamesQuest(rules, change);
+                if (!DailySlotOf(rules, change)) throw Base::InvalidOperationException("The quest has left its slot");
+                rules.quests().ClaimRewardForDailyQuest(static_cast<int>(change.amount));
+            },
+        .note = &NoteStocks,
+        .lidWhat = "LID_DEVICE_QUEST_REWARD",
+        .moves = Moves::Resources | Moves::Consumables | Moves::Quests,
+        // Its rewards the fold sees as they are given, and the claim in the quests that the days leave.
+        .fold = &FoldsToNothing,
+        .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
+            // A claim of an earlier quest day is paid as it stands.
+            if (!IsOfTheQuestDay(rules, change)) return std::nullopt;
+            return WhyNotClaimed(DailySlotOf(rules, change), rules, "LID_DEVICE_WHY_QUEST_GONE");
+        },
+    },
+    KeptCommand{
+        .name = "QuestsClaimStoryQuestReward",
+        .isThere =
+            [](IPlayRules& rules, const GameState&, const DeviceChange& change) {
+                return rules.quests().IsStoryQuestCompleted(RecordOf<DailyQuestRef>(rules, change));
+            },
+        .apply =
+            [](IPlayRules& rules, const DeviceChange& change) {
+                const QuestSlotState* slot = StorySlotOf(rules, change);
+                if (!slot) throw Base::InvalidOperationException("The story quest is not given");
+                rules.quests().ClaimRewardForStoryQuest(slot->slotIndex);
+            },
+        .note = &NoteStocks,
+        .lidWhat = "LID_DEVICE_QUEST_REWARD",
+        .moves = Moves::Resources | Moves::Consumables | Moves::Quests,
+        .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
+            // A story quest stays given until it is claimed, which the claim is not yet: one of those that it gives
+            // later.
+            return WhyNotClaimed(StorySlotOf(rules, change), rules, "LID_DEVICE_WHY_STORY_NOT_GIVEN");
+        },
+    },
+    // That the backend took the word of a purchase given: what it gave is in the backend's state, and its transaction
+    // is remembered with the progress on the device, should the backend's state not name it.
+    KeptCommand{
+        .name = "ConsumeInAppNotification",
+        .isThere = [](IPlayRules& rules, const GameState&,
+                      const DeviceChange& change) { return rules.iap().IsGiven(change.record); },
+        .apply = [](IPlayRules& rules, const DeviceChange& change) { rules.iap().RememberGiven(change.record); },
+        .lidWhat = "LID_DEVICE_PURCHASE",
+        .moves = Moves::Resources | Moves::Consumables,
+        .isPurchase = true,
+    },
+    // Of currency that only the device has, which the backend refuses.
+    KeptCommand{
+        .name = "Exchange",
+        .isThere = &Never,
+        .apply = [](IPlayRules& rules, const DeviceChange& change) { rules.exchange().Exchange(change.items); },
+        .lidWhat = "LID_DEVICE_EXCHANGE",
+        .moves = Moves::Resources | Moves::Quests,
+        // What it gave and took the fold sees as it is made.
+        .fold = &FoldsToNothing,
+        .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
+            if (!rules.exchange().CanExchange(change.items, true)) return "LID_DEVICE_WHY_PRICE";
+            return std::nullopt;
+        },
+    },
+    // Store purchases paid with what the device has earned, which a backend without it refuses.
+    StorePurchase<StoreItemChestRef, &IStoreRules::BuyChest>("BuyChest"),
+    StorePurchase<StoreItemSoftCurrencyRef, &IStoreRules::BuyScPack>("BuyScPack"),
+    KeptCommand{
+        .name = "PurchaseLives",
+        .isThere = &Never,
+        .apply = [](IPlayRules& rules,
+                    const DeviceChange& change) { rules.lives().PurchaseLives(static_cast<int>(change.amount)); },
+        .lidWhat = "LID_DEVICE_LIVES",
+        .moves = Moves::Resources,
+        // What it took and the life it bought, with the lives' timer, the fold sees as it is made.
+        .fold = &FoldsToNothing,
+        .whyRefused = [](IPlayRules& rules, const DeviceChange&) -> std::optional<std::string_view> {
+            if (!rules.inventory().CanTake(Base::Deref(rules.configRef().livesRef).price))
+                return "LID_DEVICE_WHY_PRICE";
+            return std::nullopt;
+        },
+    },
+    KeptCommand{
+        .name = "RegisterWin",
+        .isThere = &Never,
+        .apply = [](IPlayRules& rules, const DeviceChange&) { rules.tutorial().RegisterWin(); },
+        .lidWhat = "LID_DEVICE_REMINDER",
+        .fold = [](IPlayRules&, const DeviceChange&) -> std::optional<Protocol::FoldedDays> {
+            return Protocol::FoldedDays{.isFailCountReset = true, .games = 1};
+        },
+    },
+    KeptCommand{
+        .name = "RegisterFail",
+        .isThere = &Never,
+        .apply = [](IPlayRules& rules, const DeviceChange&) { rules.tutorial().RegisterFail(); },
+        .lidWhat = "LID_DEVICE_REMINDER",
+        .fold = [](IPlayRules&, const DeviceChange&) -> std::optional<Protocol::FoldedDays> {
+            return Protocol::FoldedDays{.games = 1, .fails = 1};
+        },
+    },
+    KeptCommand{
+        .name = "RegisterReminderShow",
+        .isThere = &Never,
+        .apply = [](IPlayRules& rules, const DeviceChange&) { rules.tutorial().RegisterReminderShow(); },
+        .lidWhat = "LID_DEVICE_REMINDER",
+        .fold = [](IPlayRules&, const DeviceChange&) -> std::optional<Protocol::FoldedDays> {
+            return Protocol::FoldedDays{.isReminderShown = true};
+        },
+    },
+    KeptCommand{
+        .name = "FoldedDays",
+        .isThere = &Never,
+        .apply =
+            [](IPlayRules& rules, const DeviceChange& change) {
+                ApplyFoldedDays(rules, Base::Deref(change.days), !change.isBeforeTheBackendsQuests);
+            },
+        .lidWhat = "LID_DEVICE_DAYS",
+        .moves = MovesOfDays,
+        .fold = [](IPlayRules&, const DeviceChange& change) -> std::optional<Protocol::FoldedDays> {
+            return Base::Deref(change.days);
+        },
+        .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
+            if (FoldedTakings(rules, Base::Deref(change.days)).IsOverspent(rules)) return "LID_DEVICE_WHY_PRICE";
+            return std::nullopt;
+        },
+    },
+    Note("PlayedOnTheBackend"),
+    Note("SessionStart"),
+    [] {
+        KeptCommand note = Note("NewQuestDay");
+        note.isOverEarlier = true;
+        return note;
+    }(),
+    [] {
+        KeptCommand note = Note("QuestReplaced");
+        note.apply = [](IPlayRules& rules, const DeviceChange& change) {
+            auto& quests = rules.gameState().quests;
+            // Drawn anew: nothing of it is made, nor claimed.
+            for (const auto& slot : quests.activeQuests) {
+                if (slot->slotIndex == change.amount && rules.reference().Find<DailyQuestRef>(change.record))
+                    *slot = {.questId = change.record, .slotIndex = slot->slotIndex};
+            }
+            // It spent the replacement of its day, which days folded before it lay as they left it; a later day has its
+            // own.
+            if (change.questDay && quests.lastQuestsResetTime <= *change.questDay) quests.isQuestReplaceUsed = true;
+        };
+        note.moves = Moves::Quests;
+        note.isOverEarlier = true;
+        return note;
+    }(),
+};
 
-const KeptCommand QuestReplaced = [] {
-    KeptCommand note = Note("QuestReplaced");
-    note.apply = [](IPlayRules& rules, const DeviceChange& change) {
-        auto& quests = rules.gameState().quests;
-        // Drawn anew: nothing of it is made, nor claimed.
-        for (const auto& slot : quests.activeQuests) {
-            if (slot->slotIndex == change.amount && rules.reference().Find<DailyQuestRef>(change.record))
-                *slot = {.questId = change.record, .slotIndex = slot->slotIndex};
-        }
-        // It spent the replacement of its day, which days folded before it lay as they left it; a later day has its
-        // own.
-        if (change.questDay && quests.lastQuestsResetTime <= *change.questDay) quests.isQuestReplaceUsed = true;
-    };
-    note.moves = Moves::Quests;
-    note.isOverEarlier = true;
-    return note;
-}();
+static_assert(KeptCommands::Flaw(Table).empty());
 
-std::span<const KeptCommand* const> All() {
-    static const std::array all{&UpgradeDecor,
-                                &UpgradeRelationshipLevel,
-                                &Customers_ChangeRelationshipPoints,
-                                &FinishDialog,
-                                &HandleMissionStart,
-                                &ApplyEndGameResults,
-                                &DoubleLastMatchRewardsCva,
-                                &ClaimRegionPersistentReward,
-                                &CollectAfkRewards,
-                                &QuestsClaimDailyQuestReward,
-                                &QuestsClaimStoryQuestReward,
-                                &ConsumeInAppNotification,
-                                &Exchange,
-                                &BuyChest,
-                                &BuyScPack,
-                                &PurchaseLives,
-                                &RegisterWin,
-                                &RegisterFail,
-                                &RegisterReminderShow,
-                                &FoldedDays,
-                                &PlayedOnTheBackend,
-                                &SessionStart,
-                                &NewQuestDay,
-                                &QuestReplaced};
-    return all;
+/// The entry of that name, which the table must hold for the game to build.
+consteval const KeptCommand& Entry(std::string_view name) {
+    for (const KeptCommand& command : Table) {
+        if (command.name == name) return command;
+    }
+    throw Base::InvalidOperationException("No kept command is named so");
 }
 
+}  // namespace
+
+namespace KeptCommands {
+
+const KeptCommand& QuestsClaimDailyQuestReward = Entry("QuestsClaimDailyQuestReward");
+const KeptCommand& FoldedDays = Entry("FoldedDays");
+const KeptCommand& PlayedOnTheBackend = Entry("PlayedOnTheBackend");
+const KeptCommand& NewQuestDay = Entry("NewQuestDay");
+const KeptCommand& QuestReplaced = Entry("QuestReplaced");
+const KeptCommand& SessionStart = Entry("SessionStart");
+
+std::span<const KeptCommand> All() { return Table; }
+
 const KeptCommand* Find(std::string_view name) {
-    for (const KeptCommand* command : All()) {
-        if (command->name == name) return command;
-    }
-    return nullptr;
+    const auto found = std::ranges::find(Table, name, &KeptCommand::name);
+    return found == Table.end() ? nullptr : &*found;
 }
 
 }  // namespace KeptCommands

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -77,52 +78,44 @@ struct KeptCommand {
     bool isNote = false;
 };
 
-/// Every command that the device keeps, one entry each.
+/// The commands that the device keeps. Each is one entry of a table, which holds all that keeps its changes, plays them
+/// again and tells of them: the few that the device plays by name are named here.
 namespace KeptCommands {
-extern const KeptCommand CollectAfkRewards;
-extern const KeptCommand UpgradeDecor;
-extern const KeptCommand HandleMissionStart;
-extern const KeptCommand FinishDialog;
-extern const KeptCommand ClaimRegionPersistentReward;
-extern const KeptCommand Customers_ChangeRelationshipPoints;
-extern const KeptCommand UpgradeRelationshipLevel;
-extern const KeptCommand PurchaseLives;
-extern const KeptCommand RegisterWin;
-extern const KeptCommand RegisterFail;
-extern const KeptCommand RegisterReminderShow;
-extern const KeptCommand DoubleLastMatchRewardsCva;
-extern const KeptCommand ApplyEndGameResults;
-extern const KeptCommand Exchange;
-/// Store purchases paid with what the device has earned, which a backend without it refuses.
-extern const KeptCommand BuyChest;
-extern const KeptCommand BuyScPack;
-extern const KeptCommand QuestsClaimDailyQuestReward;
-extern const KeptCommand QuestsClaimStoryQuestReward;
-/// That the backend took the word of a purchase given: what it gave is in the backend's state, and its transaction is
-/// remembered with the progress on the device, should the backend's state not name it.
-extern const KeptCommand ConsumeInAppNotification;
+/// A claim of a daily quest's reward.
+extern const KeptCommand& QuestsClaimDailyQuestReward;
 /// Days that have been kept longest, folded into what they still add; no protocol command makes it.
-extern const KeptCommand FoldedDays;
+extern const KeptCommand& FoldedDays;
 /// The seconds of play that kept changes counted and a backend counted again, with a command that it took after them:
 /// taken back from the time played. No protocol command makes it.
-extern const KeptCommand PlayedOnTheBackend;
+extern const KeptCommand& PlayedOnTheBackend;
 /// A command that the backend took after midnight in a session begun the day before, whose rules handed out the new
 /// day's quests in place of those claimed, at its instant, where the meta game shows the day's until its next start; no
 /// protocol command makes it. It adds nothing but its instant, at which the changes hand them out too.
-extern const KeptCommand NewQuestDay;
+extern const KeptCommand& NewQuestDay;
 /// A daily quest that the backend replaced at the player's asking, and the quest that its rules drew in its slot, which
 /// the meta game's may have drawn otherwise; no protocol command makes it. The changes kept before it play again over
 /// the backend's state, and what they leave in the slot it replaces at its instant, as the backend did.
-extern const KeptCommand QuestReplaced;
+extern const KeptCommand& QuestReplaced;
 /// A start whose now brought back times that kept changes had stamped by a clock ahead, before the meta game played
 /// on; no protocol command makes it. It adds nothing but its start (`DeviceChange::started`), to which the times are
 /// brought back as they were then.
-extern const KeptCommand SessionStart;
+extern const KeptCommand& SessionStart;
 
 /// Each of them, once.
-std::span<const KeptCommand* const> All();
+std::span<const KeptCommand> All();
 /// The entry of that name, or null for a name that this version of the game does not keep.
 const KeptCommand* Find(std::string_view name);
+
+/// What would keep `commands` from standing as the table of those kept, or empty: a name held twice would play the
+/// changes of the later entry as the earlier one, and an entry without its rules would leave its changes unplayed.
+constexpr std::string_view Flaw(std::span<const KeptCommand> commands) {
+    for (auto command = commands.begin(); command != commands.end(); ++command) {
+        if (!command->isThere || !command->apply) return "An entry has no rules to play its changes by";
+        if (std::ranges::find(commands.begin(), command, command->name, &KeptCommand::name) != command)
+            return "A name is held twice";
+    }
+    return {};
+}
 }  // namespace KeptCommands
 
 }  // namespace Qev::Jub::Meta::Protocol

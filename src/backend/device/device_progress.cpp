@@ -822,11 +822,12 @@ int64_t DeviceProgress::NotCounted(Base::DateTime at) {
     return uncounted;
 }
 
-void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {
+void DeviceProgress::Keep(std::string_view name, DeviceChange change) {
     if (!_state) throw Base::InvalidOperationException("No session has been started");
     // A command that the list of those kept lacks, no later start would play: its change would be kept aside unread.
-    const KeptCommand* listed = KeptCommands::Find(command.name);
-    if (!listed) throw Base::InvalidOperationException("No kept command is named " + std::string(command.name));
+    const KeptCommand* listed = KeptCommands::Find(name);
+    if (!listed) throw Base::InvalidOperationException("No kept command is named " + std::string(name));
+    const KeptCommand& command = *listed;
     NoteKeptLow();
     change.command = command.name;
     change.begun = _raw->creationTime;

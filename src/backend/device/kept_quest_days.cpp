@@ -149,17 +149,10 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
             replaced.emplace_back(slot, *last);
             continue;
         }
-        if (stood != noted) {
-            // Of the quest noted, the first claim kept in the slot after it: a later one is of a quest that a later
-            // day drew there, if the same. The backend handed out another quest in its place on its later day, as a
-            // backend that hands out new quests each day does: the day goes on as the backend holds it, and the claims
-            // kept stand as they were paid. A claim that another device made of it too is paid on each.
-            const auto claim = std::find_if(std::next(oldest), until, [&](const DeviceChange& change) {
-                return KeptCommands::Find(change.command) == &KeptCommands::QuestsClaimDailyQuestReward &&
-                       change.amount == held.slotIndex;
-            });
-            if (claim != until && claim->record == noted.ToString()) return {};
-        }
+        // The backend handed out another quest in place of the one noted on its later day, as a backend that hands out
+        // new quests each day does, where the player claimed that one: the day goes on as the backend holds it, and the
+        // claims kept stand as they were paid. A claim that another device made of it too is paid on each.
+        if (stood != noted && IsClaimedAsNoted(at, static_cast<size_t>(until - _changes.begin()), slot)) return {};
         if (isReplaced && held.questId != stood) replaced.emplace_back(slot, stood);
     }
     // The backend's reset since has replaced none of the quests that it held, as it replaces only those that it saw
@@ -181,6 +174,26 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
     served = noted;
     quests.lastQuestsResetTime = std::min(quests.lastQuestsResetTime, served);
     return keptAgain;
+}
+
+bool KeptQuestDays::IsClaimedAsNoted(size_t oldest, size_t until, size_t slot) const {
+    const EntityRefId& noted = _changes[oldest].servedQuests[slot];
+    const int slotIndex = _state->quests.activeQuests[slot]->slotIndex;
+    // The backend's quest in the slot as the session of the change found it, where the session noted it.
+    const DeviceChange* found = &_changes[oldest];
+    for (size_t index = oldest + 1; index < until; ++index) {
+        const DeviceChange& change = _changes[index];
+        if (change.servedQuestDay && slot < change.servedQuests.size()) found = &change;
+        // The first claim kept in the slot: a later one is of a quest that a later day drew there, if the same. It is
+        // of the quest noted only where its session found the backend holding that quest there, as the player claimed
+        // it before the backend replaced it: where the backend held another, a day of the device's drew it again.
+        if (KeptCommands::Find(change.command) == &KeptCommands::QuestsClaimDailyQuestReward &&
+            change.amount == slotIndex) {
+            return change.record == noted.ToString() &&
+                   (found->session() != change.session() || found->servedQuests[slot] == noted);
+        }
+    }
+    return false;
 }
 
 bool KeptQuestDays::IsDrawnAnewOnTheDevice(const Qaz::Portable::QuestSlotState& slot, Base::DateTime day) const {

@@ -92,6 +92,10 @@ private:
     /// `slotIndex`, whether or not it names the quest that it replaced (an earlier version kept none); the changes'
     /// count where none is kept.
     size_t FirstReplacementAfter(size_t change, int slotIndex) const;
+    /// Whether the player claimed the quest that the oldest kept change, at `oldest`, noted in the daily quest `slot`,
+    /// as the backend held it, before the change at `until`: the first claim kept in the slot after it names it, and
+    /// its session found the backend holding it there, where it noted what the backend held.
+    bool IsClaimedAsNoted(size_t oldest, size_t until, size_t slot) const;
     /// Whether a kept change claimed another quest than the backend's claimed `slot` holds in that slot on the
     /// backend's own `day`: the device's rules drew it in place of the backend's quest on that day.
     bool IsDrawnAnewOnTheDevice(const Qaz::Portable::QuestSlotState& slot, Base::DateTime day) const;

@@ -76,7 +76,7 @@ TEST(SaveTexts, EveryShippedTextFitsTheArgumentsThatItsCodePasses) {
                                         {.count = 1, .shown = &other, .number = 1, .playable = 1}};
     // Of every command that the device keeps, which names it in the text, and of none.
     std::vector<std::string_view> commands = {""};
-    for (const Protocol::KeptCommand* command : Protocol::KeptCommands::All()) commands.push_back(command->name);
+    for (const Protocol::KeptCommand& command : Protocol::KeptCommands::All()) commands.push_back(command.name);
     std::vector<Protocol::DeviceNotice> deviceNotices;
     for (const auto kind : {Protocol::DeviceNotice::Kind::Waiting, Protocol::DeviceNotice::Kind::Dropped,
                             Protocol::DeviceNotice::Kind::Unreadable, Protocol::DeviceNotice::Kind::SteppedBack}) {

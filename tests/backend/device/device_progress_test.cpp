@@ -189,6 +189,14 @@ protected:
         ASSERT_TRUE(ReplaceQuest(1));
         ASSERT_THAT(KeptText(), HasSubstr("\"QuestReplaced\""));
     }
+    /// As `ReplaceAfterClaimsOverAnotherDevicesReplacement`, and on the next day another device replaces the quest that
+    /// the kept replacement drew, after which the device starts. `gems` are those that the player holds before.
+    void ReplaceOverClaimsAndHaveAnotherDeviceReplaceAfter(EntityRefId& before, int64_t& gems) {
+        ASSERT_NO_FATAL_FAILURE(ReplaceAfterClaimsOverAnotherDevicesReplacement(before));
+        const EntityRefId drawn = state->quests.activeQuests.at(1)->questId;
+        gems = Count("gems");
+        ASSERT_NO_FATAL_FAILURE(StartAfterAnotherDeviceReplacesTheNextDay(before, drawn));
+    }
     /// On the next day another device replaces the quest of slot 1, which the changes keep nothing of, with another
     /// than `before` and `drawn`; the player starts `later`.
     void StartAfterAnotherDeviceReplacesTheNextDay(const EntityRefId& before, const EntityRefId& drawn,
@@ -1175,14 +1183,39 @@ TEST_F(KeptOnTheDevice, ClaimsKeptBetweenAnotherDevicesReplacementAndOneKeptInTh
 TEST_F(KeptOnTheDevice, ClaimsKeptBeforeAReplacementOfTheSameSlotThatAnotherDevicesReplacementFollowedArePaidOnce) {
     const auto questsOf = [](const GameState& of) { return Testing::DailyFigures::Of(of).quests; };
     EntityRefId before;
-    ASSERT_NO_FATAL_FAILURE(ReplaceAfterClaimsOverAnotherDevicesReplacement(before));
-    const EntityRefId drawn = state->quests.activeQuests.at(1)->questId;
-    const int64_t gems = Count("gems");
-    ASSERT_NO_FATAL_FAILURE(StartAfterAnotherDeviceReplacesTheNextDay(before, drawn));
+    int64_t gems = 0;
+    ASSERT_NO_FATAL_FAILURE(ReplaceOverClaimsAndHaveAnotherDeviceReplaceAfter(before, gems));
     EXPECT_EQ(questsOf(*state), questsOf(*served));
     EXPECT_EQ(Count("gems"), gems);
     EXPECT_THAT(progress->Due(), testing::IsEmpty());
     ExpectTheQuestsToStandAtLaterStarts();
+}
+
+// As before, and days played after it, so that a later start folds the first day's claims: the claim kept first in the
+// slot is then of the quest noted first, which the second day drew there again, and not of the quest that another
+// device's replacement left there. The claims stay paid once, and the slot holds the backend's quest, at every later
+// start.
+TEST_F(KeptOnTheDevice, ClaimsKeptBeforeAReplacementOfTheSameSlotThatAnotherDevicesReplacementFollowedStandOnceFolded) {
+    const auto claimedInTheSlot = [&] {
+        std::vector<std::string> claimed;
+        for (const std::string& line : KeptLines()) {
+            const auto change = json->Decode<DeviceChange>(line.substr(line.find(' ') + 1));
+            if (change.command == "QuestsClaimDailyQuestReward" && change.amount == 1) claimed.push_back(change.record);
+        }
+        return claimed;
+    };
+    EntityRefId before;
+    int64_t gems = 0;
+    ASSERT_NO_FATAL_FAILURE(ReplaceOverClaimsAndHaveAnotherDeviceReplaceAfter(before, gems));
+    const EntityRefId held = served->quests.activeQuests.at(1)->questId;
+    ASSERT_EQ(state->quests.activeQuests.at(1)->questId, held);
+    ASSERT_THAT(claimedInTheSlot(), testing::ElementsAre(before.ToString(), Not(before.ToString())));
+    // As many as leave the second day's claims whole.
+    for (int game = 0; game < DeviceProgress::WholeDays - 3; ++game) PlayDay();
+    ExpectTheQuestsToStandAtLaterStarts();
+    ASSERT_THAT(claimedInTheSlot(), testing::ElementsAre(Not(before.ToString()))) << "the first day's claim is folded";
+    EXPECT_EQ(state->quests.activeQuests.at(1)->questId, held);
+    EXPECT_EQ(Count("gems"), gems);
 }
 
 // As before, and the player claims the quest that the kept replacement drew, on its day, before another device
@@ -3407,9 +3440,8 @@ TEST_F(KeptOnTheDevice, ChangesOfAGameBegunByAServerClockAheadAreDroppedWhenAnot
     UpgradeDecor("oven");
     // What the player did, and not what the device noted beside it, as the start that the clock ahead brought back.
     const auto isMade = [](const std::string& line) {
-        return std::ranges::none_of(KeptCommands::All(), [&](const KeptCommand* command) {
-            return command->isNote &&
-                   line.find(Base::Format("\"command\":\"{0}\"", command->name)) != std::string::npos;
+        return std::ranges::none_of(KeptCommands::All(), [&](const KeptCommand& command) {
+            return command.isNote && line.find(Base::Format("\"command\":\"{0}\"", command.name)) != std::string::npos;
         });
     };
     const int kept = static_cast<int>(std::ranges::count_if(KeptLines(), isMade));
@@ -3572,11 +3604,55 @@ TEST_F(KeptOnTheDevice, AChangeOfACommandThatTheListOfThoseKeptLacksIsRefusedAsI
     Start();
     PlayDay();
     const std::string kept = KeptText();
-    KeptCommand unlisted = KeptCommands::RegisterWin;
-    unlisted.name = "RegisterAnotherWin";
-    EXPECT_EQ(Testing::ErrorOf([&] { progress->Keep(unlisted, {.time = Base::UtcNow()}); }),
+    EXPECT_EQ(Testing::ErrorOf([&] { progress->Keep("RegisterAnotherWin", {.time = Base::UtcNow()}); }),
               "No kept command is named RegisterAnotherWin");
     EXPECT_EQ(KeptText(), kept);
+}
+
+// The protocol keeps each command that the backend lacks under the name of an entry, which later starts play: under a
+// name that none holds, the player's change would be lost.
+TEST_F(KeptOnTheDevice, EachCommandThatTheBackendLacksIsKeptUnderTheNameOfItsEntry) {
+    Start();
+    const auto& customer = content->Get<CustomerRef>("miller");
+    const MissionRef& mission = rules->missions().GetNextMission(rules->missions().GetLastUnlockedRegion());
+    const std::pair<std::string_view, std::function<void()>> commands[] = {
+        {"CollectAfkRewards", [&] { protocol->CollectAfkRewards(false).Result(); }},
+        {"UpgradeDecor", [&] { protocol->UpgradeDecor(content->Get<DecorRef>("oven")).Result(); }},
+        {"HandleMissionStart", [&] { protocol->HandleMissionStart(mission).Result(); }},
+        {"FinishDialog", [&] { protocol->FinishDialog(content->Get<DialogRef>("welcome")).Result(); }},
+        {"ClaimRegionPersistentReward",
+         [&] { protocol->ClaimRegionPersistentReward(content->Get<MissionRegionRef>("bakery")).Result(); }},
+        {"Customers_ChangeRelationshipPoints",
+         [&] { protocol->Customers_ChangeRelationshipPoints(customer, 1).Result(); }},
+        {"UpgradeRelationshipLevel", [&] { protocol->UpgradeRelationshipLevel(customer).Result(); }},
+        {"PurchaseLives", [&] { protocol->PurchaseLives(1).Result(); }},
+        {"RegisterWin", [&] { protocol->RegisterWin(); }},
+        {"RegisterFail", [&] { protocol->RegisterFail(); }},
+        {"RegisterReminderShow", [&] { protocol->RegisterReminderShow(); }},
+        {"DoubleLastMatchRewardsCva", [&] { protocol->DoubleLastMatchRewardsCva().Result(); }},
+    };
+    for (const auto& [name, send] : commands) {
+        send();
+        ASSERT_FALSE(KeptLines().empty());
+        EXPECT_THAT(KeptLines().back(), HasSubstr(Base::Format("\"command\":\"{0}\"", name)));
+    }
+}
+
+// A name held twice would play the later entry's changes as the earlier one, and an entry without its rules could not
+// play its changes: the table of those kept, which the game is built with, is refused either way.
+TEST(KeptCommands, ATableThatHoldsANameTwiceOrAnEntryWithoutItsRulesIsRefused) {
+    EXPECT_EQ(KeptCommands::Flaw(KeptCommands::All()), "");
+    const std::pair<std::function<void(std::vector<KeptCommand>&)>, std::string_view> cases[] = {
+        {[](auto& table) { table.push_back(table.front()); }, "A name is held twice"},
+        {[](auto& table) { table[3].name = table.back().name; }, "A name is held twice"},
+        {[](auto& table) { table[3].apply = nullptr; }, "An entry has no rules to play its changes by"},
+        {[](auto& table) { table.back().isThere = nullptr; }, "An entry has no rules to play its changes by"},
+    };
+    for (size_t index = 0; index < std::size(cases); ++index) {
+        std::vector<KeptCommand> table(KeptCommands::All().begin(), KeptCommands::All().end());
+        cases[index].first(table);
+        EXPECT_EQ(KeptCommands::Flaw(table), cases[index].second) << "case " << index;
+    }
 }
 
 TEST_F(KeptOnTheDevice, AChangeOfACommandThatThisVersionDoesNotKeepIsKeptAsideAndTold) {
