@@ -231,6 +231,13 @@ constexpr Moves MovesOfDays =
 /// What each kind of change adds to the counts that a fold keeps.
 std::optional<FoldedDays> FoldsToNothing(IPlayRules&, const DeviceChange&) { return FoldedDays{}; }
 
+/// A claim folds with the quest and the slot that it claimed, and what it gave.
+std::optional<FoldedDays> FoldOfClaim(IPlayRules& rules, const DeviceChange& change) {
+    ItemMap rewards;
+    for (const auto& [id, amount] : RecordOf<DailyQuestRef>(rules, change).rewards) rewards.Add(id, amount);
+    return FoldedDays{.claims = {{.slot = change.amount, .quest = EntityRefId(change.record), .rewards = rewards}}};
+}
+
 std::optional<FoldedDays> FoldOfDay(IPlayRules& rules, const DeviceChange& change) {
     const auto& result = Base::Deref(change.result);
     // A mission won for the first time gave what it gives once.
@@ -513,7 +520,7 @@ constexpr std::array Table{
         .lidWhat = "LID_DEVICE_QUEST_REWARD",
         .moves = Moves::Resources | Moves::Consumables | Moves::Quests,
         // Its rewards the fold sees as they are given, and the claim in the quests that the days leave.
-        .fold = &FoldsToNothing,
+        .fold = &FoldOfClaim,
         .whyRefused = [](IPlayRules& rules, const DeviceChange& change) -> std::optional<std::string_view> {
             // A claim of an earlier quest day is paid as it stands.
             if (!IsOfTheQuestDay(rules, change)) return std::nullopt;
@@ -714,6 +721,7 @@ void FoldedDays::Add(const FoldedDays& later) {
     AddTo(reputation, later.reputation);
     AddTo(quests, later.quests);
     if (later.dailyQuests) dailyQuests = later.dailyQuests;
+    claims.insert(claims.end(), later.claims.begin(), later.claims.end());
     if (later.dayTime) {
         matchesOfTheDay =
             (dayTime && IsOfTheSameDay(*dayTime, *later.dayTime) ? matchesOfTheDay : 0) + later.matchesOfTheDay;

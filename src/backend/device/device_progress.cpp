@@ -168,6 +168,30 @@ void KeepWhatTheBackendCountedSince(IPlayRules& rules, const FoldedQuests& laid,
     }
 }
 
+/// Whether the backend holds the claim's quest in its slot, claimed or not.
+bool IsHeldByTheBackend(const Qaz::Portable::QuestsState& served, const FoldedClaim& claim, bool isClaimed) {
+    return std::ranges::any_of(served.activeQuests, [&](const auto& slot) {
+        return slot->slotIndex == claim.slot && slot->questId == claim.quest && slot->isRewardClaimed == isClaimed;
+    });
+}
+
+/// The days with the claims that the backend may pay yet, of quests that it holds on unclaimed in their slots: a
+/// claim of one that it holds claimed since, as of another device, is taken out with what it gave, and one of a quest
+/// that it replaced stands for good. The same days where nothing changes.
+std::shared_ptr<FoldedDays> ClaimsAsTheBackendHoldsThem(const std::shared_ptr<FoldedDays>& days,
+                                                        const Qaz::Portable::QuestsState& served) {
+    const auto isPayable = [&](const FoldedClaim& claim) { return IsHeldByTheBackend(served, claim, false); };
+    if (std::ranges::all_of(days->claims, isPayable)) return days;
+    auto held = std::make_shared<FoldedDays>(*days);
+    for (const FoldedClaim& claim : days->claims) {
+        if (!IsHeldByTheBackend(served, claim, true)) continue;
+        for (const auto& [id, amount] : claim.rewards)
+            held->takings.Set(id, held->takings.GetValueOrDefault(id, 0) - amount);
+    }
+    std::erase_if(held->claims, [&](const FoldedClaim& claim) { return !isPayable(claim); });
+    return held;
+}
+
 /// The daily quests as they stand, apart from the state, which changes its slots in place.
 std::shared_ptr<FoldedQuests> FoldedQuestsOf(const Qaz::Portable::QuestsState& quests) {
     auto folded = std::make_shared<FoldedQuests>(
@@ -184,10 +208,11 @@ void RegisterDeviceProgressTypes() {
     constexpr auto ns = "Qev.Jub.Meta.Protocol";
     DESCRIBE_STRUCT(ns, PointBounds).FIELDS(low, high);
     DESCRIBE_STRUCT(ns, FoldedQuests).FIELDS(slots, day, isReplaceUsed, served, counted);
+    DESCRIBE_STRUCT(ns, FoldedClaim).FIELDS(slot, quest, rewards);
     DESCRIBE_STRUCT(ns, FoldedDays)
         .FIELDS(days, wins, losses, run, takings, regions, rating, ratingPeak, reputation, reputationBounds, tipsAt,
                 isReminderShown, isFailCountReset, games, fails, quests, collected, dailyItems, isOverflowOnTake,
-                dayTime, matchesOfTheDay, begun, dailyQuests);
+                dayTime, matchesOfTheDay, begun, dailyQuests, claims);
     DESCRIBE_STRUCT(ns, DeviceChange)
         .FIELDS(command, time, begun, questDay, claimedDay, isOfTheGamesQuests, servedQuestDay, servedQuests, since,
                 started, startedAgain, played, record, amount, replaced, items, match, result, servedStocks, days,
@@ -483,8 +508,17 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         if (!change.started || change.session() != _session)
             Qaz::Portable::SavedStateCheck::BringTimesBack(state, start.value_or(change.time));
         _session = change.session();
-        // What it adds to the quests that still count is folded with it; those of earlier days are made again.
+        // Another device's claim on the backend of a quest that folded days claimed stands for theirs.
+        if (change.days) change.days = ClaimsAsTheBackendHoldsThem(change.days, _raw->quests);
+        // What it adds to the quests that still count is folded with it; those of earlier days are made again. A fold
+        // keeps the claims of the backend's own quests that it holds on unclaimed, which it may pay yet.
         if (command.fold) folded = command.fold(*rules, change);
+        if (folded) {
+            const bool isOfTheBackendsDay = change.days || (isNoted && change.questDay == noted->day);
+            std::erase_if(folded->claims, [&](const FoldedClaim& claim) {
+                return !isOfTheBackendsDay || !IsHeldByTheBackend(_raw->quests, claim, false);
+            });
+        }
         // What the backend has given of the consumables since the change was kept came after it.
         const ItemMap givenSince = GivenSince(*_raw, change);
         MoveStocks(state, givenSince, -1);

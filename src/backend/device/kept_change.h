@@ -42,6 +42,15 @@ struct FoldedQuests {
     Qaz::Portable::QuestSlots counted;
 };
 
+/// A claim among folded days of one of the backend's own quests, which it held on unclaimed in the slot as they were
+/// folded, with what the claim gave: where another device claims that quest on the backend since, its claim stands
+/// for the player's, as for a claim kept apart, which is then there already.
+struct FoldedClaim {
+    int64_t slot = 0;
+    EntityRefId quest;
+    ItemMap rewards;
+};
+
 struct FoldedDays {
     int days = 0;
     int wins = 0;
@@ -89,6 +98,8 @@ struct FoldedDays {
     /// their day or an earlier one; over the quests of a later day, which the backend has handed out since, the
     /// progress counts as it does without them. Absent where earlier versions folded the days.
     std::shared_ptr<FoldedQuests> dailyQuests;
+    /// The claims among them that the backend may pay yet. Empty where earlier versions folded the days.
+    std::vector<FoldedClaim> claims;
 
     /// Whether `dailyQuests` stand in for the quests of a state whose quests are handed out at `day`: of their day or
     /// an earlier one. A day that a clock behind brought back to an instant of theirs is no later one.

@@ -2733,6 +2733,77 @@ TEST_F(KeptOnTheDevice, ClaimsOfTheQuestsThatTheGameDrewOnTheBackendsDayStandOve
     ExpectAtStartsLaterInTheDay(quests, gems);
 }
 
+/// When another device claims the quest that folded days claimed: on the backend's day of the claim, which the days
+/// were played on, on a later one that holds the quest still, or on one after the backend replaced it unclaimed and
+/// drew it again in the slot.
+struct ClaimedElsewhere {
+    const char* name;
+    Base::TimeSpan betweenDays;
+    bool isOfALaterDay;
+    bool isDrawnAgain;
+};
+
+void PrintTo(const ClaimedElsewhere& claimed, std::ostream* out) { *out << claimed.name; }
+
+class AClaimFoldedBeforeAnotherDevicesClaimOfItsQuest : public KeptOnTheDevice,
+                                                        public testing::WithParamInterface<ClaimedElsewhere> {};
+
+// The player claims the quest of a slot, which the backend, taking none of the claims, holds on unclaimed, and plays
+// on for long enough that the claim is among folded days. Another device then claims the same quest on the backend:
+// that claim stands for the player's, which is paid once, at every later start and after the backend's reset, which
+// saw it claimed, draws another quest in the slot. A claim of the quest that the backend drew again is another one.
+TEST_P(AClaimFoldedBeforeAnotherDevicesClaimOfItsQuest, IsPaidOnce) {
+    const ClaimedElsewhere& elsewhere = GetParam();
+    BeginGame();
+    Start();
+    for (int game = 0; game < 3; ++game) PlayDay();
+    ClaimTheDailyQuest(*this, 0);
+    for (int day = 0; day < 2 * DeviceProgress::WholeDays; ++day) {
+        Pass(elsewhere.betweenDays);
+        Start();
+        PlayDay();
+    }
+    Pass(elsewhere.betweenDays);
+    if (elsewhere.isOfALaterDay) RollQuests();
+    Start();
+    ASSERT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
+    auto& slot = *served->quests.activeQuests.at(0);
+    ASSERT_FALSE(slot.isRewardClaimed);
+    const EntityRefId claimed = slot.questId;
+    const EntityRefId other = claimed == "daily_f" ? "daily_d" : "daily_f";
+    const int64_t gems = Count("gems");
+    // As the backend's reset hands out a new quest in a slot, and nothing was made of it yet.
+    const auto drawOnTheBackend = [&](const EntityRefId& quest) {
+        slot = {.questId = quest, .slotIndex = 0};
+        Pass(ADay);
+        RollQuests();
+        Start();
+    };
+    if (elsewhere.isDrawnAgain) {
+        drawOnTheBackend(other);
+        drawOnTheBackend(claimed);
+        ASSERT_EQ(Count("gems"), gems);
+    }
+    slot.questProgress = 100000;
+    OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(0); });
+    const int64_t paid = gems + (elsewhere.isDrawnAgain ? 1 : 0);
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(Count("gems"), paid) << "start " << start;
+        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+    }
+    drawOnTheBackend(other);
+    EXPECT_EQ(Count("gems"), paid);
+    EXPECT_THAT(progress->Due(), testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AClaimFoldedBeforeAnotherDevicesClaimOfItsQuest,
+                         testing::Values(ClaimedElsewhere{"OnItsDay", Base::TimeSpan::FromMinutes(10), false, false},
+                                         ClaimedElsewhere{"OnALaterDay", ADay, true, false},
+                                         ClaimedElsewhere{"AfterTheBackendDrewItAgain", ADay, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 /// How the backend wrote its later day, on which another device claims a quest: ahead of the device's clock, at an
 /// instant that begins no day, or by the device's clock at its next day.
 struct AheadOfTheDevice {
