@@ -240,11 +240,13 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithReplacements, testing::Values(4
 /// where the sessions kept since found the backend holding the quest that it holds, which no lost replacement of the
 /// player's explains (85); and a replacement that the backend took over a quest that its reset had drawn in place of
 /// the one noted first, which claims kept since were of, whose note a told damage lost (3016); a start on a day past
-/// the backend's own, whose rules drew quests at its instant in place of those claimed there (2662); and a claim of the
+/// the backend's own, whose rules drew quests at its instant in place of those claimed there (2662); a claim of the
 /// quest noted first, drawn again in its slot by a later day of the device's after another device's replacement there,
-/// kept first in the slot once days folded the claim before it (1223, 3844); and a replacement whose note a told damage
+/// kept first in the slot once days folded the claim before it (1223, 3844); a replacement whose note a told damage
 /// lost, in a slot where an earlier replacement whose note the changes keep drew the quest that claims kept since were
-/// of: they stand, and so do those made over the days that the device drew after them (3527).
+/// of: they stand, and so do those made over the days that the device drew after them (3527); and a replacement kept
+/// last in its slot, where the backend holds another quest than it drew, whose next day a later kept session hands out
+/// over the backend's quest (2525).
 class GeneratedPlayAsFuzzed : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
@@ -263,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
                                          "seed1029\x60\x0f", "seed1199\x60\x0f", "seed1748\x60\x0f", "seed1113\x60\x0f",
                                          "seed2433\x60\x0f", "seed1524\x60\x0f", "seed2536\x60\x0f", "seed0085\x60\x0f",
                                          "seed3016\x60\x0f", "seed2233\x60\x0f", "seed2662\x60\x0f", "seed1223\x60\x0f",
-                                         "seed3844\x60\x0f", "seed3527\x60\x0f"));
+                                         "seed3844\x60\x0f", "seed3527\x60\x0f", "seed2525\x60\x0f"));
 
 }  // namespace
 }  // namespace Testing
