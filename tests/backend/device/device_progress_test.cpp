@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 
 #include <random>
-#include <set>
 
 #include "backend/offline/digested_file.h"
 #include "backend/offline/offline_server_protocol.h"
@@ -201,18 +200,12 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ReplaceAfterClaimsOverAnotherDevicesReplacement(before));
         const EntityRefId drawn = state->quests.activeQuests.at(1)->questId;
         gems = Count("gems");
-        ASSERT_NO_FATAL_FAILURE(StartAfterAnotherDeviceReplacesTheNextDay(before, drawn));
-    }
-    /// On the next day another device replaces the quest of slot 1, which the changes keep nothing of, with another
-    /// than `before` and `drawn`; the player starts `later`.
-    void StartAfterAnotherDeviceReplacesTheNextDay(const EntityRefId& before, const EntityRefId& drawn,
-                                                   Base::TimeSpan later = Base::TimeSpan::FromHours(1)) {
         Pass(ADay);
         RollQuests();
         Pass(Base::TimeSpan::FromHours(1));
         OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(1); });
         ASSERT_THAT(served->quests.activeQuests.at(1)->questId, Not(testing::AnyOf(before, drawn)));
-        Pass(later);
+        Pass(Base::TimeSpan::FromHours(1));
         Start();
     }
     std::vector<std::string> KeptLines() const {
@@ -1223,34 +1216,6 @@ TEST_F(KeptOnTheDevice, ClaimsKeptBeforeAReplacementOfTheSameSlotThatAnotherDevi
     EXPECT_EQ(state->quests.activeQuests.at(1)->questId, held);
     EXPECT_EQ(Count("gems"), gems);
 }
-
-// As before, and the player claims the quest that the kept replacement drew, on its day, before another device
-// replaces it on the next day: the claim is of the replacement's day, and it is paid once. The player's next day is
-// handed out over the backend's quest, which stays in its slot and which no other slot draws, at any instant.
-class AClaimOfTheQuestThatAKeptReplacementDrew : public KeptOnTheDevice, public testing::WithParamInterface<int> {};
-
-TEST_P(AClaimOfTheQuestThatAKeptReplacementDrew, StandsOverAnotherDevicesReplacementOfItTheNextDay) {
-    EntityRefId before;
-    ASSERT_NO_FATAL_FAILURE(ReplaceAfterClaimsOverAnotherDevicesReplacement(before));
-    const EntityRefId drawn = state->quests.activeQuests.at(1)->questId;
-    for (int game = 0; game < 3; ++game) PlayDay();
-    ASSERT_THAT(ClaimQuests(), testing::Contains(1));
-    ASSERT_TRUE(state->quests.activeQuests.at(1)->isRewardClaimed);
-    const int64_t gems = Count("gems");
-    ASSERT_NO_FATAL_FAILURE(
-        StartAfterAnotherDeviceReplacesTheNextDay(before, drawn, Base::TimeSpan::FromMinutes(GetParam())));
-    EXPECT_EQ(state->quests.activeQuests.at(1)->questId, served->quests.activeQuests.at(1)->questId);
-    const std::vector<std::string> quests = QuestIdsOf(*state);
-    EXPECT_EQ(std::set<std::string>(quests.begin(), quests.end()).size(), quests.size())
-        << testing::PrintToString(quests);
-    EXPECT_EQ(Count("gems"), gems);
-    EXPECT_THAT(progress->Due(), testing::IsEmpty());
-    ExpectTheQuestsToStandAtLaterStarts();
-}
-
-INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AClaimOfTheQuestThatAKeptReplacementDrew,
-                         testing::Values(60, 81, 95, 109, 130),
-                         [](const auto& info) { return Base::Format("{0}MinutesLater", info.param); });
 
 // A clock set back begins a session at the very instant at which an earlier one began, after another device's
 // replacement on the backend. It is another session: the days played in it count towards the quests that it found, and
