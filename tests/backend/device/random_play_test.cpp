@@ -143,7 +143,9 @@ TEST(RandomPlayTime, BeginsNoDayAfterTheInstantThatARunMustEndBy) {
     EXPECT_GT(Base::UtcNow(), begun);
 }
 
-TEST(RandomPlayClaims, ProbeF2) {
+// Daily quests claimed over days of new quests from a backend that takes every command at once, with nothing else
+// going wrong: every claim is paid once.
+TEST(RandomPlayClaims, AreEachPaidOnceOverNewQuestsFromABackendThatTakesEveryCommand) {
     RandomPlay::Chances chances = RandomPlay::Generated();
     chances.clocksOff = 0;
     chances.damage = 0;
