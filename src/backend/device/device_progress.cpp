@@ -483,7 +483,8 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         const bool isNotedHere =
             isNoted && !isOfOtherQuests && slot < noted->quests.size() && slot < servedSlots.size();
         const bool isHeldStill =
-            isNotedHere && (servedSlots[slot]->questId == noted->quests[slot] || _days->IsReplacedAfter(index, slot));
+            isNotedHere && (servedSlots[slot]->questId == noted->quests[slot] || _days->IsReplacedAfter(index, slot) ||
+                            _days->IsLaidAfterTheDay(servedSlots[slot]->slotIndex));
         // Of the backend's own day too, a slot that holds another quest than the session found there, which no
         // replacement kept after the change drew: the backend replaced that one since, and the change counted towards
         // it, as at every later day.
@@ -550,7 +551,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
             // A replacement draws its quest anew, with nothing made of it: what the backend counted towards it since,
             // as of another device's days, and a claim of it that the backend took, stand.
             if (const Qaz::Portable::QuestSlotState* drawn = _days->DrawnInItsSlot(change, index);
-                drawn && isKnown(*drawn)) {
+                drawn && isKnown(*drawn) && !_days->LaysAfterItsDay(change, *drawn)) {
                 for (const auto& slot : state.quests.activeQuests) {
                     if (slot->slotIndex == drawn->slotIndex) *slot = *drawn;
                 }

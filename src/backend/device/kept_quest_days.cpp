@@ -226,7 +226,11 @@ const EntityRefId* KeptQuestDays::LastNotedIn(size_t slot) const {
 
 std::shared_ptr<IPlayRules> KeptQuestDays::RulesOverTheState(Base::DateTime at) {
     const bool isBeforeTheOwnDay = _ownDay && _state->quests.lastQuestsResetTime < _ownDay->day;
+    const DailyQuests before = DailyQuestsOf(_state->quests);
     std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, at, _reference);
+    // A new day that they handed out over the quest that a replacement drew, where the backend held another since, is
+    // handed out again over the backend's: its reset draws around it, and leaves it in its slot unless it was claimed.
+    if (LayAfterTheDay(false, &before)) rules = _playRulesFactory(_state, at, _reference);
     // Rules made anew follow the quests that the slots hold now.
     if (isBeforeTheOwnDay && LayTheBackendsOwnDay()) rules = _playRulesFactory(_state, at, _reference);
     return rules;
@@ -241,6 +245,47 @@ void KeptQuestDays::HandOutTheOwnDay(Base::DateTime now) {
     if (_ownDay && !_changes.empty()) RulesOverTheState(now);
     _isDayHandedOut = _state->quests.lastQuestsResetTime != day;
     _ownDay.reset();
+    LayAfterTheDay(true);
+}
+
+bool KeptQuestDays::LaysAfterItsDay(const DeviceChange& change, const Qaz::Portable::QuestSlotState& held) {
+    // Where the backend holds in the slot the quest that the replacement replaced, and has spent no replacement on its
+    // day, it does not have the replacement: no other device's quest stands over the drawn one's day. One that it
+    // spent drew that quest back, as another device's.
+    const std::string quest = held.questId.ToString();
+    if (quest == change.record || (quest == change.replaced && !_raw->quests.isQuestReplaceUsed)) return false;
+    std::erase_if(_laidAfter, [&](const LaidAfter& laid) { return laid.held.slotIndex == held.slotIndex; });
+    _laidAfter.push_back(LaidAfter{.held = held, .day = _state->quests.lastQuestsResetTime});
+    return true;
+}
+
+bool KeptQuestDays::LayAfterTheDay(bool isAtTheEnd, const DailyQuests* before) {
+    auto& quests = _state->quests;
+    const auto due = std::ranges::partition(
+        _laidAfter, [&](const LaidAfter& laid) { return !isAtTheEnd && quests.lastQuestsResetTime <= laid.day; });
+    if (due.empty()) return false;
+    if (before) {
+        quests.activeQuests.clear();
+        for (const auto& [slot, then] : before->slots) {
+            *slot = then;
+            quests.activeQuests.push_back(slot);
+        }
+        quests.lastQuestsResetTime = before->day;
+        quests.isQuestReplaceUsed = before->isReplaceUsed;
+    }
+    for (const LaidAfter& laid : due) {
+        for (const auto& slot : quests.activeQuests) {
+            if (slot->slotIndex == laid.held.slotIndex) *slot = laid.held;
+        }
+    }
+    _laidAfter.erase(due.begin(), due.end());
+    return true;
+}
+
+KeptQuestDays::DailyQuests KeptQuestDays::DailyQuestsOf(const Qaz::Portable::QuestsState& quests) {
+    DailyQuests daily{.day = quests.lastQuestsResetTime, .isReplaceUsed = quests.isQuestReplaceUsed};
+    for (const auto& slot : quests.activeQuests) daily.slots.emplace_back(slot, *slot);
+    return daily;
 }
 
 bool KeptQuestDays::LayTheBackendsOwnDay() {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "backend/device/kept_change.h"
@@ -45,7 +47,8 @@ public:
     /// the quest that it replaced: it moves the slot on from there, whatever before it stays kept.
     bool IsPutBackBy(size_t index) const;
     /// Rules over the state at `at`, after which what the backend did on its own day stands where the state has just
-    /// come to that day (`_ownDay`).
+    /// come to that day (`_ownDay`). A new day that they hand out past that of a quest that `LaysAfterItsDay` keeps is
+    /// handed out over it.
     std::shared_ptr<IPlayRules> RulesOverTheState(Base::DateTime at);
     /// Where no kept change came to the backend's own day, hands it out over the state at the start's `now`, which the
     /// start keeps where its rules handed out a new day at it, that one or another (`isDayHandedOut`). What the backend
@@ -65,6 +68,16 @@ public:
     /// replacement drew, or one that a command of which the changes keep nothing drew after it, the last kept there,
     /// as the backend holds it since. Null otherwise.
     const Qaz::Portable::QuestSlotState* DrawnInItsSlot(const DeviceChange& change, size_t index) const;
+    /// Where the backend's quest `held`, which a replacement's note at hand lays, is not the one that it drew but one
+    /// that replaced it since, keeps it to lay once the replay leaves the replacement's day, as the changes kept on
+    /// that day were of the drawn one. The quest that it replaced is one drawn since only where the backend spent the
+    /// replacement of its day. Whether it kept it.
+    bool LaysAfterItsDay(const DeviceChange& change, const Qaz::Portable::QuestSlotState& held);
+    /// Whether `LaysAfterItsDay` keeps a quest for the daily quest slot `slotIndex` still: the changes until then count
+    /// towards the one that the replacement drew.
+    bool IsLaidAfterTheDay(int slotIndex) const {
+        return std::ranges::any_of(_laidAfter, [&](const LaidAfter& laid) { return laid.held.slotIndex == slotIndex; });
+    }
     /// Moves the quest day of a change that its session made after midnight, over the quests that it showed, to the
     /// day that the backend's quests are of since, `questDay` being the state's before the change's rules were made.
     void GoOnFromMidnight(DeviceChange& change, Base::DateTime questDay);
@@ -97,6 +110,16 @@ private:
     const EntityRefId* LastNotedIn(size_t slot) const;
     /// Lays what the backend did on its own day over the state where the state is of that day. Whether it laid any.
     bool LayTheBackendsOwnDay();
+    /// The daily quests as they stood before rules were made over them: each slot, with what it held then.
+    struct DailyQuests {
+        std::vector<std::pair<std::shared_ptr<Qaz::Portable::QuestSlotState>, Qaz::Portable::QuestSlotState>> slots;
+        Base::DateTime day;
+        bool isReplaceUsed = false;
+    };
+    static DailyQuests DailyQuestsOf(const Qaz::Portable::QuestsState& quests);
+    /// Lays the quests kept by `LaysAfterItsDay` where the state has left their day, or `isAtTheEnd`, over the daily
+    /// quests as they stood `before` the rules that left it, where given. Whether it laid any.
+    bool LayAfterTheDay(bool isAtTheEnd, const DailyQuests* before = nullptr);
 
     /// The kept changes, as the replay moves them.
     const std::vector<DeviceChange>& _changes;
@@ -124,6 +147,12 @@ private:
     /// slot names as replaced, or, where it names none, to the one noted before it, where among the changes lies that
     /// replacement, or the note kept again in its place.
     std::vector<size_t> _putBack;
+    /// The backend's quests that `LaysAfterItsDay` keeps, one a slot, and the quest day that each is laid after.
+    struct LaidAfter {
+        Qaz::Portable::QuestSlotState held;
+        Base::DateTime day;
+    };
+    std::vector<LaidAfter> _laidAfter;
     /// Where `GoOnFromTheKeptQuestDay` put the quests back to an earlier day, what the backend did on its own day after
     /// its reset: the slots that it claimed, and whether it spent the day's replacement. Handed out again over the
     /// state, that day would replace those claims and give the replacement again.

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include <random>
+#include <set>
+#include <tuple>
 
 #include "backend/offline/digested_file.h"
 #include "backend/offline/offline_server_protocol.h"
@@ -200,12 +202,24 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ReplaceAfterClaimsOverAnotherDevicesReplacement(before));
         const EntityRefId drawn = state->quests.activeQuests.at(1)->questId;
         gems = Count("gems");
+        ASSERT_NO_FATAL_FAILURE(StartAfterAnotherDeviceReplacesTheNextDay(before, drawn));
+    }
+    /// On the next day another device replaces the quest of slot 1, which the changes keep nothing of, with another
+    /// than `before` and `drawn`, or with `before` where `isBeforeDrawnBack`; the player starts `later`.
+    void StartAfterAnotherDeviceReplacesTheNextDay(const EntityRefId& before, const EntityRefId& drawn,
+                                                   Base::TimeSpan later = Base::TimeSpan::FromHours(1),
+                                                   bool isBeforeDrawnBack = false) {
         Pass(ADay);
         RollQuests();
         Pass(Base::TimeSpan::FromHours(1));
         OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(1); });
         ASSERT_THAT(served->quests.activeQuests.at(1)->questId, Not(testing::AnyOf(before, drawn)));
-        Pass(Base::TimeSpan::FromHours(1));
+        // As a draw that gave it: no other slot holds it.
+        if (isBeforeDrawnBack) {
+            ASSERT_THAT(QuestIdsOf(*served), Not(testing::Contains(before.ToString())));
+            served->quests.activeQuests.at(1)->questId = before;
+        }
+        Pass(later);
         Start();
     }
     std::vector<std::string> KeptLines() const {
@@ -1216,6 +1230,40 @@ TEST_F(KeptOnTheDevice, ClaimsKeptBeforeAReplacementOfTheSameSlotThatAnotherDevi
     EXPECT_EQ(state->quests.activeQuests.at(1)->questId, held);
     EXPECT_EQ(Count("gems"), gems);
 }
+
+// As before, and the player claims the quest that the kept replacement drew, on its day, before another device
+// replaces it on the next day, drawing another quest or the one that the player replaced: the claim is of the
+// replacement's day, and it is paid once. The player's next day is handed out over the backend's quest, which stays in
+// its slot and which no other slot draws, at any instant.
+class AClaimOfTheQuestThatAKeptReplacementDrew : public KeptOnTheDevice,
+                                                 public testing::WithParamInterface<std::tuple<int, bool>> {};
+
+TEST_P(AClaimOfTheQuestThatAKeptReplacementDrew, StandsOverAnotherDevicesReplacementOfItTheNextDay) {
+    const auto [minutes, isBeforeDrawnBack] = GetParam();
+    EntityRefId before;
+    ASSERT_NO_FATAL_FAILURE(ReplaceAfterClaimsOverAnotherDevicesReplacement(before));
+    const EntityRefId drawn = state->quests.activeQuests.at(1)->questId;
+    for (int game = 0; game < 3; ++game) PlayDay();
+    ASSERT_THAT(ClaimQuests(), testing::Contains(1));
+    ASSERT_TRUE(state->quests.activeQuests.at(1)->isRewardClaimed);
+    const int64_t gems = Count("gems");
+    ASSERT_NO_FATAL_FAILURE(StartAfterAnotherDeviceReplacesTheNextDay(
+        before, drawn, Base::TimeSpan::FromMinutes(minutes), isBeforeDrawnBack));
+    EXPECT_EQ(state->quests.activeQuests.at(1)->questId, served->quests.activeQuests.at(1)->questId);
+    const std::vector<std::string> quests = QuestIdsOf(*state);
+    EXPECT_EQ(std::set<std::string>(quests.begin(), quests.end()).size(), quests.size())
+        << testing::PrintToString(quests);
+    EXPECT_EQ(Count("gems"), gems);
+    EXPECT_THAT(progress->Due(), testing::IsEmpty());
+    ExpectTheQuestsToStandAtLaterStarts();
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AClaimOfTheQuestThatAKeptReplacementDrew,
+                         testing::Combine(testing::Values(60, 81, 95, 109, 130), testing::Bool()),
+                         [](const auto& info) {
+                             return Base::Format("{0}MinutesLater{1}", std::get<0>(info.param),
+                                                 std::get<1>(info.param) ? "DrawingTheReplacedOneBack" : "");
+                         });
 
 // A clock set back begins a session at the very instant at which an earlier one began, after another device's
 // replacement on the backend. It is another session: the days played in it count towards the quests that it found, and

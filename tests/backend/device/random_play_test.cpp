@@ -256,18 +256,17 @@ TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnles
     EXPECT_THAT(RandomPlay(input.seed, input.chances).Play(Setting("TILLHOUSE_DAYS", 126)), testing::IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
-                         testing::Values("seed0038", "seed0062", "seed0055", "seed0000", "seed0163", "seed0432",
-                                         "seed0434", "seed1351", "seed0194", "seed0102", "seed0079", "seed0149",
-                                         "seed0151", "seed0450", "seed0749", "\x0f", "seed2142", "seed2915", "seed3175",
-                                         "seed0034", "seed0042", "seed0032", "seed0002", "seed0017", "seed0006",
-                                         "seed0099", "seed0104", "seed0543", "seed0655", "seed3446", "seed3657",
-                                         "seed0086\x60\x0f", "seed0050\x60\x0f", "seed0039\x60\x0f", "seed0015\x60\x0f",
-                                         "seed0102\x60\x0f", "seed2878", "seed0906\x60\x0f", "seed0207\x60\x0f",
-                                         "seed1029\x60\x0f", "seed1199\x60\x0f", "seed1748\x60\x0f", "seed1113\x60\x0f",
-                                         "seed2433\x60\x0f", "seed1524\x60\x0f", "seed2536\x60\x0f", "seed0085\x60\x0f",
-                                         "seed3016\x60\x0f", "seed2233\x60\x0f", "seed2662\x60\x0f", "seed1223\x60\x0f",
-                                         "seed3844\x60\x0f", "seed3527\x60\x0f", "seed2525\x60\x0f"));
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, GeneratedPlayAsFuzzed,
+    testing::Values("seed0038", "seed0062", "seed0055", "seed0000", "seed0163", "seed0432", "seed0434", "seed1351",
+                    "seed0194", "seed0102", "seed0079", "seed0149", "seed0151", "seed0450", "seed0749", "\x0f",
+                    "seed2142", "seed2915", "seed3175", "seed0034", "seed0042", "seed0032", "seed0002", "seed0017",
+                    "seed0006", "seed0099", "seed0104", "seed0543", "seed0655", "seed3446", "seed3657",
+                    "seed0086\x60\x0f", "seed0050\x60\x0f", "seed0039\x60\x0f", "seed0015\x60\x0f", "seed0102\x60\x0f",
+                    "seed2878", "seed0906\x60\x0f", "seed0207\x60\x0f", "seed1029\x60\x0f", "seed1199\x60\x0f",
+                    "seed1748\x60\x0f", "seed1113\x60\x0f", "seed2433\x60\x0f", "seed1524\x60\x0f", "seed2536\x60\x0f",
+                    "seed0085\x60\x0f", "seed3016\x60\x0f", "seed2233\x60\x0f", "seed2662\x60\x0f", "seed1223\x60\x0f",
+                    "seed3844\x60\x0f", "seed3527\x60\x0f", "seed2525\x60\x0f", "seed3180\x60\x0f"));
 
 }  // namespace
 }  // namespace Testing
