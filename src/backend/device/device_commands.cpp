@@ -526,6 +526,7 @@ constexpr std::array Table{
             if (!IsOfTheQuestDay(rules, change)) return std::nullopt;
             return WhyNotClaimed(DailySlotOf(rules, change), rules, "LID_DEVICE_WHY_QUEST_GONE");
         },
+        .isDailyQuestClaim = true,
     },
     KeptCommand{
         .name = "QuestsClaimStoryQuestReward",
@@ -657,6 +658,7 @@ constexpr std::array Table{
         };
         note.moves = Moves::Quests;
         note.isOverEarlier = true;
+        note.isDailyQuestDraw = true;
         return note;
     }(),
 };
@@ -675,7 +677,24 @@ consteval const KeptCommand& Entry(std::string_view name) {
 
 namespace KeptCommands {
 
+const KeptCommand& ApplyEndGameResults = Entry("ApplyEndGameResults");
+const KeptCommand& BuyChest = Entry("BuyChest");
+const KeptCommand& BuyScPack = Entry("BuyScPack");
+const KeptCommand& ClaimRegionPersistentReward = Entry("ClaimRegionPersistentReward");
+const KeptCommand& CollectAfkRewards = Entry("CollectAfkRewards");
+const KeptCommand& Customers_ChangeRelationshipPoints = Entry("Customers_ChangeRelationshipPoints");
+const KeptCommand& DoubleLastMatchRewardsCva = Entry("DoubleLastMatchRewardsCva");
+const KeptCommand& Exchange = Entry("Exchange");
+const KeptCommand& FinishDialog = Entry("FinishDialog");
+const KeptCommand& HandleMissionStart = Entry("HandleMissionStart");
+const KeptCommand& PurchaseLives = Entry("PurchaseLives");
 const KeptCommand& QuestsClaimDailyQuestReward = Entry("QuestsClaimDailyQuestReward");
+const KeptCommand& QuestsClaimStoryQuestReward = Entry("QuestsClaimStoryQuestReward");
+const KeptCommand& RegisterFail = Entry("RegisterFail");
+const KeptCommand& RegisterReminderShow = Entry("RegisterReminderShow");
+const KeptCommand& RegisterWin = Entry("RegisterWin");
+const KeptCommand& UpgradeDecor = Entry("UpgradeDecor");
+const KeptCommand& UpgradeRelationshipLevel = Entry("UpgradeRelationshipLevel");
 const KeptCommand& FoldedDays = Entry("FoldedDays");
 const KeptCommand& PlayedOnTheBackend = Entry("PlayedOnTheBackend");
 const KeptCommand& NewQuestDay = Entry("NewQuestDay");

@@ -76,13 +76,38 @@ struct KeptCommand {
     /// Whether the device notes it beside the player's changes, and no command of the player's makes it: it is none of
     /// the things that the player did, and is not counted among them where the player is told of them.
     bool isNote = false;
+    /// Whether it claims the daily quest `record` in the slot `amount`, as of the quest day that it was made on. The
+    /// claims kept tell which of the quests that the backend held the player claimed; one made over a backend that held
+    /// none at its session's start claims one that the game handed out (`DeviceChange::isOfTheGamesQuests`).
+    bool isDailyQuestClaim = false;
+    /// Whether it lays the daily quest `record` that the backend drew in the slot `amount` in place of `replaced`. The
+    /// draws kept tell which of the quests that the backend holds came of the player's replacements.
+    bool isDailyQuestDraw = false;
 };
 
 /// The commands that the device keeps. Each is one entry of a table, which holds all that keeps its changes, plays them
-/// again and tells of them: the few that the device plays by name are named here.
+/// again and tells of them. Those that the device keeps changes of are named here, out of the table, so that a name
+/// that it lacks does not build.
 namespace KeptCommands {
-/// A claim of a daily quest's reward.
+/// The commands of the protocol that a backend may lack, or refuse where only the device has what they need.
+extern const KeptCommand& ApplyEndGameResults;
+extern const KeptCommand& BuyChest;
+extern const KeptCommand& BuyScPack;
+extern const KeptCommand& ClaimRegionPersistentReward;
+extern const KeptCommand& CollectAfkRewards;
+extern const KeptCommand& Customers_ChangeRelationshipPoints;
+extern const KeptCommand& DoubleLastMatchRewardsCva;
+extern const KeptCommand& Exchange;
+extern const KeptCommand& FinishDialog;
+extern const KeptCommand& HandleMissionStart;
+extern const KeptCommand& PurchaseLives;
 extern const KeptCommand& QuestsClaimDailyQuestReward;
+extern const KeptCommand& QuestsClaimStoryQuestReward;
+extern const KeptCommand& RegisterFail;
+extern const KeptCommand& RegisterReminderShow;
+extern const KeptCommand& RegisterWin;
+extern const KeptCommand& UpgradeDecor;
+extern const KeptCommand& UpgradeRelationshipLevel;
 /// Days that have been kept longest, folded into what they still add; no protocol command makes it.
 extern const KeptCommand& FoldedDays;
 /// The seconds of play that kept changes counted and a backend counted again, with a command that it took after them:

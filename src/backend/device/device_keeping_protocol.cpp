@@ -23,7 +23,7 @@ void DeviceKeepingProtocol::ReplayDeviceProgress(std::shared_ptr<GameState> stat
 
 // It never waits, so that the change is on the disk when the call returns; a coroutine, so that an error fails the
 // task and not the call.
-Async::Task<> DeviceKeepingProtocol::Keep(std::string_view command, DeviceChange change) {
+Async::Task<> DeviceKeepingProtocol::Keep(const KeptCommand& command, DeviceChange change) {
     change.time = _services.timeContext->utcTime();
     change.started = _counting->started;
     // As the backend counts the time played: from the session's start, or its last command, to this one.
@@ -106,45 +106,47 @@ Async::Task<> DeviceKeepingProtocol::Answered(Async::Task<> command, std::shared
 }
 
 Async::Task<> DeviceKeepingProtocol::CollectAfkRewards(bool cvaWatched) {
-    if (!IsKeptOnDevice("CollectAfkRewards")) return Counted(countingBackend().CollectAfkRewards(cvaWatched));
-    return Keep("CollectAfkRewards", {.amount = cvaWatched ? 1 : 0});
+    if (!IsKeptOnDevice(KeptCommands::CollectAfkRewards))
+        return Counted(countingBackend().CollectAfkRewards(cvaWatched));
+    return Keep(KeptCommands::CollectAfkRewards, {.amount = cvaWatched ? 1 : 0});
 }
 
 Async::Task<> DeviceKeepingProtocol::UpgradeDecor(const DecorRef& decor) {
-    if (!IsKeptOnDevice("UpgradeDecor")) return Counted(countingBackend().UpgradeDecor(decor));
+    if (!IsKeptOnDevice(KeptCommands::UpgradeDecor)) return Counted(countingBackend().UpgradeDecor(decor));
     // The meta game has made the upgrade already: its level is the one that the change reaches.
     const int level = Base::Deref(_services.progress->state()).decors.GetValueOrDefault(decor.id, 0);
-    return Keep("UpgradeDecor", {.record = decor.id.ToString(), .amount = level});
+    return Keep(KeptCommands::UpgradeDecor, {.record = decor.id.ToString(), .amount = level});
 }
 
 Async::Task<> DeviceKeepingProtocol::HandleMissionStart(const MissionRef& mission) {
-    if (!IsKeptOnDevice("HandleMissionStart")) return Counted(countingBackend().HandleMissionStart(mission));
-    return Keep("HandleMissionStart", {.record = mission.id.ToString()});
+    if (!IsKeptOnDevice(KeptCommands::HandleMissionStart))
+        return Counted(countingBackend().HandleMissionStart(mission));
+    return Keep(KeptCommands::HandleMissionStart, {.record = mission.id.ToString()});
 }
 
 Async::Task<> DeviceKeepingProtocol::FinishDialog(const DialogRef& dialog) {
-    if (!IsKeptOnDevice("FinishDialog")) return Counted(countingBackend().FinishDialog(dialog));
-    return Keep("FinishDialog", {.record = dialog.id.ToString()});
+    if (!IsKeptOnDevice(KeptCommands::FinishDialog)) return Counted(countingBackend().FinishDialog(dialog));
+    return Keep(KeptCommands::FinishDialog, {.record = dialog.id.ToString()});
 }
 
 Async::Task<> DeviceKeepingProtocol::ClaimRegionPersistentReward(const MissionRegionRef& region) {
-    if (!IsKeptOnDevice("ClaimRegionPersistentReward"))
+    if (!IsKeptOnDevice(KeptCommands::ClaimRegionPersistentReward))
         return Counted(countingBackend().ClaimRegionPersistentReward(region));
-    return Keep("ClaimRegionPersistentReward", {.record = region.id.ToString()});
+    return Keep(KeptCommands::ClaimRegionPersistentReward, {.record = region.id.ToString()});
 }
 
 Async::Task<> DeviceKeepingProtocol::Customers_ChangeRelationshipPoints(const CustomerRef& customer, int delta) {
-    if (!IsKeptOnDevice("Customers_ChangeRelationshipPoints"))
+    if (!IsKeptOnDevice(KeptCommands::Customers_ChangeRelationshipPoints))
         return Counted(countingBackend().Customers_ChangeRelationshipPoints(customer, delta));
-    return Keep("Customers_ChangeRelationshipPoints", {.record = customer.id.ToString(), .amount = delta});
+    return Keep(KeptCommands::Customers_ChangeRelationshipPoints, {.record = customer.id.ToString(), .amount = delta});
 }
 
 Async::Task<> DeviceKeepingProtocol::UpgradeRelationshipLevel(const CustomerRef& customer) {
-    if (!IsKeptOnDevice("UpgradeRelationshipLevel"))
+    if (!IsKeptOnDevice(KeptCommands::UpgradeRelationshipLevel))
         return Counted(countingBackend().UpgradeRelationshipLevel(customer));
     const auto& customers = Base::Deref(_services.progress->state()).customers.items;
     const int level = customers.ContainsKey(customer.id) ? customers.At(customer.id).relationshipLevel : 0;
-    return Keep("UpgradeRelationshipLevel", {.record = customer.id.ToString(), .amount = level});
+    return Keep(KeptCommands::UpgradeRelationshipLevel, {.record = customer.id.ToString(), .amount = level});
 }
 
 Async::Task<> DeviceKeepingProtocol::QuestsResetCompletedDailyQuests() {
@@ -205,7 +207,7 @@ Async::Task<> DeviceKeepingProtocol::Exchange(const ItemMap& items) {
                                           [&items](IPlayRules& rules) { rules.exchange().Exchange(items); })) {
         return Allowed(countingBackend().Exchange(items));
     }
-    return Keep("Exchange", {.items = items});
+    return Keep(KeptCommands::Exchange, {.items = items});
 }
 
 Async::Task<> DeviceKeepingProtocol::BuyChest(const StoreItemChestRef& chest) {
@@ -213,7 +215,7 @@ Async::Task<> DeviceKeepingProtocol::BuyChest(const StoreItemChestRef& chest) {
                                           [&chest](IPlayRules& rules) { rules.store().BuyChest(chest); })) {
         return Allowed(countingBackend().BuyChest(chest));
     }
-    return Keep("BuyChest", {.record = chest.id.ToString()});
+    return Keep(KeptCommands::BuyChest, {.record = chest.id.ToString()});
 }
 
 Async::Task<> DeviceKeepingProtocol::BuyScPack(const StoreItemSoftCurrencyRef& pack) {
@@ -221,7 +223,7 @@ Async::Task<> DeviceKeepingProtocol::BuyScPack(const StoreItemSoftCurrencyRef& p
                                           [&pack](IPlayRules& rules) { rules.store().BuyScPack(pack); })) {
         return Allowed(countingBackend().BuyScPack(pack));
     }
-    return Keep("BuyScPack", {.record = pack.id.ToString()});
+    return Keep(KeptCommands::BuyScPack, {.record = pack.id.ToString()});
 }
 
 Async::Task<> DeviceKeepingProtocol::QuestsClaimDailyQuestReward(int slot) {
@@ -235,7 +237,8 @@ Async::Task<> DeviceKeepingProtocol::QuestsClaimDailyQuestReward(int slot) {
         })) {
         return Allowed(countingBackend().QuestsClaimDailyQuestReward(slot));
     }
-    return Keep("QuestsClaimDailyQuestReward", {.record = quests[slot]->questId.ToString(), .amount = slot});
+    return Keep(KeptCommands::QuestsClaimDailyQuestReward,
+                {.record = quests[slot]->questId.ToString(), .amount = slot});
 }
 
 Async::Task<> DeviceKeepingProtocol::QuestsClaimStoryQuestReward(int slot) {
@@ -250,33 +253,33 @@ Async::Task<> DeviceKeepingProtocol::QuestsClaimStoryQuestReward(int slot) {
         })) {
         return Allowed(countingBackend().QuestsClaimStoryQuestReward(slot));
     }
-    return Keep("QuestsClaimStoryQuestReward",
+    return Keep(KeptCommands::QuestsClaimStoryQuestReward,
                 {.record = quests.completedStoryQuests.back().ToString(), .amount = slot});
 }
 
 Async::Task<> DeviceKeepingProtocol::PurchaseLives(int count) {
-    if (!IsKeptOnDevice("PurchaseLives")) return Counted(countingBackend().PurchaseLives(count));
-    return Keep("PurchaseLives", {.amount = count});
+    if (!IsKeptOnDevice(KeptCommands::PurchaseLives)) return Counted(countingBackend().PurchaseLives(count));
+    return Keep(KeptCommands::PurchaseLives, {.amount = count});
 }
 
 void DeviceKeepingProtocol::RegisterWin() {
-    if (!IsKeptOnDevice("RegisterWin")) return countingBackend().RegisterWin();
-    Keep("RegisterWin", {}).Forget();
+    if (!IsKeptOnDevice(KeptCommands::RegisterWin)) return countingBackend().RegisterWin();
+    Keep(KeptCommands::RegisterWin, {}).Forget();
 }
 
 void DeviceKeepingProtocol::RegisterFail() {
-    if (!IsKeptOnDevice("RegisterFail")) return countingBackend().RegisterFail();
-    Keep("RegisterFail", {}).Forget();
+    if (!IsKeptOnDevice(KeptCommands::RegisterFail)) return countingBackend().RegisterFail();
+    Keep(KeptCommands::RegisterFail, {}).Forget();
 }
 
 void DeviceKeepingProtocol::RegisterReminderShow() {
-    if (!IsKeptOnDevice("RegisterReminderShow")) return countingBackend().RegisterReminderShow();
-    Keep("RegisterReminderShow", {}).Forget();
+    if (!IsKeptOnDevice(KeptCommands::RegisterReminderShow)) return countingBackend().RegisterReminderShow();
+    Keep(KeptCommands::RegisterReminderShow, {}).Forget();
 }
 
 Async::Task<> DeviceKeepingProtocol::DoubleLastMatchRewardsCva() {
     if (dayBackend()) return Counted(countingBackend().DoubleLastMatchRewardsCva());
-    return Keep("DoubleLastMatchRewardsCva", {});
+    return Keep(KeptCommands::DoubleLastMatchRewardsCva, {});
 }
 
 Async::Task<> DeviceKeepingProtocol::ApplyEndGameResults(const MatchContext& matchContext,
@@ -285,8 +288,9 @@ Async::Task<> DeviceKeepingProtocol::ApplyEndGameResults(const MatchContext& mat
         countingBackend();
         return Counted(backend->ApplyEndGameResults(matchContext, resultsForPlayer));
     }
-    return Keep("ApplyEndGameResults", {.match = std::make_shared<MatchContext>(matchContext),
-                                        .result = std::make_shared<GameResultForPlayerPayload>(resultsForPlayer)});
+    return Keep(KeptCommands::ApplyEndGameResults,
+                {.match = std::make_shared<MatchContext>(matchContext),
+                 .result = std::make_shared<GameResultForPlayerPayload>(resultsForPlayer)});
 }
 
 }  // namespace Qev::Jub::Meta::Protocol

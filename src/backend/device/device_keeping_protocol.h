@@ -24,8 +24,8 @@ public:
     void Dispose() override;
     const std::shared_ptr<DeviceProgress>& progress() const { return _services.progress; }
     void ReplayDeviceProgress(std::shared_ptr<GameState> state, std::shared_ptr<const IReference> reference) override;
-    /// Whether the backend lacks the command of that name, which is then kept on the device.
-    bool IsKeptOnDevice(std::string_view command) const { return !backend().Offers(command); }
+    /// Whether the backend lacks the command, which is then kept on the device.
+    bool IsKeptOnDevice(const KeptCommand& command) const { return !backend().Offers(command.name); }
 
     std::string playerId() const override { return backend().playerId(); }
     std::string jovBuildTag() const override { return backend().jovBuildTag(); }
@@ -135,8 +135,8 @@ private:
     IServerProtocolForOffline* dayBackend() const {
         return dynamic_cast<IServerProtocolForOffline*>(_services.backend.get());
     }
-    /// Keeps the change of the command of that name, in a task that fails if it cannot be kept.
-    Async::Task<> Keep(std::string_view command, DeviceChange change);
+    /// Keeps the change of the command, in a task that fails if it cannot be kept.
+    Async::Task<> Keep(const KeptCommand& command, DeviceChange change);
     /// Fails, as a command that the backend refuses, where its state would not make what the meta game has made: a
     /// coroutine, so that it fails the task and not the call.
     static Async::Task<> Refused(std::string why);

@@ -864,12 +864,11 @@ int64_t DeviceProgress::NotCounted(Base::DateTime at) {
     return uncounted;
 }
 
-void DeviceProgress::Keep(std::string_view name, DeviceChange change) {
+void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {
     if (!_state) throw Base::InvalidOperationException("No session has been started");
     // A command that the list of those kept lacks, no later start would play: its change would be kept aside unread.
-    const KeptCommand* listed = KeptCommands::Find(name);
-    if (!listed) throw Base::InvalidOperationException("No kept command is named " + std::string(name));
-    const KeptCommand& command = *listed;
+    if (!KeptCommands::Find(command.name))
+        throw Base::InvalidOperationException("No kept command is named " + std::string(command.name));
     NoteKeptLow();
     change.command = command.name;
     change.begun = _raw->creationTime;
@@ -877,8 +876,7 @@ void DeviceProgress::Keep(std::string_view name, DeviceChange change) {
     // The quests that the player saw, which the backend handed out or the game did at a new day.
     change.questDay = _state->quests.lastQuestsResetTime;
     // A claim among the quests that the game handed out, over a backend that held none at the session's start.
-    if (listed == &KeptCommands::QuestsClaimDailyQuestReward)
-        change.isOfTheGamesQuests = _raw->quests.activeQuests.empty();
+    if (command.isDailyQuestClaim) change.isOfTheGamesQuests = _raw->quests.activeQuests.empty();
     // The backend's quests, which the first change of each session notes, as later ones of it find them the same.
     if (_changes.empty() || _changes.back().session() != change.session()) {
         change.servedQuestDay = _raw->quests.lastQuestsResetTime;

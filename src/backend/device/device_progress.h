@@ -51,9 +51,8 @@ public:
                     std::shared_ptr<const IReference> reference, Base::DateTime now);
     /// Adds a change that the meta game has just made to the state handed to `ReplayOver`, and writes the file
     /// before it returns. Throws, keeping nothing, where the file cannot be written, or would grow past what is read,
-    /// or where no kept command is of that name.
-    void Keep(std::string_view command, DeviceChange change);
-    void Keep(const KeptCommand& command, DeviceChange change) { Keep(command.name, std::move(change)); }
+    /// or where the table of those kept lacks the command's name.
+    void Keep(const KeptCommand& command, DeviceChange change);
     /// Remembers a purchase whose delivery the backend took, should its state not name it, before it returns. Throws
     /// where it cannot be written.
     void RememberPurchase(const std::string& transaction, Base::DateTime at);

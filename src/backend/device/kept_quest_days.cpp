@@ -11,6 +11,12 @@
 namespace Qev::Jub::Meta::Protocol {
 namespace {
 
+/// Whether the entry that the change is kept under says so, as `KeptCommand::isDailyQuestDraw` does.
+bool Is(const DeviceChange& change, bool KeptCommand::*what) {
+    const KeptCommand* command = KeptCommands::Find(change.command);
+    return command && command->*what;
+}
+
 /// Of each slot of the daily quests, where among the changes lies the last note of a replacement that the backend took
 /// and that drew the quest that the slot holds: before it, the slot held another.
 std::vector<std::optional<size_t>> ReplacementsOf(std::span<const DeviceChange> changes,
@@ -18,7 +24,7 @@ std::vector<std::optional<size_t>> ReplacementsOf(std::span<const DeviceChange> 
     std::vector<std::optional<size_t>> at(quests.activeQuests.size());
     for (size_t index = 0; index < changes.size(); ++index) {
         const DeviceChange& change = changes[index];
-        if (KeptCommands::Find(change.command) != &KeptCommands::QuestReplaced) continue;
+        if (!Is(change, &KeptCommand::isDailyQuestDraw)) continue;
         for (size_t slot = 0; slot < at.size(); ++slot) {
             const auto& held = *quests.activeQuests[slot];
             if (change.amount == held.slotIndex && change.record == held.questId.ToString()) at[slot] = index;
@@ -70,9 +76,8 @@ bool KeptQuestDays::IsReplacedAfter(size_t change, size_t slot) const {
 
 size_t KeptQuestDays::FirstReplacementAfter(size_t change, int slotIndex) const {
     const auto first = std::find_if(
-        _changes.begin() + static_cast<std::ptrdiff_t>(change + 1), _changes.end(), [&](const DeviceChange& kept) {
-            return KeptCommands::Find(kept.command) == &KeptCommands::QuestReplaced && kept.amount == slotIndex;
-        });
+        _changes.begin() + static_cast<std::ptrdiff_t>(change + 1), _changes.end(),
+        [&](const DeviceChange& kept) { return Is(kept, &KeptCommand::isDailyQuestDraw) && kept.amount == slotIndex; });
     return static_cast<size_t>(first - _changes.begin());
 }
 
@@ -99,7 +104,7 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
     std::vector<EntityRefId> left = oldest->servedQuests;
     for (auto change = std::next(oldest); change != _changes.end(); ++change) {
         if (!change->servedQuestDay || IsOfAnotherGame(*change)) continue;
-        if (KeptCommands::Find(change->command) == &KeptCommands::QuestReplaced)
+        if (Is(*change, &KeptCommand::isDailyQuestDraw))
             left = change->servedQuests;
         else if (change->servedQuests != left)
             break;
@@ -195,8 +200,7 @@ bool KeptQuestDays::IsClaimedAsNoted(size_t oldest, size_t until, size_t slot) c
         // The first claim kept in the slot: a later one is of a quest that a later day drew there, if the same. It is
         // of the quest noted only where its session found the backend holding that quest there, as the player claimed
         // it before the backend replaced it: where the backend held another, a day of the device's drew it again.
-        if (KeptCommands::Find(change.command) == &KeptCommands::QuestsClaimDailyQuestReward &&
-            change.amount == slotIndex) {
+        if (Is(change, &KeptCommand::isDailyQuestClaim) && change.amount == slotIndex) {
             return change.record == noted.ToString() &&
                    (found->session() != change.session() || found->servedQuests[slot] == noted);
         }
@@ -210,9 +214,8 @@ bool KeptQuestDays::IsDrawnAnewOnTheDevice(const Qaz::Portable::QuestSlotState& 
     // player's, which the state shows claimed.
     return std::ranges::any_of(_changes, [&](const DeviceChange& change) {
         const std::optional<Base::DateTime>& claimed = change.claimedDay ? change.claimedDay : change.questDay;
-        return KeptCommands::Find(change.command) == &KeptCommands::QuestsClaimDailyQuestReward &&
-               change.amount == slot.slotIndex && claimed == day && change.record != slot.questId.ToString() &&
-               !IsOfAnotherGame(change);
+        return Is(change, &KeptCommand::isDailyQuestClaim) && change.amount == slot.slotIndex && claimed == day &&
+               change.record != slot.questId.ToString() && !IsOfAnotherGame(change);
     });
 }
 
@@ -305,7 +308,7 @@ bool KeptQuestDays::LayTheBackendsOwnDay() {
 }
 
 bool KeptQuestDays::IsLaidInItsSlot(const DeviceChange& change, size_t index) const {
-    if (KeptCommands::Find(change.command) != &KeptCommands::QuestReplaced) return true;
+    if (!Is(change, &KeptCommand::isDailyQuestDraw)) return true;
     // Where the backend holds neither the quest that it drew nor one that a replacement kept since drew in its place,
     // it replaced that quest since, by a replacement whose note is lost: its state holds what came of it.
     const auto& quests = _raw->quests.activeQuests;
@@ -328,7 +331,7 @@ std::vector<size_t> KeptQuestDays::ReplacedUnderTheDays(const DeviceChange& chan
 }
 
 const Qaz::Portable::QuestSlotState* KeptQuestDays::DrawnInItsSlot(const DeviceChange& change, size_t index) const {
-    if (KeptCommands::Find(change.command) != &KeptCommands::QuestReplaced) return nullptr;
+    if (!Is(change, &KeptCommand::isDailyQuestDraw)) return nullptr;
     const auto& quests = _raw->quests.activeQuests;
     const auto held = std::ranges::find(quests, change.amount, [](const auto& slot) { return slot->slotIndex; });
     if (held == quests.end()) return nullptr;

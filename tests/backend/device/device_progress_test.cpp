@@ -3773,37 +3773,64 @@ TEST_F(KeptOnTheDevice, AChangeOfACommandThatTheListOfThoseKeptLacksIsRefusedAsI
     Start();
     PlayDay();
     const std::string kept = KeptText();
-    EXPECT_EQ(Testing::ErrorOf([&] { progress->Keep("RegisterAnotherWin", {.time = Base::UtcNow()}); }),
+    KeptCommand another = KeptCommands::RegisterWin;
+    another.name = "RegisterAnotherWin";
+    EXPECT_EQ(Testing::ErrorOf([&] { progress->Keep(another, {.time = Base::UtcNow()}); }),
               "No kept command is named RegisterAnotherWin");
     EXPECT_EQ(KeptText(), kept);
 }
 
-// The protocol keeps each command that the backend lacks under the name of an entry, which later starts play: under a
-// name that none holds, the player's change would be lost.
-TEST_F(KeptOnTheDevice, EachCommandThatTheBackendLacksIsKeptUnderTheNameOfItsEntry) {
-    Start();
+// The protocol keeps each command of the player's that the backend lacks or refuses under its own entry, which later
+// starts play: under another's, the player's change would play as that one. Each entry of the table that no command of
+// the player's makes the device notes itself.
+TEST_F(KeptOnTheDevice, EachCommandThatTheDeviceKeepsIsKeptUnderItsOwnEntry) {
+    // Gems that only the device has pay for what the backend's state then refuses.
+    KeepEarnedGems(*this, 4000);
     const auto& customer = content->Get<CustomerRef>("miller");
-    const MissionRef& mission = rules->missions().GetNextMission(rules->missions().GetLastUnlockedRegion());
-    const std::pair<std::string_view, std::function<void()>> commands[] = {
-        {"CollectAfkRewards", [&] { protocol->CollectAfkRewards(false).Result(); }},
-        {"UpgradeDecor", [&] { protocol->UpgradeDecor(content->Get<DecorRef>("oven")).Result(); }},
-        {"HandleMissionStart", [&] { protocol->HandleMissionStart(mission).Result(); }},
-        {"FinishDialog", [&] { protocol->FinishDialog(content->Get<DialogRef>("welcome")).Result(); }},
-        {"ClaimRegionPersistentReward",
-         [&] { protocol->ClaimRegionPersistentReward(content->Get<MissionRegionRef>("bakery")).Result(); }},
-        {"Customers_ChangeRelationshipPoints",
+    const ItemMap coins{{"coins", 100}};
+    const std::pair<const KeptCommand*, std::function<void()>> commands[] = {
+        {&KeptCommands::UpgradeDecor, [&] { protocol->UpgradeDecor(content->Get<DecorRef>("oven")).Result(); }},
+        {&KeptCommands::UpgradeRelationshipLevel, [&] { protocol->UpgradeRelationshipLevel(customer).Result(); }},
+        {&KeptCommands::Customers_ChangeRelationshipPoints,
          [&] { protocol->Customers_ChangeRelationshipPoints(customer, 1).Result(); }},
-        {"UpgradeRelationshipLevel", [&] { protocol->UpgradeRelationshipLevel(customer).Result(); }},
-        {"PurchaseLives", [&] { protocol->PurchaseLives(1).Result(); }},
-        {"RegisterWin", [&] { protocol->RegisterWin(); }},
-        {"RegisterFail", [&] { protocol->RegisterFail(); }},
-        {"RegisterReminderShow", [&] { protocol->RegisterReminderShow(); }},
-        {"DoubleLastMatchRewardsCva", [&] { protocol->DoubleLastMatchRewardsCva().Result(); }},
+        {&KeptCommands::FinishDialog, [&] { protocol->FinishDialog(content->Get<DialogRef>("welcome")).Result(); }},
+        {&KeptCommands::HandleMissionStart,
+         [&] {
+             protocol->HandleMissionStart(rules->missions().GetNextMission(rules->missions().GetLastUnlockedRegion()))
+                 .Result();
+         }},
+        {&KeptCommands::ApplyEndGameResults, [&] { PlayDay(); }},
+        {&KeptCommands::DoubleLastMatchRewardsCva, [&] { protocol->DoubleLastMatchRewardsCva().Result(); }},
+        {&KeptCommands::ClaimRegionPersistentReward,
+         [&] { protocol->ClaimRegionPersistentReward(content->Get<MissionRegionRef>("bakery")).Result(); }},
+        {&KeptCommands::CollectAfkRewards, [&] { protocol->CollectAfkRewards(false).Result(); }},
+        {&KeptCommands::QuestsClaimDailyQuestReward, [&] { FinishAndClaimTheQuests(); }},
+        // The second mission's win gives the story quest, which an upgrade of the decor finishes.
+        {&KeptCommands::QuestsClaimStoryQuestReward,
+         [&] {
+             PlayDay();
+             PlayDay();
+             UpgradeDecor("oven");
+             ClaimStoryQuests();
+         }},
+        {&KeptCommands::Exchange, [&] { protocol->Exchange(coins).Result(); }},
+        {&KeptCommands::BuyChest, [&] { protocol->BuyChest(content->Get<StoreItemChestRef>("chest_item")).Result(); }},
+        {&KeptCommands::BuyScPack,
+         [&] { protocol->BuyScPack(content->Get<StoreItemSoftCurrencyRef>("coin_pack")).Result(); }},
+        {&KeptCommands::PurchaseLives, [&] { protocol->PurchaseLives(1).Result(); }},
+        {&KeptCommands::RegisterWin, [&] { protocol->RegisterWin(); }},
+        {&KeptCommands::RegisterFail, [&] { protocol->RegisterFail(); }},
+        {&KeptCommands::RegisterReminderShow, [&] { protocol->RegisterReminderShow(); }},
     };
-    for (const auto& [name, send] : commands) {
-        send();
+    for (const KeptCommand& command : KeptCommands::All()) {
+        // The device makes its notes and folds itself, and remembers a purchase apart from the changes.
+        if (command.isNote || command.isPurchase || &command == &KeptCommands::FoldedDays) continue;
+        const auto found = std::ranges::find(commands, &command, [](const auto& made) { return made.first; });
+        ASSERT_TRUE(found != std::end(commands))
+            << command.name << " is kept, and no command of the player's here keeps it";
+        found->second();
         ASSERT_FALSE(KeptLines().empty());
-        EXPECT_THAT(KeptLines().back(), HasSubstr(Base::Format("\"command\":\"{0}\"", name)));
+        EXPECT_THAT(KeptLines().back(), HasSubstr(Base::Format("\"command\":\"{0}\"", command.name)));
     }
 }
 
