@@ -23,7 +23,7 @@ void DeviceKeepingProtocol::ReplayDeviceProgress(std::shared_ptr<GameState> stat
 
 // It never waits, so that the change is on the disk when the call returns; a coroutine, so that an error fails the
 // task and not the call.
-Async::Task<> DeviceKeepingProtocol::Keep(const KeptCommand& command, DeviceChange change) {
+Async::Task<> DeviceKeepingProtocol::Keep(std::reference_wrapper<const KeptCommand> command, DeviceChange change) {
     change.time = _services.timeContext->utcTime();
     change.started = _counting->started;
     // As the backend counts the time played: from the session's start, or its last command, to this one.
@@ -31,7 +31,7 @@ Async::Task<> DeviceKeepingProtocol::Keep(const KeptCommand& command, DeviceChan
     Counting& counting = *_counting;
     if (counting.lastRequest) change.played = SecondsSinceLastRequest(at) + counting.skipped;
     const int64_t played = change.played;
-    _services.progress->Keep(command, std::move(change));
+    _services.progress->Keep(command.get(), std::move(change));
     counting.lastRequest = at;
     counting.counted += played;
     counting.skipped = 0;

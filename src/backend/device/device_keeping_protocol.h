@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "backend/device/device_progress.h"
 #include "base/disposable.h"
 
@@ -135,8 +137,9 @@ private:
     IServerProtocolForOffline* dayBackend() const {
         return dynamic_cast<IServerProtocolForOffline*>(_services.backend.get());
     }
-    /// Keeps the change of the command, in a task that fails if it cannot be kept.
-    Async::Task<> Keep(const KeptCommand& command, DeviceChange change);
+    /// Keeps the change of the command, in a task that fails if it cannot be kept. The command is an entry of the
+    /// table of kept commands, which outlives every task.
+    Async::Task<> Keep(std::reference_wrapper<const KeptCommand> command, DeviceChange change);
     /// Fails, as a command that the backend refuses, where its state would not make what the meta game has made: a
     /// coroutine, so that it fails the task and not the call.
     static Async::Task<> Refused(std::string why);
