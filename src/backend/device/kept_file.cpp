@@ -144,29 +144,51 @@ std::vector<DeviceChange> KeptFile::Read(bool& isRewritten) {
         isWrittenAfter(
             Base::Md5Hex(*previousText),
             Base::Md5Hex(JoinLines({lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(named.lines)})));
-    const size_t own = isPreviousNewer ? 0 : named.lines;
-    const bool isOnPrevious = isPreviousWhole && !isFollowing && own == 0;
-    std::vector<std::string> goingOn = isOnPrevious ? base : std::vector<std::string>();
-    std::unordered_set<std::string> isGoingOn(goingOn.begin(), goingOn.end());
-    std::vector<std::string> lost;
-    const auto goOn = [&](const std::string& line) {
-        goingOn.push_back(line);
-        isGoingOn.insert(line);
+    // What goes on, and what is lost, where the version before it is newer than the lines that the file begins with.
+    struct GoingOn {
+        size_t own = 0;
+        bool isOnPrevious = false;
+        std::vector<std::string> lines;
+        std::vector<std::string> lost;
     };
-    for (size_t index = 0; index < lines.size(); ++index) {
-        const std::string& line = lines[index];
-        if (isFollowing && index < base.size()) {
-            goOn(base[index]);
-        } else if (index < own) {
-            goOn(line);
-        } else if (!isGoingOn.contains(line)) {
-            if (IsVouched(line) && (!isOnPrevious || isPreviousNewer)) {
+    const auto goOnFrom = [&](bool isPreviousNewer) {
+        GoingOn going{.own = isPreviousNewer ? 0 : named.lines};
+        going.isOnPrevious = isPreviousWhole && !isFollowing && going.own == 0;
+        if (going.isOnPrevious) going.lines = base;
+        std::unordered_set<std::string> isGoingOn(going.lines.begin(), going.lines.end());
+        const auto goOn = [&](const std::string& line) {
+            going.lines.push_back(line);
+            isGoingOn.insert(line);
+        };
+        for (size_t index = 0; index < lines.size(); ++index) {
+            const std::string& line = lines[index];
+            if (isFollowing && index < base.size()) {
+                goOn(base[index]);
+            } else if (index < going.own) {
                 goOn(line);
-            } else if (!isPreviousNewest || IsVouched(line)) {
-                lost.push_back(line);
+            } else if (!isGoingOn.contains(line)) {
+                if (IsVouched(line) && (!going.isOnPrevious || isPreviousNewer)) {
+                    goOn(line);
+                } else if (!isPreviousNewest || IsVouched(line)) {
+                    going.lost.push_back(line);
+                }
             }
         }
+        return going;
+    };
+    GoingOn going = goOnFrom(isPreviousNewer);
+    // Where none of its first lines is a version named, as where its first line was moved or made again with its own
+    // digest, or one made again before the lines of its newest session: the version before it, with the file's lines
+    // that vouch for themselves after it, goes on where it holds the newest version that the digests name, with a
+    // line more at most. A file of fewer lines than the version before it was not made of it by lines added.
+    if (isPreviousWhole && !isFollowing && named.lines == 0 && lines.size() >= base.size()) {
+        GoingOn after = goOnFrom(true);
+        if (HoldsVersion(after.lines, base.size(), newest)) going = std::move(after);
     }
+    const size_t own = going.own;
+    const bool isOnPrevious = going.isOnPrevious;
+    std::vector<std::string>& goingOn = going.lines;
+    std::vector<std::string>& lost = going.lost;
     _good = isPreviousWhole ? previousText : std::nullopt;
     if (!_good && own > 0) _good = JoinLines({lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(own)});
     std::vector<DeviceChange> changes = Parse(goingOn, _good.has_value(), unreadable);
@@ -227,7 +249,8 @@ bool KeptFile::SwapBack(std::string& text, const std::vector<std::string>& known
     static_assert(NamedVersions <= MovedLineTries);
     std::vector<std::string> lines = Lines(text);
     const size_t first = NamedPrefix(lines, known).lines;
-    if (first == 0) return false;
+    // Where none of them is, and every shorter run of them was tried, the first line is one of the two.
+    if (first == 0 && lines.size() > NamedVersions + 1) return false;
     for (size_t other = first + 1; other < lines.size(); ++other) {
         std::swap(lines[first], lines[other]);
         std::optional<std::string> version = JoinLines(lines);
@@ -274,8 +297,11 @@ std::optional<std::string> KeptFile::ReadText(const DigestedFile& file) {
 }
 
 std::vector<std::string> KeptFile::Lines(const std::string& text) {
-    std::vector<std::string> lines = Base::Split(text, "\n");
-    std::erase_if(lines, [](const std::string& line) { return Base::Trim(line).empty(); });
+    std::vector<std::string> lines;
+    // The game writes no space at the end of a line: one there, as a line end of two characters, came after.
+    for (const std::string& line : Base::Split(text, "\n")) {
+        if (std::string kept = Base::TrimEnd(line); !kept.empty()) lines.push_back(std::move(kept));
+    }
     return lines;
 }
 

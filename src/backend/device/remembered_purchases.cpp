@@ -70,8 +70,11 @@ std::vector<PaymentData> RememberedPurchases::Read(bool& isRewritten) {
     std::vector<PaymentData> purchases;
     std::vector<std::string> damaged;
     size_t budget = MendedBytes;
-    for (const std::string& line : Base::Split(text, "\n", Base::SplitOptions::RemoveEmptyEntries)) {
-        if (Base::Trim(line).empty()) continue;
+    for (const std::string& written : Base::Split(text, "\n", Base::SplitOptions::RemoveEmptyEntries)) {
+        // The game writes no space at the end of a line: one there, as a line end of two characters, came after.
+        const std::string line = Base::TrimEnd(written);
+        if (line.empty()) continue;
+        isRewritten = isRewritten || line.size() != written.size();
         const bool isWhole = IsVouched(line);
         const std::optional<std::string> mended = isWhole ? std::optional<std::string>(line) : Mended(line, budget);
         if (mended) {

@@ -1862,19 +1862,19 @@ TEST_F(KeptOnTheDevice, DaysFoldedOnTheDayThatIsPlayedCountTowardsItsMatchesAndI
 }
 
 /// A large kept file, of which some lines the version that its digests name already holds twice, and a line copied
-/// into its middle: the days after it that go on, and whether the newest is told lost.
+/// into its middle.
 struct CopiedInALargeFile {
     const char* name;
     size_t linesHeldTwice;
-    int wins;
-    bool isNewestLost;
 };
 
 void PrintTo(const CopiedInALargeFile& copied, std::ostream* out) { *out << copied.name; }
 
 class ALineCopiedInALargeFile : public KeptOnTheDevice, public testing::WithParamInterface<CopiedInALargeFile> {};
 
-TEST_P(ALineCopiedInALargeFile, IsPutBackWhereFewCopiesAreTriedElseTheVersionBeforeItGoesOnAndTheLossIsTold) {
+// Where few copies are tried, the copy is dropped; else the version before it goes on with the newest line after it,
+// which is the newest version.
+TEST_P(ALineCopiedInALargeFile, IsDroppedAndNothingIsLost) {
     Start();
     UpgradeDecor("lantern");
     // Changes that wait for decor that the content lacks, which no start folds, far past what a folded file holds.
@@ -1895,31 +1895,21 @@ TEST_P(ALineCopiedInALargeFile, IsPutBackWhereFewCopiesAreTriedElseTheVersionBef
     Base::File::WriteAllText(KeptFile(), Base::Join("\n", lines) + "\n");
 
     Start();
-    EXPECT_EQ(state->playerGameplay.totalWinCount, GetParam().wins);
-    std::vector<DeviceNotice> lost;
-    for (const DeviceNotice& notice : progress->Due()) {
-        if (notice.kind == DeviceNotice::Kind::SteppedBack) lost.push_back(notice);
-    }
-    if (GetParam().isNewestLost) {
-        ASSERT_EQ(lost.size(), 1u) << "the loss is told";
-        const std::string aside = Base::File::ReadAllText(KeptFile().parent_path() / lost[0].file);
-        EXPECT_THAT(aside, HasSubstr(newest)) << "and what is lost is kept aside";
-        EXPECT_THAT(KeptText(), Not(HasSubstr(newest.substr(33))));
-    } else {
-        EXPECT_TRUE(lost.empty()) << "nothing is lost";
-        const std::string kept = KeptText();
-        EXPECT_EQ(kept.find(newest), kept.rfind(newest)) << "the copy is dropped";
-        EXPECT_THAT(kept, HasSubstr(newest));
-    }
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 2);
+    for (const DeviceNotice& notice : progress->Due())
+        EXPECT_NE(notice.kind, DeviceNotice::Kind::SteppedBack) << "nothing is lost";
+    const std::string kept = KeptText();
+    EXPECT_EQ(kept.find(newest), kept.rfind(newest)) << "the copy is dropped";
+    EXPECT_THAT(kept, HasSubstr(newest));
     Start();
-    EXPECT_EQ(state->playerGameplay.totalWinCount, GetParam().wins) << "nor at a later start";
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 2) << "nor at a later start";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     KeptOnTheDevice, ALineCopiedInALargeFile,
-    testing::Values(CopiedInALargeFile{"the only copy", 0, 2, false},
+    testing::Values(CopiedInALargeFile{"the only copy", 0},
                     // Each try weighs the whole file: the copy lies past the lines held twice that are tried first.
-                    CopiedInALargeFile{"more copies than are tried", KeptFile::MovedLineTries, 1, true}),
+                    CopiedInALargeFile{"more copies than are tried", KeptFile::MovedLineTries}),
     [](const auto& info) { return Base::Replace(info.param.name, " ", "_"); });
 
 TEST_F(KeptOnTheDevice, AFileOfTheLargestSizeThatIsReadWithALineCopiedGoesOnWhole) {
@@ -2286,6 +2276,28 @@ INSTANTIATE_TEST_SUITE_P(
                [](auto& lines, auto) { std::swap(lines[1], lines.back()); },
                1,
                {}},
+        // Of the same instant, as the first two are: no line of the file before them is a version that it held.
+        Damage{"its first two changes swapped", [](auto& lines, auto) { std::swap(lines[0], lines[1]); }, 1, {}},
+        Damage{"its first two changes swapped, with the version before it gone",
+               [](auto& lines, auto file) {
+                   Base::File::Delete(file.string() + ".previous");
+                   std::swap(lines[0], lines[1]);
+               },
+               1,
+               {}},
+        Damage{"each line ending in two characters",
+               [](auto& lines, auto) {
+                   for (std::string& line : lines) line += "\r";
+               },
+               1,
+               {}},
+        Damage{"its first change written with spaces, with its digest made again",
+               [](auto& lines, auto) {
+                   lines[0] = Base::Replace(lines[0], ",\"", ", \"");
+                   Vouch(lines[0]);
+               },
+               1,
+               {}},
         Damage{"a digit changed in the newest change, with its digest made again",
                [](auto& lines, auto) {
                    RaiseTheLevel(lines.back());
@@ -2322,6 +2334,50 @@ INSTANTIATE_TEST_SUITE_P(
                },
                0,
                {DeviceNotice::Kind::SteppedBack}}));
+
+// After a month of days, each start folding the oldest, the lines before the newest session's are those that the last
+// start wrote whole, and no version that the digests name begins with them: one of them that changed places with the
+// next, or was made again with its own digest, leaves the newest changes as they were, with nothing told.
+TEST_F(KeptOnTheDevice, AnOlderLineOfAMonthOfDaysMovedOrMadeAgainLosesNothing) {
+    const std::pair<const char*, std::function<void(std::vector<std::string>&)>> damages[] = {
+        {"swapped with the next", [](auto& lines) { std::swap(lines[5], lines[6]); }},
+        // Taken beside the one that it was made of, as any line with its own digest is: a mission's start, of which a
+        // second shows in nothing that the progress compares.
+        {"made again with its own digest",
+         [](auto& lines) {
+             std::string& line = *std::find_if(lines.begin() + 5, lines.end(), [](const std::string& kept) {
+                 return kept.find("\"HandleMissionStart\"") != std::string::npos;
+             });
+             line = Base::Replace(line, ",\"", ", \"");
+             Vouch(line);
+         }},
+    };
+    Start();
+    for (int day = 0; day < 30; ++day) {
+        PlayDay();
+        Pass(ADay);
+        Start();
+    }
+    PlayDay();
+    UpgradeDecor("oven");
+    const std::string made = Progress();
+    ASSERT_GT(KeptLines().size(), Protocol::KeptFile::NamedVersions + 1);
+    std::vector<std::pair<std::filesystem::path, std::string>> files;
+    for (const std::filesystem::path& file : {KeptFile(), progress->PreviousPath()}) {
+        for (const std::filesystem::path& kept : {file, DigestedFile::DigestPathOf(file)})
+            files.emplace_back(kept, Base::File::ReadAllText(kept));
+    }
+    for (const auto& [name, damage] : damages) {
+        SCOPED_TRACE(name);
+        for (const auto& [file, text] : files) Base::File::WriteAllText(file, text);
+        std::vector<std::string> lines = KeptLines();
+        damage(lines);
+        Base::File::WriteAllText(KeptFile(), Base::Join("\n", lines) + "\n");
+        Start();
+        EXPECT_EQ(Progress(), made);
+        EXPECT_THAT(progress->Due(), testing::IsEmpty());
+    }
+}
 
 /// How many of the changes added last a rewrite drops again, as a start drops the notes of a session that the backend
 /// has counted since, and whether it is a start's rewrite of what it read.
@@ -4054,6 +4110,7 @@ INSTANTIATE_TEST_SUITE_P(
                            true},
         PurchaseLineDamage{"TheSpaceAfterTheDigest", [](std::string line) { return WithByte(line, 32, '_'); }, true},
         PurchaseLineDamage{"TheLineCopied", [](std::string line) { return line + "\n" + line; }, true},
+        PurchaseLineDamage{"ALineEndOfTwoCharacters", [](std::string line) { return line + "\r"; }, true},
         PurchaseLineDamage{
             "TwoBytes",
             [](std::string line) { return WithByte(WithByte(line, 5, line[5] == '0' ? '1' : '0'), -3, '7'); }, false},
