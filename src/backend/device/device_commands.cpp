@@ -39,6 +39,8 @@ void NoteStocks(const GameState& backend, const IReference& reference, DeviceCha
 bool IsOfTheQuestDay(IPlayRules& rules, const DeviceChange& change) {
     // The game's own quests of a day before the backend's are of no day that the state's quests are of.
     if (change.isBeforeTheBackendsQuests) return false;
+    // Nor is a claim of a quest that the backend has replaced since in its slot.
+    if (change.isOfAQuestReplacedSince) return false;
     const auto& quests = rules.gameState().quests;
     const std::optional<Base::DateTime>& day = change.claimedDay ? change.claimedDay : change.questDay;
     return day ? *day == quests.lastQuestsResetTime : quests.lastQuestsResetTime <= change.time;

@@ -479,6 +479,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     const auto& servedSlots = _raw->quests.activeQuests;
     // The changes play in place, in order.
     const auto index = static_cast<size_t>(&change - _changes.data());
+    change.isOfAQuestReplacedSince = _days->IsClaimOfAQuestReplacedSince(index);
     for (size_t slot = 0; slot < dailyProgress.size(); ++slot) {
         const bool isNotedHere =
             isNoted && !isOfOtherQuests && slot < noted->quests.size() && slot < servedSlots.size();

@@ -134,6 +134,11 @@ struct DeviceChange {
     /// it holds since. The backend never held them: a claim of them is paid as one of an earlier day, and folded days
     /// lay none of them over the backend's, so that the quests that the game hands out later are drawn over its own.
     bool isBeforeTheBackendsQuests = false;
+    /// Never kept, and set by each replay: of a quest claim, whether the backend holds another quest in its slot since,
+    /// drawn in place of the one claimed by a command that the changes keep nothing of, as its new day or another
+    /// device's replacement, while the other slots go on from the claim's day. The claim is paid as one of an earlier
+    /// day, and the slot holds the backend's quest.
+    bool isOfAQuestReplacedSince = false;
     /// The backend's own daily quests as the change was kept, by slot, and the day that it handed them out: a backend's
     /// later day that holds the same quests has replaced none of them, as its reset replaces only those that it saw
     /// claimed, and the quests that the device handed out since go on. Absent where earlier versions kept it.

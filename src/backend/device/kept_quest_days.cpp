@@ -83,6 +83,10 @@ size_t KeptQuestDays::FirstReplacementAfter(size_t change, int slotIndex) const 
 
 bool KeptQuestDays::IsPutBackBy(size_t index) const { return std::ranges::find(_putBack, index) != _putBack.end(); }
 
+bool KeptQuestDays::IsClaimOfAQuestReplacedSince(size_t index) const {
+    return std::ranges::find(_claimsReplacedSince, index) != _claimsReplacedSince.end();
+}
+
 std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold) {
     auto& quests = _state->quests;
     // Of a session that found the backend holding no quests, the changes counted towards those that the game handed
@@ -110,7 +114,21 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
             break;
         noted = std::min(noted, *change->servedQuestDay);
     }
-    if (noted >= served || quests.activeQuests.size() != oldest->servedQuests.size()) return {};
+    if (quests.activeQuests.size() != oldest->servedQuests.size()) return {};
+    const auto at = static_cast<size_t>(oldest - _changes.begin());
+    if (noted >= served) {
+        // The changes play over the backend's quests as it holds them. Where it holds another in a slot than the one
+        // noted, which no replacement kept there drew, another device replaced that one since, after the player
+        // claimed it: the claim stands as it was paid, and the quest drawn in its place is the backend's.
+        for (size_t slot = 0; slot < quests.activeQuests.size(); ++slot) {
+            const auto& held = *quests.activeQuests[slot];
+            if (held.questId == oldest->servedQuests[slot] ||
+                FirstReplacementAfter(at, held.slotIndex) < _changes.size())
+                continue;
+            if (const auto claim = ClaimAsNoted(at, _changes.size(), slot)) _claimsReplacedSince.push_back(*claim);
+        }
+        return {};
+    }
     // A replacement that the backend took since, whose note the changes keep, replaced the quest of its slot with the
     // one that it holds there: before the first of them, the slot held the quest that its note names as replaced, or,
     // where it names none, the quest noted.
@@ -122,11 +140,11 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
     // replaced, such a command replaced the quest that the last of them drew, after it: the slot goes back as it
     // does where that one drew the quest held, and the last lays the backend's quest at its instant; unless the start
     // told of lines lost, one of which may be the note of a later replacement of the player's (below).
-    const auto at = static_cast<size_t>(oldest - _changes.begin());
     // By slot, the quest that it goes back to, and the replacement kept that moves it on from there.
     std::vector<std::tuple<size_t, EntityRefId, size_t>> replaced;
     std::vector<std::pair<size_t, size_t>> replacedSince;
     std::vector<DeviceChange> keptAgain;
+    std::vector<size_t> claimsReplacedSince;
     for (size_t slot = 0; slot < quests.activeQuests.size(); ++slot) {
         const auto& held = *quests.activeQuests[slot];
         const EntityRefId& noted = oldest->servedQuests[slot];
@@ -162,16 +180,22 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
                 last = next;
             replacedSince.emplace_back(slot, last);
         }
-        // The backend handed out another quest in place of the one noted on its later day, as a backend that hands out
-        // new quests each day does, where the player claimed that one: the day goes on as the backend holds it, and the
-        // claims kept stand as they were paid. A claim that another device made of it too is paid on each.
-        if (stood != noted && IsClaimedAsNoted(at, static_cast<size_t>(until - _changes.begin()), slot)) return {};
+        // The backend handed out another quest in place of the one noted, where the player claimed that one: on its
+        // later day, as a backend that hands out new quests each day does, or its reset after another device's claim
+        // or replacement. The slot goes on as the backend holds it, and the claim kept stands as it was paid, as one of
+        // an earlier day; the other slots go on from the kept day, where their claims stand as the player made them. A
+        // claim that another device made of it too is paid on each.
+        if (stood != noted) {
+            if (const auto claim = ClaimAsNoted(at, static_cast<size_t>(until - _changes.begin()), slot))
+                claimsReplacedSince.push_back(*claim);
+        }
         if (isReplaced && held.questId != stood) replaced.emplace_back(slot, stood, first);
     }
     // The backend's reset since has replaced none of the quests that it held, as it replaces only those that it saw
     // claimed: the changes replay over them as of that day, and each session hands out its day's quests again, until
     // the replacement lays its quest at its instant. What was brought back stays so.
     for (const auto& [slot, last] : replacedSince) _replacements[slot] = last;
+    _claimsReplacedSince = std::move(claimsReplacedSince);
     for (const auto& [slot, quest, by] : replaced) {
         auto& held = *quests.activeQuests[slot];
         held = {.questId = quest, .slotIndex = held.slotIndex};
@@ -189,7 +213,7 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
     return keptAgain;
 }
 
-bool KeptQuestDays::IsClaimedAsNoted(size_t oldest, size_t until, size_t slot) const {
+std::optional<size_t> KeptQuestDays::ClaimAsNoted(size_t oldest, size_t until, size_t slot) const {
     const EntityRefId& noted = _changes[oldest].servedQuests[slot];
     const int slotIndex = _state->quests.activeQuests[slot]->slotIndex;
     // The backend's quest in the slot as the session of the change found it, where the session noted it.
@@ -201,11 +225,13 @@ bool KeptQuestDays::IsClaimedAsNoted(size_t oldest, size_t until, size_t slot) c
         // of the quest noted only where its session found the backend holding that quest there, as the player claimed
         // it before the backend replaced it: where the backend held another, a day of the device's drew it again.
         if (Is(change, &KeptCommand::isDailyQuestClaim) && change.amount == slotIndex) {
-            return change.record == noted.ToString() &&
-                   (found->session() != change.session() || found->servedQuests[slot] == noted);
+            if (change.record == noted.ToString() &&
+                (found->session() != change.session() || found->servedQuests[slot] == noted))
+                return index;
+            return std::nullopt;
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 bool KeptQuestDays::IsDrawnAnewOnTheDevice(const Qaz::Portable::QuestSlotState& slot, Base::DateTime day) const {

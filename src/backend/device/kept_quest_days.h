@@ -43,6 +43,11 @@ public:
     /// the quest that the backend's daily quest `slot` holds: it drew it, or one that a command of which the changes
     /// keep nothing replaced after it. Until it, the slot held the one that the backend held there.
     bool IsReplacedAfter(size_t change, size_t slot) const;
+    /// Whether the change at `index` is the player's claim of the quest that the oldest kept change noted in a slot,
+    /// where the backend holds another there since, which no replacement kept drew: the slot goes on with the
+    /// backend's quest, whatever day `GoOnFromTheKeptQuestDay` puts the other slots back to, and the claim is paid as
+    /// one of an earlier day.
+    bool IsClaimOfAQuestReplacedSince(size_t index) const;
     /// Whether the change at `index` is the replacement kept first in a slot that `GoOnFromTheKeptQuestDay` put back to
     /// the quest that it replaced: it moves the slot on from there, whatever before it stays kept.
     bool IsPutBackBy(size_t index) const;
@@ -98,10 +103,11 @@ private:
     /// `slotIndex`, whether or not it names the quest that it replaced (an earlier version kept none); the changes'
     /// count where none is kept.
     size_t FirstReplacementAfter(size_t change, int slotIndex) const;
-    /// Whether the player claimed the quest that the oldest kept change, at `oldest`, noted in the daily quest `slot`,
-    /// as the backend held it, before the change at `until`: the first claim kept in the slot after it names it, and
-    /// its session found the backend holding it there, where it noted what the backend held.
-    bool IsClaimedAsNoted(size_t oldest, size_t until, size_t slot) const;
+    /// Where the player claimed the quest that the oldest kept change, at `oldest`, noted in the daily quest `slot`, as
+    /// the backend held it, before the change at `until`: the index of the first claim kept in the slot after it,
+    /// where it names that quest, and its session found the backend holding it there, where it noted what the backend
+    /// held.
+    std::optional<size_t> ClaimAsNoted(size_t oldest, size_t until, size_t slot) const;
     /// Whether a kept change claimed another quest than the backend's claimed `slot` holds in that slot on the
     /// backend's own `day`: the device's rules drew it in place of the backend's quest on that day.
     bool IsDrawnAnewOnTheDevice(const Qaz::Portable::QuestSlotState& slot, Base::DateTime day) const;
@@ -153,6 +159,8 @@ private:
         Base::DateTime day;
     };
     std::vector<LaidAfter> _laidAfter;
+    /// Where among the changes lie the claims of which `IsClaimOfAQuestReplacedSince` holds.
+    std::vector<size_t> _claimsReplacedSince;
     /// Where `GoOnFromTheKeptQuestDay` put the quests back to an earlier day, what the backend did on its own day after
     /// its reset: the slots that it claimed, and whether it spent the day's replacement. Handed out again over the
     /// state, that day would replace those claims and give the replacement again.

@@ -2808,6 +2808,62 @@ TEST_F(KeptOnTheDevice, ClaimsOfTheQuestsThatTheGameDrewOnTheBackendsDayStandOve
     ExpectAtStartsLaterInTheDay(quests, gems);
 }
 
+/// What another device does on the backend with the quests that the player claimed on the kept day: the slots that it
+/// claims or replaces there, whether the backend's reset at the next day follows, and the gems that its claims paid
+/// on the backend beside the player's.
+struct ElsewhereOnTheKeptDay {
+    const char* name;
+    std::vector<int> claimed;
+    bool isReplaced;
+    bool isReset;
+    int64_t paidElsewhere;
+};
+
+void PrintTo(const ElsewhereOnTheKeptDay& elsewhere, std::ostream* out) { *out << elsewhere.name; }
+
+class QuestsClaimedOnTheDeviceAndPlayedElsewhere : public KeptOnTheDevice,
+                                                   public testing::WithParamInterface<ElsewhereOnTheKeptDay> {};
+
+// The player claims the day's three quests, which the backend never sees. Another device claims or replaces some of
+// them there, and the backend's reset at the next day draws others in place of those that it saw claimed. The slots
+// that the other device played hold the quests that the backend holds there; the others go on from the kept day, where
+// the player claimed theirs, so that the start's new day draws others in their place: no claim is paid twice or lost,
+// and nothing is told. The backend cannot tell the other device's claims from a new day's draw, so each is paid on its
+// own device.
+TEST_P(QuestsClaimedOnTheDeviceAndPlayedElsewhere, StandSlotBySlot) {
+    const ElsewhereOnTheKeptDay& elsewhere = GetParam();
+    BeginGame();
+    Start();
+    FinishAndClaimTheQuests();
+    const int64_t gems = Count("gems");
+    for (const int slot : elsewhere.claimed) served->quests.activeQuests.at(slot)->questProgress = 100000;
+    OnBackend([&](IPlayRules& backend) {
+        for (const int slot : elsewhere.claimed) backend.quests().ClaimRewardForDailyQuest(slot);
+        if (elsewhere.isReplaced) backend.quests().ReplaceQuest(0);
+    });
+    Pass(ADay);
+    if (elsewhere.isReset) OnBackend([](IPlayRules&) {});
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    EXPECT_THAT(ClaimQuests(), testing::IsEmpty());
+    std::vector<int> played = elsewhere.claimed;
+    if (elsewhere.isReplaced) played.push_back(0);
+    for (const int slot : played) {
+        EXPECT_EQ(state->quests.activeQuests.at(slot)->questId, served->quests.activeQuests.at(slot)->questId)
+            << "slot " << slot;
+    }
+    EXPECT_EQ(Count("gems"), gems + elsewhere.paidElsewhere);
+    EXPECT_THAT(progress->Due(), testing::IsEmpty());
+    ExpectAtStartsLaterInTheDay(Testing::DailyFigures::Of(*state).quests, gems + elsewhere.paidElsewhere);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, QuestsClaimedOnTheDeviceAndPlayedElsewhere,
+                         testing::Values(ElsewhereOnTheKeptDay{"OneClaimedBeforeTheReset", {0}, false, true, 1},
+                                         ElsewhereOnTheKeptDay{"TwoClaimedBeforeTheReset", {0, 1}, false, true, 2},
+                                         ElsewhereOnTheKeptDay{"OneReplacedBeforeTheReset", {}, true, true, 0},
+                                         ElsewhereOnTheKeptDay{"OneReplacedWithoutAReset", {}, true, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 /// When another device claims the quest that folded days claimed: on the backend's day of the claim, which the days
 /// were played on, on a later one that holds the quest still, or on one after the backend replaced it unclaimed and
 /// drew it again in the slot.
