@@ -2860,11 +2860,11 @@ class QuestsClaimedOnTheDeviceAndPlayedElsewhere : public KeptOnTheDevice,
                                                    public testing::WithParamInterface<ElsewhereOnTheKeptDay> {};
 
 // The player claims the day's three quests, which the backend never sees. Another device claims or replaces some of
-// them there, and the backend's reset at the next day draws others in place of those that it saw claimed. The slots
-// that the other device played hold the quests that the backend holds there; the others go on from the kept day, where
-// the player claimed theirs, so that the start's new day draws others in their place: no claim is paid twice or lost,
-// and nothing is told. The backend cannot tell the other device's claims from a new day's draw, so each is paid on its
-// own device.
+// them there, and the backend's reset at the next day, where one comes, draws others in place of those that it saw
+// claimed. The slots that the other device played hold the quests that the backend holds there; the others go on from
+// the kept day, where the player claimed theirs, so that the start's new day draws others in their place: no claim is
+// paid twice or lost, and nothing is told. After its reset, the backend's state does not tell the other device's claims
+// from a new day's draw, so each is paid on its own device.
 TEST_P(QuestsClaimedOnTheDeviceAndPlayedElsewhere, StandSlotBySlot) {
     const ElsewhereOnTheKeptDay& elsewhere = GetParam();
     BeginGame();
