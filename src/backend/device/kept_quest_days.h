@@ -74,6 +74,8 @@ public:
     /// The last session whose changes found the backend holding no quests, as the kept changes note it: a
     /// command of that session, or after it, made the backend's rules hand out those that it holds since.
     const std::optional<DeviceChange::Session>& overNoQuests() const { return _overNoQuests; }
+    /// The backend's quest day as it served it, whichever day the replay goes on from.
+    Base::DateTime servedDay() const { return _servedDay; }
     /// Whether `day` is the backend's quest day as it served it, whose replacement it spent. Where
     /// `GoOnFromTheKeptQuestDay` moved its day back to the kept one, its flag is of its own later day.
     bool IsReplaceUsedOnTheBackendsDay(Base::DateTime day) const {
