@@ -2717,6 +2717,9 @@ struct ClaimedElsewhere {
     Base::TimeSpan betweenDays;
     bool isOfALaterDay;
     DrawnAgain drawnAgain;
+    /// Whether an earlier version folded the claim, which kept nothing of the day that it was of: a claim of its quest
+    /// on any day stands for it.
+    bool isOfAnEarlierVersion = false;
 };
 
 void PrintTo(const ClaimedElsewhere& claimed, std::ostream* out) { *out << claimed.name; }
@@ -2728,7 +2731,8 @@ class AClaimFoldedBeforeAnotherDevicesClaimOfItsQuest : public KeptOnTheDevice,
 // on for long enough that the claim is among folded days. Another device then claims the same quest on the backend:
 // that claim stands for the player's, which is paid once, at every later start and after the backend's reset, which
 // saw it claimed, draws another quest in the slot. A claim of the quest that the backend drew again is another one,
-// whether or not a start of the device's saw the slot between.
+// whether or not a start of the device's saw the slot between, but where an earlier version folded the player's, which
+// kept nothing that tells the draws apart.
 TEST_P(AClaimFoldedBeforeAnotherDevicesClaimOfItsQuest, IsPaidOnce) {
     const ClaimedElsewhere& elsewhere = GetParam();
     BeginGame();
@@ -2761,6 +2765,22 @@ TEST_P(AClaimFoldedBeforeAnotherDevicesClaimOfItsQuest, IsPaidOnce) {
         slot = {.questId = quest, .slotIndex = 0};
         if (isSeen) Start();
     };
+    if (elsewhere.isOfAnEarlierVersion) {
+        std::string text;
+        int claims = 0;
+        for (const std::string& line : KeptLines()) {
+            auto change = json->Decode<DeviceChange>(line.substr(line.find(' ') + 1));
+            if (change.days) {
+                for (FoldedClaim& claim : change.days->claims) {
+                    ++claims;
+                    claim.day.reset();
+                }
+            }
+            text += LineOf(json->Encode(change));
+        }
+        ASSERT_EQ(claims, 1);
+        DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
+    }
     const bool isDrawnAgain = elsewhere.drawnAgain != DrawnAgain::No;
     if (isDrawnAgain) {
         const bool isReplaced = elsewhere.drawnAgain == DrawnAgain::ByReplacements;
@@ -2776,7 +2796,7 @@ TEST_P(AClaimFoldedBeforeAnotherDevicesClaimOfItsQuest, IsPaidOnce) {
     }
     slot.questProgress = 100000;
     OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(0); });
-    const int64_t paid = gems + (isDrawnAgain ? 1 : 0);
+    const int64_t paid = gems + (isDrawnAgain && !elsewhere.isOfAnEarlierVersion ? 1 : 0);
     for (int start = 0; start < 2; ++start) {
         Pass(Base::TimeSpan::FromHours(1));
         Start();
@@ -2795,7 +2815,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ClaimedElsewhere{"AfterTheBackendDrewItAgain", ADay, true, DrawnAgain::SeenAtStarts},
                     ClaimedElsewhere{"AfterTheBackendsResetsDrewItAgainUnseen", ADay, true, DrawnAgain::ByResets},
                     ClaimedElsewhere{"AfterTheBackendsReplacementsDrewItAgainUnseen", ADay, true,
-                                     DrawnAgain::ByReplacements}),
+                                     DrawnAgain::ByReplacements},
+                    ClaimedElsewhere{"AfterTheBackendsResetsDrewItAgainUnseenOfAnEarlierVersion", ADay, true,
+                                     DrawnAgain::ByResets, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /// How the backend wrote its later day, on which another device claims a quest: ahead of the device's clock, at an
