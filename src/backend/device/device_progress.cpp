@@ -175,20 +175,33 @@ bool IsHeldByTheBackend(const Qaz::Portable::QuestsState& served, const FoldedCl
     });
 }
 
-/// The days with the claims that the backend may pay yet, of quests that it holds on unclaimed in their slots: a
-/// claim of one that it holds claimed since, as of another device, is taken out with what it gave, and one of a quest
-/// that it replaced stands for good. The same days where nothing changes.
+/// Whether the backend's claimed quest of the claim's slot is the one that the claim is of, as it held it unclaimed at
+/// `claim.day`: on a later day (`servedDay`), a backend that had taken the claim would have drawn another in its place
+/// at its reset, and one of the same name that it claimed since is another, drawn there again.
+bool IsClaimedByTheBackend(const Qaz::Portable::QuestsState& served, Base::DateTime servedDay,
+                           const FoldedClaim& claim) {
+    return IsHeldByTheBackend(served, claim, true) && (!claim.day || servedDay <= *claim.day);
+}
+
+/// The days with the claims that the backend may pay yet, of quests that it holds on unclaimed in their slots on its
+/// quest day as it served it (`servedDay`), at which they are of its quest still: a claim of one that it holds claimed
+/// since, as of another device, is taken out with what it gave, and one of a quest that it replaced, or claimed as
+/// drawn there again, stands for good. The same days where nothing changes.
 std::shared_ptr<FoldedDays> ClaimsAsTheBackendHoldsThem(const std::shared_ptr<FoldedDays>& days,
-                                                        const Qaz::Portable::QuestsState& served) {
+                                                        const Qaz::Portable::QuestsState& served,
+                                                        Base::DateTime servedDay) {
     const auto isPayable = [&](const FoldedClaim& claim) { return IsHeldByTheBackend(served, claim, false); };
-    if (std::ranges::all_of(days->claims, isPayable)) return days;
+    if (std::ranges::all_of(days->claims,
+                            [&](const FoldedClaim& claim) { return isPayable(claim) && claim.day == servedDay; }))
+        return days;
     auto held = std::make_shared<FoldedDays>(*days);
     for (const FoldedClaim& claim : days->claims) {
-        if (!IsHeldByTheBackend(served, claim, true)) continue;
+        if (!IsClaimedByTheBackend(served, servedDay, claim)) continue;
         for (const auto& [id, amount] : claim.rewards)
             held->takings.Set(id, held->takings.GetValueOrDefault(id, 0) - amount);
     }
     std::erase_if(held->claims, [&](const FoldedClaim& claim) { return !isPayable(claim); });
+    for (FoldedClaim& claim : held->claims) claim.day = servedDay;
     return held;
 }
 
@@ -208,7 +221,7 @@ void RegisterDeviceProgressTypes() {
     constexpr auto ns = "Qev.Jub.Meta.Protocol";
     DESCRIBE_STRUCT(ns, PointBounds).FIELDS(low, high);
     DESCRIBE_STRUCT(ns, FoldedQuests).FIELDS(slots, day, isReplaceUsed, served, counted);
-    DESCRIBE_STRUCT(ns, FoldedClaim).FIELDS(slot, quest, rewards);
+    DESCRIBE_STRUCT(ns, FoldedClaim).FIELDS(slot, quest, rewards, day);
     DESCRIBE_STRUCT(ns, FoldedDays)
         .FIELDS(days, wins, losses, run, takings, regions, rating, ratingPeak, reputation, reputationBounds, tipsAt,
                 isReminderShown, isFailCountReset, games, fails, quests, collected, dailyItems, isOverflowOnTake,
@@ -513,7 +526,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
             Qaz::Portable::SavedStateCheck::BringTimesBack(state, start.value_or(change.time));
         _session = change.session();
         // Another device's claim on the backend of a quest that folded days claimed stands for theirs.
-        if (change.days) change.days = ClaimsAsTheBackendHoldsThem(change.days, _raw->quests);
+        if (change.days) change.days = ClaimsAsTheBackendHoldsThem(change.days, _raw->quests, _days->servedDay());
         // What it adds to the quests that still count is folded with it; those of earlier days are made again. A fold
         // keeps the claims of the backend's own quests that it holds on unclaimed, which it may pay yet.
         if (command.fold) folded = command.fold(*rules, change);
@@ -522,6 +535,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
             std::erase_if(folded->claims, [&](const FoldedClaim& claim) {
                 return !isOfTheBackendsDay || !IsHeldByTheBackend(_raw->quests, claim, false);
             });
+            for (FoldedClaim& claim : folded->claims) claim.day = _days->servedDay();
         }
         // What the backend has given of the consumables since the change was kept came after it.
         const ItemMap givenSince = GivenSince(*_raw, change);

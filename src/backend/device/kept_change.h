@@ -49,6 +49,11 @@ struct FoldedClaim {
     int64_t slot = 0;
     EntityRefId quest;
     ItemMap rewards;
+    /// The backend's quest day, as it served it, at the last start that found it holding the quest unclaimed in the
+    /// slot: the claim is of the quest that it drew there then, which its resets hold on unclaimed. Claimed on a later
+    /// day, the quest may be one that it drew there again since, with no start between to see it leave the slot, and
+    /// that claim is another. Absent where earlier versions folded the claim, which a claim on any day stands for.
+    std::optional<Base::DateTime> day;
 };
 
 struct FoldedDays {

@@ -97,6 +97,8 @@ public:
     /// earlier day than the one that the backend's quests are of, as the first later session to note them found it, or
     /// as it serves them where none did. No command of its session up to it handed out those then.
     bool IsBeforeTheBackendsQuests(const DeviceChange& change) const;
+    /// The backend's quest day as it served it, whichever day the replay goes on from.
+    Base::DateTime servedDay() const { return _servedDay; }
     /// Whether `day` is the backend's quest day as it served it, whose replacement it spent. Where
     /// `GoOnFromTheKeptQuestDay` moved its day back to the kept one, its flag is of its own later day.
     bool IsReplaceUsedOnTheBackendsDay(Base::DateTime day) const {

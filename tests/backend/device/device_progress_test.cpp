@@ -2899,6 +2899,11 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, QuestsClaimedOnTheDeviceAndPlayedElsew
                                          ElsewhereOnTheKeptDay{"OneReplacedWithoutAReset", {}, true, false, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// How the backend drew the quest of the slot again after it left it unclaimed: not at all; by its resets, each seen by
+/// a start of the device's; by its resets, or by its replacements, with no start of the device's between them and the
+/// other device's claim.
+enum class DrawnAgain { No, SeenAtStarts, ByResets, ByReplacements };
+
 /// When another device claims the quest that folded days claimed: on the backend's day of the claim, which the days
 /// were played on, on a later one that holds the quest still, or on one after the backend replaced it unclaimed and
 /// drew it again in the slot.
@@ -2906,7 +2911,10 @@ struct ClaimedElsewhere {
     const char* name;
     Base::TimeSpan betweenDays;
     bool isOfALaterDay;
-    bool isDrawnAgain;
+    DrawnAgain drawnAgain;
+    /// Whether an earlier version folded the claim, which kept nothing of the day that it was of: a claim of its quest
+    /// on any day stands for it.
+    bool isOfAnEarlierVersion = false;
 };
 
 void PrintTo(const ClaimedElsewhere& claimed, std::ostream* out) { *out << claimed.name; }
@@ -2917,7 +2925,9 @@ class AClaimFoldedBeforeAnotherDevicesClaimOfItsQuest : public KeptOnTheDevice,
 // The player claims the quest of a slot, which the backend, taking none of the claims, holds on unclaimed, and plays
 // on for long enough that the claim is among folded days. Another device then claims the same quest on the backend:
 // that claim stands for the player's, which is paid once, at every later start and after the backend's reset, which
-// saw it claimed, draws another quest in the slot. A claim of the quest that the backend drew again is another one.
+// saw it claimed, draws another quest in the slot. A claim of the quest that the backend drew again is another one,
+// whether or not a start of the device's saw the slot between, but where an earlier version folded the player's, which
+// kept nothing that tells the draws apart.
 TEST_P(AClaimFoldedBeforeAnotherDevicesClaimOfItsQuest, IsPaidOnce) {
     const ClaimedElsewhere& elsewhere = GetParam();
     BeginGame();
@@ -2938,37 +2948,72 @@ TEST_P(AClaimFoldedBeforeAnotherDevicesClaimOfItsQuest, IsPaidOnce) {
     const EntityRefId claimed = slot.questId;
     const EntityRefId other = claimed == "daily_f" ? "daily_d" : "daily_f";
     const int64_t gems = Count("gems");
-    // As the backend's reset hands out a new quest in a slot, and nothing was made of it yet.
-    const auto drawOnTheBackend = [&](const EntityRefId& quest) {
+    // As the backend's reset hands out a new quest in a slot, or its replacement draws one on its day, and nothing was
+    // made of it yet.
+    const auto drawOnTheBackend = [&](const EntityRefId& quest, bool isReplaced, bool isSeen) {
+        if (isReplaced) {
+            served->quests.isQuestReplaceUsed = true;
+        } else {
+            Pass(ADay);
+            RollQuests();
+        }
         slot = {.questId = quest, .slotIndex = 0};
-        Pass(ADay);
-        RollQuests();
-        Start();
+        if (isSeen) Start();
     };
-    if (elsewhere.isDrawnAgain) {
-        drawOnTheBackend(other);
-        drawOnTheBackend(claimed);
+    if (elsewhere.isOfAnEarlierVersion) {
+        std::string text;
+        int claims = 0;
+        for (const std::string& line : KeptLines()) {
+            auto change = json->Decode<DeviceChange>(line.substr(line.find(' ') + 1));
+            if (change.days) {
+                for (FoldedClaim& claim : change.days->claims) {
+                    ++claims;
+                    claim.day.reset();
+                }
+            }
+            text += LineOf(json->Encode(change));
+        }
+        ASSERT_EQ(claims, 1);
+        DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
+    }
+    const bool isDrawnAgain = elsewhere.drawnAgain != DrawnAgain::No;
+    if (isDrawnAgain) {
+        const bool isReplaced = elsewhere.drawnAgain == DrawnAgain::ByReplacements;
+        const bool isSeen = elsewhere.drawnAgain == DrawnAgain::SeenAtStarts;
+        drawOnTheBackend(other, isReplaced, isSeen);
+        // The day's replacement is spent: the next is of the backend's next day.
+        if (isReplaced) {
+            Pass(ADay);
+            RollQuests();
+        }
+        drawOnTheBackend(claimed, isReplaced, isSeen);
         ASSERT_EQ(Count("gems"), gems);
     }
     slot.questProgress = 100000;
     OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(0); });
-    const int64_t paid = gems + (elsewhere.isDrawnAgain ? 1 : 0);
+    const int64_t paid = gems + (isDrawnAgain && !elsewhere.isOfAnEarlierVersion ? 1 : 0);
     for (int start = 0; start < 2; ++start) {
         Pass(Base::TimeSpan::FromHours(1));
         Start();
         EXPECT_EQ(Count("gems"), paid) << "start " << start;
         EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
     }
-    drawOnTheBackend(other);
+    drawOnTheBackend(other, false, true);
     EXPECT_EQ(Count("gems"), paid);
     EXPECT_THAT(progress->Due(), testing::IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AClaimFoldedBeforeAnotherDevicesClaimOfItsQuest,
-                         testing::Values(ClaimedElsewhere{"OnItsDay", Base::TimeSpan::FromMinutes(10), false, false},
-                                         ClaimedElsewhere{"OnALaterDay", ADay, true, false},
-                                         ClaimedElsewhere{"AfterTheBackendDrewItAgain", ADay, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    KeptOnTheDevice, AClaimFoldedBeforeAnotherDevicesClaimOfItsQuest,
+    testing::Values(ClaimedElsewhere{"OnItsDay", Base::TimeSpan::FromMinutes(10), false, DrawnAgain::No},
+                    ClaimedElsewhere{"OnALaterDay", ADay, true, DrawnAgain::No},
+                    ClaimedElsewhere{"AfterTheBackendDrewItAgain", ADay, true, DrawnAgain::SeenAtStarts},
+                    ClaimedElsewhere{"AfterTheBackendsResetsDrewItAgainUnseen", ADay, true, DrawnAgain::ByResets},
+                    ClaimedElsewhere{"AfterTheBackendsReplacementsDrewItAgainUnseen", ADay, true,
+                                     DrawnAgain::ByReplacements},
+                    ClaimedElsewhere{"AfterTheBackendsResetsDrewItAgainUnseenOfAnEarlierVersion", ADay, true,
+                                     DrawnAgain::ByResets, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 /// How the backend wrote its later day, on which another device claims a quest: ahead of the device's clock, at an
 /// instant that begins no day, or by the device's clock at its next day.
