@@ -2222,6 +2222,14 @@ INSTANTIATE_TEST_SUITE_P(
                1,
                {}},
         Damage{"swapped with the version before it, digests and all", &SwapWithPrevious, 1, {}},
+        // The version before it names the file as its own older version: the newer goes on.
+        Damage{"swapped with the version before it, digests and all, the file's digest lost since",
+               [](auto& lines, auto file) {
+                   SwapWithPrevious(lines, file);
+                   Base::File::Delete(DigestedFile::DigestPathOf(file));
+               },
+               1,
+               {}},
         // What the damaged older version holds, the newest holds whole.
         Damage{"swapped with the version before it, digests and all, which had a digit changed in an older change",
                [](auto& lines, auto file) {
