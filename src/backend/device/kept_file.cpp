@@ -101,6 +101,9 @@ std::vector<DeviceChange> KeptFile::Read(bool& isRewritten) {
         const bool isPreviousNewer =
             isPreviousWhole && isWrittenAfter(Base::Md5Hex(*previousText), Base::Md5Hex(*text));
         _good = isPreviousNewer ? previousText : text;
+        // What is found in it is found in that version, wherever it lies: as after a start that ended once it had
+        // written the file anew, and before its digests named that the newest.
+        _read = Base::Md5Hex(*_good);
         _isOnDisk = !isPreviousNewer && !isMovedBack;
         const bool isNewest = Base::Md5Hex(*_good) == newest;
         // Rolled back, or cut after a line: what was written after it is lost.

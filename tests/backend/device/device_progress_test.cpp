@@ -3558,6 +3558,16 @@ TEST_F(KeptOnTheDevice, ThousandsOfChangesOfAGameThatTheServerHasReplacedAreDrop
     Start();
     EXPECT_EQ(progress->Due(), dropped);
     EXPECT_TRUE(KeptLines().empty());
+    // One that ended once it had written the file anew, before its digests named that the newest: the version before
+    // it goes on, and the same is told once.
+    const DigestedFile file(KeptFile(), DeviceProgress::MaxFileBytes);
+    std::vector<std::string> named = file.ReadDigests().known;
+    ASSERT_GE(named.size(), 2u);
+    std::swap(named[0], named[1]);
+    file.WriteDigestList(named);
+    Start();
+    EXPECT_EQ(progress->Due(), dropped);
+    EXPECT_TRUE(KeptLines().empty());
 }
 
 TEST_F(KeptOnTheDevice, ChangesOfAGameBegunByAServerClockAheadAreDroppedWhenAnotherIsBegunByATrueOne) {
