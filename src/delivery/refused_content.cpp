@@ -13,6 +13,7 @@ ContentFailure ContentFailureOf(const std::exception_ptr& failure) {
     // A file larger than the game takes is refused as one that does not read would be, whoever made it so large.
     if (Base::ErrorAs<Engine::ReplyTooLargeException>(failure)) return ContentFailure::Unusable;
     const bool isUndelivered = Base::ErrorAs<DownloadableFiles::FileNotAvailableException>(failure) ||
+                               Base::ErrorAs<DownloadableFiles::FileCutShortException>(failure) ||
                                Base::ErrorAs<Engine::RedirectRefusedException>(failure) ||
                                Base::ErrorAs<Engine::MalformedAnswerException>(failure);
     if (isUndelivered) return ContentFailure::Undelivered;

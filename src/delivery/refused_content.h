@@ -15,7 +15,8 @@ enum class ContentFailure {
     /// game refuses.
     Unusable,
     /// The server answered and did not deliver it: an error status, a redirect that goes round or leads where a
-    /// request may not go, an answer that breaks the rules of HTTP, or one that comes too slowly.
+    /// request may not go, an answer that breaks the rules of HTTP, one that breaks off before the file ends, or one
+    /// that comes too slowly.
     Undelivered,
 };
 

@@ -402,6 +402,7 @@ void DeviceProgress::RememberPurchases(Base::DateTime now, const std::vector<Dev
     for (const auto& payment : _raw->payments.value_or(std::vector<Qaz::Portable::PaymentData>()))
         named.insert(payment.transactionId);
     std::erase_if(remembered, [&](const auto& purchase) { return named.contains(purchase.transactionId); });
+    RememberedPurchases::ForgetTheOldest(remembered);
     // The rules count the day at their making: they are made only for what they make, over a copy, so that a new
     // day's quests that they hand out are the start's to keep or not (`KeepTheStart`).
     if (!remembered.empty()) {

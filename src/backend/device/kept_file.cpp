@@ -48,9 +48,12 @@ std::vector<DeviceChange> KeptFile::Read(bool& isRewritten) {
     _before.reset();
     _isOnDisk = false;
     std::vector<std::string> unreadable;
+    const DigestedFile::Digests beforeDigests = previous.ReadDigests();
     // A file of a version that wrote no digests, or whose digests are lost, is read as it stands, and guarded from the
-    // next write on.
-    if (text && digests.kind != DigestedFile::Digests::Kind::Whole) {
+    // next write on. Unless the digests of the version before it name it: the game wrote it, and the two may have
+    // changed places since, the newer of them going on as below.
+    if (text && digests.kind != DigestedFile::Digests::Kind::Whole &&
+        !Base::Contains(beforeDigests.known, Base::Md5Hex(*text))) {
         _good = text;
         isRewritten = true;
         std::vector<DeviceChange> changes = Parse(Lines(*text), true, unreadable);
@@ -60,7 +63,6 @@ std::vector<DeviceChange> KeptFile::Read(bool& isRewritten) {
     }
     if (!text && !previous.IsThere()) return {};
     const std::optional<std::string> previousText = ReadText(previous);
-    const DigestedFile::Digests beforeDigests = previous.ReadDigests();
     // Each names versions of its own file and of the other's, newest first. The two files, or their digests, may
     // have changed places.
     const auto isNamed = [&](const std::optional<std::string>& version) {
@@ -99,6 +101,9 @@ std::vector<DeviceChange> KeptFile::Read(bool& isRewritten) {
         const bool isPreviousNewer =
             isPreviousWhole && isWrittenAfter(Base::Md5Hex(*previousText), Base::Md5Hex(*text));
         _good = isPreviousNewer ? previousText : text;
+        // What is found in it is found in that version, wherever it lies: as after a start that ended once it had
+        // written the file anew, and before its digests named that the newest.
+        _read = Base::Md5Hex(*_good);
         _isOnDisk = !isPreviousNewer && !isMovedBack;
         const bool isNewest = Base::Md5Hex(*_good) == newest;
         // Rolled back, or cut after a line: what was written after it is lost.

@@ -44,7 +44,7 @@ public:
     /// cannot be read, or that only the damaged file held, are kept aside in a file of their own, and told of.
     /// `isRewritten` tells whether the file must be written again for what was read to stand.
     std::vector<DeviceChange> Read(bool& isRewritten);
-    /// The digest of what the file held when `Read` read it.
+    /// The digest of what the file held when `Read` read it, or of the version written whole that it went on from.
     const std::string& ReadDigest() const { return _read; }
     /// Whether `Read` told of changes lost: lines kept aside, a file that could not be read, or one rolled back or cut
     /// after a line.

@@ -165,6 +165,11 @@ void RememberedPurchases::Remember(const std::string& transaction, Base::DateTim
     _bytes += line.size();
 }
 
+void RememberedPurchases::ForgetTheOldest(std::vector<PaymentData>& purchases) {
+    while (purchases.size() > MaxPurchases)
+        purchases.erase(purchases.begin(), purchases.begin() + static_cast<std::ptrdiff_t>(purchases.size() / 2));
+}
+
 void RememberedPurchases::KeepOnly(const std::vector<PaymentData>& kept) { Write(kept); }
 
 void RememberedPurchases::PruneAsides(const std::function<bool(const std::string& transaction)>& isKnown) const {

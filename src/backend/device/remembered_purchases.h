@@ -32,6 +32,9 @@ public:
     static constexpr const char* Extension = ".purchases";
     /// Far more than a player buys. Past it the oldest half is forgotten, as no store delivers those again.
     static constexpr size_t MaxFileBytes = 4 << 20;
+    /// Far more than a player buys, and few enough that the game's state that holds them still reads as the state
+    /// that a backend hands out: past it the oldest half is forgotten at the next start (`ForgetTheOldest`).
+    static constexpr size_t MaxPurchases = 20'000;
     /// A file that cannot be read is kept beside it under this kind, and a new one begun; so are its damaged lines.
     static constexpr const char* AsideKind = "unusable";
     /// Of the damaged lines' bytes, at most this many are tried at a read for the one byte that changed, so that a
@@ -52,6 +55,8 @@ public:
     /// Keeps only those of `kept`, as where the backend's state names the others: past the bound, the newest of them.
     /// Throws where it cannot be written.
     void KeepOnly(const std::vector<Qaz::Portable::PaymentData>& kept);
+    /// Forgets the oldest half of `purchases`, oldest first, as often as they are more than `MaxPurchases`.
+    static void ForgetTheOldest(std::vector<Qaz::Portable::PaymentData>& purchases);
     /// Removes the older copies kept aside, as the kept progress's are: one may go once none of its lines holds a
     /// purchase of which `isKnown` does not know.
     void PruneAsides(const std::function<bool(const std::string& transaction)>& isKnown) const;

@@ -59,6 +59,10 @@ public:
     int statusCode;
 };
 
+/// The server answered a download with success, and the answer broke off before the file ended: a server that
+/// answered and did not deliver, and not one that cannot be reached.
+BASE_DECLARE_EXCEPTION(FileCutShortException, Base::Exception, "The download broke off before the file ended.");
+
 /// Checks and fetches remote files. The progress record may be null. Keep an implementation in a shared pointer: its
 /// downloads then keep it alive.
 class IDownloadableFilesFactory : public std::enable_shared_from_this<IDownloadableFilesFactory> {

@@ -36,6 +36,14 @@ FileCheckResult ReadCheck(const WebRequest& request) {
     return {request.url(), FileStatus::Available, SizeOf(request), ETagOf(request)};
 }
 
+/// Why a download broke off. A link that broke after a successful answer had begun cut the file short.
+std::exception_ptr FailureOf(const WebRequest& request) {
+    std::exception_ptr failure = request.failure();
+    if (!IsSuccess(request.responseCode()) || !Base::ErrorAs<Engine::UnreachableException>(failure)) return failure;
+    return std::make_exception_ptr(
+        FileCutShortException("The answer of " + request.url() + " broke off before the file ended", failure));
+}
+
 /// Writes what arrives into the caller's stream, and keeps the error that stopped it.
 struct StreamSink {
     std::string url;
@@ -162,7 +170,7 @@ Async::Task<DownloadToStreamResult> EngineWebRequestDownloadableFilesFactory::Do
         throw Base::Exception("Download from Url: " + url + " failed in download handler\n" + details, sink->exception);
     }
     if (request->isNetworkError() && !request->isHttpError()) {
-        throw Base::Exception("Download from Url: " + url + "\n" + details, request->failure());
+        throw Base::Exception("Download from Url: " + url + "\n" + details, FailureOf(*request));
     }
     if (!IsSuccess(status)) throw FileNotAvailableException(status);
     co_return DownloadToStreamResult{{url, sink->contentLength.value_or(0), ETagOf(*request)}, stream};
@@ -248,7 +256,7 @@ Async::Task<DownloadToStreamResult> CallbackHttpDownloadableFilesFactory::Downlo
             sink.exception);
     }
     if (request->state() == WebRequestState::Failed) {
-        throw Base::Exception("Download from Url: " + url + " failed", request->failure());
+        throw Base::Exception("Download from Url: " + url + " failed", FailureOf(*request));
     }
     ThrowIfTooSlow(*request);
     if (request->isNetworkError()) throw Base::TimeoutException("Timed out HTTP request to Url: " + url);

@@ -2295,6 +2295,14 @@ INSTANTIATE_TEST_SUITE_P(
                1,
                {}},
         Damage{"swapped with the version before it, digests and all", &SwapWithPrevious, 1, {}},
+        // The version before it names the file as its own older version: the newer goes on.
+        Damage{"swapped with the version before it, digests and all, the file's digest lost since",
+               [](auto& lines, auto file) {
+                   SwapWithPrevious(lines, file);
+                   Base::File::Delete(DigestedFile::DigestPathOf(file));
+               },
+               1,
+               {}},
         // What the damaged older version holds, the newest holds whole.
         Damage{"swapped with the version before it, digests and all, which had a digit changed in an older change",
                [](auto& lines, auto file) {
@@ -3790,6 +3798,16 @@ TEST_F(KeptOnTheDevice, ThousandsOfChangesOfAGameThatTheServerHasReplacedAreDrop
     Start();
     EXPECT_EQ(progress->Due(), dropped);
     EXPECT_TRUE(KeptLines().empty());
+    // One that ended once it had written the file anew, before its digests named that the newest: the version before
+    // it goes on, and the same is told once.
+    const DigestedFile file(KeptFile(), DeviceProgress::MaxFileBytes);
+    std::vector<std::string> named = file.ReadDigests().known;
+    ASSERT_GE(named.size(), 2u);
+    std::swap(named[0], named[1]);
+    file.WriteDigestList(named);
+    Start();
+    EXPECT_EQ(progress->Due(), dropped);
+    EXPECT_TRUE(KeptLines().empty());
 }
 
 TEST_F(KeptOnTheDevice, ChangesOfAGameBegunByAServerClockAheadAreDroppedWhenAnotherIsBegunByATrueOne) {
@@ -4092,31 +4110,64 @@ TEST_F(KeptOnTheDevice, AsManyRememberedPurchasesAsAFileHoldsLeaveRoomForTheProg
     EXPECT_LT(KeptText().size(), 16u << 10) << "the progress does not grow with the purchases";
 }
 
-TEST_F(KeptOnTheDevice, APurchaseRememberedPastTheFilesBoundForgetsTheOldestHalfAndIsItselfRemembered) {
+/// The purchases that fill the file: how long their ids are, and how many they are, where not as many as its bytes
+/// hold. Short ids fill it with more than the game's state reads beside the rest of it, long ones with fewer.
+struct FullPurchases {
+    const char* name;
+    size_t padding;
+    size_t count;
+};
+
+void PrintTo(const FullPurchases& full, std::ostream* out) { *out << full.name; }
+
+class AsManyRememberedPurchasesAsTheFileHolds : public KeptOnTheDevice,
+                                                public testing::WithParamInterface<FullPurchases> {};
+
+TEST_P(AsManyRememberedPurchasesAsTheFileHolds, LeaveTheProgressAndTheNewestRememberedAndForgetTheOldestHalfPastIt) {
     Start();
+    PlayDay();
     std::vector<PaymentData> purchases;
-    KeptNotices notices(json);
-    RememberedPurchases remembered(json, notices, KeptFile());
-    // As many as the file holds, a digest, a space and a line end beside each, but for a few bytes.
-    const auto bytesOf = [&](const PaymentData& purchase) { return 32 + 2 + json->Encode(purchase).size(); };
-    size_t bytes = 0;
-    while (bytes + 1024 < RememberedPurchases::MaxFileBytes) {
-        purchases.push_back({.paymentDate = Base::UtcNow(), .transactionId = Base::Format("t-{0}", purchases.size())});
-        bytes += bytesOf(purchases.back());
+    const std::filesystem::path path = KeptFile().string() + RememberedPurchases::Extension;
+    const std::string padding(GetParam().padding, 'x');
+    // As an earlier start wrote them, but for a few bytes: a digest, a space and a line end beside each.
+    std::string text;
+    while (GetParam().count ? purchases.size() < GetParam().count
+                            : text.size() + 1024 < RememberedPurchases::MaxFileBytes) {
+        purchases.push_back(
+            {.paymentDate = Base::UtcNow(), .transactionId = Base::Format("t-{0}{1}", purchases.size(), padding)});
+        text += LineOf(json->Encode(purchases.back()));
     }
-    PaymentData last{.paymentDate = Base::UtcNow(), .transactionId = "t-last"};
-    last.transactionId += std::string(RememberedPurchases::MaxFileBytes - bytes - bytesOf(last) - 8, 'x');
-    purchases.push_back(last);
-    remembered.KeepOnly(purchases);
+    if (!GetParam().count) {
+        // The last fills it: the next is remembered past its bound.
+        purchases.push_back({.paymentDate = Base::UtcNow(), .transactionId = "t-last"});
+        const size_t filled = text.size() + LineOf(json->Encode(purchases.back())).size();
+        purchases.back().transactionId += std::string(RememberedPurchases::MaxFileBytes - filled - 8, 'x');
+        text += LineOf(json->Encode(purchases.back()));
+    }
+    Base::File::WriteAllText(path, text);
+    const auto lines = [&] {
+        return Base::Split(Base::File::ReadAllText(path), "\n", Base::SplitOptions::RemoveEmptyEntries).size();
+    };
+    const bool isPast = purchases.size() > RememberedPurchases::MaxPurchases;
     Start();
-    ASSERT_TRUE(rules->iap().IsGiven("t-0"));
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 1) << "the day is kept";
+    EXPECT_TRUE(rules->iap().IsGiven(purchases.back().transactionId));
+    EXPECT_NE(rules->iap().IsGiven(purchases.front().transactionId), isPast);
+    EXPECT_LE(lines(), RememberedPurchases::MaxPurchases);
     Buy("t-new");
     Start();
     EXPECT_TRUE(rules->iap().IsGiven("t-new"));
     EXPECT_TRUE(rules->iap().IsGiven(purchases.back().transactionId));
-    EXPECT_FALSE(rules->iap().IsGiven("t-0")) << "the oldest are forgotten";
-    EXPECT_LE(std::filesystem::file_size(remembered.path()), RememberedPurchases::MaxFileBytes);
+    EXPECT_FALSE(rules->iap().IsGiven(purchases.front().transactionId)) << "the oldest are forgotten";
+    EXPECT_EQ(state->playerGameplay.totalWinCount, 1);
+    EXPECT_LE(std::filesystem::file_size(path), RememberedPurchases::MaxFileBytes);
+    EXPECT_LE(lines(), RememberedPurchases::MaxPurchases);
 }
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AsManyRememberedPurchasesAsTheFileHolds,
+                         testing::Values(FullPurchases{"OfShortIds", 0, 0}, FullPurchases{"OfLongIds", 200, 0},
+                                         FullPurchases{"AsManyAsAreRemembered", 0, RememberedPurchases::MaxPurchases}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeptOnTheDevice, RememberedPurchasesThatCannotBeReadAreKeptAsideAndNotWrittenOver) {
     Start();
@@ -4142,12 +4193,13 @@ TEST_F(KeptOnTheDevice, RememberedPurchasesThatCannotBeReadAreKeptAsideAndNotWri
 
 TEST_F(KeptOnTheDevice, PurchasesThatEarlierVersionsKeptAmongTheChangesJoinAFullFileAndTheNewestAreRemembered) {
     Start();
-    // A file all but full, a digest, a space and a line end beside each.
+    // A file all but full, a digest, a space and a line end beside each, of fewer purchases than it may hold.
     std::vector<PaymentData> purchases;
     KeptNotices notices(json);
     RememberedPurchases remembered(json, notices, KeptFile());
     for (size_t bytes = 0; bytes + 1024 < RememberedPurchases::MaxFileBytes;) {
-        purchases.push_back({.paymentDate = Base::UtcNow(), .transactionId = Base::Format("t-{0}", purchases.size())});
+        purchases.push_back({.paymentDate = Base::UtcNow(),
+                             .transactionId = Base::Format("t-{0}{1}", purchases.size(), std::string(200, 'x'))});
         bytes += 32 + 2 + json->Encode(purchases.back()).size();
     }
     remembered.KeepOnly(purchases);

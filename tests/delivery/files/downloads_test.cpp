@@ -105,7 +105,10 @@ TEST_P(EitherLayer, ACutOrCancelledDownloadLeavesNothingAfterTheNextStart) {
     ASSERT_TRUE(SomeHasArrived());
     stop.Cancel();
     EXPECT_TRUE(Finish(cancelled).IsCanceled());
-    EXPECT_THAT(Base::MessageOf(Finish(Download()).error()), HasSubstr("Download from Url: " + url));
+    const std::exception_ptr cut = Finish(Download()).error();
+    EXPECT_THAT(Base::MessageOf(cut), HasSubstr("Download from Url: " + url));
+    // By a server that answered, and not one that cannot be reached.
+    EXPECT_TRUE(Base::ErrorAs<FileCutShortException>(Base::Deref(Base::ErrorAs(cut)).inner()));
     EXPECT_FALSE(File::Exists(target));
 
     StartUp();

@@ -246,8 +246,11 @@ TEST_F(OnlineSources, ContentThatTheServerFailsToSendGivesWayToTheKeptCopyAndOnl
     server.Reply("/404", {404, "Not found"});
     server.Reply("/500", {500, "Internal error"});
     server.Reply("/503", {503, "Try later"});
+    server.Reply("/429", {429, "Too many requests"});
     server.Reply("/loop", {302, "", {{"Location", "/loop"}}});
-    for (const char* path : {"/404", "/500", "/503", "/loop"}) {
+    // The link breaks once half of the file has come.
+    server.Reply("/cut", {.body = ContentFile(), .fault = Fault::CutHalfway});
+    for (const char* path : {"/404", "/500", "/503", "/429", "/loop", "/cut"}) {
         SCOPED_TRACE(path);
         const Async::Task<std::shared_ptr<const Reference::IReference>> content = start(server.url(path));
         ASSERT_TRUE(PumpUntil([&] { return content.IsCompleted(); }));
