@@ -73,11 +73,10 @@ KeptQuestDays::KeptQuestDays(const std::vector<DeviceChange>& changes, std::shar
 bool KeptQuestDays::IsBeforeTheBackendsQuests(const DeviceChange& change) const {
     if (!_overNoQuests) return false;
     if (change.session() != *_overNoQuests) return true;
-    // Where a command of the session made the backend's rules hand out their quests, they are of a day that it came to,
-    // after midnight too. Of a later day than the change's instant, they were handed out after it, as a backend does at
-    // a new day, and the replay, which brings the state's day back to the session's, would lay the claims of the
-    // session over them, and a new day would draw over those claims.
-    return change.time.date() < _noQuestsUntil.value_or(_servedDay).date();
+    // Where a command of the session made the backend's rules hand out their quests, they are of its day. Of a later
+    // day, they were handed out since, as a backend does at a new day, and the replay, which brings the state's day
+    // back to the session's, would lay the session's claims over them, and a new day would draw over those claims.
+    return change.questDay && change.questDay->date() < _noQuestsUntil.value_or(_servedDay).date();
 }
 
 bool KeptQuestDays::IsOfAnotherGame(const DeviceChange& change) const {

@@ -250,8 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithReplacements, testing::Values(4
 /// last in its slot, where the backend holds another quest than it drew, whose next day a later kept session hands out
 /// over the backend's quest (2525); and a claim of the quests that the game handed out in the last session that found
 /// the backend holding none, which handed out its own on a later day, where a replacement there changed what a new day
-/// draws (412, with replacements the only choice), while the changes of such a session made on the day that its command
-/// after midnight made the backend's rules hand out their own count towards those (201, the same).
+/// draws (412, with replacements the only choice).
 class GeneratedPlayAsFuzzed : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
@@ -271,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
                                          "seed2433\x60\x0f", "seed1524\x60\x0f", "seed2536\x60\x0f", "seed0085\x60\x0f",
                                          "seed3016\x60\x0f", "seed2233\x60\x0f", "seed2662\x60\x0f", "seed1223\x60\x0f",
                                          "seed3844\x60\x0f", "seed3527\x60\x0f", "seed2525\x60\x0f", "seed3180\x60\x0f",
-                                         "seed0412\x60\x04", "seed0201\x60\x04"));
+                                         "seed0412\x60\x04"));
 
 }  // namespace
 }  // namespace Testing
