@@ -60,23 +60,8 @@ KeptQuestDays::KeptQuestDays(const std::vector<DeviceChange>& changes, std::shar
       _playRulesFactory(std::move(playRulesFactory)),
       _replacements(ReplacementsOf(_changes, _state->quests)) {
     for (const DeviceChange& change : _changes) {
-        if (!change.servedQuestDay) continue;
-        if (change.servedQuests.empty()) {
-            _overNoQuests = change.session();
-            _noQuestsUntil.reset();
-        } else if (_overNoQuests && !_noQuestsUntil && change.session() != *_overNoQuests && !IsOfAnotherGame(change)) {
-            _noQuestsUntil = change.servedQuestDay;
-        }
+        if (change.servedQuestDay && change.servedQuests.empty()) _overNoQuests = change.session();
     }
-}
-
-bool KeptQuestDays::IsBeforeTheBackendsQuests(const DeviceChange& change) const {
-    if (!_overNoQuests) return false;
-    if (change.session() != *_overNoQuests) return true;
-    // Where a command of the session made the backend's rules hand out their quests, they are of its day. Of a later
-    // day, they were handed out since, as a backend does at a new day, and the replay, which brings the state's day
-    // back to the session's, would lay the session's claims over them, and a new day would draw over those claims.
-    return change.questDay && change.questDay->date() < _noQuestsUntil.value_or(_servedDay).date();
 }
 
 bool KeptQuestDays::IsOfAnotherGame(const DeviceChange& change) const {

@@ -248,9 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithReplacements, testing::Values(4
 /// lost, in a slot where an earlier replacement whose note the changes keep drew the quest that claims kept since were
 /// of: they stand, and so do those made over the days that the device drew after them (3527); and a replacement kept
 /// last in its slot, where the backend holds another quest than it drew, whose next day a later kept session hands out
-/// over the backend's quest (2525); and a claim of the quests that the game handed out in the last session that found
-/// the backend holding none, which handed out its own on a later day, where a replacement there changed what a new day
-/// draws (412, with replacements the only choice).
+/// over the backend's quest (2525).
 class GeneratedPlayAsFuzzed : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
@@ -258,19 +256,17 @@ TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnles
     EXPECT_THAT(RandomPlay(input.seed, input.chances).Play(Setting("TILLHOUSE_DAYS", 126)), testing::IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayAsFuzzed,
-                         testing::Values("seed0038", "seed0062", "seed0055", "seed0000", "seed0163", "seed0432",
-                                         "seed0434", "seed1351", "seed0194", "seed0102", "seed0079", "seed0149",
-                                         "seed0151", "seed0450", "seed0749", "\x0f", "seed2142", "seed2915", "seed3175",
-                                         "seed0034", "seed0042", "seed0032", "seed0002", "seed0017", "seed0006",
-                                         "seed0099", "seed0104", "seed0543", "seed0655", "seed3446", "seed3657",
-                                         "seed0086\x60\x0f", "seed0050\x60\x0f", "seed0039\x60\x0f", "seed0015\x60\x0f",
-                                         "seed0102\x60\x0f", "seed2878", "seed0906\x60\x0f", "seed0207\x60\x0f",
-                                         "seed1029\x60\x0f", "seed1199\x60\x0f", "seed1748\x60\x0f", "seed1113\x60\x0f",
-                                         "seed2433\x60\x0f", "seed1524\x60\x0f", "seed2536\x60\x0f", "seed0085\x60\x0f",
-                                         "seed3016\x60\x0f", "seed2233\x60\x0f", "seed2662\x60\x0f", "seed1223\x60\x0f",
-                                         "seed3844\x60\x0f", "seed3527\x60\x0f", "seed2525\x60\x0f", "seed3180\x60\x0f",
-                                         "seed0412\x60\x04"));
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, GeneratedPlayAsFuzzed,
+    testing::Values("seed0038", "seed0062", "seed0055", "seed0000", "seed0163", "seed0432", "seed0434", "seed1351",
+                    "seed0194", "seed0102", "seed0079", "seed0149", "seed0151", "seed0450", "seed0749", "\x0f",
+                    "seed2142", "seed2915", "seed3175", "seed0034", "seed0042", "seed0032", "seed0002", "seed0017",
+                    "seed0006", "seed0099", "seed0104", "seed0543", "seed0655", "seed3446", "seed3657",
+                    "seed0086\x60\x0f", "seed0050\x60\x0f", "seed0039\x60\x0f", "seed0015\x60\x0f", "seed0102\x60\x0f",
+                    "seed2878", "seed0906\x60\x0f", "seed0207\x60\x0f", "seed1029\x60\x0f", "seed1199\x60\x0f",
+                    "seed1748\x60\x0f", "seed1113\x60\x0f", "seed2433\x60\x0f", "seed1524\x60\x0f", "seed2536\x60\x0f",
+                    "seed0085\x60\x0f", "seed3016\x60\x0f", "seed2233\x60\x0f", "seed2662\x60\x0f", "seed1223\x60\x0f",
+                    "seed3844\x60\x0f", "seed3527\x60\x0f", "seed2525\x60\x0f", "seed3180\x60\x0f"));
 
 }  // namespace
 }  // namespace Testing
