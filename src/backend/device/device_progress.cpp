@@ -485,11 +485,10 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     _days->GoOnFromMidnight(change, questDay);
     const bool isOfEarlierQuests =
         change.questDay ? isOfOtherQuests || (*change.questDay < servedDay && !isServedAsNoted) : isBeforeTheStatesDay;
-    // Of the sessions that found the backend holding none, only the last saw its rules hand out their own: the
-    // quests that the game handed out in those before are of earlier days, whatever days the clocks wrote for them and
-    // the replay brings the state's back to.
-    change.isBeforeTheBackendsQuests =
-        isOfOtherQuests && _days->overNoQuests() && change.session() != *_days->overNoQuests();
+    // Of the sessions that found the backend holding none, only the last saw its rules hand out their own, and only
+    // where they are of its day: the quests that the game handed out in those before, or on an earlier day, are of
+    // earlier days, whatever days the clocks wrote for them and the replay brings the state's back to.
+    change.isBeforeTheBackendsQuests = isOfOtherQuests && _days->IsBeforeTheBackendsQuests(change);
     const auto& servedSlots = _raw->quests.activeQuests;
     // The changes play in place, in order.
     const auto index = static_cast<size_t>(&change - _changes.data());

@@ -60,8 +60,27 @@ KeptQuestDays::KeptQuestDays(const std::vector<DeviceChange>& changes, std::shar
       _playRulesFactory(std::move(playRulesFactory)),
       _replacements(ReplacementsOf(_changes, _state->quests)) {
     for (const DeviceChange& change : _changes) {
-        if (change.servedQuestDay && change.servedQuests.empty()) _overNoQuests = change.session();
+        if (!change.servedQuestDay) continue;
+        if (change.servedQuests.empty()) {
+            _overNoQuests = change.session();
+            _noQuestsUntil.reset();
+        } else if (_overNoQuests && !_noQuestsUntil && change.session() != *_overNoQuests && !IsOfAnotherGame(change)) {
+            _noQuestsUntil = change.servedQuestDay;
+        }
     }
+}
+
+bool KeptQuestDays::IsBeforeTheBackendsQuests(const DeviceChange& change) const {
+    if (!_overNoQuests) return false;
+    if (change.session() != *_overNoQuests) return true;
+    // Folded days may run on past their session into later ones, whose notes the fold took in: they are weighed by the
+    // day of the quests that they end with, which they lay only over the state's of that day or an earlier one.
+    if (change.days) return false;
+    // Where a command of the session made the backend's rules hand out their quests, they are of a day that it came to,
+    // after midnight too. Of a later day than the change's instant, they were handed out after it, as a backend does at
+    // a new day, and the replay, which brings the state's day back to the session's, would lay the claims of the
+    // session over them, and a new day would draw over those claims.
+    return change.time.date() < _noQuestsUntil.value_or(_servedDay).date();
 }
 
 bool KeptQuestDays::IsOfAnotherGame(const DeviceChange& change) const {

@@ -92,6 +92,11 @@ public:
     /// The last session whose changes found the backend holding no quests, as the kept changes note it: a
     /// command of that session, or after it, made the backend's rules hand out those that it holds since.
     const std::optional<DeviceChange::Session>& overNoQuests() const { return _overNoQuests; }
+    /// Whether the change, of a session that found the backend holding no quests, counted towards quests that the game
+    /// handed out before the backend's rules handed out theirs: of a session before the last such, or, unless it folds
+    /// days, made on an earlier day than the one that the backend's quests are of, as the first later session to note
+    /// them found it, or as it serves them where none did.
+    bool IsBeforeTheBackendsQuests(const DeviceChange& change) const;
     /// The backend's quest day as it served it, whichever day the replay goes on from.
     Base::DateTime servedDay() const { return _servedDay; }
     /// Whether `day` is the backend's quest day as it served it, whose replacement it spent. Where
@@ -175,6 +180,8 @@ private:
     /// Whether `HandOutTheOwnDay` handed out a new day at the start's now, which the start keeps.
     bool _isDayHandedOut = false;
     std::optional<DeviceChange::Session> _overNoQuests;
+    /// The backend's quest day as the first session after `_overNoQuests` to note its quests found it.
+    std::optional<Base::DateTime> _noQuestsUntil;
 };
 
 }  // namespace Qev::Jub::Meta::Protocol

@@ -991,6 +991,48 @@ TEST_P(ClaimsOfTheGamesOwnQuestsInAnEarlierSession, AreOfAnEarlierDayThanTheQues
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ClaimsOfTheGamesOwnQuestsInAnEarlierSession,
                          testing::Values(0, DeviceProgress::WholeDays + 1));
 
+// A backend that holds no quests leaves the game to hand out its own, and the player claims one of them; on a later day
+// the backend hands out its own, by no command of that session. The claim is of an earlier day than the backend's
+// quests, though its session is the last that found none: it is paid once and lays its quest over none of theirs, so
+// that no later new day draws over a quest of the backend's that the player never claimed. By the days that the player
+// plays in that session before the claim, folded too.
+class AClaimOfTheGamesOwnQuestsInTheLastSessionOverNone : public KeptOnTheDevice,
+                                                          public testing::WithParamInterface<int> {};
+
+TEST_P(AClaimOfTheGamesOwnQuestsInTheLastSessionOverNone, LaysNoneOverThoseThatTheBackendHandsOutOnALaterDay) {
+    const auto questsOf = [](const GameState& played) {
+        std::vector<std::string> quests;
+        for (const auto& slot : played.quests.activeQuests)
+            quests.push_back(slot->questId.ToString() + (slot->isRewardClaimed ? "+" : ""));
+        return quests;
+    };
+    Start();
+    PlayDay();
+    // On a later day than the first change kept, to which the replay brings the backend's quest day back.
+    Pass(ADay);
+    Start();
+    for (int day = 0; day < GetParam(); ++day) PlayDay();
+    rules->quests().ClaimRewardForDailyQuest(1);
+    const auto claimed = game->QuestsClaimDailyQuestReward(1);
+    ASSERT_TRUE(Testing::PumpUntil([&] { return claimed.IsCompleted(); }));
+    ASSERT_TRUE(claimed.IsSucceeded());
+    ASSERT_TRUE(served->quests.activeQuests.empty());
+    const int64_t gems = Count("gems");
+    Pass(ADay * 2);
+    RollQuests();
+    // A new day drawn at another instant than the backend's draw draws other quests.
+    for (const Base::TimeSpan later : {Base::TimeSpan::FromMinutes(5), Base::TimeSpan::FromMinutes(5), ADay}) {
+        Pass(later);
+        Start();
+        EXPECT_EQ(questsOf(*state), questsOf(*served));
+        EXPECT_EQ(Count("gems"), gems);
+        EXPECT_THAT(progress->Due(), testing::IsEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AClaimOfTheGamesOwnQuestsInTheLastSessionOverNone,
+                         testing::Values(3, DeviceProgress::WholeDays + 3));
+
 // A backend's new day replaces only the quests that it saw claimed: one that took none of the device's claims holds the
 // quests that it held, and the claims, the progress and the quests that the game handed out in place of those claimed
 // stand, over days that go on and are folded.

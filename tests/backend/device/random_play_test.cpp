@@ -248,7 +248,11 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithReplacements, testing::Values(4
 /// lost, in a slot where an earlier replacement whose note the changes keep drew the quest that claims kept since were
 /// of: they stand, and so do those made over the days that the device drew after them (3527); and a replacement kept
 /// last in its slot, where the backend holds another quest than it drew, whose next day a later kept session hands out
-/// over the backend's quest (2525).
+/// over the backend's quest (2525); and a claim of the quests that the game handed out in the last session that found
+/// the backend holding none, which handed out its own on a later day (412, with replacements the only choice), while
+/// the changes of such a session made on the day that its command after midnight made the backend's rules hand out
+/// their own count towards those (201, the same), and so do the days that such a session folded, whichever day the
+/// backend's quests are of (737, the same; 446).
 class GeneratedPlayAsFuzzed : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
@@ -266,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "seed2878", "seed0906\x60\x0f", "seed0207\x60\x0f", "seed1029\x60\x0f", "seed1199\x60\x0f",
                     "seed1748\x60\x0f", "seed1113\x60\x0f", "seed2433\x60\x0f", "seed1524\x60\x0f", "seed2536\x60\x0f",
                     "seed0085\x60\x0f", "seed3016\x60\x0f", "seed2233\x60\x0f", "seed2662\x60\x0f", "seed1223\x60\x0f",
-                    "seed3844\x60\x0f", "seed3527\x60\x0f", "seed2525\x60\x0f", "seed3180\x60\x0f"));
+                    "seed3844\x60\x0f", "seed3527\x60\x0f", "seed2525\x60\x0f", "seed3180\x60\x0f", "seed0412\x60\x04",
+                    "seed0201\x60\x04", "seed0737\x60\x04", "seed0446\x60\x0f"));
 
 }  // namespace
 }  // namespace Testing
