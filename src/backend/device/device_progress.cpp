@@ -183,6 +183,24 @@ bool IsClaimedByTheBackend(const Qaz::Portable::QuestsState& served, Base::DateT
     return IsHeldByTheBackend(served, claim, true) && (!claim.day || servedDay <= *claim.day);
 }
 
+/// Of a claim of the backend's daily quest, notes how the backend serves its slot on its quest day (`servedDay`), and
+/// gives whether it holds the quest claimed there as drawn again since a start last found it unclaimed there: a
+/// backend that had taken the claim would have drawn another in its place at its reset, and the claim is another.
+bool IsClaimedAsDrawnAgain(DeviceChange& claim, const Qaz::Portable::QuestsState& served, Base::DateTime servedDay) {
+    const auto held =
+        std::ranges::find(served.activeQuests, claim.amount, [](const auto& slot) { return slot->slotIndex; });
+    if (held == served.activeQuests.end()) return false;
+    if ((*held)->questId.ToString() != claim.record) {
+        if (!claim.seenGone) claim.seenGone = servedDay;
+        return false;
+    }
+    if (!(*held)->isRewardClaimed) {
+        if (claim.seenUnclaimed && !claim.seenGone) claim.seenUnclaimed = std::max(*claim.seenUnclaimed, servedDay);
+        return false;
+    }
+    return claim.seenUnclaimed && servedDay > *claim.seenUnclaimed;
+}
+
 /// The days with the claims that the backend may pay yet, of quests that it holds on unclaimed in their slots on its
 /// quest day as it served it (`servedDay`), at which they are of its quest still: a claim of one that it holds claimed
 /// since, as of another device, is taken out with what it gave, and one of a quest that it replaced, or claimed as
@@ -229,7 +247,7 @@ void RegisterDeviceProgressTypes() {
     DESCRIBE_STRUCT(ns, DeviceChange)
         .FIELDS(command, time, begun, questDay, claimedDay, isOfTheGamesQuests, servedQuestDay, servedQuests, since,
                 started, startedAgain, played, record, amount, replaced, items, match, result, servedStocks, days,
-                refusedSince, refusedSinceServed, refusals);
+                refusedSince, refusedSinceServed, refusals, seenUnclaimed, seenGone);
     DESCRIBE_STRUCT(ns, DeviceProgressFile).FIELDS(changes);
     RegisterKeptNoticeTypes();
 }
@@ -493,6 +511,9 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     // The changes play in place, in order.
     const auto index = static_cast<size_t>(&change - _changes.data());
     change.isOfAQuestReplacedSince = _days->IsClaimOfAQuestReplacedSince(index);
+    if (command.isDailyQuestClaim && !change.isOfTheGamesQuests &&
+        IsClaimedAsDrawnAgain(change, _raw->quests, _days->servedDay()))
+        change.isOfAQuestReplacedSince = true;
     for (size_t slot = 0; slot < dailyProgress.size(); ++slot) {
         const bool isNotedHere =
             isNoted && !isOfOtherQuests && slot < noted->quests.size() && slot < servedSlots.size();
@@ -892,6 +913,13 @@ void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {
     change.questDay = _state->quests.lastQuestsResetTime;
     // A claim among the quests that the game handed out, over a backend that held none at the session's start.
     if (command.isDailyQuestClaim) change.isOfTheGamesQuests = _raw->quests.activeQuests.empty();
+    // Of a claim of the backend's quest, the day at which it holds that quest unclaimed in the slot, as it served it.
+    if (command.isDailyQuestClaim && !change.isOfTheGamesQuests) {
+        for (const auto& slot : _served->quests.activeQuests) {
+            if (slot->slotIndex == change.amount && slot->questId.ToString() == change.record && !slot->isRewardClaimed)
+                change.seenUnclaimed = _raw->quests.lastQuestsResetTime;
+        }
+    }
     // The backend's quests, which the first change of each session notes, as later ones of it find them the same.
     if (_changes.empty() || _changes.back().session() != change.session()) {
         change.servedQuestDay = _raw->quests.lastQuestsResetTime;

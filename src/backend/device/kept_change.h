@@ -144,6 +144,15 @@ struct DeviceChange {
     /// device's replacement, while the other slots go on from the claim's day. The claim is paid as one of an earlier
     /// day, and the slot holds the backend's quest.
     bool isOfAQuestReplacedSince = false;
+    /// Of a claim of the backend's daily quest, the backend's quest day, as it served it, at the last start that found
+    /// it holding the quest unclaimed in the slot, while every start since the claim found the quest there: the claim
+    /// is of the quest that it drew there then, which its resets hold on unclaimed. Claimed on a later day, the quest
+    /// may be one that it drew there again since, with no start between to see it leave, and that claim is another.
+    /// Absent where earlier versions kept the claim, which a claim of its quest on any day stands for.
+    std::optional<Base::DateTime> seenUnclaimed;
+    /// The backend's quest day at the first start that found another quest in the claim's slot: the quest claimed
+    /// there later, if of the same name, is drawn again, and `seenUnclaimed` moves no more.
+    std::optional<Base::DateTime> seenGone;
     /// The backend's own daily quests as the change was kept, by slot, and the day that it handed them out: a backend's
     /// later day that holds the same quests has replaced none of them, as its reset replaces only those that it saw
     /// claimed, and the quests that the device handed out since go on. Absent where earlier versions kept it.

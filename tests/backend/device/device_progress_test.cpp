@@ -1430,8 +1430,8 @@ TEST_P(YearsOfDailyPlay, AreFoldedWithoutLosingAnything) {
         ASSERT_EQ(progressOf(), made) << "day " << day;
     }
     const size_t bytes = KeptText().size();
-    // The newest days claim their quests too.
-    EXPECT_LT(bytes, 80u << 10);
+    // The newest days claim their quests too, each with the day at which the server held its quest unclaimed.
+    EXPECT_LT(bytes, 88u << 10);
     // Those of the newest days, whole, and some folds between the changes that may not be folded.
     EXPECT_LT(KeptLines().size(), 8u * DeviceProgress::WholeDays);
     EXPECT_LE(KeptLines().size(), halfway + 4) << "the file does not grow with the days";
@@ -2930,6 +2930,8 @@ struct ClaimedElsewhere {
     /// Whether an earlier version folded the claim, which kept nothing of the day that it was of: a claim of its quest
     /// on any day stands for it.
     bool isOfAnEarlierVersion = false;
+    /// Whether the claim is kept apart still, played for too short a time to be among folded days.
+    bool isKeptApart = false;
 };
 
 void PrintTo(const ClaimedElsewhere& claimed, std::ostream* out) { *out << claimed.name; }
@@ -2938,18 +2940,18 @@ class AClaimFoldedBeforeAnotherDevicesClaimOfItsQuest : public KeptOnTheDevice,
                                                         public testing::WithParamInterface<ClaimedElsewhere> {};
 
 // The player claims the quest of a slot, which the backend, taking none of the claims, holds on unclaimed, and plays
-// on for long enough that the claim is among folded days. Another device then claims the same quest on the backend:
-// that claim stands for the player's, which is paid once, at every later start and after the backend's reset, which
-// saw it claimed, draws another quest in the slot. A claim of the quest that the backend drew again is another one,
-// whether or not a start of the device's saw the slot between, but where an earlier version folded the player's, which
-// kept nothing that tells the draws apart.
+// on for long enough that the claim is among folded days, or for a day, so that it is kept apart. Another device then
+// claims the same quest on the backend: that claim stands for the player's, which is paid once, at every later start
+// and after the backend's reset, which saw it claimed, draws another quest in the slot. A claim of the quest that the
+// backend drew again is another one, whether or not a start of the device's saw the slot between, but where an earlier
+// version folded the player's, which kept nothing that tells the draws apart.
 TEST_P(AClaimFoldedBeforeAnotherDevicesClaimOfItsQuest, IsPaidOnce) {
     const ClaimedElsewhere& elsewhere = GetParam();
     BeginGame();
     Start();
     for (int game = 0; game < 3; ++game) PlayDay();
     ClaimTheDailyQuest(*this, 0);
-    for (int day = 0; day < 2 * DeviceProgress::WholeDays; ++day) {
+    for (int day = 0; day < (elsewhere.isKeptApart ? 1 : 2 * DeviceProgress::WholeDays); ++day) {
         Pass(elsewhere.betweenDays);
         Start();
         PlayDay();
@@ -2957,7 +2959,8 @@ TEST_P(AClaimFoldedBeforeAnotherDevicesClaimOfItsQuest, IsPaidOnce) {
     Pass(elsewhere.betweenDays);
     if (elsewhere.isOfALaterDay) RollQuests();
     Start();
-    ASSERT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
+    ASSERT_EQ(KeptText().find("\"FoldedDays\"") == std::string::npos, elsewhere.isKeptApart);
+    ASSERT_EQ(KeptText().find("\"QuestsClaimDailyQuestReward\"") != std::string::npos, elsewhere.isKeptApart);
     auto& slot = *served->quests.activeQuests.at(0);
     ASSERT_FALSE(slot.isRewardClaimed);
     const EntityRefId claimed = slot.questId;
@@ -2986,6 +2989,9 @@ TEST_P(AClaimFoldedBeforeAnotherDevicesClaimOfItsQuest, IsPaidOnce) {
                     claim.day.reset();
                 }
             }
+            // Nor did a claim kept apart keep the day at which the backend held its quest unclaimed.
+            if (change.seenUnclaimed) ++claims;
+            change.seenUnclaimed.reset();
             text += LineOf(json->Encode(change));
         }
         ASSERT_EQ(claims, 1);
@@ -3020,14 +3026,23 @@ TEST_P(AClaimFoldedBeforeAnotherDevicesClaimOfItsQuest, IsPaidOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     KeptOnTheDevice, AClaimFoldedBeforeAnotherDevicesClaimOfItsQuest,
-    testing::Values(ClaimedElsewhere{"OnItsDay", Base::TimeSpan::FromMinutes(10), false, DrawnAgain::No},
-                    ClaimedElsewhere{"OnALaterDay", ADay, true, DrawnAgain::No},
-                    ClaimedElsewhere{"AfterTheBackendDrewItAgain", ADay, true, DrawnAgain::SeenAtStarts},
-                    ClaimedElsewhere{"AfterTheBackendsResetsDrewItAgainUnseen", ADay, true, DrawnAgain::ByResets},
-                    ClaimedElsewhere{"AfterTheBackendsReplacementsDrewItAgainUnseen", ADay, true,
-                                     DrawnAgain::ByReplacements},
-                    ClaimedElsewhere{"AfterTheBackendsResetsDrewItAgainUnseenOfAnEarlierVersion", ADay, true,
-                                     DrawnAgain::ByResets, true}),
+    testing::Values(
+        ClaimedElsewhere{"OnItsDay", Base::TimeSpan::FromMinutes(10), false, DrawnAgain::No},
+        ClaimedElsewhere{"OnALaterDay", ADay, true, DrawnAgain::No},
+        ClaimedElsewhere{"AfterTheBackendDrewItAgain", ADay, true, DrawnAgain::SeenAtStarts},
+        ClaimedElsewhere{"AfterTheBackendsResetsDrewItAgainUnseen", ADay, true, DrawnAgain::ByResets},
+        ClaimedElsewhere{"AfterTheBackendsReplacementsDrewItAgainUnseen", ADay, true, DrawnAgain::ByReplacements},
+        ClaimedElsewhere{"AfterTheBackendsResetsDrewItAgainUnseenOfAnEarlierVersion", ADay, true, DrawnAgain::ByResets,
+                         true},
+        ClaimedElsewhere{"KeptApartOnItsDay", Base::TimeSpan::FromMinutes(10), false, DrawnAgain::No, false, true},
+        ClaimedElsewhere{"KeptApartOnALaterDay", ADay, true, DrawnAgain::No, false, true},
+        ClaimedElsewhere{"KeptApartAfterTheBackendDrewItAgain", ADay, true, DrawnAgain::SeenAtStarts, false, true},
+        ClaimedElsewhere{"KeptApartAfterTheBackendsResetsDrewItAgainUnseen", ADay, true, DrawnAgain::ByResets, false,
+                         true},
+        ClaimedElsewhere{"KeptApartAfterTheBackendsReplacementsDrewItAgainUnseen", ADay, true,
+                         DrawnAgain::ByReplacements, false, true},
+        ClaimedElsewhere{"KeptApartAfterTheBackendsResetsDrewItAgainUnseenOfAnEarlierVersion", ADay, true,
+                         DrawnAgain::ByResets, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /// How the backend wrote its later day, on which another device claims a quest: ahead of the device's clock, at an
