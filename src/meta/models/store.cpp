@@ -239,8 +239,11 @@ bool StoreItemChestMetaModel::CanBuy() const {
 
 void StoreItemChestMetaModel::Buy() {
     if (!CanBuy()) return;
+    // Its command carries this instant, by which the backend rolls the chest, or the device where it keeps it: the
+    // player is shown that roll, however late the answer comes.
+    const Base::DateTime rolledAt = _context->rules().timeContext().utcTime();
     _context->Purchase(_context->protocol().BuyChest(_storeRef),
-                       [&chest = _storeRef](IPlayRules& rules) { rules.store().BuyChest(chest); });
+                       [&chest = _storeRef, rolledAt](IPlayRules& rules) { rules.store().BuyChest(chest, rolledAt); });
 }
 
 const ItemMap& StoreItemScMetaModel::GetPrice() const { return _storePackRef.price; }

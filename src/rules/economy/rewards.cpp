@@ -20,10 +20,12 @@ public:
 
     bool CanGiveFreeChest() override { return _playRules.dailyItems().CanConsume(freeChests(), 1); }
 
-    GiveFreeChestCvaReport GiveFreeChest() override {
+    GiveFreeChestCvaReport GiveFreeChest() override { return GiveFreeChest(Now()); }
+
+    GiveFreeChestCvaReport GiveFreeChest(Base::DateTime rolledAt) override {
         if (!CanGiveFreeChest()) throw Base::Exception("Can't give free chest");
         const StoreItemChestRef& chest = Base::Deref(Base::At(cvaConfig().storeChests, 0));
-        const ItemMap reward = _playRules.store().GetChestReward(chest);
+        const ItemMap reward = _playRules.store().GetChestReward(chest, rolledAt);
         _playRules.dailyItems().Consume(freeChests(), 1);
         return {&chest, inventory().Give(reward)};
     }

@@ -29,6 +29,9 @@ public:
     virtual bool CanGiveFreeChest() = 0;
     /// Opens the first of the chests configured for videos.
     virtual GiveFreeChestCvaReport GiveFreeChest() = 0;
+    /// As `GiveFreeChest`, with what the chest holds in the millisecond of `rolledAt`: the instant that the command
+    /// carries, so that the client and the backend give the same.
+    virtual GiveFreeChestCvaReport GiveFreeChest(Base::DateTime rolledAt) = 0;
     virtual bool CanDoubleLastMatchRewards() = 0;
     virtual DoubleRewardCvaReport DoubleLastMatchRewards() = 0;
 };

@@ -70,9 +70,11 @@ public:
     StoreRules(IPlayRules& playRules, IGameAnalytics& gameAnalytics)
         : RuleBase(playRules), _gameAnalytics(gameAnalytics) {}
 
-    InventoryGiveReport BuyChest(const StoreItemChestRef& storeItem) override {
+    InventoryGiveReport BuyChest(const StoreItemChestRef& storeItem) override { return BuyChest(storeItem, Now()); }
+
+    InventoryGiveReport BuyChest(const StoreItemChestRef& storeItem, Base::DateTime rolledAt) override {
         RequirePrice(storeItem, storeItem.price);
-        return Sell("hc_chest_reward", storeItem, storeItem.price, GetChestReward(storeItem));
+        return Sell("hc_chest_reward", storeItem, storeItem.price, GetChestReward(storeItem, rolledAt));
     }
 
     InventoryGiveReport BuyScPack(const StoreItemSoftCurrencyRef& storeItem) override {
@@ -80,9 +82,11 @@ public:
         return Sell("sc_pack_purchase", storeItem, storeItem.price, storeItem.reward);
     }
 
-    ItemMap GetChestReward(const StoreItemChestRef& storeItem) override {
+    ItemMap GetChestReward(const StoreItemChestRef& storeItem) override { return GetChestReward(storeItem, Now()); }
+
+    ItemMap GetChestReward(const StoreItemChestRef& storeItem, Base::DateTime rolledAt) override {
         const ChestDropRef& drop = Base::Deref(Base::Deref(storeItem.reward).dropRef);
-        return _playRules.chestDrop().GetDrop(drop, time().MillisecondsOfUnixEpoch(Now()), 0);
+        return _playRules.chestDrop().GetDrop(drop, time().MillisecondsOfUnixEpoch(rolledAt), 0);
     }
 
 private:

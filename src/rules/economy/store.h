@@ -37,9 +37,15 @@ class IStoreRules {
 public:
     virtual ~IStoreRules() = default;
     virtual InventoryGiveReport BuyChest(const StoreItemChestRef& storeItem) = 0;
+    /// As `BuyChest`, with what the chest holds in the millisecond of `rolledAt` in place of this one: the instant
+    /// that the purchase's command carries, so that the client and the backend give the same, however late the
+    /// backend takes the command.
+    virtual InventoryGiveReport BuyChest(const StoreItemChestRef& storeItem, Base::DateTime rolledAt) = 0;
     virtual InventoryGiveReport BuyScPack(const StoreItemSoftCurrencyRef& storeItem) = 0;
     /// What the chest holds in this millisecond. Nothing is granted.
     virtual ItemMap GetChestReward(const StoreItemChestRef& storeItem) = 0;
+    /// What the chest holds in the millisecond of `rolledAt`. Nothing is granted.
+    virtual ItemMap GetChestReward(const StoreItemChestRef& storeItem, Base::DateTime rolledAt) = 0;
 };
 
 /// Opens and closes special offers, and counts their purchases.

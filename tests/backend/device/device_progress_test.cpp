@@ -504,7 +504,8 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TwoExchangesOutAtOnce,
 /// How the backend answers the chest that the player buys.
 class ACommandThatTheBackendOffers : public KeptOnTheDevice, public testing::WithParamInterface<AnsweredCommand> {};
 
-// A purchase that the backend refuses, or never answers, is told and never made; one that it answers late is made once.
+// A purchase that the backend refuses, or never answers, is told and never made; one that it answers late is made once,
+// and the chest holds what the player was shown, which the backend rolled when the command came.
 TEST_P(ACommandThatTheBackendOffers, IsMadeOnceWhereTheBackendTookItAndToldWhereNot) {
     const auto [name, answer, isBought] = GetParam();
     served->persistent.At("gems").count = 20;
@@ -515,10 +516,11 @@ TEST_P(ACommandThatTheBackendOffers, IsMadeOnceWhereTheBackendTookItAndToldWhere
     EXPECT_EQ(KeptText().find("\"BuyChest\""), std::string::npos) << "the backend's state allows it";
     const int64_t gems = Count("gems");
     EXPECT_EQ(gems < 20, isBought) << gems << " gems";
+    const std::string shown = Progress();
     for (int start = 0; start < 2; ++start) {
         Pass(ADay);
         Start();
-        EXPECT_EQ(Count("gems"), gems) << "start " << start;
+        EXPECT_EQ(Progress(), shown) << "start " << start;
     }
 }
 

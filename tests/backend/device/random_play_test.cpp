@@ -252,7 +252,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithReplacements, testing::Values(4
 /// the backend holding none, which handed out its own on a later day (412, with replacements the only choice), while
 /// the changes of such a session made on the day that its command after midnight made the backend's rules hand out
 /// their own count towards those (201, the same), and so do the days that such a session folded, whichever day the
-/// backend's quests are of (737, the same; 446).
+/// backend's quests are of (737, the same; 446); and a chest bought on the first day from a backend that answers late,
+/// which shows the roll that the backend keeps (17).
 class GeneratedPlayAsFuzzed : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedPlayAsFuzzed, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
@@ -271,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "seed1748\x60\x0f", "seed1113\x60\x0f", "seed2433\x60\x0f", "seed1524\x60\x0f", "seed2536\x60\x0f",
                     "seed0085\x60\x0f", "seed3016\x60\x0f", "seed2233\x60\x0f", "seed2662\x60\x0f", "seed1223\x60\x0f",
                     "seed3844\x60\x0f", "seed3527\x60\x0f", "seed2525\x60\x0f", "seed3180\x60\x0f", "seed0412\x60\x04",
-                    "seed0201\x60\x04", "seed0737\x60\x04", "seed0446\x60\x0f"));
+                    "seed0201\x60\x04", "seed0737\x60\x04", "seed0446\x60\x0f", "seed0017\x60\x0f"));
 
 }  // namespace
 }  // namespace Testing

@@ -18,6 +18,7 @@
 #include "rules/game_analytics_dummy.h"
 #include "rules/game_state.h"
 #include "rules/game_state_setup.h"
+#include "rules/protocol/handlers/server_handlers.h"
 #include "rules/registration.h"
 #include "rules/saved_state_check.h"
 #include "support/content/content.h"
@@ -66,12 +67,18 @@ KeptPlayer::KeptPlayer()
         if (request.path == "/heartBeat") return LoopbackReply();
         switch (std::exchange(_answer, _answer == Answer::Late ? Answer::Takes : _answer)) {
             case Answer::Takes:
-                if (!takenAt) takenAt = Base::UtcNow() + serverAhead;
+                if (!takenAt) {
+                    takenAt = Base::UtcNow() + serverAhead;
+                    takenRequest = request.body;
+                }
                 return LoopbackReply();
             case Answer::Refuses: return LoopbackReply{.status = 400, .body = "The command is refused"};
             case Answer::Loses: return NoAnswer;
             // Taken as it came, and answered too late: the attempt after it is the same command, which it takes once.
-            case Answer::Late: takenAt = Base::UtcNow() + serverAhead; return LoopbackReply{.fault = Fault::Stall};
+            case Answer::Late:
+                takenAt = Base::UtcNow() + serverAhead;
+                takenRequest = request.body;
+                return LoopbackReply{.fault = Fault::Stall};
         }
         return LoopbackReply();
     });
@@ -106,6 +113,7 @@ bool KeptPlayer::Send(const char* name, const std::function<Async::Task<>(IServe
     const size_t kept = keptOfIt();
     const Answer answer = answers && !isOffline ? answers() : Answer::Takes;
     takenAt.reset();
+    takenRequest.clear();
     _answer = answer;
     const size_t asked = server.requests().size();
     // The attempts that reached the server, of the command and not of the heartbeat that may run beside it.
@@ -295,11 +303,16 @@ void KeptPlayer::PurchaseLife() {
 bool KeptPlayer::BuyChest() {
     const auto& chest = content->Get<StoreItemChestRef>("chest_item");
     if (!rules->inventory().CanTake(chest.price)) return false;
+    // As its command carries it.
+    chestRolledAt = time->utcTime();
     if (!Send(
             "BuyChest", [&](IServerProtocol& to) { return to.BuyChest(chest); },
-            [&](IPlayRules& backend) { backend.store().BuyChest(chest); }))
+            [&](IPlayRules& backend) {
+                Vyx::Portable::Handlers::ZovSimpleServerProtocol(backend).BuyChest(
+                    json->Decode<BuyChestParameters>(takenRequest));
+            }))
         return false;
-    rules->store().BuyChest(chest);
+    rules->store().BuyChest(chest, chestRolledAt);
     return true;
 }
 

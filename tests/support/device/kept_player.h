@@ -66,7 +66,8 @@ public:
     /// Buys a chest and a pack of coins in the store, with gems, as the store's model does.
     void BuyInStore();
     /// Buys the chest of the shop's store, as the store's model does: once the backend, or the device in its place,
-    /// has taken it. A backend that takes it has it in the state that it hands out next. Whether it was bought.
+    /// has taken it. A backend that takes it has it in the state that it hands out next, as its handler made it of the
+    /// request. Whether it was bought.
     bool BuyChest();
     void GivePoints(const char* customer, int points);
     /// Buys the customer's next friendship level, as the customers' model does.
@@ -101,6 +102,10 @@ public:
     /// When the backend took the command sent last, by its clock, where it took it: as its first attempt came, where
     /// it answered that too late.
     std::optional<Base::DateTime> takenAt;
+    /// The body of that attempt, which the backend's handler read.
+    std::string takenRequest;
+    /// The instant that the chest bought last rolled by on the device, which its command carried.
+    Base::DateTime chestRolledAt;
     Engine::TemporaryFolders folders;
     VirtualLoop loop;
     std::shared_ptr<Qev::JSON::IJSON> json;

@@ -403,9 +403,20 @@ void RandomPlay::PlayADay() {
         if (rules->exchange().CanExchange(coins, true) && ExchangeForCoins(coins.At("coins")))
             OnReference([&](IPlayRules& played) { played.exchange().Exchange(coins); }, takenAt);
     }
-    if (Chance(_chances.chests) && BuyChest()) {
-        const auto& chest = content->Get<StoreItemChestRef>("chest_item");
-        OnReference([&](IPlayRules& played) { played.store().BuyChest(chest); }, takenAt);
+    if (Chance(_chances.chests)) {
+        const auto coinsOf = [](const GameState& of) {
+            return of.persistent.ContainsKey("coins") ? of.persistent.At("coins").count : 0;
+        };
+        const int64_t held = coinsOf(*state), referenced = coinsOf(*reference);
+        if (BuyChest()) {
+            const auto& chest = content->Get<StoreItemChestRef>("chest_item");
+            // Rolled by the instant that its command carries, as the backend rolls it.
+            OnReference([&](IPlayRules& played) { played.store().BuyChest(chest, chestRolledAt); }, takenAt);
+            // The player sees the chest's coins at once, which no later start may take back untold.
+            const int64_t shown = coinsOf(*state) - held, kept = coinsOf(*reference) - referenced;
+            if (shown != kept)
+                _shownOtherwise.push_back(Base::Format("a chest shows {0} coins, the backend keeps {1}", shown, kept));
+        }
     }
 }
 
@@ -787,6 +798,8 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
         reference->lastSessionStartTime = time->utcTime();
         BuyGems();
         PlayADay();
+        for (const std::string& fault : std::exchange(_shownOtherwise, {}))
+            wrong.push_back(Base::Format("day {0}: {1}", day, fault));
         if (isOff && isDeviceOff) Pass(isAhead ? -off : off);
         serverAhead = {};
     }

@@ -217,6 +217,8 @@ private:
     /// What changes that wait keep from the player's counts of days won and lost, of matches, of the score and of the
     /// time played, which the reference was set back to without them: a backend that takes them later gives it back.
     std::map<std::string, int64_t> _withheld;
+    /// What the player was shown of the day's purchases that the reference holds otherwise.
+    std::vector<std::string> _shownOtherwise;
     /// Whether another device's command has moved the backend on since the last start that the server answered.
     bool _isMovedOn = false;
     /// The daily claims, as `ClaimsOf` names them, that a start which told the player of kept changes lost refused

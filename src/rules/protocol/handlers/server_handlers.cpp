@@ -33,8 +33,10 @@ Done ZovSimpleServerProtocol::FinishMetaTutorialStep(const FinishMetaTutorialSte
     return {};
 }
 
+// A chest rolls by the instant that the client's command carries, which the client rolled it by too: however late
+// the command comes, or is answered, the player keeps what the store showed.
 Done ZovSimpleServerProtocol::BuyChest(const BuyChestParameters& request) {
-    _playRules.store().BuyChest(_playRules.reference().Get<StoreItemChestRef>(request.chestId));
+    _playRules.store().BuyChest(_playRules.reference().Get<StoreItemChestRef>(request.chestId), SentAt(request));
     return {};
 }
 
@@ -77,9 +79,13 @@ Done ZovSimpleServerProtocol::ClaimQuestReward(const DailyQuestsClaimQuestReward
     return {};
 }
 
-Done ZovSimpleServerProtocol::GiveFreeChestCva(const GiveFreeChestCvaParameters&) {
-    _playRules.cva().GiveFreeChest();
+Done ZovSimpleServerProtocol::GiveFreeChestCva(const GiveFreeChestCvaParameters& request) {
+    _playRules.cva().GiveFreeChest(SentAt(request));
     return {};
+}
+
+Base::DateTime ZovSimpleServerProtocol::SentAt(const ClientTimeMessageParameters& request) const {
+    return _playRules.timeOperations().FromMillisecondsOfUnixEpoch(request.utcTime);
 }
 
 Done ZovSimpleServerProtocol::DoubleLastMatchRewardsCva(const DoubleLastMatchRewardsCvaParameters&) {

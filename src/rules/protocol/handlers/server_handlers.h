@@ -60,6 +60,9 @@ public:
     Done DoubleLastMatchRewardsCva(const DoubleLastMatchRewardsCvaParameters& request);
 
 private:
+    /// The instant by the client's clock that the request was sent at.
+    Base::DateTime SentAt(const ClientTimeMessageParameters& request) const;
+
     IPlayRules& _playRules;
 };
 

@@ -1,6 +1,7 @@
 #include "rules/protocol/handlers/server_handlers.h"
 
 #include <climits>
+#include <functional>
 
 #include "support/rules/rules_fixture.h"
 
@@ -48,6 +49,37 @@ TEST_F(ServerHandlers, CommandsAreFoundByNameAndRunTheirRule) {
     EXPECT_EQ(ErrorOf([&] { Serve("dailyQuestsClaimQuestReward", "questSlot", 9); }),
               "CanClaimRewardForDailyQuest error code: 1; questSlot: 9");
     EXPECT_EQ(ErrorOf([&] { Serve("doubleLastMatchRewardsCva"); }), "Can't double last match rewards");
+}
+
+// The client rolls a chest by the instant that its command carries, and shows that roll: the backend gives the same,
+// however long after it serves the command.
+TEST_F(ServerHandlers, AChestRollsByTheInstantThatItsCommandCarries) {
+    const auto& chest = Get<StoreItemChestRef>("chest_item");
+    const Base::DateTime sent = rules->timeContext().utcTime() - Base::TimeSpan::FromSeconds(15);
+    const ItemMap shown = rules->store().GetChestReward(chest, sent);
+    ASSERT_NE(rules->store().GetChestReward(chest), shown) << "the backend's own instant rolls another";
+    ZovSimpleServerProtocol handler(*rules);
+    const std::pair<const char*, std::function<void(int64_t)>> commands[] = {
+        {"buyChest",
+         [&](int64_t utcTime) {
+             BuyChestParameters request;
+             request.chestId = chest.id;
+             request.utcTime = utcTime;
+             handler.BuyChest(request);
+         }},
+        {"giveFreeChestCva",
+         [&](int64_t utcTime) {
+             GiveFreeChestCvaParameters request;
+             request.utcTime = utcTime;
+             handler.GiveFreeChestCva(request);
+         }},
+    };
+    for (const auto& [command, serve] : commands) {
+        SCOPED_TRACE(command);
+        const int64_t coins = Count("coins");
+        serve(rules->timeOperations().MillisecondsOfUnixEpoch(sent));
+        EXPECT_EQ(Count("coins") - coins, shown.At("coins"));
+    }
 }
 
 // The slot is a number that any client may send: one outside the list is refused as the rules say, and changes nothing.
