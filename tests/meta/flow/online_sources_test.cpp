@@ -250,10 +250,13 @@ TEST_F(OnlineSources, ContentThatTheServerFailsToSendGivesWayToTheKeptCopyAndOnl
     server.Reply("/loop", {302, "", {{"Location", "/loop"}}});
     // The link breaks once half of the file has come.
     server.Reply("/cut", {.body = ContentFile(), .fault = Fault::CutHalfway});
-    for (const char* path : {"/404", "/500", "/503", "/429", "/loop", "/cut"}) {
+    // The answer falls silent halfway, as one that comes too slowly to be waited for.
+    server.Reply("/stall", {.body = ContentFile(), .fault = Fault::StallHalfway});
+    for (const char* path : {"/404", "/500", "/503", "/429", "/loop", "/cut", "/stall"}) {
         SCOPED_TRACE(path);
         const Async::Task<std::shared_ptr<const Reference::IReference>> content = start(server.url(path));
-        ASSERT_TRUE(PumpUntil([&] { return content.IsCompleted(); }));
+        ASSERT_TRUE(AdvanceWhileStalled(
+            app, server, [&] { return content.IsCompleted(); }, Base::TimeSpan::FromMinutes(5)));
         ASSERT_TRUE(content.IsSucceeded()) << Base::MessageOf(content.error());
         EXPECT_EQ(content.Result()->GetAll<Vyx::Portable::Reference::GameConfigRef>().size(), 1u);
         EXPECT_THAT(refusals->Take(), testing::ElementsAre(Refusal{Delivery::RefusedContent::Part::Content,
