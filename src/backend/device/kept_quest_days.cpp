@@ -116,7 +116,13 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         return change.servedQuestDay && (quests.activeQuests.empty() || !change.servedQuests.empty()) &&
                !IsOfAnotherGame(change);
     });
-    if (oldest == _changes.end()) return {};
+    if (oldest == _changes.end()) {
+        // Every session kept found the backend holding none: what it did on its own day since, a quest claimed or the
+        // replacement spent, commands did that the changes keep nothing of, as another device's, and the replay hands
+        // it out again where its rules come to that day.
+        if (!quests.activeQuests.empty()) NoteTheOwnDay(_raw->quests.lastQuestsResetTime);
+        return {};
+    }
     // By the backend's day as it wrote it, as the change noted it: a clock ahead that wrote it may have been brought
     // back since, to a now before the noted day.
     Base::DateTime& served = _raw->quests.lastQuestsResetTime;
@@ -146,6 +152,10 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
                 continue;
             if (const auto claim = ClaimAsNoted(at, _changes.size(), slot)) _claimsReplacedSince.push_back(*claim);
         }
+        // A session kept before, which found the backend holding none, brings the state's day back to its start, and
+        // the rules of the next hand out the backend's day again: what the backend did on it stands.
+        if (std::any_of(_changes.begin(), oldest, [&](const DeviceChange& change) { return !IsOfAnotherGame(change); }))
+            NoteTheOwnDay(served);
         return {};
     }
     // A replacement that the backend took since, whose note the changes keep, replaced the quest of its slot with the
@@ -222,14 +232,18 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
     }
     // Its reset replaced the quests that it saw claimed and gave the day its replacement again: a quest claimed since,
     // or the replacement spent, it did on its own day, which the replay hands out again over the kept one.
-    OwnDay own{.day = served, .isReplaceUsed = quests.isQuestReplaceUsed};
-    for (const auto& slot : quests.activeQuests) {
-        if (slot->isRewardClaimed && !IsDrawnAnewOnTheDevice(*slot, served)) own.claimed.push_back(*slot);
-    }
-    if (own.isReplaceUsed || !own.claimed.empty()) _ownDay = std::move(own);
+    NoteTheOwnDay(served);
     served = noted;
     quests.lastQuestsResetTime = std::min(quests.lastQuestsResetTime, served);
     return keptAgain;
+}
+
+void KeptQuestDays::NoteTheOwnDay(Base::DateTime day) {
+    OwnDay own{.day = day, .isReplaceUsed = _state->quests.isQuestReplaceUsed};
+    for (const auto& slot : _state->quests.activeQuests) {
+        if (slot->isRewardClaimed && !IsDrawnAnewOnTheDevice(*slot, day)) own.claimed.push_back(*slot);
+    }
+    if (own.isReplaceUsed || !own.claimed.empty()) _ownDay = std::move(own);
 }
 
 std::optional<size_t> KeptQuestDays::ClaimAsNoted(size_t oldest, size_t until, size_t slot) const {
@@ -290,7 +304,7 @@ void KeptQuestDays::HandOutTheOwnDay(Base::DateTime now) {
     // the start's own. Later starts must hand it out at the same instant, so the start keeps either. A now that begins
     // no new day hands out nothing, and nothing of it is kept.
     const Base::DateTime day = _state->quests.lastQuestsResetTime;
-    if (_ownDay && !_changes.empty()) RulesOverTheState(now);
+    if (_ownDay && !_changes.empty() && day < _ownDay->day) RulesOverTheState(now);
     _isDayHandedOut = _state->quests.lastQuestsResetTime != day;
     _ownDay.reset();
     LayAfterTheDay(true);

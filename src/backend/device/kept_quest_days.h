@@ -121,6 +121,9 @@ private:
     /// The quest that the last session kept of this game found the backend holding in the daily quest `slot`: null
     /// where none noted it.
     const EntityRefId* LastNotedIn(size_t slot) const;
+    /// Notes what the backend did on its own `day`, as the state holds it: the quests claimed, but for those that the
+    /// device's rules drew anew and the player claimed, and whether it spent the day's replacement (`_ownDay`).
+    void NoteTheOwnDay(Base::DateTime day);
     /// Lays what the backend did on its own day over the state where the state is of that day. Whether it laid any.
     bool LayTheBackendsOwnDay();
     /// The daily quests as they stood before rules were made over them: each slot, with what it held then.

@@ -4684,5 +4684,42 @@ TEST_F(KeptOnTheDevice, AQuestThatTheContentNoLongerHasStaysOutWhereAnotherDevic
     ExpectStartsWithoutTheQuest(drawn);
 }
 
+/// Whether the backend held daily quests of its own before the day on which another device claims one.
+class AnotherDevicesClaimOnTheBackendsDay : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
+// The player starts and plays a day; on the next day the backend hands out its quests, and another device claims the
+// first of them, by commands that the changes keep nothing of. The device shows the quest claimed in its slot, as the
+// backend holds it, and draws none there that the player could claim again: at that start, and at the next, after a
+// day played that the backend refused, which the changes keep.
+TEST_P(AnotherDevicesClaimOnTheBackendsDay, StandsInItsSlot) {
+    if (GetParam()) BeginGame();
+    Start();
+    PlayDay();
+    Pass(ADay);
+    RollQuests();
+    OnBackend([this](IPlayRules& backend) {
+        QuestSlotState& slot = *backend.gameState().quests.activeQuests.at(0);
+        backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
+        backend.quests().ClaimRewardForDailyQuest(0);
+    });
+    const int64_t gems = Count("gems") + 1;
+    for (const bool isAfterARefusal : {false, true}) {
+        if (isAfterARefusal) {
+            answers = [] { return Answer::Refuses; };
+            PlayDay();
+            answers = nullptr;
+        }
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        const QuestSlotState& claimed = *state->quests.activeQuests.at(0);
+        EXPECT_EQ(claimed.questId, served->quests.activeQuests.at(0)->questId) << isAfterARefusal;
+        EXPECT_TRUE(claimed.isRewardClaimed) << isAfterARefusal;
+        EXPECT_EQ(Count("gems"), gems) << isAfterARefusal;
+        if (!isAfterARefusal) EXPECT_THAT(progress->Due(), testing::IsEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OverQuestsOrNone, AnotherDevicesClaimOnTheBackendsDay, testing::Bool());
+
 }  // namespace
 }  // namespace Qev::Jub::Meta::Protocol
