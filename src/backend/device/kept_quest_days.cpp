@@ -76,11 +76,13 @@ bool KeptQuestDays::IsBeforeTheBackendsQuests(const DeviceChange& change) const 
     // Folded days may run on past their session into later ones, whose notes the fold took in: they are weighed by the
     // day of the quests that they end with, which they lay only over the state's of that day or an earlier one.
     if (change.days) return false;
-    // Where a command of the session made the backend's rules hand out their quests, they are of a day that it came to,
-    // after midnight too. Of a later day than the change's instant, they were handed out after it, as a backend does at
-    // a new day, and the replay, which brings the state's day back to the session's, would lay the claims of the
-    // session over them, and a new day would draw over those claims.
-    return change.time.date() < _noQuestsUntil.value_or(_servedDay).date();
+    // Where a command of the session made the backend's rules hand out their quests, they are of a day that it came to.
+    // Of a later day than the change's instant, or than the day of the game's quests that it counted towards, which
+    // the session showed from its start, after midnight too, they were handed out after those, as a backend does at a
+    // new day, and the replay, which brings the state's day back to the session's, would lay the claims of the session
+    // over them, and a new day would draw over those claims.
+    const Base::DateTime counted = change.questDay ? std::min(change.time, *change.questDay) : change.time;
+    return counted.date() < _noQuestsUntil.value_or(_servedDay).date();
 }
 
 bool KeptQuestDays::IsOfAnotherGame(const DeviceChange& change) const {

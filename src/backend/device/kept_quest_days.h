@@ -95,7 +95,8 @@ public:
     /// Whether the change, of a session that found the backend holding no quests, counted towards quests that the game
     /// handed out before the backend's rules handed out theirs: of a session before the last such, or, unless it folds
     /// days, made on an earlier day than the one that the backend's quests are of, as the first later session to note
-    /// them found it, or as it serves them where none did.
+    /// them found it, or as it serves them where none did, or made over the game's quests of such a day. It is weighed
+    /// before `GoOnFromMidnight`, which moves none of those.
     bool IsBeforeTheBackendsQuests(const DeviceChange& change) const;
     /// The backend's quest day as it served it, whichever day the replay goes on from.
     Base::DateTime servedDay() const { return _servedDay; }
