@@ -998,12 +998,15 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ClaimsOfTheGamesOwnQuestsInAnEarlierSe
 // plays in that session before the claim, folded too. So too after midnight in a session begun the day before, where
 // the backend hands out its own a few minutes after the claim, on the day after that of the game's quests that the
 // session showed from its start: by a right clock, and by one an hour behind at the claim, whose midnight then comes
-// later.
+// later. So too where the player plays on in that session after the claim, so that it is folded with the days after
+// it, which lay their quests over none of the backend's either.
 struct LastSessionOverNone {
     int days = 3;
     /// The hour on the second day at which the session begins, and the minutes after it at which the player claims.
     int hour = 12;
     int claimedAfter = 0;
+    /// The days played after the claim, in the same session.
+    int daysAfter = 0;
     /// How many hours the server's clock runs ahead in that session.
     int ahead = 0;
     Base::TimeSpan handedOutAfter = Base::TimeSpan::FromDays(2);
@@ -1032,6 +1035,13 @@ TEST_P(AClaimOfTheGamesOwnQuestsInTheLastSessionOverNone, LaysNoneOverThoseThatT
     const auto claimed = game->QuestsClaimDailyQuestReward(1);
     ASSERT_TRUE(Testing::PumpUntil([&] { return claimed.IsCompleted(); }));
     ASSERT_TRUE(claimed.IsSucceeded());
+    for (int day = 0; day < it.daysAfter; ++day) PlayDay();
+    if (it.daysAfter > 0) {
+        Pass(Base::TimeSpan::FromMinutes(1));
+        Start();
+        ASSERT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
+        ASSERT_THAT(KeptText(), Not(HasSubstr("\"QuestsClaimDailyQuestReward\"")));
+    }
     ASSERT_TRUE(served->quests.activeQuests.empty());
     const int64_t gems = Count("gems");
     serverAhead = {};
@@ -1053,7 +1063,12 @@ INSTANTIATE_TEST_SUITE_P(
         LastSessionOverNone{}, LastSessionOverNone{.days = DeviceProgress::WholeDays + 3},
         LastSessionOverNone{.hour = 23, .claimedAfter = 70, .handedOutAfter = Base::TimeSpan::FromMinutes(10)},
         LastSessionOverNone{
-            .hour = 23, .claimedAfter = 150, .ahead = -1, .handedOutAfter = Base::TimeSpan::FromMinutes(10)}));
+            .hour = 23, .claimedAfter = 150, .ahead = -1, .handedOutAfter = Base::TimeSpan::FromMinutes(10)},
+        LastSessionOverNone{.daysAfter = DeviceProgress::WholeDays + 3},
+        LastSessionOverNone{.hour = 23,
+                            .claimedAfter = 70,
+                            .daysAfter = DeviceProgress::WholeDays + 3,
+                            .handedOutAfter = Base::TimeSpan::FromDays(1)}));
 
 // A backend's new day replaces only the quests that it saw claimed: one that took none of the device's claims holds the
 // quests that it held, and the claims, the progress and the quests that the game handed out in place of those claimed
