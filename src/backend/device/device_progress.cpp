@@ -500,13 +500,14 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     bool isLaid = false;
     const Base::DateTime questDay = state.quests.lastQuestsResetTime;
     const std::shared_ptr<IPlayRules> rules = _days->RulesOverTheState(change.time);
-    _days->GoOnFromMidnight(change, questDay);
-    const bool isOfEarlierQuests =
-        change.questDay ? isOfOtherQuests || (*change.questDay < servedDay && !isServedAsNoted) : isBeforeTheStatesDay;
     // Of the sessions that found the backend holding none, only the last saw its rules hand out their own, and only
     // where they are of its day: the quests that the game handed out in those before, or on an earlier day, are of
-    // earlier days, whatever days the clocks wrote for them and the replay brings the state's back to.
+    // earlier days, whatever days the clocks wrote for them and the replay brings the state's back to. Such a change
+    // made after midnight stays of the day of the quests that it counted towards, which the backend never held.
     change.isBeforeTheBackendsQuests = isOfOtherQuests && _days->IsBeforeTheBackendsQuests(change);
+    if (!change.isBeforeTheBackendsQuests) _days->GoOnFromMidnight(change, questDay);
+    const bool isOfEarlierQuests =
+        change.questDay ? isOfOtherQuests || (*change.questDay < servedDay && !isServedAsNoted) : isBeforeTheStatesDay;
     const auto& servedSlots = _raw->quests.activeQuests;
     // The changes play in place, in order.
     const auto index = static_cast<size_t>(&change - _changes.data());

@@ -93,9 +93,11 @@ public:
     /// command of that session, or after it, made the backend's rules hand out those that it holds since.
     const std::optional<DeviceChange::Session>& overNoQuests() const { return _overNoQuests; }
     /// Whether the change, of a session that found the backend holding no quests, counted towards quests that the game
-    /// handed out before the backend's rules handed out theirs: of a session before the last such, or, unless it folds
-    /// days, made on an earlier day than the one that the backend's quests are of, as the first later session to note
-    /// them found it, or as it serves them where none did.
+    /// handed out before the backend's rules handed out theirs: of a session before the last such, or made on an
+    /// earlier day than the one that the backend's quests are of, as the first later session to note them found it, or
+    /// as it serves them where none did, or made over the game's quests of such a day; of folded days, only where none
+    /// of their sessions found the backend's quests and the quests that they end with are of such a day. It is weighed
+    /// before `GoOnFromMidnight`, which moves none of those.
     bool IsBeforeTheBackendsQuests(const DeviceChange& change) const;
     /// The backend's quest day as it served it, whichever day the replay goes on from.
     Base::DateTime servedDay() const { return _servedDay; }

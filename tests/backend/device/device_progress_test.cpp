@@ -997,9 +997,25 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ClaimsOfTheGamesOwnQuestsInAnEarlierSe
 // the backend hands out its own, by no command of that session. The claim is of an earlier day than the backend's
 // quests, though its session is the last that found none: it is paid once and lays its quest over none of theirs, so
 // that no later new day draws over a quest of the backend's that the player never claimed. By the days that the player
-// plays in that session before the claim, folded too.
+// plays in that session before the claim, folded too. So too after midnight in a session begun the day before, where
+// the backend hands out its own a few minutes after the claim, on the day after that of the game's quests that the
+// session showed from its start: by a right clock, and by one an hour behind at the claim, whose midnight then comes
+// later. So too where the player plays on in that session after the claim, so that it is folded with the days after
+// it, which lay their quests over none of the backend's either.
+struct LastSessionOverNone {
+    int days = 3;
+    /// The hour on the second day at which the session begins, and the minutes after it at which the player claims.
+    int hour = 12;
+    int claimedAfter = 0;
+    /// The days played after the claim, in the same session.
+    int daysAfter = 0;
+    /// How many hours the server's clock runs ahead in that session.
+    int ahead = 0;
+    Base::TimeSpan handedOutAfter = Base::TimeSpan::FromDays(2);
+};
+
 class AClaimOfTheGamesOwnQuestsInTheLastSessionOverNone : public KeptOnTheDevice,
-                                                          public testing::WithParamInterface<int> {};
+                                                          public testing::WithParamInterface<LastSessionOverNone> {};
 
 TEST_P(AClaimOfTheGamesOwnQuestsInTheLastSessionOverNone, LaysNoneOverThoseThatTheBackendHandsOutOnALaterDay) {
     const auto questsOf = [](const GameState& played) {
@@ -1011,16 +1027,27 @@ TEST_P(AClaimOfTheGamesOwnQuestsInTheLastSessionOverNone, LaysNoneOverThoseThatT
     Start();
     PlayDay();
     // On a later day than the first change kept, to which the replay brings the backend's quest day back.
-    Pass(ADay);
+    const LastSessionOverNone& it = GetParam();
+    SetTime(Base::DateTime(2024, 1, 16, it.hour, 0, 0));
+    serverAhead = Base::TimeSpan::FromHours(it.ahead);
     Start();
-    for (int day = 0; day < GetParam(); ++day) PlayDay();
+    for (int day = 0; day < it.days; ++day) PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(it.claimedAfter));
     rules->quests().ClaimRewardForDailyQuest(1);
     const auto claimed = game->QuestsClaimDailyQuestReward(1);
     ASSERT_TRUE(Testing::PumpUntil([&] { return claimed.IsCompleted(); }));
     ASSERT_TRUE(claimed.IsSucceeded());
+    for (int day = 0; day < it.daysAfter; ++day) PlayDay();
+    if (it.daysAfter > 0) {
+        Pass(Base::TimeSpan::FromMinutes(1));
+        Start();
+        ASSERT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
+        ASSERT_THAT(KeptText(), Not(HasSubstr("\"QuestsClaimDailyQuestReward\"")));
+    }
     ASSERT_TRUE(served->quests.activeQuests.empty());
     const int64_t gems = Count("gems");
-    Pass(ADay * 2);
+    serverAhead = {};
+    Pass(it.handedOutAfter);
     RollQuests();
     // A new day drawn at another instant than the backend's draw draws other quests.
     for (const Base::TimeSpan later : {Base::TimeSpan::FromMinutes(5), Base::TimeSpan::FromMinutes(5), ADay}) {
@@ -1032,8 +1059,18 @@ TEST_P(AClaimOfTheGamesOwnQuestsInTheLastSessionOverNone, LaysNoneOverThoseThatT
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AClaimOfTheGamesOwnQuestsInTheLastSessionOverNone,
-                         testing::Values(3, DeviceProgress::WholeDays + 3));
+INSTANTIATE_TEST_SUITE_P(
+    KeptOnTheDevice, AClaimOfTheGamesOwnQuestsInTheLastSessionOverNone,
+    testing::Values(
+        LastSessionOverNone{}, LastSessionOverNone{.days = DeviceProgress::WholeDays + 3},
+        LastSessionOverNone{.hour = 23, .claimedAfter = 70, .handedOutAfter = Base::TimeSpan::FromMinutes(10)},
+        LastSessionOverNone{
+            .hour = 23, .claimedAfter = 150, .ahead = -1, .handedOutAfter = Base::TimeSpan::FromMinutes(10)},
+        LastSessionOverNone{.daysAfter = DeviceProgress::WholeDays + 3},
+        LastSessionOverNone{.hour = 23,
+                            .claimedAfter = 70,
+                            .daysAfter = DeviceProgress::WholeDays + 3,
+                            .handedOutAfter = Base::TimeSpan::FromDays(1)}));
 
 // A backend's new day replaces only the quests that it saw claimed: one that took none of the device's claims holds the
 // quests that it held, and the claims, the progress and the quests that the game handed out in place of those claimed
