@@ -185,7 +185,10 @@ bool IsClaimedByTheBackend(const Qaz::Portable::QuestsState& served, Base::DateT
 
 /// Of a claim of the backend's daily quest, notes how the backend serves its slot on its quest day (`servedDay`), and
 /// gives whether it holds the quest claimed there as drawn again since a start last found it unclaimed there: a
-/// backend that had taken the claim would have drawn another in its place at its reset, and the claim is another.
+/// backend that had taken the claim would have drawn another in its place at its reset, and the claim is another. Its
+/// reset comes only on a day after the claim's own, as the replay weighs it: on that day, to which the game moved on
+/// by itself, the backend held the quest on unclaimed, and its claim of it there, as another device's, is the player's,
+/// which it would have refused.
 bool IsClaimedAsDrawnAgain(DeviceChange& claim, const Qaz::Portable::QuestsState& served, Base::DateTime servedDay) {
     const auto held =
         std::ranges::find(served.activeQuests, claim.amount, [](const auto& slot) { return slot->slotIndex; });
@@ -198,7 +201,8 @@ bool IsClaimedAsDrawnAgain(DeviceChange& claim, const Qaz::Portable::QuestsState
         if (claim.seenUnclaimed && !claim.seenGone) claim.seenUnclaimed = std::max(*claim.seenUnclaimed, servedDay);
         return false;
     }
-    return claim.seenUnclaimed && servedDay > *claim.seenUnclaimed;
+    const std::optional<Base::DateTime>& day = claim.claimedDay ? claim.claimedDay : claim.questDay;
+    return claim.seenUnclaimed && servedDay > *claim.seenUnclaimed && (!day || servedDay > *day);
 }
 
 /// The days with the claims that the backend may pay yet, of quests that it holds on unclaimed in their slots on its

@@ -2897,6 +2897,39 @@ TEST_F(KeptOnTheDevice, ClaimsOfTheQuestsThatTheGameDrewOnTheBackendsDayStandOve
     ExpectAtStartsLaterInTheDay(quests, gems);
 }
 
+/// Where the session that claims the quests began: on the day that the game handed out after the backend's, or the
+/// evening before, claiming after midnight.
+class AClaimOfTheGamesNewDay : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
+// The backend, which took nothing since its first day, holds its quests on unclaimed, as the game's next day does,
+// whose quests the player claims. Another device then claims the first of them on the backend's own day, which is that
+// day too: a backend that took the player's claim would have refused it, and the player's claim is paid once, at every
+// later start, and nothing is told.
+TEST_P(AClaimOfTheGamesNewDay, IsPaidOnceWhereAnotherDeviceClaimsItsQuestOnTheSameDay) {
+    const bool isAfterMidnight = GetParam();
+    BeginGame();
+    Start();
+    Pass(isAfterMidnight ? Base::TimeSpan::FromHours(11) : ADay);
+    Start();
+    for (int game = 0; game < 3; ++game) PlayDay();
+    if (isAfterMidnight) SetTime(Base::DateTime(2024, 1, 16, 0, 40, 0));
+    ASSERT_EQ(ClaimQuests().size(), 3u);
+    ASSERT_LT(served->quests.lastQuestsResetTime, Base::DateTime(2024, 1, 16));
+    const std::string quests = Testing::DailyFigures::Of(*state).quests;
+    const int64_t gems = Count("gems");
+    Pass(Base::TimeSpan::FromHours(2));
+    OnBackend([&](IPlayRules& backend) {
+        auto& slot = *backend.gameState().quests.activeQuests.at(0);
+        slot.questProgress = content->Get<DailyQuestRef>(slot.questId).count;
+        backend.quests().ClaimRewardForDailyQuest(0);
+    });
+    ASSERT_EQ(served->quests.lastQuestsResetTime, Base::DateTime(2024, 1, 16));
+    ExpectAtStartsLaterInTheDay(quests, gems);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AClaimOfTheGamesNewDay, testing::Bool(),
+                         [](const auto& info) { return info.param ? "ClaimedAfterMidnight" : "ClaimedOnItsDay"; });
+
 /// What another device does on the backend with the quests that the player claimed on the kept day: the slots that it
 /// claims or replaces there, whether the backend's reset at the next day follows, and the gems that its claims paid
 /// on the backend beside the player's.
