@@ -148,6 +148,15 @@ std::vector<EntityRefId> QuestsOf(const Qaz::Portable::QuestsState& quests) {
     return ids;
 }
 
+/// The places of the daily quests that are claimed.
+std::vector<int> ClaimedOf(const Qaz::Portable::QuestsState& quests) {
+    std::vector<int> claimed;
+    for (size_t slot = 0; slot < quests.activeQuests.size(); ++slot) {
+        if (quests.activeQuests[slot]->isRewardClaimed) claimed.push_back(static_cast<int>(slot));
+    }
+    return claimed;
+}
+
 /// Of folded days that lay their quests: where the backend holds still, in the same slot and on their day, a quest that
 /// they lay and that it held as they were folded, what it counted towards it since, and its claim, as of another
 /// device's, stand over what they lay.
@@ -249,9 +258,9 @@ void RegisterDeviceProgressTypes() {
                 isReminderShown, isFailCountReset, games, fails, quests, collected, dailyItems, isOverflowOnTake,
                 dayTime, matchesOfTheDay, begun, dailyQuests, claims);
     DESCRIBE_STRUCT(ns, DeviceChange)
-        .FIELDS(command, time, begun, questDay, claimedDay, isOfTheGamesQuests, servedQuestDay, servedQuests, since,
-                started, startedAgain, played, record, amount, replaced, items, match, result, servedStocks, days,
-                refusedSince, refusedSinceServed, refusals, seenUnclaimed, seenGone);
+        .FIELDS(command, time, begun, questDay, claimedDay, isOfTheGamesQuests, servedQuestDay, servedQuests,
+                servedClaimed, since, started, startedAgain, played, record, amount, replaced, items, match, result,
+                servedStocks, days, refusedSince, refusedSinceServed, refusals, seenUnclaimed, seenGone);
     DESCRIBE_STRUCT(ns, DeviceProgressFile).FIELDS(changes);
     RegisterKeptNoticeTypes();
 }
@@ -474,6 +483,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     // The meta game made its rules at each session's start, which handed out that day's quests then: the rules of
     // the change's instant would hand out others. Folded days begin where the first of them did.
     if (change.started && change.session() != _session) {
+        _days->LayTheClaimsFound(change);
         for (const std::optional<Base::DateTime>& begun :
              {change.days ? change.days->begun : std::nullopt, change.started}) {
             if (begun && *begun <= change.time) _days->RulesOverTheState(*begun);
@@ -712,9 +722,11 @@ bool DeviceProgress::Fold(const std::vector<std::optional<FoldedDays>>& folding)
                 _changes[end].session() == last.session() && !_changes[end].servedQuestDay) {
                 _changes[end].servedQuestDay = lastNoted.servedQuestDay;
                 _changes[end].servedQuests = lastNoted.servedQuests;
+                _changes[end].servedClaimed = lastNoted.servedClaimed;
             }
             run.back().servedQuestDay = noted->servedQuestDay;
             run.back().servedQuests = noted->servedQuests;
+            run.back().servedClaimed = noted->servedClaimed;
         }
         DeviceChange fold = std::move(_changes[end - 1]);
         fold.command = KeptCommands::FoldedDays.name;
@@ -929,6 +941,7 @@ void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {
     if (_changes.empty() || _changes.back().session() != change.session()) {
         change.servedQuestDay = _raw->quests.lastQuestsResetTime;
         change.servedQuests = QuestsOf(_served->quests);
+        change.servedClaimed = ClaimedOf(_served->quests);
     }
     if (command.mark) change.since = command.mark(*_raw, *_reference, change);
     if (command.note) command.note(*_served, *_reference, change);

@@ -158,6 +158,9 @@ struct DeviceChange {
     /// claimed, and the quests that the device handed out since go on. Absent where earlier versions kept it.
     std::optional<Base::DateTime> servedQuestDay;
     std::vector<EntityRefId> servedQuests;
+    /// Of `servedQuests`, the slots, by place, that the backend held claimed, as another device's claims leave them:
+    /// the rules of the session's start drew over those. Empty where earlier versions kept it.
+    std::vector<int> servedClaimed;
     /// The backend's time that the change is weighed against (`KeptCommand::mark`).
     std::optional<Base::DateTime> since;
     /// The now of the start of the session that it was made in, by the clock of `time`: the meta game played the

@@ -324,8 +324,36 @@ bool KeptQuestDays::LaysAfterItsDay(const DeviceChange& change, const Qaz::Porta
     const std::string quest = held.questId.ToString();
     if (quest == change.record || (quest == change.replaced && !_raw->quests.isQuestReplaceUsed)) return false;
     std::erase_if(_laidAfter, [&](const LaidAfter& laid) { return laid.held.slotIndex == held.slotIndex; });
-    _laidAfter.push_back(LaidAfter{.held = held, .day = _state->quests.lastQuestsResetTime});
+    const Base::DateTime day = FoundElsewhereUntil(change, held);
+    // Where later sessions found the drawn one still, a quest that the game drew over it since, once another device
+    // claimed it, is the game's own, and stays.
+    std::optional<EntityRefId> drawn;
+    if (day > _state->quests.lastQuestsResetTime) drawn = EntityRefId(change.record);
+    _laidAfter.push_back(LaidAfter{.held = held, .day = day, .drawn = drawn});
     return true;
+}
+
+Base::DateTime KeptQuestDays::FoundElsewhereUntil(const DeviceChange& change,
+                                                  const Qaz::Portable::QuestSlotState& held) const {
+    // The backend drew it after the last session that found another quest in the slot, however many of its days came
+    // between: until that session's day, the slot held what the device showed there, which the changes counted
+    // towards and claimed.
+    Base::DateTime day = _state->quests.lastQuestsResetTime;
+    const auto& slots = _raw->quests.activeQuests;
+    const auto slot = static_cast<size_t>(
+        std::ranges::find(slots, held.slotIndex, [](const auto& other) { return other->slotIndex; }) - slots.begin());
+    for (size_t later = static_cast<size_t>(&change - _changes.data()) + 1; later < _changes.size(); ++later) {
+        const DeviceChange& noted = _changes[later];
+        if (!noted.servedQuestDay || slot >= noted.servedQuests.size() || noted.servedQuests[slot] == held.questId ||
+            IsOfAnotherGame(noted))
+            continue;
+        // The quests that the session showed: those of its start's day, which its rules handed out where it was new.
+        for (const std::optional<Base::DateTime>& shown :
+             {noted.questDay, noted.started ? std::optional(noted.started->date()) : std::nullopt}) {
+            if (shown) day = std::max(day, *shown);
+        }
+    }
+    return day;
 }
 
 bool KeptQuestDays::LayAfterTheDay(bool isAtTheEnd, const DailyQuests* before) {
@@ -344,7 +372,8 @@ bool KeptQuestDays::LayAfterTheDay(bool isAtTheEnd, const DailyQuests* before) {
     }
     for (const LaidAfter& laid : due) {
         for (const auto& slot : quests.activeQuests) {
-            if (slot->slotIndex == laid.held.slotIndex) *slot = laid.held;
+            if (slot->slotIndex == laid.held.slotIndex && (!laid.drawn || slot->questId == *laid.drawn))
+                *slot = laid.held;
         }
     }
     _laidAfter.erase(due.begin(), due.end());
@@ -420,6 +449,21 @@ void KeptQuestDays::GoOnFromMidnight(DeviceChange& change, Base::DateTime questD
     if (!_midnight || _midnight->session != change.session() || change.questDay != _midnight->shown) return;
     change.questDay = _midnight->day;
     if (change.claimedDay == _midnight->shown) change.claimedDay = _midnight->day;
+}
+
+void KeptQuestDays::LayTheClaimsFound(const DeviceChange& change) {
+    // Another device's claim of a quest that the backend held at the session's start, and replaced since, which the
+    // changes keep nothing of: the start's rules drew the day's quests over it, as the device's did.
+    if (!change.servedQuestDay || IsOfAnotherGame(change)) return;
+    const auto& held = _raw->quests.activeQuests;
+    for (const int slot : change.servedClaimed) {
+        const auto at = static_cast<size_t>(slot);
+        if (at >= change.servedQuests.size() || at >= held.size() || at >= _state->quests.activeQuests.size()) continue;
+        auto& shown = *_state->quests.activeQuests[at];
+        if (shown.questId == change.servedQuests[at] && held[at]->questId != shown.questId &&
+            IsLaidAfterTheDay(shown.slotIndex))
+            shown.isRewardClaimed = true;
+    }
 }
 
 const std::optional<KeptQuestDays::Noted>& KeptQuestDays::Note(const DeviceChange& change) {

@@ -86,6 +86,11 @@ public:
     /// Moves the quest day of a change that its session made after midnight, over the quests that it showed, to the
     /// day that the backend's quests are of since, `questDay` being the state's before the change's rules were made.
     void GoOnFromMidnight(DeviceChange& change, Base::DateTime questDay);
+    /// Of the first change of a session, marks claimed in the state the backend's quests that the session found claimed
+    /// there, which it has replaced since in their slots, where the state holds them unclaimed and a quest of the
+    /// backend's waits to be laid after the day (`LaysAfterItsDay`): another device claimed them, and the rules of the
+    /// session's start drew over them.
+    void LayTheClaimsFound(const DeviceChange& change);
     /// Takes the backend's quests that the change noted, where it is the first of its session, and gives those noted
     /// last.
     const std::optional<Noted>& Note(const DeviceChange& change);
@@ -138,6 +143,9 @@ private:
     /// Lays the quests kept by `LaysAfterItsDay` where the state has left their day, or `isAtTheEnd`, over the daily
     /// quests as they stood `before` the rules that left it, where given. Whether it laid any.
     bool LayAfterTheDay(bool isAtTheEnd, const DailyQuests* before = nullptr);
+    /// The quest day after which the backend's quest `held`, which the replacement's note `change` lays after its day,
+    /// is laid: the latest of the state's and those of the sessions after it that found another quest in the slot.
+    Base::DateTime FoundElsewhereUntil(const DeviceChange& change, const Qaz::Portable::QuestSlotState& held) const;
 
     /// The kept changes, as the replay moves them.
     const std::vector<DeviceChange>& _changes;
@@ -169,6 +177,9 @@ private:
     struct LaidAfter {
         Qaz::Portable::QuestSlotState held;
         Base::DateTime day;
+        /// Where later sessions found the quest that the replacement drew, that quest: only a slot that holds it still
+        /// takes the backend's.
+        std::optional<EntityRefId> drawn;
     };
     std::vector<LaidAfter> _laidAfter;
     /// Where among the changes lie the claims of which `IsClaimOfAQuestReplacedSince` holds.

@@ -3313,6 +3313,100 @@ TEST_F(KeptOnTheDevice, AQuestThatTheBackendDrewInPlaceOfOneReplacedBeginsAnewAt
     }
 }
 
+/// The player replaces the quest of slot 1, which the backend takes, and another device claims the quest that it drew;
+/// the game's next day draws another there over that claim.
+class AKeptReplacementClaimedElsewhere : public KeptOnTheDevice {
+protected:
+    void ReplaceAndHaveTheDrawnQuestClaimedElsewhere() {
+        BeginGame();
+        Start();
+        PlayDay();
+        ASSERT_TRUE(ReplaceQuest(1));
+        ASSERT_THAT(KeptText(), HasSubstr("\"QuestReplaced\""));
+        ClaimElsewhere();
+        Pass(ADay);
+        Start();
+        ASSERT_NE(state->quests.activeQuests.at(1)->questId, served->quests.activeQuests.at(1)->questId);
+    }
+    /// Another device finishes the backend's quest of slot 1 and claims it.
+    void ClaimElsewhere() {
+        OnBackend([&](IPlayRules& backend) {
+            auto& slot = *backend.gameState().quests.activeQuests.at(1);
+            backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
+            backend.quests().ClaimRewardForDailyQuest(1);
+        });
+    }
+    /// A quest that neither the kept changes nor the backend's slots name, nor `besides`.
+    EntityRefId QuestNamedNowhere(const EntityRefId& besides) {
+        for (const auto* quest : content->GetAll<DailyQuestRef>()) {
+            if (KeptText().find("\"" + quest->id.ToString() + "\"") == std::string::npos &&
+                !Base::Contains(QuestIdsOf(*served), quest->id.ToString()) && quest->id != besides)
+                return quest->id;
+        }
+        throw Base::InvalidOperationException("Every quest is named");
+    }
+    /// The backend's later day, at which its reset draws `quest` in slot 1 over the other device's claim.
+    void DrawOnTheBackendsLaterDay(const EntityRefId& quest) {
+        Pass(ADay);
+        RollQuests();
+        *served->quests.activeQuests.at(1) = {.questId = quest, .slotIndex = 1};
+    }
+};
+
+/// What the backend draws in the slot at its later day, and by how many hours the server's clock is ahead of the
+/// device's at the starts after it.
+struct DrawnLater {
+    const char* name;
+    bool isTheGamesOwn = false;
+    int serverAhead = 0;
+};
+
+class AQuestThatTheBackendDrawsLongAfterAKeptReplacement : public AKeptReplacementClaimedElsewhere,
+                                                           public testing::WithParamInterface<DrawnLater> {};
+
+// The player finishes and claims the quest that the game drew over the other device's claim; the backend, which took
+// nothing of it, draws a quest there at a later day of its own, after every session that found the other device's
+// claim in the slot: the same as the game's or another. The quest that the player claimed was the game's own: the
+// claim stays paid at later starts, by a server's clock right or behind the backend's day, and nothing waits.
+TEST_P(AQuestThatTheBackendDrawsLongAfterAKeptReplacement, LeavesTheClaimOfTheGamesQuestPaid) {
+    ReplaceAndHaveTheDrawnQuestClaimedElsewhere();
+    const EntityRefId drawn = state->quests.activeQuests.at(1)->questId;
+    FinishAndClaimTheQuests();
+    const int64_t gems = Count("gems");
+    DrawOnTheBackendsLaterDay(GetParam().isTheGamesOwn ? drawn : QuestNamedNowhere(drawn));
+    serverAhead = Base::TimeSpan::FromHours(GetParam().serverAhead);
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(Count("gems"), gems) << "start " << start;
+        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AQuestThatTheBackendDrawsLongAfterAKeptReplacement,
+                         testing::Values(DrawnLater{"TheGamesOwn", true}, DrawnLater{"Another"},
+                                         DrawnLater{"TheGamesOwnByAServerClockBehind", true, -20},
+                                         DrawnLater{"AnotherByAServerClockBehind", false, -20}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The player only plays on the quest that the game drew over the other device's claim, and the backend's later day
+// draws another there, which another device claims as well: the game's quest stays in its slot with what the days
+// counted towards it, and no new day's draw takes its place.
+TEST_F(AKeptReplacementClaimedElsewhere, LeavesTheGamesQuestWhereTheBackendsLaterDayDrewAnotherOverIt) {
+    ReplaceAndHaveTheDrawnQuestClaimedElsewhere();
+    PlayDay();
+    const QuestSlotState drawn = *state->quests.activeQuests.at(1);
+    ASSERT_GT(drawn.questProgress, 0);
+    DrawOnTheBackendsLaterDay(QuestNamedNowhere(drawn.questId));
+    ClaimElsewhere();
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(state->quests.activeQuests.at(1)->questId, drawn.questId) << "start " << start;
+        EXPECT_EQ(state->quests.activeQuests.at(1)->questProgress, drawn.questProgress) << "start " << start;
+    }
+}
+
 /// Whether the backend took a replacement of the quest in the first slot a day before the one whose note is lost, so
 /// that the quest lost drew in place of the one that the earlier drew.
 class AReplacementWhoseNoteIsLost : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
