@@ -482,11 +482,16 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     const Base::DateTime at = std::min(change.time, now);
     // The meta game made its rules at each session's start, which handed out that day's quests then: the rules of
     // the change's instant would hand out others. Folded days begin where the first of them did.
+    // Those of a session that found the backend holding no quests the backend never made: what it did on its own day
+    // stands over the day that they hand out.
+    const std::optional<KeptQuestDays::Noted>& notedFirst = _days->Note(change);
+    const bool isOverNoQuests = notedFirst && notedFirst->session == change.session() && notedFirst->quests.empty() &&
+                                !_raw->quests.activeQuests.empty();
     if (change.started && change.session() != _session) {
         _days->LayTheClaimsFound(change);
         for (const std::optional<Base::DateTime>& begun :
              {change.days ? change.days->begun : std::nullopt, change.started}) {
-            if (begun && *begun <= change.time) _days->RulesOverTheState(*begun);
+            if (begun && *begun <= change.time) _days->RulesOverTheState(*begun, isOverNoQuests);
         }
     }
     // A change of an earlier quest day counted towards that day's quests, which the server has replaced since; one of a
@@ -506,6 +511,8 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     // By slot, the progress that the change leaves as it was, where it does not count.
     std::vector<std::optional<int64_t>> dailyProgress;
     for (const auto& slot : state.quests.activeQuests) dailyProgress.push_back(slot->questProgress);
+    // Of which quest: one that the change's rules draw in a slot begins anew.
+    const std::vector<EntityRefId> counted = QuestsOf(state.quests);
     // As the change found them, after its rules.
     std::vector<EntityRefId> found;
     std::vector<bool> wasClaimed;
@@ -631,7 +638,9 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     for (size_t slot = 0; slot < dailyProgress.size() && slot < state.quests.activeQuests.size(); ++slot) {
         const auto& left = *state.quests.activeQuests[slot];
         if (dailyProgress[slot] &&
-            (change.days ? !isLaid : (found.at(slot) == left.questId && wasClaimed.at(slot) == left.isRewardClaimed)))
+            (change.days ? !isLaid
+                         : (found.at(slot) == left.questId && wasClaimed.at(slot) == left.isRewardClaimed &&
+                            counted.at(slot) == left.questId)))
             state.quests.activeQuests[slot]->questProgress = *dailyProgress[slot];
     }
     if (folded) {

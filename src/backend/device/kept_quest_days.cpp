@@ -293,7 +293,7 @@ const EntityRefId* KeptQuestDays::LastNotedIn(size_t slot) const {
     return nullptr;
 }
 
-std::shared_ptr<IPlayRules> KeptQuestDays::RulesOverTheState(Base::DateTime at) {
+std::shared_ptr<IPlayRules> KeptQuestDays::RulesOverTheState(Base::DateTime at, bool isUnseen) {
     const bool isBeforeTheOwnDay = _ownDay && _state->quests.lastQuestsResetTime < _ownDay->day;
     const DailyQuests before = DailyQuestsOf(_state->quests);
     std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, at, _reference);
@@ -301,7 +301,10 @@ std::shared_ptr<IPlayRules> KeptQuestDays::RulesOverTheState(Base::DateTime at) 
     // handed out again over the backend's: its reset draws around it, and leaves it in its slot unless it was claimed.
     if (LayAfterTheDay(false, &before)) rules = _playRulesFactory(_state, at, _reference);
     // Rules made anew follow the quests that the slots hold now.
-    if (isBeforeTheOwnDay && LayTheBackendsOwnDay()) rules = _playRulesFactory(_state, at, _reference);
+    if ((isBeforeTheOwnDay || (isUnseen && _ownDay)) && LayTheBackendsOwnDay(isUnseen))
+        rules = _playRulesFactory(_state, at, _reference);
+    // A later day that the backend comes to by them replaces what it did on its own.
+    if (!isUnseen && _ownDay && _state->quests.lastQuestsResetTime > _ownDay->day) _ownDay.reset();
     return rules;
 }
 
@@ -386,13 +389,14 @@ KeptQuestDays::DailyQuests KeptQuestDays::DailyQuestsOf(const Qaz::Portable::Que
     return daily;
 }
 
-bool KeptQuestDays::LayTheBackendsOwnDay() {
+bool KeptQuestDays::LayTheBackendsOwnDay(bool isUnseen) {
     auto& quests = _state->quests;
     if (quests.lastQuestsResetTime < _ownDay->day) return false;
-    const OwnDay own = std::move(*_ownDay);
-    _ownDay.reset();
-    // A later day replaced them in turn.
-    if (quests.lastQuestsResetTime != own.day) return false;
+    const OwnDay own = *_ownDay;
+    // Rules that the backend never made leave it to the rules that it makes.
+    if (!isUnseen) _ownDay.reset();
+    // A later day replaced them in turn, unless the backend never came to it.
+    if (quests.lastQuestsResetTime != own.day && !isUnseen) return false;
     for (const auto& claimed : own.claimed) {
         for (const auto& slot : quests.activeQuests) {
             if (slot->slotIndex == claimed.slotIndex) *slot = claimed;

@@ -52,9 +52,10 @@ public:
     /// the quest that it replaced: it moves the slot on from there, whatever before it stays kept.
     bool IsPutBackBy(size_t index) const;
     /// Rules over the state at `at`, after which what the backend did on its own day stands where the state has just
-    /// come to that day (`_ownDay`). A new day that they hand out past that of a quest that `LaysAfterItsDay` keeps is
-    /// handed out over it.
-    std::shared_ptr<IPlayRules> RulesOverTheState(Base::DateTime at);
+    /// come to that day (`_ownDay`), or, where the backend never made such rules (`isUnseen`), as those of a session
+    /// that found it holding no quests, over any day that they hand out. A new day that they hand out past that of a
+    /// quest that `LaysAfterItsDay` keeps is handed out over it.
+    std::shared_ptr<IPlayRules> RulesOverTheState(Base::DateTime at, bool isUnseen = false);
     /// Where no kept change came to the backend's own day, hands it out over the state at the start's `now`, which the
     /// start keeps where its rules handed out a new day at it, that one or another (`isDayHandedOut`). What the backend
     /// did on it is forgotten either way.
@@ -131,8 +132,9 @@ private:
     /// Notes what the backend did on its own `day`, as the state holds it: the quests claimed, but for those that the
     /// device's rules drew anew and the player claimed, and whether it spent the day's replacement (`_ownDay`).
     void NoteTheOwnDay(Base::DateTime day);
-    /// Lays what the backend did on its own day over the state where the state is of that day. Whether it laid any.
-    bool LayTheBackendsOwnDay();
+    /// Lays what the backend did on its own day over the state where the state is of that day, or of any later one
+    /// that rules that the backend never made handed out (`isUnseen`). Whether it laid any.
+    bool LayTheBackendsOwnDay(bool isUnseen);
     /// The daily quests as they stood before rules were made over them: each slot, with what it held then.
     struct DailyQuests {
         std::vector<std::pair<std::shared_ptr<Qaz::Portable::QuestSlotState>, Qaz::Portable::QuestSlotState>> slots;

@@ -4885,5 +4885,57 @@ TEST_P(AnotherDevicesClaimOnTheBackendsDay, StandsInItsSlot) {
 
 INSTANTIATE_TEST_SUITE_P(OverQuestsOrNone, AnotherDevicesClaimOnTheBackendsDay, testing::Bool());
 
+// The player starts where the backend holds no quests, and plays nothing; by the server's clock, set far behind since,
+// another device has the backend hand out its quests and claims the first. The session kept is of a later day than the
+// backend's quests, which it never saw: the device shows the claim as the backend holds it.
+TEST_F(KeptOnTheDevice, AnotherDevicesClaimStandsOverALaterDayOfASessionThatFoundNoQuests) {
+    SetTime(served->creationTime - Base::TimeSpan::FromHours(3));
+    Start();
+    Pass(ADay);
+    serverAhead = -Base::TimeSpan::FromDays(300);
+    OnBackend([this](IPlayRules& backend) {
+        QuestSlotState& slot = *backend.gameState().quests.activeQuests.at(0);
+        backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
+        backend.quests().ClaimRewardForDailyQuest(0);
+    });
+    const int64_t gems = Count("gems") + 1;
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    const QuestSlotState& claimed = *state->quests.activeQuests.at(0);
+    EXPECT_EQ(claimed.questId, served->quests.activeQuests.at(0)->questId);
+    EXPECT_TRUE(claimed.isRewardClaimed);
+    EXPECT_EQ(Count("gems"), gems);
+}
+
+// As above, but by a server's clock far ahead the player played a day over the game's own quests, which the backend
+// refused, into the next, after midnight; by the server's clock set right since, another device has the backend hand
+// out its quests and claims the first. A day that the rules of that later change hand out draws a quest in place of
+// the one claimed, which begins anew: none holds the progress of the quest claimed.
+TEST_F(KeptOnTheDevice, AQuestDrawnOverAnotherDevicesClaimBeginsAnew) {
+    SetTime(served->creationTime - Base::TimeSpan::FromHours(3));
+    Start();
+    Pass(ADay);
+    serverAhead = Base::TimeSpan::FromDays(255);
+    answers = [] { return Answer::Refuses; };
+    Pass(Base::TimeSpan::FromHours(23) - (Base::UtcNow() + serverAhead).timeOfDay());
+    Start();
+    PlayDay();
+    Pass(Base::TimeSpan::FromHours(2));
+    PlayDay();
+    answers = nullptr;
+    serverAhead = {};
+    OnBackend([this](IPlayRules& backend) {
+        QuestSlotState& slot = *backend.gameState().quests.activeQuests.at(0);
+        backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
+        backend.quests().ClaimRewardForDailyQuest(0);
+    });
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    const QuestSlotState& held = *state->quests.activeQuests.at(0);
+    const QuestSlotState& claimed = *served->quests.activeQuests.at(0);
+    if (held.questId != claimed.questId) EXPECT_EQ(held.questProgress, 0) << held.questId;
+    EXPECT_TRUE(held.questId == claimed.questId || !held.isRewardClaimed) << held.questId;
+}
+
 }  // namespace
 }  // namespace Qev::Jub::Meta::Protocol
