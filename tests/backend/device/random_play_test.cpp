@@ -25,7 +25,7 @@ struct AnInput {
     std::string input;
     uint64_t seed;
     int days;
-    double gifts = 0, stories = 0, replaces = 0, down = RandomPlay::Generated().down;
+    double gifts = 0, stories = 0, replaces = 0, down = RandomPlay::Generated().down, otherDevices = 0;
 };
 
 /// "seed0001" as a seed: its eight bytes, the first lowest.
@@ -46,17 +46,19 @@ TEST_P(AFuzzedInput, PlaysItsSeedForItsDaysWithTheChoicesThatItTurnsOn) {
     chances.stories = expected.stories;
     chances.replaces = expected.replaces;
     chances.down = expected.down;
+    chances.otherDevices = expected.otherDevices;
     EXPECT_TRUE(read.chances == chances);
 }
 
-INSTANTIATE_TEST_SUITE_P(RandomPlayInput, AFuzzedInput,
-                         testing::Values(AnInput{"\x0f", 15, 30}, AnInput{"seed0001", Seed0001, 30},
-                                         AnInput{"seed0001\x10", Seed0001, 46},
-                                         AnInput{std::string("seed0001\x60\0", 10), Seed0001, 126},
-                                         AnInput{"seed0001\x60\x04", Seed0001, 126, 0, 0, .3},
-                                         AnInput{"seed0001\x60\x0b", Seed0001, 126, .3, .3, 0, .3},
-                                         // Bits that choose nothing yet.
-                                         AnInput{"seed0001\x60\xf0", Seed0001, 126}));
+INSTANTIATE_TEST_SUITE_P(
+    RandomPlayInput, AFuzzedInput,
+    testing::Values(AnInput{"\x0f", 15, 30}, AnInput{"seed0001", Seed0001, 30}, AnInput{"seed0001\x10", Seed0001, 46},
+                    AnInput{std::string("seed0001\x60\0", 10), Seed0001, 126},
+                    AnInput{"seed0001\x60\x04", Seed0001, 126, 0, 0, .3},
+                    AnInput{"seed0001\x60\x0b", Seed0001, 126, .3, .3, 0, .3},
+                    AnInput{"seed0001\x60\x14", Seed0001, 126, 0, 0, .3, RandomPlay::Generated().down, .3},
+                    // Bits that choose nothing yet.
+                    AnInput{"seed0001\x60\xe0", Seed0001, 126}));
 
 /// A seed, and the chance that the backend hands out new quests at a start: days of quests that no longer count are
 /// folded.

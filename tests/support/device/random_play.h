@@ -99,6 +99,16 @@ public:
         double stories = 0;
         /// The player replaces a daily quest that is not claimed, once a day as the rules allow, at the end of a day.
         double replaces = 0;
+        /// Before a start, another device of the player's, by the server's clock, plays a daily quest that the backend
+        /// holds unclaimed to its end and claims it, or replaces one that is not claimed as the rules allow: commands
+        /// that the backend takes while the device's changes wait, and that the device keeps nothing of. A backend that
+        /// took every command at once, over what the device had sent before, took them at that instant too, as the
+        /// commands of the same slot: where it holds the device's claim of the same quest on the same quest day, or its
+        /// replacement of the day, its rules refuse the other device's, and the player is paid once; a claim of a quest
+        /// that it holds no longer, or of another day, is paid too, as the backend paid it. The quests that the device
+        /// shows after it are judged as wherever the backend's quests move: none drawn over one that was not claimed.
+        /// None unless asked, as `gifts`.
+        double otherDevices = 0;
         /// The quests in each slot, their progress and claims, are compared too.
         bool quests = true;
         /// The player buys gems in the app's store, as a day begins. Drawn apart from the rest, as is what becomes
@@ -139,6 +149,8 @@ public:
         Replaces = 4,
         /// A server that is often down, so that more of those are kept while it is.
         OftenDown = 8,
+        /// Another device's claims and replacements of daily quests on the backend.
+        OtherDevices = 16,
     };
     static Input Read(std::span<const uint8_t> input);
 
@@ -169,12 +181,21 @@ public:
     std::vector<int> damaged = std::vector<int>(static_cast<size_t>(Damage::PurchaseLinesPlanted) + 1);
     /// How many starts found a new game on the backend.
     int newGames = 0;
+    /// How many daily quests another device claimed and replaced on the backend, and how many of those commands the
+    /// rules of a backend that took every command at once refused.
+    int otherClaims = 0, otherReplacements = 0, otherRefused = 0;
 
 private:
     void PlayADay();
     /// Now and then, before a start, moves the backend's state on as another device or a new game would. Whether the
     /// game is new.
     bool MoveTheBackendOn();
+    /// Makes a change of another device's, in a session of its own begun now, over the backend and over the reference,
+    /// each by the server's clock.
+    void Elsewhere(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& onBackend,
+                   const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& onReference);
+    /// Now and then, before a start, has another device claim or replace a daily quest on the backend.
+    void PlayOnAnotherDevice();
     /// How the backend answers a command that it offers.
     Answer DrawAnswer();
     /// Now and then, damages the kept files as a device may. What it did.
