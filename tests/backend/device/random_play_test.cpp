@@ -160,6 +160,18 @@ TEST(RandomPlayClaims, AreEachPaidOnceOverNewQuestsFromABackendThatTakesEveryCom
     EXPECT_THAT(play.Play(60), testing::IsEmpty());
 }
 
+// With the choice of other devices, another device of the player's claims and replaces daily quests on the backend,
+// and a backend that took every command at once refuses some of those, where the player's came first.
+TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheReferenceRefusesWhereThePlayersCameFirst) {
+    RandomPlay::Chances chances = RandomPlay::Generated();
+    chances.otherDevices = .3;
+    RandomPlay play(1, chances);
+    play.Play(60);
+    EXPECT_GT(play.otherClaims, 0);
+    EXPECT_GT(play.otherReplacements, 0);
+    EXPECT_GT(play.otherRefused, 0);
+}
+
 /// A seed of the generated test, whose fuzz target plays the same.
 class GeneratedPlay : public testing::TestWithParam<uint64_t> {};
 
