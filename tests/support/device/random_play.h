@@ -102,12 +102,13 @@ public:
         /// Before a start, another device of the player's, by the server's clock, plays a daily quest that the backend
         /// holds unclaimed to its end and claims it, or replaces one that is not claimed as the rules allow: commands
         /// that the backend takes while the device's changes wait, and that the device keeps nothing of. A backend that
-        /// took every command at once, over what the device had sent before, took them at that instant too, as the
-        /// commands of the same slot: where it holds the device's claim of the same quest on the same quest day, or its
-        /// replacement of the day, its rules refuse the other device's, and the player is paid once; a claim of a quest
-        /// that it holds no longer, or of another day, is paid too, as the backend paid it. The quests that the device
-        /// shows after it are judged as wherever the backend's quests move: none drawn over one that was not claimed.
-        /// None unless asked, as `gifts`.
+        /// took every command at once took the device's before them, and then theirs of the same slot at their
+        /// instant: a claim where it holds the device's claim of the same quest on the same quest day its rules
+        /// refuse, and the player is paid once; one of a quest that it holds there no longer, or of another day, it
+        /// pays as the backend did. A replacement it makes only of the same quest, unclaimed, while the day's
+        /// replacement is not spent. The player is told nothing of them: the device's claim that the backend's stands
+        /// for is there, and every other is paid. The quests that the device shows after them are judged as wherever
+        /// the backend's quests move: none drawn over one that was not claimed. None unless asked, as `gifts`.
         double otherDevices = 0;
         /// The quests in each slot, their progress and claims, are compared too.
         bool quests = true;
