@@ -282,9 +282,11 @@ void RandomPlay::PlayOnAnotherDevice() {
                                        : nullptr;
             if (claimed) {
                 // The backend paid a claim of its quest, which it held finished: one with the device's claim of it,
-                // where the device claimed the same quest of the same day, and otherwise another, which the reference
-                // pays too, whichever quest it holds there.
-                if (same && same->isRewardClaimed) {
+                // where the device claimed the same quest of the same day, though the reference went on from the
+                // device's quests since, and otherwise another, which the reference pays too, whichever quest it holds
+                // there.
+                if ((same && same->isRewardClaimed) ||
+                    _claimedOnTheBackendsDay.contains({made->quest.ToString(), made->slot, made->day})) {
                     ++otherRefused;
                 } else if (same) {
                     quests.SetQuestProgress(*same, content->Get<DailyQuestRef>(made->quest).count);
@@ -459,7 +461,16 @@ void RandomPlay::PlayADay() {
         }
     }
     if (Chance(_chances.claims)) {
+        std::vector<std::tuple<std::string, int, Base::DateTime>> finished;
+        for (const auto& slot : state->quests.activeQuests) {
+            if (rules->quests().CanClaimRewardForDailyQuest(slot->slotIndex) ==
+                CanClaimRewardForDailyQuestCheckFlags::NoError)
+                finished.emplace_back(slot->questId.ToString(), slot->slotIndex, served->quests.lastQuestsResetTime);
+        }
         const std::vector<int> claimed = ClaimQuests();
+        for (const auto& claim : finished) {
+            if (std::ranges::find(claimed, std::get<1>(claim)) != claimed.end()) _claimedOnTheBackendsDay.insert(claim);
+        }
         // Nothing claimed is no command: a backend made no rules for it, which hand out a new day's quests after
         // midnight.
         if (!claimed.empty())

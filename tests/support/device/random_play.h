@@ -8,6 +8,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -248,6 +249,8 @@ private:
     /// The reference's daily quests before the first such command since then, whose rules may have drawn anew over
     /// those claimed, at an instant that the device never sees.
     std::optional<Qev::Qaz::Portable::QuestsState> _questsBeforeMovedOn;
+    /// The daily quests that the player claimed, by quest, slot and the backend's quest day at the claim.
+    std::set<std::tuple<std::string, int, Base::DateTime>> _claimedOnTheBackendsDay;
 };
 
 }  // namespace Testing
