@@ -25,7 +25,7 @@ struct AnInput {
     std::string input;
     uint64_t seed;
     int days;
-    double gifts = 0, stories = 0, replaces = 0, down = RandomPlay::Generated().down;
+    double gifts = 0, stories = 0, replaces = 0, down = RandomPlay::Generated().down, otherDevices = 0;
 };
 
 /// "seed0001" as a seed: its eight bytes, the first lowest.
@@ -46,17 +46,19 @@ TEST_P(AFuzzedInput, PlaysItsSeedForItsDaysWithTheChoicesThatItTurnsOn) {
     chances.stories = expected.stories;
     chances.replaces = expected.replaces;
     chances.down = expected.down;
+    chances.otherDevices = expected.otherDevices;
     EXPECT_TRUE(read.chances == chances);
 }
 
-INSTANTIATE_TEST_SUITE_P(RandomPlayInput, AFuzzedInput,
-                         testing::Values(AnInput{"\x0f", 15, 30}, AnInput{"seed0001", Seed0001, 30},
-                                         AnInput{"seed0001\x10", Seed0001, 46},
-                                         AnInput{std::string("seed0001\x60\0", 10), Seed0001, 126},
-                                         AnInput{"seed0001\x60\x04", Seed0001, 126, 0, 0, .3},
-                                         AnInput{"seed0001\x60\x0b", Seed0001, 126, .3, .3, 0, .3},
-                                         // Bits that choose nothing yet.
-                                         AnInput{"seed0001\x60\xf0", Seed0001, 126}));
+INSTANTIATE_TEST_SUITE_P(
+    RandomPlayInput, AFuzzedInput,
+    testing::Values(AnInput{"\x0f", 15, 30}, AnInput{"seed0001", Seed0001, 30}, AnInput{"seed0001\x10", Seed0001, 46},
+                    AnInput{std::string("seed0001\x60\0", 10), Seed0001, 126},
+                    AnInput{"seed0001\x60\x04", Seed0001, 126, 0, 0, .3},
+                    AnInput{"seed0001\x60\x0b", Seed0001, 126, .3, .3, 0, .3},
+                    AnInput{"seed0001\x60\x14", Seed0001, 126, 0, 0, .3, RandomPlay::Generated().down, .3},
+                    // Bits that choose nothing yet.
+                    AnInput{"seed0001\x60\xe0", Seed0001, 126}));
 
 /// A seed, and the chance that the backend hands out new quests at a start: days of quests that no longer count are
 /// folded.
@@ -156,6 +158,18 @@ TEST(RandomPlayClaims, AreEachPaidOnceOverNewQuestsFromABackendThatTakesEveryCom
     chances.questRolls = .2;
     RandomPlay play(3, chances);
     EXPECT_THAT(play.Play(60), testing::IsEmpty());
+}
+
+// With the choice of other devices, another device of the player's claims and replaces daily quests on the backend,
+// and a backend that took every command at once refuses some of those, where the player's came first.
+TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheReferenceRefusesWhereThePlayersCameFirst) {
+    RandomPlay::Chances chances = RandomPlay::Generated();
+    chances.otherDevices = .3;
+    RandomPlay play(1, chances);
+    play.Play(60);
+    EXPECT_GT(play.otherClaims, 0);
+    EXPECT_GT(play.otherReplacements, 0);
+    EXPECT_GT(play.otherRefused, 0);
 }
 
 /// A seed of the generated test, whose fuzz target plays the same.

@@ -177,6 +177,7 @@ RandomPlay::Input RandomPlay::Read(std::span<const uint8_t> input) {
         if (choices & Stories) read.chances.stories = .3;
         if (choices & Replaces) read.chances.replaces = .3;
         if (choices & OftenDown) read.chances.down = .3;
+        if (choices & OtherDevices) read.chances.otherDevices = .3;
     }
     return read;
 }
@@ -206,27 +207,100 @@ bool RandomPlay::MoveTheBackendOn() {
         _questsBeforeMovedOn.reset();
     }
     if (Chance(_chances.movedOn)) {
-        _isMovedOn = true;
-        if (!_questsBeforeMovedOn) _questsBeforeMovedOn = json->Decode<QuestsState>(json->Encode(reference->quests));
         // Gems bought, and coins paid for by them, on another device: a backend that took every command has them too.
         const ItemMap bought{{"gems", Between(1, 40)}, {"coins", Between(0, 400)}};
-        // In a session of the other device's, begun then.
-        served->lastSessionStartTime = Base::UtcNow() + serverAhead;
-        OnBackend([&](IPlayRules& backend) { backend.inventory().Give(bought); });
-        // By the server's clock, as the backend made it, and not by the game's, which the last start set: rules made
-        // by another clock may hand out another day's quests.
-        const auto serverClock = std::make_shared<TrustDeviceTimeContext>(std::make_shared<TimeOperations>());
-        serverClock->SetOffset(serverAhead);
-        // Over the backend's own quest day, which the game's starts bring back on the device only: a day that a clock
-        // ahead wrote there is not over by the server's clock now, and its rules hand out no new one.
-        const Base::DateTime questDay = reference->quests.lastQuestsResetTime;
-        const bool isServedDayAhead = served->quests.lastQuestsResetTime > serverClock->utcTime();
-        if (isServedDayAhead) reference->quests.lastQuestsResetTime = served->quests.lastQuestsResetTime;
-        OnState(
-            reference, [&](IPlayRules& played) { played.inventory().Give(bought); }, serverClock);
-        if (isServedDayAhead) reference->quests.lastQuestsResetTime = questDay;
+        Elsewhere([&](IPlayRules& backend) { backend.inventory().Give(bought); },
+                  [&](IPlayRules& played) { played.inventory().Give(bought); });
     }
+    PlayOnAnotherDevice();
     return isNewGame;
+}
+
+void RandomPlay::Elsewhere(const std::function<void(IPlayRules&)>& onBackend,
+                           const std::function<void(IPlayRules&)>& onReference) {
+    _isMovedOn = true;
+    if (!_questsBeforeMovedOn) _questsBeforeMovedOn = json->Decode<QuestsState>(json->Encode(reference->quests));
+    served->lastSessionStartTime = Base::UtcNow() + serverAhead;
+    OnBackend(onBackend);
+    // By the server's clock, as the backend made it, and not by the game's, which the last start set: rules made by
+    // another clock may hand out another day's quests.
+    const auto serverClock = std::make_shared<TrustDeviceTimeContext>(std::make_shared<TimeOperations>());
+    serverClock->SetOffset(serverAhead);
+    // Over the backend's own quest day, which the game's starts bring back on the device only: a day that a clock ahead
+    // wrote there is not over by the server's clock now, and its rules hand out no new one.
+    const Base::DateTime questDay = reference->quests.lastQuestsResetTime;
+    const bool isServedDayAhead = served->quests.lastQuestsResetTime > serverClock->utcTime();
+    if (isServedDayAhead) reference->quests.lastQuestsResetTime = served->quests.lastQuestsResetTime;
+    OnState(reference, onReference, serverClock);
+    if (isServedDayAhead) reference->quests.lastQuestsResetTime = questDay;
+}
+
+void RandomPlay::PlayOnAnotherDevice() {
+    if (!Chance(_chances.otherDevices)) return;
+    const int pick = Between(0, 5);
+    const bool isClaimFirst = Chance(.7);
+    // What the other device claimed or replaced: the slot, its quest and the backend's quest day.
+    struct Command {
+        int slot = 0;
+        EntityRefId quest;
+        Base::DateTime day;
+    };
+    std::optional<Command> claimed, replaced;
+    Elsewhere(
+        [&](IPlayRules& backend) {
+            IQuestsRules& quests = backend.quests();
+            std::vector<std::shared_ptr<QuestSlotState>> open;
+            for (const auto& slot : backend.gameState().quests.activeQuests) {
+                if (!slot->isRewardClaimed) open.push_back(slot);
+            }
+            if (open.empty()) return;
+            QuestSlotState& slot = *open[static_cast<size_t>(pick) % open.size()];
+            const Command command{slot.slotIndex, slot.questId, backend.gameState().quests.lastQuestsResetTime};
+            if (isClaimFirst || quests.IsQuestReplaceUsed()) {
+                // Played there until it was finished, and claimed.
+                quests.SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
+                quests.ClaimRewardForDailyQuest(slot.slotIndex);
+                claimed = command;
+                ++otherClaims;
+            } else if (!quests.IsQuestReplaceUsed()) {
+                quests.ReplaceQuest(slot.slotIndex);
+                replaced = command;
+                ++otherReplacements;
+            }
+        },
+        [&](IPlayRules& played) {
+            IQuestsRules& quests = played.quests();
+            const Command* made = claimed ? &*claimed : replaced ? &*replaced : nullptr;
+            if (!made) return;
+            // Whether the reference holds the quest that the other device saw, on the same quest day.
+            const auto found = std::ranges::find(played.gameState().quests.activeQuests, made->slot,
+                                                 [](const auto& slot) { return slot->slotIndex; });
+            QuestSlotState* same = found != played.gameState().quests.activeQuests.end() &&
+                                           (*found)->questId == made->quest &&
+                                           played.gameState().quests.lastQuestsResetTime == made->day
+                                       ? found->get()
+                                       : nullptr;
+            if (claimed) {
+                // The backend paid a claim of its quest, which it held finished: one with the device's claim of it,
+                // where the device claimed the same quest of the same day, though the reference went on from the
+                // device's quests since, and otherwise another, which the reference pays too, whichever quest it holds
+                // there.
+                if ((same && same->isRewardClaimed) ||
+                    _claimedOnTheBackendsDay.contains({made->quest.ToString(), made->slot, made->day})) {
+                    ++otherRefused;
+                } else if (same) {
+                    quests.SetQuestProgress(*same, content->Get<DailyQuestRef>(made->quest).count);
+                    quests.ClaimRewardForDailyQuest(made->slot);
+                } else {
+                    played.inventory().Give(content->Get<DailyQuestRef>(made->quest).rewards);
+                }
+            } else if (same && !same->isRewardClaimed && !quests.IsQuestReplaceUsed()) {
+                quests.ReplaceQuest(made->slot);
+            } else {
+                // The device's replacement of the day, or its claim of the quest, came first.
+                ++otherRefused;
+            }
+        });
 }
 
 void RandomPlay::OnReference(const std::function<void(IPlayRules&)>& change, std::optional<Base::DateTime> at) {
@@ -387,7 +461,16 @@ void RandomPlay::PlayADay() {
         }
     }
     if (Chance(_chances.claims)) {
+        std::vector<std::tuple<std::string, int, Base::DateTime>> finished;
+        for (const auto& slot : state->quests.activeQuests) {
+            if (rules->quests().CanClaimRewardForDailyQuest(slot->slotIndex) ==
+                CanClaimRewardForDailyQuestCheckFlags::NoError)
+                finished.emplace_back(slot->questId.ToString(), slot->slotIndex, served->quests.lastQuestsResetTime);
+        }
         const std::vector<int> claimed = ClaimQuests();
+        for (const auto& claim : finished) {
+            if (std::ranges::find(claimed, std::get<1>(claim)) != claimed.end()) _claimedOnTheBackendsDay.insert(claim);
+        }
         // Nothing claimed is no command: a backend made no rules for it, which hand out a new day's quests after
         // midnight.
         if (!claimed.empty())

@@ -8,6 +8,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -99,6 +100,17 @@ public:
         double stories = 0;
         /// The player replaces a daily quest that is not claimed, once a day as the rules allow, at the end of a day.
         double replaces = 0;
+        /// Before a start, another device of the player's, by the server's clock, plays a daily quest that the backend
+        /// holds unclaimed to its end and claims it, or replaces one that is not claimed as the rules allow: commands
+        /// that the backend takes while the device's changes wait, and that the device keeps nothing of. A backend that
+        /// took every command at once took the device's before them, and then theirs of the same slot at their
+        /// instant: a claim where it holds the device's claim of the same quest on the same quest day its rules
+        /// refuse, and the player is paid once; one of a quest that it holds there no longer, or of another day, it
+        /// pays as the backend did. A replacement it makes only of the same quest, unclaimed, while the day's
+        /// replacement is not spent. The player is told nothing of them: the device's claim that the backend's stands
+        /// for is there, and every other is paid. The quests that the device shows after them are judged as wherever
+        /// the backend's quests move: none drawn over one that was not claimed. None unless asked, as `gifts`.
+        double otherDevices = 0;
         /// The quests in each slot, their progress and claims, are compared too.
         bool quests = true;
         /// The player buys gems in the app's store, as a day begins. Drawn apart from the rest, as is what becomes
@@ -139,6 +151,8 @@ public:
         Replaces = 4,
         /// A server that is often down, so that more of those are kept while it is.
         OftenDown = 8,
+        /// Another device's claims and replacements of daily quests on the backend.
+        OtherDevices = 16,
     };
     static Input Read(std::span<const uint8_t> input);
 
@@ -169,12 +183,21 @@ public:
     std::vector<int> damaged = std::vector<int>(static_cast<size_t>(Damage::PurchaseLinesPlanted) + 1);
     /// How many starts found a new game on the backend.
     int newGames = 0;
+    /// How many daily quests another device claimed and replaced on the backend, and how many of those commands the
+    /// rules of a backend that took every command at once refused.
+    int otherClaims = 0, otherReplacements = 0, otherRefused = 0;
 
 private:
     void PlayADay();
     /// Now and then, before a start, moves the backend's state on as another device or a new game would. Whether the
     /// game is new.
     bool MoveTheBackendOn();
+    /// Makes a change of another device's, in a session of its own begun now, over the backend and over the reference,
+    /// each by the server's clock.
+    void Elsewhere(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& onBackend,
+                   const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& onReference);
+    /// Now and then, before a start, has another device claim or replace a daily quest on the backend.
+    void PlayOnAnotherDevice();
     /// How the backend answers a command that it offers.
     Answer DrawAnswer();
     /// Now and then, damages the kept files as a device may. What it did.
@@ -228,6 +251,8 @@ private:
     /// The reference's daily quests before the first such command since then, whose rules may have drawn anew over
     /// those claimed, at an instant that the device never sees.
     std::optional<Qev::Qaz::Portable::QuestsState> _questsBeforeMovedOn;
+    /// The daily quests that the player claimed, by quest, slot and the backend's quest day at the claim.
+    std::set<std::tuple<std::string, int, Base::DateTime>> _claimedOnTheBackendsDay;
 };
 
 }  // namespace Testing
