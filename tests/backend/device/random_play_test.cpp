@@ -60,6 +60,17 @@ INSTANTIATE_TEST_SUITE_P(
                     // Bits that choose nothing yet.
                     AnInput{"seed0001\x60\xe0", Seed0001, 126}));
 
+// The fuzzer's mutations play only the choices that it names; the other bits of an input play as if they were off.
+TEST(RandomPlayInput, PlaysOnlyTheChoicesThatAreNamedPlayable) {
+    const std::string input = "seed0001\x60\x14";
+    const std::span<const uint8_t> data = BytesOf(input);
+    const RandomPlay::Chances narrowed =
+        RandomPlay::Read(data, static_cast<uint8_t>(~RandomPlay::OtherDevices)).chances;
+    EXPECT_EQ(narrowed.otherDevices, 0);
+    EXPECT_EQ(narrowed.replaces, .3);
+    EXPECT_EQ(RandomPlay::Read(data).chances.otherDevices, .3);
+}
+
 /// A seed, and the chance that the backend hands out new quests at a start: days of quests that no longer count are
 /// folded.
 class PlayedAtRandom : public testing::TestWithParam<std::tuple<uint64_t, double>> {};

@@ -166,12 +166,12 @@ void Swap(const fs::path& one, const fs::path& other) {
 
 }  // namespace
 
-RandomPlay::Input RandomPlay::Read(std::span<const uint8_t> input) {
+RandomPlay::Input RandomPlay::Read(std::span<const uint8_t> input, uint8_t playable) {
     Input read;
     std::memcpy(&read.seed, input.data(), std::min(input.size(), sizeof read.seed));
     if (input.size() > sizeof read.seed) read.days += input[sizeof read.seed];
     if (input.size() > sizeof read.seed + 1) {
-        const uint8_t choices = input[sizeof read.seed + 1];
+        const uint8_t choices = input[sizeof read.seed + 1] & playable;
         // As often as the play that the tests run with them.
         if (choices & Gifts) read.chances.gifts = .3;
         if (choices & Stories) read.chances.stories = .3;

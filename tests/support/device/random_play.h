@@ -154,7 +154,8 @@ public:
         /// Another device's claims and replacements of daily quests on the backend.
         OtherDevices = 16,
     };
-    static Input Read(std::span<const uint8_t> input);
+    /// Of the choices in `playable` only; the others play as if their bits were off.
+    static Input Read(std::span<const uint8_t> input, uint8_t playable = 0xff);
 
     explicit RandomPlay(uint64_t seed, Chances chances);
 
