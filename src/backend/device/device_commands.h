@@ -111,7 +111,8 @@ extern const KeptCommand& UpgradeRelationshipLevel;
 /// Days that have been kept longest, folded into what they still add; no protocol command makes it.
 extern const KeptCommand& FoldedDays;
 /// The seconds of play that kept changes counted and a backend counted again, with a command that it took after them:
-/// taken back from the time played. No protocol command makes it.
+/// taken back from the time played; or, of a kept change that the backend's state came to hold by another command, the
+/// seconds up to it, which only the device counts. No protocol command makes it.
 extern const KeptCommand& PlayedOnTheBackend;
 /// A command that the backend took after midnight in a session begun the day before, whose rules handed out the new
 /// day's quests in place of those claimed, at its instant, where the meta game shows the day's until its next start; no

@@ -553,7 +553,22 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     try {
         if (command.isThere(*rules, *_raw, change)) {
             Warn("The server's state has the change that the device kept already: " + Describe(change));
-            return false;
+            // It came there by another command than the device's, which never sent it: the time played up to it is
+            // the device's still, counted here and kept as a note that folds with the days about it.
+            if (change.played == 0) return false;
+            state.totalTimeInGame += change.played;
+            DeviceChange note{.command = std::string(KeptCommands::PlayedOnTheBackend.name), .time = change.time};
+            note.begun = change.begun;
+            note.questDay = change.questDay;
+            note.servedQuestDay = change.servedQuestDay;
+            note.servedQuests = std::move(change.servedQuests);
+            note.servedClaimed = std::move(change.servedClaimed);
+            note.started = change.started;
+            note.startedAgain = change.startedAgain;
+            note.played = change.played;
+            change = std::move(note);
+            folded = FoldedDays{};
+            return true;
         }
         // What it moves of the timers, as they are brought back for it, a fold keeps.
         const Counts before(*rules);

@@ -3022,6 +3022,8 @@ TEST_P(AClaimFoldedBeforeAnotherDevicesClaimOfItsQuest, IsPaidOnce) {
     BeginGame();
     Start();
     for (int game = 0; game < 3; ++game) PlayDay();
+    const Base::TimeSpan upToTheClaim = Base::TimeSpan::FromMinutes(7);
+    Pass(upToTheClaim);
     ClaimTheDailyQuest(*this, 0);
     for (int day = 0; day < (elsewhere.isKeptApart ? 1 : 2 * DeviceProgress::WholeDays); ++day) {
         Pass(elsewhere.betweenDays);
@@ -3083,12 +3085,18 @@ TEST_P(AClaimFoldedBeforeAnotherDevicesClaimOfItsQuest, IsPaidOnce) {
         ASSERT_EQ(Count("gems"), gems);
     }
     slot.questProgress = 100000;
+    // The time played up to the player's claim is the device's, whoever's claim stands for it. Where no start saw what
+    // the backend drew since, the game played on, open, after the session that the state is of.
+    const bool isSeenSince = elsewhere.drawnAgain == DrawnAgain::No || elsewhere.drawnAgain == DrawnAgain::SeenAtStarts;
+    const int64_t played = state->totalTimeInGame;
+    ASSERT_GE(played, upToTheClaim.ticks() / Base::TimeSpan::TicksPerSecond);
     OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(0); });
     const int64_t paid = gems + (isDrawnAgain && !elsewhere.isOfAnEarlierVersion ? 1 : 0);
     for (int start = 0; start < 2; ++start) {
         Pass(Base::TimeSpan::FromHours(1));
         Start();
         EXPECT_EQ(Count("gems"), paid) << "start " << start;
+        if (isSeenSince) EXPECT_EQ(state->totalTimeInGame, played) << "start " << start;
         EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
     }
     drawOnTheBackend(other, false, true);
