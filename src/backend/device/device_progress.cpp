@@ -954,11 +954,13 @@ void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {
     change.questDay = _state->quests.lastQuestsResetTime;
     // A claim among the quests that the game handed out, over a backend that held none at the session's start.
     if (command.isDailyQuestClaim) change.isOfTheGamesQuests = _raw->quests.activeQuests.empty();
-    // Of a claim of the backend's quest, the day at which it holds that quest unclaimed in the slot, as it served it.
+    // Of a claim of the backend's quest, the day at which it holds that quest unclaimed in the slot, as it served it:
+    // the replay may have gone back from a day that a clock ahead wrote to one that the kept changes noted before, and
+    // every later start weighs the claim by the backend's day as served.
     if (command.isDailyQuestClaim && !change.isOfTheGamesQuests) {
         for (const auto& slot : _served->quests.activeQuests) {
             if (slot->slotIndex == change.amount && slot->questId.ToString() == change.record && !slot->isRewardClaimed)
-                change.seenUnclaimed = _raw->quests.lastQuestsResetTime;
+                change.seenUnclaimed = _served->quests.lastQuestsResetTime;
         }
     }
     // The backend's quests, which the first change of each session notes, as later ones of it find them the same.

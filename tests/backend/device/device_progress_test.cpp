@@ -2930,6 +2930,35 @@ TEST_P(AClaimOfTheGamesNewDay, IsPaidOnceWhereAnotherDeviceClaimsItsQuestOnTheSa
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AClaimOfTheGamesNewDay, testing::Bool(),
                          [](const auto& info) { return info.param ? "ClaimedAfterMidnight" : "ClaimedOnItsDay"; });
 
+// A server clock a month ahead moves the backend's quest day on over the same quests, which it held unclaimed, and the
+// replay goes on from the day that the kept changes noted before. The player claims the quests by the device's clock,
+// and another device claims the first of them on the backend's day as it was served: a backend that took the player's
+// claim would have refused it, as no reset came between, and the player's claim is paid once, at every later start.
+TEST_F(KeptOnTheDevice, AClaimOfTheBackendsQuestsOnADayThatAClockAheadWroteIsPaidOnceWhereAnotherDeviceClaimsItThere) {
+    BeginGame();
+    Start();
+    PlayDay();
+    serverAhead = Base::TimeSpan::FromDays(30);
+    OnBackend([](IPlayRules&) {});
+    serverAhead = {};
+    const Base::DateTime servedDay = served->quests.lastQuestsResetTime;
+    ASSERT_GT(servedDay, Base::DateTime(2024, 2, 1));
+    Pass(Base::TimeSpan::FromHours(2));
+    Start();
+    FinishAndClaimTheQuests();
+    const std::string quests = Testing::DailyFigures::Of(*state).quests;
+    const int64_t gems = Count("gems");
+    serverAhead = Base::TimeSpan::FromDays(30);
+    OnBackend([&](IPlayRules& backend) {
+        auto& slot = *backend.gameState().quests.activeQuests.at(0);
+        slot.questProgress = content->Get<DailyQuestRef>(slot.questId).count;
+        backend.quests().ClaimRewardForDailyQuest(0);
+    });
+    serverAhead = {};
+    ASSERT_EQ(served->quests.lastQuestsResetTime, servedDay);
+    ExpectAtStartsLaterInTheDay(quests, gems);
+}
+
 /// What another device does on the backend with the quests that the player claimed on the kept day: the slots that it
 /// claims or replaces there, whether the backend's reset at the next day follows, and the gems that its claims paid
 /// on the backend beside the player's.
