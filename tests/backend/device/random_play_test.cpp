@@ -183,6 +183,27 @@ TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheRefer
     EXPECT_GT(play.otherRefused, 0);
 }
 
+/// An input of the fuzz target with another device's commands, and the days of it that hold: another device's
+/// replacement on the backend, whose draw excludes the quests that the backend holds, of a quest that the device shows
+/// in another slot, which the device then draws anew there (0048); another device's claim on the backend's day, over
+/// which the device's changes that wait, made by a clock ahead on a later day, hand out that day (0039).
+using DaysOfOtherDevices = std::tuple<std::string, int>;
+
+class GeneratedPlayWithOtherDevices : public testing::TestWithParam<DaysOfOtherDevices> {};
+
+TEST_P(GeneratedPlayWithOtherDevices, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
+    const auto& [bytes, days] = GetParam();
+    const RandomPlay::Input input = RandomPlay::Read(BytesOf(bytes));
+    RandomPlay play(input.seed, input.chances);
+    EXPECT_THAT(play.Play(days), testing::IsEmpty());
+    EXPECT_GT(play.otherClaims + play.otherReplacements, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithOtherDevices,
+                         testing::Values(DaysOfOtherDevices{"seed0048\x60\x14", 12},
+                                         DaysOfOtherDevices{"seed0039\x60\x14", 39}),
+                         [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
+
 /// A seed of the generated test, whose fuzz target plays the same.
 class GeneratedPlay : public testing::TestWithParam<uint64_t> {};
 

@@ -320,19 +320,33 @@ void RandomPlay::OnReference(const std::function<void(IPlayRules&)>& change, std
         clock);
 }
 
-std::vector<std::string> RandomPlay::StrayQuests(const QuestsState& held) const {
+std::vector<std::string> RandomPlay::StrayQuests(const QuestsState& held, Base::DateTime reached) const {
     std::vector<std::string> stray;
     const auto in = [](const QuestsState& quests, int slot) -> const QuestSlotState* {
         const auto found =
             std::ranges::find(quests.activeQuests, slot, [](const auto& other) { return other->slotIndex; });
         return found == quests.activeQuests.end() ? nullptr : found->get();
     };
+    // The rules never hold one quest in two slots: a quest that the device shows where the backend holds it cannot
+    // stay in another slot too.
+    const auto isShownElsewhere = [&](const QuestSlotState& mine) {
+        return std::ranges::any_of(state->quests.activeQuests, [&](const auto& other) {
+            const QuestSlotState* backend = in(served->quests, other->slotIndex);
+            return other->slotIndex != mine.slotIndex && other->questId == mine.questId && backend &&
+                   backend->questId == mine.questId;
+        });
+    };
+    // A claim on the backend's quest day stands until a later day's rules draw over it, as those of the changes that
+    // wait do, made at their instants on a later day.
+    const auto isClaimedBefore = [&](const QuestSlotState* backend) {
+        return backend && backend->isRewardClaimed && served->quests.lastQuestsResetTime.date() < reached.date();
+    };
     for (const auto& slot : state->quests.activeQuests) {
         const QuestSlotState* backend = in(served->quests, slot->slotIndex);
         const QuestSlotState* mine = in(held, slot->slotIndex);
         // Drawn by the backend; still there; or drawn anew where it was claimed or empty, as a new day's rules do.
         if ((backend && backend->questId == slot->questId) || !mine || mine->questId == slot->questId ||
-            mine->isRewardClaimed)
+            mine->isRewardClaimed || isClaimedBefore(backend) || isShownElsewhere(*mine))
             continue;
         stray.push_back(Base::Format(
             "quest {0} drawn in slot {1} over {2}, which was not claimed; the backend holds {3}", slot->questId,
@@ -770,6 +784,8 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
             serverAhead = {};
             continue;
         }
+        // The quest day that the reference's changes reached by their instants, those that still wait among them.
+        const Base::DateTime reached = std::max(_reachedByWaiting, reference->quests.lastQuestsResetTime);
         // As the meta game's start brings back the times and makes its rules, which hand out a new day's quests.
         SavedStateCheck::BringTimesBack(*reference, time->utcTime());
         const std::vector<DeviceNotice> due = progress->Due();
@@ -799,7 +815,7 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
             const bool isReordered =
                 _isMovedOn && (ofOneSet(state->quests, held) || ofOneSet(state->quests, served->quests));
             for (const std::string& fault :
-                 isToldOfQuests || isReordered ? std::vector<std::string>() : StrayQuests(claimed))
+                 isToldOfQuests || isReordered ? std::vector<std::string>() : StrayQuests(claimed, reached))
                 wrong.push_back(Base::Format("day {0}: {1}", day, fault));
             reference->quests = json->Decode<QuestsState>(json->Encode(state->quests));
         }
@@ -825,6 +841,7 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
             was = figures[index].second;
         }
         if (isNewGame || !isAnyWaiting) _withheld.clear();
+        _reachedByWaiting = isNewGame || CommandsOf(KeptText()).empty() ? Base::DateTime() : reached;
         if (isAnyWaiting) {
             // The counts that every day moves, the time played up to each change, and the currencies of a waiting
             // change that moves them.

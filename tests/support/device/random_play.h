@@ -215,8 +215,9 @@ private:
         return between;
     }
     /// The daily quests that the device holds and neither the backend nor a backend that took every command, which
-    /// held `held`, would: a new day's quests replace only those claimed.
-    std::vector<std::string> StrayQuests(const Qev::Qaz::Portable::QuestsState& held) const;
+    /// held `held` and whose changes had reached the quest day `reached`, would: a new day's quests replace only those
+    /// claimed.
+    std::vector<std::string> StrayQuests(const Qev::Qaz::Portable::QuestsState& held, Base::DateTime reached) const;
     /// Makes the same change over the reference, by the same clock, counting the time played up to it: at `at` by the
     /// server's clock, where the backend took the command then, or now.
     void OnReference(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change,
@@ -241,6 +242,9 @@ private:
     /// What changes that wait keep from the player's counts of days won and lost, of matches, of the score and of the
     /// time played, which the reference was set back to without them: a backend that takes them later gives it back.
     std::map<std::string, int64_t> _withheld;
+    /// The latest quest day that the reference's changes reached by their instants, while some of them wait: the
+    /// device lays those again over the backend's quests at each start, as a backend that took them there would.
+    Base::DateTime _reachedByWaiting;
     /// What the player was shown of the day's purchases that the reference holds otherwise.
     std::vector<std::string> _shownOtherwise;
     /// Whether another device's command has moved the backend on since the last start that the server answered.
