@@ -2897,6 +2897,25 @@ TEST_F(KeptOnTheDevice, ClaimsOfTheQuestsThatTheGameDrewOnTheBackendsDayStandOve
     ExpectAtStartsLaterInTheDay(quests, gems);
 }
 
+// The player claims the day's three quests, which the backend never sees. At its next day it holds the first two of
+// them on, in two slots only, so the replay cannot put its quests back to the kept day and plays over the backend's
+// later one: the claims are of the kept day, and each stands as it was paid, none refused as unfinished.
+TEST_F(KeptOnTheDevice, ClaimsOfADayWhoseQuestsTheBackendHoldsInFewerSlotsSinceStandAsPaid) {
+    BeginGame();
+    Start();
+    FinishAndClaimTheQuests();
+    const int64_t gems = Count("gems");
+    Pass(ADay);
+    RollQuests();
+    served->quests.activeQuests.pop_back();
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(Count("gems"), gems) << "start " << start;
+        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+    }
+}
+
 /// Where the session that claims the quests began: on the day that the game handed out after the backend's, or the
 /// evening before, claiming after midnight.
 class AClaimOfTheGamesNewDay : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
