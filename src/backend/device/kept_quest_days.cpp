@@ -314,7 +314,16 @@ void KeptQuestDays::HandOutTheOwnDay(Base::DateTime now) {
     // the start's own. Later starts must hand it out at the same instant, so the start keeps either. A now that begins
     // no new day hands out nothing, and nothing of it is kept.
     const Base::DateTime day = _state->quests.lastQuestsResetTime;
-    if (_ownDay && !_changes.empty() && day < _ownDay->day) RulesOverTheState(now);
+    if (_ownDay && !_changes.empty() && day < _ownDay->day) {
+        RulesOverTheState(now);
+        // At the very instant that the backend's day begins, its rules hand out none yet, as they do only once it has
+        // begun: the state goes on at that day as the backend holds it, or the game's rules would hand it out again
+        // over what the backend did on it, a moment later.
+        if (_ownDay && _state->quests.lastQuestsResetTime < _ownDay->day && _ownDay->day <= now) {
+            _state->quests.lastQuestsResetTime = _ownDay->day;
+            LayTheBackendsOwnDay(false);
+        }
+    }
     _isDayHandedOut = _state->quests.lastQuestsResetTime != day;
     _ownDay.reset();
     LayAfterTheDay(true);

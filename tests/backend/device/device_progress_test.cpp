@@ -2897,6 +2897,25 @@ TEST_F(KeptOnTheDevice, ClaimsOfTheQuestsThatTheGameDrewOnTheBackendsDayStandOve
     ExpectAtStartsLaterInTheDay(quests, gems);
 }
 
+// The player claims the day's three quests, which the backend never sees. At its next day it holds the first two of
+// them on, in two slots only, so the replay cannot put its quests back to the kept day and plays over the backend's
+// later one: the claims are of the kept day, and each stands as it was paid, none refused as unfinished.
+TEST_F(KeptOnTheDevice, ClaimsOfADayWhoseQuestsTheBackendHoldsInFewerSlotsSinceStandAsPaid) {
+    BeginGame();
+    Start();
+    FinishAndClaimTheQuests();
+    const int64_t gems = Count("gems");
+    Pass(ADay);
+    RollQuests();
+    served->quests.activeQuests.pop_back();
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(Count("gems"), gems) << "start " << start;
+        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+    }
+}
+
 /// Where the session that claims the quests began: on the day that the game handed out after the backend's, or the
 /// evening before, claiming after midnight.
 class AClaimOfTheGamesNewDay : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
@@ -4885,6 +4904,18 @@ TEST_F(KeptOnTheDevice, AQuestThatTheContentNoLongerHasStaysOutWhereAnotherDevic
     ExpectStartsWithoutTheQuest(drawn);
 }
 
+/// On the next day the backend hands out its quests, and another device claims the first, by commands that the
+/// changes keep nothing of.
+void ClaimTheFirstOfTheBackendsNextDay(Testing::KeptPlayer& player, Base::TimeSpan after) {
+    player.Pass(after);
+    player.RollQuests();
+    player.OnBackend([&player](IPlayRules& backend) {
+        QuestSlotState& slot = *backend.gameState().quests.activeQuests.at(0);
+        backend.quests().SetQuestProgress(slot, player.content->Get<DailyQuestRef>(slot.questId).count);
+        backend.quests().ClaimRewardForDailyQuest(0);
+    });
+}
+
 /// Whether the backend held daily quests of its own before the day on which another device claims one.
 class AnotherDevicesClaimOnTheBackendsDay : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
 
@@ -4896,13 +4927,7 @@ TEST_P(AnotherDevicesClaimOnTheBackendsDay, StandsInItsSlot) {
     if (GetParam()) BeginGame();
     Start();
     PlayDay();
-    Pass(ADay);
-    RollQuests();
-    OnBackend([this](IPlayRules& backend) {
-        QuestSlotState& slot = *backend.gameState().quests.activeQuests.at(0);
-        backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
-        backend.quests().ClaimRewardForDailyQuest(0);
-    });
+    ClaimTheFirstOfTheBackendsNextDay(*this, ADay);
     const int64_t gems = Count("gems") + 1;
     for (const bool isAfterARefusal : {false, true}) {
         if (isAfterARefusal) {
@@ -4921,6 +4946,25 @@ TEST_P(AnotherDevicesClaimOnTheBackendsDay, StandsInItsSlot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OverQuestsOrNone, AnotherDevicesClaimOnTheBackendsDay, testing::Bool());
+
+// The player starts where the backend holds no quests, and plays a day; at the next midnight the backend hands out its
+// quests, another device claims the first, and the device starts at that very instant, at which the game's rules hand
+// out no new day yet. It shows the claim on the backend's day, and a moment later the game's rules may hand out no
+// other over it.
+TEST_F(KeptOnTheDevice, AnotherDevicesClaimOnADayThatBeginsAsTheDeviceStartsStandsInItsSlot) {
+    Start();
+    PlayDay();
+    ClaimTheFirstOfTheBackendsNextDay(*this, ADay - Base::UtcNow().timeOfDay());
+    const int64_t gems = Count("gems") + 1;
+    Start();
+    EXPECT_EQ(state->quests.lastQuestsResetTime, served->quests.lastQuestsResetTime);
+    Pass(Base::TimeSpan::FromMinutes(5));
+    EXPECT_FALSE(rules->quests().CanResetDailyQuests());
+    const QuestSlotState& claimed = *state->quests.activeQuests.at(0);
+    EXPECT_EQ(claimed.questId, served->quests.activeQuests.at(0)->questId);
+    EXPECT_TRUE(claimed.isRewardClaimed);
+    EXPECT_EQ(Count("gems"), gems);
+}
 
 // The player starts where the backend holds no quests, and plays nothing; by the server's clock, set far behind since,
 // another device has the backend hand out its quests and claims the first. The session kept is of a later day than the
