@@ -226,11 +226,21 @@ void RandomPlay::Elsewhere(const std::function<void(IPlayRules&)>& onBackend,
     // another clock may hand out another day's quests.
     const auto serverClock = std::make_shared<TrustDeviceTimeContext>(std::make_shared<TimeOperations>());
     serverClock->SetOffset(serverAhead);
+    const Base::DateTime servedDay = served->quests.lastQuestsResetTime;
+    const bool isServedDayAhead = servedDay > serverClock->utcTime();
+    // A later day that the backend handed out since, which the reference's rules never reached, was drawn anew over
+    // the quests claimed: so would a backend that took every command have done, by the clock that handed it out.
+    if (isServedDayAhead &&
+        std::max(_questDayReached, reference->quests.lastQuestsResetTime).date() < servedDay.date()) {
+        const auto dayClock = std::make_shared<TrustDeviceTimeContext>(std::make_shared<TimeOperations>());
+        dayClock->SetOffset(servedDay - Base::UtcNow());
+        const auto handOut = [](IPlayRules&) {};
+        OnState(reference, handOut, dayClock);
+    }
     // Over the backend's own quest day, which the game's starts bring back on the device only: a day that a clock ahead
     // wrote there is not over by the server's clock now, and its rules hand out no new one.
     const Base::DateTime questDay = reference->quests.lastQuestsResetTime;
-    const bool isServedDayAhead = served->quests.lastQuestsResetTime > serverClock->utcTime();
-    if (isServedDayAhead) reference->quests.lastQuestsResetTime = served->quests.lastQuestsResetTime;
+    if (isServedDayAhead) reference->quests.lastQuestsResetTime = servedDay;
     OnState(reference, onReference, serverClock);
     if (isServedDayAhead) reference->quests.lastQuestsResetTime = questDay;
 }
@@ -842,6 +852,7 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
         }
         if (isNewGame || !isAnyWaiting) _withheld.clear();
         _reachedByWaiting = isNewGame || CommandsOf(KeptText()).empty() ? Base::DateTime() : reached;
+        _questDayReached = std::max(reached, served->quests.lastQuestsResetTime);
         if (isAnyWaiting) {
             // The counts that every day moves, the time played up to each change, and the currencies of a waiting
             // change that moves them.

@@ -245,6 +245,9 @@ private:
     /// The latest quest day that the reference's changes reached by their instants, while some of them wait: the
     /// device lays those again over the backend's quests at each start, as a backend that took them there would.
     Base::DateTime _reachedByWaiting;
+    /// The latest quest day that the reference's changes or the backend's had reached at the last start, before it
+    /// brought the reference's times back: the quests that it holds are of that day or later.
+    Base::DateTime _questDayReached;
     /// What the player was shown of the day's purchases that the reference holds otherwise.
     std::vector<std::string> _shownOtherwise;
     /// Whether another device's command has moved the backend on since the last start that the server answered.
