@@ -81,19 +81,22 @@ bool KeptQuestDays::IsBeforeTheBackendsQuests(const DeviceChange& change) const 
     if (!_overNoQuests) return false;
     if (change.session() != *_overNoQuests) return true;
     const Base::DateTime until = _noQuestsUntil.value_or(_servedDay);
+    // The game's quests that a session over none showed were handed out at its start, or before: a day that the replay
+    // went on to after midnight, which a start after it keeps in the file, is no day of theirs.
+    const Base::DateTime shown = change.started.value_or(change.time);
     // Folded days may run on past their session into later ones, whose notes the fold took in: they are weighed by the
     // day of the quests that they end with, which they lay only over the state's of that day or an earlier one. But
     // the replay brings the state's day back to their session's start: where none of their sessions found the
     // backend's quests, a later day of the backend's would pass for theirs, and their quests would stand over its.
     if (change.days)
         return change.days->dailyQuests && change.days->dailyQuests->served.empty() &&
-               change.days->dailyQuests->day.date() < until.date();
+               std::min(change.days->dailyQuests->day, shown).date() < until.date();
     // Where a command of the session made the backend's rules hand out their quests, they are of a day that it came to.
     // Of a later day than the change's instant, or than the day of the game's quests that it counted towards, which
     // the session showed from its start, after midnight too, they were handed out after those, as a backend does at a
     // new day, and the replay, which brings the state's day back to the session's, would lay the claims of the session
     // over them, and a new day would draw over those claims.
-    const Base::DateTime counted = change.questDay ? std::min(change.time, *change.questDay) : change.time;
+    const Base::DateTime counted = std::min({change.time, change.questDay.value_or(change.time), shown});
     return counted.date() < until.date();
 }
 

@@ -102,8 +102,10 @@ public:
     /// handed out before the backend's rules handed out theirs: of a session before the last such, or made on an
     /// earlier day than the one that the backend's quests are of, as the first later session to note them found it, or
     /// as it serves them where none did, or made over the game's quests of such a day; of folded days, only where none
-    /// of their sessions found the backend's quests and the quests that they end with are of such a day. It is weighed
-    /// before `GoOnFromMidnight`, which moves none of those.
+    /// of their sessions found the backend's quests and the quests that they end with are of such a day. The game's
+    /// quests are of the day of the session's start or an earlier one, whatever day a start while the backend still
+    /// held none moved the change to after midnight and kept. It is weighed before `GoOnFromMidnight`, which moves none
+    /// of those.
     bool IsBeforeTheBackendsQuests(const DeviceChange& change) const;
     /// The backend's quest day as it served it, whichever day the replay goes on from.
     Base::DateTime servedDay() const { return _servedDay; }

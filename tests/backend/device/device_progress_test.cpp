@@ -1001,7 +1001,9 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, ClaimsOfTheGamesOwnQuestsInAnEarlierSe
 // the backend hands out its own a few minutes after the claim, on the day after that of the game's quests that the
 // session showed from its start: by a right clock, and by one an hour behind at the claim, whose midnight then comes
 // later. So too where the player plays on in that session after the claim, so that it is folded with the days after
-// it, which lay their quests over none of the backend's either.
+// it, which lay their quests over none of the backend's either. So too after midnight where the player starts again
+// before the backend hands out its own, whose replay goes on to the new day and keeps it, and where that start folds
+// the claim with the days after it.
 struct LastSessionOverNone {
     int days = 3;
     /// The hour on the second day at which the session begins, and the minutes after it at which the player claims.
@@ -1009,6 +1011,8 @@ struct LastSessionOverNone {
     int claimedAfter = 0;
     /// The days played after the claim, in the same session.
     int daysAfter = 0;
+    /// Whether the player starts again a minute after the claim, or the days after it, while the backend holds none.
+    bool isStartedBetween = false;
     /// How many hours the server's clock runs ahead in that session.
     int ahead = 0;
     Base::TimeSpan handedOutAfter = Base::TimeSpan::FromDays(2);
@@ -1038,9 +1042,11 @@ TEST_P(AClaimOfTheGamesOwnQuestsInTheLastSessionOverNone, LaysNoneOverThoseThatT
     ASSERT_TRUE(Testing::PumpUntil([&] { return claimed.IsCompleted(); }));
     ASSERT_TRUE(claimed.IsSucceeded());
     for (int day = 0; day < it.daysAfter; ++day) PlayDay();
-    if (it.daysAfter > 0) {
+    if (it.daysAfter > 0 || it.isStartedBetween) {
         Pass(Base::TimeSpan::FromMinutes(1));
         Start();
+    }
+    if (it.daysAfter > 0) {
         ASSERT_THAT(KeptText(), HasSubstr("\"FoldedDays\""));
         ASSERT_THAT(KeptText(), Not(HasSubstr("\"QuestsClaimDailyQuestReward\"")));
     }
@@ -1070,7 +1076,15 @@ INSTANTIATE_TEST_SUITE_P(
         LastSessionOverNone{.hour = 23,
                             .claimedAfter = 70,
                             .daysAfter = DeviceProgress::WholeDays + 3,
-                            .handedOutAfter = Base::TimeSpan::FromDays(1)}));
+                            .handedOutAfter = Base::TimeSpan::FromDays(1)},
+        LastSessionOverNone{.hour = 23,
+                            .claimedAfter = 70,
+                            .isStartedBetween = true,
+                            .handedOutAfter = Base::TimeSpan::FromMinutes(10)},
+        LastSessionOverNone{.hour = 23,
+                            .claimedAfter = 70,
+                            .daysAfter = DeviceProgress::WholeDays + 3,
+                            .handedOutAfter = Base::TimeSpan::FromMinutes(10)}));
 
 // A backend's new day replaces only the quests that it saw claimed: one that took none of the device's claims holds the
 // quests that it held, and the claims, the progress and the quests that the game handed out in place of those claimed
