@@ -342,11 +342,14 @@ void KeptQuestDays::HandOutTheOwnDay(Base::DateTime now) {
 bool KeptQuestDays::LaysAfterItsDay(const DeviceChange& change, const Qaz::Portable::QuestSlotState& held) {
     // Where the backend holds in the slot the quest that the replacement replaced, and has spent no replacement on its
     // day, it does not have the replacement: no other device's quest stands over the drawn one's day. One that it
-    // spent drew that quest back, as another device's. The quest that it drew it holds only where no later session
-    // found another in the slot, or found it claimed there: its reset may draw the same quest again on a later day.
+    // spent drew that quest back, as another device's. Where a later session found the drawn one there, the backend
+    // took the replacement, and a later draw of its own, its reset's or another device's, gave the replaced quest
+    // again. The quest that it drew it holds only where no later session found another in the slot, or found it
+    // claimed there: its reset may draw the same quest again on a later day.
     const std::string quest = held.questId.ToString();
     const std::optional<Base::DateTime> until = FoundElsewhereUntil(change, held);
-    if ((quest == change.record && !until) || (quest == change.replaced && !_raw->quests.isQuestReplaceUsed))
+    if ((quest == change.record && !until) ||
+        (quest == change.replaced && !_raw->quests.isQuestReplaceUsed && !IsDrawnFoundLater(change, held.slotIndex)))
         return false;
     std::erase_if(_laidAfter, [&](const LaidAfter& laid) { return laid.held.slotIndex == held.slotIndex; });
     const Base::DateTime day = until.value_or(_state->quests.lastQuestsResetTime);
@@ -356,6 +359,17 @@ bool KeptQuestDays::LaysAfterItsDay(const DeviceChange& change, const Qaz::Porta
     if (day > _state->quests.lastQuestsResetTime) drawn = EntityRefId(change.record);
     _laidAfter.push_back(LaidAfter{.held = held, .day = day, .drawn = drawn});
     return true;
+}
+
+bool KeptQuestDays::IsDrawnFoundLater(const DeviceChange& change, int slotIndex) const {
+    const auto& slots = _raw->quests.activeQuests;
+    const auto slot = static_cast<size_t>(
+        std::ranges::find(slots, slotIndex, [](const auto& other) { return other->slotIndex; }) - slots.begin());
+    const auto later = std::span(_changes).subspan(static_cast<size_t>(&change - _changes.data()) + 1);
+    return std::ranges::any_of(later, [&](const DeviceChange& noted) {
+        return noted.servedQuestDay && slot < noted.servedQuests.size() &&
+               noted.servedQuests[slot].ToString() == change.record && !IsOfAnotherGame(noted);
+    });
 }
 
 std::optional<Base::DateTime> KeptQuestDays::FoundElsewhereUntil(const DeviceChange& change,

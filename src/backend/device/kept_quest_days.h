@@ -147,6 +147,9 @@ private:
     /// Lays the quests kept by `LaysAfterItsDay` where the state has left their day, or `isAtTheEnd`, over the daily
     /// quests as they stood `before` the rules that left it, where given. Whether it laid any.
     bool LayAfterTheDay(bool isAtTheEnd, const DailyQuests* before = nullptr);
+    /// Whether a session after the replacement's note `change` found the backend holding the quest that it drew in the
+    /// daily quest slot `slotIndex`: the backend took the replacement, whatever it holds there since.
+    bool IsDrawnFoundLater(const DeviceChange& change, int slotIndex) const;
     /// The quest day after which the backend's quest `held`, which the replacement's note `change` lays after its day,
     /// is laid: the latest of the state's and those of the sessions after it that found another quest in the slot, or
     /// found it claimed where the backend holds it unclaimed. None where no such session is kept: the backend's quest
