@@ -508,6 +508,9 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     const bool isServedAsNoted = isNoted && noted->day >= servedDay;
     const bool isOfOtherQuests = isNoted && noted->quests.empty() && !_raw->quests.activeQuests.empty();
     const bool isBeforeTheStatesDay = at < state.quests.lastQuestsResetTime;
+    // The changes play in place, in order.
+    const auto index = static_cast<size_t>(&change - _changes.data());
+    _days->LayWhereFound(index, change);
     // By slot, the progress that the change leaves as it was, where it does not count.
     std::vector<std::optional<int64_t>> dailyProgress;
     for (const auto& slot : state.quests.activeQuests) dailyProgress.push_back(slot->questProgress);
@@ -530,8 +533,6 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     const bool isOfEarlierQuests =
         change.questDay ? isOfOtherQuests || (*change.questDay < servedDay && !isServedAsNoted) : isBeforeTheStatesDay;
     const auto& servedSlots = _raw->quests.activeQuests;
-    // The changes play in place, in order.
-    const auto index = static_cast<size_t>(&change - _changes.data());
     change.isOfAQuestReplacedSince = _days->IsClaimOfAQuestReplacedSince(index);
     if (command.isDailyQuestClaim && !change.isOfTheGamesQuests &&
         IsClaimedAsDrawnAgain(change, _raw->quests, _days->servedDay()))

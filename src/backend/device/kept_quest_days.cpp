@@ -347,7 +347,7 @@ bool KeptQuestDays::LaysAfterItsDay(const DeviceChange& change, const Qaz::Porta
     // again. The quest that it drew it holds only where no later session found another in the slot, or found it
     // claimed there: its reset may draw the same quest again on a later day.
     const std::string quest = held.questId.ToString();
-    const std::optional<Base::DateTime> until = FoundElsewhereUntil(change, held);
+    const auto [until, foundAt] = FoundElsewhereUntil(change, held);
     if ((quest == change.record && !until) ||
         (quest == change.replaced && !_raw->quests.isQuestReplaceUsed && !IsDrawnFoundLater(change, held.slotIndex)))
         return false;
@@ -357,7 +357,7 @@ bool KeptQuestDays::LaysAfterItsDay(const DeviceChange& change, const Qaz::Porta
     // claimed it, is the game's own, and stays.
     std::optional<EntityRefId> drawn;
     if (day > _state->quests.lastQuestsResetTime) drawn = EntityRefId(change.record);
-    _laidAfter.push_back(LaidAfter{.held = held, .day = day, .drawn = drawn});
+    _laidAfter.push_back(LaidAfter{.held = held, .day = day, .drawn = drawn, .foundAt = foundAt});
     return true;
 }
 
@@ -372,13 +372,28 @@ bool KeptQuestDays::IsDrawnFoundLater(const DeviceChange& change, int slotIndex)
     });
 }
 
-std::optional<Base::DateTime> KeptQuestDays::FoundElsewhereUntil(const DeviceChange& change,
-                                                                 const Qaz::Portable::QuestSlotState& held) const {
+void KeptQuestDays::LayWhereFound(size_t index, const DeviceChange& change) {
+    // Of a later day, the rules that hand it out lay it first (`LayAfterTheDay`).
+    const auto due = std::ranges::partition(_laidAfter, [&](const LaidAfter& laid) {
+        return !laid.foundAt || *laid.foundAt > index || !change.questDay || *change.questDay > laid.day;
+    });
+    for (const LaidAfter& laid : due) {
+        for (const auto& slot : _state->quests.activeQuests) {
+            if (slot->slotIndex == laid.held.slotIndex && (!laid.drawn || slot->questId == *laid.drawn))
+                *slot = laid.held;
+        }
+    }
+    _laidAfter.erase(due.begin(), due.end());
+}
+
+KeptQuestDays::Found KeptQuestDays::FoundElsewhereUntil(const DeviceChange& change,
+                                                        const Qaz::Portable::QuestSlotState& held) const {
     // The backend drew it after the last session that found another quest in the slot, however many of its days came
     // between: until that session's day, the slot held what the device showed there, which the changes counted
     // towards and claimed. So too after one that found it claimed there, where the backend holds it unclaimed: its
     // next reset replaced that one, and drew it again.
-    std::optional<Base::DateTime> until;
+    Found found;
+    std::optional<Base::DateTime>& until = found.until;
     const auto& slots = _raw->quests.activeQuests;
     const auto slot = static_cast<size_t>(
         std::ranges::find(slots, held.slotIndex, [](const auto& other) { return other->slotIndex; }) - slots.begin());
@@ -388,7 +403,11 @@ std::optional<Base::DateTime> KeptQuestDays::FoundElsewhereUntil(const DeviceCha
         const bool isFoundClaimed =
             !held.isRewardClaimed &&
             std::ranges::find(noted.servedClaimed, static_cast<int>(slot)) != noted.servedClaimed.end();
-        if (noted.servedQuests[slot] == held.questId && !isFoundClaimed) continue;
+        if (noted.servedQuests[slot] == held.questId && !isFoundClaimed) {
+            if (!found.at) found.at = later;
+            continue;
+        }
+        found.at.reset();
         // The quests that the session showed: those of its start's day, which its rules handed out where it was new.
         Base::DateTime day = until.value_or(_state->quests.lastQuestsResetTime);
         for (const std::optional<Base::DateTime>& shown :
@@ -397,7 +416,7 @@ std::optional<Base::DateTime> KeptQuestDays::FoundElsewhereUntil(const DeviceCha
         }
         until = day;
     }
-    return until;
+    return found;
 }
 
 bool KeptQuestDays::LayAfterTheDay(bool isAtTheEnd, const DailyQuests* before) {

@@ -79,6 +79,10 @@ public:
     /// that day were of the drawn one. The quest that it replaced is one drawn since only where the backend spent the
     /// replacement of its day. Whether it kept it.
     bool LaysAfterItsDay(const DeviceChange& change, const Qaz::Portable::QuestSlotState& held);
+    /// Lays the quests kept by `LaysAfterItsDay` that the session of the change at `index`, of their day, found in
+    /// their slots, after the last that found another there: between those sessions another device's replacement drew
+    /// it, and the change counts towards it.
+    void LayWhereFound(size_t index, const DeviceChange& change);
     /// Whether `LaysAfterItsDay` keeps a quest for the daily quest slot `slotIndex` still: the changes until then count
     /// towards the one that the replacement drew.
     bool IsLaidAfterTheDay(int slotIndex) const {
@@ -153,9 +157,13 @@ private:
     /// The quest day after which the backend's quest `held`, which the replacement's note `change` lays after its day,
     /// is laid: the latest of the state's and those of the sessions after it that found another quest in the slot, or
     /// found it claimed where the backend holds it unclaimed. None where no such session is kept: the backend's quest
-    /// may then be the one that the replacement drew.
-    std::optional<Base::DateTime> FoundElsewhereUntil(const DeviceChange& change,
-                                                      const Qaz::Portable::QuestSlotState& held) const;
+    /// may then be the one that the replacement drew. And where a session after the last of those found `held` there,
+    /// the first change of it.
+    struct Found {
+        std::optional<Base::DateTime> until;
+        std::optional<size_t> at;
+    };
+    Found FoundElsewhereUntil(const DeviceChange& change, const Qaz::Portable::QuestSlotState& held) const;
 
     /// The kept changes, as the replay moves them.
     const std::vector<DeviceChange>& _changes;
@@ -190,6 +198,8 @@ private:
         /// Where later sessions found the quest that the replacement drew, that quest: only a slot that holds it still
         /// takes the backend's.
         std::optional<EntityRefId> drawn;
+        /// The first change of a session after the last that found another quest in the slot, which found `held`.
+        std::optional<size_t> foundAt;
     };
     std::vector<LaidAfter> _laidAfter;
     /// Where among the changes lie the claims of which `IsClaimOfAQuestReplacedSince` holds.

@@ -3569,6 +3569,34 @@ TEST_F(KeptOnTheDevice, AClaimOfTheLaterOfTwoKeptReplacementsStandsWhereAnotherD
     }
 }
 
+// The player replaces the quest of slot 1, which the backend takes, and plays on the next day over the quest drawn;
+// later that day another device replaces it on the backend's new day, and the player plays again over the quest that
+// it drew. That play counted towards the quest that the player saw: it stays at later starts of the day.
+TEST_F(KeptOnTheDevice, APlayAfterAnotherDevicesReplacementOfAKeptReplacementsQuestCountsTowardsTheQuestDrawn) {
+    BeginGame();
+    Start();
+    PlayDay();
+    ASSERT_TRUE(ReplaceQuest(1));
+    ASSERT_THAT(KeptText(), HasSubstr("\"QuestReplaced\""));
+    Pass(ADay);
+    Start();
+    PlayDay();
+    RollQuests();
+    OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(1); });
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    ASSERT_EQ(state->quests.activeQuests.at(1)->questId, served->quests.activeQuests.at(1)->questId);
+    PlayDay();
+    const QuestSlotState shown = *state->quests.activeQuests.at(1);
+    ASSERT_GT(shown.questProgress, 0);
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(state->quests.activeQuests.at(1)->questId, shown.questId) << "start " << start;
+        EXPECT_EQ(state->quests.activeQuests.at(1)->questProgress, shown.questProgress) << "start " << start;
+    }
+}
+
 /// Whether the backend took a replacement of the quest in the first slot a day before the one whose note is lost, so
 /// that the quest lost drew in place of the one that the earlier drew.
 class AReplacementWhoseNoteIsLost : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
