@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "backend/device/device_commands.h"
+#include "base/collections.h"
 #include "rules/game_state.h"
 #include "rules/play_rules.h"
 
@@ -250,9 +251,38 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
     // Its reset replaced the quests that it saw claimed and gave the day its replacement again: a quest claimed since,
     // or the replacement spent, it did on its own day, which the replay hands out again over the kept one.
     NoteTheOwnDay(served);
+    // A quest claimed there that no kept session of another day found claimed the backend held unclaimed before: left
+    // claimed, the rules of the first new day replayed would draw over it, and the quest drawn there would stand in
+    // the way of the draws of the later days, which the game made around the backend's quest.
+    if (_ownDay) {
+        for (size_t slot = 0; slot < quests.activeQuests.size(); ++slot) {
+            auto& held = *quests.activeQuests[slot];
+            const bool isOfTheDay = std::ranges::any_of(_ownDay->claimed, [&](const auto& claimed) {
+                return claimed.slotIndex == held.slotIndex && claimed.questId == held.questId;
+            });
+            if (!isOfTheDay || IsFoundClaimed(slot, held.questId, _ownDay->day) || IsClaimKept(held)) continue;
+            _ownDay->unclaimedBefore.push_back(held);
+            held = {.questId = held.questId, .slotIndex = held.slotIndex};
+        }
+    }
     served = noted;
     quests.lastQuestsResetTime = std::min(quests.lastQuestsResetTime, served);
     return keptAgain;
+}
+
+bool KeptQuestDays::IsClaimKept(const Qaz::Portable::QuestSlotState& slot) const {
+    return std::ranges::any_of(_changes, [&](const DeviceChange& change) {
+        return Is(change, &KeptCommand::isDailyQuestClaim) && change.amount == slot.slotIndex &&
+               change.record == slot.questId.ToString() && !IsOfAnotherGame(change);
+    });
+}
+
+bool KeptQuestDays::IsFoundClaimed(size_t slot, const EntityRefId& quest, Base::DateTime day) const {
+    return std::ranges::any_of(_changes, [&](const DeviceChange& change) {
+        return change.servedQuestDay && change.started && change.started->date() != day.date() &&
+               slot < change.servedQuests.size() && change.servedQuests[slot] == quest &&
+               Base::Contains(change.servedClaimed, static_cast<int>(slot)) && !IsOfAnotherGame(change);
+    });
 }
 
 void KeptQuestDays::NoteTheOwnDay(Base::DateTime day) {
@@ -305,13 +335,13 @@ const EntityRefId* KeptQuestDays::LastNotedIn(size_t slot) const {
 
 std::shared_ptr<IPlayRules> KeptQuestDays::RulesOverTheState(Base::DateTime at, bool isUnseen) {
     const bool isBeforeTheOwnDay = _ownDay && _state->quests.lastQuestsResetTime < _ownDay->day;
-    const DailyQuests before = DailyQuestsOf(_state->quests);
+    DailyQuests before = DailyQuestsOf(_state->quests);
     std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, at, _reference);
     // A new day that they handed out over the quest that a replacement drew, where the backend held another since, is
     // handed out again over the backend's: its reset draws around it, and leaves it in its slot unless it was claimed.
     if (LayAfterTheDay(false, &before)) rules = _playRulesFactory(_state, at, _reference);
     // Rules made anew follow the quests that the slots hold now.
-    if ((isBeforeTheOwnDay || (isUnseen && _ownDay)) && LayTheBackendsOwnDay(isUnseen))
+    if ((isBeforeTheOwnDay || (isUnseen && _ownDay)) && LayTheBackendsOwnDay(isUnseen, before))
         rules = _playRulesFactory(_state, at, _reference);
     // A later day that the backend comes to by them replaces what it did on its own.
     if (!isUnseen && _ownDay && _state->quests.lastQuestsResetTime > _ownDay->day) _ownDay.reset();
@@ -323,6 +353,16 @@ void KeptQuestDays::HandOutTheOwnDay(Base::DateTime now) {
     // it did on it, or another, before it by a clock behind or after it, whose draw in place of the quests claimed is
     // the start's own. Later starts must hand it out at the same instant, so the start keeps either. A now that begins
     // no new day hands out nothing, and nothing of it is kept.
+    // The kept changes played over the quests that the backend claimed on it as it held them before: the start's rules
+    // weigh them as it holds them now, claimed.
+    if (_ownDay) {
+        for (const auto& claimed : _ownDay->unclaimedBefore) {
+            for (const auto& slot : _state->quests.activeQuests) {
+                if (slot->slotIndex == claimed.slotIndex && slot->questId == claimed.questId && !slot->isRewardClaimed)
+                    *slot = claimed;
+            }
+        }
+    }
     const Base::DateTime day = _state->quests.lastQuestsResetTime;
     if (_ownDay && !_changes.empty() && day < _ownDay->day) {
         RulesOverTheState(now);
@@ -419,20 +459,12 @@ KeptQuestDays::Found KeptQuestDays::FoundElsewhereUntil(const DeviceChange& chan
     return found;
 }
 
-bool KeptQuestDays::LayAfterTheDay(bool isAtTheEnd, const DailyQuests* before) {
+bool KeptQuestDays::LayAfterTheDay(bool isAtTheEnd, DailyQuests* before) {
     auto& quests = _state->quests;
     const auto due = std::ranges::partition(
         _laidAfter, [&](const LaidAfter& laid) { return !isAtTheEnd && quests.lastQuestsResetTime <= laid.day; });
     if (due.empty()) return false;
-    if (before) {
-        quests.activeQuests.clear();
-        for (const auto& [slot, then] : before->slots) {
-            *slot = then;
-            quests.activeQuests.push_back(slot);
-        }
-        quests.lastQuestsResetTime = before->day;
-        quests.isQuestReplaceUsed = before->isReplaceUsed;
-    }
+    if (before) RestoreTheDailyQuests(*before);
     for (const LaidAfter& laid : due) {
         for (const auto& slot : quests.activeQuests) {
             if (slot->slotIndex == laid.held.slotIndex && (!laid.drawn || slot->questId == *laid.drawn))
@@ -440,7 +472,20 @@ bool KeptQuestDays::LayAfterTheDay(bool isAtTheEnd, const DailyQuests* before) {
         }
     }
     _laidAfter.erase(due.begin(), due.end());
+    // The rules are made again over them as they stand now.
+    if (before) *before = DailyQuestsOf(quests);
     return true;
+}
+
+void KeptQuestDays::RestoreTheDailyQuests(const DailyQuests& before) {
+    auto& quests = _state->quests;
+    quests.activeQuests.clear();
+    for (const auto& [slot, then] : before.slots) {
+        *slot = then;
+        quests.activeQuests.push_back(slot);
+    }
+    quests.lastQuestsResetTime = before.day;
+    quests.isQuestReplaceUsed = before.isReplaceUsed;
 }
 
 KeptQuestDays::DailyQuests KeptQuestDays::DailyQuestsOf(const Qaz::Portable::QuestsState& quests) {
@@ -449,21 +494,37 @@ KeptQuestDays::DailyQuests KeptQuestDays::DailyQuestsOf(const Qaz::Portable::Que
     return daily;
 }
 
-bool KeptQuestDays::LayTheBackendsOwnDay(bool isUnseen) {
+bool KeptQuestDays::LayTheBackendsOwnDay(bool isUnseen, const DailyQuests& before) {
     auto& quests = _state->quests;
     if (quests.lastQuestsResetTime < _ownDay->day) return false;
     const OwnDay own = *_ownDay;
     // Rules that the backend never made leave it to the rules that it makes.
     if (!isUnseen) _ownDay.reset();
-    // A later day replaced them in turn, unless the backend never came to it.
-    if (quests.lastQuestsResetTime != own.day && !isUnseen) return false;
-    for (const auto& claimed : own.claimed) {
-        for (const auto& slot : quests.activeQuests) {
-            if (slot->slotIndex == claimed.slotIndex) *slot = claimed;
+    // A later day replaced them in turn, unless the backend never came to it: where the state held them unclaimed
+    // before their day, the later day is handed out again over them claimed, as the backend's reset draws over them.
+    if (quests.lastQuestsResetTime != own.day && !isUnseen) {
+        const auto isStill = [&](const Qaz::Portable::QuestSlotState& claimed) {
+            return std::ranges::any_of(before.slots, [&](const auto& slot) {
+                return slot.second.slotIndex == claimed.slotIndex && slot.second.questId == claimed.questId &&
+                       !slot.second.isRewardClaimed;
+            });
+        };
+        if (!std::ranges::any_of(own.unclaimedBefore, isStill)) return false;
+        RestoreTheDailyQuests(before);
+        for (const auto& claimed : own.unclaimedBefore) {
+            if (isStill(claimed)) LayTheClaim(claimed);
         }
+        return true;
     }
+    for (const auto& claimed : own.claimed) LayTheClaim(claimed);
     quests.isQuestReplaceUsed = quests.isQuestReplaceUsed || own.isReplaceUsed;
     return true;
+}
+
+void KeptQuestDays::LayTheClaim(const Qaz::Portable::QuestSlotState& claimed) {
+    for (const auto& slot : _state->quests.activeQuests) {
+        if (slot->slotIndex == claimed.slotIndex) *slot = claimed;
+    }
 }
 
 bool KeptQuestDays::IsLaidInItsSlot(const DeviceChange& change, size_t index) const {

@@ -5100,6 +5100,49 @@ TEST_F(KeptOnTheDevice, AnotherDevicesClaimOnADayThatBeginsAsTheDeviceStartsStan
     EXPECT_EQ(Count("gems"), gems);
 }
 
+// Another device plays the backend's last quest nearly to its end, and the next day the player finishes and claims it;
+// the game's day after draws its own in its place, beside the backend's other quests, which the backend never saw
+// change. Then another device claims the second on the backend's later day. The replay goes back to the kept day,
+// where the backend held that quest unclaimed: the game's days draw the same quests beside it as before, and the claim
+// stands in its slot, paid once, at every later start.
+TEST_F(KeptOnTheDevice, AnotherDevicesLaterClaimLeavesTheQuestsThatTheGameDrewBesideItsQuest) {
+    BeginGame();
+    Start();
+    OnBackend([this](IPlayRules& backend) {
+        QuestSlotState& played = *backend.gameState().quests.activeQuests.at(2);
+        backend.quests().SetQuestProgress(played, content->Get<DailyQuestRef>(played.questId).count - 1);
+    });
+    Pass(ADay);
+    Start();
+    PlayDay();
+    ASSERT_EQ(ClaimQuests(), (std::vector<int>{2}));
+    Pass(ADay);
+    Start();
+    const EntityRefId kept = served->quests.activeQuests.at(1)->questId;
+    ASSERT_EQ(state->quests.activeQuests.at(1)->questId, kept);
+    ASSERT_FALSE(state->quests.activeQuests.at(1)->isRewardClaimed);
+    std::vector<EntityRefId> shown;
+    for (const auto& slot : state->quests.activeQuests) shown.push_back(slot->questId);
+    Pass(ADay);
+    RollQuests();
+    OnBackend([this](IPlayRules& backend) {
+        QuestSlotState& slot = *backend.gameState().quests.activeQuests.at(1);
+        backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
+        backend.quests().ClaimRewardForDailyQuest(1);
+    });
+    const int64_t gems = Count("gems") + 1;
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        std::vector<EntityRefId> held;
+        for (const auto& slot : state->quests.activeQuests) held.push_back(slot->questId);
+        EXPECT_EQ(held, shown) << "start " << start;
+        EXPECT_TRUE(state->quests.activeQuests.at(1)->isRewardClaimed) << "start " << start;
+        EXPECT_EQ(Count("gems"), gems) << "start " << start;
+        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+    }
+}
+
 // The player starts where the backend holds no quests, and plays nothing; by the server's clock, set far behind since,
 // another device has the backend hand out its quests and claims the first. The session kept is of a later day than the
 // backend's quests, which it never saw: the device shows the claim as the backend holds it.
