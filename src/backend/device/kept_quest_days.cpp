@@ -371,7 +371,7 @@ void KeptQuestDays::HandOutTheOwnDay(Base::DateTime now) {
         // over what the backend did on it, a moment later.
         if (_ownDay && _state->quests.lastQuestsResetTime < _ownDay->day && _ownDay->day <= now) {
             _state->quests.lastQuestsResetTime = _ownDay->day;
-            LayTheBackendsOwnDay(false);
+            LayTheBackendsOwnDay(false, DailyQuestsOf(_state->quests));
         }
     }
     _isDayHandedOut = _state->quests.lastQuestsResetTime != day;
