@@ -384,11 +384,10 @@ bool KeptQuestDays::LaysAfterItsDay(const DeviceChange& change, const Qaz::Porta
     // day, it does not have the replacement: no other device's quest stands over the drawn one's day. One that it
     // spent drew that quest back, as another device's. Where a later session found the drawn one there, the backend
     // took the replacement, and a later draw of its own, its reset's or another device's, gave the replaced quest
-    // again. The quest that it drew it holds only where no later session found another in the slot, or found it
-    // claimed there: its reset may draw the same quest again on a later day.
+    // again.
     const std::string quest = held.questId.ToString();
     const auto [until, foundAt] = FoundElsewhereUntil(change, held);
-    if ((quest == change.record && !until) ||
+    if (quest == change.record ||
         (quest == change.replaced && !_raw->quests.isQuestReplaceUsed && !IsDrawnFoundLater(change, held.slotIndex)))
         return false;
     std::erase_if(_laidAfter, [&](const LaidAfter& laid) { return laid.held.slotIndex == held.slotIndex; });
@@ -430,8 +429,7 @@ KeptQuestDays::Found KeptQuestDays::FoundElsewhereUntil(const DeviceChange& chan
                                                         const Qaz::Portable::QuestSlotState& held) const {
     // The backend drew it after the last session that found another quest in the slot, however many of its days came
     // between: until that session's day, the slot held what the device showed there, which the changes counted
-    // towards and claimed. So too after one that found it claimed there, where the backend holds it unclaimed: its
-    // next reset replaced that one, and drew it again.
+    // towards and claimed.
     Found found;
     std::optional<Base::DateTime>& until = found.until;
     const auto& slots = _raw->quests.activeQuests;
@@ -440,10 +438,7 @@ KeptQuestDays::Found KeptQuestDays::FoundElsewhereUntil(const DeviceChange& chan
     for (size_t later = static_cast<size_t>(&change - _changes.data()) + 1; later < _changes.size(); ++later) {
         const DeviceChange& noted = _changes[later];
         if (!noted.servedQuestDay || slot >= noted.servedQuests.size() || IsOfAnotherGame(noted)) continue;
-        const bool isFoundClaimed =
-            !held.isRewardClaimed &&
-            std::ranges::find(noted.servedClaimed, static_cast<int>(slot)) != noted.servedClaimed.end();
-        if (noted.servedQuests[slot] == held.questId && !isFoundClaimed) {
+        if (noted.servedQuests[slot] == held.questId) {
             if (!found.at) found.at = later;
             continue;
         }
@@ -564,7 +559,8 @@ void KeptQuestDays::LayTheClaimsFound(const DeviceChange& change) {
         const auto at = static_cast<size_t>(slot);
         if (at >= change.servedQuests.size() || at >= held.size() || at >= _state->quests.activeQuests.size()) continue;
         auto& shown = *_state->quests.activeQuests[at];
-        if (shown.questId == change.servedQuests[at] && IsLaidAfterTheDay(shown.slotIndex))
+        if (shown.questId == change.servedQuests[at] && held[at]->questId != shown.questId &&
+            IsLaidAfterTheDay(shown.slotIndex))
             shown.isRewardClaimed = true;
     }
 }

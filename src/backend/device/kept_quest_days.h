@@ -93,8 +93,8 @@ public:
     void GoOnFromMidnight(DeviceChange& change, Base::DateTime questDay);
     /// Of the first change of a session, marks claimed in the state the backend's quests that the session found claimed
     /// there, which it has replaced since in their slots, where the state holds them unclaimed and a quest of the
-    /// backend's waits to be laid after the day (`LaysAfterItsDay`), the same quest drawn again or another: another
-    /// device claimed them, and the rules of the session's start drew over them.
+    /// backend's waits to be laid after the day (`LaysAfterItsDay`): another device claimed them, and the rules of the
+    /// session's start drew over them.
     void LayTheClaimsFound(const DeviceChange& change);
     /// Takes the backend's quests that the change noted, where it is the first of its session, and gives those noted
     /// last.
@@ -155,10 +155,9 @@ private:
     /// daily quest slot `slotIndex`: the backend took the replacement, whatever it holds there since.
     bool IsDrawnFoundLater(const DeviceChange& change, int slotIndex) const;
     /// The quest day after which the backend's quest `held`, which the replacement's note `change` lays after its day,
-    /// is laid: the latest of the state's and those of the sessions after it that found another quest in the slot, or
-    /// found it claimed where the backend holds it unclaimed. None where no such session is kept: the backend's quest
-    /// may then be the one that the replacement drew. And where a session after the last of those found `held` there,
-    /// the first change of it.
+    /// is laid: the latest of the state's and those of the sessions after it that found another quest in the slot, none
+    /// where no such session is kept. And where a session after the last of those found `held` there, the first change
+    /// of it.
     struct Found {
         std::optional<Base::DateTime> until;
         std::optional<size_t> at;
