@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "base/text.h"
+
 namespace Testing {
 namespace {
 
@@ -112,6 +114,51 @@ TEST(RandomPlayJudge, AToldChangeExcusesOnlyTheFiguresThatItsCommandMoves) {
     EXPECT_THAT(play.Judge({}, false, {"PurchaseLives"}, figures, expected),
                 testing::ElementsAre(testing::StartsWith("decor ")));
 }
+
+/// Quests in each slot, as "a b+ f" for daily_a, daily_b claimed and daily_f.
+Qev::Qaz::Portable::QuestSlots SlotsOf(const std::string& quests) {
+    Qev::Qaz::Portable::QuestSlots slots;
+    for (const std::string& quest : Base::Split(quests, " ")) {
+        const bool isClaimed = quest.ends_with('+');
+        slots.push_back(std::make_shared<Qev::Qaz::Portable::QuestSlotState>(Qev::Qaz::Portable::QuestSlotState{
+            "daily_" + quest.substr(0, 1), static_cast<int>(slots.size()), isClaimed ? 5 : 0, isClaimed}));
+    }
+    return slots;
+}
+
+/// The quests that the device shows, the backend holds and the reference held, whether the changes of the reference
+/// reached a later day than the backend's, and whether the device drew a quest that no rule draws.
+struct DrawnAnew {
+    std::string name, device, backend, held;
+    bool isLaterDay = false, isStray = false;
+};
+
+void PrintTo(const DrawnAnew& drawn, std::ostream* out) { *out << drawn.name; }
+
+class AQuestThatTheDeviceShowsInPlaceOfTheReferences : public testing::TestWithParam<DrawnAnew> {};
+
+// A new day's rules draw only over quests claimed, never a quest that a slot holds already.
+TEST_P(AQuestThatTheDeviceShowsInPlaceOfTheReferences, IsStrayUnlessTheRulesDrewIt) {
+    const DrawnAnew& drawn = GetParam();
+    RandomPlay play(1, {.questRolls = 0, .damage = 0, .down = 0, .movedOn = 0, .unanswered = 0, .claims = 0});
+    play.state->quests.activeQuests = SlotsOf(drawn.device);
+    play.served->quests.activeQuests = SlotsOf(drawn.backend);
+    const Base::DateTime day = play.served->quests.lastQuestsResetTime;
+    Qev::Qaz::Portable::QuestsState held;
+    held.activeQuests = SlotsOf(drawn.held);
+    const std::vector<std::string> stray =
+        play.StrayQuests(held, drawn.isLaterDay ? day + Base::TimeSpan::FromHours(24) : day);
+    EXPECT_EQ(stray.empty(), !drawn.isStray) << testing::PrintToString(stray);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RandomPlayJudge, AQuestThatTheDeviceShowsInPlaceOfTheReferences,
+    testing::Values(DrawnAnew{"OverOneThatTheBackendHoldsInAnotherSlot", "a b f", "a d c", "c a f"},
+                    DrawnAnew{"OverOneNotClaimed", "a e c", "f e c", "b e c", true, true},
+                    DrawnAnew{"OverTheBackendsClaimOfAnEarlierDay", "a e c", "f+ e c", "b e c", true},
+                    DrawnAnew{"OverTheBackendsClaimOfTheSameDay", "a e c", "f+ e c", "b e c", false, true},
+                    DrawnAnew{"TwiceOverTheBackendsClaimOfAnEarlierDay", "c e c", "f+ e c", "b e c", true, true}),
+    [](const auto& info) { return info.param.name; });
 
 /// What becomes of the remembered purchases before every start, and whether a delivery of one again is then a fault.
 class ADeliveryOfARememberedPurchaseAgain : public testing::TestWithParam<std::tuple<RandomPlay::Damage, bool>> {};

@@ -354,9 +354,12 @@ std::vector<std::string> RandomPlay::StrayQuests(const QuestsState& held, Base::
     for (const auto& slot : state->quests.activeQuests) {
         const QuestSlotState* backend = in(served->quests, slot->slotIndex);
         const QuestSlotState* mine = in(held, slot->slotIndex);
+        // A quest that the device shows in two slots is none that the rules drew: a new day excuses no such draw.
+        const bool isDrawable = std::ranges::count(state->quests.activeQuests, slot->questId,
+                                                   [](const auto& other) { return other->questId; }) == 1;
         // Drawn by the backend; still there; or drawn anew where it was claimed or empty, as a new day's rules do.
         if ((backend && backend->questId == slot->questId) || !mine || mine->questId == slot->questId ||
-            mine->isRewardClaimed || isClaimedBefore(backend) || isShownElsewhere(*mine))
+            mine->isRewardClaimed || (isDrawable && (isClaimedBefore(backend) || isShownElsewhere(*mine))))
             continue;
         stray.push_back(Base::Format(
             "quest {0} drawn in slot {1} over {2}, which was not claimed; the backend holds {3}", slot->questId,

@@ -175,6 +175,11 @@ public:
                                    const std::vector<std::pair<std::string, std::string>>& figures,
                                    const std::vector<std::pair<std::string, std::string>>& expected) const;
 
+    /// The daily quests that the device holds and neither the backend nor a backend that took every command, which
+    /// held `held` and whose changes had reached the quest day `reached`, would: a new day's quests replace only those
+    /// claimed.
+    std::vector<std::string> StrayQuests(const Qev::Qaz::Portable::QuestsState& held, Base::DateTime reached) const;
+
     std::shared_ptr<GameState> reference;
     /// How many starts told the player of something that differs.
     int told = 0;
@@ -214,10 +219,6 @@ private:
             between.push_back(static_cast<Damage>(kind));
         return between;
     }
-    /// The daily quests that the device holds and neither the backend nor a backend that took every command, which
-    /// held `held` and whose changes had reached the quest day `reached`, would: a new day's quests replace only those
-    /// claimed.
-    std::vector<std::string> StrayQuests(const Qev::Qaz::Portable::QuestsState& held, Base::DateTime reached) const;
     /// Makes the same change over the reference, by the same clock, counting the time played up to it: at `at` by the
     /// server's clock, where the backend took the command then, or now.
     void OnReference(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& change,
