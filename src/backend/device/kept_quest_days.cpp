@@ -157,13 +157,17 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
             break;
         noted = std::min(noted, *change->servedQuestDay);
     }
-    if (quests.activeQuests.size() != oldest->servedQuests.size()) return {};
+    // Where the backend holds the quests in fewer slots or more since, as content of another count of daily slots
+    // hands them out, the changes go on from the kept day over the slots that both hold: played over its later day,
+    // the kept day's progress would count towards the quests that it holds still, while their claims stood as paid on
+    // the earlier day, and could be claimed again.
+    const size_t both = std::min(quests.activeQuests.size(), oldest->servedQuests.size());
     const auto at = static_cast<size_t>(oldest - _changes.begin());
     if (noted >= served) {
         // The changes play over the backend's quests as it holds them. Where it holds another in a slot than the one
         // noted, which no replacement kept there drew, another device replaced that one since, after the player
         // claimed it: the claim stands as it was paid, and the quest drawn in its place is the backend's.
-        for (size_t slot = 0; slot < quests.activeQuests.size(); ++slot) {
+        for (size_t slot = 0; slot < both; ++slot) {
             const auto& held = *quests.activeQuests[slot];
             if (held.questId == oldest->servedQuests[slot] ||
                 FirstReplacementAfter(at, held.slotIndex) < _changes.size())
@@ -192,7 +196,7 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
     std::vector<std::pair<size_t, size_t>> replacedSince;
     std::vector<DeviceChange> keptAgain;
     std::vector<size_t> claimsReplacedSince;
-    for (size_t slot = 0; slot < quests.activeQuests.size(); ++slot) {
+    for (size_t slot = 0; slot < both; ++slot) {
         const auto& held = *quests.activeQuests[slot];
         const EntityRefId& noted = oldest->servedQuests[slot];
         const size_t first = FirstReplacementAfter(at, held.slotIndex);

@@ -2912,8 +2912,8 @@ TEST_F(KeptOnTheDevice, ClaimsOfTheQuestsThatTheGameDrewOnTheBackendsDayStandOve
 }
 
 // The player claims the day's three quests, which the backend never sees. At its next day it holds the first two of
-// them on, in two slots only, so the replay cannot put its quests back to the kept day and plays over the backend's
-// later one: the claims are of the kept day, and each stands as it was paid, none refused as unfinished.
+// them on, in two slots only: the replay goes on from the kept day over the slots that both hold. The claims are of
+// the kept day, and each stands as it was paid, none refused as unfinished, and none is paid again on the later day.
 TEST_F(KeptOnTheDevice, ClaimsOfADayWhoseQuestsTheBackendHoldsInFewerSlotsSinceStandAsPaid) {
     BeginGame();
     Start();
@@ -2928,6 +2928,8 @@ TEST_F(KeptOnTheDevice, ClaimsOfADayWhoseQuestsTheBackendHoldsInFewerSlotsSinceS
         EXPECT_EQ(Count("gems"), gems) << "start " << start;
         EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
     }
+    EXPECT_THAT(ClaimQuests(), testing::IsEmpty());
+    EXPECT_EQ(Count("gems"), gems);
 }
 
 /// Where the session that claims the quests began: on the day that the game handed out after the backend's, or the
