@@ -196,6 +196,7 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
     std::vector<std::pair<size_t, size_t>> replacedSince;
     std::vector<DeviceChange> keptAgain;
     std::vector<size_t> claimsReplacedSince;
+    std::vector<size_t> replacedAfter;
     for (size_t slot = 0; slot < both; ++slot) {
         const auto& held = *quests.activeQuests[slot];
         const EntityRefId& noted = oldest->servedQuests[slot];
@@ -225,6 +226,17 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
                                   isReplacedSince ? first : _replacements[slot].value());
             continue;
         }
+        // Another device replaced, on the backend's day, the quest that the oldest and the last session kept found in
+        // the slot, after them, where the player claimed it: until the last, the slot held that quest, claimed, around
+        // which the rules of their days drew. A backend that took the claim would have refused the replacement where
+        // the game drew another there since: the backend's quest is laid after that session's day, in place of the
+        // noted one only.
+        if (const EntityRefId* last = LastNotedIn(slot); !isReplaced && held.questId != noted &&
+                                                         _raw->quests.isQuestReplaceUsed && last && *last == noted &&
+                                                         ClaimAsNoted(at, _changes.size(), slot)) {
+            replacedAfter.push_back(slot);
+            continue;
+        }
         if (isReplacedSince) {
             size_t last = first;
             for (size_t next = first; next < _changes.size(); next = FirstReplacementAfter(next, held.slotIndex))
@@ -251,6 +263,13 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         auto& held = *quests.activeQuests[slot];
         held = {.questId = quest, .slotIndex = held.slotIndex};
         _putBack.push_back(by);
+    }
+    for (const size_t slot : replacedAfter) {
+        auto& held = *quests.activeQuests[slot];
+        const EntityRefId& noted = oldest->servedQuests[slot];
+        const Base::DateTime day = FoundElsewhereUntil(*oldest, held).until.value_or(quests.lastQuestsResetTime);
+        _laidAfter.push_back(LaidAfter{.held = held, .day = day, .drawn = noted});
+        held = {.questId = noted, .slotIndex = held.slotIndex};
     }
     // Its reset replaced the quests that it saw claimed and gave the day its replacement again: a quest claimed since,
     // or the replacement spent, it did on its own day, which the replay hands out again over the kept one.

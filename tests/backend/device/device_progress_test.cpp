@@ -2932,6 +2932,27 @@ TEST_F(KeptOnTheDevice, ClaimsOfADayWhoseQuestsTheBackendHoldsInFewerSlotsSinceS
     EXPECT_EQ(Count("gems"), gems);
 }
 
+// The player claims the day's quests, which the backend never sees, and the game's next day draws others in their
+// place, which the player plays. The backend's next day holds its quests on unclaimed, and another device replaces the
+// first of them there: a backend that took the player's claim would have refused it, as the slot held the game's quest
+// since. The quests that the game drew stand as the player played them, at every later start, and nothing is told.
+TEST_F(KeptOnTheDevice, QuestsThatTheGameDrewOverClaimsStandWhereAnotherDeviceReplacesAClaimedOneOnTheBackendLater) {
+    BeginGame();
+    Start();
+    FinishAndClaimTheQuests();
+    Pass(ADay);
+    Start();
+    PlayDay();
+    ASSERT_NE(QuestIdsOf(*state), QuestIdsOf(*served));
+    const std::string quests = Testing::DailyFigures::Of(*state).quests;
+    const int64_t gems = Count("gems");
+    Pass(Base::TimeSpan::FromHours(1));
+    RollQuests();
+    OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(0); });
+    ASSERT_TRUE(served->quests.isQuestReplaceUsed);
+    ExpectAtStartsLaterInTheDay(quests, gems);
+}
+
 /// Where the session that claims the quests began: on the day that the game handed out after the backend's, or the
 /// evening before, claiming after midnight.
 class AClaimOfTheGamesNewDay : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
