@@ -274,10 +274,11 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
     // Its reset replaced the quests that it saw claimed and gave the day its replacement again: a quest claimed since,
     // or the replacement spent, it did on its own day, which the replay hands out again over the kept one.
     NoteTheOwnDay(served);
-    // A quest claimed there that no kept session of another day found claimed, nor the player, the backend held
-    // unclaimed while the kept changes were made: left claimed, the rules of the first new day replayed would draw
-    // over it, and the quest drawn there would stand in the way of the draws of the later days, which the game made
-    // around the backend's quest. It is claimed again where the replay comes to the day, or before the start's rules.
+    // A quest claimed there that no kept session of an earlier day found claimed, nor the player, the backend held
+    // unclaimed while the kept changes of the days before it were made: left claimed, the rules of the first new day
+    // replayed would draw over it, and the quest drawn there would stand in the way of the draws of the later days,
+    // which the game made around the backend's quest. It is claimed again where the replay comes to the day, or passes
+    // it, or before the start's rules.
     if (_ownDay) {
         for (size_t slot = 0; slot < quests.activeQuests.size(); ++slot) {
             auto& held = *quests.activeQuests[slot];
@@ -303,7 +304,7 @@ bool KeptQuestDays::IsClaimKept(const Qaz::Portable::QuestSlotState& slot) const
 
 bool KeptQuestDays::IsFoundClaimed(size_t slot, const EntityRefId& quest, Base::DateTime day) const {
     return std::ranges::any_of(_changes, [&](const DeviceChange& change) {
-        return change.servedQuestDay && change.started && change.started->date() != day.date() &&
+        return change.servedQuestDay && change.started && change.started->date() < day.date() &&
                slot < change.servedQuests.size() && change.servedQuests[slot] == quest &&
                Base::Contains(change.servedClaimed, static_cast<int>(slot)) && !IsOfAnotherGame(change);
     });
@@ -359,13 +360,13 @@ const EntityRefId* KeptQuestDays::LastNotedIn(size_t slot) const {
 
 std::shared_ptr<IPlayRules> KeptQuestDays::RulesOverTheState(Base::DateTime at, bool isUnseen) {
     const bool isBeforeTheOwnDay = _ownDay && _state->quests.lastQuestsResetTime < _ownDay->day;
-    const DailyQuests before = DailyQuestsOf(_state->quests);
+    DailyQuests before = DailyQuestsOf(_state->quests);
     std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, at, _reference);
     // A new day that they handed out over the quest that a replacement drew, where the backend held another since, is
     // handed out again over the backend's: its reset draws around it, and leaves it in its slot unless it was claimed.
     if (LayAfterTheDay(false, &before)) rules = _playRulesFactory(_state, at, _reference);
     // Rules made anew follow the quests that the slots hold now.
-    if ((isBeforeTheOwnDay || (isUnseen && _ownDay)) && LayTheBackendsOwnDay(isUnseen))
+    if ((isBeforeTheOwnDay || (isUnseen && _ownDay)) && LayTheBackendsOwnDay(isUnseen, before))
         rules = _playRulesFactory(_state, at, _reference);
     // A later day that the backend comes to by them replaces what it did on its own.
     if (!isUnseen && _ownDay && _state->quests.lastQuestsResetTime > _ownDay->day) _ownDay.reset();
@@ -394,7 +395,7 @@ void KeptQuestDays::HandOutTheOwnDay(Base::DateTime now) {
         // over what the backend did on it, a moment later.
         if (_ownDay && _state->quests.lastQuestsResetTime < _ownDay->day && _ownDay->day <= now) {
             _state->quests.lastQuestsResetTime = _ownDay->day;
-            LayTheBackendsOwnDay(false);
+            LayTheBackendsOwnDay(false, DailyQuestsOf(_state->quests));
         }
     }
     _isDayHandedOut = _state->quests.lastQuestsResetTime != day;
@@ -477,20 +478,12 @@ KeptQuestDays::Found KeptQuestDays::FoundElsewhereUntil(const DeviceChange& chan
     return found;
 }
 
-bool KeptQuestDays::LayAfterTheDay(bool isAtTheEnd, const DailyQuests* before) {
+bool KeptQuestDays::LayAfterTheDay(bool isAtTheEnd, DailyQuests* before) {
     auto& quests = _state->quests;
     const auto due = std::ranges::partition(
         _laidAfter, [&](const LaidAfter& laid) { return !isAtTheEnd && quests.lastQuestsResetTime <= laid.day; });
     if (due.empty()) return false;
-    if (before) {
-        quests.activeQuests.clear();
-        for (const auto& [slot, then] : before->slots) {
-            *slot = then;
-            quests.activeQuests.push_back(slot);
-        }
-        quests.lastQuestsResetTime = before->day;
-        quests.isQuestReplaceUsed = before->isReplaceUsed;
-    }
+    if (before) RestoreTheDailyQuests(*before);
     for (const LaidAfter& laid : due) {
         for (const auto& slot : quests.activeQuests) {
             if (slot->slotIndex == laid.held.slotIndex && (!laid.drawn || slot->questId == *laid.drawn))
@@ -498,7 +491,20 @@ bool KeptQuestDays::LayAfterTheDay(bool isAtTheEnd, const DailyQuests* before) {
         }
     }
     _laidAfter.erase(due.begin(), due.end());
+    // The rules are made again over them as they stand now.
+    if (before) *before = DailyQuestsOf(quests);
     return true;
+}
+
+void KeptQuestDays::RestoreTheDailyQuests(const DailyQuests& before) {
+    auto& quests = _state->quests;
+    quests.activeQuests.clear();
+    for (const auto& [slot, then] : before.slots) {
+        *slot = then;
+        quests.activeQuests.push_back(slot);
+    }
+    quests.lastQuestsResetTime = before.day;
+    quests.isQuestReplaceUsed = before.isReplaceUsed;
 }
 
 KeptQuestDays::DailyQuests KeptQuestDays::DailyQuestsOf(const Qaz::Portable::QuestsState& quests) {
@@ -507,21 +513,37 @@ KeptQuestDays::DailyQuests KeptQuestDays::DailyQuestsOf(const Qaz::Portable::Que
     return daily;
 }
 
-bool KeptQuestDays::LayTheBackendsOwnDay(bool isUnseen) {
+bool KeptQuestDays::LayTheBackendsOwnDay(bool isUnseen, const DailyQuests& before) {
     auto& quests = _state->quests;
     if (quests.lastQuestsResetTime < _ownDay->day) return false;
     const OwnDay own = *_ownDay;
     // Rules that the backend never made leave it to the rules that it makes.
     if (!isUnseen) _ownDay.reset();
-    // A later day replaced them in turn, unless the backend never came to it.
-    if (quests.lastQuestsResetTime != own.day && !isUnseen) return false;
-    for (const auto& claimed : own.claimed) {
-        for (const auto& slot : quests.activeQuests) {
-            if (slot->slotIndex == claimed.slotIndex) *slot = claimed;
+    // A later day replaced them in turn, unless the backend never came to it: where the state held them unclaimed
+    // before their day, the later day is handed out again over them claimed, as the backend's reset draws over them.
+    if (quests.lastQuestsResetTime != own.day && !isUnseen) {
+        const auto isStill = [&](const Qaz::Portable::QuestSlotState& claimed) {
+            return std::ranges::any_of(before.slots, [&](const auto& slot) {
+                return slot.second.slotIndex == claimed.slotIndex && slot.second.questId == claimed.questId &&
+                       !slot.second.isRewardClaimed;
+            });
+        };
+        if (!std::ranges::any_of(own.unclaimedBefore, isStill)) return false;
+        RestoreTheDailyQuests(before);
+        for (const auto& claimed : own.unclaimedBefore) {
+            if (isStill(claimed)) LayTheClaim(claimed);
         }
+        return true;
     }
+    for (const auto& claimed : own.claimed) LayTheClaim(claimed);
     quests.isQuestReplaceUsed = quests.isQuestReplaceUsed || own.isReplaceUsed;
     return true;
+}
+
+void KeptQuestDays::LayTheClaim(const Qaz::Portable::QuestSlotState& claimed) {
+    for (const auto& slot : _state->quests.activeQuests) {
+        if (slot->slotIndex == claimed.slotIndex) *slot = claimed;
+    }
 }
 
 bool KeptQuestDays::IsLaidInItsSlot(const DeviceChange& change, size_t index) const {

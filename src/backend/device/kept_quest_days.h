@@ -138,9 +138,6 @@ private:
     /// Notes what the backend did on its own `day`, as the state holds it: the quests claimed, but for those that the
     /// device's rules drew anew and the player claimed, and whether it spent the day's replacement (`_ownDay`).
     void NoteTheOwnDay(Base::DateTime day);
-    /// Lays what the backend did on its own day over the state where the state is of that day, or of any later one
-    /// that rules that the backend never made handed out (`isUnseen`). Whether it laid any.
-    bool LayTheBackendsOwnDay(bool isUnseen);
     /// The daily quests as they stood before rules were made over them: each slot, with what it held then.
     struct DailyQuests {
         std::vector<std::pair<std::shared_ptr<Qaz::Portable::QuestSlotState>, Qaz::Portable::QuestSlotState>> slots;
@@ -149,8 +146,16 @@ private:
     };
     static DailyQuests DailyQuestsOf(const Qaz::Portable::QuestsState& quests);
     /// Lays the quests kept by `LaysAfterItsDay` where the state has left their day, or `isAtTheEnd`, over the daily
-    /// quests as they stood `before` the rules that left it, where given. Whether it laid any.
-    bool LayAfterTheDay(bool isAtTheEnd, const DailyQuests* before = nullptr);
+    /// quests as they stood `before` the rules that left it, where given, which it then takes as they stand. Whether it
+    /// laid any.
+    bool LayAfterTheDay(bool isAtTheEnd, DailyQuests* before = nullptr);
+    /// Puts the state's daily quests back as they stood `before`.
+    void RestoreTheDailyQuests(const DailyQuests& before);
+    /// Lays what the backend did on its own day over the state where the state is of that day, or of any later one
+    /// that rules that the backend never made handed out (`isUnseen`). Where the state held its claimed quests
+    /// unclaimed before it and the rules came to a later day, lays those claims over the daily quests as they stood
+    /// `before` those rules, where they hold them still, and the rules are to be made again. Whether it laid any.
+    bool LayTheBackendsOwnDay(bool isUnseen, const DailyQuests& before);
     /// Whether a session after the replacement's note `change` found the backend holding the quest that it drew in the
     /// daily quest slot `slotIndex`: the backend took the replacement, whatever it holds there since.
     bool IsDrawnFoundLater(const DeviceChange& change, int slotIndex) const;
@@ -213,8 +218,11 @@ private:
         /// Of those claimed, the ones that the replay holds unclaimed until the day, as the backend held them then.
         std::vector<Qaz::Portable::QuestSlotState> unclaimedBefore;
     };
-    /// Whether a kept session begun on another date than `day` found the backend holding `quest` claimed in the daily
-    /// quest `slot`.
+    /// Lays a claim of the backend's own day in its slot.
+    void LayTheClaim(const Qaz::Portable::QuestSlotState& claimed);
+    /// Whether a kept session begun on an earlier date than `day` found the backend holding `quest` claimed in the
+    /// daily quest `slot`: the claim came before that day. A session of the day or a later one, which found it claimed,
+    /// came after the claim, as the kept days before it did not.
     bool IsFoundClaimed(size_t slot, const EntityRefId& quest, Base::DateTime day) const;
     /// Whether the changes keep the player's claim of the quest that `slot` holds, in that slot.
     bool IsClaimKept(const Qaz::Portable::QuestSlotState& slot) const;

@@ -5075,12 +5075,21 @@ TEST_F(KeptOnTheDevice, AnotherDevicesClaimOnADayThatBeginsAsTheDeviceStartsStan
     EXPECT_EQ(Count("gems"), gems);
 }
 
+struct LaterClaim {
+    const char* name;
+    /// Whether the player plays a day after the claim, over the backend's day, which stays as the claim left it.
+    bool isPlayedAfter = false;
+};
+
+class AnotherDevicesLaterClaim : public KeptOnTheDevice, public testing::WithParamInterface<LaterClaim> {};
+
 // Another device plays the backend's last quest nearly to its end, and the next day the player finishes and claims it;
 // the game's day after draws its own in its place, beside the backend's other quests, which the backend never saw
 // change. Then another device claims the second on the backend's later day. The replay goes back to the kept day,
 // where the backend held that quest unclaimed: the game's days draw the same quests beside it as before, and the claim
-// stands in its slot, paid once, at every later start.
-TEST_F(KeptOnTheDevice, AnotherDevicesLaterClaimLeavesTheQuestsThatTheGameDrewBesideItsQuest) {
+// stands in its slot, paid once, at every later start. Where the player plays a day after the claim, whose start found
+// it claimed and drew over it, the quests of that day stand as the game showed them.
+TEST_P(AnotherDevicesLaterClaim, LeavesTheQuestsThatTheGameDrewBesideItsQuest) {
     BeginGame();
     Start();
     OnBackend([this](IPlayRules& backend) {
@@ -5105,18 +5114,35 @@ TEST_F(KeptOnTheDevice, AnotherDevicesLaterClaimLeavesTheQuestsThatTheGameDrewBe
         backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
         backend.quests().ClaimRewardForDailyQuest(1);
     });
-    const int64_t gems = Count("gems") + 1;
+    int64_t gems = Count("gems") + 1;
+    std::string figures;
+    if (GetParam().isPlayedAfter) {
+        Pass(ADay);
+        Start();
+        PlayDay();
+        shown.clear();
+        for (const auto& slot : state->quests.activeQuests) shown.push_back(slot->questId);
+        figures = Testing::DailyFigures::Of(*state).quests;
+        gems = Count("gems");
+    }
     for (int start = 0; start < 2; ++start) {
         Pass(Base::TimeSpan::FromHours(1));
         Start();
         std::vector<EntityRefId> held;
         for (const auto& slot : state->quests.activeQuests) held.push_back(slot->questId);
         EXPECT_EQ(held, shown) << "start " << start;
-        EXPECT_TRUE(state->quests.activeQuests.at(1)->isRewardClaimed) << "start " << start;
+        if (GetParam().isPlayedAfter)
+            EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, figures) << "start " << start;
+        else
+            EXPECT_TRUE(state->quests.activeQuests.at(1)->isRewardClaimed) << "start " << start;
         EXPECT_EQ(Count("gems"), gems) << "start " << start;
         EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AnotherDevicesLaterClaim,
+                         testing::Values(LaterClaim{"AfterTheDaysKept"}, LaterClaim{"AndADayPlayedAfterIt", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The player starts where the backend holds no quests, and plays nothing; by the server's clock, set far behind since,
 // another device has the backend hand out its quests and claims the first. The session kept is of a later day than the
