@@ -626,8 +626,9 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
             // as of another device's days, and a claim of it that the backend took, stand.
             if (const Qaz::Portable::QuestSlotState* drawn = _days->DrawnInItsSlot(change, index);
                 drawn && isKnown(*drawn) && !_days->LaysAfterItsDay(change, *drawn)) {
+                const Qaz::Portable::QuestSlotState laid = _days->AsDrawn(index, *drawn);
                 for (const auto& slot : state.quests.activeQuests) {
-                    if (slot->slotIndex == drawn->slotIndex) *slot = *drawn;
+                    if (slot->slotIndex == drawn->slotIndex) *slot = laid;
                 }
             }
         } catch (const Base::Exception&) {

@@ -374,6 +374,7 @@ std::shared_ptr<IPlayRules> KeptQuestDays::RulesOverTheState(Base::DateTime at, 
 }
 
 void KeptQuestDays::HandOutTheOwnDay(Base::DateTime now) {
+    ClaimTheDrawnFound(_changes.size());
     // Its rules hand out a new day where now begins one past the state's: the backend's own, over which they lay what
     // it did on it, or another, before it by a clock behind or after it, whose draw in place of the quests claimed is
     // the start's own. Later starts must hand it out at the same instant, so the start keeps either. A now that begins
@@ -579,6 +580,29 @@ const Qaz::Portable::QuestSlotState* KeptQuestDays::DrawnInItsSlot(const DeviceC
     return (*held)->questId.ToString() == change.record || isLastInItsSlot ? held->get() : nullptr;
 }
 
+Qaz::Portable::QuestSlotState KeptQuestDays::AsDrawn(size_t index, const Qaz::Portable::QuestSlotState& drawn) {
+    if (!drawn.isRewardClaimed || IsClaimKept(drawn)) return drawn;
+    const auto slot = static_cast<size_t>(drawn.slotIndex);
+    const auto isFound = [&](const DeviceChange& noted) {
+        return noted.servedQuestDay && noted.started && slot < noted.servedQuests.size() &&
+               noted.servedQuests[slot] == drawn.questId && !IsOfAnotherGame(noted);
+    };
+    const auto isClaimed = [&](const DeviceChange& noted) {
+        return Base::Contains(noted.servedClaimed, drawn.slotIndex);
+    };
+    const auto later = std::span(_changes).subspan(index + 1);
+    const auto unclaimed = std::ranges::find_if(later, [&](const DeviceChange& noted) { return isFound(noted); });
+    if (unclaimed == later.end() || isClaimed(*unclaimed)) return drawn;
+    const auto claimed = std::ranges::find_if(
+        unclaimed, later.end(), [&](const DeviceChange& noted) { return isFound(noted) && isClaimed(noted); });
+    Qaz::Portable::QuestSlotState laid = drawn;
+    laid.isRewardClaimed = false;
+    // Found claimed by no later session, it was claimed after the last: the backend's state at this start holds it so.
+    _claimedLater.emplace_back(
+        laid, claimed == later.end() ? _changes.size() : static_cast<size_t>(&*claimed - _changes.data()));
+    return laid;
+}
+
 void KeptQuestDays::GoOnFromMidnight(DeviceChange& change, Base::DateTime questDay) {
     // The backend hands out a new day's quests at its first command after midnight, in place of those claimed, and the
     // meta game's rules, which live from the session's start, only at the next start: what a session begun the day
@@ -595,11 +619,24 @@ void KeptQuestDays::GoOnFromMidnight(DeviceChange& change, Base::DateTime questD
     if (change.claimedDay == _midnight->shown) change.claimedDay = _midnight->day;
 }
 
+void KeptQuestDays::ClaimTheDrawnFound(size_t until) {
+    // Of a quest that a replacement drew, laid unclaimed until the session that found another device's claim of it.
+    std::erase_if(_claimedLater, [&](const auto& later) {
+        if (later.second > until) return false;
+        for (const auto& shown : _state->quests.activeQuests) {
+            if (shown->slotIndex == later.first.slotIndex && shown->questId == later.first.questId)
+                shown->isRewardClaimed = true;
+        }
+        return true;
+    });
+}
+
 void KeptQuestDays::LayTheClaimsFound(const DeviceChange& change) {
     // Another device's claim of a quest that the backend held at the session's start, and replaced since, which the
     // changes keep nothing of: the start's rules drew the day's quests over it, as the device's did.
     if (!change.servedQuestDay || IsOfAnotherGame(change)) return;
     const auto& held = _raw->quests.activeQuests;
+    ClaimTheDrawnFound(static_cast<size_t>(&change - _changes.data()));
     for (const int slot : change.servedClaimed) {
         const auto at = static_cast<size_t>(slot);
         if (at >= change.servedQuests.size() || at >= held.size() || at >= _state->quests.activeQuests.size()) continue;

@@ -74,6 +74,12 @@ public:
     /// replacement drew, or one that a command of which the changes keep nothing drew after it, the last kept there,
     /// as the backend holds it since. Null otherwise.
     const Qaz::Portable::QuestSlotState* DrawnInItsSlot(const DeviceChange& change, size_t index) const;
+    /// The backend's quest `drawn`, which the replacement's note at `index` lays, as the replacement left it: where a
+    /// later session found it unclaimed in its slot, while the changes keep no claim of it, another device claimed it
+    /// after that session, and it is laid unclaimed until the first later session that found the claim
+    /// (`LayTheClaimsFound`), or the end of the replay where none did: the rules of the days before drew around it
+    /// unclaimed.
+    Qaz::Portable::QuestSlotState AsDrawn(size_t index, const Qaz::Portable::QuestSlotState& drawn);
     /// Where the backend's quest `held`, which a replacement's note at hand lays, is not the one that it drew but one
     /// that replaced it since, keeps it to lay once the replay leaves the replacement's day, as the changes kept on
     /// that day were of the drawn one. The quest that it replaced is one drawn since only where the backend spent the
@@ -206,6 +212,11 @@ private:
         std::optional<size_t> foundAt;
     };
     std::vector<LaidAfter> _laidAfter;
+    /// The quests that `AsDrawn` laid unclaimed, and the first change of the session that found each claimed, or the
+    /// changes' count where the backend's state at this start is the first to hold it claimed.
+    std::vector<std::pair<Qaz::Portable::QuestSlotState, size_t>> _claimedLater;
+    /// Claims again the quests of `_claimedLater` whose session comes at or before the change at `until`.
+    void ClaimTheDrawnFound(size_t until);
     /// Where among the changes lie the claims of which `IsClaimOfAQuestReplacedSince` holds.
     std::vector<size_t> _claimsReplacedSince;
     /// Where `GoOnFromTheKeptQuestDay` put the quests back to an earlier day, what the backend did on its own day after

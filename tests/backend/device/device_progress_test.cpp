@@ -3572,6 +3572,38 @@ TEST_F(KeptOnTheDevice, APlayAfterAnotherDevicesReplacementOfAKeptReplacementsQu
     }
 }
 
+// The player replaces the quest of slot 0, which the backend takes, and starts on the backend's next day, which finds
+// the quest drawn unclaimed; another device claims it on that day, and the player starts again. The game's rules of
+// that day drew around the quest unclaimed: the slot shows it claimed, as the backend holds it, and no other quest.
+TEST_F(KeptOnTheDevice, AKeptReplacementsQuestThatAnotherDeviceClaimsOnALaterDayStandsClaimedInItsSlot) {
+    BeginGame();
+    Start();
+    PlayDay();
+    ASSERT_TRUE(ReplaceQuest(0));
+    ASSERT_THAT(KeptText(), HasSubstr("\"QuestReplaced\""));
+    const EntityRefId drawn = served->quests.activeQuests.at(0)->questId;
+    Pass(ADay);
+    RollQuests();
+    Start();
+    ASSERT_EQ(state->quests.activeQuests.at(0)->questId, drawn);
+    ASSERT_FALSE(state->quests.activeQuests.at(0)->isRewardClaimed);
+    PlayDay();
+    OnBackend([this](IPlayRules& backend) {
+        QuestSlotState& slot = *backend.gameState().quests.activeQuests.at(0);
+        backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
+        backend.quests().ClaimRewardForDailyQuest(0);
+    });
+    const int64_t gems = Count("gems") + 1;
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(state->quests.activeQuests.at(0)->questId, drawn) << "start " << start;
+        EXPECT_TRUE(state->quests.activeQuests.at(0)->isRewardClaimed) << "start " << start;
+        EXPECT_EQ(Count("gems"), gems) << "start " << start;
+        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+    }
+}
+
 /// Whether the backend took a replacement of the quest in the first slot a day before the one whose note is lost, so
 /// that the quest lost drew in place of the one that the earlier drew.
 class AReplacementWhoseNoteIsLost : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
