@@ -407,14 +407,10 @@ void KeptQuestDays::HandOutTheOwnDay(Base::DateTime now) {
 bool KeptQuestDays::LaysAfterItsDay(const DeviceChange& change, const Qaz::Portable::QuestSlotState& held) {
     // Where the backend holds in the slot the quest that the replacement replaced, and has spent no replacement on its
     // day, it does not have the replacement: no other device's quest stands over the drawn one's day. One that it
-    // spent drew that quest back, as another device's. Where a later session found the drawn one there, the backend
-    // took the replacement, and a later draw of its own, its reset's or another device's, gave the replaced quest
-    // again.
+    // spent drew that quest back, as another device's.
     const std::string quest = held.questId.ToString();
     const auto [until, foundAt] = FoundElsewhereUntil(change, held);
-    if (quest == change.record ||
-        (quest == change.replaced && !_raw->quests.isQuestReplaceUsed && !IsDrawnFoundLater(change, held.slotIndex)))
-        return false;
+    if (quest == change.record || (quest == change.replaced && !_raw->quests.isQuestReplaceUsed)) return false;
     std::erase_if(_laidAfter, [&](const LaidAfter& laid) { return laid.held.slotIndex == held.slotIndex; });
     const Base::DateTime day = until.value_or(_state->quests.lastQuestsResetTime);
     // Where later sessions found the drawn one still, a quest that the game drew over it since, once another device
@@ -423,17 +419,6 @@ bool KeptQuestDays::LaysAfterItsDay(const DeviceChange& change, const Qaz::Porta
     if (day > _state->quests.lastQuestsResetTime) drawn = EntityRefId(change.record);
     _laidAfter.push_back(LaidAfter{.held = held, .day = day, .drawn = drawn, .foundAt = foundAt});
     return true;
-}
-
-bool KeptQuestDays::IsDrawnFoundLater(const DeviceChange& change, int slotIndex) const {
-    const auto& slots = _raw->quests.activeQuests;
-    const auto slot = static_cast<size_t>(
-        std::ranges::find(slots, slotIndex, [](const auto& other) { return other->slotIndex; }) - slots.begin());
-    const auto later = std::span(_changes).subspan(static_cast<size_t>(&change - _changes.data()) + 1);
-    return std::ranges::any_of(later, [&](const DeviceChange& noted) {
-        return noted.servedQuestDay && slot < noted.servedQuests.size() &&
-               noted.servedQuests[slot].ToString() == change.record && !IsOfAnotherGame(noted);
-    });
 }
 
 void KeptQuestDays::LayWhereFound(size_t index, const DeviceChange& change) {
