@@ -330,14 +330,11 @@ void KeptQuestDays::HandOutTheOwnDay(Base::DateTime now) {
 bool KeptQuestDays::LaysAfterItsDay(const DeviceChange& change, const Qaz::Portable::QuestSlotState& held) {
     // Where the backend holds in the slot the quest that the replacement replaced, and has spent no replacement on its
     // day, it does not have the replacement: no other device's quest stands over the drawn one's day. One that it
-    // spent drew that quest back, as another device's. The quest that it drew it holds only where no later session
-    // found another in the slot, or found it claimed there: its reset may draw the same quest again on a later day.
+    // spent drew that quest back, as another device's.
     const std::string quest = held.questId.ToString();
-    const std::optional<Base::DateTime> until = FoundElsewhereUntil(change, held);
-    if ((quest == change.record && !until) || (quest == change.replaced && !_raw->quests.isQuestReplaceUsed))
-        return false;
+    if (quest == change.record || (quest == change.replaced && !_raw->quests.isQuestReplaceUsed)) return false;
     std::erase_if(_laidAfter, [&](const LaidAfter& laid) { return laid.held.slotIndex == held.slotIndex; });
-    const Base::DateTime day = until.value_or(_state->quests.lastQuestsResetTime);
+    const Base::DateTime day = FoundElsewhereUntil(change, held);
     // Where later sessions found the drawn one still, a quest that the game drew over it since, once another device
     // claimed it, is the game's own, and stays.
     std::optional<EntityRefId> drawn;
@@ -346,32 +343,27 @@ bool KeptQuestDays::LaysAfterItsDay(const DeviceChange& change, const Qaz::Porta
     return true;
 }
 
-std::optional<Base::DateTime> KeptQuestDays::FoundElsewhereUntil(const DeviceChange& change,
-                                                                 const Qaz::Portable::QuestSlotState& held) const {
+Base::DateTime KeptQuestDays::FoundElsewhereUntil(const DeviceChange& change,
+                                                  const Qaz::Portable::QuestSlotState& held) const {
     // The backend drew it after the last session that found another quest in the slot, however many of its days came
     // between: until that session's day, the slot held what the device showed there, which the changes counted
-    // towards and claimed. So too after one that found it claimed there, where the backend holds it unclaimed: its
-    // next reset replaced that one, and drew it again.
-    std::optional<Base::DateTime> until;
+    // towards and claimed.
+    Base::DateTime day = _state->quests.lastQuestsResetTime;
     const auto& slots = _raw->quests.activeQuests;
     const auto slot = static_cast<size_t>(
         std::ranges::find(slots, held.slotIndex, [](const auto& other) { return other->slotIndex; }) - slots.begin());
     for (size_t later = static_cast<size_t>(&change - _changes.data()) + 1; later < _changes.size(); ++later) {
         const DeviceChange& noted = _changes[later];
-        if (!noted.servedQuestDay || slot >= noted.servedQuests.size() || IsOfAnotherGame(noted)) continue;
-        const bool isFoundClaimed =
-            !held.isRewardClaimed &&
-            std::ranges::find(noted.servedClaimed, static_cast<int>(slot)) != noted.servedClaimed.end();
-        if (noted.servedQuests[slot] == held.questId && !isFoundClaimed) continue;
+        if (!noted.servedQuestDay || slot >= noted.servedQuests.size() || noted.servedQuests[slot] == held.questId ||
+            IsOfAnotherGame(noted))
+            continue;
         // The quests that the session showed: those of its start's day, which its rules handed out where it was new.
-        Base::DateTime day = until.value_or(_state->quests.lastQuestsResetTime);
         for (const std::optional<Base::DateTime>& shown :
              {noted.questDay, noted.started ? std::optional(noted.started->date()) : std::nullopt}) {
             if (shown) day = std::max(day, *shown);
         }
-        until = day;
     }
-    return until;
+    return day;
 }
 
 bool KeptQuestDays::LayAfterTheDay(bool isAtTheEnd, const DailyQuests* before) {
@@ -479,7 +471,8 @@ void KeptQuestDays::LayTheClaimsFound(const DeviceChange& change) {
         const auto at = static_cast<size_t>(slot);
         if (at >= change.servedQuests.size() || at >= held.size() || at >= _state->quests.activeQuests.size()) continue;
         auto& shown = *_state->quests.activeQuests[at];
-        if (shown.questId == change.servedQuests[at] && IsLaidAfterTheDay(shown.slotIndex))
+        if (shown.questId == change.servedQuests[at] && held[at]->questId != shown.questId &&
+            IsLaidAfterTheDay(shown.slotIndex))
             shown.isRewardClaimed = true;
     }
 }

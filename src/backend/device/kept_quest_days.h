@@ -89,8 +89,8 @@ public:
     void GoOnFromMidnight(DeviceChange& change, Base::DateTime questDay);
     /// Of the first change of a session, marks claimed in the state the backend's quests that the session found claimed
     /// there, which it has replaced since in their slots, where the state holds them unclaimed and a quest of the
-    /// backend's waits to be laid after the day (`LaysAfterItsDay`), the same quest drawn again or another: another
-    /// device claimed them, and the rules of the session's start drew over them.
+    /// backend's waits to be laid after the day (`LaysAfterItsDay`): another device claimed them, and the rules of the
+    /// session's start drew over them.
     void LayTheClaimsFound(const DeviceChange& change);
     /// Takes the backend's quests that the change noted, where it is the first of its session, and gives those noted
     /// last.
@@ -146,11 +146,8 @@ private:
     /// quests as they stood `before` the rules that left it, where given. Whether it laid any.
     bool LayAfterTheDay(bool isAtTheEnd, const DailyQuests* before = nullptr);
     /// The quest day after which the backend's quest `held`, which the replacement's note `change` lays after its day,
-    /// is laid: the latest of the state's and those of the sessions after it that found another quest in the slot, or
-    /// found it claimed where the backend holds it unclaimed. None where no such session is kept: the backend's quest
-    /// may then be the one that the replacement drew.
-    std::optional<Base::DateTime> FoundElsewhereUntil(const DeviceChange& change,
-                                                      const Qaz::Portable::QuestSlotState& held) const;
+    /// is laid: the latest of the state's and those of the sessions after it that found another quest in the slot.
+    Base::DateTime FoundElsewhereUntil(const DeviceChange& change, const Qaz::Portable::QuestSlotState& held) const;
 
     /// The kept changes, as the replay moves them.
     const std::vector<DeviceChange>& _changes;
