@@ -407,10 +407,13 @@ void KeptQuestDays::HandOutTheOwnDay(Base::DateTime now) {
 bool KeptQuestDays::LaysAfterItsDay(const DeviceChange& change, const Qaz::Portable::QuestSlotState& held) {
     // Where the backend holds in the slot the quest that the replacement replaced, and has spent no replacement on its
     // day, it does not have the replacement: no other device's quest stands over the drawn one's day. One that it
-    // spent drew that quest back, as another device's.
+    // spent drew that quest back, as another device's; so did its reset where a later session found the drawn one
+    // claimed there.
     const std::string quest = held.questId.ToString();
     const auto [until, foundAt] = FoundElsewhereUntil(change, held);
-    if (quest == change.record || (quest == change.replaced && !_raw->quests.isQuestReplaceUsed)) return false;
+    if (quest == change.record ||
+        (quest == change.replaced && !_raw->quests.isQuestReplaceUsed && !IsDrawnFoundClaimed(change, held.slotIndex)))
+        return false;
     std::erase_if(_laidAfter, [&](const LaidAfter& laid) { return laid.held.slotIndex == held.slotIndex; });
     const Base::DateTime day = until.value_or(_state->quests.lastQuestsResetTime);
     // Where later sessions found the drawn one still, a quest that the game drew over it since, once another device
@@ -433,6 +436,18 @@ void KeptQuestDays::LayWhereFound(size_t index, const DeviceChange& change) {
         }
     }
     _laidAfter.erase(due.begin(), due.end());
+}
+
+bool KeptQuestDays::IsDrawnFoundClaimed(const DeviceChange& change, int slotIndex) const {
+    const auto& slots = _raw->quests.activeQuests;
+    const auto slot = static_cast<size_t>(
+        std::ranges::find(slots, slotIndex, [](const auto& other) { return other->slotIndex; }) - slots.begin());
+    const auto later = std::span(_changes).subspan(static_cast<size_t>(&change - _changes.data()) + 1);
+    return std::ranges::any_of(later, [&](const DeviceChange& noted) {
+        return noted.servedQuestDay && slot < noted.servedQuests.size() &&
+               noted.servedQuests[slot].ToString() == change.record &&
+               Base::Contains(noted.servedClaimed, static_cast<int>(slot)) && !IsOfAnotherGame(noted);
+    });
 }
 
 KeptQuestDays::Found KeptQuestDays::FoundElsewhereUntil(const DeviceChange& change,

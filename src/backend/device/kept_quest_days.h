@@ -162,6 +162,9 @@ private:
     /// unclaimed before it and the rules came to a later day, lays those claims over the daily quests as they stood
     /// `before` those rules, where they hold them still, and the rules are to be made again. Whether it laid any.
     bool LayTheBackendsOwnDay(bool isUnseen, const DailyQuests& before);
+    /// Whether a session after the replacement's note `change` found the backend holding the quest that it drew claimed
+    /// in the daily quest slot `slotIndex`: the backend took the replacement, and only its reset draws there since.
+    bool IsDrawnFoundClaimed(const DeviceChange& change, int slotIndex) const;
     /// The quest day after which the backend's quest `held`, which the replacement's note `change` lays after its day,
     /// is laid: the latest of the state's and those of the sessions after it that found another quest in the slot, none
     /// where no such session is kept. And where a session after the last of those found `held` there, the first change

@@ -3414,6 +3414,7 @@ protected:
         BeginGame();
         Start();
         PlayDay();
+        replaced = state->quests.activeQuests.at(1)->questId;
         ASSERT_TRUE(ReplaceQuest(1));
         ASSERT_THAT(KeptText(), HasSubstr("\"QuestReplaced\""));
         ClaimElsewhere();
@@ -3444,13 +3445,17 @@ protected:
         RollQuests();
         *served->quests.activeQuests.at(1) = {.questId = quest, .slotIndex = 1};
     }
+
+    /// The quest of slot 1 that the player's replacement replaced.
+    EntityRefId replaced;
 };
 
 /// What the backend draws in the slot at its later day, and by how many hours the server's clock is ahead of the
 /// device's at the starts after it.
 struct DrawnLater {
+    enum class Quest { Another, TheGamesOwn, TheReplaced };
     const char* name;
-    bool isTheGamesOwn = false;
+    Quest quest = Quest::Another;
     int serverAhead = 0;
 };
 
@@ -3459,14 +3464,20 @@ class AQuestThatTheBackendDrawsLongAfterAKeptReplacement : public AKeptReplaceme
 
 // The player finishes and claims the quest that the game drew over the other device's claim; the backend, which took
 // nothing of it, draws a quest there at a later day of its own, after every session that found the other device's
-// claim in the slot: the same as the game's or another. The quest that the player claimed was the game's own: the
-// claim stays paid at later starts, by a server's clock right or behind the backend's day, and nothing waits.
+// claim in the slot: the same as the game's, the one that the player's replacement replaced, or another. The quest
+// that the player claimed was the game's own: the claim stays paid at later starts, by a server's clock right or behind
+// the backend's day, and nothing waits.
 TEST_P(AQuestThatTheBackendDrawsLongAfterAKeptReplacement, LeavesTheClaimOfTheGamesQuestPaid) {
+    using enum DrawnLater::Quest;
     ReplaceAndHaveTheDrawnQuestClaimedElsewhere();
     const EntityRefId drawn = state->quests.activeQuests.at(1)->questId;
     FinishAndClaimTheQuests();
     const int64_t gems = Count("gems");
-    DrawOnTheBackendsLaterDay(GetParam().isTheGamesOwn ? drawn : QuestNamedNowhere(drawn));
+    const DrawnLater::Quest later = GetParam().quest;
+    ASSERT_NE(replaced, drawn);
+    DrawOnTheBackendsLaterDay(later == TheGamesOwn   ? drawn
+                              : later == TheReplaced ? replaced
+                                                     : QuestNamedNowhere(drawn));
     serverAhead = Base::TimeSpan::FromHours(GetParam().serverAhead);
     for (int start = 0; start < 2; ++start) {
         Pass(Base::TimeSpan::FromHours(1));
@@ -3476,11 +3487,14 @@ TEST_P(AQuestThatTheBackendDrawsLongAfterAKeptReplacement, LeavesTheClaimOfTheGa
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AQuestThatTheBackendDrawsLongAfterAKeptReplacement,
-                         testing::Values(DrawnLater{"TheGamesOwn", true}, DrawnLater{"Another"},
-                                         DrawnLater{"TheGamesOwnByAServerClockBehind", true, -20},
-                                         DrawnLater{"AnotherByAServerClockBehind", false, -20}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    KeptOnTheDevice, AQuestThatTheBackendDrawsLongAfterAKeptReplacement,
+    testing::Values(DrawnLater{"TheGamesOwn", DrawnLater::Quest::TheGamesOwn}, DrawnLater{"Another"},
+                    DrawnLater{"TheReplaced", DrawnLater::Quest::TheReplaced},
+                    DrawnLater{"TheGamesOwnByAServerClockBehind", DrawnLater::Quest::TheGamesOwn, -20},
+                    DrawnLater{"AnotherByAServerClockBehind", DrawnLater::Quest::Another, -20},
+                    DrawnLater{"TheReplacedByAServerClockBehind", DrawnLater::Quest::TheReplaced, -20}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The player only plays on the quest that the game drew over the other device's claim, and the backend's later day
 // draws another there, which another device claims as well: the game's quest stays in its slot with what the days
