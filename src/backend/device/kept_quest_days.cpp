@@ -1,11 +1,14 @@
 #include "backend/device/kept_quest_days.h"
 
 #include <algorithm>
+#include <ranges>
 #include <span>
 #include <tuple>
 
 #include "backend/device/device_commands.h"
 #include "base/collections.h"
+#include "content/database/reference.h"
+#include "content/records/records.h"
 #include "rules/game_state.h"
 #include "rules/play_rules.h"
 
@@ -196,7 +199,7 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
     std::vector<std::pair<size_t, size_t>> replacedSince;
     std::vector<DeviceChange> keptAgain;
     std::vector<size_t> claimsReplacedSince;
-    std::vector<size_t> replacedAfter;
+    std::vector<size_t> replacedAfter, claimedAfter;
     for (size_t slot = 0; slot < both; ++slot) {
         const auto& held = *quests.activeQuests[slot];
         const EntityRefId& noted = oldest->servedQuests[slot];
@@ -237,6 +240,15 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
             replacedAfter.push_back(slot);
             continue;
         }
+        // The backend's reset drew another quest in place of the one that the kept sessions found claimed in the slot,
+        // as another device's claim left it, after them: each found that quest claimed, or the backend's since. Until
+        // the last of those that found it, the slot held it, claimed, over which the rules of their days drew the
+        // game's. It goes back so, and the backend's quest is laid after that session's day, in place of the noted one
+        // only.
+        if (!isReplaced && held.questId != noted && IsClaimedUntilDrawn(at, slot, held.questId)) {
+            claimedAfter.push_back(slot);
+            continue;
+        }
         if (isReplacedSince) {
             size_t last = first;
             for (size_t next = first; next < _changes.size(); next = FirstReplacementAfter(next, held.slotIndex))
@@ -274,6 +286,20 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
     // Its reset replaced the quests that it saw claimed and gave the day its replacement again: a quest claimed since,
     // or the replacement spent, it did on its own day, which the replay hands out again over the kept one.
     NoteTheOwnDay(served);
+    // Noted before: the claim that such a slot goes back to is of a day before the backend's own, which holds its quest
+    // there unclaimed. Taken for a claim of that day, it would be laid again over the quest that the game drew there,
+    // where the replay comes to the day, and the play of that day would count towards none.
+    for (const size_t slot : claimedAfter) {
+        auto& held = *quests.activeQuests[slot];
+        const EntityRefId& noted = oldest->servedQuests[slot];
+        const Base::DateTime day = FoundElsewhereUntil(*oldest, held).until.value_or(quests.lastQuestsResetTime);
+        _laidAfter.push_back(LaidAfter{.held = held, .day = day, .drawn = noted});
+        const auto* quest = _reference->Find<DailyQuestRef>(noted.ToString());
+        held = {.questId = noted,
+                .slotIndex = held.slotIndex,
+                .questProgress = quest ? quest->count : 0,
+                .isRewardClaimed = true};
+    }
     // A quest claimed there that no kept session of an earlier day found claimed, nor the player, the backend held
     // unclaimed while the kept changes of the days before it were made: left claimed, the rules of the first new day
     // replayed would draw over it, and the quest drawn there would stand in the way of the draws of the later days,
@@ -347,6 +373,20 @@ bool KeptQuestDays::IsDrawnAnewOnTheDevice(const Qaz::Portable::QuestSlotState& 
         const std::optional<Base::DateTime>& claimed = change.claimedDay ? change.claimedDay : change.questDay;
         return Is(change, &KeptCommand::isDailyQuestClaim) && change.amount == slot.slotIndex && claimed == day &&
                change.record != slot.questId.ToString() && !IsOfAnotherGame(change);
+    });
+}
+
+bool KeptQuestDays::IsClaimedUntilDrawn(size_t oldest, size_t slot, const EntityRefId& drawn) const {
+    const EntityRefId& noted = _changes[oldest].servedQuests[slot];
+    auto noting = std::span(_changes).subspan(oldest) | std::views::filter([&](const DeviceChange& change) {
+                      return change.servedQuestDay && !IsOfAnotherGame(change);
+                  });
+    const auto isClaimed = [&](const DeviceChange& change) {
+        return Base::Contains(change.servedClaimed, static_cast<int>(slot));
+    };
+    return std::ranges::all_of(noting, [&](const DeviceChange& change) {
+        return slot < change.servedQuests.size() &&
+               ((change.servedQuests[slot] == noted && isClaimed(change)) || change.servedQuests[slot] == drawn);
     });
 }
 

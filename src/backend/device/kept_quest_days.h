@@ -141,6 +141,9 @@ private:
     /// The quest that the last session kept of this game found the backend holding in the daily quest `slot`: null
     /// where none noted it.
     const EntityRefId* LastNotedIn(size_t slot) const;
+    /// Whether each change of this game from the oldest kept change at `oldest` that noted the backend's quests found,
+    /// in the daily quest `slot`, the quest that the oldest noted there, claimed, or the backend's `drawn`.
+    bool IsClaimedUntilDrawn(size_t oldest, size_t slot, const EntityRefId& drawn) const;
     /// Notes what the backend did on its own `day`, as the state holds it: the quests claimed, but for those that the
     /// device's rules drew anew and the player claimed, and whether it spent the day's replacement (`_ownDay`).
     void NoteTheOwnDay(Base::DateTime day);

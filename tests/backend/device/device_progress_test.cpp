@@ -2953,6 +2953,57 @@ TEST_F(KeptOnTheDevice, QuestsThatTheGameDrewOverClaimsStandWhereAnotherDeviceRe
     ExpectAtStartsLaterInTheDay(quests, gems);
 }
 
+/// What the backend's reset draws in place of another device's claim of its first quest, after the game's next day drew
+/// another over that claim: a quest of its own, once the player claimed the game's quests, or the very quest that the
+/// game drew, which the player plays on the backend's next day.
+class TheBackendsResetOverAnotherDevicesClaim : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+
+// Until the player's day, the slot held the other device's claim, and the quest that the game drew over it stands as
+// the player played it, at every later start, and nothing is told.
+TEST_P(TheBackendsResetOverAnotherDevicesClaim, LeavesTheGamesQuestDrawnOverTheClaimAsPlayed) {
+    const bool isTheGamesQuestDrawn = GetParam();
+    BeginGame();
+    Start();
+    OnBackend([&](IPlayRules& backend) {
+        auto& slot = *backend.gameState().quests.activeQuests.at(0);
+        backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
+        backend.quests().ClaimRewardForDailyQuest(0);
+    });
+    Pass(ADay);
+    Start();
+    const EntityRefId claimedElsewhere = served->quests.activeQuests.at(0)->questId;
+    const EntityRefId drawnOverIt = state->quests.activeQuests.at(0)->questId;
+    ASSERT_NE(drawnOverIt, claimedElsewhere);
+    if (isTheGamesQuestDrawn)
+        PlayDay();
+    else
+        FinishAndClaimTheQuests();
+    Pass(Base::TimeSpan::FromHours(1));
+    RollQuests();
+    for (const auto* quest : content->GetAll<DailyQuestRef>()) {
+        if (isTheGamesQuestDrawn ? quest->id == drawnOverIt
+                                 : !Base::Contains(QuestIdsOf(*served), quest->id.ToString()) &&
+                                       !Base::Contains(QuestIdsOf(*state), quest->id.ToString())) {
+            *served->quests.activeQuests.at(0) = {.questId = quest->id, .slotIndex = 0};
+            break;
+        }
+    }
+    ASSERT_NE(served->quests.activeQuests.at(0)->questId, claimedElsewhere);
+    if (isTheGamesQuestDrawn) {
+        Pass(ADay);
+        RollQuests();
+        Start();
+        PlayDay();
+        ASSERT_GT(state->quests.activeQuests.at(0)->questProgress, 0);
+    }
+    ExpectAtStartsLaterInTheDay(Testing::DailyFigures::Of(*state).quests, Count("gems"));
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TheBackendsResetOverAnotherDevicesClaim, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "TheGamesQuestPlayedOnTheBackendsNextDay" : "AQuestOfItsOwn";
+                         });
+
 /// Where the session that claims the quests began: on the day that the game handed out after the backend's, or the
 /// evening before, claiming after midnight.
 class AClaimOfTheGamesNewDay : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
