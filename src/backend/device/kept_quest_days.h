@@ -33,9 +33,14 @@ public:
     /// Whether the change is of a game that the backend has begun anew since, which is not played.
     bool IsOfAnotherGame(const DeviceChange& change) const;
     /// Puts the state's quests back to the earliest day that the backend wrote over the quests that the oldest kept
-    /// change of its game noted, where its later day holds those quests still, but for those that a kept replacement
-    /// put in their slots since, and those that its reset drew in place of quests claimed by commands that it took; and
-    /// notes what the backend did on its own day (`_ownDay`), which the replay lays back when it comes to that day.
+    /// change of its game noted, over the slots that both hold, where its later day holds those quests still, but for
+    /// those that a kept replacement put in their slots since, and those that its reset drew in place of quests claimed
+    /// by commands that it took. A slot whose noted quest, which the last kept session found there too and the player
+    /// claimed, another device replaced after it, spending the backend's replacement of its day, goes back to that
+    /// quest, and the backend's waits until that session's day (`IsLaidAfterTheDay`). Notes what the backend did on its
+    /// own day (`_ownDay`), which the replay lays back when it comes to that day: the quests that it claimed there,
+    /// which no kept session of an earlier date found claimed and of which the player's claim is not kept, go back
+    /// unclaimed with the kept day, as the backend held them while the kept days were made (`OwnDay::unclaimedBefore`).
     /// Where the start told of lines of the file lost (`isLossTold`), gives the notes of the player's replacements that
     /// they may have held, kept again, which go after the last change, in order.
     std::vector<DeviceChange> GoOnFromTheKeptQuestDay(bool isLossTold);
@@ -53,12 +58,17 @@ public:
     bool IsPutBackBy(size_t index) const;
     /// Rules over the state at `at`, after which what the backend did on its own day stands where the state has just
     /// come to that day (`_ownDay`), or, where the backend never made such rules (`isUnseen`), as those of a session
-    /// that found it holding no quests, over any day that they hand out. A new day that they hand out past that of a
-    /// quest that `LaysAfterItsDay` keeps is handed out over it.
+    /// that found it holding no quests, over any day that they hand out. Where they pass the own day straight to a
+    /// later one, they are made again over its claims that the state held unclaimed before it, where the slots hold
+    /// them still; and a day past the own one that they come to replaces what the backend did on it. A new day that
+    /// they hand out past that of a quest that `LaysAfterItsDay` keeps is handed out over it.
     std::shared_ptr<IPlayRules> RulesOverTheState(Base::DateTime at, bool isUnseen = false);
     /// Where no kept change came to the backend's own day, hands it out over the state at the start's `now`, which the
-    /// start keeps where its rules handed out a new day at it, that one or another (`isDayHandedOut`). What the backend
-    /// did on it is forgotten either way.
+    /// start keeps where its rules handed out a new day at it, that one or another (`isDayHandedOut`); at the very
+    /// instant that the day begins, at which the rules hand out none yet, the state takes it as the backend holds it.
+    /// Before those rules, the claims that the replay held unclaimed stand again, as the backend holds them: those that
+    /// `AsDrawn` laid so, and those of the own day that the state holds unclaimed still. What the backend did on its
+    /// own day is forgotten either way, and the quests that `LaysAfterItsDay` keeps still are laid.
     void HandOutTheOwnDay(Base::DateTime now);
     /// Whether `HandOutTheOwnDay` handed out a new day over the state.
     bool isDayHandedOut() const { return _isDayHandedOut; }
@@ -74,20 +84,25 @@ public:
     /// replacement drew, or one that a command of which the changes keep nothing drew after it, the last kept there,
     /// as the backend holds it since. Null otherwise.
     const Qaz::Portable::QuestSlotState* DrawnInItsSlot(const DeviceChange& change, size_t index) const;
-    /// The backend's quest `drawn`, which the replacement's note at `index` lays, as the replacement left it: where a
-    /// later session found it unclaimed in its slot, while the changes keep no claim of it, another device claimed it
-    /// after that session, and it is laid unclaimed until the first later session that found the claim
-    /// (`LayTheClaimsFound`), or the end of the replay where none did: the rules of the days before drew around it
-    /// unclaimed.
+    /// The backend's quest `drawn`, which the replacement's note at `index` lays, as the replacement left it: where the
+    /// first later session that found it in its slot found it unclaimed, while the changes keep no claim of it, another
+    /// device claimed it after that session, and it is laid unclaimed until the first later session that found the
+    /// claim (`LayTheClaimsFound`), or the end of the replay where none did (`HandOutTheOwnDay`): the rules of the days
+    /// before drew around it unclaimed. It keeps the backend's progress, which the player never sees: it is claimed
+    /// again at that session, from which on the device showed it as the backend served it.
     Qaz::Portable::QuestSlotState AsDrawn(size_t index, const Qaz::Portable::QuestSlotState& drawn);
     /// Where the backend's quest `held`, which a replacement's note at hand lays, is not the one that it drew but one
-    /// that replaced it since, keeps it to lay once the replay leaves the replacement's day, as the changes kept on
-    /// that day were of the drawn one. The quest that it replaced is one drawn since only where the backend spent the
-    /// replacement of its day. Whether it kept it.
+    /// that replaced it since, keeps it to lay once the replay leaves the replacement's day, or the latest day of the
+    /// later sessions that found another quest in the slot, as the changes kept until then were of the drawn one
+    /// (`FoundElsewhereUntil`), in place of one kept before for the slot. Where such a session came after the state's
+    /// day, it is laid only over the drawn quest: one that the game drew over it since, once another device claimed
+    /// it, is the game's own. Where a session after the last of those found `held` there, it is laid at that session
+    /// (`LayWhereFound`). The quest that it replaced is one drawn since only where the backend spent the replacement of
+    /// its day. Whether it kept it.
     bool LaysAfterItsDay(const DeviceChange& change, const Qaz::Portable::QuestSlotState& held);
     /// Lays the quests kept by `LaysAfterItsDay` that the session of the change at `index`, of their day, found in
-    /// their slots, after the last that found another there: between those sessions another device's replacement drew
-    /// it, and the change counts towards it.
+    /// their slots, after the last that found another there, over the drawn quest only where it names one: between
+    /// those sessions another device's replacement drew it, and the change counts towards it.
     void LayWhereFound(size_t index, const DeviceChange& change);
     /// Whether `LaysAfterItsDay` keeps a quest for the daily quest slot `slotIndex` still: the changes until then count
     /// towards the one that the replacement drew.
@@ -97,10 +112,11 @@ public:
     /// Moves the quest day of a change that its session made after midnight, over the quests that it showed, to the
     /// day that the backend's quests are of since, `questDay` being the state's before the change's rules were made.
     void GoOnFromMidnight(DeviceChange& change, Base::DateTime questDay);
-    /// Of the first change of a session, marks claimed in the state the backend's quests that the session found claimed
-    /// there, which it has replaced since in their slots, where the state holds them unclaimed and a quest of the
-    /// backend's waits to be laid after the day (`LaysAfterItsDay`): another device claimed them, and the rules of the
-    /// session's start drew over them.
+    /// Of the first change of a session, claims again the quests that `AsDrawn` laid unclaimed until it or an earlier
+    /// one, and marks claimed in the state the backend's quests that the session found claimed there, which it has
+    /// replaced since in their slots, where the state holds them unclaimed and a quest of the backend's waits to be
+    /// laid after the day (`LaysAfterItsDay`): another device claimed them, and the rules of the session's start drew
+    /// over them.
     void LayTheClaimsFound(const DeviceChange& change);
     /// Takes the backend's quests that the change noted, where it is the first of its session, and gives those noted
     /// last.
@@ -229,7 +245,8 @@ private:
         Base::DateTime day;
         std::vector<Qaz::Portable::QuestSlotState> claimed;
         bool isReplaceUsed = false;
-        /// Of those claimed, the ones that the replay holds unclaimed until the day, as the backend held them then.
+        /// Of those claimed, the ones that the replay holds unclaimed until the day, as the backend held them then,
+        /// claimed again where it comes to the day or its rules pass it, or else before the start's rules.
         std::vector<Qaz::Portable::QuestSlotState> unclaimedBefore;
     };
     /// Lays a claim of the backend's own day in its slot.
@@ -238,7 +255,7 @@ private:
     /// daily quest `slot`: the claim came before that day. A session of the day or a later one, which found it claimed,
     /// came after the claim, as the kept days before it did not.
     bool IsFoundClaimed(size_t slot, const EntityRefId& quest, Base::DateTime day) const;
-    /// Whether the changes keep the player's claim of the quest that `slot` holds, in that slot.
+    /// Whether the changes keep the player's claim of the quest that `slot` holds, in that slot, on whichever day.
     bool IsClaimKept(const Qaz::Portable::QuestSlotState& slot) const;
     std::optional<OwnDay> _ownDay;
     /// Whether `HandOutTheOwnDay` handed out a new day at the start's now, which the start keeps.
