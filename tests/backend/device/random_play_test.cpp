@@ -27,7 +27,7 @@ struct AnInput {
     std::string input;
     uint64_t seed;
     int days;
-    double gifts = 0, stories = 0, replaces = 0, down = RandomPlay::Generated().down, otherDevices = 0;
+    double gifts = 0, stories = 0, replaces = 0, down = RandomPlay::Generated().down, otherDevices = 0, spends = 0;
 };
 
 /// "seed0001" as a seed: its eight bytes, the first lowest.
@@ -49,6 +49,7 @@ TEST_P(AFuzzedInput, PlaysItsSeedForItsDaysWithTheChoicesThatItTurnsOn) {
     chances.replaces = expected.replaces;
     chances.down = expected.down;
     chances.otherDevices = expected.otherDevices;
+    chances.spends = expected.spends;
     EXPECT_TRUE(read.chances == chances);
 }
 
@@ -59,8 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
                     AnInput{"seed0001\x60\x04", Seed0001, 126, 0, 0, .3},
                     AnInput{"seed0001\x60\x0b", Seed0001, 126, .3, .3, 0, .3},
                     AnInput{"seed0001\x60\x14", Seed0001, 126, 0, 0, .3, RandomPlay::Generated().down, .3},
+                    AnInput{"seed0001\x60\x20", Seed0001, 126, 0, 0, 0, RandomPlay::Generated().down, 0, .3},
                     // Bits that choose nothing yet.
-                    AnInput{"seed0001\x60\xe0", Seed0001, 126}));
+                    AnInput{"seed0001\x60\xc0", Seed0001, 126}));
 
 // The fuzzer's mutations play only the choices that it names; the other bits of an input play as if they were off.
 TEST(RandomPlayInput, PlaysOnlyTheChoicesThatAreNamedPlayable) {
@@ -114,6 +116,42 @@ TEST(RandomPlayJudge, AToldChangeExcusesOnlyTheFiguresThatItsCommandMoves) {
     EXPECT_THAT(play.Judge({}, false, {"PurchaseLives"}, figures, expected),
                 testing::ElementsAre(testing::StartsWith("decor ")));
 }
+
+/// Of a change that waits from a start on, whether a start some true days later drops it at last, and whether the
+/// files were damaged since the last start; whether the drop is then a fault.
+struct ADrop {
+    const char* name;
+    std::optional<double> waitedDays;
+    bool isJudged = true, isFault = false;
+};
+
+void PrintTo(const ADrop& drop, std::ostream* out) { *out << drop.name; }
+
+class AChangeDroppedForWaiting : public testing::TestWithParam<ADrop> {};
+
+// A change is dropped only once it has waited longer than the device lets it by the true clock, told so at every start
+// since the first that refused it; a start after damage may drop any.
+TEST_P(AChangeDroppedForWaiting, IsAFaultUnlessItWaitedItsDaysByTheTrueClock) {
+    const ADrop& drop = GetParam();
+    RandomPlay play(1, {.questRolls = 0, .damage = 0, .down = 0, .movedOn = 0, .unanswered = 0, .claims = 0});
+    const Base::DateTime first = Base::UtcNow();
+    const DeviceNotice waits{.kind = DeviceNotice::Kind::Waiting, .command = "UpgradeDecor"};
+    DeviceNotice dropped = waits;
+    dropped.kind = DeviceNotice::Kind::Dropped;
+    if (drop.waitedDays) {
+        ASSERT_THAT(play.DroppedEarly({waits}, first, true), testing::IsEmpty());
+        // The start a day later tells it again, and counts from the first.
+        ASSERT_THAT(play.DroppedEarly({waits}, first + Base::TimeSpan::FromDays(1), true), testing::IsEmpty());
+    }
+    const Base::DateTime last = first + Base::TimeSpan::FromDays(drop.waitedDays.value_or(40));
+    EXPECT_EQ(play.DroppedEarly({dropped}, last, drop.isJudged).empty(), !drop.isFault);
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomPlayJudge, AChangeDroppedForWaiting,
+                         testing::Values(ADrop{"AfterItsDays", 30.5}, ADrop{"BeforeItsDays", 29.5, true, true},
+                                         ADrop{"NeverToldThatItWaits", std::nullopt, true, true},
+                                         ADrop{"AfterDamage", 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 /// Quests in each slot, as "a b+ f" for daily_a, daily_b claimed and daily_f.
 Qev::Qaz::Portable::QuestSlots SlotsOf(const std::string& quests) {
@@ -255,6 +293,25 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithOtherDevices,
                                          DaysOfOtherDevices{"seed0027\x60\x14", 18},
                                          DaysOfOtherDevices{"seed0060\x60\x14", 126}),
                          [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
+
+/// An input of the fuzz target with another device's spending of the backend's coins, beside gifts, story claims,
+/// replacements and a server often down: kept upgrades that paid with those coins wait for days, each start by its two
+/// clocks, either of which may be off by up to a year, and some are dropped at last. Each seed drops a change early
+/// where the wait is counted by either clock alone: by the device's (0009 at day 62, 0020 at 17, 0058 at 108) or by the
+/// server's (0009 at 26, 0020 at 42, 0058 at 94).
+class GeneratedPlayWithSpending : public testing::TestWithParam<std::string> {};
+
+TEST_P(GeneratedPlayWithSpending, EndsAsABackendThatTookEveryCommandWouldHaveItUnlessThePlayerWasToldWhatDiffers) {
+    const RandomPlay::Input input = RandomPlay::Read(BytesOf(GetParam()));
+    RandomPlay play(input.seed, input.chances);
+    EXPECT_THAT(play.Play(input.days), testing::IsEmpty());
+    EXPECT_GT(play.otherSpends, 0);
+    EXPECT_GT(play.droppedAfterWaiting, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithSpending,
+                         testing::Values("seed0009\x60\x2f", "seed0020\x60\x2f", "seed0058\x60\x2f"),
+                         [](const auto& info) { return info.param.substr(0, 8); });
 
 /// A seed of the generated test, whose fuzz target plays the same.
 class GeneratedPlay : public testing::TestWithParam<uint64_t> {};

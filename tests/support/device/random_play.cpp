@@ -178,6 +178,7 @@ RandomPlay::Input RandomPlay::Read(std::span<const uint8_t> input, uint8_t playa
         if (choices & Replaces) read.chances.replaces = .3;
         if (choices & OftenDown) read.chances.down = .3;
         if (choices & OtherDevices) read.chances.otherDevices = .3;
+        if (choices & Spends) read.chances.spends = .3;
     }
     return read;
 }
@@ -213,7 +214,101 @@ bool RandomPlay::MoveTheBackendOn() {
                   [&](IPlayRules& played) { played.inventory().Give(bought); });
     }
     PlayOnAnotherDevice();
+    SpendOnAnotherDevice();
     return isNewGame;
+}
+
+void RandomPlay::SpendOnAnotherDevice() {
+    if (!Chance(_chances.spends)) return;
+    const auto coinsOf = [](const GameState& of) {
+        return of.persistent.ContainsKey("coins") ? of.persistent.At("coins").count : int64_t{0};
+    };
+    // The backend's coins, where a backend that took every command holds as many: a command of another device that
+    // both take, whose coins the changes that the device keeps cannot pay with again.
+    const ItemMap spent{{"coins", std::min(coinsOf(*served), coinsOf(*reference))}};
+    if (spent.At("coins") <= 0) return;
+    Elsewhere([&](IPlayRules& backend) { backend.inventory().Take(spent); },
+              [&](IPlayRules& played) { played.inventory().Take(spent); });
+    ++otherSpends;
+}
+
+RandomPlay::Upgrades RandomPlay::UpgradesOf(const std::string& text) const {
+    const std::string_view upgrades[] = {KeptCommands::UpgradeDecor.name, KeptCommands::UpgradeRelationshipLevel.name};
+    Upgrades kept;
+    for (const std::string& line : LinesOf(text)) {
+        const bool isUpgrade = std::ranges::any_of(upgrades, [&](std::string_view command) {
+            return line.find(Base::Format("\"command\":\"{0}\"", command)) != std::string::npos;
+        });
+        // The change follows its digest and a space.
+        const size_t at = line.find(' ');
+        if (!isUpgrade || at == std::string::npos) continue;
+        DeviceChange change;
+        try {
+            change = json->Decode<DeviceChange>(line.substr(at + 1));
+        } catch (const std::exception&) {
+            // A damaged line, which the start tells of.
+            continue;
+        }
+        KeptUpgrades& of = kept[{change.command, change.record}];
+        ++(change.refusals > 0 ? of.waiting : of.made);
+    }
+    return kept;
+}
+
+void RandomPlay::MakeWhatWaited(const Upgrades& before) {
+    for (const auto& [upgrade, now] : UpgradesOf(KeptText())) {
+        const auto was = before.find(upgrade);
+        if (was == before.end() || was->second.waiting == 0 || now.waiting >= was->second.waiting) continue;
+        const int more = std::max(now.made - was->second.made, 0);
+        const auto& [command, record] = upgrade;
+        if (command == KeptCommands::UpgradeRelationshipLevel.name) {
+            const auto& customer = content->Get<CustomerRef>(record);
+            const auto& shown = state->customers.items;
+            OnState(reference, [&](IPlayRules& played) {
+                auto& customers = played.customers();
+                if (!shown.ContainsKey(record) ||
+                    shown.At(record).relationshipLevel != customers.GetRelationshipLevel(customer) + more)
+                    return;
+                for (int count = 0; count < more; ++count) {
+                    const ItemMap price = customers.GetNextRelationshipUpgradePrice(customer);
+                    if (!played.inventory().CanTake(price)) return;
+                    played.inventory().Take(price);
+                    customers.Cheat_SetRelationshipLevel(customer, customers.GetRelationshipLevel(customer) + 1);
+                }
+                played.gameState().customers.items[record] = shown.At(record);
+            });
+            continue;
+        }
+        OnState(reference, [&](IPlayRules& played) {
+            const auto& decor = content->Get<DecorRef>(record);
+            for (int count = 0; count < more && played.decor().CanUpgrade(decor) == UpgradeDecorErrorCode::None;
+                 ++count)
+                played.decor().Upgrade(decor);
+        });
+    }
+}
+
+std::vector<std::string> RandomPlay::DroppedEarly(const std::vector<DeviceNotice>& due, Base::DateTime now,
+                                                  bool isJudged) {
+    std::vector<std::string> early;
+    std::map<std::string, Base::DateTime> waiting;
+    for (const DeviceNotice& notice : due) {
+        const auto since = _waitingSince.find(notice.command);
+        const bool isWaitingSince = since != _waitingSince.end();
+        if (notice.kind == DeviceNotice::Kind::Waiting)
+            waiting.try_emplace(notice.command, isWaitingSince ? since->second : now);
+        if (notice.kind != DeviceNotice::Kind::Dropped || !isJudged || notice.command.empty()) continue;
+        ++droppedAfterWaiting;
+        if (!isWaitingSince) {
+            early.push_back(Base::Format("a change of {0} dropped, which no start told waits", notice.command));
+        } else if (now - since->second <= Base::TimeSpan::FromDays(DeviceProgress::WaitingDays)) {
+            early.push_back(Base::Format("a change of {0} dropped after waiting {1} hours", notice.command,
+                                         (now - since->second).totalHours()));
+        }
+    }
+    // A start that tells of none of them made them or dropped them.
+    _waitingSince = std::move(waiting);
+    return early;
 }
 
 void RandomPlay::Elsewhere(const std::function<void(IPlayRules&)>& onBackend,
@@ -379,6 +474,11 @@ std::vector<std::pair<std::string, std::string>> RandomPlay::Figures(const GameS
     const auto count = [&](const char* id) {
         return std::to_string(state.persistent.ContainsKey(id) ? state.persistent.At(id).count : int64_t{0});
     };
+    // By name: the order in which the state came to hold them is none that the player sees, and an upgrade that waited
+    // is made among the changes kept before those that the player made since.
+    std::vector<std::string> decor;
+    for (const auto& [id, level] : state.decors) decor.push_back(Base::Format("{0} {1}", id, level));
+    std::ranges::sort(decor);
     std::string customers, quests;
     for (const auto& [id, customer] : state.customers.items)
         customers += Base::Format("{0} {1}/{2} ", id, customer.relationshipLevel, customer.relationshipPoints);
@@ -394,7 +494,7 @@ std::vector<std::pair<std::string, std::string>> RandomPlay::Figures(const GameS
         {"score", std::to_string(counters.score)},
         {"coins", count("coins")},
         {"gems", count("gems")},
-        {"decor", json->Encode(state.decors)},
+        {"decor", Base::Join(", ", decor)},
         {"consumables", json->Encode(state.consumables)},
         {"customers", customers},
         {"regions", json->Encode(state.regions)},
@@ -760,6 +860,7 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
     bool isNewGame = false;
     std::optional<std::vector<std::string>> keptCommands;
     std::map<std::string, bool> claimsBefore;
+    Upgrades upgradesBefore;
     for (int day = 0; day < days && std::chrono::steady_clock::now() < until; ++day) {
         Pass(Base::TimeSpan::FromHours(Between(12, 36)));
         if (Chance(_chances.questRolls)) RollQuests();
@@ -775,6 +876,7 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
             const std::string kept = KeptText();
             keptCommands = CommandsOf(kept);
             claimsBefore = ClaimsOf(kept);
+            upgradesBefore = UpgradesOf(kept);
         }
         for (const Damaged done : {DamageTheKeptFiles(), DamageTheRememberedPurchases()}) {
             if (done.kind == Damage::None) continue;
@@ -802,6 +904,11 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
         // As the meta game's start brings back the times and makes its rules, which hand out a new day's quests.
         SavedStateCheck::BringTimesBack(*reference, time->utcTime());
         const std::vector<DeviceNotice> due = progress->Due();
+        // By the true clock: the device's, less how far it is off at this start.
+        const Base::DateTime trueNow =
+            Base::UtcNow() - (isOff && isDeviceOff ? (isAhead ? off : -off) : Base::TimeSpan());
+        for (const std::string& fault : DroppedEarly(due, trueNow, damage.empty() && !isNewGame))
+            wrong.push_back(Base::Format("day {0}: {1}", day, fault));
         // Before its start's rules hand out a new day's quests over those claimed.
         const auto held = json->Decode<QuestsState>(json->Encode(reference->quests));
         // Another device's command may have made the reference's rules draw new quests over those claimed, at an
@@ -839,6 +946,7 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
         if (std::exchange(_isMovedOn, false) && IsInOtherSlots(state->quests, reference->quests))
             reference->quests.activeQuests = json->Decode<QuestsState>(json->Encode(state->quests)).activeQuests;
         quests = json->Encode(served->quests);
+        MakeWhatWaited(upgradesBefore);
         const auto figures = Figures(*state);
         auto expected = Figures(*reference);
         const bool isAnyWaiting = std::ranges::any_of(

@@ -111,6 +111,13 @@ public:
         /// for is there, and every other is paid. The quests that the device shows after them are judged as wherever
         /// the backend's quests move: none drawn over one that was not claimed. None unless asked, as `gifts`.
         double otherDevices = 0;
+        /// Before a start, another device of the player's spends the coins that the backend holds, by the server's
+        /// clock: as many as a backend that took every command at once holds too, so that both take it. The device's
+        /// kept upgrades that paid with the backend's coins then wait, and the player is told, until the backend holds
+        /// coins again; one that waits longer than `DeviceProgress::WaitingDays` is dropped, and told. Once the device
+        /// makes an upgrade that waited, the reference makes it too, as the backend that it waited for would. None
+        /// unless asked, as `gifts`.
+        double spends = 0;
         /// The quests in each slot, their progress and claims, are compared too.
         bool quests = true;
         /// The player buys gems in the app's store, as a day begins. Drawn apart from the rest, as is what becomes
@@ -153,6 +160,8 @@ public:
         OftenDown = 8,
         /// Another device's claims and replacements of daily quests on the backend.
         OtherDevices = 16,
+        /// Another device's spending of the coins that the backend holds, for which kept upgrades wait.
+        Spends = 32,
     };
     /// Of the choices in `playable` only; the others play as if their bits were off.
     static Input Read(std::span<const uint8_t> input, uint8_t playable = 0xff);
@@ -180,6 +189,14 @@ public:
     /// claimed.
     std::vector<std::string> StrayQuests(const Qev::Qaz::Portable::QuestsState& held, Base::DateTime reached) const;
 
+    /// What was wrong with the changes that the start, at the true instant `now`, told the player were dropped for
+    /// waiting too long: each must have waited longer than `DeviceProgress::WaitingDays` by the true clock, from the
+    /// first of the starts in a row, each that the server answered, that told the player that its command's changes
+    /// wait; no clock wrong at any of them shortens a wait. Judged unless the kept files were damaged or the backend
+    /// began a new game since the last start.
+    std::vector<std::string> DroppedEarly(const std::vector<Qev::Jub::Meta::Protocol::DeviceNotice>& due,
+                                          Base::DateTime now, bool isJudged);
+
     std::shared_ptr<GameState> reference;
     /// How many starts told the player of something that differs.
     int told = 0;
@@ -192,6 +209,9 @@ public:
     /// How many daily quests another device claimed and replaced on the backend, and how many of those commands the
     /// rules of a backend that took every command at once refused.
     int otherClaims = 0, otherReplacements = 0, otherRefused = 0;
+    /// How many times another device spent the backend's coins, and how many times a start that `DroppedEarly` judged
+    /// told the player that changes which waited were dropped.
+    int otherSpends = 0, droppedAfterWaiting = 0;
 
 private:
     void PlayADay();
@@ -204,6 +224,22 @@ private:
                    const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& onReference);
     /// Now and then, before a start, has another device claim or replace a daily quest on the backend.
     void PlayOnAnotherDevice();
+    /// Now and then, before a start, has another device spend the coins that the backend holds.
+    void SpendOnAnotherDevice();
+    /// Of each decor and customer, by the command that upgrades it and its record, how many upgrades of it the kept
+    /// file holds that the last start made or that were kept since, which the device makes over the backend's state,
+    /// and how many that a start refused, which wait.
+    struct KeptUpgrades {
+        int made = 0, waiting = 0;
+    };
+    using Upgrades = std::map<std::pair<std::string, std::string>, KeptUpgrades>;
+    Upgrades UpgradesOf(const std::string& text) const;
+    /// Makes over the reference the kept upgrades that waited and that the start has made at last, of `before`, those
+    /// that the kept file held as the start began: of each decor, as many more as the device made than before, by the
+    /// reference's rules. Of a customer, whose points the device counts from the instant of each upgrade at the level
+    /// that it made, which the reference's rules cannot count again: where the device shows the level that the
+    /// reference's and those made at last reach, the reference pays for them and takes the points that it shows.
+    void MakeWhatWaited(const Upgrades& before);
     /// How the backend answers a command that it offers.
     Answer DrawAnswer();
     /// Now and then, damages the kept files as a device may. What it did.
@@ -262,6 +298,9 @@ private:
     std::optional<Qev::Qaz::Portable::QuestsState> _questsBeforeMovedOn;
     /// The daily quests that the player claimed, by quest, slot and the backend's quest day at the claim.
     std::set<std::tuple<std::string, int, Base::DateTime>> _claimedOnTheBackendsDay;
+    /// Of each command whose changes wait, as every start since told the player, the true instant of the first start
+    /// that told it.
+    std::map<std::string, Base::DateTime> _waitingSince;
 };
 
 }  // namespace Testing
