@@ -200,6 +200,8 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
     std::vector<DeviceChange> keptAgain;
     std::vector<size_t> claimsReplacedSince;
     std::vector<size_t> replacedAfter, claimedAfter;
+    const bool isAfterOthers =
+        std::any_of(_changes.begin(), oldest, [&](const DeviceChange& change) { return !IsOfAnotherGame(change); });
     for (size_t slot = 0; slot < both; ++slot) {
         const auto& held = *quests.activeQuests[slot];
         const EntityRefId& noted = oldest->servedQuests[slot];
@@ -244,8 +246,9 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         // as another device's claim left it, after them: each found that quest claimed, or the backend's since. Until
         // the last of those that found it, the slot held it, claimed, over which the rules of their days drew the
         // game's. It goes back so, and the backend's quest is laid after that session's day, in place of the noted one
-        // only.
-        if (!isReplaced && held.questId != noted && IsClaimedUntilDrawn(at, slot, held.questId)) {
+        // only. Not where changes of this game come before the oldest: of sessions that found the backend holding no
+        // quests, before the claim, whose rules would draw over it on days when it stood unclaimed.
+        if (!isReplaced && held.questId != noted && !isAfterOthers && IsClaimedUntilDrawn(at, slot, held.questId)) {
             claimedAfter.push_back(slot);
             continue;
         }
