@@ -195,8 +195,27 @@ INSTANTIATE_TEST_SUITE_P(
                     DrawnAnew{"OverOneNotClaimed", "a e c", "f e c", "b e c", true, true},
                     DrawnAnew{"OverTheBackendsClaimOfAnEarlierDay", "a e c", "f+ e c", "b e c", true},
                     DrawnAnew{"OverTheBackendsClaimOfTheSameDay", "a e c", "f+ e c", "b e c", false, true},
-                    DrawnAnew{"TwiceOverTheBackendsClaimOfAnEarlierDay", "c e c", "f+ e c", "b e c", true, true}),
+                    DrawnAnew{"TwiceOverTheBackendsClaimOfAnEarlierDay", "c e c", "f+ e c", "b e c", true, true},
+                    DrawnAnew{"OverAClaimOfTheReferences", "e d b", "f d b", "a+ d b"},
+                    DrawnAnew{"TwiceOverAClaimOfTheReferences", "e d e", "f d e", "a+ b+ e", false, true}),
     [](const auto& info) { return info.param.name; });
+
+// A day that the backend handed out by a right clock, past the server's clock of another device's later command: a
+// backend that took every command drew anew there over the quests that the player claimed on an earlier day, before
+// that command, whose claim of the same quest it then pays.
+TEST(RandomPlayOtherDevices, OnADayThatTheBackendHandedOutByARightClockFindTheReferencesEarlierClaimsDrawnAnew) {
+    RandomPlay play(1, {.questRolls = 0, .damage = 0, .down = 0, .movedOn = 0, .unanswered = 0, .claims = 0});
+    const Base::DateTime claimed = Base::UtcNow().date(), handedOut = claimed + Base::TimeSpan::FromHours(48);
+    play.reference->quests.activeQuests = SlotsOf("f+ e c");
+    play.reference->quests.lastQuestsResetTime = claimed;
+    play.served->quests.activeQuests = SlotsOf("f e c");
+    play.served->quests.lastQuestsResetTime = handedOut;
+    play.serverAhead = -Base::TimeSpan::FromHours(48);
+    play.Elsewhere([](Qev::Qaz::Portable::IPlayRules&) {}, [](Qev::Qaz::Portable::IPlayRules&) {});
+    const auto& slot = *play.reference->quests.activeQuests[0];
+    EXPECT_EQ(play.reference->quests.lastQuestsResetTime, handedOut);
+    EXPECT_FALSE(slot.isRewardClaimed) << slot.questId;
+}
 
 /// What becomes of the remembered purchases before every start, and whether a delivery of one again is then a fault.
 class ADeliveryOfARememberedPurchaseAgain : public testing::TestWithParam<std::tuple<RandomPlay::Damage, bool>> {};
@@ -271,10 +290,8 @@ TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheRefer
 /// An input of the fuzz target with another device's commands, and the days of it that hold: another device's
 /// replacement on the backend, whose draw excludes the quests that the backend holds, of a quest that the device shows
 /// in another slot, which the device then draws anew there (0048); another device's claim on the backend's day, over
-/// which the device's changes that wait, made by a clock ahead on a later day, hand out that day (0039); another
-/// device's claim, by a server's clock behind, on a day that the backend handed out by a right one after the player's
-/// claim of the same quest on an earlier day, which it pays (0027); and one that holds for all the days that the fuzz
-/// target plays of it (0060).
+/// which the device's changes that wait, made by a clock ahead on a later day, hand out that day (0039); and one that
+/// holds for all the days that the fuzz target plays of it (0060).
 using DaysOfOtherDevices = std::tuple<std::string, int>;
 
 class GeneratedPlayWithOtherDevices : public testing::TestWithParam<DaysOfOtherDevices> {};
@@ -290,7 +307,6 @@ TEST_P(GeneratedPlayWithOtherDevices, EndsAsABackendThatTookEveryCommandWouldHav
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithOtherDevices,
                          testing::Values(DaysOfOtherDevices{"seed0048\x60\x14", 12},
                                          DaysOfOtherDevices{"seed0039\x60\x14", 39},
-                                         DaysOfOtherDevices{"seed0027\x60\x14", 18},
                                          DaysOfOtherDevices{"seed0060\x60\x14", 126}),
                          [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 

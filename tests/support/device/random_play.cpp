@@ -449,16 +449,18 @@ std::vector<std::string> RandomPlay::StrayQuests(const QuestsState& held, Base::
     for (const auto& slot : state->quests.activeQuests) {
         const QuestSlotState* backend = in(served->quests, slot->slotIndex);
         const QuestSlotState* mine = in(held, slot->slotIndex);
-        // A quest that the device shows in two slots is none that the rules drew: a new day excuses no such draw.
+        // A quest that the device shows in two slots is none that the rules drew: a new day excuses no such draw, not
+        // even over a claim, since its rules draw around every quest that the slots hold.
         const bool isDrawable = std::ranges::count(state->quests.activeQuests, slot->questId,
                                                    [](const auto& other) { return other->questId; }) == 1;
         // Drawn by the backend; still there; or drawn anew where it was claimed or empty, as a new day's rules do.
         if ((backend && backend->questId == slot->questId) || !mine || mine->questId == slot->questId ||
-            mine->isRewardClaimed || (isDrawable && (isClaimedBefore(backend) || isShownElsewhere(*mine))))
+            (isDrawable && (mine->isRewardClaimed || isClaimedBefore(backend) || isShownElsewhere(*mine))))
             continue;
-        stray.push_back(Base::Format(
-            "quest {0} drawn in slot {1} over {2}, which was not claimed; the backend holds {3}", slot->questId,
-            slot->slotIndex, mine->questId, backend ? backend->questId.ToString() : std::string("none")));
+        stray.push_back(Base::Format("quest {0} drawn in slot {1} over {2}, {3}; the backend holds {4}", slot->questId,
+                                     slot->slotIndex, mine->questId,
+                                     isDrawable ? "which was not claimed" : "while another slot shows it too",
+                                     backend ? backend->questId.ToString() : std::string("none")));
     }
     return stray;
 }

@@ -197,6 +197,11 @@ public:
     std::vector<std::string> DroppedEarly(const std::vector<Qev::Jub::Meta::Protocol::DeviceNotice>& due,
                                           Base::DateTime now, bool isJudged);
 
+    /// Makes a change of another device's, in a session of its own begun now, over the backend and over the reference,
+    /// each by the server's clock.
+    void Elsewhere(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& onBackend,
+                   const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& onReference);
+
     std::shared_ptr<GameState> reference;
     /// How many starts told the player of something that differs.
     int told = 0;
@@ -218,10 +223,6 @@ private:
     /// Now and then, before a start, moves the backend's state on as another device or a new game would. Whether the
     /// game is new.
     bool MoveTheBackendOn();
-    /// Makes a change of another device's, in a session of its own begun now, over the backend and over the reference,
-    /// each by the server's clock.
-    void Elsewhere(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& onBackend,
-                   const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& onReference);
     /// Now and then, before a start, has another device claim or replace a daily quest on the backend.
     void PlayOnAnotherDevice();
     /// Now and then, before a start, has another device spend the coins that the backend holds.
