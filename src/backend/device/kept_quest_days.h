@@ -83,7 +83,8 @@ public:
     /// Where the backend's quest `held`, which a replacement's note at hand lays, is not the one that it drew but one
     /// that replaced it since, keeps it to lay once the replay leaves the replacement's day, as the changes kept on
     /// that day were of the drawn one. The quest that it replaced is one drawn since only where the backend spent the
-    /// replacement of its day. Whether it kept it.
+    /// replacement of its day, and the one that it drew only where the backend drew it again (`DrawnAgainAfter`).
+    /// Whether it kept it.
     bool LaysAfterItsDay(const DeviceChange& change, const Qaz::Portable::QuestSlotState& held);
     /// Lays the quests kept by `LaysAfterItsDay` that the session of the change at `index`, of their day, found in
     /// their slots, after the last that found another there: between those sessions another device's replacement drew
@@ -99,8 +100,8 @@ public:
     void GoOnFromMidnight(DeviceChange& change, Base::DateTime questDay);
     /// Of the first change of a session, marks claimed in the state the backend's quests that the session found claimed
     /// there, which it has replaced since in their slots, where the state holds them unclaimed and a quest of the
-    /// backend's waits to be laid after the day (`LaysAfterItsDay`): another device claimed them, and the rules of the
-    /// session's start drew over them.
+    /// backend's waits to be laid after the day (`LaysAfterItsDay`), another or the same drawn again: another device
+    /// claimed them, and the rules of the session's start drew over them.
     void LayTheClaimsFound(const DeviceChange& change);
     /// Takes the backend's quests that the change noted, where it is the first of its session, and gives those noted
     /// last.
@@ -171,6 +172,11 @@ private:
         std::optional<size_t> at;
     };
     Found FoundElsewhereUntil(const DeviceChange& change, const Qaz::Portable::QuestSlotState& held) const;
+    /// Where the backend's quest `held` is of the name that the replacement's note `change`, the last kept in its slot,
+    /// drew, and yet another draw of it, the quest day after which it is laid, and where a session after that day found
+    /// it, the first change of it: a later session found the drawn one claimed there, and the backend holds it
+    /// unclaimed since, or a session after that one found another quest there. None otherwise.
+    Found DrawnAgainAfter(const DeviceChange& change, const Qaz::Portable::QuestSlotState& held) const;
 
     /// The kept changes, as the replay moves them.
     const std::vector<DeviceChange>& _changes;
