@@ -58,6 +58,16 @@ DeviceChange ReplacementKeptAgain(const DeviceChange& last, const Qaz::Portable:
             .replaced = replaced.ToString()};
 }
 
+/// The later of `day` and the quest day of the quests that the session of `noted` showed: those of its start's day,
+/// which its rules handed out where it was new.
+Base::DateTime ShownUntil(const DeviceChange& noted, Base::DateTime day) {
+    for (const std::optional<Base::DateTime>& shown :
+         {noted.questDay, noted.started ? std::optional(noted.started->date()) : std::nullopt}) {
+        if (shown) day = std::max(day, *shown);
+    }
+    return day;
+}
+
 }  // namespace
 
 KeptQuestDays::KeptQuestDays(const std::vector<DeviceChange>& changes, std::shared_ptr<GameState> state,
@@ -451,10 +461,11 @@ bool KeptQuestDays::LaysAfterItsDay(const DeviceChange& change, const Qaz::Porta
     // Where the backend holds in the slot the quest that the replacement replaced, and has spent no replacement on its
     // day, it does not have the replacement: no other device's quest stands over the drawn one's day. One that it
     // spent drew that quest back, as another device's; so did its reset where a later session found the drawn one
-    // claimed there.
+    // claimed there. The quest that it drew it holds unless it drew it again since.
     const std::string quest = held.questId.ToString();
-    const auto [until, foundAt] = FoundElsewhereUntil(change, held);
-    if (quest == change.record ||
+    const Found drawnAgain = quest == change.record ? DrawnAgainAfter(change, held) : Found{};
+    const auto [until, foundAt] = drawnAgain.until ? drawnAgain : FoundElsewhereUntil(change, held);
+    if ((quest == change.record && !drawnAgain.until) ||
         (quest == change.replaced && !_raw->quests.isQuestReplaceUsed && !IsDrawnFoundClaimed(change, held.slotIndex)))
         return false;
     std::erase_if(_laidAfter, [&](const LaidAfter& laid) { return laid.held.slotIndex == held.slotIndex; });
@@ -511,14 +522,42 @@ KeptQuestDays::Found KeptQuestDays::FoundElsewhereUntil(const DeviceChange& chan
             continue;
         }
         found.at.reset();
-        // The quests that the session showed: those of its start's day, which its rules handed out where it was new.
-        Base::DateTime day = until.value_or(_state->quests.lastQuestsResetTime);
-        for (const std::optional<Base::DateTime>& shown :
-             {noted.questDay, noted.started ? std::optional(noted.started->date()) : std::nullopt}) {
-            if (shown) day = std::max(day, *shown);
-        }
-        until = day;
+        until = ShownUntil(noted, until.value_or(_state->quests.lastQuestsResetTime));
     }
+    return found;
+}
+
+KeptQuestDays::Found KeptQuestDays::DrawnAgainAfter(const DeviceChange& change,
+                                                    const Qaz::Portable::QuestSlotState& held) const {
+    const auto index = static_cast<size_t>(&change - _changes.data());
+    if (FirstReplacementAfter(index, held.slotIndex) < _changes.size()) return {};
+    const auto& slots = _raw->quests.activeQuests;
+    const auto slot = static_cast<size_t>(
+        std::ranges::find(slots, held.slotIndex, [](const auto& other) { return other->slotIndex; }) - slots.begin());
+    // The sessions after the replacement find its quest unclaimed, then claimed, then, once the backend's reset has
+    // replaced it, others in the slot or the same drawn again: a claim stands until a reset, and a claimed quest is
+    // never replaced. Another quest found before a claim tells nothing: a replacement that a fold took in may have
+    // drawn the quest again.
+    Found found;
+    bool isClaimed = false, isReset = false;
+    for (size_t later = index + 1; later < _changes.size(); ++later) {
+        const DeviceChange& noted = _changes[later];
+        if (!noted.servedQuestDay || slot >= noted.servedQuests.size() || IsOfAnotherGame(noted)) continue;
+        const bool isHeld = noted.servedQuests[slot] == held.questId;
+        const bool isFoundClaimed = isHeld && Base::Contains(noted.servedClaimed, static_cast<int>(slot));
+        if (!isClaimed && !isFoundClaimed) continue;
+        if (isHeld && (isReset || (isClaimed && !isFoundClaimed))) {
+            isReset = true;
+            if (!found.at) found.at = later;
+            continue;
+        }
+        isReset = isReset || !isHeld;
+        isClaimed = true;
+        found.at.reset();
+        found.until = ShownUntil(noted, found.until.value_or(_state->quests.lastQuestsResetTime));
+    }
+    // Found claimed, and held unclaimed since, it was drawn again; held claimed, it may be the one found.
+    if (!isReset && (!isClaimed || held.isRewardClaimed)) return {};
     return found;
 }
 
@@ -684,8 +723,7 @@ void KeptQuestDays::LayTheClaimsFound(const DeviceChange& change) {
         const auto at = static_cast<size_t>(slot);
         if (at >= change.servedQuests.size() || at >= held.size() || at >= _state->quests.activeQuests.size()) continue;
         auto& shown = *_state->quests.activeQuests[at];
-        if (shown.questId == change.servedQuests[at] && held[at]->questId != shown.questId &&
-            IsLaidAfterTheDay(shown.slotIndex))
+        if (shown.questId == change.servedQuests[at] && IsLaidAfterTheDay(shown.slotIndex))
             shown.isRewardClaimed = true;
     }
 }

@@ -98,7 +98,8 @@ public:
     /// day, it is laid only over the drawn quest: one that the game drew over it since, once another device claimed
     /// it, is the game's own. Where a session after the last of those found `held` there, it is laid at that session
     /// (`LayWhereFound`). The quest that it replaced is one drawn since only where the backend spent the replacement of
-    /// its day. Whether it kept it.
+    /// its day, or where a later session found the drawn one claimed there, and the one that it drew only where the
+    /// backend drew it again (`DrawnAgainAfter`). Whether it kept it.
     bool LaysAfterItsDay(const DeviceChange& change, const Qaz::Portable::QuestSlotState& held);
     /// Lays the quests kept by `LaysAfterItsDay` that the session of the change at `index`, of their day, found in
     /// their slots, after the last that found another there, over the drawn quest only where it names one: between
@@ -115,8 +116,8 @@ public:
     /// Of the first change of a session, claims again the quests that `AsDrawn` laid unclaimed until it or an earlier
     /// one, and marks claimed in the state the backend's quests that the session found claimed there, which it has
     /// replaced since in their slots, where the state holds them unclaimed and a quest of the backend's waits to be
-    /// laid after the day (`LaysAfterItsDay`): another device claimed them, and the rules of the session's start drew
-    /// over them.
+    /// laid after the day (`LaysAfterItsDay`), another or the same drawn again: another device claimed them, and the
+    /// rules of the session's start drew over them.
     void LayTheClaimsFound(const DeviceChange& change);
     /// Takes the backend's quests that the change noted, where it is the first of its session, and gives those noted
     /// last.
@@ -193,6 +194,11 @@ private:
         std::optional<size_t> at;
     };
     Found FoundElsewhereUntil(const DeviceChange& change, const Qaz::Portable::QuestSlotState& held) const;
+    /// Where the backend's quest `held` is of the name that the replacement's note `change`, the last kept in its slot,
+    /// drew, and yet another draw of it, the quest day after which it is laid, and where a session after that day found
+    /// it, the first change of it: a later session found the drawn one claimed there, and the backend holds it
+    /// unclaimed since, or a session after that one found another quest there. None otherwise.
+    Found DrawnAgainAfter(const DeviceChange& change, const Qaz::Portable::QuestSlotState& held) const;
 
     /// The kept changes, as the replay moves them.
     const std::vector<DeviceChange>& _changes;

@@ -3473,19 +3473,25 @@ protected:
         Start();
         ASSERT_NE(state->quests.activeQuests.at(1)->questId, served->quests.activeQuests.at(1)->questId);
     }
-    /// Another device finishes the backend's quest of slot 1 and claims it.
-    void ClaimElsewhere() {
+    /// Another device finishes the backend's quest of slot 1 and claims it. The gems that the backend paid for it.
+    int64_t ClaimElsewhere() {
+        int64_t paid = 0;
         OnBackend([&](IPlayRules& backend) {
+            const auto gems = [&] { return backend.persistent().GetCount(content->Get<PersistentRef>("gems")); };
+            const int64_t before = gems();
             auto& slot = *backend.gameState().quests.activeQuests.at(1);
             backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
             backend.quests().ClaimRewardForDailyQuest(1);
+            paid = gems() - before;
         });
+        return paid;
     }
-    /// A quest that neither the kept changes nor the backend's slots name, nor `besides`.
+    /// A quest that neither the kept changes nor the backend's slots nor the device's name, nor `besides`.
     EntityRefId QuestNamedNowhere(const EntityRefId& besides) {
         for (const auto* quest : content->GetAll<DailyQuestRef>()) {
             if (KeptText().find("\"" + quest->id.ToString() + "\"") == std::string::npos &&
-                !Base::Contains(QuestIdsOf(*served), quest->id.ToString()) && quest->id != besides)
+                !Base::Contains(QuestIdsOf(*served), quest->id.ToString()) &&
+                !Base::Contains(QuestIdsOf(*state), quest->id.ToString()) && quest->id != besides)
                 return quest->id;
         }
         throw Base::InvalidOperationException("Every quest is named");
@@ -3564,6 +3570,56 @@ TEST_F(AKeptReplacementClaimedElsewhere, LeavesTheGamesQuestWhereTheBackendsLate
         EXPECT_EQ(state->quests.activeQuests.at(1)->questProgress, drawn.questProgress) << "start " << start;
     }
 }
+
+/// Of the backend's later day that draws again in slot 1 the quest that the kept replacement drew there: whether a day
+/// of its own came between, which drew another there that another device claimed; whether another device claims the
+/// quest drawn again; and whether the player finished and claimed the game's quests only on the day between, in a
+/// session that found the backend's other quest in the slot.
+struct DrawnAgainLater {
+    const char* name;
+    bool isAnotherDayBetween = false;
+    bool isClaimedAgain = false;
+    bool isClaimedOnTheDayBetween = false;
+};
+
+class TheKeptReplacementsQuestDrawnAgain : public AKeptReplacementClaimedElsewhere,
+                                           public testing::WithParamInterface<DrawnAgainLater> {};
+
+// The player claims the quest that the game drew over the other device's claim; at a later day the backend's reset
+// draws the quest that the replacement drew in that slot again. It is another draw of it than the replacement's, which
+// the sessions since found claimed, or found another in place of: the claim of the game's quest stays paid, once, and
+// nothing waits.
+TEST_P(TheKeptReplacementsQuestDrawnAgain, LeavesTheClaimOfTheGamesQuestPaid) {
+    ReplaceAndHaveTheDrawnQuestClaimedElsewhere();
+    const EntityRefId replacementsDraw = served->quests.activeQuests.at(1)->questId;
+    if (!GetParam().isClaimedOnTheDayBetween) FinishAndClaimTheQuests();
+    int64_t gems = Count("gems");
+    if (GetParam().isAnotherDayBetween) {
+        DrawOnTheBackendsLaterDay(QuestNamedNowhere(replacementsDraw));
+        gems += ClaimElsewhere();
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        ASSERT_EQ(Count("gems"), gems);
+        if (GetParam().isClaimedOnTheDayBetween) {
+            FinishAndClaimTheQuests();
+            gems = Count("gems");
+        }
+    }
+    DrawOnTheBackendsLaterDay(replacementsDraw);
+    if (GetParam().isClaimedAgain) gems += ClaimElsewhere();
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(Count("gems"), gems) << "start " << start;
+        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TheKeptReplacementsQuestDrawnAgain,
+                         testing::Values(DrawnAgainLater{"Unclaimed"}, DrawnAgainLater{"AfterAnotherDay", true, false},
+                                         DrawnAgainLater{"AfterAnotherDayClaimedElsewhere", true, true},
+                                         DrawnAgainLater{"ClaimedOnTheDayBetweenClaimedElsewhere", true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The player replaces the quest of slot 1 on two days, the backend taking each, and claims the quest that the second
 // drew; at the backend's next day another device replaces that quest, which the backend holds unclaimed, and draws the
