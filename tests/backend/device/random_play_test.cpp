@@ -235,8 +235,9 @@ TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheRefer
 /// in another slot, which the device then draws anew there (0048); another device's claim on the backend's day, over
 /// which the device's changes that wait, made by a clock ahead on a later day, hand out that day (0039); another
 /// device's claim, by a server's clock behind, on a day that the backend handed out by a right one after the player's
-/// claim of the same quest on an earlier day, which it pays (0027); and one that holds for all the days that the fuzz
-/// target plays of it (0060).
+/// claim of the same quest on an earlier day, which it pays (0027); another device's claim on the backend's day, around
+/// which a start draws the game's quest in place of the player's claim, as every later start does again (0088); and one
+/// that holds for all the days that the fuzz target plays of it (0060).
 using DaysOfOtherDevices = std::tuple<std::string, int>;
 
 class GeneratedPlayWithOtherDevices : public testing::TestWithParam<DaysOfOtherDevices> {};
@@ -253,6 +254,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithOtherDevices,
                          testing::Values(DaysOfOtherDevices{"seed0048\x60\x14", 12},
                                          DaysOfOtherDevices{"seed0039\x60\x14", 39},
                                          DaysOfOtherDevices{"seed0027\x60\x14", 18},
+                                         DaysOfOtherDevices{"seed0088\x60\x14", 25},
                                          DaysOfOtherDevices{"seed0060\x60\x14", 126}),
                          [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 
