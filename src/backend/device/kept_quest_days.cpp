@@ -719,12 +719,29 @@ void KeptQuestDays::LayTheClaimsFound(const DeviceChange& change) {
     if (!change.servedQuestDay || IsOfAnotherGame(change)) return;
     const auto& held = _raw->quests.activeQuests;
     ClaimTheDrawnFound(static_cast<size_t>(&change - _changes.data()));
+    ClaimTheOwnDaysFound(change);
     for (const int slot : change.servedClaimed) {
         const auto at = static_cast<size_t>(slot);
         if (at >= change.servedQuests.size() || at >= held.size() || at >= _state->quests.activeQuests.size()) continue;
         auto& shown = *_state->quests.activeQuests[at];
         if (shown.questId == change.servedQuests[at] && IsLaidAfterTheDay(shown.slotIndex))
             shown.isRewardClaimed = true;
+    }
+}
+
+void KeptQuestDays::ClaimTheOwnDaysFound(const DeviceChange& change) {
+    // The session's start found the claim there and, as the state stood before the backend's own day, weighed it
+    // claimed before its rules (`HandOutTheOwnDay`): replayed, its rules draw around it as they did.
+    if (!_ownDay || _state->quests.lastQuestsResetTime >= _ownDay->day) return;
+    auto& shown = _state->quests.activeQuests;
+    for (const auto& claimed : _ownDay->unclaimedBefore) {
+        for (size_t at = 0; at < shown.size() && at < change.servedQuests.size(); ++at) {
+            if (shown[at]->slotIndex != claimed.slotIndex || shown[at]->questId != claimed.questId ||
+                shown[at]->isRewardClaimed || change.servedQuests[at] != claimed.questId ||
+                std::ranges::find(change.servedClaimed, static_cast<int>(at)) == change.servedClaimed.end())
+                continue;
+            *shown[at] = claimed;
+        }
     }
 }
 

@@ -242,6 +242,10 @@ private:
     std::vector<std::pair<Qaz::Portable::QuestSlotState, size_t>> _claimedLater;
     /// Claims again the quests of `_claimedLater` whose session comes at or before the change at `until`.
     void ClaimTheDrawnFound(size_t until);
+    /// Of the first change of a session that found the backend's claims of its own day that the replay holds unclaimed
+    /// until that day (`OwnDay::unclaimedBefore`), claims them again before the rules of the session's start, where
+    /// the state stands before the day, as the start itself did.
+    void ClaimTheOwnDaysFound(const DeviceChange& change);
     /// Where among the changes lie the claims of which `IsClaimOfAQuestReplacedSince` holds.
     std::vector<size_t> _claimsReplacedSince;
     /// Where `GoOnFromTheKeptQuestDay` put the quests back to an earlier day, what the backend did on its own day after

@@ -2891,6 +2891,37 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TheBackendsOwnDay,
                                           testing::Bool()),
                          [](const auto& info) { return NameOf(std::get<0>(info.param), std::get<1>(info.param)); });
 
+// The player claims the quest of the last slot, which the backend never sees. On the backend's next day, which holds
+// its quests on, another device claims the quest of another slot: the next start draws the game's quests in place of
+// the claims, and every later start, which plays that session again, shows the same ones, each claim paid once.
+class AStartsDrawAroundAnotherDevicesClaimOfTheBackendsDay : public KeptOnTheDevice,
+                                                             public testing::WithParamInterface<int> {};
+
+TEST_P(AStartsDrawAroundAnotherDevicesClaimOfTheBackendsDay, IsThatOfEveryLaterStart) {
+    const int claimedElsewhere = GetParam();
+    BeginGame();
+    // Finished by the day's game, which the backend never sees.
+    auto& last = *served->quests.activeQuests.at(2);
+    last.questProgress = content->Get<DailyQuestRef>(last.questId).count - 1;
+    Start();
+    PlayDay();
+    ASSERT_EQ(ClaimQuests(), std::vector<int>{2});
+    Pass(ADay);
+    OnBackend([&](IPlayRules& backend) {
+        auto& slot = *backend.gameState().quests.activeQuests.at(static_cast<size_t>(claimedElsewhere));
+        slot.questProgress = content->Get<DailyQuestRef>(slot.questId).count;
+        backend.quests().ClaimRewardForDailyQuest(claimedElsewhere);
+    });
+    ASSERT_TRUE(served->quests.activeQuests.at(static_cast<size_t>(claimedElsewhere))->isRewardClaimed);
+    Pass(Base::TimeSpan::FromHours(2));
+    Start();
+    ASSERT_THAT(KeptText(), HasSubstr("\"QuestsClaimDailyQuestReward\""));
+    ExpectAtStartsLaterInTheDay(Testing::DailyFigures::Of(*state).quests, Count("gems"));
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AStartsDrawAroundAnotherDevicesClaimOfTheBackendsDay, testing::Values(0, 1),
+                         [](const auto& info) { return "OfSlot" + std::to_string(info.param); });
+
 // The player claims the day's quests, which the backend never sees: it holds them on into its next day, where the game
 // draws others in their place, which the player claims in turn. Another device then claims the first of them on the
 // backend, which stands for the player's claim of it: the game's quests stand at later starts, each claim paid once.

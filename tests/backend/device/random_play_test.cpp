@@ -290,8 +290,9 @@ TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheRefer
 /// An input of the fuzz target with another device's commands, and the days of it that hold: another device's
 /// replacement on the backend, whose draw excludes the quests that the backend holds, of a quest that the device shows
 /// in another slot, which the device then draws anew there (0048); another device's claim on the backend's day, over
-/// which the device's changes that wait, made by a clock ahead on a later day, hand out that day (0039); and one that
-/// holds for all the days that the fuzz target plays of it (0060).
+/// which the device's changes that wait, made by a clock ahead on a later day, hand out that day (0039); another
+/// device's claim on the backend's day, around which a start draws the game's quest in place of the player's claim, as
+/// every later start does again (0088); and one that holds for all the days that the fuzz target plays of it (0060).
 using DaysOfOtherDevices = std::tuple<std::string, int>;
 
 class GeneratedPlayWithOtherDevices : public testing::TestWithParam<DaysOfOtherDevices> {};
@@ -307,6 +308,7 @@ TEST_P(GeneratedPlayWithOtherDevices, EndsAsABackendThatTookEveryCommandWouldHav
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithOtherDevices,
                          testing::Values(DaysOfOtherDevices{"seed0048\x60\x14", 12},
                                          DaysOfOtherDevices{"seed0039\x60\x14", 39},
+                                         DaysOfOtherDevices{"seed0088\x60\x14", 25},
                                          DaysOfOtherDevices{"seed0060\x60\x14", 126}),
                          [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 
