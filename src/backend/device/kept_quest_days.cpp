@@ -469,6 +469,12 @@ bool KeptQuestDays::LaysAfterItsDay(const DeviceChange& change, const Qaz::Porta
         (quest == change.replaced && !_raw->quests.isQuestReplaceUsed && !IsDrawnFoundClaimed(change, held.slotIndex)))
         return false;
     std::erase_if(_laidAfter, [&](const LaidAfter& laid) { return laid.held.slotIndex == held.slotIndex; });
+    // Another device's claim of it on the backend's own day comes with it where it is laid: a slot that holds a quest
+    // of the game's since shows neither.
+    if (_ownDay)
+        std::erase_if(_ownDay->claimed, [&](const Qaz::Portable::QuestSlotState& claimed) {
+            return claimed.slotIndex == held.slotIndex && claimed.questId == held.questId;
+        });
     const Base::DateTime day = until.value_or(_state->quests.lastQuestsResetTime);
     // Where later sessions found the drawn one still, a quest that the game drew over it since, once another device
     // claimed it, is the game's own, and stays.

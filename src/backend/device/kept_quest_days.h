@@ -183,7 +183,7 @@ private:
     /// `before` those rules, where they hold them still, and the rules are to be made again. Whether it laid any.
     bool LayTheBackendsOwnDay(bool isUnseen, const DailyQuests& before);
     /// Whether a session after the replacement's note `change` found the backend holding the quest that it drew claimed
-    /// in the daily quest slot `slotIndex`: the backend took the replacement, and only its reset draws there since.
+    /// in the daily quest slot `slotIndex`: the backend took the replacement, and only its reset draws over a claim.
     bool IsDrawnFoundClaimed(const DeviceChange& change, int slotIndex) const;
     /// The quest day after which the backend's quest `held`, which the replacement's note `change` lays after its day,
     /// is laid: the latest of the state's and those of the sessions after it that found another quest in the slot, none

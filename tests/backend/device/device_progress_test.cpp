@@ -3584,15 +3584,20 @@ INSTANTIATE_TEST_SUITE_P(
                     DrawnLater{"TheReplacedByAServerClockBehind", DrawnLater::Quest::TheReplaced, -20}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class AQuestThatAnotherDeviceClaimsWhereTheBackendDrewItOverAKeptReplacement
+    : public AKeptReplacementClaimedElsewhere,
+      public testing::WithParamInterface<DrawnLater::Quest> {};
+
 // The player only plays on the quest that the game drew over the other device's claim, and the backend's later day
-// draws another there, which another device claims as well: the game's quest stays in its slot with what the days
-// counted towards it, and no new day's draw takes its place.
-TEST_F(AKeptReplacementClaimedElsewhere, LeavesTheGamesQuestWhereTheBackendsLaterDayDrewAnotherOverIt) {
+// draws another there, or the one that the player's replacement replaced, which another device claims as well: the
+// game's quest stays in its slot with what the days counted towards it, and no new day's draw takes its place.
+TEST_P(AQuestThatAnotherDeviceClaimsWhereTheBackendDrewItOverAKeptReplacement, LeavesTheGamesQuestInItsSlot) {
     ReplaceAndHaveTheDrawnQuestClaimedElsewhere();
     PlayDay();
     const QuestSlotState drawn = *state->quests.activeQuests.at(1);
     ASSERT_GT(drawn.questProgress, 0);
-    DrawOnTheBackendsLaterDay(QuestNamedNowhere(drawn.questId));
+    DrawOnTheBackendsLaterDay(GetParam() == DrawnLater::Quest::TheReplaced ? replaced
+                                                                           : QuestNamedNowhere(drawn.questId));
     ClaimElsewhere();
     for (int start = 0; start < 2; ++start) {
         Pass(Base::TimeSpan::FromHours(1));
@@ -3601,6 +3606,12 @@ TEST_F(AKeptReplacementClaimedElsewhere, LeavesTheGamesQuestWhereTheBackendsLate
         EXPECT_EQ(state->quests.activeQuests.at(1)->questProgress, drawn.questProgress) << "start " << start;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AQuestThatAnotherDeviceClaimsWhereTheBackendDrewItOverAKeptReplacement,
+                         testing::Values(DrawnLater::Quest::Another, DrawnLater::Quest::TheReplaced),
+                         [](const auto& info) {
+                             return info.param == DrawnLater::Quest::TheReplaced ? "TheReplaced" : "Another";
+                         });
 
 /// Of the backend's later day that draws again in slot 1 the quest that the kept replacement drew there: whether a day
 /// of its own came between, which drew another there that another device claimed; whether another device claims the
