@@ -197,7 +197,10 @@ INSTANTIATE_TEST_SUITE_P(
                     DrawnAnew{"OverTheBackendsClaimOfTheSameDay", "a e c", "f+ e c", "b e c", false, true},
                     DrawnAnew{"TwiceOverTheBackendsClaimOfAnEarlierDay", "c e c", "f+ e c", "b e c", true, true},
                     DrawnAnew{"OverAClaimOfTheReferences", "e d b", "f d b", "a+ d b"},
-                    DrawnAnew{"TwiceOverAClaimOfTheReferences", "e d e", "f d e", "a+ b+ e", false, true}),
+                    DrawnAnew{"TwiceOverAClaimOfTheReferences", "e d e", "f d e", "a+ b+ e", false, true},
+                    DrawnAnew{"TwiceAsTheBackendsInOneSlotAndStillThereInTheOther", "e b e", "e b c", "a b e", false,
+                              true},
+                    DrawnAnew{"TwiceWhereTheBackendHoldsItTwice", "e b e", "e b e", "a b c"}),
     [](const auto& info) { return info.param.name; });
 
 // A day that the backend handed out by a right clock, past the server's clock of another device's later command: a

@@ -446,21 +446,36 @@ std::vector<std::string> RandomPlay::StrayQuests(const QuestsState& held, Base::
     const auto isClaimedBefore = [&](const QuestSlotState* backend) {
         return backend && backend->isRewardClaimed && served->quests.lastQuestsResetTime.date() < reached.date();
     };
+    // A quest that the backend holds in every slot that the device shows it in: the only one that the device may show
+    // twice.
+    const auto isTheBackendsWherever = [&](const EntityRefId& quest) {
+        return std::ranges::all_of(state->quests.activeQuests, [&](const auto& other) {
+            const QuestSlotState* backend = in(served->quests, other->slotIndex);
+            return other->questId != quest || (backend && backend->questId == quest);
+        });
+    };
     for (const auto& slot : state->quests.activeQuests) {
         const QuestSlotState* backend = in(served->quests, slot->slotIndex);
         const QuestSlotState* mine = in(held, slot->slotIndex);
+        const std::string backends = backend ? backend->questId.ToString() : std::string("none");
         // A quest that the device shows in two slots is none that the rules drew: a new day excuses no such draw, not
-        // even over a claim, since its rules draw around every quest that the slots hold.
-        const bool isDrawable = std::ranges::count(state->quests.activeQuests, slot->questId,
-                                                   [](const auto& other) { return other->questId; }) == 1;
+        // even over a claim, since its rules draw around every quest that the slots hold. Nor does each copy excuse
+        // the other, one as the backend's in its slot and one as still there: a player never sees one quest in two
+        // slots unless the backend holds it so.
+        const bool isShownTwice = std::ranges::count(state->quests.activeQuests, slot->questId,
+                                                     [](const auto& other) { return other->questId; }) > 1;
+        if (isShownTwice && !isTheBackendsWherever(slot->questId)) {
+            stray.push_back(Base::Format("quest {0} shown in slot {1} and another; the backend holds {2}",
+                                         slot->questId, slot->slotIndex, backends));
+            continue;
+        }
         // Drawn by the backend; still there; or drawn anew where it was claimed or empty, as a new day's rules do.
         if ((backend && backend->questId == slot->questId) || !mine || mine->questId == slot->questId ||
-            (isDrawable && (mine->isRewardClaimed || isClaimedBefore(backend) || isShownElsewhere(*mine))))
+            mine->isRewardClaimed || isClaimedBefore(backend) || isShownElsewhere(*mine))
             continue;
-        stray.push_back(Base::Format("quest {0} drawn in slot {1} over {2}, {3}; the backend holds {4}", slot->questId,
-                                     slot->slotIndex, mine->questId,
-                                     isDrawable ? "which was not claimed" : "while another slot shows it too",
-                                     backend ? backend->questId.ToString() : std::string("none")));
+        stray.push_back(
+            Base::Format("quest {0} drawn in slot {1} over {2}, which was not claimed; the backend holds {3}",
+                         slot->questId, slot->slotIndex, mine->questId, backends));
     }
     return stray;
 }

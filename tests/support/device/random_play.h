@@ -186,7 +186,7 @@ public:
 
     /// The daily quests that the device holds and neither the backend nor a backend that took every command, which
     /// held `held` and whose changes had reached the quest day `reached`, would: a new day's quests replace only those
-    /// claimed.
+    /// claimed, and no quest shows in two slots unless the backend holds it in both.
     std::vector<std::string> StrayQuests(const Qev::Qaz::Portable::QuestsState& held, Base::DateTime reached) const;
 
     /// What was wrong with the changes that the start, at the true instant `now`, told the player were dropped for
