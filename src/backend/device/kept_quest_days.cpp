@@ -80,8 +80,18 @@ KeptQuestDays::KeptQuestDays(const std::vector<DeviceChange>& changes, std::shar
       _reference(std::move(reference)),
       _playRulesFactory(std::move(playRulesFactory)),
       _replacements(ReplacementsOf(_changes, _state->quests)) {
+    const DeviceChange* before = nullptr;
     for (const DeviceChange& change : _changes) {
         if (!change.servedQuestDay) continue;
+        if (!IsOfAnotherGame(change)) {
+            for (const int slot : change.servedClaimed) {
+                const auto at = static_cast<size_t>(slot);
+                if (before && at < before->servedQuests.size() && at < change.servedQuests.size() &&
+                    before->servedQuests[at] == change.servedQuests[at] && Base::Contains(before->servedClaimed, slot))
+                    _foundClaimedBefore.emplace_back(static_cast<size_t>(&change - _changes.data()), at);
+            }
+            before = &change;
+        }
         if (change.servedQuests.empty()) {
             _overNoQuests = change.session();
             _noQuestsUntil.reset();
@@ -724,11 +734,14 @@ void KeptQuestDays::LayTheClaimsFound(const DeviceChange& change) {
     // changes keep nothing of: the start's rules drew the day's quests over it, as the device's did.
     if (!change.servedQuestDay || IsOfAnotherGame(change)) return;
     const auto& held = _raw->quests.activeQuests;
-    ClaimTheDrawnFound(static_cast<size_t>(&change - _changes.data()));
+    const auto index = static_cast<size_t>(&change - _changes.data());
+    ClaimTheDrawnFound(index);
     ClaimTheOwnDaysFound(change);
     for (const int slot : change.servedClaimed) {
         const auto at = static_cast<size_t>(slot);
-        if (at >= change.servedQuests.size() || at >= held.size() || at >= _state->quests.activeQuests.size()) continue;
+        if (at >= change.servedQuests.size() || at >= held.size() || at >= _state->quests.activeQuests.size() ||
+            Base::Contains(_foundClaimedBefore, std::pair(index, at)))
+            continue;
         auto& shown = *_state->quests.activeQuests[at];
         if (shown.questId == change.servedQuests[at] && IsLaidAfterTheDay(shown.slotIndex))
             shown.isRewardClaimed = true;

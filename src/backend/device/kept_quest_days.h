@@ -117,7 +117,8 @@ public:
     /// one, and marks claimed in the state the backend's quests that the session found claimed there, which it has
     /// replaced since in their slots, where the state holds them unclaimed and a quest of the backend's waits to be
     /// laid after the day (`LaysAfterItsDay`), another or the same drawn again: another device claimed them, and the
-    /// rules of the session's start drew over them.
+    /// rules of the session's start drew over them. Not where the session noted before found the same claim there: the
+    /// rules of that one's start drew over it, and a quest of its name that the state holds since is the game's draw.
     void LayTheClaimsFound(const DeviceChange& change);
     /// Takes the backend's quests that the change noted, where it is the first of its session, and gives those noted
     /// last.
@@ -240,6 +241,11 @@ private:
     /// The quests that `AsDrawn` laid unclaimed, and the first change of the session that found each claimed, or the
     /// changes' count where the backend's state at this start is the first to hold it claimed.
     std::vector<std::pair<Qaz::Portable::QuestSlotState, size_t>> _claimedLater;
+    /// The first changes of sessions, with the daily quest slots, where the session kept last before to note the slot
+    /// found the backend holding there, claimed, the quest that the change's session found claimed: the claim came
+    /// before that session, whose start weighed it, and a quest of the same name that the state shows since is one that
+    /// the game drew there. As the start read them: the replay moves the changes before the one that it plays.
+    std::vector<std::pair<size_t, size_t>> _foundClaimedBefore;
     /// Claims again the quests of `_claimedLater` whose session comes at or before the change at `until`.
     void ClaimTheDrawnFound(size_t until);
     /// Of the first change of a session that found the backend's claims of its own day that the replay holds unclaimed

@@ -3613,6 +3613,42 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AQuestThatAnotherDeviceClaimsWhereTheB
                              return info.param == DrawnLater::Quest::TheReplaced ? "TheReplaced" : "Another";
                          });
 
+// The player claims the quests that the game drew over the other device's claim. The backend's later day draws in slot
+// 1 the very quest that the game's next day draws there, and another device claims it on the backend, which two
+// sessions of the player's find, playing the game's quest; the backend's next day then draws another there. The game's
+// quest of that name is none of the backend's: it stays in its slot with what the days counted towards it, unclaimed,
+// at every later start, and nothing is told.
+TEST_F(AKeptReplacementClaimedElsewhere, AQuestThatTheGameDrawsOfTheNameThatAnotherDeviceClaimedStaysTheGamesOwn) {
+    ReplaceAndHaveTheDrawnQuestClaimedElsewhere();
+    FinishAndClaimTheQuests();
+    Pass(ADay);
+    RollQuests();
+    const auto next = std::make_shared<GameState>(json->Decode<GameState>(json->Encode(*state)));
+    MakeOfflinePlayRulesFactory(std::make_shared<TimeOperations>())(next, Base::UtcNow(), content);
+    const EntityRefId quest = next->quests.activeQuests.at(1)->questId;
+    *served->quests.activeQuests.at(1) = {.questId = quest, .slotIndex = 1};
+    ClaimElsewhere();
+    for (int session = 0; session < 2; ++session) {
+        if (session > 0) Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        PlayDay();
+    }
+    const QuestSlotState drawn = *state->quests.activeQuests.at(1);
+    ASSERT_EQ(drawn.questId, quest);
+    ASSERT_GT(drawn.questProgress, 0);
+    ASSERT_FALSE(drawn.isRewardClaimed);
+    DrawOnTheBackendsLaterDay(QuestNamedNowhere(quest));
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        const QuestSlotState& shown = *state->quests.activeQuests.at(1);
+        EXPECT_EQ(shown.questId, drawn.questId) << "start " << start;
+        EXPECT_EQ(shown.questProgress, drawn.questProgress) << "start " << start;
+        EXPECT_FALSE(shown.isRewardClaimed) << "start " << start;
+        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+    }
+}
+
 /// Of the backend's later day that draws again in slot 1 the quest that the kept replacement drew there: whether a day
 /// of its own came between, which drew another there that another device claimed; whether another device claims the
 /// quest drawn again; and whether the player finished and claimed the game's quests only on the day between, in a

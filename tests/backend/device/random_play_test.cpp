@@ -295,7 +295,9 @@ TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheRefer
 /// in another slot, which the device then draws anew there (0048); another device's claim on the backend's day, over
 /// which the device's changes that wait, made by a clock ahead on a later day, hand out that day (0039); another
 /// device's claim on the backend's day, around which a start draws the game's quest in place of the player's claim, as
-/// every later start does again (0088); and one that holds for all the days that the fuzz target plays of it (0060).
+/// every later start does again (0088); another device's claim that two sessions in a row find on the backend, of a
+/// quest of the name that the game draws in that slot between them (0017); and one that holds for all the days that the
+/// fuzz target plays of it (0060).
 using DaysOfOtherDevices = std::tuple<std::string, int>;
 
 class GeneratedPlayWithOtherDevices : public testing::TestWithParam<DaysOfOtherDevices> {};
@@ -312,6 +314,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithOtherDevices,
                          testing::Values(DaysOfOtherDevices{"seed0048\x60\x14", 12},
                                          DaysOfOtherDevices{"seed0039\x60\x14", 39},
                                          DaysOfOtherDevices{"seed0088\x60\x14", 25},
+                                         DaysOfOtherDevices{"seed0017\x60\x14", 30},
                                          DaysOfOtherDevices{"seed0060\x60\x14", 126}),
                          [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 
