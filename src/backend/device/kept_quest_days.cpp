@@ -210,6 +210,7 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
     std::vector<DeviceChange> keptAgain;
     std::vector<size_t> claimsReplacedSince;
     std::vector<size_t> replacedAfter, claimedAfter;
+    std::vector<std::pair<size_t, Found>> drawnAgain;
     const bool isAfterOthers =
         std::any_of(_changes.begin(), oldest, [&](const DeviceChange& change) { return !IsOfAnotherGame(change); });
     for (size_t slot = 0; slot < both; ++slot) {
@@ -239,6 +240,17 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
             _replacements[slot] = _changes.size() + keptAgain.size() - 1;
             replaced.emplace_back(slot, isReplacedSince ? stood : *last,
                                   isReplacedSince ? first : _replacements[slot].value());
+            continue;
+        }
+        // The backend holds a quest of the name that the oldest found claimed there, where a later session found
+        // another: no replacement kept drew it, and a claimed quest stays until a reset draws over it, so its reset
+        // drew it again since. The slot goes back to the claimed quest, over which the game's days drew theirs, and the
+        // backend's quest is laid after the last session that found another there, in place of what that one found
+        // only.
+        if (const Found found = FoundElsewhereUntil(*oldest, held);
+            !isReplaced && held.questId == noted && found.until &&
+            Base::Contains(oldest->servedClaimed, static_cast<int>(slot))) {
+            drawnAgain.emplace_back(slot, found);
             continue;
         }
         // Another device replaced, on the backend's day, the quest that the oldest and the last session kept found in
@@ -309,6 +321,21 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         _laidAfter.push_back(LaidAfter{.held = held, .day = day, .drawn = noted});
         const auto* quest = _reference->Find<DailyQuestRef>(noted.ToString());
         held = {.questId = noted,
+                .slotIndex = held.slotIndex,
+                .questProgress = quest ? quest->count : 0,
+                .isRewardClaimed = true};
+    }
+    // The backend's quest is laid with its claim, if it holds one: as a claim of its own day it is not laid again.
+    for (const auto& [slot, found] : drawnAgain) {
+        auto& held = *quests.activeQuests[slot];
+        _laidAfter.push_back(LaidAfter{
+            .held = held, .day = *found.until, .drawn = LastFoundElsewhere(*oldest, held), .foundAt = found.at});
+        if (_ownDay)
+            std::erase_if(_ownDay->claimed, [&](const Qaz::Portable::QuestSlotState& claimed) {
+                return claimed.slotIndex == held.slotIndex && claimed.questId == held.questId;
+            });
+        const auto* quest = _reference->Find<DailyQuestRef>(held.questId.ToString());
+        held = {.questId = held.questId,
                 .slotIndex = held.slotIndex,
                 .questProgress = quest ? quest->count : 0,
                 .isRewardClaimed = true};
@@ -531,6 +558,20 @@ KeptQuestDays::Found KeptQuestDays::FoundElsewhereUntil(const DeviceChange& chan
         until = ShownUntil(noted, until.value_or(_state->quests.lastQuestsResetTime));
     }
     return found;
+}
+
+std::optional<EntityRefId> KeptQuestDays::LastFoundElsewhere(const DeviceChange& change,
+                                                             const Qaz::Portable::QuestSlotState& held) const {
+    const auto& slots = _raw->quests.activeQuests;
+    const auto slot = static_cast<size_t>(
+        std::ranges::find(slots, held.slotIndex, [](const auto& other) { return other->slotIndex; }) - slots.begin());
+    std::optional<EntityRefId> last;
+    for (size_t later = static_cast<size_t>(&change - _changes.data()) + 1; later < _changes.size(); ++later) {
+        const DeviceChange& noted = _changes[later];
+        if (!noted.servedQuestDay || slot >= noted.servedQuests.size() || IsOfAnotherGame(noted)) continue;
+        if (noted.servedQuests[slot] != held.questId) last = noted.servedQuests[slot];
+    }
+    return last;
 }
 
 KeptQuestDays::Found KeptQuestDays::DrawnAgainAfter(const DeviceChange& change,
