@@ -3036,9 +3036,10 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TheBackendsResetOverAnotherDevicesClai
                          });
 
 // Another device claims the backend's first quest, over which the game's next day draws another, which the player
-// plays. The backend's reset draws a quest of its own there, which another device claims too, and its next reset draws
-// the first quest again, of the name that the kept day found claimed, unclaimed: the slot shows the game's quest as the
-// player played it, at every later start, and nothing is told.
+// plays. The backend's reset draws a quest of its own there, which another device claims too: the start that finds it
+// so shows the game's quest still. The backend's next reset draws the first quest again, of the name that the kept day
+// found claimed, unclaimed: the slot shows the game's quest as the player played it, at every later start, and nothing
+// is told.
 TEST_F(KeptOnTheDevice, AQuestThatTheBackendsResetDrawsAgainWhereTheKeptDayFoundItClaimedLeavesTheGamesQuestInItsSlot) {
     const auto claimFirst = [&](IPlayRules& backend) {
         auto& slot = *backend.gameState().quests.activeQuests.at(0);
@@ -3057,7 +3058,8 @@ TEST_F(KeptOnTheDevice, AQuestThatTheBackendsResetDrawsAgainWhereTheKeptDayFound
     PlayDay();
     Pass(ADay);
     Start();
-    ASSERT_NE(state->quests.activeQuests.at(0)->questId, claimed);
+    const EntityRefId shown = state->quests.activeQuests.at(0)->questId;
+    ASSERT_NE(shown, claimed);
     PlayDay();
     for (const auto* quest : content->GetAll<DailyQuestRef>()) {
         if (!Base::Contains(QuestIdsOf(*served), quest->id.ToString()) &&
@@ -3066,17 +3068,12 @@ TEST_F(KeptOnTheDevice, AQuestThatTheBackendsResetDrawsAgainWhereTheKeptDayFound
             break;
         }
     }
-    const EntityRefId drawn = served->quests.activeQuests.at(0)->questId;
-    ASSERT_NE(drawn, claimed);
-    Start();
-    PlayDay();
-    const std::string quests = Testing::DailyFigures::Of(*state).quests;
-    // With what the backend paid for the other device's claim.
-    int64_t gems = Count("gems");
-    for (const auto& [id, amount] : content->Get<DailyQuestRef>(drawn).rewards) {
-        if (id.ToString() == "gems") gems += amount;
-    }
+    ASSERT_NE(served->quests.activeQuests.at(0)->questId, claimed);
     OnBackend(claimFirst);
+    Start();
+    const std::string quests = Testing::DailyFigures::Of(*state).quests;
+    const int64_t gems = Count("gems");
+    ASSERT_EQ(state->quests.activeQuests.at(0)->questId, shown);
     drawFirst(claimed);
     ExpectAtStartsLaterInTheDay(quests, gems);
 }
