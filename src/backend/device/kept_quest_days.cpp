@@ -220,6 +220,7 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
     std::vector<DeviceChange> keptAgain;
     std::vector<size_t> claimsReplacedSince;
     std::vector<size_t> replacedAfter, claimedAfter;
+    std::vector<std::pair<size_t, Found>> drawnAgain;
     const bool isAfterOthers =
         std::any_of(_changes.begin(), oldest, [&](const DeviceChange& change) { return !IsOfAnotherGame(change); });
     for (size_t slot = 0; slot < both; ++slot) {
@@ -249,6 +250,17 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
             _replacements[slot] = _changes.size() + keptAgain.size() - 1;
             replaced.emplace_back(slot, isReplacedSince ? stood : *last,
                                   isReplacedSince ? first : _replacements[slot].value());
+            continue;
+        }
+        // The backend holds a quest of the name that the oldest found claimed there, where the last of the later
+        // sessions found another there, claimed: no replacement kept drew it, and its reset, which draws only over
+        // claimed quests, drew it again since. The slot goes back to the claimed quest, over which the game's days drew
+        // theirs, and the backend's quest is laid after that session's day, in place of what that one found only.
+        if (const DeviceChange* last = LastFoundElsewhere(*oldest, held);
+            !isReplaced && held.questId == noted && last && !FoundElsewhereUntil(*oldest, held).at &&
+            Base::Contains(last->servedClaimed, static_cast<int>(slot)) &&
+            Base::Contains(oldest->servedClaimed, static_cast<int>(slot))) {
+            drawnAgain.emplace_back(slot, FoundElsewhereUntil(*oldest, held));
             continue;
         }
         // Another device replaced, on the backend's day, the quest that the oldest and the last session kept found in
@@ -317,8 +329,25 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         const EntityRefId& noted = oldest->servedQuests[slot];
         const Base::DateTime day = FoundElsewhereUntil(*oldest, held).until.value_or(quests.lastQuestsResetTime);
         _laidAfter.push_back(LaidAfter{.held = held, .day = day, .drawn = noted});
+        // Another device's claim of the backend's quest comes with it where it is laid: a slot that holds a quest of
+        // the game's since shows neither.
+        EraseTheOwnDaysClaim(held);
         const auto* quest = _reference->Find<DailyQuestRef>(noted.ToString());
         held = {.questId = noted,
+                .slotIndex = held.slotIndex,
+                .questProgress = quest ? quest->count : 0,
+                .isRewardClaimed = true};
+    }
+    // The backend's quest is laid with its claim, if it holds one: as a claim of its own day it is not laid again.
+    for (const auto& [slot, found] : drawnAgain) {
+        auto& held = *quests.activeQuests[slot];
+        _laidAfter.push_back(LaidAfter{.held = held,
+                                       .day = *found.until,
+                                       .drawn = LastFoundElsewhere(*oldest, held)->servedQuests[slot],
+                                       .foundAt = found.at});
+        EraseTheOwnDaysClaim(held);
+        const auto* quest = _reference->Find<DailyQuestRef>(held.questId.ToString());
+        held = {.questId = held.questId,
                 .slotIndex = held.slotIndex,
                 .questProgress = quest ? quest->count : 0,
                 .isRewardClaimed = true};
@@ -342,6 +371,13 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
     served = noted;
     quests.lastQuestsResetTime = std::min(quests.lastQuestsResetTime, served);
     return keptAgain;
+}
+
+void KeptQuestDays::EraseTheOwnDaysClaim(const Qaz::Portable::QuestSlotState& held) {
+    if (!_ownDay) return;
+    std::erase_if(_ownDay->claimed, [&](const Qaz::Portable::QuestSlotState& claimed) {
+        return claimed.slotIndex == held.slotIndex && claimed.questId == held.questId;
+    });
 }
 
 bool KeptQuestDays::IsClaimKept(const Qaz::Portable::QuestSlotState& slot) const {
@@ -541,6 +577,20 @@ KeptQuestDays::Found KeptQuestDays::FoundElsewhereUntil(const DeviceChange& chan
         until = ShownUntil(noted, until.value_or(_state->quests.lastQuestsResetTime));
     }
     return found;
+}
+
+const DeviceChange* KeptQuestDays::LastFoundElsewhere(const DeviceChange& change,
+                                                      const Qaz::Portable::QuestSlotState& held) const {
+    const auto& slots = _raw->quests.activeQuests;
+    const auto slot = static_cast<size_t>(
+        std::ranges::find(slots, held.slotIndex, [](const auto& other) { return other->slotIndex; }) - slots.begin());
+    const DeviceChange* last = nullptr;
+    for (size_t later = static_cast<size_t>(&change - _changes.data()) + 1; later < _changes.size(); ++later) {
+        const DeviceChange& noted = _changes[later];
+        if (!noted.servedQuestDay || slot >= noted.servedQuests.size() || IsOfAnotherGame(noted)) continue;
+        if (noted.servedQuests[slot] != held.questId) last = &noted;
+    }
+    return last;
 }
 
 KeptQuestDays::Found KeptQuestDays::DrawnAgainAfter(const DeviceChange& change,

@@ -159,6 +159,11 @@ private:
     /// The quest that the last session kept of this game found the backend holding in the daily quest `slot`: null
     /// where none noted it.
     const EntityRefId* LastNotedIn(size_t slot) const;
+    /// Takes the claim of `held`'s quest in its slot from those of the backend's own day, which are not laid again.
+    void EraseTheOwnDaysClaim(const Qaz::Portable::QuestSlotState& held);
+    /// The first change of the last session kept after `change` that found another quest in the daily quest slot of
+    /// `held` than `held`: null where no such session is kept.
+    const DeviceChange* LastFoundElsewhere(const DeviceChange& change, const Qaz::Portable::QuestSlotState& held) const;
     /// Whether each change of this game from the oldest kept change at `oldest` that noted the backend's quests found,
     /// in the daily quest `slot`, the quest that the oldest noted there, claimed, or the backend's `drawn`.
     bool IsClaimedUntilDrawn(size_t oldest, size_t slot, const EntityRefId& drawn) const;

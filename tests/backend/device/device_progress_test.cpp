@@ -3035,6 +3035,49 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TheBackendsResetOverAnotherDevicesClai
                              return info.param ? "TheGamesQuestPlayedOnTheBackendsNextDay" : "AQuestOfItsOwn";
                          });
 
+// Another device claims the backend's first quest, over which the game's next day draws another, which the player
+// plays. The backend's reset draws a quest of its own there, which another device claims too: the start that finds it
+// so shows the game's quest still. The backend's next reset draws the first quest again, of the name that the kept day
+// found claimed, unclaimed: the slot shows the game's quest as the player played it, at every later start, and nothing
+// is told.
+TEST_F(KeptOnTheDevice, AQuestThatTheBackendsResetDrawsAgainWhereTheKeptDayFoundItClaimedLeavesTheGamesQuestInItsSlot) {
+    const auto claimFirst = [&](IPlayRules& backend) {
+        auto& slot = *backend.gameState().quests.activeQuests.at(0);
+        backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
+        backend.quests().ClaimRewardForDailyQuest(0);
+    };
+    const auto drawFirst = [&](const EntityRefId& quest) {
+        Pass(ADay);
+        RollQuests();
+        *served->quests.activeQuests.at(0) = {.questId = quest, .slotIndex = 0};
+    };
+    BeginGame();
+    OnBackend(claimFirst);
+    const EntityRefId claimed = served->quests.activeQuests.at(0)->questId;
+    Start();
+    PlayDay();
+    Pass(ADay);
+    Start();
+    const EntityRefId shown = state->quests.activeQuests.at(0)->questId;
+    ASSERT_NE(shown, claimed);
+    PlayDay();
+    for (const auto* quest : content->GetAll<DailyQuestRef>()) {
+        if (!Base::Contains(QuestIdsOf(*served), quest->id.ToString()) &&
+            !Base::Contains(QuestIdsOf(*state), quest->id.ToString())) {
+            drawFirst(quest->id);
+            break;
+        }
+    }
+    ASSERT_NE(served->quests.activeQuests.at(0)->questId, claimed);
+    OnBackend(claimFirst);
+    Start();
+    const std::string quests = Testing::DailyFigures::Of(*state).quests;
+    const int64_t gems = Count("gems");
+    ASSERT_EQ(state->quests.activeQuests.at(0)->questId, shown);
+    drawFirst(claimed);
+    ExpectAtStartsLaterInTheDay(quests, gems);
+}
+
 /// Where the session that claims the quests began: on the day that the game handed out after the backend's, or the
 /// evening before, claiming after midnight.
 class AClaimOfTheGamesNewDay : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
