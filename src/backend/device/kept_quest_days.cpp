@@ -243,12 +243,15 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         // drew the quest that the sessions found there since: it explains the slot up to the lost one, and not the
         // quest that the backend holds now, which laid at its instant would take the claims made after it from the
         // quest that it drew. The slot then goes back to what the first of those kept replaced, as it does where they
-        // explain the quest held, and they play before the note kept again.
-        if (const EntityRefId* last = LastNotedIn(slot);
-            !IsReplacedAfter(at, slot) && isLossTold && last && *last != held.questId) {
-            keptAgain.push_back(ReplacementKeptAgain(_changes.back(), held, *last));
+        // explain the quest held, and they play before the note kept again. Not where that session found its quest
+        // claimed: no replacement draws over a claimed quest, only the backend's reset, whose draw the slot goes on
+        // with as below.
+        if (const DeviceChange* last = LastNoting(slot); !IsReplacedAfter(at, slot) && isLossTold && last &&
+                                                         last->servedQuests[slot] != held.questId &&
+                                                         !Base::Contains(last->servedClaimed, static_cast<int>(slot))) {
+            keptAgain.push_back(ReplacementKeptAgain(_changes.back(), held, last->servedQuests[slot]));
             _replacements[slot] = _changes.size() + keptAgain.size() - 1;
-            replaced.emplace_back(slot, isReplacedSince ? stood : *last,
+            replaced.emplace_back(slot, isReplacedSince ? stood : last->servedQuests[slot],
                                   isReplacedSince ? first : _replacements[slot].value());
             continue;
         }
@@ -449,12 +452,16 @@ bool KeptQuestDays::IsClaimedUntilDrawn(size_t oldest, size_t slot, const Entity
     });
 }
 
-const EntityRefId* KeptQuestDays::LastNotedIn(size_t slot) const {
+const DeviceChange* KeptQuestDays::LastNoting(size_t slot) const {
     for (auto change = _changes.rbegin(); change != _changes.rend(); ++change) {
-        if (change->servedQuestDay && slot < change->servedQuests.size() && !IsOfAnotherGame(*change))
-            return &change->servedQuests[slot];
+        if (change->servedQuestDay && slot < change->servedQuests.size() && !IsOfAnotherGame(*change)) return &*change;
     }
     return nullptr;
+}
+
+const EntityRefId* KeptQuestDays::LastNotedIn(size_t slot) const {
+    const DeviceChange* last = LastNoting(slot);
+    return last ? &last->servedQuests[slot] : nullptr;
 }
 
 std::shared_ptr<IPlayRules> KeptQuestDays::RulesOverTheState(Base::DateTime at, bool isUnseen) {

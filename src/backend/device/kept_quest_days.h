@@ -164,6 +164,9 @@ private:
     /// The first change of the last session kept after `change` that found another quest in the daily quest slot of
     /// `held` than `held`: null where no such session is kept.
     const DeviceChange* LastFoundElsewhere(const DeviceChange& change, const Qaz::Portable::QuestSlotState& held) const;
+    /// The first change of the last session kept of this game that noted the backend's daily quest `slot`: null where
+    /// none did.
+    const DeviceChange* LastNoting(size_t slot) const;
     /// Whether each change of this game from the oldest kept change at `oldest` that noted the backend's quests found,
     /// in the daily quest `slot`, the quest that the oldest noted there, claimed, or the backend's `drawn`.
     bool IsClaimedUntilDrawn(size_t oldest, size_t slot, const EntityRefId& drawn) const;

@@ -225,16 +225,21 @@ protected:
     std::vector<std::string> KeptLines() const {
         return Base::Split(KeptText(), "\n", Base::SplitOptions::RemoveEmptyEntries);
     }
+    /// A damage to the file cuts the last kept line, a change of `command`: the start an hour later tells of the loss
+    /// alone.
+    void StartAfterTheLastLineIsCut(const std::string& command) {
+        ASSERT_NO_FATAL_FAILURE(CutTheLastLine(command));
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        ASSERT_THAT(progress->Due(), testing::ElementsAre(testing::Field(&DeviceNotice::command, testing::IsEmpty())));
+        progress->Read(progress->Due().front());
+    }
     /// A damage to the file cuts the note of the replacement kept last: the start after it tells of the loss alone, and
     /// the quests and the gems stay as they are, at that start and later ones.
     void CutTheReplacementsNoteAndExpectTheQuestsToStand() {
         const std::string quests = Testing::DailyFigures::Of(*state).quests;
         const int64_t gems = Count("gems");
-        ASSERT_NO_FATAL_FAILURE(CutTheLastLine("QuestReplaced"));
-        Pass(Base::TimeSpan::FromHours(1));
-        Start();
-        ASSERT_THAT(progress->Due(), testing::ElementsAre(testing::Field(&DeviceNotice::command, testing::IsEmpty())));
-        progress->Read(progress->Due().front());
+        ASSERT_NO_FATAL_FAILURE(StartAfterTheLastLineIsCut("QuestReplaced"));
         EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, quests);
         EXPECT_EQ(Count("gems"), gems);
         ExpectTheQuestsToStandAtLaterStarts();
@@ -2987,47 +2992,65 @@ TEST_F(KeptOnTheDevice, QuestsThatTheGameDrewOverClaimsStandWhereAnotherDeviceRe
 /// What the backend's reset draws in place of another device's claim of its first quest, after the game's next day drew
 /// another over that claim: a quest of its own, once the player claimed the game's quests, or the very quest that the
 /// game drew, which the player plays on the backend's next day.
-class TheBackendsResetOverAnotherDevicesClaim : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
+class TheBackendsResetOverAnotherDevicesClaim : public KeptOnTheDevice, public testing::WithParamInterface<bool> {
+protected:
+    void DrawOverTheClaimAndReset() {
+        const bool isTheGamesQuestDrawn = GetParam();
+        BeginGame();
+        Start();
+        OnBackend([&](IPlayRules& backend) {
+            auto& slot = *backend.gameState().quests.activeQuests.at(0);
+            backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
+            backend.quests().ClaimRewardForDailyQuest(0);
+        });
+        Pass(ADay);
+        Start();
+        const EntityRefId claimedElsewhere = served->quests.activeQuests.at(0)->questId;
+        const EntityRefId drawnOverIt = state->quests.activeQuests.at(0)->questId;
+        ASSERT_NE(drawnOverIt, claimedElsewhere);
+        if (isTheGamesQuestDrawn)
+            PlayDay();
+        else
+            FinishAndClaimTheQuests();
+        Pass(Base::TimeSpan::FromHours(1));
+        RollQuests();
+        for (const auto* quest : content->GetAll<DailyQuestRef>()) {
+            if (isTheGamesQuestDrawn ? quest->id == drawnOverIt
+                                     : !Base::Contains(QuestIdsOf(*served), quest->id.ToString()) &&
+                                           !Base::Contains(QuestIdsOf(*state), quest->id.ToString())) {
+                *served->quests.activeQuests.at(0) = {.questId = quest->id, .slotIndex = 0};
+                break;
+            }
+        }
+        ASSERT_NE(served->quests.activeQuests.at(0)->questId, claimedElsewhere);
+        if (isTheGamesQuestDrawn) {
+            Pass(ADay);
+            RollQuests();
+            Start();
+            PlayDay();
+            ASSERT_GT(state->quests.activeQuests.at(0)->questProgress, 0);
+        }
+    }
+};
 
 // Until the player's day, the slot held the other device's claim, and the quest that the game drew over it stands as
 // the player played it, at every later start, and nothing is told.
 TEST_P(TheBackendsResetOverAnotherDevicesClaim, LeavesTheGamesQuestDrawnOverTheClaimAsPlayed) {
-    const bool isTheGamesQuestDrawn = GetParam();
-    BeginGame();
-    Start();
-    OnBackend([&](IPlayRules& backend) {
-        auto& slot = *backend.gameState().quests.activeQuests.at(0);
-        backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
-        backend.quests().ClaimRewardForDailyQuest(0);
-    });
-    Pass(ADay);
-    Start();
-    const EntityRefId claimedElsewhere = served->quests.activeQuests.at(0)->questId;
-    const EntityRefId drawnOverIt = state->quests.activeQuests.at(0)->questId;
-    ASSERT_NE(drawnOverIt, claimedElsewhere);
-    if (isTheGamesQuestDrawn)
-        PlayDay();
-    else
-        FinishAndClaimTheQuests();
-    Pass(Base::TimeSpan::FromHours(1));
-    RollQuests();
-    for (const auto* quest : content->GetAll<DailyQuestRef>()) {
-        if (isTheGamesQuestDrawn ? quest->id == drawnOverIt
-                                 : !Base::Contains(QuestIdsOf(*served), quest->id.ToString()) &&
-                                       !Base::Contains(QuestIdsOf(*state), quest->id.ToString())) {
-            *served->quests.activeQuests.at(0) = {.questId = quest->id, .slotIndex = 0};
-            break;
-        }
-    }
-    ASSERT_NE(served->quests.activeQuests.at(0)->questId, claimedElsewhere);
-    if (isTheGamesQuestDrawn) {
-        Pass(ADay);
-        RollQuests();
-        Start();
-        PlayDay();
-        ASSERT_GT(state->quests.activeQuests.at(0)->questProgress, 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(DrawOverTheClaimAndReset());
     ExpectAtStartsLaterInTheDay(Testing::DailyFigures::Of(*state).quests, Count("gems"));
+}
+
+// So too where the start tells of a line of the file lost, the last: the backend's quest in the slot, which the last
+// session kept found claimed, is its reset's draw and no replacement of the player's, whose note the loss took.
+TEST_P(TheBackendsResetOverAnotherDevicesClaim, LeavesTheGamesQuestAsPlayedWhereALineIsLost) {
+    ASSERT_NO_FATAL_FAILURE(DrawOverTheClaimAndReset());
+    CollectTips();
+    const std::string quests = Testing::DailyFigures::Of(*state).quests;
+    const int64_t gems = Count("gems");
+    ASSERT_NO_FATAL_FAILURE(StartAfterTheLastLineIsCut("CollectAfkRewards"));
+    EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, quests);
+    EXPECT_EQ(Count("gems"), gems);
+    ExpectAtStartsLaterInTheDay(quests, gems);
 }
 
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TheBackendsResetOverAnotherDevicesClaim, testing::Bool(),
