@@ -467,6 +467,7 @@ const EntityRefId* KeptQuestDays::LastNotedIn(size_t slot) const {
 std::shared_ptr<IPlayRules> KeptQuestDays::RulesOverTheState(Base::DateTime at, bool isUnseen) {
     const bool isBeforeTheOwnDay = _ownDay && _state->quests.lastQuestsResetTime < _ownDay->day;
     DailyQuests before = DailyQuestsOf(_state->quests);
+    const std::vector<std::pair<int, EntityRefId>> held = QuestsHeld();
     std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, at, _reference);
     // A new day that they handed out over the quest that a replacement drew, where the backend held another since, is
     // handed out again over the backend's: its reset draws around it, and leaves it in its slot unless it was claimed.
@@ -476,7 +477,24 @@ std::shared_ptr<IPlayRules> KeptQuestDays::RulesOverTheState(Base::DateTime at, 
         rules = _playRulesFactory(_state, at, _reference);
     // A later day that the backend comes to by them replaces what it did on its own.
     if (!isUnseen && _ownDay && _state->quests.lastQuestsResetTime > _ownDay->day) _ownDay.reset();
+    // Where they drew over the quest that a replacement drew, which the backend's waits for, a quest of its name that
+    // the slot holds since is another draw, the game's own: the backend's is laid over none. Not where the backend's
+    // is of that name as well: it drew the quest again, and a slot that holds it holds what the backend holds.
+    for (LaidAfter& laid : _laidAfter) {
+        const auto isDrawn = [&](const std::pair<int, EntityRefId>& slot) {
+            return slot.first == laid.held.slotIndex && slot.second == *laid.drawn;
+        };
+        if (laid.drawn && laid.held.questId != *laid.drawn && std::ranges::any_of(held, isDrawn) &&
+            std::ranges::none_of(QuestsHeld(), isDrawn))
+            laid.isDrawnOver = true;
+    }
     return rules;
+}
+
+std::vector<std::pair<int, EntityRefId>> KeptQuestDays::QuestsHeld() const {
+    std::vector<std::pair<int, EntityRefId>> held;
+    for (const auto& slot : _state->quests.activeQuests) held.emplace_back(slot->slotIndex, slot->questId);
+    return held;
 }
 
 void KeptQuestDays::HandOutTheOwnDay(Base::DateTime now) {
@@ -544,8 +562,7 @@ void KeptQuestDays::LayWhereFound(size_t index, const DeviceChange& change) {
     });
     for (const LaidAfter& laid : due) {
         for (const auto& slot : _state->quests.activeQuests) {
-            if (slot->slotIndex == laid.held.slotIndex && (!laid.drawn || slot->questId == *laid.drawn))
-                *slot = laid.held;
+            if (laid.IsLaidOver(*slot)) *slot = laid.held;
         }
     }
     _laidAfter.erase(due.begin(), due.end());
@@ -642,8 +659,7 @@ bool KeptQuestDays::LayAfterTheDay(bool isAtTheEnd, DailyQuests* before) {
     if (before) RestoreTheDailyQuests(*before);
     for (const LaidAfter& laid : due) {
         for (const auto& slot : quests.activeQuests) {
-            if (slot->slotIndex == laid.held.slotIndex && (!laid.drawn || slot->questId == *laid.drawn))
-                *slot = laid.held;
+            if (laid.IsLaidOver(*slot)) *slot = laid.held;
         }
     }
     _laidAfter.erase(due.begin(), due.end());

@@ -180,6 +180,8 @@ private:
         bool isReplaceUsed = false;
     };
     static DailyQuests DailyQuestsOf(const Qaz::Portable::QuestsState& quests);
+    /// The quest that each daily quest slot of the state holds, with the slot's index.
+    std::vector<std::pair<int, EntityRefId>> QuestsHeld() const;
     /// Lays the quests kept by `LaysAfterItsDay` where the state has left their day, or `isAtTheEnd`, over the daily
     /// quests as they stood `before` the rules that left it, where given, which it then takes as they stand. Whether it
     /// laid any.
@@ -244,6 +246,14 @@ private:
         std::optional<EntityRefId> drawn;
         /// The first change of a session after the last that found another quest in the slot, which found `held`.
         std::optional<size_t> foundAt;
+        /// Whether the replayed rules drew over `drawn` in the slot, where `held` is another quest: any quest of its
+        /// name there since is the game's.
+        bool isDrawnOver = false;
+        /// Whether it is laid over the daily quest `slot`: the slot's own, which holds the quest that the replacement
+        /// drew still, where it names one.
+        bool IsLaidOver(const Qaz::Portable::QuestSlotState& slot) const {
+            return slot.slotIndex == held.slotIndex && (!drawn || (!isDrawnOver && slot.questId == *drawn));
+        }
     };
     std::vector<LaidAfter> _laidAfter;
     /// The quests that `AsDrawn` laid unclaimed, and the first change of the session that found each claimed, or the

@@ -3679,6 +3679,30 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AQuestThatAnotherDeviceClaimsWhereTheB
                              return info.param == DrawnLater::Quest::TheReplaced ? "TheReplaced" : "Another";
                          });
 
+// The game's days draw over the other device's claim, and at last draw the replacement's quest again in slot 1, which
+// the player plays; then the backend's reset draws another there. That draw of the game's is its own, not the
+// replacement's: the backend's quest is laid over none of them, and the quest stays as the player played it.
+TEST_F(AKeptReplacementClaimedElsewhere, LeavesTheGamesLaterDrawOfItsQuestAsPlayedWhereTheBackendDrawsAnotherThere) {
+    ReplaceAndHaveTheDrawnQuestClaimedElsewhere();
+    const EntityRefId replacementsDraw = served->quests.activeQuests.at(1)->questId;
+    for (int day = 0; day < 8 && state->quests.activeQuests.at(1)->questId != replacementsDraw; ++day) {
+        FinishAndClaimTheQuests();
+        Pass(ADay);
+        Start();
+    }
+    ASSERT_EQ(state->quests.activeQuests.at(1)->questId, replacementsDraw);
+    PlayDay();
+    const QuestSlotState played = *state->quests.activeQuests.at(1);
+    ASSERT_GT(played.questProgress, 0);
+    DrawOnTheBackendsLaterDay(QuestNamedNowhere(played.questId));
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(state->quests.activeQuests.at(1)->questId, played.questId) << "start " << start;
+        EXPECT_EQ(state->quests.activeQuests.at(1)->questProgress, played.questProgress) << "start " << start;
+    }
+}
+
 // The player claims the quests that the game drew over the other device's claim. The backend's later day draws in slot
 // 1 the very quest that the game's next day draws there, and another device claims it on the backend, which two
 // sessions of the player's find, playing the game's quest; the backend's next day then draws another there. The game's
