@@ -184,12 +184,22 @@ bool IsHeldByTheBackend(const Qaz::Portable::QuestsState& served, const FoldedCl
     });
 }
 
+/// Whether the backend, on its quest day `servedDay`, may hold in a slot another quest of the same name than it held
+/// there unclaimed on the day `since`: drawn again, the slot was drawn twice since, over that quest and the same again,
+/// as no draw gives a quest that the slots hold. Its reset draws once a day, and only over a claimed quest, which it
+/// never draws again in its place: held on unclaimed into the next day alone, where the replacement of that day is not
+/// spent, the quest that it holds there is the one that it held.
+bool IsDrawnAgainSince(const Qaz::Portable::QuestsState& served, Base::DateTime servedDay, Base::DateTime since) {
+    if (servedDay.date() <= since.date()) return false;
+    return servedDay.date() > since.date() + Base::TimeSpan::FromDays(1) || served.isQuestReplaceUsed;
+}
+
 /// Whether the backend's claimed quest of the claim's slot is the one that the claim is of, as it held it unclaimed at
-/// `claim.day`: on a later day (`servedDay`), a backend that had taken the claim would have drawn another in its place
-/// at its reset, and one of the same name that it claimed since is another, drawn there again.
+/// `claim.day`: on a later day (`servedDay`), one of the same name that it claimed since may be another, drawn there
+/// again, where a backend that had taken the claim would have drawn another in its place at its reset.
 bool IsClaimedByTheBackend(const Qaz::Portable::QuestsState& served, Base::DateTime servedDay,
                            const FoldedClaim& claim) {
-    return IsHeldByTheBackend(served, claim, true) && (!claim.day || servedDay <= *claim.day);
+    return IsHeldByTheBackend(served, claim, true) && (!claim.day || !IsDrawnAgainSince(served, servedDay, *claim.day));
 }
 
 /// Of a claim of the backend's daily quest, notes how the backend serves its slot on its quest day (`servedDay`), and
@@ -211,7 +221,8 @@ bool IsClaimedAsDrawnAgain(DeviceChange& claim, const Qaz::Portable::QuestsState
         return false;
     }
     const std::optional<Base::DateTime>& day = claim.claimedDay ? claim.claimedDay : claim.questDay;
-    return claim.seenUnclaimed && servedDay > *claim.seenUnclaimed && (!day || servedDay > *day);
+    return claim.seenUnclaimed &&
+           IsDrawnAgainSince(served, servedDay, std::max(*claim.seenUnclaimed, day.value_or(*claim.seenUnclaimed)));
 }
 
 /// The days with the claims that the backend may pay yet, of quests that it holds on unclaimed in their slots on its

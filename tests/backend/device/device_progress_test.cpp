@@ -3358,6 +3358,46 @@ INSTANTIATE_TEST_SUITE_P(
                          DrawnAgain::ByResets, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class AnotherDevicesClaimOnTheBackendsNextDayUnseen : public KeptOnTheDevice,
+                                                      public testing::WithParamInterface<bool> {};
+
+// The player claims the quest of a slot, which the backend, taking none of the claims, holds on unclaimed into its next
+// day, where another device claims it before any start of the device's sees that day; the claim kept apart still, or
+// among folded days, over which the backend's days went on with the device's. Only the reset of that day came between,
+// which draws over claimed quests alone and never the quest that it replaces: the backend's claim is of the quest that
+// the player claimed, and stands for it, paid once.
+TEST_P(AnotherDevicesClaimOnTheBackendsNextDayUnseen, IsOfTheQuestThatThePlayerClaimed) {
+    const bool isFolded = GetParam();
+    BeginGame();
+    Start();
+    for (int game = 0; game < 3; ++game) PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(7));
+    ClaimTheDailyQuest(*this, 0);
+    for (int day = 0; day < (isFolded ? 2 * DeviceProgress::WholeDays : 0); ++day) {
+        Pass(ADay);
+        RollQuests();
+        Start();
+        PlayDay();
+    }
+    ASSERT_EQ(KeptText().find("\"FoldedDays\"") != std::string::npos, isFolded);
+    const int64_t gems = Count("gems");
+    Pass(ADay);
+    RollQuests();
+    auto& slot = *served->quests.activeQuests.at(0);
+    ASSERT_FALSE(slot.isRewardClaimed);
+    slot.questProgress = 100000;
+    OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(0); });
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(Count("gems"), gems) << "start " << start;
+        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AnotherDevicesClaimOnTheBackendsNextDayUnseen, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "AmongFoldedDays" : "KeptApart"; });
+
 /// How the backend wrote its later day, on which another device claims a quest: ahead of the device's clock, at an
 /// instant that begins no day, or by the device's clock at its next day.
 struct AheadOfTheDevice {

@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "content/database/reference.h"
+#include "content/records/records.h"
+#include "rules/game_state.h"
 
 namespace Testing {
 namespace {
@@ -218,6 +221,34 @@ TEST(RandomPlayOtherDevices, OnADayThatTheBackendHandedOutByARightClockFindTheRe
     const auto& slot = *play.reference->quests.activeQuests[0];
     EXPECT_EQ(play.reference->quests.lastQuestsResetTime, handedOut);
     EXPECT_FALSE(slot.isRewardClaimed) << slot.questId;
+}
+
+// The player claims on the device the quest that the backend holds in slot 0, which the backend loses; the device's
+// next day draws anew over the claim, while the backend keeps the quest there unclaimed into its next day, where
+// another device claims that same draw: a backend that took every command at once refuses it, and the player is paid
+// once.
+TEST(RandomPlayOtherDevices, ClaimingTheDrawThatThePlayerClaimedOnAnEarlierDayOfTheBackendsIsRefused) {
+    RandomPlay play(1, {.questRolls = 0, .damage = 0, .down = 0, .movedOn = 0, .unanswered = 0, .claims = 0});
+    // The backend's quests, which the device shows.
+    play.RollQuests();
+    play.Start();
+    auto& shown = *play.state->quests.activeQuests.at(0);
+    const auto& quest = play.content->Get<Qev::Qaz::Portable::DailyQuestRef>(shown.questId);
+    ASSERT_EQ(play.served->quests.activeQuests.at(0)->questId, shown.questId);
+    shown.questProgress = quest.count;
+    play.reference->quests = play.json->Decode<Qev::Qaz::Portable::QuestsState>(play.json->Encode(play.state->quests));
+    play.answers = [] { return KeptPlayer::Answer::Loses; };
+    play.ClaimTheDailyQuests();
+    ASSERT_TRUE(shown.isRewardClaimed);
+    const int64_t paid = play.reference->persistent.At("gems").count;
+    play.Pass(Base::TimeSpan::FromHours(24));
+    play.answers = [] { return KeptPlayer::Answer::Takes; };
+    play.OnAnotherDevice(0, true);
+    ASSERT_EQ(play.otherClaims, 1);
+    ASSERT_TRUE(play.served->quests.activeQuests.at(0)->isRewardClaimed);
+    ASSERT_EQ(play.served->quests.activeQuests.at(0)->questId, quest.id);
+    EXPECT_EQ(play.otherRefused, 1);
+    EXPECT_EQ(play.reference->persistent.At("gems").count, paid);
 }
 
 /// What becomes of the remembered purchases before every start, and whether a delivery of one again is then a fault.

@@ -204,6 +204,9 @@ bool RandomPlay::MoveTheBackendOn() {
         // use.
         BeginGame();
         reference = json->Decode<std::shared_ptr<GameState>>(json->Encode(*served));
+        // Whose quests are all drawn anew.
+        _backendsDraws.clear();
+        _drawsClaimed.clear();
         // Of none of its quests.
         _questsBeforeMovedOn.reset();
     }
@@ -317,6 +320,7 @@ void RandomPlay::Elsewhere(const std::function<void(IPlayRules&)>& onBackend,
     if (!_questsBeforeMovedOn) _questsBeforeMovedOn = json->Decode<QuestsState>(json->Encode(reference->quests));
     served->lastSessionStartTime = Base::UtcNow() + serverAhead;
     OnBackend(onBackend);
+    NoteTheBackendsDraws();
     // By the server's clock, as the backend made it, and not by the game's, which the last start set: rules made by
     // another clock may hand out another day's quests.
     const auto serverClock = std::make_shared<TrustDeviceTimeContext>(std::make_shared<TimeOperations>());
@@ -344,11 +348,17 @@ void RandomPlay::PlayOnAnotherDevice() {
     if (!Chance(_chances.otherDevices)) return;
     const int pick = Between(0, 5);
     const bool isClaimFirst = Chance(.7);
+    OnAnotherDevice(pick, isClaimFirst);
+}
+
+void RandomPlay::OnAnotherDevice(int pick, bool isClaimFirst) {
     // What the other device claimed or replaced: the slot, its quest and the backend's quest day.
     struct Command {
         int slot = 0;
         EntityRefId quest;
         Base::DateTime day;
+        /// The number of the backend's draw of it.
+        int draw = 0;
     };
     std::optional<Command> claimed, replaced;
     Elsewhere(
@@ -359,8 +369,11 @@ void RandomPlay::PlayOnAnotherDevice() {
                 if (!slot->isRewardClaimed) open.push_back(slot);
             }
             if (open.empty()) return;
+            // After the rules that its command made, which may have drawn a new day's quests.
+            NoteTheBackendsDraws();
             QuestSlotState& slot = *open[static_cast<size_t>(pick) % open.size()];
-            const Command command{slot.slotIndex, slot.questId, backend.gameState().quests.lastQuestsResetTime};
+            const Command command{slot.slotIndex, slot.questId, backend.gameState().quests.lastQuestsResetTime,
+                                  _backendsDraws.at(static_cast<size_t>(slot.slotIndex)).second};
             if (isClaimFirst || quests.IsQuestReplaceUsed()) {
                 // Played there until it was finished, and claimed.
                 quests.SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
@@ -387,11 +400,12 @@ void RandomPlay::PlayOnAnotherDevice() {
                                        : nullptr;
             if (claimed) {
                 // The backend paid a claim of its quest, which it held finished: one with the device's claim of it,
-                // where the device claimed the same quest of the same day, though the reference went on from the
-                // device's quests since, and otherwise another, which the reference pays too, whichever quest it holds
-                // there.
+                // where the device claimed the same quest of the same day, or the same draw of it that the device
+                // showed, though the reference went on from the device's quests since, or a day of its own, and
+                // otherwise another, which the reference pays too, whichever quest it holds there.
                 if ((same && same->isRewardClaimed) ||
-                    _claimedOnTheBackendsDay.contains({made->quest.ToString(), made->slot, made->day})) {
+                    _claimedOnTheBackendsDay.contains({made->quest.ToString(), made->slot, made->day}) ||
+                    _drawsClaimed.contains({made->slot, made->draw})) {
                     ++otherRefused;
                 } else if (same) {
                     quests.SetQuestProgress(*same, content->Get<DailyQuestRef>(made->quest).count);
@@ -406,6 +420,15 @@ void RandomPlay::PlayOnAnotherDevice() {
                 ++otherRefused;
             }
         });
+}
+
+void RandomPlay::NoteTheBackendsDraws() {
+    const QuestSlots& held = served->quests.activeQuests;
+    if (_backendsDraws.size() > held.size()) _backendsDraws.resize(held.size());
+    for (size_t slot = 0; slot < held.size(); ++slot) {
+        if (slot == _backendsDraws.size()) _backendsDraws.emplace_back(held[slot]->questId, ++_draws);
+        if (_backendsDraws[slot].first != held[slot]->questId) _backendsDraws[slot] = {held[slot]->questId, ++_draws};
+    }
 }
 
 void RandomPlay::OnReference(const std::function<void(IPlayRules&)>& change, std::optional<Base::DateTime> at) {
@@ -522,6 +545,8 @@ std::vector<std::pair<std::string, std::string>> RandomPlay::Figures(const GameS
 }
 
 void RandomPlay::PlayADay() {
+    // Each command that the backend takes makes its rules, which may draw a new day's quests.
+    NoteTheBackendsDraws();
     for (int games = Between(0, 2); games > 0; --games) {
         const bool isWin = Chance(.7);
         const int coins = Between(0, 300), reputation = Between(-3, 3);
@@ -547,6 +572,7 @@ void RandomPlay::PlayADay() {
             if (!isWin) played.tutorial().RegisterFail();
         });
         PlayDay(isWin, coins, reputation, cookies);
+        NoteTheBackendsDraws();
         Pass(Base::TimeSpan::FromMinutes(Between(1, 90)));
     }
     for (const char* decor : {"oven", "lantern"}) {
@@ -602,28 +628,10 @@ void RandomPlay::PlayADay() {
             const std::string before = json->Encode(*reference);
             OnReference([&](IPlayRules& played) { played.quests().ReplaceQuest(slot); });
             if (!ReplaceQuest(slot)) reference = json->Decode<std::shared_ptr<GameState>>(before);
+            NoteTheBackendsDraws();
         }
     }
-    if (Chance(_chances.claims)) {
-        std::vector<std::tuple<std::string, int, Base::DateTime>> finished;
-        for (const auto& slot : state->quests.activeQuests) {
-            if (rules->quests().CanClaimRewardForDailyQuest(slot->slotIndex) ==
-                CanClaimRewardForDailyQuestCheckFlags::NoError)
-                finished.emplace_back(slot->questId.ToString(), slot->slotIndex, served->quests.lastQuestsResetTime);
-        }
-        const std::vector<int> claimed = ClaimQuests();
-        for (const auto& claim : finished) {
-            if (std::ranges::find(claimed, std::get<1>(claim)) != claimed.end()) _claimedOnTheBackendsDay.insert(claim);
-        }
-        // Nothing claimed is no command: a backend made no rules for it, which hand out a new day's quests after
-        // midnight.
-        if (!claimed.empty())
-            OnReference(
-                [&](IPlayRules& played) {
-                    for (const int slot : claimed) played.quests().ClaimRewardForDailyQuest(slot);
-                },
-                takenAt);
-    }
+    if (Chance(_chances.claims)) ClaimTheDailyQuests();
     // What the backend did not take the player does not have.
     if (Chance(_chances.exchanges)) {
         const ItemMap coins{{"coins", 10 * Between(1, 20)}};
@@ -645,6 +653,37 @@ void RandomPlay::PlayADay() {
                 _shownOtherwise.push_back(Base::Format("a chest shows {0} coins, the backend keeps {1}", shown, kept));
         }
     }
+}
+
+void RandomPlay::ClaimTheDailyQuests() {
+    std::vector<std::tuple<std::string, int, Base::DateTime>> finished;
+    // Of those that the device shows as the backend holds them.
+    std::set<std::pair<int, int>> draws;
+    NoteTheBackendsDraws();
+    for (const auto& slot : state->quests.activeQuests) {
+        if (rules->quests().CanClaimRewardForDailyQuest(slot->slotIndex) !=
+            CanClaimRewardForDailyQuestCheckFlags::NoError)
+            continue;
+        finished.emplace_back(slot->questId.ToString(), slot->slotIndex, served->quests.lastQuestsResetTime);
+        const auto at = static_cast<size_t>(slot->slotIndex);
+        if (at < _backendsDraws.size() && _backendsDraws[at].first == slot->questId)
+            draws.emplace(slot->slotIndex, _backendsDraws[at].second);
+    }
+    const std::vector<int> claimed = ClaimQuests();
+    for (const auto& claim : finished) {
+        if (std::ranges::find(claimed, std::get<1>(claim)) != claimed.end()) _claimedOnTheBackendsDay.insert(claim);
+    }
+    for (const auto& draw : draws) {
+        if (std::ranges::find(claimed, draw.first) != claimed.end()) _drawsClaimed.insert(draw);
+    }
+    // Nothing claimed is no command: a backend made no rules for it, which hand out a new day's quests after
+    // midnight.
+    if (!claimed.empty())
+        OnReference(
+            [&](IPlayRules& played) {
+                for (const int slot : claimed) played.quests().ClaimRewardForDailyQuest(slot);
+            },
+            takenAt);
 }
 
 RandomPlay::Damaged RandomPlay::DamageTheKeptFiles() {
@@ -916,6 +955,7 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
             serverAhead = {};
             continue;
         }
+        NoteTheBackendsDraws();
         // The quest day that the reference's changes reached by their instants, those that still wait among them.
         const Base::DateTime reached = std::max(_reachedByWaiting, reference->quests.lastQuestsResetTime);
         // As the meta game's start brings back the times and makes its rules, which hand out a new day's quests.

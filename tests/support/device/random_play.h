@@ -202,6 +202,13 @@ public:
     void Elsewhere(const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& onBackend,
                    const std::function<void(Qev::Qaz::Portable::IPlayRules&)>& onReference);
 
+    /// Has another device claim the daily quest that the backend holds unclaimed in the slot that `pick` picks among
+    /// them, or replace it, unless `isClaimFirst` and the day's replacement is not spent, and the reference take the
+    /// same command at the same instant.
+    void OnAnotherDevice(int pick, bool isClaimFirst);
+    /// Claims the daily quests that the player finished on the device, and the same over the reference.
+    void ClaimTheDailyQuests();
+
     std::shared_ptr<GameState> reference;
     /// How many starts told the player of something that differs.
     int told = 0;
@@ -299,6 +306,15 @@ private:
     std::optional<Qev::Qaz::Portable::QuestsState> _questsBeforeMovedOn;
     /// The daily quests that the player claimed, by quest, slot and the backend's quest day at the claim.
     std::set<std::tuple<std::string, int, Base::DateTime>> _claimedOnTheBackendsDay;
+    /// Of each daily quest slot of the backend, the quest that it held when last looked at and the number of its draw:
+    /// a slot that holds the same quest from one look to the next holds the same draw, since the rules never draw a
+    /// quest that the slots hold.
+    std::vector<std::pair<Qev::Reference::EntityRefId, int>> _backendsDraws;
+    int _draws = 0;
+    /// The backend's draws, by slot and number, that the player claimed on the device while it showed them.
+    std::set<std::pair<int, int>> _drawsClaimed;
+    /// Looks at the backend's daily quests, for the draws that they hold.
+    void NoteTheBackendsDraws();
     /// Of each command whose changes wait, as every start since told the player, the true instant of the first start
     /// that told it.
     std::map<std::string, Base::DateTime> _waitingSince;
