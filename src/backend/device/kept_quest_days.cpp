@@ -583,7 +583,10 @@ KeptQuestDays::Found KeptQuestDays::FoundElsewhereUntil(const DeviceChange& chan
             continue;
         }
         found.at.reset();
-        found.elsewhere = noted.servedQuests[slot];
+        // Where the session noted before found the same claim there, a quest of its name that the state holds since
+        // is the game's draw, not the backend's.
+        found.elsewhere.reset();
+        if (!Base::Contains(_foundClaimedBefore, std::pair(later, slot))) found.elsewhere = noted.servedQuests[slot];
         until = ShownUntil(noted, until.value_or(_state->quests.lastQuestsResetTime));
     }
     return found;

@@ -202,7 +202,8 @@ private:
     struct Found {
         std::optional<Base::DateTime> until;
         std::optional<size_t> at;
-        /// The quest that the last of those sessions found in the slot.
+        /// The quest that the last of those sessions found in the slot, unless the session noted before it found the
+        /// same claim there (`_foundClaimedBefore`): a quest of that name that the state holds is then the game's draw.
         std::optional<EntityRefId> elsewhere;
     };
     Found FoundElsewhereUntil(const DeviceChange& change, const Qaz::Portable::QuestSlotState& held) const;
