@@ -535,7 +535,7 @@ bool KeptQuestDays::LaysAfterItsDay(const DeviceChange& change, const Qaz::Porta
     // claimed there. The quest that it drew it holds unless it drew it again since.
     const std::string quest = held.questId.ToString();
     const Found drawnAgain = quest == change.record ? DrawnAgainAfter(change, held) : Found{};
-    const auto [until, foundAt] = drawnAgain.until ? drawnAgain : FoundElsewhereUntil(change, held);
+    const auto [until, foundAt, elsewhere] = drawnAgain.until ? drawnAgain : FoundElsewhereUntil(change, held);
     if ((quest == change.record && !drawnAgain.until) ||
         (quest == change.replaced && !_raw->quests.isQuestReplaceUsed && !IsDrawnFoundClaimed(change, held.slotIndex)))
         return false;
@@ -549,9 +549,12 @@ bool KeptQuestDays::LaysAfterItsDay(const DeviceChange& change, const Qaz::Porta
     const Base::DateTime day = until.value_or(_state->quests.lastQuestsResetTime);
     // Where later sessions found the drawn one still, a quest that the game drew over it since, once another device
     // claimed it, is the game's own, and stays.
-    std::optional<EntityRefId> drawn;
+    // So too where the last of them found another there, which the backend's reset drew over the drawn one's claim,
+    // as the game did: the backend's quest replaced it after that session.
+    std::optional<EntityRefId> drawn, found;
     if (day > _state->quests.lastQuestsResetTime) drawn = EntityRefId(change.record);
-    _laidAfter.push_back(LaidAfter{.held = held, .day = day, .drawn = drawn, .foundAt = foundAt});
+    if (drawn && elsewhere != drawn) found = elsewhere;
+    _laidAfter.push_back(LaidAfter{.held = held, .day = day, .drawn = drawn, .foundAt = foundAt, .found = found});
     return true;
 }
 
@@ -598,6 +601,10 @@ KeptQuestDays::Found KeptQuestDays::FoundElsewhereUntil(const DeviceChange& chan
             continue;
         }
         found.at.reset();
+        // Where the session noted before found the same claim there, a quest of its name that the state holds since
+        // is the game's draw, not the backend's.
+        found.elsewhere.reset();
+        if (!Base::Contains(_foundClaimedBefore, std::pair(later, slot))) found.elsewhere = noted.servedQuests[slot];
         until = ShownUntil(noted, until.value_or(_state->quests.lastQuestsResetTime));
     }
     return found;

@@ -95,8 +95,9 @@ public:
     /// that replaced it since, keeps it to lay once the replay leaves the replacement's day, or the latest day of the
     /// later sessions that found another quest in the slot, as the changes kept until then were of the drawn one
     /// (`FoundElsewhereUntil`), in place of one kept before for the slot. Where such a session came after the state's
-    /// day, it is laid only over the drawn quest: one that the game drew over it since, once another device claimed
-    /// it, is the game's own. Where a session after the last of those found `held` there, it is laid at that session
+    /// day, it is laid only over the drawn quest, or the one that the last of them found there: one that the game drew
+    /// over it since, once another device claimed it, is the game's own. Where a session after the last of those found
+    /// `held` there, it is laid at that session
     /// (`LayWhereFound`). The quest that it replaced is one drawn since only where the backend spent the replacement of
     /// its day, or where a later session found the drawn one claimed there, and the one that it drew only where the
     /// backend drew it again (`DrawnAgainAfter`). Whether it kept it.
@@ -203,6 +204,9 @@ private:
     struct Found {
         std::optional<Base::DateTime> until;
         std::optional<size_t> at;
+        /// The quest that the last of those sessions found in the slot, unless the session noted before it found the
+        /// same claim there (`_foundClaimedBefore`): a quest of that name that the state holds is then the game's draw.
+        std::optional<EntityRefId> elsewhere;
     };
     Found FoundElsewhereUntil(const DeviceChange& change, const Qaz::Portable::QuestSlotState& held) const;
     /// Where the backend's quest `held` is of the name that the replacement's note `change`, the last kept in its slot,
@@ -246,13 +250,17 @@ private:
         std::optional<EntityRefId> drawn;
         /// The first change of a session after the last that found another quest in the slot, which found `held`.
         std::optional<size_t> foundAt;
+        /// Where the last later session that found another quest in the slot than `held` found one other than `drawn`,
+        /// that quest: the slot that holds it still takes the backend's too.
+        std::optional<EntityRefId> found;
         /// Whether the replayed rules drew over `drawn` in the slot, where `held` is another quest: any quest of its
         /// name there since is the game's.
         bool isDrawnOver = false;
         /// Whether it is laid over the daily quest `slot`: the slot's own, which holds the quest that the replacement
-        /// drew still, where it names one.
+        /// drew still, where it names one, or the quest that `found` names.
         bool IsLaidOver(const Qaz::Portable::QuestSlotState& slot) const {
-            return slot.slotIndex == held.slotIndex && (!drawn || (!isDrawnOver && slot.questId == *drawn));
+            return slot.slotIndex == held.slotIndex &&
+                   (!drawn || (!isDrawnOver && slot.questId == *drawn) || slot.questId == found);
         }
     };
     std::vector<LaidAfter> _laidAfter;

@@ -3919,6 +3919,46 @@ TEST_F(KeptOnTheDevice, AKeptReplacementsQuestThatAnotherDeviceClaimsOnALaterDay
     }
 }
 
+// The player replaces the quest of slot 1, which the backend takes, and another device claims the quest drawn; at the
+// next day's start the game's rules draw another over the claim, which the player plays, and the backend's reset
+// draws the same there on the day after, which a start finds and the player plays. Then another device replaces it on
+// the backend, and the replacement draws back the quest that the player's had replaced. A backend that took every
+// command holds that quest unplayed, as the backend does: the days' play counted towards the quest replaced after it.
+TEST_F(KeptOnTheDevice, AnotherDevicesReplacementThatDrawsBackTheQuestThatAKeptReplacementReplacedStandsInItsSlot) {
+    BeginGame();
+    Start();
+    PlayDay();
+    const EntityRefId replaced = served->quests.activeQuests.at(1)->questId;
+    ASSERT_TRUE(ReplaceQuest(1));
+    OnBackend([this](IPlayRules& backend) {
+        QuestSlotState& slot = *backend.gameState().quests.activeQuests.at(1);
+        backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
+        backend.quests().ClaimRewardForDailyQuest(1);
+    });
+    Pass(ADay);
+    Start();
+    const EntityRefId drawn = state->quests.activeQuests.at(1)->questId;
+    ASSERT_NE(drawn, served->quests.activeQuests.at(1)->questId);
+    ASSERT_NE(drawn, replaced);
+    PlayDay();
+    Pass(ADay);
+    OnBackend([](IPlayRules&) {});
+    *served->quests.activeQuests.at(1) = {.questId = drawn, .slotIndex = 1};
+    Start();
+    ASSERT_EQ(state->quests.activeQuests.at(1)->questId, drawn);
+    PlayDay();
+    ASSERT_FALSE(Base::Contains(QuestIdsOf(*served), replaced.ToString()));
+    *served->quests.activeQuests.at(1) = {.questId = replaced, .slotIndex = 1};
+    served->quests.isQuestReplaceUsed = true;
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(state->quests.activeQuests.at(1)->questId, replaced) << "start " << start;
+        EXPECT_EQ(state->quests.activeQuests.at(1)->questProgress, 0) << "start " << start;
+        EXPECT_TRUE(state->quests.isQuestReplaceUsed) << "start " << start;
+    }
+}
+
 /// Whether the backend took a replacement of the quest in the first slot a day before the one whose note is lost, so
 /// that the quest lost drew in place of the one that the earlier drew.
 class AReplacementWhoseNoteIsLost : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
