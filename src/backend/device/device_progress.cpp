@@ -185,13 +185,15 @@ bool IsHeldByTheBackend(const Qaz::Portable::QuestsState& served, const FoldedCl
 }
 
 /// Whether the backend, on its quest day `servedDay`, may hold in a slot another quest of the same name than it held
-/// there unclaimed on the day `since`: drawn again, the slot was drawn twice since, over that quest and the same again,
-/// as no draw gives a quest that the slots hold. Its reset draws once a day, and only over a claimed quest, which it
-/// never draws again in its place: held on unclaimed into the next day alone, where the replacement of that day is not
-/// spent, the quest that it holds there is the one that it held.
-bool IsDrawnAgainSince(const Qaz::Portable::QuestsState& served, Base::DateTime servedDay, Base::DateTime since) {
+/// there unclaimed on the day `since`: drawn again, the quest left the slot since and was drawn there once more. Its
+/// reset draws only over a claimed quest, so that a quest held on unclaimed leaves its slot by a claim, which, as
+/// another device's, stands for the player's, or by a replacement: unless a start saw it gone (`isSeenGone`) or the
+/// replacement of the backend's day is spent, the quest of that name that it holds claimed is the player's, however
+/// many of its days went by.
+bool IsDrawnAgainSince(const Qaz::Portable::QuestsState& served, Base::DateTime servedDay, Base::DateTime since,
+                       bool isSeenGone = false) {
     if (servedDay.date() <= since.date()) return false;
-    return servedDay.date() > since.date() + Base::TimeSpan::FromDays(1) || served.isQuestReplaceUsed;
+    return isSeenGone || served.isQuestReplaceUsed;
 }
 
 /// Whether the backend's claimed quest of the claim's slot is the one that the claim is of, as it held it unclaimed at
@@ -222,7 +224,8 @@ bool IsClaimedAsDrawnAgain(DeviceChange& claim, const Qaz::Portable::QuestsState
     }
     const std::optional<Base::DateTime>& day = claim.claimedDay ? claim.claimedDay : claim.questDay;
     return claim.seenUnclaimed &&
-           IsDrawnAgainSince(served, servedDay, std::max(*claim.seenUnclaimed, day.value_or(*claim.seenUnclaimed)));
+           IsDrawnAgainSince(served, servedDay, std::max(*claim.seenUnclaimed, day.value_or(*claim.seenUnclaimed)),
+                             claim.seenGone.has_value());
 }
 
 /// The days with the claims that the backend may pay yet, of quests that it holds on unclaimed in their slots on its

@@ -3305,15 +3305,28 @@ TEST_P(AClaimFoldedBeforeAnotherDevicesClaimOfItsQuest, IsPaidOnce) {
         DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(text, std::nullopt);
     }
     const bool isDrawnAgain = elsewhere.drawnAgain != DrawnAgain::No;
+    // A reset draws only over a claimed quest: where no start saw the slot between, another device claimed each quest
+    // that the resets drew over, the first of them the one that the player claimed, whose claim stands for the
+    // player's. The other quest's claim is paid on its own.
+    const bool isClaimedBeforeEachReset = elsewhere.drawnAgain == DrawnAgain::ByResets;
+    int64_t paidBetween = 0;
+    const auto claimOnTheBackend = [&] {
+        slot.questProgress = 100000;
+        const int64_t before = served->persistent.At("gems").count;
+        OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(0); });
+        return served->persistent.At("gems").count - before;
+    };
     if (isDrawnAgain) {
         const bool isReplaced = elsewhere.drawnAgain == DrawnAgain::ByReplacements;
         const bool isSeen = elsewhere.drawnAgain == DrawnAgain::SeenAtStarts;
+        if (isClaimedBeforeEachReset) claimOnTheBackend();
         drawOnTheBackend(other, isReplaced, isSeen);
         // The day's replacement is spent: the next is of the backend's next day.
         if (isReplaced) {
             Pass(ADay);
             RollQuests();
         }
+        if (isClaimedBeforeEachReset) paidBetween = claimOnTheBackend();
         drawOnTheBackend(claimed, isReplaced, isSeen);
         ASSERT_EQ(Count("gems"), gems);
     }
@@ -3324,7 +3337,8 @@ TEST_P(AClaimFoldedBeforeAnotherDevicesClaimOfItsQuest, IsPaidOnce) {
     const int64_t played = state->totalTimeInGame;
     ASSERT_GE(played, upToTheClaim.ticks() / Base::TimeSpan::TicksPerSecond);
     OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(0); });
-    const int64_t paid = gems + (isDrawnAgain && !elsewhere.isOfAnEarlierVersion ? 1 : 0);
+    const int64_t paid =
+        gems + paidBetween + (isDrawnAgain && (!elsewhere.isOfAnEarlierVersion || isClaimedBeforeEachReset) ? 1 : 0);
     for (int start = 0; start < 2; ++start) {
         Pass(Base::TimeSpan::FromHours(1));
         Start();
