@@ -188,12 +188,12 @@ bool IsHeldByTheBackend(const Qaz::Portable::QuestsState& served, const FoldedCl
 /// there unclaimed on the day `since`: drawn again, the quest left the slot since and was drawn there once more. Its
 /// reset draws only over a claimed quest, so that a quest held on unclaimed leaves its slot by a claim, which, as
 /// another device's, stands for the player's, or by a replacement: unless a start saw it gone (`isSeenGone`) or the
-/// replacement of the backend's day is spent, the quest of that name that it holds claimed is the player's, however
-/// many of its days went by.
+/// replacement of the backend's day is spent, and not by the player's in another slot (`isReplacedElsewhere`), the
+/// quest of that name that it holds claimed is the player's, however many of its days went by.
 bool IsDrawnAgainSince(const Qaz::Portable::QuestsState& served, Base::DateTime servedDay, Base::DateTime since,
-                       bool isSeenGone = false) {
+                       bool isSeenGone = false, bool isReplacedElsewhere = false) {
     if (servedDay.date() <= since.date()) return false;
-    return isSeenGone || served.isQuestReplaceUsed;
+    return isSeenGone || (served.isQuestReplaceUsed && !isReplacedElsewhere);
 }
 
 /// Whether the backend's claimed quest of the claim's slot is the one that the claim is of, as it held it unclaimed at
@@ -210,7 +210,8 @@ bool IsClaimedByTheBackend(const Qaz::Portable::QuestsState& served, Base::DateT
 /// reset comes only on a day after the claim's own, as the replay weighs it: on that day, to which the game moved on
 /// by itself, the backend held the quest on unclaimed, and its claim of it there, as another device's, is the player's,
 /// which it would have refused.
-bool IsClaimedAsDrawnAgain(DeviceChange& claim, const Qaz::Portable::QuestsState& served, Base::DateTime servedDay) {
+bool IsClaimedAsDrawnAgain(DeviceChange& claim, const Qaz::Portable::QuestsState& served, Base::DateTime servedDay,
+                           std::optional<int64_t> replacedIn) {
     const auto held =
         std::ranges::find(served.activeQuests, claim.amount, [](const auto& slot) { return slot->slotIndex; });
     if (held == served.activeQuests.end()) return false;
@@ -225,7 +226,7 @@ bool IsClaimedAsDrawnAgain(DeviceChange& claim, const Qaz::Portable::QuestsState
     const std::optional<Base::DateTime>& day = claim.claimedDay ? claim.claimedDay : claim.questDay;
     return claim.seenUnclaimed &&
            IsDrawnAgainSince(served, servedDay, std::max(*claim.seenUnclaimed, day.value_or(*claim.seenUnclaimed)),
-                             claim.seenGone.has_value());
+                             claim.seenGone.has_value(), replacedIn && *replacedIn != claim.amount);
 }
 
 /// The days with the claims that the backend may pay yet, of quests that it holds on unclaimed in their slots on its
@@ -549,7 +550,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     const auto& servedSlots = _raw->quests.activeQuests;
     change.isOfAQuestReplacedSince = _days->IsClaimOfAQuestReplacedSince(index);
     if (command.isDailyQuestClaim && !change.isOfTheGamesQuests &&
-        IsClaimedAsDrawnAgain(change, _raw->quests, _days->servedDay()))
+        IsClaimedAsDrawnAgain(change, _raw->quests, _days->servedDay(), _days->replacedOnTheBackendsDay()))
         change.isOfAQuestReplacedSince = true;
     for (size_t slot = 0; slot < dailyProgress.size(); ++slot) {
         const bool isNotedHere =

@@ -83,6 +83,9 @@ KeptQuestDays::KeptQuestDays(const std::vector<DeviceChange>& changes, std::shar
     const DeviceChange* before = nullptr;
     for (const DeviceChange& change : _changes) {
         if (!change.servedQuestDay) continue;
+        if (Is(change, &KeptCommand::isDailyQuestDraw) && *change.servedQuestDay == _servedDay &&
+            !IsOfAnotherGame(change))
+            _replacedOnTheBackendsDay = change.amount;
         if (!IsOfAnotherGame(change)) {
             for (const int slot : change.servedClaimed) {
                 const auto at = static_cast<size_t>(slot);

@@ -138,6 +138,9 @@ public:
     bool IsBeforeTheBackendsQuests(const DeviceChange& change) const;
     /// The backend's quest day as it served it, whichever day the replay goes on from.
     Base::DateTime servedDay() const { return _servedDay; }
+    /// The daily quest slot in which a replacement whose note the changes keep spent the replacement of the backend's
+    /// quest day as it served it: its day has one, which drew in no other slot. None where no such note is kept.
+    std::optional<int64_t> replacedOnTheBackendsDay() const { return _replacedOnTheBackendsDay; }
     /// Whether `day` is the backend's quest day as it served it, whose replacement it spent. Where
     /// `GoOnFromTheKeptQuestDay` moved its day back to the kept one, its flag is of its own later day.
     bool IsReplaceUsedOnTheBackendsDay(Base::DateTime day) const {
@@ -222,6 +225,7 @@ private:
     std::shared_ptr<GameState> _raw;
     /// The backend's quest day as it served it.
     Base::DateTime _servedDay;
+    std::optional<int64_t> _replacedOnTheBackendsDay;
     std::shared_ptr<const IReference> _reference;
     PlayRulesFactory _playRulesFactory;
     /// Where a change's rules handed out a new day's quests within its session, as the backend does at its first

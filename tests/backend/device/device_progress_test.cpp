@@ -3372,7 +3372,44 @@ INSTANTIATE_TEST_SUITE_P(
                          DrawnAgain::ByResets, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class AnotherDevicesClaimOnTheBackendsNextDayUnseen : public KeptOnTheDevice,
+/// The player claims the quest of slot 0, which the backend, taking none of the claims, holds on unclaimed.
+class AClaimThatTheBackendHoldsOnUnclaimed : public KeptOnTheDevice {
+protected:
+    /// Kept apart, or among folded days after it (`isFolded`). The player's gems then.
+    int64_t ClaimTheFirst(bool isFolded) {
+        BeginGame();
+        Start();
+        for (int game = 0; game < 3; ++game) PlayDay();
+        Pass(Base::TimeSpan::FromMinutes(7));
+        ClaimTheDailyQuest(*this, 0);
+        for (int day = 0; day < (isFolded ? 2 * DeviceProgress::WholeDays : 0); ++day) {
+            Pass(ADay);
+            RollQuests();
+            Start();
+            PlayDay();
+        }
+        EXPECT_EQ(KeptText().find("\"FoldedDays\"") != std::string::npos, isFolded);
+        return Count("gems");
+    }
+    /// Another device claims the quest of slot 0 on the backend, held on unclaimed there still.
+    void ClaimTheFirstElsewhere() {
+        auto& slot = *served->quests.activeQuests.at(0);
+        ASSERT_FALSE(slot.isRewardClaimed);
+        slot.questProgress = 100000;
+        OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(0); });
+    }
+    /// At each of the next two starts the player has `gems`, and is told nothing.
+    void ExpectPaidOnce(int64_t gems) {
+        for (int start = 0; start < 2; ++start) {
+            Pass(Base::TimeSpan::FromHours(1));
+            Start();
+            EXPECT_EQ(Count("gems"), gems) << "start " << start;
+            EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+        }
+    }
+};
+
+class AnotherDevicesClaimOnTheBackendsNextDayUnseen : public AClaimThatTheBackendHoldsOnUnclaimed,
                                                       public testing::WithParamInterface<bool> {};
 
 // The player claims the quest of a slot, which the backend, taking none of the claims, holds on unclaimed into its next
@@ -3381,36 +3418,27 @@ class AnotherDevicesClaimOnTheBackendsNextDayUnseen : public KeptOnTheDevice,
 // which draws over claimed quests alone and never the quest that it replaces: the backend's claim is of the quest that
 // the player claimed, and stands for it, paid once.
 TEST_P(AnotherDevicesClaimOnTheBackendsNextDayUnseen, IsOfTheQuestThatThePlayerClaimed) {
-    const bool isFolded = GetParam();
-    BeginGame();
-    Start();
-    for (int game = 0; game < 3; ++game) PlayDay();
-    Pass(Base::TimeSpan::FromMinutes(7));
-    ClaimTheDailyQuest(*this, 0);
-    for (int day = 0; day < (isFolded ? 2 * DeviceProgress::WholeDays : 0); ++day) {
-        Pass(ADay);
-        RollQuests();
-        Start();
-        PlayDay();
-    }
-    ASSERT_EQ(KeptText().find("\"FoldedDays\"") != std::string::npos, isFolded);
-    const int64_t gems = Count("gems");
+    const int64_t gems = ClaimTheFirst(GetParam());
     Pass(ADay);
     RollQuests();
-    auto& slot = *served->quests.activeQuests.at(0);
-    ASSERT_FALSE(slot.isRewardClaimed);
-    slot.questProgress = 100000;
-    OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(0); });
-    for (int start = 0; start < 2; ++start) {
-        Pass(Base::TimeSpan::FromHours(1));
-        Start();
-        EXPECT_EQ(Count("gems"), gems) << "start " << start;
-        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
-    }
+    ClaimTheFirstElsewhere();
+    ExpectPaidOnce(gems);
 }
 
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AnotherDevicesClaimOnTheBackendsNextDayUnseen, testing::Values(false, true),
                          [](const auto& info) { return info.param ? "AmongFoldedDays" : "KeptApart"; });
+
+// The same, where the backend's next day is the one that its rules handed out at the player's replacement of another
+// quest past midnight, in the session of the claim: the one replacement of that day, which it took, drew in the other
+// slot and drew no quest again in the claimed one, where the other device's claim stands for the player's.
+TEST_F(AClaimThatTheBackendHoldsOnUnclaimed, IsPaidOnceWhereAnotherDeviceClaimsItOnTheDayOfThePlayersReplacement) {
+    const int64_t gems = ClaimTheFirst(false);
+    Pass(ADay);
+    ASSERT_TRUE(ReplaceQuest(1));
+    ASSERT_TRUE(served->quests.isQuestReplaceUsed);
+    ClaimTheFirstElsewhere();
+    ExpectPaidOnce(gems);
+}
 
 /// How the backend wrote its later day, on which another device claims a quest: ahead of the device's clock, at an
 /// instant that begins no day, or by the device's clock at its next day.
