@@ -258,6 +258,25 @@ TEST(RandomPlayOtherDevices, ClaimingTheDrawThatThePlayerClaimedOnAnEarlierDayOf
     EXPECT_EQ(play.reference->persistent.At("gems").count, paid);
 }
 
+// The same, where the reference's own later day drew that quest again in the slot, and holds it unclaimed on the
+// backend's day: a backend that took every command at once claims its own quest there at the other device's command.
+TEST(RandomPlayOtherDevices, ClaimingTheDrawThatThePlayerClaimedWhereTheReferenceDrewTheQuestAgainClaimsItsOwn) {
+    RandomPlay play(1, {.questRolls = 0, .damage = 0, .down = 0, .movedOn = 0, .unanswered = 0, .claims = 0});
+    const auto& quest = ClaimTheBackendsFirstQuestLost(play);
+    // Drawn again, with nothing played towards it.
+    auto& again = *play.reference->quests.activeQuests.at(0);
+    again.isRewardClaimed = false;
+    again.questProgress = 0;
+    const int64_t paid = play.reference->persistent.At("gems").count;
+    play.OnAnotherDevice(0, true);
+    ASSERT_EQ(play.otherClaims, 1);
+    ASSERT_TRUE(play.served->quests.activeQuests.at(0)->isRewardClaimed);
+    ASSERT_EQ(play.served->quests.activeQuests.at(0)->questId, quest.id);
+    EXPECT_EQ(play.otherRefused, 0);
+    EXPECT_TRUE(play.reference->quests.activeQuests.at(0)->isRewardClaimed);
+    EXPECT_EQ(play.reference->persistent.At("gems").count, paid + quest.rewards.At("gems"));
+}
+
 // The player claims on the device the quest that the backend holds in slot 0, which the backend loses, and the claim is
 // lost with the kept line that held it, as the next start tells the player: the reference takes what the player has,
 // which holds no claim of it, and a backend that took every command at once pays another device's claim of that draw.

@@ -427,11 +427,13 @@ void RandomPlay::OnAnotherDevice(int pick, bool isClaimFirst) {
                 // otherwise another, which the reference pays too, whichever quest it holds there. A claim of the
                 // device's that the backend never took stands only while the device keeps it: one that a start told
                 // the player was lost, with the lines that held it, the reference lost too when it took what the
-                // player has.
+                // player has. Where the reference holds the quest unclaimed in the slot on that day, a draw of its own
+                // since the player's claim, its rules claim that one.
                 const bool isKept = ClaimsKept().contains({made->slot, made->quest.ToString()});
                 if ((same && same->isRewardClaimed) ||
-                    (isKept && (_claimedOnTheBackendsDay.contains({made->quest.ToString(), made->slot, made->day}) ||
-                                _drawsClaimed.contains({made->slot, made->draw})))) {
+                    (!same && isKept &&
+                     (_claimedOnTheBackendsDay.contains({made->quest.ToString(), made->slot, made->day}) ||
+                      _drawsClaimed.contains({made->slot, made->draw})))) {
                     ++otherRefused;
                 } else if (same) {
                     quests.SetQuestProgress(*same, content->Get<DailyQuestRef>(made->quest).count);
