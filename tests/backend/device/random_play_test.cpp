@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "base/file.h"
 #include "base/text.h"
 #include "content/database/reference.h"
 #include "content/records/records.h"
@@ -223,23 +224,29 @@ TEST(RandomPlayOtherDevices, OnADayThatTheBackendHandedOutByARightClockFindTheRe
     EXPECT_FALSE(slot.isRewardClaimed) << slot.questId;
 }
 
+/// Has the player claim on the device the quest that the backend holds in slot 0, which the backend loses. The quest.
+const Qev::Qaz::Portable::DailyQuestRef& ClaimTheBackendsFirstQuestLost(RandomPlay& play) {
+    // The backend's quests, which the device shows.
+    play.RollQuests();
+    play.Start();
+    auto& shown = *play.state->quests.activeQuests.at(0);
+    const auto& quest = play.content->Get<Qev::Qaz::Portable::DailyQuestRef>(shown.questId);
+    EXPECT_EQ(play.served->quests.activeQuests.at(0)->questId, shown.questId);
+    shown.questProgress = quest.count;
+    play.reference->quests = play.json->Decode<Qev::Qaz::Portable::QuestsState>(play.json->Encode(play.state->quests));
+    play.answers = [] { return KeptPlayer::Answer::Loses; };
+    play.ClaimTheDailyQuests();
+    EXPECT_TRUE(shown.isRewardClaimed);
+    return quest;
+}
+
 // The player claims on the device the quest that the backend holds in slot 0, which the backend loses; the device's
 // next day draws anew over the claim, while the backend keeps the quest there unclaimed into its next day, where
 // another device claims that same draw: a backend that took every command at once refuses it, and the player is paid
 // once.
 TEST(RandomPlayOtherDevices, ClaimingTheDrawThatThePlayerClaimedOnAnEarlierDayOfTheBackendsIsRefused) {
     RandomPlay play(1, {.questRolls = 0, .damage = 0, .down = 0, .movedOn = 0, .unanswered = 0, .claims = 0});
-    // The backend's quests, which the device shows.
-    play.RollQuests();
-    play.Start();
-    auto& shown = *play.state->quests.activeQuests.at(0);
-    const auto& quest = play.content->Get<Qev::Qaz::Portable::DailyQuestRef>(shown.questId);
-    ASSERT_EQ(play.served->quests.activeQuests.at(0)->questId, shown.questId);
-    shown.questProgress = quest.count;
-    play.reference->quests = play.json->Decode<Qev::Qaz::Portable::QuestsState>(play.json->Encode(play.state->quests));
-    play.answers = [] { return KeptPlayer::Answer::Loses; };
-    play.ClaimTheDailyQuests();
-    ASSERT_TRUE(shown.isRewardClaimed);
+    const auto& quest = ClaimTheBackendsFirstQuestLost(play);
     const int64_t paid = play.reference->persistent.At("gems").count;
     play.Pass(Base::TimeSpan::FromHours(24));
     play.answers = [] { return KeptPlayer::Answer::Takes; };
@@ -249,6 +256,51 @@ TEST(RandomPlayOtherDevices, ClaimingTheDrawThatThePlayerClaimedOnAnEarlierDayOf
     ASSERT_EQ(play.served->quests.activeQuests.at(0)->questId, quest.id);
     EXPECT_EQ(play.otherRefused, 1);
     EXPECT_EQ(play.reference->persistent.At("gems").count, paid);
+}
+
+// The same, where the reference's own later day drew that quest again in the slot, and holds it unclaimed on the
+// backend's day: a backend that took every command at once claims its own quest there at the other device's command.
+TEST(RandomPlayOtherDevices, ClaimingTheDrawThatThePlayerClaimedWhereTheReferenceDrewTheQuestAgainClaimsItsOwn) {
+    RandomPlay play(1, {.questRolls = 0, .damage = 0, .down = 0, .movedOn = 0, .unanswered = 0, .claims = 0});
+    const auto& quest = ClaimTheBackendsFirstQuestLost(play);
+    // Drawn again, with nothing played towards it.
+    auto& again = *play.reference->quests.activeQuests.at(0);
+    again.isRewardClaimed = false;
+    again.questProgress = 0;
+    const int64_t paid = play.reference->persistent.At("gems").count;
+    play.OnAnotherDevice(0, true);
+    ASSERT_EQ(play.otherClaims, 1);
+    ASSERT_TRUE(play.served->quests.activeQuests.at(0)->isRewardClaimed);
+    ASSERT_EQ(play.served->quests.activeQuests.at(0)->questId, quest.id);
+    EXPECT_EQ(play.otherRefused, 0);
+    EXPECT_TRUE(play.reference->quests.activeQuests.at(0)->isRewardClaimed);
+    EXPECT_EQ(play.reference->persistent.At("gems").count, paid + quest.rewards.At("gems"));
+}
+
+// The player claims on the device the quest that the backend holds in slot 0, which the backend loses, and the claim is
+// lost with the kept line that held it, as the next start tells the player: the reference takes what the player has,
+// which holds no claim of it, and a backend that took every command at once pays another device's claim of that draw.
+TEST(RandomPlayOtherDevices, ClaimingTheDrawWhoseClaimByThePlayerWasLostWithItsLinesIsPaid) {
+    RandomPlay play(1, {.questRolls = 0, .damage = 0, .down = 0, .movedOn = 0, .unanswered = 0, .claims = 0});
+    const auto& quest = ClaimTheBackendsFirstQuestLost(play);
+    // Cut inside the line of the claim, the last that the file holds.
+    std::string kept = Base::File::ReadAllText(play.KeptFile());
+    ASSERT_THAT(kept, testing::EndsWith("\n"));
+    const size_t last = kept.rfind('\n', kept.size() - 2) + 1;
+    ASSERT_NE(kept.find("QuestsClaimDailyQuestReward", last), std::string::npos);
+    Base::File::WriteAllText(play.KeptFile(), kept.substr(0, last + (kept.size() - last) / 2));
+    play.answers = [] { return KeptPlayer::Answer::Takes; };
+    play.Start();
+    ASSERT_THAT(play.progress->Due(), testing::Not(testing::IsEmpty()));
+    ASSERT_FALSE(play.state->quests.activeQuests.at(0)->isRewardClaimed);
+    play.reference = play.json->Decode<std::shared_ptr<KeptPlayer::GameState>>(play.json->Encode(*play.state));
+    const int64_t had = play.reference->persistent.At("gems").count;
+    play.OnAnotherDevice(0, true);
+    ASSERT_EQ(play.otherClaims, 1);
+    ASSERT_TRUE(play.served->quests.activeQuests.at(0)->isRewardClaimed);
+    ASSERT_EQ(play.served->quests.activeQuests.at(0)->questId, quest.id);
+    EXPECT_EQ(play.otherRefused, 0);
+    EXPECT_EQ(play.reference->persistent.At("gems").count, had + quest.rewards.At("gems"));
 }
 
 /// What becomes of the remembered purchases before every start, and whether a delivery of one again is then a fault.

@@ -235,6 +235,28 @@ void RandomPlay::SpendOnAnotherDevice() {
     ++otherSpends;
 }
 
+std::set<std::pair<int, std::string>> RandomPlay::ClaimsKept() const {
+    std::set<std::pair<int, std::string>> kept;
+    for (const std::string& line : LinesOf(KeptText())) {
+        // The change follows its digest and a space.
+        const size_t at = line.find(' ');
+        if (at == std::string::npos) continue;
+        DeviceChange change;
+        try {
+            change = json->Decode<DeviceChange>(line.substr(at + 1));
+        } catch (const std::exception&) {
+            // A damaged line, which the start tells of.
+            continue;
+        }
+        if (change.command == KeptCommands::QuestsClaimDailyQuestReward.name)
+            kept.emplace(static_cast<int>(change.amount), change.record);
+        if (!change.days) continue;
+        for (const FoldedClaim& claim : change.days->claims)
+            kept.emplace(static_cast<int>(claim.slot), claim.quest.ToString());
+    }
+    return kept;
+}
+
 RandomPlay::Upgrades RandomPlay::UpgradesOf(const std::string& text) const {
     const std::string_view upgrades[] = {KeptCommands::UpgradeDecor.name, KeptCommands::UpgradeRelationshipLevel.name};
     Upgrades kept;
@@ -402,10 +424,16 @@ void RandomPlay::OnAnotherDevice(int pick, bool isClaimFirst) {
                 // The backend paid a claim of its quest, which it held finished: one with the device's claim of it,
                 // where the device claimed the same quest of the same day, or the same draw of it that the device
                 // showed, though the reference went on from the device's quests since, or a day of its own, and
-                // otherwise another, which the reference pays too, whichever quest it holds there.
+                // otherwise another, which the reference pays too, whichever quest it holds there. A claim of the
+                // device's that the backend never took stands only while the device keeps it: one that a start told
+                // the player was lost, with the lines that held it, the reference lost too when it took what the
+                // player has. Where the reference holds the quest unclaimed in the slot on that day, a draw of its own
+                // since the player's claim, its rules claim that one.
+                const bool isKept = ClaimsKept().contains({made->slot, made->quest.ToString()});
                 if ((same && same->isRewardClaimed) ||
-                    _claimedOnTheBackendsDay.contains({made->quest.ToString(), made->slot, made->day}) ||
-                    _drawsClaimed.contains({made->slot, made->draw})) {
+                    (!same && isKept &&
+                     (_claimedOnTheBackendsDay.contains({made->quest.ToString(), made->slot, made->day}) ||
+                      _drawsClaimed.contains({made->slot, made->draw})))) {
                     ++otherRefused;
                 } else if (same) {
                     quests.SetQuestProgress(*same, content->Get<DailyQuestRef>(made->quest).count);

@@ -242,6 +242,8 @@ private:
     };
     using Upgrades = std::map<std::pair<std::string, std::string>, KeptUpgrades>;
     Upgrades UpgradesOf(const std::string& text) const;
+    /// The daily claims that the kept file holds, kept apart or among folded days, by slot and quest.
+    std::set<std::pair<int, std::string>> ClaimsKept() const;
     /// Makes over the reference the kept upgrades that waited and that the start has made at last, of `before`, those
     /// that the kept file held as the start began: of each decor, as many more as the device made than before, by the
     /// reference's rules. Of a customer, whose points the device counts from the instant of each upgrade at the level
