@@ -304,6 +304,9 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         if (stood != noted) {
             if (const auto claim = ClaimAsNoted(at, static_cast<size_t>(until - _changes.begin()), slot))
                 claimsReplacedSince.push_back(*claim);
+            // So too a claim of the quest that a later session found there, which the backend replaced since.
+            else if (const auto found = isReplaced ? std::nullopt : ClaimAsFoundLater(at, slot))
+                claimsReplacedSince.push_back(*found);
         }
         if (isReplaced && held.questId != stood) replaced.emplace_back(slot, stood, first);
     }
@@ -426,6 +429,32 @@ std::optional<size_t> KeptQuestDays::ClaimAsNoted(size_t oldest, size_t until, s
                 return index;
             return std::nullopt;
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<size_t> KeptQuestDays::ClaimAsFoundLater(size_t oldest, size_t slot) const {
+    const auto& held = *_state->quests.activeQuests[slot];
+    const auto slotIndex = static_cast<int>(slot);
+    const DeviceChange* found = &_changes[oldest];
+    for (size_t index = oldest + 1; index < _changes.size(); ++index) {
+        const DeviceChange& change = _changes[index];
+        if (change.servedQuestDay && slot < change.servedQuests.size()) found = &change;
+        if (!Is(change, &KeptCommand::isDailyQuestClaim) || change.amount != held.slotIndex) continue;
+        // The first claim kept in the slot, as `ClaimAsNoted` weighs it.
+        if (found == &_changes[oldest] || change.record != found->servedQuests[slot].ToString() ||
+            change.record == held.questId.ToString() || Base::Contains(found->servedClaimed, slotIndex))
+            return std::nullopt;
+        // A later session that found it claimed there found another device's claim of it, which may be of the same
+        // draw: the backend's reset then drew over it.
+        const bool isFoundClaimedSince = std::any_of(
+            _changes.begin() + static_cast<std::ptrdiff_t>(index), _changes.end(), [&](const DeviceChange& later) {
+                return later.servedQuestDay && slot < later.servedQuests.size() &&
+                       later.servedQuests[slot] == found->servedQuests[slot] &&
+                       Base::Contains(later.servedClaimed, slotIndex);
+            });
+        if (isFoundClaimedSince) return std::nullopt;
+        return index;
     }
     return std::nullopt;
 }

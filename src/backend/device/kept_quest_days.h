@@ -157,6 +157,11 @@ private:
     /// where it names that quest, and its session found the backend holding it there, where it noted what the backend
     /// held.
     std::optional<size_t> ClaimAsNoted(size_t oldest, size_t until, size_t slot) const;
+    /// Where the first claim kept in the daily quest `slot` after the oldest kept change, at `oldest`, is of the quest
+    /// that a later session found the backend holding there unclaimed, which it holds no longer, and no session after
+    /// the claim found it claimed there: the index of that claim. A command that the changes keep nothing of replaced
+    /// the quest after the player claimed it.
+    std::optional<size_t> ClaimAsFoundLater(size_t oldest, size_t slot) const;
     /// Whether a kept change claimed another quest than the backend's claimed `slot` holds in that slot on the
     /// backend's own `day`: the device's rules drew it in place of the backend's quest on that day.
     bool IsDrawnAnewOnTheDevice(const Qaz::Portable::QuestSlotState& slot, Base::DateTime day) const;

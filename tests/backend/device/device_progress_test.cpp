@@ -1281,6 +1281,50 @@ TEST_F(KeptOnTheDevice, ClaimsKeptAfterAnotherDevicesReplacementStandWhereALater
     EXPECT_THAT(ClaimQuests(), testing::IsEmpty());
 }
 
+// The backend's reset draws another quest in place of another device's claim of its last, which a later session finds
+// there and the player claims; on a later day of the backend's, another device replaces it. The claim is of a day
+// before the backend's, and is paid as it was made, at every later start, nothing told.
+TEST_F(KeptOnTheDevice, AClaimOfTheQuestThatALaterSessionFoundStandsWhereAnotherDeviceReplacedItOnALaterDay) {
+    BeginGame();
+    Start();
+    PlayDay();
+    const EntityRefId noted = served->quests.activeQuests.at(2)->questId;
+    OnBackend([&](IPlayRules& backend) {
+        auto& slot = *backend.gameState().quests.activeQuests.at(2);
+        backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
+        backend.quests().ClaimRewardForDailyQuest(2);
+    });
+    Pass(ADay);
+    OnBackend([](IPlayRules&) {});
+    const EntityRefId found = served->quests.activeQuests.at(2)->questId;
+    ASSERT_NE(found, noted);
+    ASSERT_FALSE(served->quests.activeQuests.at(2)->isRewardClaimed);
+    Start();
+    ASSERT_EQ(state->quests.activeQuests.at(2)->questId, found);
+    FinishAndClaimTheQuests();
+    const int64_t gems = Count("gems");
+    Pass(ADay);
+    OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(2); });
+    // In place of what it drew, a quest of none of those names: one of the first session's would pass for its quest
+    // held on.
+    for (const auto* quest : content->GetAll<DailyQuestRef>()) {
+        if (quest->id != noted && quest->id != found && !Base::Contains(QuestIdsOf(*served), quest->id.ToString())) {
+            *served->quests.activeQuests.at(2) = {.questId = quest->id, .slotIndex = 2};
+            break;
+        }
+    }
+    ASSERT_TRUE(served->quests.isQuestReplaceUsed);
+    ASSERT_NE(served->quests.activeQuests.at(2)->questId, noted);
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(Count("gems"), gems) << "start " << start;
+        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+        EXPECT_EQ(state->quests.activeQuests.at(2)->questId, served->quests.activeQuests.at(2)->questId)
+            << "start " << start;
+    }
+}
+
 // Another device's replacement that the backend took, of which the changes keep nothing, claims kept after it, and
 // later a replacement of the same slot that the backend took, whose note the changes keep: the note explains the
 // quest that the slot holds now, not the one that it replaced, which the claims before it were of. They are paid once.

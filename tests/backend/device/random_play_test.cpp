@@ -379,8 +379,9 @@ TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheRefer
 /// which the device's changes that wait, made by a clock ahead on a later day, hand out that day (0039); another
 /// device's claim on the backend's day, around which a start draws the game's quest in place of the player's claim, as
 /// every later start does again (0088); another device's claim that two sessions in a row find on the backend, of a
-/// quest of the name that the game draws in that slot between them (0017); and one that holds for all the days that the
-/// fuzz target plays of it (0060).
+/// quest of the name that the game draws in that slot between them (0017); and two that hold for all the days that the
+/// fuzz target plays of them (0060; 0121, where the player claims quests that later sessions found in their slots,
+/// which another device replaces on later days of the backend's).
 using DaysOfOtherDevices = std::tuple<std::string, int>;
 
 class GeneratedPlayWithOtherDevices : public testing::TestWithParam<DaysOfOtherDevices> {};
@@ -393,13 +394,12 @@ TEST_P(GeneratedPlayWithOtherDevices, EndsAsABackendThatTookEveryCommandWouldHav
     EXPECT_GT(play.otherClaims + play.otherReplacements, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPlayWithOtherDevices,
-                         testing::Values(DaysOfOtherDevices{"seed0048\x60\x14", 12},
-                                         DaysOfOtherDevices{"seed0039\x60\x14", 39},
-                                         DaysOfOtherDevices{"seed0088\x60\x14", 25},
-                                         DaysOfOtherDevices{"seed0017\x60\x14", 30},
-                                         DaysOfOtherDevices{"seed0060\x60\x14", 126}),
-                         [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, GeneratedPlayWithOtherDevices,
+    testing::Values(DaysOfOtherDevices{"seed0048\x60\x14", 12}, DaysOfOtherDevices{"seed0039\x60\x14", 39},
+                    DaysOfOtherDevices{"seed0088\x60\x14", 25}, DaysOfOtherDevices{"seed0017\x60\x14", 30},
+                    DaysOfOtherDevices{"seed0060\x60\x14", 126}, DaysOfOtherDevices{"seed0121\x60\x14", 126}),
+    [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 
 /// An input of the fuzz target with another device's spending of the backend's coins, beside gifts, story claims,
 /// replacements and a server often down: kept upgrades that paid with those coins wait for days, each start by its two
