@@ -240,6 +240,14 @@ const Qev::Qaz::Portable::DailyQuestRef& ClaimTheBackendsFirstQuestLost(RandomPl
     return quest;
 }
 
+/// Has another device claim on the backend the quest of slot 0, which it holds there unclaimed still.
+void ClaimTheFirstElsewhere(RandomPlay& play, const Qev::Qaz::Portable::DailyQuestRef& quest) {
+    play.OnAnotherDevice(0, true);
+    ASSERT_EQ(play.otherClaims, 1);
+    ASSERT_TRUE(play.served->quests.activeQuests.at(0)->isRewardClaimed);
+    ASSERT_EQ(play.served->quests.activeQuests.at(0)->questId, quest.id);
+}
+
 // The player claims on the device the quest that the backend holds in slot 0, which the backend loses; the device's
 // next day draws anew over the claim, while the backend keeps the quest there unclaimed into its next day, where
 // another device claims that same draw: a backend that took every command at once refuses it, and the player is paid
@@ -250,10 +258,7 @@ TEST(RandomPlayOtherDevices, ClaimingTheDrawThatThePlayerClaimedOnAnEarlierDayOf
     const int64_t paid = play.reference->persistent.At("gems").count;
     play.Pass(Base::TimeSpan::FromHours(24));
     play.answers = [] { return KeptPlayer::Answer::Takes; };
-    play.OnAnotherDevice(0, true);
-    ASSERT_EQ(play.otherClaims, 1);
-    ASSERT_TRUE(play.served->quests.activeQuests.at(0)->isRewardClaimed);
-    ASSERT_EQ(play.served->quests.activeQuests.at(0)->questId, quest.id);
+    ASSERT_NO_FATAL_FAILURE(ClaimTheFirstElsewhere(play, quest));
     EXPECT_EQ(play.otherRefused, 1);
     EXPECT_EQ(play.reference->persistent.At("gems").count, paid);
 }
@@ -268,10 +273,7 @@ TEST(RandomPlayOtherDevices, ClaimingTheDrawThatThePlayerClaimedWhereTheReferenc
     again.isRewardClaimed = false;
     again.questProgress = 0;
     const int64_t paid = play.reference->persistent.At("gems").count;
-    play.OnAnotherDevice(0, true);
-    ASSERT_EQ(play.otherClaims, 1);
-    ASSERT_TRUE(play.served->quests.activeQuests.at(0)->isRewardClaimed);
-    ASSERT_EQ(play.served->quests.activeQuests.at(0)->questId, quest.id);
+    ASSERT_NO_FATAL_FAILURE(ClaimTheFirstElsewhere(play, quest));
     EXPECT_EQ(play.otherRefused, 0);
     EXPECT_TRUE(play.reference->quests.activeQuests.at(0)->isRewardClaimed);
     EXPECT_EQ(play.reference->persistent.At("gems").count, paid + quest.rewards.At("gems"));
@@ -279,7 +281,8 @@ TEST(RandomPlayOtherDevices, ClaimingTheDrawThatThePlayerClaimedWhereTheReferenc
 
 // The player claims on the device the quest that the backend holds in slot 0, which the backend loses, and the claim is
 // lost with the kept line that held it, as the next start tells the player: the reference takes what the player has,
-// which holds no claim of it, and a backend that took every command at once pays another device's claim of that draw.
+// which holds no claim of it, and a backend that took every command at once pays another device's claim of that draw,
+// also where the reference's quests are of a later day than the backend's.
 TEST(RandomPlayOtherDevices, ClaimingTheDrawWhoseClaimByThePlayerWasLostWithItsLinesIsPaid) {
     RandomPlay play(1, {.questRolls = 0, .damage = 0, .down = 0, .movedOn = 0, .unanswered = 0, .claims = 0});
     const auto& quest = ClaimTheBackendsFirstQuestLost(play);
@@ -294,11 +297,12 @@ TEST(RandomPlayOtherDevices, ClaimingTheDrawWhoseClaimByThePlayerWasLostWithItsL
     ASSERT_THAT(play.progress->Due(), testing::Not(testing::IsEmpty()));
     ASSERT_FALSE(play.state->quests.activeQuests.at(0)->isRewardClaimed);
     play.reference = play.json->Decode<std::shared_ptr<KeptPlayer::GameState>>(play.json->Encode(*play.state));
+    // Of a later day than the backend's, as a device's clock ahead leaves it until the next start: the claim is not
+    // taken for the reference's quest of the backend's day.
+    play.reference->quests.lastQuestsResetTime =
+        play.served->quests.lastQuestsResetTime + Base::TimeSpan::FromHours(24);
     const int64_t had = play.reference->persistent.At("gems").count;
-    play.OnAnotherDevice(0, true);
-    ASSERT_EQ(play.otherClaims, 1);
-    ASSERT_TRUE(play.served->quests.activeQuests.at(0)->isRewardClaimed);
-    ASSERT_EQ(play.served->quests.activeQuests.at(0)->questId, quest.id);
+    ASSERT_NO_FATAL_FAILURE(ClaimTheFirstElsewhere(play, quest));
     EXPECT_EQ(play.otherRefused, 0);
     EXPECT_EQ(play.reference->persistent.At("gems").count, had + quest.rewards.At("gems"));
 }
