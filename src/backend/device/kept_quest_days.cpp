@@ -497,7 +497,7 @@ const EntityRefId* KeptQuestDays::LastNotedIn(size_t slot) const {
 }
 
 std::shared_ptr<IPlayRules> KeptQuestDays::RulesOverTheState(Base::DateTime at, bool isUnseen) {
-    const bool isBeforeTheOwnDay = _ownDay && _state->quests.lastQuestsResetTime < _ownDay->day;
+    const Base::DateTime dayBefore = _state->quests.lastQuestsResetTime;
     DailyQuests before = DailyQuestsOf(_state->quests);
     const std::vector<std::pair<int, EntityRefId>> held = QuestsHeld();
     std::shared_ptr<IPlayRules> rules = _playRulesFactory(_state, at, _reference);
@@ -505,7 +505,7 @@ std::shared_ptr<IPlayRules> KeptQuestDays::RulesOverTheState(Base::DateTime at, 
     // handed out again over the backend's: its reset draws around it, and leaves it in its slot unless it was claimed.
     if (LayAfterTheDay(false, &before)) rules = _playRulesFactory(_state, at, _reference);
     // Rules made anew follow the quests that the slots hold now.
-    if ((isBeforeTheOwnDay || (isUnseen && _ownDay)) && LayTheBackendsOwnDay(isUnseen, before))
+    if (_ownDay && (dayBefore < _ownDay->day || isUnseen) && LayTheBackendsOwnDay(isUnseen, before))
         rules = _playRulesFactory(_state, at, _reference);
     // A later day that the backend comes to by them replaces what it did on its own.
     if (!isUnseen && _ownDay && _state->quests.lastQuestsResetTime > _ownDay->day) _ownDay.reset();
@@ -697,8 +697,28 @@ bool KeptQuestDays::LayAfterTheDay(bool isAtTheEnd, DailyQuests* before) {
     if (due.empty()) return false;
     if (before) RestoreTheDailyQuests(*before);
     for (const LaidAfter& laid : due) {
+        bool isLaid = false;
         for (const auto& slot : quests.activeQuests) {
-            if (laid.IsLaidOver(*slot)) *slot = laid.held;
+            if (!laid.IsLaidOver(*slot)) continue;
+            *slot = laid.held;
+            isLaid = true;
+        }
+        // Not over the game's own draw of its name, which the sessions found the backend holding in the slot since: the
+        // device showed it as the backend's, and the backend's claim of it that no kept session found is of its own
+        // day, where it stands, and stands for a claim of the player's there.
+        const auto isFoundClaimed = [&](const DeviceChange& change) {
+            const auto slot = static_cast<size_t>(laid.held.slotIndex);
+            return change.servedQuestDay && slot < change.servedQuests.size() &&
+                   change.servedQuests[slot] == laid.held.questId &&
+                   Base::Contains(change.servedClaimed, laid.held.slotIndex) && !IsOfAnotherGame(change);
+        };
+        if (!isLaid && laid.isDrawnOver && laid.held.isRewardClaimed && laid.foundAt &&
+            std::ranges::none_of(_changes, isFoundClaimed)) {
+            if (!_ownDay) _ownDay = OwnDay{.day = _servedDay};
+            if (std::ranges::none_of(_ownDay->claimed, [&](const Qaz::Portable::QuestSlotState& claimed) {
+                    return claimed.slotIndex == laid.held.slotIndex;
+                }))
+                _ownDay->claimed.push_back(laid.held);
         }
     }
     _laidAfter.erase(due.begin(), due.end());

@@ -4045,6 +4045,48 @@ TEST_F(KeptOnTheDevice, AnotherDevicesReplacementThatDrawsBackTheQuestThatAKeptR
     }
 }
 
+// The player replaces the second quest, which another device claims; the game's next day draws another over the claim,
+// and the backend's reset draws one of the same name, which the next session finds there, and the player plays and
+// claims on the device. Another device then claims the backend's: the backend paid the quest that the player saw in
+// the slot once, for the player's claim, and the device shows it claimed, at every later start, and tells nothing.
+TEST_F(KeptOnTheDevice, AnotherDevicesClaimOfTheBackendsDrawOfTheNameThatTheGameDrewStandsForThePlayersClaim) {
+    BeginGame();
+    Start();
+    PlayDay();
+    ASSERT_TRUE(ReplaceQuest(1));
+    const auto claimElsewhere = [this] {
+        OnBackend([this](IPlayRules& backend) {
+            QuestSlotState& slot = *backend.gameState().quests.activeQuests.at(1);
+            backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
+            backend.quests().ClaimRewardForDailyQuest(1);
+        });
+    };
+    claimElsewhere();
+    Pass(ADay);
+    Start();
+    const EntityRefId drawn = state->quests.activeQuests.at(1)->questId;
+    ASSERT_NE(drawn, served->quests.activeQuests.at(1)->questId);
+    Pass(ADay);
+    OnBackend([](IPlayRules&) {});
+    *served->quests.activeQuests.at(1) = {.questId = drawn, .slotIndex = 1};
+    ASSERT_EQ(std::ranges::count(QuestIdsOf(*served), drawn.ToString()), 1);
+    Start();
+    ASSERT_EQ(state->quests.activeQuests.at(1)->questId, drawn);
+    for (int game = 0; game < 3; ++game) PlayDay();
+    ASSERT_TRUE(Base::Contains(ClaimQuests(), 1));
+    const int64_t gems = Count("gems");
+    Pass(Base::TimeSpan::FromHours(1));
+    claimElsewhere();
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(Count("gems"), gems) << "start " << start;
+        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+        EXPECT_EQ(state->quests.activeQuests.at(1)->questId, drawn) << "start " << start;
+        EXPECT_TRUE(state->quests.activeQuests.at(1)->isRewardClaimed) << "start " << start;
+    }
+}
+
 /// Whether the backend took a replacement of the quest in the first slot a day before the one whose note is lost, so
 /// that the quest lost drew in place of the one that the earlier drew.
 class AReplacementWhoseNoteIsLost : public KeptOnTheDevice, public testing::WithParamInterface<bool> {};
