@@ -705,14 +705,20 @@ bool KeptQuestDays::LayAfterTheDay(bool isAtTheEnd, DailyQuests* before) {
         }
         // Not over the game's own draw of its name, which the sessions found the backend holding in the slot since: the
         // device showed it as the backend's, and the backend's claim of it that no kept session found is of its own
-        // day, where it stands, and stands for a claim of the player's there.
+        // day, where it stands, and stands for a claim of the player's there. Only where the slot holds that draw: a
+        // slot that holds another quest shows no quest of its name, and the claim there would show it besides the one
+        // that the game drew of it in another slot.
         const auto isFoundClaimed = [&](const DeviceChange& change) {
             const auto slot = static_cast<size_t>(laid.held.slotIndex);
             return change.servedQuestDay && slot < change.servedQuests.size() &&
                    change.servedQuests[slot] == laid.held.questId &&
                    Base::Contains(change.servedClaimed, laid.held.slotIndex) && !IsOfAnotherGame(change);
         };
+        const auto isTheGamesDraw = [&](const auto& slot) {
+            return slot->slotIndex == laid.held.slotIndex && slot->questId == laid.held.questId;
+        };
         if (!isLaid && laid.isDrawnOver && laid.held.isRewardClaimed && laid.foundAt &&
+            std::ranges::any_of(quests.activeQuests, isTheGamesDraw) &&
             std::ranges::none_of(_changes, isFoundClaimed)) {
             if (!_ownDay) _ownDay = OwnDay{.day = _servedDay};
             if (std::ranges::none_of(_ownDay->claimed, [&](const Qaz::Portable::QuestSlotState& claimed) {
