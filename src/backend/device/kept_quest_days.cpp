@@ -707,7 +707,7 @@ bool KeptQuestDays::LayAfterTheDay(bool isAtTheEnd, DailyQuests* before) {
         // device showed it as the backend's, and the backend's claim of it that no kept session found is of its own
         // day, where it stands, and stands for a claim of the player's there. Only where the slot holds that draw: a
         // slot that holds another quest shows no quest of its name, and the claim there would show it besides the one
-        // that the game drew of it in another slot.
+        // that the game drew of it in another slot. Nor where the slot holds that draw claimed already.
         const auto isFoundClaimed = [&](const DeviceChange& change) {
             const auto slot = static_cast<size_t>(laid.held.slotIndex);
             return change.servedQuestDay && slot < change.servedQuests.size() &&
@@ -715,7 +715,8 @@ bool KeptQuestDays::LayAfterTheDay(bool isAtTheEnd, DailyQuests* before) {
                    Base::Contains(change.servedClaimed, laid.held.slotIndex) && !IsOfAnotherGame(change);
         };
         const auto isTheGamesDraw = [&](const auto& slot) {
-            return slot->slotIndex == laid.held.slotIndex && slot->questId == laid.held.questId;
+            return slot->slotIndex == laid.held.slotIndex && slot->questId == laid.held.questId &&
+                   !slot->isRewardClaimed;
         };
         if (!isLaid && laid.isDrawnOver && laid.held.isRewardClaimed && laid.foundAt &&
             std::ranges::any_of(quests.activeQuests, isTheGamesDraw) &&
