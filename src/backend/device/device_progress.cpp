@@ -209,7 +209,7 @@ bool IsClaimedByTheBackend(const Qaz::Portable::QuestsState& served, Base::DateT
 /// backend that had taken the claim would have drawn another in its place at its reset, and the claim is another. Its
 /// reset comes only on a day after the claim's own, as the replay weighs it: on that day, to which the game moved on
 /// by itself, the backend held the quest on unclaimed, and its claim of it there, as another device's, is the player's,
-/// which it would have refused.
+/// which it would have refused. Taken so, it is noted as if seen unclaimed on that day (`seenUnclaimed`).
 bool IsClaimedAsDrawnAgain(DeviceChange& claim, const Qaz::Portable::QuestsState& served, Base::DateTime servedDay,
                            std::optional<int64_t> replacedIn) {
     const auto held =
@@ -224,9 +224,14 @@ bool IsClaimedAsDrawnAgain(DeviceChange& claim, const Qaz::Portable::QuestsState
         return false;
     }
     const std::optional<Base::DateTime>& day = claim.claimedDay ? claim.claimedDay : claim.questDay;
-    return claim.seenUnclaimed &&
-           IsDrawnAgainSince(served, servedDay, std::max(*claim.seenUnclaimed, day.value_or(*claim.seenUnclaimed)),
-                             claim.seenGone.has_value(), replacedIn && *replacedIn != claim.amount);
+    if (!claim.seenUnclaimed) return false;
+    if (IsDrawnAgainSince(served, servedDay, std::max(*claim.seenUnclaimed, day.value_or(*claim.seenUnclaimed)),
+                          claim.seenGone.has_value(), replacedIn && *replacedIn != claim.amount))
+        return true;
+    // Taken for the player's, the backend's claim stays so at every later start of its day: no reset comes within it,
+    // and no replacement draws over a claimed quest, so that one spent there later is another slot's.
+    if (!claim.seenGone) claim.seenUnclaimed = std::max(*claim.seenUnclaimed, servedDay);
+    return false;
 }
 
 /// The days with the claims that the backend may pay yet, of quests that it holds on unclaimed in their slots on its

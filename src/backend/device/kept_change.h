@@ -148,7 +148,9 @@ struct DeviceChange {
     /// it holding the quest unclaimed in the slot, while every start since the claim found the quest there: the claim
     /// is of the quest that it drew there then, which its resets hold on unclaimed. Claimed on a later day, the quest
     /// may be one that it drew there again since, with no start between to see it leave, and that claim is another.
-    /// Absent where earlier versions kept the claim, which a claim of its quest on any day stands for.
+    /// So too the day of a start that found it claimed there and took that claim, as another device's, for the
+    /// player's: the quest stays claimed in its slot until the backend's next reset. Absent where earlier versions
+    /// kept the claim, which a claim of its quest on any day stands for.
     std::optional<Base::DateTime> seenUnclaimed;
     /// The backend's quest day at the first start that found another quest in the claim's slot: the quest claimed
     /// there later, if of the same name, is drawn again, and `seenUnclaimed` moves no more.

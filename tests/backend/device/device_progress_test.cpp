@@ -3472,6 +3472,41 @@ TEST_P(AnotherDevicesClaimOnTheBackendsNextDayUnseen, IsOfTheQuestThatThePlayerC
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AnotherDevicesClaimOnTheBackendsNextDayUnseen, testing::Values(false, true),
                          [](const auto& info) { return info.param ? "AmongFoldedDays" : "KeptApart"; });
 
+// The player claims a quest that the backend, taking none of the claims, holds on unclaimed, and the game's next day
+// draws over the claim. Two of the backend's days later, unseen, another device claims it, and a start sees that claim,
+// which stands for the player's. Another device then replaces another quest on that day, spending its replacement,
+// which draws over no claimed quest: at every later start of the day the backend's claim is the player's, paid once.
+TEST_F(AClaimThatTheBackendHoldsOnUnclaimed, StaysThePlayersWhereAnotherDeviceReplacesAnotherQuestLaterThatDay) {
+    BeginGame();
+    Start();
+    for (int game = 0; game < 3; ++game) PlayDay();
+    Pass(ADay);
+    RollQuests();
+    Start();
+    PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(7));
+    ClaimTheDailyQuest(*this, 1);
+    Pass(ADay);
+    Start();
+    PlayDay();
+    const int64_t gems = Count("gems");
+    Pass(ADay);
+    RollQuests();
+    served->quests.activeQuests.at(1)->questProgress = 100000;
+    OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(1); });
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    EXPECT_EQ(Count("gems"), gems);
+    OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(2); });
+    ASSERT_TRUE(served->quests.isQuestReplaceUsed);
+    ASSERT_TRUE(served->quests.activeQuests.at(1)->isRewardClaimed);
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(Count("gems"), gems) << "start " << start;
+    }
+}
+
 // The same, where the backend's next day is the one that its rules handed out at the player's replacement of another
 // quest past midnight, in the session of the claim: the one replacement of that day, which it took, drew in the other
 // slot and drew no quest again in the claimed one, where the other device's claim stands for the player's.
