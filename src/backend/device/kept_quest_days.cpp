@@ -273,10 +273,12 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         // the slot, after them, where the player claimed it: until the last, the slot held that quest, claimed, around
         // which the rules of their days drew. A backend that took the claim would have refused the replacement where
         // the game drew another there since: the backend's quest is laid after that session's day, in place of the
-        // noted one only.
-        if (const EntityRefId* last = LastNotedIn(slot); !isReplaced && held.questId != noted &&
-                                                         _raw->quests.isQuestReplaceUsed && last && *last == noted &&
-                                                         ClaimAsNoted(at, _changes.size(), slot)) {
+        // noted one only. Not where a session found that quest claimed there, as another device's claim leaves it: no
+        // replacement draws over a claimed quest, so the day's replacement was of another slot, and the backend's
+        // reset drew the quest held.
+        if (const EntityRefId* last = LastNotedIn(slot);
+            !isReplaced && held.questId != noted && _raw->quests.isQuestReplaceUsed && last && *last == noted &&
+            !IsFoundClaimedIn(slot, noted) && ClaimAsNoted(at, _changes.size(), slot)) {
             replacedAfter.push_back(slot);
             continue;
         }
@@ -489,6 +491,13 @@ const DeviceChange* KeptQuestDays::LastNoting(size_t slot) const {
         if (change->servedQuestDay && slot < change->servedQuests.size() && !IsOfAnotherGame(*change)) return &*change;
     }
     return nullptr;
+}
+
+bool KeptQuestDays::IsFoundClaimedIn(size_t slot, const EntityRefId& quest) const {
+    return std::any_of(_changes.begin(), _changes.end(), [&](const DeviceChange& change) {
+        return change.servedQuestDay && slot < change.servedQuests.size() && !IsOfAnotherGame(change) &&
+               change.servedQuests[slot] == quest && Base::Contains(change.servedClaimed, static_cast<int>(slot));
+    });
 }
 
 const EntityRefId* KeptQuestDays::LastNotedIn(size_t slot) const {
