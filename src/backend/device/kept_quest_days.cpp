@@ -273,12 +273,16 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         // the slot, after them, where the player claimed it: until the last, the slot held that quest, claimed, around
         // which the rules of their days drew. A backend that took the claim would have refused the replacement where
         // the game drew another there since: the backend's quest is laid after that session's day, in place of the
-        // noted one only.
-        if (const EntityRefId* last = LastNotedIn(slot); !isReplaced && held.questId != noted &&
-                                                         _raw->quests.isQuestReplaceUsed && last && *last == noted &&
-                                                         ClaimAsNoted(at, _changes.size(), slot)) {
-            replacedAfter.push_back(slot);
-            continue;
+        // noted one only. Not where a session after the claim found that quest claimed there, as another device's
+        // claim of the draw that the player claimed leaves it: no replacement draws over a claimed quest, so the
+        // backend's reset drew over it, and the day's replacement was of another slot, or of the reset's draw.
+        if (const EntityRefId* last = LastNotedIn(slot);
+            !isReplaced && held.questId != noted && _raw->quests.isQuestReplaceUsed && last && *last == noted) {
+            if (const auto claim = ClaimAsNoted(at, _changes.size(), slot);
+                claim && !IsFoundClaimedAfter(*claim, slot)) {
+                replacedAfter.push_back(slot);
+                continue;
+            }
         }
         // The backend's reset drew another quest in place of the one that the kept sessions found claimed in the slot,
         // as another device's claim left it, after them: each found that quest claimed, or the backend's since. Until
@@ -489,6 +493,19 @@ const DeviceChange* KeptQuestDays::LastNoting(size_t slot) const {
         if (change->servedQuestDay && slot < change->servedQuests.size() && !IsOfAnotherGame(*change)) return &*change;
     }
     return nullptr;
+}
+
+bool KeptQuestDays::IsFoundClaimedAfter(size_t claim, size_t slot) const {
+    const std::string& quest = _changes[claim].record;
+    for (size_t index = claim + 1; index < _changes.size(); ++index) {
+        const DeviceChange& change = _changes[index];
+        if (!change.servedQuestDay || slot >= change.servedQuests.size() || IsOfAnotherGame(change)) continue;
+        // A session that found another quest there came after the claimed draw left the slot: what later ones found
+        // of that name is another draw.
+        if (change.servedQuests[slot].ToString() != quest) return false;
+        if (Base::Contains(change.servedClaimed, static_cast<int>(slot))) return true;
+    }
+    return false;
 }
 
 const EntityRefId* KeptQuestDays::LastNotedIn(size_t slot) const {

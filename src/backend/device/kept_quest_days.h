@@ -168,6 +168,11 @@ private:
     /// The quest that the last session kept of this game found the backend holding in the daily quest `slot`: null
     /// where none noted it.
     const EntityRefId* LastNotedIn(size_t slot) const;
+    /// Whether a session kept after the player's claim at `claim` found its quest claimed in the daily quest `slot`,
+    /// before any found another quest there: another device claimed the draw that the player claimed, and no
+    /// replacement draws over a claimed quest. A session before the claim that found the name claimed found an earlier
+    /// draw of it.
+    bool IsFoundClaimedAfter(size_t claim, size_t slot) const;
     /// Takes the claim of `held`'s quest in its slot from those of the backend's own day, which are not laid again.
     void EraseTheOwnDaysClaim(const Qaz::Portable::QuestSlotState& held);
     /// The first change of the last session kept after `change` that found another quest in the daily quest slot of

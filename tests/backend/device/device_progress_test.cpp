@@ -3519,6 +3519,44 @@ TEST_F(AClaimThatTheBackendHoldsOnUnclaimed, IsPaidOnceWhereAnotherDeviceClaimsI
     ExpectPaidOnce(gems);
 }
 
+// The player claims the quest of slot 0 on the backend's day, and on the device's next day, which the backend has not
+// come to, plays the game's quest drawn over it; the backend then comes to that day, holding the quest on unclaimed,
+// and another device claims it, which a start finds, and the kept claim waits. On the day after, the backend's reset
+// draws over that claim, and another device replaces a quest on the backend's day. No replacement draws over a
+// claimed quest, and the player claimed the quest that the last start found: the day's replacement took nothing from
+// that slot, which goes on with the backend's draw, as a backend that took every command holds it.
+TEST_F(AClaimThatTheBackendHoldsOnUnclaimed, GoesOnWithTheBackendsResetsDrawOverItWhereAnotherDeviceReplacesAfter) {
+    BeginGame();
+    Start();
+    PlayDay();
+    Pass(ADay);
+    RollQuests();
+    Start();
+    for (int game = 0; game < 3; ++game) PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(7));
+    ClaimTheDailyQuest(*this, 0);
+    const EntityRefId claimed = served->quests.activeQuests.at(0)->questId;
+    Pass(ADay);
+    Start();
+    ASSERT_NE(state->quests.activeQuests.at(0)->questId, claimed);
+    PlayDay();
+    RollQuests();
+    ClaimTheFirstElsewhere();
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    ASSERT_THAT(KeptText(), HasSubstr("\"QuestsClaimDailyQuestReward\""));
+    PlayDay();
+    Pass(ADay);
+    OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(1); });
+    ASSERT_TRUE(served->quests.isQuestReplaceUsed);
+    ASSERT_NE(served->quests.activeQuests.at(0)->questId, claimed);
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(QuestIdsOf(*state), QuestIdsOf(*served)) << "start " << start;
+    }
+}
+
 /// How the backend wrote its later day, on which another device claims a quest: ahead of the device's clock, at an
 /// instant that begins no day, or by the device's clock at its next day.
 struct AheadOfTheDevice {
