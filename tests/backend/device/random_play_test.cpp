@@ -279,6 +279,32 @@ TEST(RandomPlayOtherDevices, ClaimingTheDrawThatThePlayerClaimedWhereTheReferenc
     EXPECT_EQ(play.reference->persistent.At("gems").count, paid + quest.rewards.At("gems"));
 }
 
+// The same, where the reference held another quest there, claimed, as the device showed it, and the rules of another
+// device's command before that claim drew the quest again over it, at an instant that the device never saw: whether
+// they drew that quest is that draw's alone, and the other device played the draw that the player claimed, which a
+// backend that took every command at once refuses.
+TEST(RandomPlayOtherDevices, ClaimingTheDrawThatThePlayerClaimedWhereAnUnseenDrawGaveTheQuestAgainIsRefused) {
+    RandomPlay play(1, {.questRolls = 0, .damage = 0, .down = 0, .movedOn = 0, .unanswered = 0, .claims = 0});
+    const auto& quest = ClaimTheBackendsFirstQuestLost(play);
+    const auto& quests = play.reference->quests.activeQuests;
+    std::string other;
+    for (const char* id : {"daily_a", "daily_b", "daily_c", "daily_d", "daily_e", "daily_f"}) {
+        if (std::ranges::none_of(quests, [&](const auto& slot) { return slot->questId.ToString() == id; })) other = id;
+    }
+    // The device's next day drew it over the claim, and the player claimed it too.
+    quests.at(0)->questId = other;
+    play.Elsewhere([](Qev::Qaz::Portable::IPlayRules&) {},
+                   [&](Qev::Qaz::Portable::IPlayRules& played) {
+                       auto& again = *played.gameState().quests.activeQuests.at(0);
+                       again = {quest.id, again.slotIndex};
+                   });
+    const int64_t paid = play.reference->persistent.At("gems").count;
+    ASSERT_NO_FATAL_FAILURE(ClaimTheFirstElsewhere(play, quest));
+    EXPECT_EQ(play.otherRefused, 1);
+    EXPECT_FALSE(play.reference->quests.activeQuests.at(0)->isRewardClaimed);
+    EXPECT_EQ(play.reference->persistent.At("gems").count, paid);
+}
+
 // The player claims on the device the quest that the backend holds in slot 0, which the backend loses, and the claim is
 // lost with the kept line that held it, as the next start tells the player: the reference takes what the player has,
 // which holds no claim of it, and a backend that took every command at once pays another device's claim of that draw,

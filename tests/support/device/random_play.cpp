@@ -428,10 +428,17 @@ void RandomPlay::OnAnotherDevice(int pick, bool isClaimFirst) {
                 // device's that the backend never took stands only while the device keeps it: one that a start told
                 // the player was lost, with the lines that held it, the reference lost too when it took what the
                 // player has. Where the reference holds the quest unclaimed in the slot on that day, a draw of its own
-                // since the player's claim, its rules claim that one.
+                // since the player's claim that the device showed, its rules claim that one: one that it held there
+                // before the other devices' commands since the last start. Whether the rules of those commands, at an
+                // instant that the device never saw, drew the quest there again is that draw's alone, and the other
+                // device played the draw that the backend holds.
                 const bool isKept = ClaimsKept().contains({made->slot, made->quest.ToString()});
+                const QuestSlots& before = _questsBeforeMovedOn->activeQuests;
+                const auto was =
+                    std::ranges::find(before, made->slot, [](const auto& slot) { return slot->slotIndex; });
+                const bool isShown = same && was != before.end() && (*was)->questId == made->quest;
                 if ((same && same->isRewardClaimed) ||
-                    (!same && isKept &&
+                    (!isShown && isKept &&
                      (_claimedOnTheBackendsDay.contains({made->quest.ToString(), made->slot, made->day}) ||
                       _drawsClaimed.contains({made->slot, made->draw})))) {
                     ++otherRefused;
