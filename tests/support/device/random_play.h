@@ -208,6 +208,9 @@ public:
     void OnAnotherDevice(int pick, bool isClaimFirst);
     /// Claims the daily quests that the player finished on the device, and the same over the reference.
     void ClaimTheDailyQuests();
+    /// Now and then, damages the kept files as a device may. What it did. Until the next start that the server answers,
+    /// which reads them back or tells the player what it lost, the device keeps what it wrote last.
+    Damaged DamageTheKeptFiles();
 
     std::shared_ptr<GameState> reference;
     /// How many starts told the player of something that differs.
@@ -242,7 +245,8 @@ private:
     };
     using Upgrades = std::map<std::pair<std::string, std::string>, KeptUpgrades>;
     Upgrades UpgradesOf(const std::string& text) const;
-    /// The daily claims that the kept file holds, kept apart or among folded days, by slot and quest.
+    /// The daily claims that the kept file holds, kept apart or among folded days, by slot and quest: as the device
+    /// wrote it last, where it was damaged since.
     std::set<std::pair<int, std::string>> ClaimsKept() const;
     /// Makes over the reference the kept upgrades that waited and that the start has made at last, of `before`, those
     /// that the kept file held as the start began: of each decor, as many more as the device made than before, by the
@@ -252,8 +256,6 @@ private:
     void MakeWhatWaited(const Upgrades& before);
     /// How the backend answers a command that it offers.
     Answer DrawAnswer();
-    /// Now and then, damages the kept files as a device may. What it did.
-    Damaged DamageTheKeptFiles();
     /// Now and then, buys gems in the app's store, whose delivery the backend takes, at the instant of the start: the
     /// rules of all three made at it hand out no other day's quests than the start's.
     void BuyGems();
@@ -320,6 +322,8 @@ private:
     /// Of each command whose changes wait, as every start since told the player, the true instant of the first start
     /// that told it.
     std::map<std::string, Base::DateTime> _waitingSince;
+    /// The kept file as the device wrote it last, where it was damaged since the last start that the server answered.
+    std::optional<std::string> _keptAsWritten;
 };
 
 }  // namespace Testing
