@@ -357,6 +357,21 @@ TEST(RandomPlayOtherDevices, ClaimingTheDrawThatThePlayerClaimedIsRefusedWhereDa
     EXPECT_EQ(play.reference->persistent.At("gems").count, paid);
 }
 
+// The same, where the next start finds the server down, after which the device names its kept file only once it starts
+// again: the claim is still the device's.
+TEST(RandomPlayOtherDevices, ClaimingTheDrawThatThePlayerClaimedIsRefusedAfterAStartThatFoundTheServerDown) {
+    RandomPlay play(
+        1, {.questRolls = 0, .damage = 0, .down = 1, .movedOn = 0, .newGame = 0, .unanswered = 0, .claims = 0});
+    const auto& quest = ClaimTheBackendsFirstQuestLost(play);
+    const int64_t paid = play.reference->persistent.At("gems").count;
+    ASSERT_THAT(play.Play(1), testing::IsEmpty());
+    ASSERT_EQ(play.down, 1);
+    play.answers = [] { return KeptPlayer::Answer::Takes; };
+    ASSERT_NO_FATAL_FAILURE(ClaimTheFirstElsewhere(play, quest));
+    EXPECT_EQ(play.otherRefused, 1);
+    EXPECT_EQ(play.reference->persistent.At("gems").count, paid);
+}
+
 /// What becomes of the remembered purchases before every start, and whether a delivery of one again is then a fault.
 class ADeliveryOfARememberedPurchaseAgain : public testing::TestWithParam<std::tuple<RandomPlay::Damage, bool>> {};
 

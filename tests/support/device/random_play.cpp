@@ -967,6 +967,7 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
         }
         if (!keptCommands) {
             const std::string kept = KeptText();
+            _keptAsWritten = kept;
             keptCommands = CommandsOf(kept);
             claimsBefore = ClaimsOf(kept);
             upgradesBefore = UpgradesOf(kept);

@@ -246,7 +246,7 @@ private:
     using Upgrades = std::map<std::pair<std::string, std::string>, KeptUpgrades>;
     Upgrades UpgradesOf(const std::string& text) const;
     /// The daily claims that the kept file holds, kept apart or among folded days, by slot and quest: as the device
-    /// wrote it last, where it was damaged since.
+    /// wrote it last, where it was damaged since or a start found the server down.
     std::set<std::pair<int, std::string>> ClaimsKept() const;
     /// Makes over the reference the kept upgrades that waited and that the start has made at last, of `before`, those
     /// that the kept file held as the start began: of each decor, as many more as the device made than before, by the
@@ -322,7 +322,8 @@ private:
     /// Of each command whose changes wait, as every start since told the player, the true instant of the first start
     /// that told it.
     std::map<std::string, Base::DateTime> _waitingSince;
-    /// The kept file as the device wrote it last, where it was damaged since the last start that the server answered.
+    /// The kept file as the device wrote it last, before the days since the last start that the server answered: their
+    /// damage, and their starts that found the server down, after which the device names no file until it starts again.
     std::optional<std::string> _keptAsWritten;
 };
 
