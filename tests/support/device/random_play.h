@@ -105,11 +105,13 @@ public:
         /// that the backend takes while the device's changes wait, and that the device keeps nothing of. A backend that
         /// took every command at once took the device's before them, and then theirs of the same slot at their
         /// instant: a claim where it holds the device's claim of the same quest on the same quest day its rules
-        /// refuse, and the player is paid once; one of a quest that it holds there no longer, or of another day, it
-        /// pays as the backend did. A replacement it makes only of the same quest, unclaimed, while the day's
-        /// replacement is not spent. The player is told nothing of them: the device's claim that the backend's stands
-        /// for is there, and every other is paid. The quests that the device shows after them are judged as wherever
-        /// the backend's quests move: none drawn over one that was not claimed. None unless asked, as `gifts`.
+        /// refuse, and the player is paid once, as where the device keeps its claim of the same draw that it showed;
+        /// where it holds a later draw of that quest unclaimed in the slot, one that the device showed, its rules
+        /// claim that one; any other it pays as the backend did. A replacement it makes only of the same quest,
+        /// unclaimed, while the day's replacement is not spent. The player is told nothing of them: the device's claim
+        /// that the backend's stands for is there, and every other is paid. The quests that the device shows after them
+        /// are judged as wherever the backend's quests move: none drawn over one that was not claimed. None unless
+        /// asked, as `gifts`.
         double otherDevices = 0;
         /// Before a start, another device of the player's spends the coins that the backend holds, by the server's
         /// clock: as many as a backend that took every command at once holds too, so that both take it. The device's
