@@ -333,6 +333,45 @@ TEST(RandomPlayOtherDevices, ClaimingTheDrawWhoseClaimByThePlayerWasLostWithItsL
     EXPECT_EQ(play.reference->persistent.At("gems").count, had + quest.rewards.At("gems"));
 }
 
+// The player claims on the device the quest that the backend holds in slot 0, which the backend loses, and before the
+// next start, whose rules hand out the next day, the kept file and the version that it replaced change places, so that
+// the file holds no line of the claim, and another device claims that draw: the start reads the newer version back,
+// and loses nothing, so the claim is still the device's, and a backend that took every command at once refuses the
+// other device's claim of it.
+TEST(RandomPlayOtherDevices, ClaimingTheDrawThatThePlayerClaimedIsRefusedWhereDamageThatTheStartUndoesHidesTheClaim) {
+    RandomPlay play(1, {.questRolls = 0,
+                        .damage = 1,
+                        .damages = {RandomPlay::Damage::SwappedVersions},
+                        .down = 0,
+                        .movedOn = 0,
+                        .unanswered = 0,
+                        .claims = 0});
+    const auto& quest = ClaimTheBackendsFirstQuestLost(play);
+    const int64_t paid = play.reference->persistent.At("gems").count;
+    play.Pass(Base::TimeSpan::FromHours(24));
+    ASSERT_EQ(play.DamageTheKeptFiles().kind, RandomPlay::Damage::SwappedVersions);
+    ASSERT_THAT(play.KeptText(), testing::Not(testing::HasSubstr("QuestsClaimDailyQuestReward")));
+    play.answers = [] { return KeptPlayer::Answer::Takes; };
+    ASSERT_NO_FATAL_FAILURE(ClaimTheFirstElsewhere(play, quest));
+    EXPECT_EQ(play.otherRefused, 1);
+    EXPECT_EQ(play.reference->persistent.At("gems").count, paid);
+}
+
+// The same, where the next start finds the server down, after which the device names its kept file only once it starts
+// again: the claim is still the device's.
+TEST(RandomPlayOtherDevices, ClaimingTheDrawThatThePlayerClaimedIsRefusedAfterAStartThatFoundTheServerDown) {
+    RandomPlay play(
+        1, {.questRolls = 0, .damage = 0, .down = 1, .movedOn = 0, .newGame = 0, .unanswered = 0, .claims = 0});
+    const auto& quest = ClaimTheBackendsFirstQuestLost(play);
+    const int64_t paid = play.reference->persistent.At("gems").count;
+    ASSERT_THAT(play.Play(1), testing::IsEmpty());
+    ASSERT_EQ(play.down, 1);
+    play.answers = [] { return KeptPlayer::Answer::Takes; };
+    ASSERT_NO_FATAL_FAILURE(ClaimTheFirstElsewhere(play, quest));
+    EXPECT_EQ(play.otherRefused, 1);
+    EXPECT_EQ(play.reference->persistent.At("gems").count, paid);
+}
+
 /// What becomes of the remembered purchases before every start, and whether a delivery of one again is then a fault.
 class ADeliveryOfARememberedPurchaseAgain : public testing::TestWithParam<std::tuple<RandomPlay::Damage, bool>> {};
 

@@ -237,7 +237,7 @@ void RandomPlay::SpendOnAnotherDevice() {
 
 std::set<std::pair<int, std::string>> RandomPlay::ClaimsKept() const {
     std::set<std::pair<int, std::string>> kept;
-    for (const std::string& line : LinesOf(KeptText())) {
+    for (const std::string& line : LinesOf(_keptAsWritten.value_or(KeptText()))) {
         // The change follows its digest and a space.
         const size_t at = line.find(' ');
         if (at == std::string::npos) continue;
@@ -723,6 +723,8 @@ void RandomPlay::ClaimTheDailyQuests() {
 
 RandomPlay::Damaged RandomPlay::DamageTheKeptFiles() {
     if (!Chance(_chances.damage) || !progress->state()) return {};
+    // Which the next start reads back, where it tells of no loss.
+    if (!_keptAsWritten) _keptAsWritten = KeptText();
     const fs::path file = KeptFile(), previous = progress->PreviousPath();
     if (!Base::File::Exists(file)) return {};
     const std::string written = Base::File::ReadAllText(file);
@@ -965,6 +967,7 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
         }
         if (!keptCommands) {
             const std::string kept = KeptText();
+            _keptAsWritten = kept;
             keptCommands = CommandsOf(kept);
             claimsBefore = ClaimsOf(kept);
             upgradesBefore = UpgradesOf(kept);
@@ -1108,6 +1111,7 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
         damage.clear();
         isNewGame = false;
         keptCommands.reset();
+        _keptAsWritten.reset();
         // A backend counts the time played from the session's start.
         reference->lastSessionStartTime = time->utcTime();
         BuyGems();

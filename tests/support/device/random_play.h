@@ -105,11 +105,13 @@ public:
         /// that the backend takes while the device's changes wait, and that the device keeps nothing of. A backend that
         /// took every command at once took the device's before them, and then theirs of the same slot at their
         /// instant: a claim where it holds the device's claim of the same quest on the same quest day its rules
-        /// refuse, and the player is paid once; one of a quest that it holds there no longer, or of another day, it
-        /// pays as the backend did. A replacement it makes only of the same quest, unclaimed, while the day's
-        /// replacement is not spent. The player is told nothing of them: the device's claim that the backend's stands
-        /// for is there, and every other is paid. The quests that the device shows after them are judged as wherever
-        /// the backend's quests move: none drawn over one that was not claimed. None unless asked, as `gifts`.
+        /// refuse, and the player is paid once, as where the device keeps its claim of the same draw that it showed;
+        /// where it holds a later draw of that quest unclaimed in the slot, one that the device showed, its rules
+        /// claim that one; any other it pays as the backend did. A replacement it makes only of the same quest,
+        /// unclaimed, while the day's replacement is not spent. The player is told nothing of them: the device's claim
+        /// that the backend's stands for is there, and every other is paid. The quests that the device shows after them
+        /// are judged as wherever the backend's quests move: none drawn over one that was not claimed. None unless
+        /// asked, as `gifts`.
         double otherDevices = 0;
         /// Before a start, another device of the player's spends the coins that the backend holds, by the server's
         /// clock: as many as a backend that took every command at once holds too, so that both take it. The device's
@@ -208,6 +210,9 @@ public:
     void OnAnotherDevice(int pick, bool isClaimFirst);
     /// Claims the daily quests that the player finished on the device, and the same over the reference.
     void ClaimTheDailyQuests();
+    /// Now and then, damages the kept files as a device may. What it did. Until the next start that the server answers,
+    /// which reads them back or tells the player what it lost, the device keeps what it wrote last.
+    Damaged DamageTheKeptFiles();
 
     std::shared_ptr<GameState> reference;
     /// How many starts told the player of something that differs.
@@ -242,7 +247,8 @@ private:
     };
     using Upgrades = std::map<std::pair<std::string, std::string>, KeptUpgrades>;
     Upgrades UpgradesOf(const std::string& text) const;
-    /// The daily claims that the kept file holds, kept apart or among folded days, by slot and quest.
+    /// The daily claims that the kept file holds, kept apart or among folded days, by slot and quest: as the device
+    /// wrote it last, where it was damaged since or a start found the server down.
     std::set<std::pair<int, std::string>> ClaimsKept() const;
     /// Makes over the reference the kept upgrades that waited and that the start has made at last, of `before`, those
     /// that the kept file held as the start began: of each decor, as many more as the device made than before, by the
@@ -252,8 +258,6 @@ private:
     void MakeWhatWaited(const Upgrades& before);
     /// How the backend answers a command that it offers.
     Answer DrawAnswer();
-    /// Now and then, damages the kept files as a device may. What it did.
-    Damaged DamageTheKeptFiles();
     /// Now and then, buys gems in the app's store, whose delivery the backend takes, at the instant of the start: the
     /// rules of all three made at it hand out no other day's quests than the start's.
     void BuyGems();
@@ -320,6 +324,9 @@ private:
     /// Of each command whose changes wait, as every start since told the player, the true instant of the first start
     /// that told it.
     std::map<std::string, Base::DateTime> _waitingSince;
+    /// The kept file as the device wrote it last, before the days since the last start that the server answered: their
+    /// damage, and their starts that found the server down, after which the device names no file until it starts again.
+    std::optional<std::string> _keptAsWritten;
 };
 
 }  // namespace Testing
