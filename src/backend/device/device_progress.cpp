@@ -224,9 +224,14 @@ bool IsClaimedAsDrawnAgain(DeviceChange& claim, const Qaz::Portable::QuestsState
         return false;
     }
     const std::optional<Base::DateTime>& day = claim.claimedDay ? claim.claimedDay : claim.questDay;
-    return claim.seenUnclaimed &&
-           IsDrawnAgainSince(served, servedDay, std::max(*claim.seenUnclaimed, day.value_or(*claim.seenUnclaimed)),
-                             claim.seenGone.has_value(), replacedIn && *replacedIn != claim.amount);
+    const bool isDrawnAgain =
+        claim.seenUnclaimed &&
+        IsDrawnAgainSince(served, servedDay, std::max(*claim.seenUnclaimed, day.value_or(*claim.seenUnclaimed)),
+                          claim.seenGone.has_value(), replacedIn && *replacedIn != claim.amount);
+    // Drawn again, the claimed quest left the slot in between, as later starts weigh it whatever the backend's day's
+    // replacement says then.
+    if (isDrawnAgain && !claim.seenGone) claim.seenGone = servedDay;
+    return isDrawnAgain;
 }
 
 /// The days with the claims that the backend may pay yet, of quests that it holds on unclaimed in their slots on its
@@ -549,6 +554,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         change.questDay ? isOfOtherQuests || (*change.questDay < servedDay && !isServedAsNoted) : isBeforeTheStatesDay;
     const auto& servedSlots = _raw->quests.activeQuests;
     change.isOfAQuestReplacedSince = _days->IsClaimOfAQuestReplacedSince(index);
+    change.isSettledOnTheBackend = _days->IsClaimSettledOnTheBackend(index);
     if (command.isDailyQuestClaim && !change.isOfTheGamesQuests &&
         IsClaimedAsDrawnAgain(change, _raw->quests, _days->servedDay(), _days->replacedOnTheBackendsDay()))
         change.isOfAQuestReplacedSince = true;
