@@ -469,8 +469,14 @@ bool KeptQuestDays::IsFoundClaimedAfter(size_t claim, size_t slot) const {
     // again.
     if (_changes[claim].seenGone) return false;
     const EntityRefId quest(_changes[claim].record);
+    const int slotIndex = _state->quests.activeQuests[slot]->slotIndex;
     for (size_t index = claim + 1; index < _changes.size(); ++index) {
         const DeviceChange& change = _changes[index];
+        // A later claim or replacement of the slot's, of a quest that the game drew there since, leaves the slot
+        // holding another draw, which may be of the same name, on the backend's later day.
+        if ((Is(change, &KeptCommand::isDailyQuestClaim) || Is(change, &KeptCommand::isDailyQuestDraw)) &&
+            change.amount == slotIndex && !IsOfAnotherGame(change))
+            return false;
         // A replacement's note names the backend's quests without their claims.
         if (!change.servedQuestDay || IsOfAnotherGame(change) || Is(change, &KeptCommand::isDailyQuestDraw)) continue;
         if (slot >= change.servedQuests.size() || change.servedQuests[slot] != quest) return false;
