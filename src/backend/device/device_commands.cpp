@@ -504,6 +504,7 @@ constexpr std::array Table{
         .name = "QuestsClaimDailyQuestReward",
         .isThere =
             [](IPlayRules& rules, const GameState&, const DeviceChange& change) {
+                if (change.isSettledOnTheBackend) return true;
                 const QuestSlotState* slot = DailySlotOf(rules, change);
                 return slot && slot->isRewardClaimed;
             },

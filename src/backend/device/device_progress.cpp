@@ -226,8 +226,12 @@ bool IsClaimedAsDrawnAgain(DeviceChange& claim, const Qaz::Portable::QuestsState
     const std::optional<Base::DateTime>& day = claim.claimedDay ? claim.claimedDay : claim.questDay;
     if (!claim.seenUnclaimed) return false;
     if (IsDrawnAgainSince(served, servedDay, std::max(*claim.seenUnclaimed, day.value_or(*claim.seenUnclaimed)),
-                          claim.seenGone.has_value(), replacedIn && *replacedIn != claim.amount))
+                          claim.seenGone.has_value(), replacedIn && *replacedIn != claim.amount)) {
+        // Drawn again, the claimed quest left the slot in between, as later starts weigh it whatever the backend's
+        // day's replacement says then.
+        if (!claim.seenGone) claim.seenGone = servedDay;
         return true;
+    }
     // Taken for the player's, the backend's claim stays so at every later start of its day: no reset comes within it,
     // and no replacement draws over a claimed quest, so that one spent there later is another slot's.
     if (!claim.seenGone) claim.seenUnclaimed = std::max(*claim.seenUnclaimed, servedDay);
@@ -554,6 +558,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         change.questDay ? isOfOtherQuests || (*change.questDay < servedDay && !isServedAsNoted) : isBeforeTheStatesDay;
     const auto& servedSlots = _raw->quests.activeQuests;
     change.isOfAQuestReplacedSince = _days->IsClaimOfAQuestReplacedSince(index);
+    change.isSettledOnTheBackend = _days->IsClaimSettledOnTheBackend(index);
     if (command.isDailyQuestClaim && !change.isOfTheGamesQuests &&
         IsClaimedAsDrawnAgain(change, _raw->quests, _days->servedDay(), _days->replacedOnTheBackendsDay()))
         change.isOfAQuestReplacedSince = true;

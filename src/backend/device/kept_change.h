@@ -144,6 +144,9 @@ struct DeviceChange {
     /// device's replacement, while the other slots go on from the claim's day. The claim is paid as one of an earlier
     /// day, and the slot holds the backend's quest.
     bool isOfAQuestReplacedSince = false;
+    /// Never kept, and set by each replay: of a quest claim, whether another device's claim of the same draw, which the
+    /// backend paid before its reset drew another quest in the slot, stands for it. It is not paid again.
+    bool isSettledOnTheBackend = false;
     /// Of a claim of the backend's daily quest, the backend's quest day, as it served it, at the last start that found
     /// it holding the quest unclaimed in the slot, while every start since the claim found the quest there: the claim
     /// is of the quest that it drew there then, which its resets hold on unclaimed. Claimed on a later day, the quest

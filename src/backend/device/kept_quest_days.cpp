@@ -150,6 +150,8 @@ bool KeptQuestDays::IsClaimOfAQuestReplacedSince(size_t index) const {
     return std::ranges::find(_claimsReplacedSince, index) != _claimsReplacedSince.end();
 }
 
+bool KeptQuestDays::IsClaimSettledOnTheBackend(size_t index) const { return Base::Contains(_claimsSettled, index); }
+
 std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold) {
     auto& quests = _state->quests;
     // Of a session that found the backend holding no quests, the changes counted towards those that the game handed
@@ -305,9 +307,12 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         // or replacement. The slot goes on as the backend holds it, and the claim kept stands as it was paid, as one of
         // an earlier day; the other slots go on from the kept day, where their claims stand as the player made them. A
         // claim that another device made of it too is paid on each.
+        // Not where a session after the claim found that quest claimed there, the same draw, as every session between
+        // found it in the slot: another device claimed it before the backend's reset drew over it, and the backend's
+        // pay of that claim stands for the player's.
         if (stood != noted) {
             if (const auto claim = ClaimAsNoted(at, static_cast<size_t>(until - _changes.begin()), slot))
-                claimsReplacedSince.push_back(*claim);
+                (IsFoundClaimedAfter(*claim, slot) ? _claimsSettled : claimsReplacedSince).push_back(*claim);
             // So too a claim of the quest that a later session found there, which the backend replaced since.
             else if (const auto found = isReplaced ? std::nullopt : ClaimAsFoundLater(at, slot))
                 claimsReplacedSince.push_back(*found);
@@ -463,6 +468,27 @@ std::optional<size_t> KeptQuestDays::ClaimAsFoundLater(size_t oldest, size_t slo
     return std::nullopt;
 }
 
+bool KeptQuestDays::IsFoundClaimedAfter(size_t claim, size_t slot) const {
+    // A start that found another quest there since saw the claimed one leave the slot: the one claimed later is drawn
+    // again.
+    if (_changes[claim].seenGone) return false;
+    const EntityRefId quest(_changes[claim].record);
+    const int slotIndex = _state->quests.activeQuests[slot]->slotIndex;
+    for (size_t index = claim + 1; index < _changes.size(); ++index) {
+        const DeviceChange& change = _changes[index];
+        // A later claim or replacement of the slot's, of a quest that the game drew there since, leaves the slot
+        // holding another draw, which may be of the same name, on the backend's later day.
+        if ((Is(change, &KeptCommand::isDailyQuestClaim) || Is(change, &KeptCommand::isDailyQuestDraw)) &&
+            change.amount == slotIndex && !IsOfAnotherGame(change))
+            return false;
+        // A replacement's note names the backend's quests without their claims.
+        if (!change.servedQuestDay || IsOfAnotherGame(change) || Is(change, &KeptCommand::isDailyQuestDraw)) continue;
+        if (slot >= change.servedQuests.size() || change.servedQuests[slot] != quest) return false;
+        if (Base::Contains(change.servedClaimed, static_cast<int>(slot))) return true;
+    }
+    return false;
+}
+
 bool KeptQuestDays::IsDrawnAnewOnTheDevice(const Qaz::Portable::QuestSlotState& slot, Base::DateTime day) const {
     // The backend, which never saw the player's claim of the quest on an earlier day, held it on into its own, where
     // the device's rules drew another in its place, which the player claimed: the backend's claim of it stands for the
@@ -493,19 +519,6 @@ const DeviceChange* KeptQuestDays::LastNoting(size_t slot) const {
         if (change->servedQuestDay && slot < change->servedQuests.size() && !IsOfAnotherGame(*change)) return &*change;
     }
     return nullptr;
-}
-
-bool KeptQuestDays::IsFoundClaimedAfter(size_t claim, size_t slot) const {
-    const std::string& quest = _changes[claim].record;
-    for (size_t index = claim + 1; index < _changes.size(); ++index) {
-        const DeviceChange& change = _changes[index];
-        if (!change.servedQuestDay || slot >= change.servedQuests.size() || IsOfAnotherGame(change)) continue;
-        // A session that found another quest there came after the claimed draw left the slot: what later ones found
-        // of that name is another draw.
-        if (change.servedQuests[slot].ToString() != quest) return false;
-        if (Base::Contains(change.servedClaimed, static_cast<int>(slot))) return true;
-    }
-    return false;
 }
 
 const EntityRefId* KeptQuestDays::LastNotedIn(size_t slot) const {

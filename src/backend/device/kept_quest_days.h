@@ -53,6 +53,10 @@ public:
     /// backend's quest, whatever day `GoOnFromTheKeptQuestDay` puts the other slots back to, and the claim is paid as
     /// one of an earlier day.
     bool IsClaimOfAQuestReplacedSince(size_t index) const;
+    /// Whether the change at `index` is the player's claim of the quest that the oldest kept change noted in a slot,
+    /// where the backend holds another there since, which a later session found claimed by another device: the claim
+    /// of that draw, which the backend paid, stands for the player's, which is not paid again.
+    bool IsClaimSettledOnTheBackend(size_t index) const;
     /// Whether the change at `index` is the replacement kept first in a slot that `GoOnFromTheKeptQuestDay` put back to
     /// the quest that it replaced: it moves the slot on from there, whatever before it stays kept.
     bool IsPutBackBy(size_t index) const;
@@ -162,17 +166,15 @@ private:
     /// the claim found it claimed there: the index of that claim. A command that the changes keep nothing of replaced
     /// the quest after the player claimed it.
     std::optional<size_t> ClaimAsFoundLater(size_t oldest, size_t slot) const;
+    /// Whether a session after the claim at `claim` found its quest claimed in the daily quest `slot`, as every session
+    /// between found it there: another device claimed the draw that the player claimed.
+    bool IsFoundClaimedAfter(size_t claim, size_t slot) const;
     /// Whether a kept change claimed another quest than the backend's claimed `slot` holds in that slot on the
     /// backend's own `day`: the device's rules drew it in place of the backend's quest on that day.
     bool IsDrawnAnewOnTheDevice(const Qaz::Portable::QuestSlotState& slot, Base::DateTime day) const;
     /// The quest that the last session kept of this game found the backend holding in the daily quest `slot`: null
     /// where none noted it.
     const EntityRefId* LastNotedIn(size_t slot) const;
-    /// Whether a session kept after the player's claim at `claim` found its quest claimed in the daily quest `slot`,
-    /// before any found another quest there: another device claimed the draw that the player claimed, and no
-    /// replacement draws over a claimed quest. A session before the claim that found the name claimed found an earlier
-    /// draw of it.
-    bool IsFoundClaimedAfter(size_t claim, size_t slot) const;
     /// Takes the claim of `held`'s quest in its slot from those of the backend's own day, which are not laid again.
     void EraseTheOwnDaysClaim(const Qaz::Portable::QuestSlotState& held);
     /// The first change of the last session kept after `change` that found another quest in the daily quest slot of
@@ -294,6 +296,8 @@ private:
     void ClaimTheOwnDaysFound(const DeviceChange& change);
     /// Where among the changes lie the claims of which `IsClaimOfAQuestReplacedSince` holds.
     std::vector<size_t> _claimsReplacedSince;
+    /// Where among the changes lie the claims of which `IsClaimSettledOnTheBackend` holds.
+    std::vector<size_t> _claimsSettled;
     /// Where `GoOnFromTheKeptQuestDay` put the quests back to an earlier day, what the backend did on its own day after
     /// its reset: the slots that it claimed, and whether it spent the day's replacement. Handed out again over the
     /// state, that day would replace those claims and give the replacement again.

@@ -1325,6 +1325,39 @@ TEST_F(KeptOnTheDevice, AClaimOfTheQuestThatALaterSessionFoundStandsWhereAnother
     }
 }
 
+// The player claims the quests that a session found unclaimed on the backend's second day; on its next day another
+// device claims the very draw of one of them, which a later session finds claimed, and the backend's reset on the day
+// after draws another quest over it. The backend's pay of that claim stands for the player's, which is paid once.
+TEST_F(KeptOnTheDevice, AClaimOfTheDrawThatAnotherDeviceClaimedBeforeTheBackendsResetDrewOverItIsPaidOnce) {
+    BeginGame();
+    Start();
+    PlayDay();
+    Pass(ADay);
+    OnBackend([](IPlayRules&) {});
+    Start();
+    FinishAndClaimTheQuests();
+    const int64_t gems = Count("gems");
+    const EntityRefId claimed = served->quests.activeQuests.at(2)->questId;
+    Pass(ADay);
+    OnBackend([&](IPlayRules& backend) {
+        auto& slot = *backend.gameState().quests.activeQuests.at(2);
+        backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
+        backend.quests().ClaimRewardForDailyQuest(2);
+    });
+    ASSERT_EQ(served->quests.activeQuests.at(2)->questId, claimed);
+    Start();
+    ASSERT_EQ(Count("gems"), gems);
+    Pass(ADay);
+    OnBackend([](IPlayRules&) {});
+    ASSERT_NE(served->quests.activeQuests.at(2)->questId, claimed);
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(Count("gems"), gems) << "start " << start;
+        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+    }
+}
+
 // Another device's replacement that the backend took, of which the changes keep nothing, claims kept after it, and
 // later a replacement of the same slot that the backend took, whose note the changes keep: the note explains the
 // quest that the slot holds now, not the one that it replaced, which the claims before it were of. They are paid once.
