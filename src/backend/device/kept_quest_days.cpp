@@ -313,9 +313,10 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         if (stood != noted) {
             if (const auto claim = ClaimAsNoted(at, static_cast<size_t>(until - _changes.begin()), slot))
                 (IsFoundClaimedAfter(*claim, slot) ? _claimsSettled : claimsReplacedSince).push_back(*claim);
-            // So too a claim of the quest that a later session found there, which the backend replaced since.
+            // So too a claim of the quest that a later session found there, which the backend replaced since, or
+            // which another device claimed before the backend's reset drew over it.
             else if (const auto found = isReplaced ? std::nullopt : ClaimAsFoundLater(at, slot))
-                claimsReplacedSince.push_back(*found);
+                (IsFoundClaimedAfter(*found, slot) ? _claimsSettled : claimsReplacedSince).push_back(*found);
         }
         if (isReplaced && held.questId != stood) replaced.emplace_back(slot, stood, first);
     }
@@ -455,14 +456,15 @@ std::optional<size_t> KeptQuestDays::ClaimAsFoundLater(size_t oldest, size_t slo
             change.record == held.questId.ToString() || Base::Contains(found->servedClaimed, slotIndex))
             return std::nullopt;
         // A later session that found it claimed there found another device's claim of it, which may be of the same
-        // draw: the backend's reset then drew over it.
+        // draw: the backend's reset then drew over it. Where every session between found it there, with no claim or
+        // replacement of the slot's between, it is that draw, whose pay stands for the player's claim.
         const bool isFoundClaimedSince = std::any_of(
             _changes.begin() + static_cast<std::ptrdiff_t>(index), _changes.end(), [&](const DeviceChange& later) {
                 return later.servedQuestDay && slot < later.servedQuests.size() &&
                        later.servedQuests[slot] == found->servedQuests[slot] &&
                        Base::Contains(later.servedClaimed, slotIndex);
             });
-        if (isFoundClaimedSince) return std::nullopt;
+        if (isFoundClaimedSince && !IsFoundClaimedAfter(index, slot)) return std::nullopt;
         return index;
     }
     return std::nullopt;

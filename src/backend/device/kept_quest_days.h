@@ -163,8 +163,9 @@ private:
     std::optional<size_t> ClaimAsNoted(size_t oldest, size_t until, size_t slot) const;
     /// Where the first claim kept in the daily quest `slot` after the oldest kept change, at `oldest`, is of the quest
     /// that a later session found the backend holding there unclaimed, which it holds no longer, and no session after
-    /// the claim found it claimed there: the index of that claim. A command that the changes keep nothing of replaced
-    /// the quest after the player claimed it.
+    /// the claim found it claimed there, or the one that did found the same draw (`IsFoundClaimedAfter`): the index of
+    /// that claim. A command that the changes keep nothing of replaced the quest after the player claimed it, or
+    /// another device claimed it before the backend's reset drew over it.
     std::optional<size_t> ClaimAsFoundLater(size_t oldest, size_t slot) const;
     /// Whether a session after the claim at `claim` found its quest claimed in the daily quest `slot`, as every session
     /// between found it there: another device claimed the draw that the player claimed.

@@ -150,6 +150,29 @@ protected:
         for (int game = 0; game < 3; ++game) PlayDay();
         ASSERT_EQ(ClaimQuests().size(), 3u);
     }
+    /// On the backend's next day another device claims the quest that the backend holds in slot 2, the draw of
+    /// `claimed` that the player claimed, and on the day after its reset draws another over it: the backend's pay of
+    /// that claim stands for the player's, who holds `gems` at each later start, and nothing waits.
+    void ClaimOnAnotherDeviceAndDrawOverIt(const EntityRefId& claimed, int64_t gems) {
+        Pass(ADay);
+        OnBackend([&](IPlayRules& backend) {
+            auto& slot = *backend.gameState().quests.activeQuests.at(2);
+            backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
+            backend.quests().ClaimRewardForDailyQuest(2);
+        });
+        ASSERT_EQ(served->quests.activeQuests.at(2)->questId, claimed);
+        Start();
+        ASSERT_EQ(Count("gems"), gems);
+        Pass(ADay);
+        OnBackend([](IPlayRules&) {});
+        ASSERT_NE(served->quests.activeQuests.at(2)->questId, claimed);
+        for (int start = 0; start < 2; ++start) {
+            Pass(Base::TimeSpan::FromHours(1));
+            Start();
+            EXPECT_EQ(Count("gems"), gems) << "start " << start;
+            EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+        }
+    }
     /// The player claims the backend's quests, and the next day those that the game drew in their place; the backend,
     /// which took neither, holds its quests at a later day, where the game's draw in place of those claimed gives the
     /// same ones, and takes a replacement of the quest in slot 1. Where `isReplacedBefore`, the player replaced the
@@ -1338,24 +1361,30 @@ TEST_F(KeptOnTheDevice, AClaimOfTheDrawThatAnotherDeviceClaimedBeforeTheBackends
     FinishAndClaimTheQuests();
     const int64_t gems = Count("gems");
     const EntityRefId claimed = served->quests.activeQuests.at(2)->questId;
-    Pass(ADay);
-    OnBackend([&](IPlayRules& backend) {
-        auto& slot = *backend.gameState().quests.activeQuests.at(2);
-        backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
-        backend.quests().ClaimRewardForDailyQuest(2);
-    });
-    ASSERT_EQ(served->quests.activeQuests.at(2)->questId, claimed);
+    ClaimOnAnotherDeviceAndDrawOverIt(claimed, gems);
+}
+
+// As before, where the quest claimed is one that another device's replacement drew after the first session kept had
+// found another in the slot: a later session found it unclaimed, the player claimed it, another device claimed the same
+// draw, and the backend's reset drew over it. The backend's pay of the other device's claim stands for the player's:
+// nothing waits, nothing is paid again.
+TEST_F(KeptOnTheDevice, AClaimOfAnotherDevicesReplacementsDrawThatAnotherDeviceClaimedIsPaidOnce) {
+    BeginGame();
     Start();
-    ASSERT_EQ(Count("gems"), gems);
+    PlayDay();
     Pass(ADay);
     OnBackend([](IPlayRules&) {});
-    ASSERT_NE(served->quests.activeQuests.at(2)->questId, claimed);
-    for (int start = 0; start < 2; ++start) {
-        Pass(Base::TimeSpan::FromHours(1));
-        Start();
-        EXPECT_EQ(Count("gems"), gems) << "start " << start;
-        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
-    }
+    Start();
+    const EntityRefId noted = served->quests.activeQuests.at(2)->questId;
+    OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(2); });
+    const EntityRefId claimed = served->quests.activeQuests.at(2)->questId;
+    ASSERT_NE(claimed, noted);
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    ASSERT_EQ(state->quests.activeQuests.at(2)->questId, claimed);
+    FinishAndClaimTheQuests();
+    const int64_t gems = Count("gems");
+    ClaimOnAnotherDeviceAndDrawOverIt(claimed, gems);
 }
 
 // Another device's replacement that the backend took, of which the changes keep nothing, claims kept after it, and

@@ -473,7 +473,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DaysOfOtherDevices{"seed0060\x60\x14", 126}, DaysOfOtherDevices{"seed0121\x60\x14", 126},
                     DaysOfOtherDevices{"seed0006\x60\x14", 52}, DaysOfOtherDevices{"seed0255\x60\x14", 51},
                     DaysOfOtherDevices{"seed0143\x60\x14", 48}, DaysOfOtherDevices{"seed0084\x60\x14", 29},
-                    DaysOfOtherDevices{"seed0243\x60\x14", 87}),
+                    DaysOfOtherDevices{"seed0243\x60\x14", 87}, DaysOfOtherDevices{"seed0339\x60\x14", 51}),
     [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 
 /// An input of the fuzz target with another device's spending of the backend's coins, beside gifts, story claims,
