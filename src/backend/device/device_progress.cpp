@@ -196,6 +196,13 @@ bool IsDrawnAgainSince(const Qaz::Portable::QuestsState& served, Base::DateTime 
     return isSeenGone || (served.isQuestReplaceUsed && !isReplacedElsewhere);
 }
 
+/// Whether the backend holds the quest of the claim claimed in the claim's slot.
+bool IsClaimedInItsSlot(const Qaz::Portable::QuestsState& served, const DeviceChange& claim) {
+    return std::ranges::any_of(served.activeQuests, [&](const auto& slot) {
+        return slot->slotIndex == claim.amount && slot->questId.ToString() == claim.record && slot->isRewardClaimed;
+    });
+}
+
 /// Whether the backend's claimed quest of the claim's slot is the one that the claim is of, as it held it unclaimed at
 /// `claim.day`: on a later day (`servedDay`), one of the same name that it claimed since may be another, drawn there
 /// again, where a backend that had taken the claim would have drawn another in its place at its reset.
@@ -559,9 +566,13 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     const auto& servedSlots = _raw->quests.activeQuests;
     change.isOfAQuestReplacedSince = _days->IsClaimOfAQuestReplacedSince(index);
     change.isSettledOnTheBackend = _days->IsClaimSettledOnTheBackend(index);
-    if (command.isDailyQuestClaim && !change.isOfTheGamesQuests &&
-        IsClaimedAsDrawnAgain(change, _raw->quests, _days->servedDay(), _days->replacedOnTheBackendsDay()))
-        change.isOfAQuestReplacedSince = true;
+    change.isClaimedOnTheBackend = false;
+    if (command.isDailyQuestClaim && !change.isOfTheGamesQuests) {
+        if (IsClaimedAsDrawnAgain(change, _raw->quests, _days->servedDay(), _days->replacedOnTheBackendsDay()))
+            change.isOfAQuestReplacedSince = true;
+        else
+            change.isClaimedOnTheBackend = change.seenUnclaimed && IsClaimedInItsSlot(_raw->quests, change);
+    }
     for (size_t slot = 0; slot < dailyProgress.size(); ++slot) {
         const bool isNotedHere =
             isNoted && !isOfOtherQuests && slot < noted->quests.size() && slot < servedSlots.size();
