@@ -3604,9 +3604,10 @@ TEST_F(AClaimThatTheBackendHoldsOnUnclaimed, IsPaidOnceWhereItsSlotGoesBackToBef
     Pass(ADay);
     RollQuests();
     Start();
-    // The backend's reset draws over the other device's claim the quest that the game drew there.
+    // The backend's reset draws over the other device's claim the quest that the game drew there, which none of its
+    // slots holds.
     const EntityRefId drawn = state->quests.activeQuests.at(0)->questId;
-    ASSERT_NE(drawn, served->quests.activeQuests.at(0)->questId);
+    for (const auto& slot : served->quests.activeQuests) ASSERT_NE(drawn, slot->questId);
     *served->quests.activeQuests.at(0) = {.questId = drawn, .slotIndex = 0};
     Pass(Base::TimeSpan::FromHours(1));
     Start();
