@@ -505,8 +505,10 @@ constexpr std::array Table{
         .isThere =
             [](IPlayRules& rules, const GameState&, const DeviceChange& change) {
                 if (change.isSettledOnTheBackend) return true;
+                // Held on unclaimed where the replayed days drew it, the quest is claimed on the backend by the same
+                // draw, where another device's claim stands for the player's.
                 const QuestSlotState* slot = DailySlotOf(rules, change);
-                return slot && slot->isRewardClaimed;
+                return slot && (slot->isRewardClaimed || change.isClaimedOnTheBackend);
             },
         .apply =
             [](IPlayRules& rules, const DeviceChange& change) {

@@ -196,6 +196,29 @@ bool IsDrawnAgainSince(const Qaz::Portable::QuestsState& served, Base::DateTime 
     return isSeenGone || (served.isQuestReplaceUsed && !isReplacedElsewhere);
 }
 
+/// Whether the backend holds the quest of the claim claimed in the claim's slot.
+bool IsClaimedInItsSlot(const Qaz::Portable::QuestsState& served, const DeviceChange& claim) {
+    return std::ranges::any_of(served.activeQuests, [&](const auto& slot) {
+        return slot->slotIndex == claim.amount && slot->questId.ToString() == claim.record && slot->isRewardClaimed;
+    });
+}
+
+/// Of the claim at `index` among the changes, whether the game may have drawn its quest in its slot again where the
+/// player saw it, on the backend's quest day (`servedDay`), on which another device claimed the backend's quest there:
+/// a later claim of the slot, on an earlier day, let the game's resets draw over it, and the player played on that day.
+/// A backend that took every command held the game's draw then, which that claim is of, paid beside the player's.
+bool IsDrawnAgainWhereShown(const std::vector<DeviceChange>& changes, size_t index, Base::DateTime servedDay) {
+    const DeviceChange& claim = changes[index];
+    const auto isClaimedAgain = [&](const DeviceChange& later) {
+        const KeptCommand* command = KeptCommands::Find(later.command);
+        return command && command->isDailyQuestClaim && later.amount == claim.amount && later.questDay &&
+               *later.questDay < servedDay;
+    };
+    const auto isOfTheDay = [&](const DeviceChange& change) { return change.questDay == servedDay; };
+    return std::any_of(changes.begin() + static_cast<std::ptrdiff_t>(index) + 1, changes.end(), isClaimedAgain) &&
+           std::ranges::any_of(changes, isOfTheDay);
+}
+
 /// Whether the backend's claimed quest of the claim's slot is the one that the claim is of, as it held it unclaimed at
 /// `claim.day`: on a later day (`servedDay`), one of the same name that it claimed since may be another, drawn there
 /// again, where a backend that had taken the claim would have drawn another in its place at its reset.
@@ -559,9 +582,14 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
     const auto& servedSlots = _raw->quests.activeQuests;
     change.isOfAQuestReplacedSince = _days->IsClaimOfAQuestReplacedSince(index);
     change.isSettledOnTheBackend = _days->IsClaimSettledOnTheBackend(index);
-    if (command.isDailyQuestClaim && !change.isOfTheGamesQuests &&
-        IsClaimedAsDrawnAgain(change, _raw->quests, _days->servedDay(), _days->replacedOnTheBackendsDay()))
-        change.isOfAQuestReplacedSince = true;
+    change.isClaimedOnTheBackend = false;
+    if (command.isDailyQuestClaim && !change.isOfTheGamesQuests) {
+        if (IsClaimedAsDrawnAgain(change, _raw->quests, _days->servedDay(), _days->replacedOnTheBackendsDay()))
+            change.isOfAQuestReplacedSince = true;
+        else
+            change.isClaimedOnTheBackend = change.seenUnclaimed && IsClaimedInItsSlot(_raw->quests, change) &&
+                                           !IsDrawnAgainWhereShown(_changes, index, _days->servedDay());
+    }
     for (size_t slot = 0; slot < dailyProgress.size(); ++slot) {
         const bool isNotedHere =
             isNoted && !isOfOtherQuests && slot < noted->quests.size() && slot < servedSlots.size();

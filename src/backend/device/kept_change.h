@@ -147,6 +147,10 @@ struct DeviceChange {
     /// Never kept, and set by each replay: of a quest claim, whether another device's claim of the same draw, which the
     /// backend paid before its reset drew another quest in the slot, stands for it. It is not paid again.
     bool isSettledOnTheBackend = false;
+    /// Never kept, and set by each replay: of a claim of the backend's daily quest, whether the backend holds that
+    /// quest claimed in the slot, as another device's claim of the same draw leaves it (`seenUnclaimed`): that claim
+    /// stands for the player's, which is not paid again where the replayed days hold the quest unclaimed there.
+    bool isClaimedOnTheBackend = false;
     /// Of a claim of the backend's daily quest, the backend's quest day, as it served it, at the last start that found
     /// it holding the quest unclaimed in the slot, while every start since the claim found the quest there: the claim
     /// is of the quest that it drew there then, which its resets hold on unclaimed. Claimed on a later day, the quest

@@ -3619,6 +3619,35 @@ TEST_F(AClaimThatTheBackendHoldsOnUnclaimed, GoesOnWithTheBackendsResetsDrawOver
     }
 }
 
+// The player replaces the quest of slot 0, which the backend takes, and another device claims the quest drawn there,
+// over which the backend's reset draws the game's quest on its next day. A start finds that unclaimed, the player
+// claims it, which the backend refuses, and another device claims it there too: the same draw, whose claim stands for
+// the player's, paid once, though the replay brings the slot back to before the player's replacement and draws on.
+TEST_F(AClaimThatTheBackendHoldsOnUnclaimed, IsPaidOnceWhereItsSlotGoesBackToBeforeAReplacementThatTheBackendTook) {
+    BeginGame();
+    Start();
+    PlayDay();
+    ASSERT_TRUE(ReplaceQuest(0));
+    for (int game = 0; game < 3; ++game) PlayDay();
+    ClaimTheFirstElsewhere();
+    Pass(ADay);
+    RollQuests();
+    Start();
+    // The backend's reset draws over the other device's claim the quest that the game drew there, which none of its
+    // slots holds.
+    const EntityRefId drawn = state->quests.activeQuests.at(0)->questId;
+    for (const auto& slot : served->quests.activeQuests) ASSERT_NE(drawn, slot->questId);
+    *served->quests.activeQuests.at(0) = {.questId = drawn, .slotIndex = 0};
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    for (int game = 0; game < 3; ++game) PlayDay();
+    Pass(Base::TimeSpan::FromMinutes(7));
+    ClaimTheDailyQuest(*this, 0);
+    const int64_t gems = Count("gems");
+    ClaimTheFirstElsewhere();
+    ExpectPaidOnce(gems);
+}
+
 /// How the backend wrote its later day, on which another device claims a quest: ahead of the device's clock, at an
 /// instant that begins no day, or by the device's clock at its next day.
 struct AheadOfTheDevice {
