@@ -608,8 +608,12 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         if (command.isThere(*rules, *_raw, change)) {
             Warn("The server's state has the change that the device kept already: " + Describe(change));
             // It came there by another command than the device's, which never sent it: the time played up to it is
-            // the device's still, counted here and kept as a note that folds with the days about it.
-            if (change.played == 0) return false;
+            // the device's still, counted here and kept as a note that folds with the days about it. The note of a
+            // daily quest's claim that the backend has not settled names the claimed quest, its slot and day, kept
+            // where no time was played too: later starts still know that the player claimed that draw there, which
+            // the rules of the days after it draw over.
+            const bool isClaimNoted = command.isDailyQuestClaim && !change.isSettledOnTheBackend;
+            if (change.played == 0 && !isClaimNoted) return false;
             state.totalTimeInGame += change.played;
             DeviceChange note{.command = std::string(KeptCommands::PlayedOnTheBackend.name), .time = change.time};
             note.begun = change.begun;
@@ -620,6 +624,12 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
             note.started = change.started;
             note.startedAgain = change.startedAgain;
             note.played = change.played;
+            if (isClaimNoted) {
+                note.record = change.record;
+                note.amount = change.amount;
+                note.claimedDay = change.claimedDay;
+                note.seenUnclaimed = change.seenUnclaimed;
+            }
             change = std::move(note);
             folded = FoldedDays{};
             return true;

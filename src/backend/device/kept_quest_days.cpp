@@ -401,8 +401,12 @@ void KeptQuestDays::EraseTheOwnDaysClaim(const Qaz::Portable::QuestSlotState& he
 
 bool KeptQuestDays::IsClaimKept(const Qaz::Portable::QuestSlotState& slot) const {
     return std::ranges::any_of(_changes, [&](const DeviceChange& change) {
-        return Is(change, &KeptCommand::isDailyQuestClaim) && change.amount == slot.slotIndex &&
-               change.record == slot.questId.ToString() && !IsOfAnotherGame(change);
+        // The note that a start kept of a claim that it found made on the backend names the claimed quest.
+        const bool isClaimOrItsNote =
+            Is(change, &KeptCommand::isDailyQuestClaim) ||
+            (KeptCommands::Find(change.command) == &KeptCommands::PlayedOnTheBackend && !change.record.empty());
+        return isClaimOrItsNote && change.amount == slot.slotIndex && change.record == slot.questId.ToString() &&
+               !IsOfAnotherGame(change);
     });
 }
 

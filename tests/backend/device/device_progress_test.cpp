@@ -3534,6 +3534,26 @@ TEST_P(AnotherDevicesClaimOnTheBackendsNextDayUnseen, IsOfTheQuestThatThePlayerC
 INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AnotherDevicesClaimOnTheBackendsNextDayUnseen, testing::Values(false, true),
                          [](const auto& info) { return info.param ? "AmongFoldedDays" : "KeptApart"; });
 
+// The player claims the quest of a slot, which the backend, taking none of the claims, holds on unclaimed, and on the
+// game's next day claims the quest that the game drew over it there too. Another device then claims the backend's quest
+// on its next day: that claim is of the very draw that the player claimed and stands for it, paid once, at that start
+// and the next, which still see the first claim made, so that the game's next day drew over it and the later claim
+// finds its quest in the slot.
+TEST_F(AClaimThatTheBackendHoldsOnUnclaimed, IsPaidOnceWhereThePlayerClaimedTheSlotAgainOnALaterDay) {
+    ClaimTheFirst(false);
+    const EntityRefId claimed = served->quests.activeQuests.at(0)->questId;
+    Pass(ADay);
+    Start();
+    for (int game = 0; game < 3; ++game) PlayDay();
+    ASSERT_NE(state->quests.activeQuests.at(0)->questId, claimed);
+    ClaimTheDailyQuest(*this, 0);
+    const int64_t gems = Count("gems");
+    Pass(ADay);
+    RollQuests();
+    ClaimTheFirstElsewhere();
+    ExpectPaidOnce(gems);
+}
+
 // The player claims a quest that the backend, taking none of the claims, holds on unclaimed, and the game's next day
 // draws over the claim. Two of the backend's days later, unseen, another device claims it, and a start sees that claim,
 // which stands for the player's. Another device then replaces another quest on that day, spending its replacement,
