@@ -372,6 +372,74 @@ TEST(RandomPlayOtherDevices, ClaimingTheDrawThatThePlayerClaimedIsRefusedAfterAS
     EXPECT_EQ(play.reference->persistent.At("gems").count, paid);
 }
 
+/// Another device's claim of the draw that the player claimed, refused by the reference, and a start of the backend's
+/// next day, whose reset drew over it before another device's replacement of the reset's draw.
+struct AClaimDrawnOverUnseen {
+    std::string name;
+    /// Whether another device replaced a quest in another slot on the day of the claim, before it or after it.
+    bool isReplacedBefore = false, isReplacedAfter = false;
+    /// Whether the reference holds the quest unclaimed in the slot, drawn again unseen, on the backend's day.
+    bool isHeldUnclaimed = false;
+    /// Whether the start is of the claim's day, and sees it.
+    bool isSeen = false;
+    /// Whether the device shows the player's claim paid beside the other device's.
+    bool isShownPaidTwice = true;
+    bool isPaidTwice = false;
+};
+
+class AnotherDevicesClaimDrawnOverUnseen : public testing::TestWithParam<AClaimDrawnOverUnseen> {};
+
+// No start tells that claim from the other device's replacement of the quest, unclaimed on the backend, at its instant,
+// which a backend that took every command at once refuses while it pays the player's claim: the device that keeps the
+// player's claim paid beside the other device's is right, and so pays the reference. Not where a start saw the claim,
+// nor where a replacement of the claim's day came before it or after it, nor where the reference would have made that
+// replacement.
+TEST_P(AnotherDevicesClaimDrawnOverUnseen, IsPaidTwiceWhereTheDeviceShowsItAndNoStartCouldTellIt) {
+    const AClaimDrawnOverUnseen& row = GetParam();
+    RandomPlay play(1, {.questRolls = 0, .damage = 0, .down = 0, .movedOn = 0, .unanswered = 0, .claims = 0});
+    const auto& quest = ClaimTheBackendsFirstQuestLost(play);
+    play.answers = [] { return KeptPlayer::Answer::Takes; };
+    if (row.isReplacedBefore) play.OnAnotherDevice(1, false);
+    if (row.isHeldUnclaimed) {
+        // The device's next day drew another quest over the claim, and the reference's rules, at an instant that the
+        // device never saw, the claimed quest again.
+        auto& quests = play.reference->quests.activeQuests;
+        for (const char* id : {"daily_a", "daily_b", "daily_c", "daily_d", "daily_e", "daily_f"}) {
+            if (std::ranges::none_of(quests, [&](const auto& slot) { return slot->questId.ToString() == id; }))
+                quests.at(0)->questId = id;
+        }
+        play.Elsewhere([](Qev::Qaz::Portable::IPlayRules&) {},
+                       [&](Qev::Qaz::Portable::IPlayRules& played) {
+                           auto& again = *played.gameState().quests.activeQuests.at(0);
+                           again = {quest.id, again.slotIndex};
+                       });
+    }
+    ASSERT_NO_FATAL_FAILURE(ClaimTheFirstElsewhere(play, quest));
+    ASSERT_EQ(play.otherRefused, 1);
+    if (row.isReplacedAfter) play.OnAnotherDevice(0, false);
+    ASSERT_EQ(play.otherReplacements, row.isReplacedBefore || row.isReplacedAfter ? 1 : 0);
+    if (!row.isSeen) {
+        play.Pass(Base::TimeSpan::FromHours(24));
+        play.OnAnotherDevice(0, false);
+        ASSERT_NE(play.served->quests.activeQuests.at(0)->questId, quest.id);
+    }
+    play.Start();
+    const int64_t paid = play.reference->persistent.At("gems").count, reward = quest.rewards.At("gems");
+    play.state->persistent.At("gems").count = paid + (row.isShownPaidTwice ? reward : 0);
+    play.PayTheClaimsThatNoStartTellsApart();
+    EXPECT_EQ(play.reference->persistent.At("gems").count, paid + (row.isPaidTwice ? reward : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RandomPlayOtherDevices, AnotherDevicesClaimDrawnOverUnseen,
+    testing::Values(AClaimDrawnOverUnseen{.name = "WhereNoStartSawIt", .isPaidTwice = true},
+                    AClaimDrawnOverUnseen{.name = "WhereTheDeviceShowsItPaidOnce", .isShownPaidTwice = false},
+                    AClaimDrawnOverUnseen{.name = "WhereAStartOfItsDaySawIt", .isSeen = true},
+                    AClaimDrawnOverUnseen{.name = "WhereAReplacementOfItsDayCameBefore", .isReplacedBefore = true},
+                    AClaimDrawnOverUnseen{.name = "WhereAReplacementOfItsDayFollowed", .isReplacedAfter = true},
+                    AClaimDrawnOverUnseen{.name = "WhereTheReferenceHeldItUnclaimed", .isHeldUnclaimed = true}),
+    [](const auto& info) { return info.param.name; });
+
 /// What becomes of the remembered purchases before every start, and whether a delivery of one again is then a fault.
 class ADeliveryOfARememberedPurchaseAgain : public testing::TestWithParam<std::tuple<RandomPlay::Damage, bool>> {};
 

@@ -209,6 +209,7 @@ bool RandomPlay::MoveTheBackendOn() {
         _drawsClaimed.clear();
         // Of none of its quests.
         _questsBeforeMovedOn.reset();
+        _refusedSinceTheStart.clear();
     }
     if (Chance(_chances.movedOn)) {
         // Gems bought, and coins paid for by them, on another device: a backend that took every command has them too.
@@ -383,6 +384,8 @@ void RandomPlay::OnAnotherDevice(int pick, bool isClaimFirst) {
         int draw = 0;
     };
     std::optional<Command> claimed, replaced;
+    // Before the command: whether the backend's replacement of the day was spent.
+    bool wasReplaceUsed = false;
     Elsewhere(
         [&](IPlayRules& backend) {
             IQuestsRules& quests = backend.quests();
@@ -396,6 +399,7 @@ void RandomPlay::OnAnotherDevice(int pick, bool isClaimFirst) {
             QuestSlotState& slot = *open[static_cast<size_t>(pick) % open.size()];
             const Command command{slot.slotIndex, slot.questId, backend.gameState().quests.lastQuestsResetTime,
                                   _backendsDraws.at(static_cast<size_t>(slot.slotIndex)).second};
+            wasReplaceUsed = quests.IsQuestReplaceUsed();
             if (isClaimFirst || quests.IsQuestReplaceUsed()) {
                 // Played there until it was finished, and claimed.
                 quests.SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
@@ -406,6 +410,8 @@ void RandomPlay::OnAnotherDevice(int pick, bool isClaimFirst) {
                 quests.ReplaceQuest(slot.slotIndex);
                 replaced = command;
                 ++otherReplacements;
+                for (RefusedClaim& refused : _refusedSinceTheStart)
+                    refused.isReplacedThatDay = refused.isReplacedThatDay || refused.day == command.day;
             }
         },
         [&](IPlayRules& played) {
@@ -442,6 +448,10 @@ void RandomPlay::OnAnotherDevice(int pick, bool isClaimFirst) {
                      (_claimedOnTheBackendsDay.contains({made->quest.ToString(), made->slot, made->day}) ||
                       _drawsClaimed.contains({made->slot, made->draw})))) {
                     ++otherRefused;
+                    // Where the other device could have replaced the quest instead, and the reference would have
+                    // refused that too.
+                    if (!wasReplaceUsed && (!same || same->isRewardClaimed || quests.IsQuestReplaceUsed()))
+                        _refusedSinceTheStart.push_back({made->quest, made->day});
                 } else if (same) {
                     quests.SetQuestProgress(*same, content->Get<DailyQuestRef>(made->quest).count);
                     quests.ClaimRewardForDailyQuest(made->slot);
@@ -455,6 +465,25 @@ void RandomPlay::OnAnotherDevice(int pick, bool isClaimFirst) {
                 ++otherRefused;
             }
         });
+}
+
+void RandomPlay::PayTheClaimsThatNoStartTellsApart() {
+    const auto count = [](const GameState& of, const EntityRefId& item) {
+        return of.persistent.ContainsKey(item) ? of.persistent.At(item).count : int64_t{0};
+    };
+    ItemMap paid;
+    for (const RefusedClaim& refused : std::exchange(_refusedSinceTheStart, {})) {
+        // A start of the claim's day sees it; one of a later day, the slot after a reset that drew over it.
+        if (refused.isReplacedThatDay || served->quests.lastQuestsResetTime.date() <= refused.day.date()) continue;
+        for (const auto& [item, reward] : content->Get<DailyQuestRef>(refused.quest).rewards) paid[item] += reward;
+        // As many more as the device shows, by each of the rewards of the claims read so far.
+        if (std::ranges::all_of(paid, [&](const auto& reward) {
+                return count(*state, reward.first) - count(*reference, reward.first) == reward.second;
+            })) {
+            OnState(reference, [&](IPlayRules& played) { played.inventory().Give(paid); });
+            paid = {};
+        }
+    }
 }
 
 void RandomPlay::NoteTheBackendsDraws() {
@@ -1042,6 +1071,7 @@ std::vector<std::string> RandomPlay::Play(int days, std::chrono::steady_clock::t
             reference->quests.activeQuests = json->Decode<QuestsState>(json->Encode(state->quests)).activeQuests;
         quests = json->Encode(served->quests);
         MakeWhatWaited(upgradesBefore);
+        PayTheClaimsThatNoStartTellsApart();
         const auto figures = Figures(*state);
         auto expected = Figures(*reference);
         const bool isAnyWaiting = std::ranges::any_of(

@@ -210,6 +210,14 @@ public:
     void OnAnotherDevice(int pick, bool isClaimFirst);
     /// Claims the daily quests that the player finished on the device, and the same over the reference.
     void ClaimTheDailyQuests();
+    /// After a start that the server answered, of the other devices' claims since the last such start that the
+    /// reference refused as the player's: where the start is of a later day of the backend's, whose reset drew over the
+    /// claim, it serves the same quests, replacement and day as if the other device had replaced that quest, unclaimed
+    /// there, at that instant, which the reference would refuse too, paying the player's claim alone. No start can tell
+    /// the two apart, and the device keeps the player's claim paid: where it shows it paid beside the other device's,
+    /// so does the reference. Not where a replacement of the claim's day followed, which the one read in its place
+    /// would have spent.
+    void PayTheClaimsThatNoStartTellsApart();
     /// Now and then, damages the kept files as a device may. What it did. Until the next start that the server answers,
     /// which reads them back or tells the player what it lost, the device keeps what it wrote last.
     Damaged DamageTheKeptFiles();
@@ -319,6 +327,15 @@ private:
     int _draws = 0;
     /// The backend's draws, by slot and number, that the player claimed on the device while it showed them.
     std::set<std::pair<int, int>> _drawsClaimed;
+    /// Another device's claim that the reference refused as the player's, where the backend's replacement of the day
+    /// was not spent: its quest, the backend's quest day, and whether a replacement of that day followed
+    /// (`PayTheClaimsThatNoStartTellsApart`).
+    struct RefusedClaim {
+        Qev::Reference::EntityRefId quest;
+        Base::DateTime day;
+        bool isReplacedThatDay = false;
+    };
+    std::vector<RefusedClaim> _refusedSinceTheStart;
     /// Looks at the backend's daily quests, for the draws that they hold.
     void NoteTheBackendsDraws();
     /// Of each command whose changes wait, as every start since told the player, the true instant of the first start
