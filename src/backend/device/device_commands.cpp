@@ -641,7 +641,20 @@ constexpr std::array Table{
             return std::nullopt;
         },
     },
-    Note("PlayedOnTheBackend"),
+    // Of a claim of the backend's daily quest that the backend holds claimed by another device's claim, which stands
+    // for the player's, the note names the quest, its slot and day: the quest stays claimed in its slot where the
+    // replayed days hold it on unclaimed on that day, and nothing is paid again.
+    [] {
+        KeptCommand note = Note("PlayedOnTheBackend");
+        note.apply = [](IPlayRules& rules, const DeviceChange& change) {
+            if (change.record.empty() || !IsOfTheQuestDay(rules, change)) return;
+            for (const auto& slot : rules.gameState().quests.activeQuests) {
+                if (slot->slotIndex == change.amount && slot->questId.ToString() == change.record)
+                    slot->isRewardClaimed = true;
+            }
+        };
+        return note;
+    }(),
     Note("SessionStart"),
     [] {
         KeptCommand note = Note("NewQuestDay");

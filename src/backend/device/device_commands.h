@@ -112,7 +112,9 @@ extern const KeptCommand& UpgradeRelationshipLevel;
 extern const KeptCommand& FoldedDays;
 /// The seconds of play that kept changes counted and a backend counted again, with a command that it took after them:
 /// taken back from the time played; or, of a kept change that the backend's state came to hold by another command, the
-/// seconds up to it, which only the device counts. No protocol command makes it.
+/// seconds up to it, which only the device counts. No protocol command makes it. Of a daily quest's claim that the
+/// backend holds by another device's claim, it names the quest, its slot and day, and lays the quest claimed there
+/// where the replayed days hold it on unclaimed on that day, with nothing paid.
 extern const KeptCommand& PlayedOnTheBackend;
 /// A command that the backend took after midnight in a session begun the day before, whose rules handed out the new
 /// day's quests in place of those claimed, at its instant, where the meta game shows the day's until its next start; no

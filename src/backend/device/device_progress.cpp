@@ -611,7 +611,8 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
             // the device's still, counted here and kept as a note that folds with the days about it. The note of a
             // daily quest's claim that the backend has not settled names the claimed quest, its slot and day, kept
             // where no time was played too: later starts still know that the player claimed that draw there, which
-            // the rules of the days after it draw over.
+            // the rules of the days after it draw over: the note lays it claimed in its slot, as the backend holds it,
+            // at this start as at every later one.
             const bool isClaimNoted = command.isDailyQuestClaim && !change.isSettledOnTheBackend;
             if (change.played == 0 && !isClaimNoted) return false;
             state.totalTimeInGame += change.played;
@@ -629,6 +630,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
                 note.amount = change.amount;
                 note.claimedDay = change.claimedDay;
                 note.seenUnclaimed = change.seenUnclaimed;
+                KeptCommands::PlayedOnTheBackend.apply(*rules, note);
             }
             change = std::move(note);
             folded = FoldedDays{};

@@ -3504,13 +3504,14 @@ protected:
         slot.questProgress = 100000;
         OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(0); });
     }
-    /// At each of the next two starts the player has `gems`, and is told nothing.
-    void ExpectPaidOnce(int64_t gems) {
+    /// At each of the next two starts the player has `gems`, and is told nothing; `shown` checks what the game shows.
+    void ExpectPaidOnce(int64_t gems, const std::function<void()>& shown = {}) {
         for (int start = 0; start < 2; ++start) {
             Pass(Base::TimeSpan::FromHours(1));
             Start();
             EXPECT_EQ(Count("gems"), gems) << "start " << start;
             EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+            if (shown) shown();
         }
     }
 };
@@ -3665,7 +3666,26 @@ TEST_F(AClaimThatTheBackendHoldsOnUnclaimed, IsPaidOnceWhereItsSlotGoesBackToBef
     ClaimTheDailyQuest(*this, 0);
     const int64_t gems = Count("gems");
     ClaimTheFirstElsewhere();
-    ExpectPaidOnce(gems);
+    // The backend's claim stands for the player's: the slot shows that draw claimed, from the first start that sees it.
+    ExpectPaidOnce(gems, [&] {
+        EXPECT_EQ(state->quests.activeQuests.at(0)->questId, drawn);
+        EXPECT_TRUE(state->quests.activeQuests.at(0)->isRewardClaimed);
+    });
+    // The game's next day draws over it, and the player's claim of that draw is paid.
+    Pass(ADay);
+    Start();
+    for (int game = 0; game < 3; ++game) PlayDay();
+    EXPECT_NE(state->quests.activeQuests.at(0)->questId, drawn);
+    Pass(Base::TimeSpan::FromMinutes(7));
+    ClaimTheDailyQuest(*this, 0);
+    const int64_t paid = Count("gems");
+    EXPECT_GT(paid, gems);
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(Count("gems"), paid) << "start " << start;
+        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+    }
 }
 
 /// How the backend wrote its later day, on which another device claims a quest: ahead of the device's clock, at an
