@@ -225,6 +225,7 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
     std::vector<DeviceChange> keptAgain;
     std::vector<size_t> claimsReplacedSince;
     std::vector<size_t> replacedAfter, claimedAfter;
+    std::vector<std::pair<size_t, size_t>> replacedBetween;
     std::vector<std::pair<size_t, Found>> drawnAgain;
     const bool isAfterOthers =
         std::any_of(_changes.begin(), oldest, [&](const DeviceChange& change) { return !IsOfAnotherGame(change); });
@@ -286,6 +287,17 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
                 continue;
             }
         }
+        // Another device's replacement drew, after the oldest session, the quest that the later sessions found in the
+        // slot, which the player claimed, and on the backend's day another device replaced that one in turn, drawing
+        // another or the noted one again. Until the first session that found it, the slot held the noted quest, from it
+        // on the quest that the device showed as the backend's and the player claimed, around which the rules of the
+        // later days drew; the backend's quest is laid after those days over that one only, as the arm above lays it.
+        if (const auto between = FoundReplacedBetween(at, slot);
+            between && !isReplaced && _raw->quests.isQuestReplaceUsed && !_replacedOnTheBackendsDay &&
+            held.questId != _changes[*between].servedQuests[slot]) {
+            replacedBetween.emplace_back(slot, *between);
+            continue;
+        }
         // The backend's reset drew another quest in place of the one that the kept sessions found claimed in the slot,
         // as another device's claim left it, after them: each found that quest claimed, or the backend's since. Until
         // the last of those that found it, the slot held it, claimed, over which the rules of their days drew the
@@ -334,7 +346,18 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         auto& held = *quests.activeQuests[slot];
         const EntityRefId& noted = oldest->servedQuests[slot];
         const Base::DateTime day = FoundElsewhereUntil(*oldest, held).until.value_or(quests.lastQuestsResetTime);
-        _laidAfter.push_back(LaidAfter{.held = held, .day = day, .drawn = noted});
+        _laidAfter.push_back(LaidAfter{
+            .held = held, .day = day, .drawn = noted, .isReplacedOnTheBackendsDay = !_replacedOnTheBackendsDay});
+        held = {.questId = noted, .slotIndex = held.slotIndex};
+    }
+    for (const auto& [slot, between] : replacedBetween) {
+        auto& held = *quests.activeQuests[slot];
+        const EntityRefId& noted = oldest->servedQuests[slot];
+        const EntityRefId& found = _changes[between].servedQuests[slot];
+        const Base::DateTime day = FoundElsewhereUntil(*oldest, held).until.value_or(quests.lastQuestsResetTime);
+        _laidAfter.push_back(LaidAfter{
+            .held = {.questId = found, .slotIndex = held.slotIndex}, .day = day, .drawn = noted, .foundAt = between});
+        _laidAfter.push_back(LaidAfter{.held = held, .day = day, .drawn = found, .isReplacedOnTheBackendsDay = true});
         held = {.questId = noted, .slotIndex = held.slotIndex};
     }
     // Its reset replaced the quests that it saw claimed and gave the day its replacement again: a quest claimed since,
@@ -447,6 +470,44 @@ std::optional<size_t> KeptQuestDays::ClaimAsNoted(size_t oldest, size_t until, s
     return std::nullopt;
 }
 
+std::optional<size_t> KeptQuestDays::FoundReplacedBetween(size_t oldest, size_t slot) const {
+    const EntityRefId& noted = _changes[oldest].servedQuests[slot];
+    const auto& held = *_state->quests.activeQuests[slot];
+    const int slotIndex = held.slotIndex;
+    std::optional<size_t> between;
+    std::optional<Base::DateTime> claimed;
+    bool isReplacedSince = false, isShownOver = false;
+    for (size_t index = oldest + 1; index < _changes.size(); ++index) {
+        const DeviceChange& change = _changes[index];
+        if (IsOfAnotherGame(change)) continue;
+        // The player's first claim in the slot, of the quest found since: no replacement draws over a claimed quest.
+        if (Is(change, &KeptCommand::isDailyQuestClaim) && change.amount == slotIndex) {
+            if (claimed) continue;
+            if (!between || change.record != _changes[*between].servedQuests[slot].ToString()) return std::nullopt;
+            claimed = change.time;
+        }
+        if (Is(change, &KeptCommand::isDailyQuestDraw) && change.amount == slotIndex) return std::nullopt;
+        if (!change.servedQuestDay || Is(change, &KeptCommand::isDailyQuestDraw)) continue;
+        // Each session found the noted quest there, then the one drawn in its place, unclaimed: a quest found claimed
+        // leaves the slot by the backend's reset.
+        if (slot >= change.servedQuests.size() || Base::Contains(change.servedClaimed, static_cast<int>(slot)))
+            return std::nullopt;
+        // The sessions after the backend's replacement find its quest.
+        const EntityRefId& found = change.servedQuests[slot];
+        if (!between && found != noted)
+            between = index;
+        else if (isReplacedSince || (between && found == held.questId && claimed))
+            isReplacedSince = true;
+        else if (found != (between ? _changes[*between].servedQuests[slot] : noted))
+            return std::nullopt;
+        if (isReplacedSince && found != held.questId) return std::nullopt;
+        // A session of a later day than the claim's showed the game's draw over it.
+        isShownOver =
+            isShownOver || (claimed && !isReplacedSince && change.started && change.started->date() > claimed->date());
+    }
+    return isShownOver ? between : std::nullopt;
+}
+
 std::optional<size_t> KeptQuestDays::ClaimAsFoundLater(size_t oldest, size_t slot) const {
     const auto& held = *_state->quests.activeQuests[slot];
     const auto slotIndex = static_cast<int>(slot);
@@ -555,6 +616,8 @@ std::shared_ptr<IPlayRules> KeptQuestDays::RulesOverTheState(Base::DateTime at, 
         if (laid.drawn && laid.held.questId != *laid.drawn && std::ranges::any_of(held, isDrawn) &&
             std::ranges::none_of(QuestsHeld(), isDrawn))
             laid.isDrawnOver = true;
+        // The draw that another device's replacement of the backend's day replaced, drawn again by its rules.
+        if (IsDrawnAgainForTheReplacement(laid, before)) laid.isDrawnOver = false;
     }
     return rules;
 }
@@ -768,6 +831,17 @@ bool KeptQuestDays::LayAfterTheDay(bool isAtTheEnd, DailyQuests* before) {
     // The rules are made again over them as they stand now.
     if (before) *before = DailyQuestsOf(quests);
     return true;
+}
+
+bool KeptQuestDays::IsDrawnAgainForTheReplacement(const LaidAfter& laid, const DailyQuests& before) const {
+    const auto& quests = _state->quests;
+    if (!laid.isReplacedOnTheBackendsDay || !laid.drawn || quests.lastQuestsResetTime != _servedDay) return false;
+    const auto isClaimedBefore = std::ranges::any_of(before.slots, [&](const auto& slot) {
+        return slot.second.slotIndex == laid.held.slotIndex && slot.second.isRewardClaimed;
+    });
+    return isClaimedBefore && std::ranges::any_of(quests.activeQuests, [&](const auto& slot) {
+               return slot->slotIndex == laid.held.slotIndex && slot->questId == *laid.drawn && !slot->isRewardClaimed;
+           });
 }
 
 void KeptQuestDays::RestoreTheDailyQuests(const DailyQuests& before) {

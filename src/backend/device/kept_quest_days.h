@@ -37,10 +37,12 @@ public:
     /// those that a kept replacement put in their slots since, and those that its reset drew in place of quests claimed
     /// by commands that it took. A slot whose noted quest, which the last kept session found there too and the player
     /// claimed, another device replaced after it, spending the backend's replacement of its day, goes back to that
-    /// quest, and the backend's waits until that session's day (`IsLaidAfterTheDay`). Notes what the backend did on its
-    /// own day (`_ownDay`), which the replay lays back when it comes to that day: the quests that it claimed there,
-    /// which no kept session of an earlier date found claimed and of which the player's claim is not kept, go back
-    /// unclaimed with the kept day, as the backend held them while the kept days were made (`OwnDay::unclaimedBefore`).
+    /// quest, and the backend's waits until that session's day (`IsLaidAfterTheDay`); so too where the quest that the
+    /// player claimed there is one that another device's replacement drew after the oldest session, which is laid from
+    /// the first session that found it. Notes what the backend did on its own day (`_ownDay`), which the replay lays
+    /// back when it comes to that day: the quests that it claimed there, which no kept session of an earlier date found
+    /// claimed and of which the player's claim is not kept, go back unclaimed with the kept day, as the backend held
+    /// them while the kept days were made (`OwnDay::unclaimedBefore`).
     /// Where the start told of lines of the file lost (`isLossTold`), gives the notes of the player's replacements that
     /// they may have held, kept again, which go after the last change, in order.
     std::vector<DeviceChange> GoOnFromTheKeptQuestDay(bool isLossTold);
@@ -161,6 +163,13 @@ private:
     /// where it names that quest, and its session found the backend holding it there, where it noted what the backend
     /// held.
     std::optional<size_t> ClaimAsNoted(size_t oldest, size_t until, size_t slot) const;
+    /// Where the sessions kept after the oldest kept change, at `oldest`, found in the daily quest `slot` the quest
+    /// that it noted, and from one on another, each unclaimed, which no replacement kept drew, and the first claim kept
+    /// in the slot is of that other, after that session: the index of the first change of it. A command that the
+    /// changes keep nothing of, another device's replacement, drew that quest before it. Only where a session of a
+    /// later day than the claim's found it there still: the device showed the game's draw over the claim. Sessions
+    /// after those may find the quest that the backend holds now, which replaced that one.
+    std::optional<size_t> FoundReplacedBetween(size_t oldest, size_t slot) const;
     /// Where the first claim kept in the daily quest `slot` after the oldest kept change, at `oldest`, is of the quest
     /// that a later session found the backend holding there unclaimed, which it holds no longer, and no session after
     /// the claim found it claimed there, or the one that did found the same draw (`IsFoundClaimedAfter`): the index of
@@ -273,6 +282,10 @@ private:
         /// Whether the replayed rules drew over `drawn` in the slot, where `held` is another quest: any quest of its
         /// name there since is the game's.
         bool isDrawnOver = false;
+        /// Whether another device's replacement on the backend's own day drew `held` in place of `drawn`: where the
+        /// rules that hand out that day draw `drawn` in the slot again, over the game's claim there, it drew over that
+        /// very draw, as a backend that took the claim would have it.
+        bool isReplacedOnTheBackendsDay = false;
         /// Whether it is laid over the daily quest `slot`: the slot's own, which holds the quest that the replacement
         /// drew still, where it names one, or the quest that `found` names.
         bool IsLaidOver(const Qaz::Portable::QuestSlotState& slot) const {
@@ -281,6 +294,10 @@ private:
         }
     };
     std::vector<LaidAfter> _laidAfter;
+    /// Whether the rules that left the daily quests as they stood `before` handed out the backend's own day and drew
+    /// again, over a claim in the slot of `laid`, the quest that another device's replacement of that day replaced
+    /// there (`LaidAfter::isReplacedOnTheBackendsDay`): the backend's quest stands in the slot in place of that draw.
+    bool IsDrawnAgainForTheReplacement(const LaidAfter& laid, const DailyQuests& before) const;
     /// The quests that `AsDrawn` laid unclaimed, and the first change of the session that found each claimed, or the
     /// changes' count where the backend's state at this start is the first to hold it claimed.
     std::vector<std::pair<Qaz::Portable::QuestSlotState, size_t>> _claimedLater;

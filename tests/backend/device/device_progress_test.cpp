@@ -3095,6 +3095,75 @@ TEST_F(KeptOnTheDevice, QuestsThatTheGameDrewOverClaimsStandWhereAnotherDeviceRe
     ExpectAtStartsLaterInTheDay(quests, gems);
 }
 
+// The same, where the backend's later day, on which another device replaces its quest, is one on which the game draws
+// that very quest again in the slot, over the player's claim of the quest that it drew the day before: a backend that
+// took every claim would hold that draw there, which the replacement replaced. The slot holds the quest that the
+// replacement drew, as the backend does, with the day's replacement spent, at every later start, and nothing is told.
+TEST_F(KeptOnTheDevice, AnotherDevicesReplacementOnTheBackendsDayReplacesTheGamesDrawOfTheQuestThatItReplaced) {
+    BeginGame();
+    Start();
+    const std::vector<std::string> noted = QuestIdsOf(*served);
+    FinishAndClaimTheQuests();
+    Pass(ADay);
+    Start();
+    FinishAndClaimTheQuests();
+    Pass(ADay);
+    RollQuests();
+    Start();
+    // The game's draw of the day in place of the claims: the names that the backend holds, one of them in its slot.
+    const std::vector<std::string> drawn = QuestIdsOf(*state);
+    size_t slot = 0;
+    while (slot < drawn.size() && drawn[slot] != noted[slot]) ++slot;
+    ASSERT_LT(slot, drawn.size()) << testing::PrintToString(drawn) << " over " << testing::PrintToString(noted);
+    const int64_t gems = Count("gems");
+    Pass(Base::TimeSpan::FromHours(1));
+    OnBackend([&](IPlayRules& backend) { backend.quests().ReplaceQuest(static_cast<int>(slot)); });
+    ASSERT_NE(QuestIdsOf(*served)[slot], noted[slot]);
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(QuestIdsOf(*state)[slot], QuestIdsOf(*served)[slot]) << "start " << start;
+        EXPECT_TRUE(state->quests.isQuestReplaceUsed) << "start " << start;
+        EXPECT_EQ(Count("gems"), gems) << "start " << start;
+        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+    }
+}
+
+// Another device replaces the backend's first quest on its next day, and the start shows the quest drawn, which the
+// player claims; the game's next day draws another over the claim, which the player plays, while the backend holds the
+// claimed one unclaimed. Then another device replaces that one on the backend's day: a backend that took the claim
+// would have refused it. The quest that the game drew stands as the player played it, at every later start, and nothing
+// is told, also once a session has found the backend's quest there.
+TEST_F(KeptOnTheDevice,
+       QuestsThatTheGameDrewOverAClaimOfAnotherDevicesReplacementStandWhereAnotherDeviceReplacesItLater) {
+    BeginGame();
+    Start();
+    PlayDay();
+    const EntityRefId noted = served->quests.activeQuests.at(0)->questId;
+    Pass(ADay);
+    RollQuests();
+    OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(0); });
+    Start();
+    const EntityRefId replacedIn = state->quests.activeQuests.at(0)->questId;
+    ASSERT_NE(replacedIn, noted);
+    ASSERT_EQ(replacedIn, served->quests.activeQuests.at(0)->questId);
+    FinishAndClaimTheQuests();
+    Pass(ADay);
+    RollQuests();
+    Start();
+    PlayDay();
+    ASSERT_NE(state->quests.activeQuests.at(0)->questId, replacedIn);
+    const std::string quests = Testing::DailyFigures::Of(*state).quests;
+    const int64_t gems = Count("gems");
+    Pass(Base::TimeSpan::FromHours(1));
+    OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(0); });
+    ASSERT_NE(served->quests.activeQuests.at(0)->questId, replacedIn);
+    ExpectAtStartsLaterInTheDay(quests, gems);
+    // A session that finds the backend's quest there keeps what it showed too.
+    CollectTips();
+    ExpectAtStartsLaterInTheDay(Testing::DailyFigures::Of(*state).quests, gems);
+}
+
 /// What the backend's reset draws in place of another device's claim of its first quest, after the game's next day drew
 /// another over that claim: a quest of its own, once the player claimed the game's quests, or the very quest that the
 /// game drew, which the player plays on the backend's next day.
