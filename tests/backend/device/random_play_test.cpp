@@ -457,7 +457,9 @@ TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheRefer
 /// claim of the draw that the player claimed in a slot that the replay brings back to before a replacement of the
 /// player's that the backend took, where the replayed days draw that quest there too (0129); and another device's claim
 /// of the backend's quest that the player claimed, on a later day of the backend's, when the game, after later claims
-/// of the player's in that slot, drew that quest there again and showed it, which is paid beside the player's (0041).
+/// of the player's in that slot, drew that quest there again and showed it, which is paid beside the player's (0041);
+/// and another device's claim that a start took for the player's, where on the backend's next day another device's
+/// replacement of another slot is spent (0364).
 using DaysOfOtherDevices = std::tuple<std::string, int>;
 
 class GeneratedPlayWithOtherDevices : public testing::TestWithParam<DaysOfOtherDevices> {};
@@ -478,7 +480,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DaysOfOtherDevices{"seed0006\x60\x14", 52}, DaysOfOtherDevices{"seed0255\x60\x14", 51},
                     DaysOfOtherDevices{"seed0143\x60\x14", 48}, DaysOfOtherDevices{"seed0084\x60\x14", 29},
                     DaysOfOtherDevices{"seed0243\x60\x14", 87}, DaysOfOtherDevices{"seed0339\x60\x14", 51},
-                    DaysOfOtherDevices{"seed0129\x60\x14", 24}, DaysOfOtherDevices{"seed0041\x60\x14", 82}),
+                    DaysOfOtherDevices{"seed0129\x60\x14", 24}, DaysOfOtherDevices{"seed0041\x60\x14", 82},
+                    DaysOfOtherDevices{"seed0364\x60\x14", 47}),
     [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 
 /// An input of the fuzz target with another device's spending of the backend's coins, beside gifts, story claims,
