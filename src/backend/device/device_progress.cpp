@@ -247,7 +247,10 @@ bool IsClaimedAsDrawnAgain(DeviceChange& claim, const Qaz::Portable::QuestsState
         return false;
     }
     const std::optional<Base::DateTime>& day = claim.claimedDay ? claim.claimedDay : claim.questDay;
-    if (!claim.seenUnclaimed) return false;
+    // Once taken for the player's, the backend's claim of that draw stands for it: on a later day of the backend's,
+    // where its reset drew over the quest, a quest of its name claimed there again is another device's of another
+    // draw, and the replacement of that day may be of another slot.
+    if (!claim.seenUnclaimed || claim.seenClaimed) return false;
     if (IsDrawnAgainSince(served, servedDay, std::max(*claim.seenUnclaimed, day.value_or(*claim.seenUnclaimed)),
                           claim.seenGone.has_value(), replacedIn && *replacedIn != claim.amount)) {
         // Drawn again, the claimed quest left the slot in between, as later starts weigh it whatever the backend's
@@ -307,7 +310,7 @@ void RegisterDeviceProgressTypes() {
     DESCRIBE_STRUCT(ns, DeviceChange)
         .FIELDS(command, time, begun, questDay, claimedDay, isOfTheGamesQuests, servedQuestDay, servedQuests,
                 servedClaimed, since, started, startedAgain, played, record, amount, replaced, items, match, result,
-                servedStocks, days, refusedSince, refusedSinceServed, refusals, seenUnclaimed, seenGone);
+                servedStocks, days, refusedSince, refusedSinceServed, refusals, seenUnclaimed, seenGone, seenClaimed);
     DESCRIBE_STRUCT(ns, DeviceProgressFile).FIELDS(changes);
     RegisterKeptNoticeTypes();
 }
@@ -589,6 +592,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         else
             change.isClaimedOnTheBackend = change.seenUnclaimed && IsClaimedInItsSlot(_raw->quests, change) &&
                                            !IsDrawnAgainWhereShown(_changes, index, _days->servedDay());
+        if (change.isClaimedOnTheBackend && !change.seenClaimed) change.seenClaimed = _days->servedDay();
     }
     for (size_t slot = 0; slot < dailyProgress.size(); ++slot) {
         const bool isNotedHere =
@@ -630,6 +634,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
                 note.amount = change.amount;
                 note.claimedDay = change.claimedDay;
                 note.seenUnclaimed = change.seenUnclaimed;
+                note.seenClaimed = change.seenClaimed;
                 KeptCommands::PlayedOnTheBackend.apply(*rules, note);
             }
             change = std::move(note);

@@ -162,6 +162,11 @@ struct DeviceChange {
     /// The backend's quest day at the first start that found another quest in the claim's slot: the quest claimed
     /// there later, if of the same name, is drawn again, and `seenUnclaimed` moves no more.
     std::optional<Base::DateTime> seenGone;
+    /// Of a claim of the backend's daily quest, the backend's quest day at the first start that found the quest
+    /// claimed in the claim's slot and took that claim, as another device's of the same draw, for the player's: the
+    /// backend paid the claim then, whatever it holds in the slot on its later days, which is never that draw drawn
+    /// again. Absent where no start took it so, or earlier versions kept it.
+    std::optional<Base::DateTime> seenClaimed;
     /// The backend's own daily quests as the change was kept, by slot, and the day that it handed them out: a backend's
     /// later day that holds the same quests has replaced none of them, as its reset replaces only those that it saw
     /// claimed, and the quests that the device handed out since go on. Absent where earlier versions kept it.

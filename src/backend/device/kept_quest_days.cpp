@@ -536,6 +536,8 @@ std::optional<size_t> KeptQuestDays::ClaimAsFoundLater(size_t oldest, size_t slo
 }
 
 bool KeptQuestDays::IsFoundClaimedAfter(size_t claim, size_t slot) const {
+    // A start found it so and took the backend's claim for the player's, whatever the sessions kept say.
+    if (_changes[claim].seenClaimed) return true;
     // A start that found another quest there since saw the claimed one leave the slot: the one claimed later is drawn
     // again.
     if (_changes[claim].seenGone) return false;

@@ -3573,6 +3573,29 @@ protected:
         slot.questProgress = 100000;
         OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(0); });
     }
+    /// The player claims the quest of slot 0 on the backend's day, and on the device's next day, which the backend has
+    /// not come to, plays the game's quest drawn over it; the backend then comes to that day, holding the quest on
+    /// unclaimed, where another device claims it, an hour before the next start. The claimed quest.
+    EntityRefId ClaimTheFirstOnTheGamesLaterDayElsewhere() {
+        BeginGame();
+        Start();
+        PlayDay();
+        Pass(ADay);
+        RollQuests();
+        Start();
+        for (int game = 0; game < 3; ++game) PlayDay();
+        Pass(Base::TimeSpan::FromMinutes(7));
+        ClaimTheDailyQuest(*this, 0);
+        const EntityRefId claimed = served->quests.activeQuests.at(0)->questId;
+        Pass(ADay);
+        Start();
+        EXPECT_NE(state->quests.activeQuests.at(0)->questId, claimed);
+        PlayDay();
+        RollQuests();
+        ClaimTheFirstElsewhere();
+        Pass(Base::TimeSpan::FromHours(1));
+        return claimed;
+    }
     /// At each of the next two starts the player has `gems`, and is told nothing; `shown` checks what the game shows.
     void ExpectPaidOnce(int64_t gems, const std::function<void()>& shown = {}) {
         for (int start = 0; start < 2; ++start) {
@@ -3659,6 +3682,43 @@ TEST_F(AClaimThatTheBackendHoldsOnUnclaimed, StaysThePlayersWhereAnotherDeviceRe
     }
 }
 
+/// Whether the backend's reset of the day after another device's claim draws over that claim, or the slot holds its
+/// quest claimed still.
+class AClaimTakenForAnotherDevicesOnTheBackendsNextDay : public AClaimThatTheBackendHoldsOnUnclaimed,
+                                                         public testing::WithParamInterface<bool> {};
+
+// The player claims the quest of slot 0 on the backend's day, and on the device's next day, which the backend has not
+// come to, plays the game's quest drawn over it. The backend then comes to that day, holding the quest on unclaimed,
+// and another device claims it, which a start that keeps nothing finds and takes for the player's. On the backend's
+// day after, another device replaces the quest of another slot: that replacement drew nothing in the claimed slot,
+// where the backend paid the player's claim already, and it is never paid again, at every later start.
+TEST_P(AClaimTakenForAnotherDevicesOnTheBackendsNextDay, IsNotPaidAgainWhereAnotherDeviceReplacesAnotherQuestAfter) {
+    ASSERT_NO_FATAL_FAILURE(ClaimTheFirstOnTheGamesLaterDayElsewhere());
+    const int64_t gems = Count("gems");
+    Start();
+    ASSERT_EQ(Count("gems"), gems);
+    Pass(ADay);
+    RollQuests();
+    // The reset draws over the claim a quest that none of the slots holds.
+    for (const auto* quest : content->GetAll<DailyQuestRef>()) {
+        if (GetParam() && !Base::Contains(QuestIdsOf(*served), quest->id.ToString())) {
+            *served->quests.activeQuests.at(0) = {.questId = quest->id, .slotIndex = 0};
+            break;
+        }
+    }
+    ASSERT_NE(served->quests.activeQuests.at(0)->isRewardClaimed, GetParam());
+    OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(2); });
+    ASSERT_TRUE(served->quests.isQuestReplaceUsed);
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(Count("gems"), gems) << "start " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AClaimTakenForAnotherDevicesOnTheBackendsNextDay, testing::Bool(),
+                         [](const auto& info) { return info.param ? "DrawnOver" : "HeldOn"; });
+
 // The same, where the backend's next day is the one that its rules handed out at the player's replacement of another
 // quest past midnight, in the session of the claim: the one replacement of that day, which it took, drew in the other
 // slot and drew no quest again in the claimed one, where the other device's claim stands for the player's.
@@ -3678,23 +3738,8 @@ TEST_F(AClaimThatTheBackendHoldsOnUnclaimed, IsPaidOnceWhereAnotherDeviceClaimsI
 // claimed quest, and the player claimed the quest that the last start found: the day's replacement took nothing from
 // that slot, which goes on with the backend's draw, as a backend that took every command holds it.
 TEST_F(AClaimThatTheBackendHoldsOnUnclaimed, GoesOnWithTheBackendsResetsDrawOverItWhereAnotherDeviceReplacesAfter) {
-    BeginGame();
-    Start();
-    PlayDay();
-    Pass(ADay);
-    RollQuests();
-    Start();
-    for (int game = 0; game < 3; ++game) PlayDay();
-    Pass(Base::TimeSpan::FromMinutes(7));
-    ClaimTheDailyQuest(*this, 0);
-    const EntityRefId claimed = served->quests.activeQuests.at(0)->questId;
-    Pass(ADay);
-    Start();
-    ASSERT_NE(state->quests.activeQuests.at(0)->questId, claimed);
-    PlayDay();
-    RollQuests();
-    ClaimTheFirstElsewhere();
-    Pass(Base::TimeSpan::FromHours(1));
+    EntityRefId claimed;
+    ASSERT_NO_FATAL_FAILURE(claimed = ClaimTheFirstOnTheGamesLaterDayElsewhere());
     Start();
     ASSERT_THAT(KeptText(), HasSubstr("\"QuestsClaimDailyQuestReward\""));
     PlayDay();
