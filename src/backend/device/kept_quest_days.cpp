@@ -313,6 +313,13 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
             for (size_t next = first; next < _changes.size(); next = FirstReplacementAfter(next, held.slotIndex))
                 last = next;
             replacedSince.emplace_back(slot, last);
+            // A claim of the quest that the last of them drew, where the backend holds another there since: another
+            // device claimed that draw too, as the first session after the claim found it, before the backend's reset
+            // drew over it, and the backend's pay of that claim stands for the player's. The rules of that session's
+            // start drew over the claim, as the replayed ones do once the session lays it (`LayTheClaimsFound`); where
+            // a session found it unclaimed before, the game's rules drew over the player's claim first.
+            if (const auto claim = ClaimAsFoundLater(last, slot); claim && IsFoundClaimedAfter(*claim, slot, true))
+                _claimsSettled.push_back(*claim);
         }
         // The backend handed out another quest in place of the one noted, where the player claimed that one: on its
         // later day, as a backend that hands out new quests each day does, or its reset after another device's claim
@@ -535,9 +542,9 @@ std::optional<size_t> KeptQuestDays::ClaimAsFoundLater(size_t oldest, size_t slo
     return std::nullopt;
 }
 
-bool KeptQuestDays::IsFoundClaimedAfter(size_t claim, size_t slot) const {
+bool KeptQuestDays::IsFoundClaimedAfter(size_t claim, size_t slot, bool isFirst) const {
     // A start found it so and took the backend's claim for the player's, whatever the sessions kept say.
-    if (_changes[claim].seenClaimed) return true;
+    if (_changes[claim].seenClaimed && !isFirst) return true;
     // A start that found another quest there since saw the claimed one leave the slot: the one claimed later is drawn
     // again.
     if (_changes[claim].seenGone) return false;
@@ -554,6 +561,7 @@ bool KeptQuestDays::IsFoundClaimedAfter(size_t claim, size_t slot) const {
         if (!change.servedQuestDay || IsOfAnotherGame(change) || Is(change, &KeptCommand::isDailyQuestDraw)) continue;
         if (slot >= change.servedQuests.size() || change.servedQuests[slot] != quest) return false;
         if (Base::Contains(change.servedClaimed, static_cast<int>(slot))) return true;
+        if (isFirst) return false;
     }
     return false;
 }

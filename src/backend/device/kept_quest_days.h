@@ -170,15 +170,17 @@ private:
     /// later day than the claim's found it there still: the device showed the game's draw over the claim. Sessions
     /// after those may find the quest that the backend holds now, which replaced that one.
     std::optional<size_t> FoundReplacedBetween(size_t oldest, size_t slot) const;
-    /// Where the first claim kept in the daily quest `slot` after the oldest kept change, at `oldest`, is of the quest
-    /// that a later session found the backend holding there unclaimed, which it holds no longer, and no session after
-    /// the claim found it claimed there, or the one that did found the same draw (`IsFoundClaimedAfter`): the index of
-    /// that claim. A command that the changes keep nothing of replaced the quest after the player claimed it, or
-    /// another device claimed it before the backend's reset drew over it.
+    /// Where the first claim kept in the daily quest `slot` after the change at `oldest`, the oldest kept change or the
+    /// last replacement kept in the slot, is of the quest that a later session found the backend holding there
+    /// unclaimed, which it holds no longer, and no session after the claim found it claimed there, or the one that did
+    /// found the same draw (`IsFoundClaimedAfter`): the index of that claim. A command that the changes keep nothing of
+    /// replaced the quest after the player claimed it, or another device claimed it before the backend's reset drew
+    /// over it.
     std::optional<size_t> ClaimAsFoundLater(size_t oldest, size_t slot) const;
     /// Whether a session after the claim at `claim` found its quest claimed in the daily quest `slot`, as every session
-    /// between found it there: another device claimed the draw that the player claimed.
-    bool IsFoundClaimedAfter(size_t claim, size_t slot) const;
+    /// between found it there: another device claimed the draw that the player claimed. Where `isFirst`, only the
+    /// first session after the claim that noted the slot.
+    bool IsFoundClaimedAfter(size_t claim, size_t slot, bool isFirst = false) const;
     /// Whether a kept change claimed another quest than the backend's claimed `slot` holds in that slot on the
     /// backend's own `day`: the device's rules drew it in place of the backend's quest on that day.
     bool IsDrawnAnewOnTheDevice(const Qaz::Portable::QuestSlotState& slot, Base::DateTime day) const;
