@@ -173,6 +173,34 @@ protected:
             EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
         }
     }
+    /// The player claims the quests that a session finds on the backend's second day, as another device does too with
+    /// the one in slot 2 before the backend's reset draws over it (`ClaimOnAnotherDeviceAndDrawOverIt`). Where given,
+    /// `replace` replaces that quest first, and the player claims its draw at a start an hour later, or on the
+    /// backend's next day (`isNextDay`).
+    void ClaimTheDrawThatAnotherDeviceClaims(const std::function<void()>& replace = nullptr, bool isNextDay = false) {
+        BeginGame();
+        Start();
+        PlayDay();
+        Pass(ADay);
+        OnBackend([](IPlayRules&) {});
+        Start();
+        if (replace) {
+            const EntityRefId noted = served->quests.activeQuests.at(2)->questId;
+            ASSERT_NO_FATAL_FAILURE(replace());
+            ASSERT_NE(served->quests.activeQuests.at(2)->questId, noted);
+            if (isNextDay) {
+                Pass(ADay);
+                OnBackend([](IPlayRules&) {});
+            } else {
+                Pass(Base::TimeSpan::FromHours(1));
+            }
+            Start();
+            ASSERT_EQ(state->quests.activeQuests.at(2)->questId, served->quests.activeQuests.at(2)->questId);
+        }
+        FinishAndClaimTheQuests();
+        const EntityRefId claimed = served->quests.activeQuests.at(2)->questId;
+        ClaimOnAnotherDeviceAndDrawOverIt(claimed, Count("gems"));
+    }
     /// The player claims the backend's quests, and the next day those that the game drew in their place; the backend,
     /// which took neither, holds its quests at a later day, where the game's draw in place of those claimed gives the
     /// same ones, and takes a replacement of the quest in slot 1. Where `isReplacedBefore`, the player replaced the
@@ -1352,16 +1380,7 @@ TEST_F(KeptOnTheDevice, AClaimOfTheQuestThatALaterSessionFoundStandsWhereAnother
 // device claims the very draw of one of them, which a later session finds claimed, and the backend's reset on the day
 // after draws another quest over it. The backend's pay of that claim stands for the player's, which is paid once.
 TEST_F(KeptOnTheDevice, AClaimOfTheDrawThatAnotherDeviceClaimedBeforeTheBackendsResetDrewOverItIsPaidOnce) {
-    BeginGame();
-    Start();
-    PlayDay();
-    Pass(ADay);
-    OnBackend([](IPlayRules&) {});
-    Start();
-    FinishAndClaimTheQuests();
-    const int64_t gems = Count("gems");
-    const EntityRefId claimed = served->quests.activeQuests.at(2)->questId;
-    ClaimOnAnotherDeviceAndDrawOverIt(claimed, gems);
+    ClaimTheDrawThatAnotherDeviceClaims();
 }
 
 // As before, where the quest claimed is one that another device's replacement drew after the first session kept had
@@ -1369,22 +1388,15 @@ TEST_F(KeptOnTheDevice, AClaimOfTheDrawThatAnotherDeviceClaimedBeforeTheBackends
 // draw, and the backend's reset drew over it. The backend's pay of the other device's claim stands for the player's:
 // nothing waits, nothing is paid again.
 TEST_F(KeptOnTheDevice, AClaimOfAnotherDevicesReplacementsDrawThatAnotherDeviceClaimedIsPaidOnce) {
-    BeginGame();
-    Start();
-    PlayDay();
-    Pass(ADay);
-    OnBackend([](IPlayRules&) {});
-    Start();
-    const EntityRefId noted = served->quests.activeQuests.at(2)->questId;
-    OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(2); });
-    const EntityRefId claimed = served->quests.activeQuests.at(2)->questId;
-    ASSERT_NE(claimed, noted);
-    Pass(Base::TimeSpan::FromHours(1));
-    Start();
-    ASSERT_EQ(state->quests.activeQuests.at(2)->questId, claimed);
-    FinishAndClaimTheQuests();
-    const int64_t gems = Count("gems");
-    ClaimOnAnotherDeviceAndDrawOverIt(claimed, gems);
+    ClaimTheDrawThatAnotherDeviceClaims(
+        [this] { OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(2); }); }, false);
+}
+
+// As before, where the quest claimed is one that the player's replacement drew on the day before, which the backend
+// took and whose note the changes keep: the claim of its draw, which another device claimed too before the backend's
+// reset drew over it, is paid once.
+TEST_F(KeptOnTheDevice, AClaimOfAKeptReplacementsDrawThatAnotherDeviceClaimedIsPaidOnce) {
+    ClaimTheDrawThatAnotherDeviceClaims([this] { ASSERT_TRUE(ReplaceQuest(2)); }, true);
 }
 
 // Another device's replacement that the backend took, of which the changes keep nothing, claims kept after it, and
