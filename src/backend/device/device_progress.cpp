@@ -315,8 +315,12 @@ void RegisterDeviceProgressTypes() {
     RegisterKeptNoticeTypes();
 }
 
-DeviceProgress::DeviceProgress(std::shared_ptr<JSON::IJSON> json, PlayRulesFactory playRulesFactory)
-    : _json(std::move(json)), _playRulesFactory(std::move(playRulesFactory)), _notices(_json) {
+DeviceProgress::DeviceProgress(std::shared_ptr<JSON::IJSON> json, std::shared_ptr<JSON::IJSON> keptLines,
+                               PlayRulesFactory playRulesFactory)
+    : _json(std::move(json)),
+      _keptLines(std::move(keptLines)),
+      _playRulesFactory(std::move(playRulesFactory)),
+      _notices(_json) {
     RegisterDeviceProgressTypes();
 }
 
@@ -335,7 +339,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _reference = std::move(reference);
     if (!_raw) _raw = CopyOf(*_json, *_state);
     _notices.BeginStart(playerId);
-    _file = std::make_unique<KeptFile>(_json, _notices, FilePath());
+    _file = std::make_unique<KeptFile>(_keptLines, _notices, FilePath());
     _purchases = std::make_unique<RememberedPurchases>(_json, _notices, FilePath());
     bool isChanged = false;
     _session = {};
@@ -1045,7 +1049,7 @@ void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {
     if (command.note) command.note(*_served, *_reference, change);
     // What could not be read back would be set aside at the next start.
     const std::string line = _file->Encode(change);
-    if (_json->Encode(_json->Decode<DeviceChange>(line)) != line)
+    if (_keptLines->Encode(_keptLines->Decode<DeviceChange>(line)) != line)
         throw Base::InvalidOperationException("The change would not read back as it was kept: " + Describe(change));
     _file->Append(change, _changes);
     _changes.push_back(std::move(change));

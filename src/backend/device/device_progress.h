@@ -36,7 +36,10 @@ public:
     static constexpr const char* AsideKind = KeptFile::AsideKind;
     static constexpr const char* DueNoticesKey = KeptNotices::DueNoticesKey;
 
-    DeviceProgress(std::shared_ptr<JSON::IJSON> json, PlayRulesFactory playRulesFactory);
+    /// `keptLines` writes and reads the kept changes, one a line, and may leave out what a change does not hold; `json`
+    /// serves the rest.
+    DeviceProgress(std::shared_ptr<JSON::IJSON> json, std::shared_ptr<JSON::IJSON> keptLines,
+                   PlayRulesFactory playRulesFactory);
 
     /// The backend's own state, as its session handed it out and before the game has mended anything in it: what the
     /// kept changes are marked with and weighed against.
@@ -131,6 +134,7 @@ private:
     bool PutBackTheLastAllowed(AllowedChanges::Allowed last);
 
     std::shared_ptr<JSON::IJSON> _json;
+    std::shared_ptr<JSON::IJSON> _keptLines;
     PlayRulesFactory _playRulesFactory;
     std::string _playerId;
     std::shared_ptr<GameState> _state;

@@ -1195,11 +1195,12 @@ protected:
         for (const std::string& line : KeptLines()) {
             std::string change = line.substr(line.find(' ') + 1);
             const std::string key = ",\"replaced\":\"";
-            const size_t at = change.find(key);
-            ASSERT_NE(at, std::string::npos) << change;
-            const size_t end = change.find('"', at + key.size());
-            if (end > at + key.size()) ++named;
-            change.erase(at, end + 1 - at);
+            // A change that replaced nothing leaves the field out.
+            if (const size_t at = change.find(key); at != std::string::npos) {
+                const size_t end = change.find('"', at + key.size());
+                if (end > at + key.size()) ++named;
+                change.erase(at, end + 1 - at);
+            }
             text += Base::Md5Hex(change) + " " + change + "\n";
         }
         ASSERT_EQ(named, 1) << "only the replacement's note names a quest that it replaced";
@@ -1990,6 +1991,31 @@ std::string DayOf(const std::vector<std::string>& lines) {
 
 /// A line of the file, which vouches for the change with its digest.
 std::string LineOf(const std::string& change) { return Base::Md5Hex(change) + " " + change + "\n"; }
+
+// Earlier versions wrote every field of a change, those that it does not use as null or empty, which this one leaves
+// out: their lines read as they were, digests and all, and nothing is told.
+TEST_F(KeptOnTheDevice, LinesThatAnEarlierVersionWroteWithEveryFieldReadWhole) {
+    Start();
+    PlayDay();
+    UpgradeDecor("oven");
+    CollectTips();
+    const std::string made = Progress();
+    std::string older;
+    for (const std::string& line : KeptLines()) {
+        ASSERT_THAT(line, Not(HasSubstr(":null")));
+        older += LineOf(json->Encode(json->Decode<DeviceChange>(line.substr(line.find(' ') + 1))));
+    }
+    ASSERT_THAT(older, HasSubstr("\"seenClaimed\":null"));
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(older, std::nullopt);
+    Start();
+    EXPECT_EQ(Progress(), made);
+    EXPECT_EQ(progress->Due(), std::vector<DeviceNotice>());
+    PlayDay();
+    const std::string later = Progress();
+    Start();
+    EXPECT_EQ(Progress(), later);
+    EXPECT_EQ(progress->Due(), std::vector<DeviceNotice>());
+}
 
 /// Starts with gems that days folded long ago earned on the device, of which the backend knows nothing: the exchanges
 /// and lives that they pay for are kept on the device too.
