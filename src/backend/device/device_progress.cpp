@@ -309,8 +309,9 @@ void RegisterDeviceProgressTypes() {
                 dayTime, matchesOfTheDay, begun, dailyQuests, claims);
     DESCRIBE_STRUCT(ns, DeviceChange)
         .FIELDS(command, time, begun, questDay, claimedDay, isOfTheGamesQuests, servedQuestDay, servedQuests,
-                servedClaimed, since, started, startedAgain, played, record, amount, replaced, items, match, result,
-                servedStocks, days, refusedSince, refusedSinceServed, refusals, seenUnclaimed, seenGone, seenClaimed);
+                servedClaimed, servedDay, since, started, startedAgain, played, record, amount, replaced, items, match,
+                result, servedStocks, days, refusedSince, refusedSinceServed, refusals, seenUnclaimed, seenGone,
+                seenClaimed);
     DESCRIBE_STRUCT(ns, DeviceProgressFile).FIELDS(changes);
     RegisterKeptNoticeTypes();
 }
@@ -365,7 +366,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _allowed.Clear();
     _keptLow.Clear();
     _days = std::make_unique<KeptQuestDays>(_changes, _state, _raw, _reference, _playRulesFactory);
-    const Base::DateTime servedDay = _raw->quests.lastQuestsResetTime;
+    _servedDay = _raw->quests.lastQuestsResetTime;
     std::vector<DeviceChange> keptAgain = _days->GoOnFromTheKeptQuestDay(_file->isLossTold());
     isChanged = isChanged || !keptAgain.empty();
     std::ranges::move(keptAgain, std::back_inserter(_changes));
@@ -408,8 +409,8 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     // The changes that the quests went back to the kept day for are all dropped, as the backend has them since: the
     // quests stand as it serves them, or the start's rules would hand out its day again over what it did on it, a
     // quest claimed or the replacement spent.
-    if (_changes.empty() && _raw->quests.lastQuestsResetTime != servedDay) {
-        _raw->quests.lastQuestsResetTime = servedDay;
+    if (_changes.empty() && _raw->quests.lastQuestsResetTime != _servedDay) {
+        _raw->quests.lastQuestsResetTime = _servedDay;
         _state->quests = CopyOf(*_json, *_served)->quests;
     }
     bool isRememberedAnew = false;
@@ -431,7 +432,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     // But its rules hand out a new day by the quest day that it holds, as its own clock wrote it: brought back, a
     // command after midnight would be judged over a new day's quests and replacement, which a backend whose clock wrote
     // its day ahead hands out only once that day has passed. No rule counts a day from one further ahead than that.
-    if (servedDay - now <= Qaz::Portable::SavedStateCheck::Reach) _served->quests.lastQuestsResetTime = servedDay;
+    if (_servedDay - now <= Qaz::Portable::SavedStateCheck::Reach) _served->quests.lastQuestsResetTime = _servedDay;
     const bool isSetAside = isChanged;
     isChanged = Fold(folding) || isChanged;
     if (isChanged) {
@@ -630,6 +631,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
             note.servedQuestDay = change.servedQuestDay;
             note.servedQuests = std::move(change.servedQuests);
             note.servedClaimed = std::move(change.servedClaimed);
+            note.servedDay = change.servedDay;
             note.started = change.started;
             note.startedAgain = change.startedAgain;
             note.played = change.played;
@@ -823,10 +825,12 @@ bool DeviceProgress::Fold(const std::vector<std::optional<FoldedDays>>& folding)
                 _changes[end].servedQuestDay = lastNoted.servedQuestDay;
                 _changes[end].servedQuests = lastNoted.servedQuests;
                 _changes[end].servedClaimed = lastNoted.servedClaimed;
+                _changes[end].servedDay = lastNoted.servedDay;
             }
             run.back().servedQuestDay = noted->servedQuestDay;
             run.back().servedQuests = noted->servedQuests;
             run.back().servedClaimed = noted->servedClaimed;
+            run.back().servedDay = noted->servedDay;
         }
         DeviceChange fold = std::move(_changes[end - 1]);
         fold.command = KeptCommands::FoldedDays.name;
@@ -948,6 +952,7 @@ void DeviceProgress::KeepTheReplacedQuest(Base::DateTime now, int slot) {
         Keep(KeptCommands::QuestReplaced, {.time = now,
                                            .servedQuestDay = _raw->quests.lastQuestsResetTime,
                                            .servedQuests = QuestsOf(_served->quests),
+                                           .servedDay = _servedDay,
                                            .started = _started,
                                            .record = drawn->questId.ToString(),
                                            .amount = slot,
@@ -1044,6 +1049,7 @@ void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {
         change.servedQuestDay = _raw->quests.lastQuestsResetTime;
         change.servedQuests = QuestsOf(_served->quests);
         change.servedClaimed = ClaimedOf(_served->quests);
+        change.servedDay = _servedDay;
     }
     if (command.mark) change.since = command.mark(*_raw, *_reference, change);
     if (command.note) command.note(*_served, *_reference, change);

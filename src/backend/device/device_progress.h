@@ -142,6 +142,10 @@ private:
     std::shared_ptr<GameState> _served;
     /// The backend's own state as its session handed it out, which the game does not mend.
     std::shared_ptr<GameState> _raw;
+    /// The backend's quest day as the last `ReplayOver` found it served, before the replay brought it back to a day
+    /// kept, before the start brought back a day written ahead, and before the commands that the backend took since,
+    /// whose rules hand out a day by the device's clock.
+    Base::DateTime _servedDay;
     /// The changes that `BackendAllows` made, until their commands are answered, or the commands sent after them are.
     AllowedChanges _allowed;
     std::shared_ptr<const IReference> _reference;
