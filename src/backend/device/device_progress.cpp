@@ -548,6 +548,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
              {change.days ? change.days->begun : std::nullopt, change.started}) {
             if (begun && *begun <= change.time) _days->RulesOverTheState(*begun, isOverNoQuests);
         }
+        _days->ClaimAfterTheStart(change);
     }
     // A change of an earlier quest day counted towards that day's quests, which the server has replaced since; one of a
     // session that found the backend holding none, towards those that the game handed out, which the backend never

@@ -3259,6 +3259,66 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TheBackendsResetOverAnotherDevicesClai
                              return info.param ? "TheGamesQuestPlayedOnTheBackendsNextDay" : "AQuestOfItsOwn";
                          });
 
+// The player plays a day, which the backend never sees, over its first quest unclaimed. Another device claims that
+// quest: on the backend's next day, after which the player claims the two others and the game's next day draws its
+// quests over the three claims; or late on the day played, so that the backend serves that day still at the next
+// start, whose rules draw the game's quest over the claim. The player plays on, and the backend's reset then draws a
+// quest of its own over the other device's claim. Until the session that found the claim, the slot held the quest
+// unclaimed, and claimed from there on: after that session's start where the claim is of the day that the start handed
+// out, before it where it is of an earlier day. The game's quests stand as the player played them, at every later
+// start, each claim paid once.
+class AnotherDevicesClaimFoundAfterASessionFoundItUnclaimed : public KeptOnTheDevice,
+                                                              public testing::WithParamInterface<bool> {};
+
+TEST_P(AnotherDevicesClaimFoundAfterASessionFoundItUnclaimed, LeavesTheGamesQuestsDrawnOverItStandingOverTheReset) {
+    const bool isOfTheBackendsNextDay = GetParam();
+    const auto claimFirst = [&](IPlayRules& backend) {
+        auto& slot = *backend.gameState().quests.activeQuests.at(0);
+        backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
+        backend.quests().ClaimRewardForDailyQuest(0);
+    };
+    BeginGame();
+    Start();
+    PlayDay();
+    if (isOfTheBackendsNextDay) {
+        Pass(ADay);
+        RollQuests();
+        OnBackend(claimFirst);
+    } else {
+        OnBackend(claimFirst, Base::UtcNow() + serverAhead + Base::TimeSpan::FromHours(11));
+        Pass(ADay);
+    }
+    Start();
+    const EntityRefId claimedElsewhere = served->quests.activeQuests.at(0)->questId;
+    ASSERT_EQ(state->quests.activeQuests.at(0)->questId == claimedElsewhere, isOfTheBackendsNextDay);
+    ASSERT_EQ(state->quests.activeQuests.at(0)->isRewardClaimed, isOfTheBackendsNextDay);
+    // Where the start drew the game's quest over the claim, the player leaves that one unclaimed.
+    for (int game = 0; game < (isOfTheBackendsNextDay ? 3 : 1); ++game) PlayDay();
+    ASSERT_EQ(ClaimQuests(), isOfTheBackendsNextDay ? (std::vector<int>{1, 2}) : std::vector<int>());
+    Pass(ADay);
+    Start();
+    PlayDay();
+    ASSERT_NE(state->quests.activeQuests.at(0)->questId, claimedElsewhere);
+    const std::string quests = Testing::DailyFigures::Of(*state).quests;
+    const int64_t gems = Count("gems");
+    Pass(Base::TimeSpan::FromHours(1));
+    RollQuests();
+    for (const auto* quest : content->GetAll<DailyQuestRef>()) {
+        if (!Base::Contains(QuestIdsOf(*served), quest->id.ToString()) &&
+            !Base::Contains(QuestIdsOf(*state), quest->id.ToString())) {
+            *served->quests.activeQuests.at(0) = {.questId = quest->id, .slotIndex = 0};
+            break;
+        }
+    }
+    ASSERT_NE(served->quests.activeQuests.at(0)->questId, claimedElsewhere);
+    ExpectAtStartsLaterInTheDay(quests, gems);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AnotherDevicesClaimFoundAfterASessionFoundItUnclaimed, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "OnTheBackendsNextDay" : "OnTheDayPlayed";
+                         });
+
 // Another device claims the backend's first quest, over which the game's next day draws another, which the player
 // plays. The backend's reset draws a quest of its own there, which another device claims too: the start that finds it
 // so shows the game's quest still. The backend's next reset draws the first quest again, of the name that the kept day
