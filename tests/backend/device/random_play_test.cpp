@@ -530,7 +530,9 @@ TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheRefer
 /// draws that quest there again on that day (0352), or of a quest that another device's earlier replacement drew, which
 /// the player claimed and the game drew over (0423);
 /// and another device's claim that a start took for the player's, where on the backend's next day another device's
-/// replacement of another slot is spent (0364).
+/// replacement of another slot is spent (0364);
+/// and another device's claim of a quest that earlier sessions found unclaimed, over which the backend's reset drew
+/// since (0323).
 using DaysOfOtherDevices = std::tuple<std::string, int>;
 
 class GeneratedPlayWithOtherDevices : public testing::TestWithParam<DaysOfOtherDevices> {};
@@ -553,7 +555,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DaysOfOtherDevices{"seed0243\x60\x14", 87}, DaysOfOtherDevices{"seed0339\x60\x14", 51},
                     DaysOfOtherDevices{"seed0129\x60\x14", 24}, DaysOfOtherDevices{"seed0041\x60\x14", 82},
                     DaysOfOtherDevices{"seed0352\x60\x14", 44}, DaysOfOtherDevices{"seed0423\x60\x14", 38},
-                    DaysOfOtherDevices{"seed0364\x60\x14", 47}),
+                    DaysOfOtherDevices{"seed0364\x60\x14", 47}, DaysOfOtherDevices{"seed0323\x60\x14", 55}),
     [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 
 /// An input of the fuzz target with another device's spending of the backend's coins, beside gifts, story claims,
