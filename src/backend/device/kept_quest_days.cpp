@@ -639,6 +639,11 @@ std::optional<size_t> KeptQuestDays::FoundClaimedAfterUnclaimed(size_t oldest, s
         if ((found != noted && found != drawn) || (found == drawn && (!claimed || isFoundClaimed)) ||
             (claimed && !isClaimed))
             return std::nullopt;
+        // Nor where a later session found the claim on a later day of the backend's, as served: the reset of that day
+        // drew over the claim, and one found since is another draw of the name, which the sessions cannot tell apart.
+        if (claimed && found == noted && change.servedDay && _changes[*claimed].servedDay &&
+            *change.servedDay != *_changes[*claimed].servedDay)
+            return std::nullopt;
         if (!isClaimed) isUnclaimed = true;
         if (isClaimed && !claimed && found == noted) claimed = index;
     }

@@ -200,9 +200,9 @@ private:
     /// in the daily quest `slot`, the quest that the oldest noted there, claimed, or the backend's `drawn`.
     bool IsClaimedUntilDrawn(size_t oldest, size_t slot, const EntityRefId& drawn) const;
     /// Where the changes of this game from the oldest kept change at `oldest` that noted the backend's quests found, in
-    /// the daily quest `slot`, the quest that the oldest noted there, unclaimed, then claimed, then the backend's
-    /// `drawn`, or claimed until the last, and keep no claim or replacement of the slot: the first that found the
-    /// claim.
+    /// the daily quest `slot`, the quest that the oldest noted there, unclaimed, then claimed on one day of the
+    /// backend's as served, then the backend's `drawn`, or claimed until the last, and keep no claim or replacement of
+    /// the slot: the first that found the claim.
     std::optional<size_t> FoundClaimedAfterUnclaimed(size_t oldest, size_t slot, const EntityRefId& drawn) const;
     /// Whether each other daily quest slot than `slot` held the quest that the oldest kept change at `oldest` noted
     /// there, as every change of this game since that noted the backend's quests found, and as the backend holds it,

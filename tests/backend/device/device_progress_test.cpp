@@ -3319,6 +3319,47 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AnotherDevicesClaimFoundAfterASessionF
                              return info.param ? "OnTheBackendsNextDay" : "OnTheDayPlayed";
                          });
 
+// Another device claims the backend's first quest on its next day, which the player plays. The backend's reset of the
+// day after draws another quest over that claim, which another device replaces with the first quest again and claims:
+// the session of that day finds the quest claimed again, another draw of it, which the player plays around. The
+// backend's next reset draws a quest of its own over the second claim: at every later start that slot holds it as the
+// backend drew it, with none of the days that the player played over the claims, and the others as they were played.
+TEST_F(KeptOnTheDevice,
+       AQuestThatAnotherDeviceClaimedOnTwoDaysOfTheBackendsAfterASessionFoundItUnclaimedGoesOnAsDrawnOverIt) {
+    BeginGame();
+    Start();
+    PlayDay();
+    Pass(ADay);
+    RollQuests();
+    OnBackend([&](IPlayRules& backend) {
+        auto& slot = *backend.gameState().quests.activeQuests.at(0);
+        backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
+        backend.quests().ClaimRewardForDailyQuest(0);
+    });
+    Start();
+    const QuestSlotState claimedElsewhere = *served->quests.activeQuests.at(0);
+    PlayDay();
+    Pass(ADay);
+    RollQuests();
+    *served->quests.activeQuests.at(0) = claimedElsewhere;
+    served->quests.isQuestReplaceUsed = true;
+    Start();
+    ASSERT_TRUE(state->quests.activeQuests.at(0)->isRewardClaimed);
+    PlayDay();
+    const auto expected = json->Decode<std::shared_ptr<GameState>>(json->Encode(*state));
+    const int64_t gems = Count("gems");
+    Pass(ADay);
+    RollQuests();
+    for (const auto* quest : content->GetAll<DailyQuestRef>()) {
+        if (!Base::Contains(QuestIdsOf(*served), quest->id.ToString())) {
+            *served->quests.activeQuests.at(0) = {.questId = quest->id, .slotIndex = 0};
+            break;
+        }
+    }
+    *expected->quests.activeQuests.at(0) = *served->quests.activeQuests.at(0);
+    ExpectAtStartsLaterInTheDay(Testing::DailyFigures::Of(*expected).quests, gems);
+}
+
 // Another device claims the backend's first quest, over which the game's next day draws another, which the player
 // plays. The backend's reset draws a quest of its own there, which another device claims too: the start that finds it
 // so shows the game's quest still. The backend's next reset draws the first quest again, of the name that the kept day
