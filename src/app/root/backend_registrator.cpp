@@ -18,6 +18,7 @@
 #include "engine/device/folders.h"
 #include "engine/device/preferences.h"
 #include "foundation/di/factories.h"
+#include "foundation/json/content/game_codecs.h"
 #include "meta/flow/meta_factory_async.h"
 #include "meta/flow/online_reference_factory.h"
 #include "services/sdk/build_info.h"
@@ -435,7 +436,8 @@ std::shared_ptr<Protocol::IServerProtocol> MakeOnlineProtocol(const WeakScope& s
     return std::make_shared<Protocol::DeviceKeepingProtocol>(Protocol::DeviceKeepingProtocol::Services{
         .backend = backend,
         .progress = std::make_shared<Protocol::DeviceProgress>(
-            scope->Resolve<IJSON>(), Protocol::MakeOfflinePlayRulesFactory(scope->Resolve<ITimeOperations>())),
+            scope->Resolve<IJSON>(), JSON::MakeKeptLinesCodec(),
+            Protocol::MakeOfflinePlayRulesFactory(scope->Resolve<ITimeOperations>())),
         .timeContext = scope->Resolve<TimeContextWrapper>(),
     });
 }

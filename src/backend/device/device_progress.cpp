@@ -309,14 +309,19 @@ void RegisterDeviceProgressTypes() {
                 dayTime, matchesOfTheDay, begun, dailyQuests, claims);
     DESCRIBE_STRUCT(ns, DeviceChange)
         .FIELDS(command, time, begun, questDay, claimedDay, isOfTheGamesQuests, servedQuestDay, servedQuests,
-                servedClaimed, since, started, startedAgain, played, record, amount, replaced, items, match, result,
-                servedStocks, days, refusedSince, refusedSinceServed, refusals, seenUnclaimed, seenGone, seenClaimed);
+                servedClaimed, servedDay, since, started, startedAgain, played, record, amount, replaced, items, match,
+                result, servedStocks, days, refusedSince, refusedSinceServed, refusals, seenUnclaimed, seenGone,
+                seenClaimed);
     DESCRIBE_STRUCT(ns, DeviceProgressFile).FIELDS(changes);
     RegisterKeptNoticeTypes();
 }
 
-DeviceProgress::DeviceProgress(std::shared_ptr<JSON::IJSON> json, PlayRulesFactory playRulesFactory)
-    : _json(std::move(json)), _playRulesFactory(std::move(playRulesFactory)), _notices(_json) {
+DeviceProgress::DeviceProgress(std::shared_ptr<JSON::IJSON> json, std::shared_ptr<JSON::IJSON> keptLines,
+                               PlayRulesFactory playRulesFactory)
+    : _json(std::move(json)),
+      _keptLines(std::move(keptLines)),
+      _playRulesFactory(std::move(playRulesFactory)),
+      _notices(_json) {
     RegisterDeviceProgressTypes();
 }
 
@@ -335,7 +340,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _reference = std::move(reference);
     if (!_raw) _raw = CopyOf(*_json, *_state);
     _notices.BeginStart(playerId);
-    _file = std::make_unique<KeptFile>(_json, _notices, FilePath());
+    _file = std::make_unique<KeptFile>(_keptLines, _notices, FilePath());
     _purchases = std::make_unique<RememberedPurchases>(_json, _notices, FilePath());
     bool isChanged = false;
     _session = {};
@@ -361,7 +366,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     _allowed.Clear();
     _keptLow.Clear();
     _days = std::make_unique<KeptQuestDays>(_changes, _state, _raw, _reference, _playRulesFactory);
-    const Base::DateTime servedDay = _raw->quests.lastQuestsResetTime;
+    _servedDay = _raw->quests.lastQuestsResetTime;
     std::vector<DeviceChange> keptAgain = _days->GoOnFromTheKeptQuestDay(_file->isLossTold());
     isChanged = isChanged || !keptAgain.empty();
     std::ranges::move(keptAgain, std::back_inserter(_changes));
@@ -404,8 +409,8 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     // The changes that the quests went back to the kept day for are all dropped, as the backend has them since: the
     // quests stand as it serves them, or the start's rules would hand out its day again over what it did on it, a
     // quest claimed or the replacement spent.
-    if (_changes.empty() && _raw->quests.lastQuestsResetTime != servedDay) {
-        _raw->quests.lastQuestsResetTime = servedDay;
+    if (_changes.empty() && _raw->quests.lastQuestsResetTime != _servedDay) {
+        _raw->quests.lastQuestsResetTime = _servedDay;
         _state->quests = CopyOf(*_json, *_served)->quests;
     }
     bool isRememberedAnew = false;
@@ -427,7 +432,7 @@ void DeviceProgress::ReplayOver(const std::string& playerId, std::shared_ptr<Gam
     // But its rules hand out a new day by the quest day that it holds, as its own clock wrote it: brought back, a
     // command after midnight would be judged over a new day's quests and replacement, which a backend whose clock wrote
     // its day ahead hands out only once that day has passed. No rule counts a day from one further ahead than that.
-    if (servedDay - now <= Qaz::Portable::SavedStateCheck::Reach) _served->quests.lastQuestsResetTime = servedDay;
+    if (_servedDay - now <= Qaz::Portable::SavedStateCheck::Reach) _served->quests.lastQuestsResetTime = _servedDay;
     const bool isSetAside = isChanged;
     isChanged = Fold(folding) || isChanged;
     if (isChanged) {
@@ -543,6 +548,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
              {change.days ? change.days->begun : std::nullopt, change.started}) {
             if (begun && *begun <= change.time) _days->RulesOverTheState(*begun, isOverNoQuests);
         }
+        _days->ClaimAfterTheStart(change);
     }
     // A change of an earlier quest day counted towards that day's quests, which the server has replaced since; one of a
     // session that found the backend holding none, towards those that the game handed out, which the backend never
@@ -626,6 +632,7 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
             note.servedQuestDay = change.servedQuestDay;
             note.servedQuests = std::move(change.servedQuests);
             note.servedClaimed = std::move(change.servedClaimed);
+            note.servedDay = change.servedDay;
             note.started = change.started;
             note.startedAgain = change.startedAgain;
             note.played = change.played;
@@ -819,10 +826,12 @@ bool DeviceProgress::Fold(const std::vector<std::optional<FoldedDays>>& folding)
                 _changes[end].servedQuestDay = lastNoted.servedQuestDay;
                 _changes[end].servedQuests = lastNoted.servedQuests;
                 _changes[end].servedClaimed = lastNoted.servedClaimed;
+                _changes[end].servedDay = lastNoted.servedDay;
             }
             run.back().servedQuestDay = noted->servedQuestDay;
             run.back().servedQuests = noted->servedQuests;
             run.back().servedClaimed = noted->servedClaimed;
+            run.back().servedDay = noted->servedDay;
         }
         DeviceChange fold = std::move(_changes[end - 1]);
         fold.command = KeptCommands::FoldedDays.name;
@@ -944,6 +953,7 @@ void DeviceProgress::KeepTheReplacedQuest(Base::DateTime now, int slot) {
         Keep(KeptCommands::QuestReplaced, {.time = now,
                                            .servedQuestDay = _raw->quests.lastQuestsResetTime,
                                            .servedQuests = QuestsOf(_served->quests),
+                                           .servedDay = _servedDay,
                                            .started = _started,
                                            .record = drawn->questId.ToString(),
                                            .amount = slot,
@@ -1040,12 +1050,13 @@ void DeviceProgress::Keep(const KeptCommand& command, DeviceChange change) {
         change.servedQuestDay = _raw->quests.lastQuestsResetTime;
         change.servedQuests = QuestsOf(_served->quests);
         change.servedClaimed = ClaimedOf(_served->quests);
+        change.servedDay = _servedDay;
     }
     if (command.mark) change.since = command.mark(*_raw, *_reference, change);
     if (command.note) command.note(*_served, *_reference, change);
     // What could not be read back would be set aside at the next start.
     const std::string line = _file->Encode(change);
-    if (_json->Encode(_json->Decode<DeviceChange>(line)) != line)
+    if (_keptLines->Encode(_keptLines->Decode<DeviceChange>(line)) != line)
         throw Base::InvalidOperationException("The change would not read back as it was kept: " + Describe(change));
     _file->Append(change, _changes);
     _changes.push_back(std::move(change));

@@ -36,7 +36,10 @@ public:
     static constexpr const char* AsideKind = KeptFile::AsideKind;
     static constexpr const char* DueNoticesKey = KeptNotices::DueNoticesKey;
 
-    DeviceProgress(std::shared_ptr<JSON::IJSON> json, PlayRulesFactory playRulesFactory);
+    /// `keptLines` writes and reads the kept changes, one a line, and may leave out what a change does not hold; `json`
+    /// serves the rest.
+    DeviceProgress(std::shared_ptr<JSON::IJSON> json, std::shared_ptr<JSON::IJSON> keptLines,
+                   PlayRulesFactory playRulesFactory);
 
     /// The backend's own state, as its session handed it out and before the game has mended anything in it: what the
     /// kept changes are marked with and weighed against.
@@ -131,6 +134,7 @@ private:
     bool PutBackTheLastAllowed(AllowedChanges::Allowed last);
 
     std::shared_ptr<JSON::IJSON> _json;
+    std::shared_ptr<JSON::IJSON> _keptLines;
     PlayRulesFactory _playRulesFactory;
     std::string _playerId;
     std::shared_ptr<GameState> _state;
@@ -138,6 +142,10 @@ private:
     std::shared_ptr<GameState> _served;
     /// The backend's own state as its session handed it out, which the game does not mend.
     std::shared_ptr<GameState> _raw;
+    /// The backend's quest day as the last `ReplayOver` found it served, before the replay brought it back to a day
+    /// kept, before the start brought back a day written ahead, and before the commands that the backend took since,
+    /// whose rules hand out a day by the device's clock.
+    Base::DateTime _servedDay;
     /// The changes that `BackendAllows` made, until their commands are answered, or the commands sent after them are.
     AllowedChanges _allowed;
     std::shared_ptr<const IReference> _reference;

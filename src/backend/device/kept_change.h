@@ -175,6 +175,11 @@ struct DeviceChange {
     /// Of `servedQuests`, the slots, by place, that the backend held claimed, as another device's claims leave them:
     /// the rules of the session's start drew over those. Empty where earlier versions kept it.
     std::vector<int> servedClaimed;
+    /// The backend's quest day as it served it at the session's start, beside `servedQuestDay`, which the replay may
+    /// have brought back to a day that the changes kept before noted: before the start brought back a day that a clock
+    /// ahead wrote, and before the commands that the backend took in the session, whose rules the device plays by its
+    /// own clock. Absent where earlier versions kept it.
+    std::optional<Base::DateTime> servedDay;
     /// The backend's time that the change is weighed against (`KeptCommand::mark`).
     std::optional<Base::DateTime> since;
     /// The now of the start of the session that it was made in, by the clock of `time`: the meta game played the

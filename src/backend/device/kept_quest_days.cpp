@@ -226,6 +226,7 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
     std::vector<size_t> claimsReplacedSince;
     std::vector<size_t> replacedAfter, claimedAfter;
     std::vector<std::pair<size_t, size_t>> replacedBetween;
+    std::vector<std::pair<size_t, size_t>> foundClaimedAfter;
     std::vector<std::pair<size_t, Found>> drawnAgain;
     const bool isAfterOthers =
         std::any_of(_changes.begin(), oldest, [&](const DeviceChange& change) { return !IsOfAnotherGame(change); });
@@ -308,6 +309,19 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
             claimedAfter.push_back(slot);
             continue;
         }
+        // So too where the sessions kept found that quest unclaimed before they found it claimed, while the player
+        // neither claimed nor replaced a quest there: until the first that found the claim, the slot held it unclaimed,
+        // around which the rules of their days drew the game's; from that one on, claimed. Only where the backend's
+        // quest is its reset's draw, unclaimed: not where it spent the day's replacement, which may have drawn it over
+        // the reset's. Nor where another slot held another quest since than the one noted, by a command kept or not,
+        // or the backend holds its quest claimed, which the replay may lay on another day than the device showed it:
+        // either would stand in the way of the game's draws over the claim.
+        if (const auto found = FoundClaimedAfterUnclaimed(at, slot, held.questId);
+            !isReplaced && held.questId != noted && !held.isRewardClaimed && !_raw->quests.isQuestReplaceUsed &&
+            found && IsHeldOnElsewhere(at, slot)) {
+            foundClaimedAfter.emplace_back(slot, *found);
+            continue;
+        }
         if (isReplacedSince) {
             size_t last = first;
             for (size_t next = first; next < _changes.size(); next = FirstReplacementAfter(next, held.slotIndex))
@@ -375,17 +389,21 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
     // where the replay comes to the day, and the play of that day would count towards none.
     for (const size_t slot : claimedAfter) {
         auto& held = *quests.activeQuests[slot];
+        held = ClaimedUntilTheBackendsDraw(*oldest, held, oldest->servedQuests[slot]);
+    }
+    // Another device claimed it after the last session that found it unclaimed: it is laid claimed at the first that
+    // found the claim. Where that session found the backend on the day that its start handed out, or a later one, the
+    // backend's reset of that day came before the claim, and the start's rules drew around it unclaimed; else they
+    // handed out a day of the device's over the claim, as the session's start did.
+    for (const auto& [slot, found] : foundClaimedAfter) {
+        auto& held = *quests.activeQuests[slot];
         const EntityRefId& noted = oldest->servedQuests[slot];
-        const Base::DateTime day = FoundElsewhereUntil(*oldest, held).until.value_or(quests.lastQuestsResetTime);
-        _laidAfter.push_back(LaidAfter{.held = held, .day = day, .drawn = noted});
-        // Another device's claim of the backend's quest comes with it where it is laid: a slot that holds a quest of
-        // the game's since shows neither.
-        EraseTheOwnDaysClaim(held);
-        const auto* quest = _reference->Find<DailyQuestRef>(noted.ToString());
-        held = {.questId = noted,
-                .slotIndex = held.slotIndex,
-                .questProgress = quest ? quest->count : 0,
-                .isRewardClaimed = true};
+        const Qaz::Portable::QuestSlotState claimed = ClaimedUntilTheBackendsDraw(*oldest, held, noted);
+        const DeviceChange& session = _changes[found];
+        const bool isAfterTheStart =
+            session.servedDay.value_or(*session.servedQuestDay).date() >= session.started->date();
+        (isAfterTheStart ? _claimedAfterTheStart : _claimedLater).emplace_back(claimed, found);
+        held = {.questId = noted, .slotIndex = held.slotIndex};
     }
     // The backend's quest is laid with its claim, if it holds one: as a claim of its own day it is not laid again.
     for (const auto& [slot, found] : drawnAgain) {
@@ -420,6 +438,21 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
     served = noted;
     quests.lastQuestsResetTime = std::min(quests.lastQuestsResetTime, served);
     return keptAgain;
+}
+
+Qaz::Portable::QuestSlotState KeptQuestDays::ClaimedUntilTheBackendsDraw(const DeviceChange& oldest,
+                                                                         const Qaz::Portable::QuestSlotState& held,
+                                                                         const EntityRefId& noted) {
+    const Base::DateTime day = FoundElsewhereUntil(oldest, held).until.value_or(_state->quests.lastQuestsResetTime);
+    _laidAfter.push_back(LaidAfter{.held = held, .day = day, .drawn = noted});
+    // Another device's claim of the backend's quest comes with it where it is laid: a slot that holds a quest of the
+    // game's since shows neither.
+    EraseTheOwnDaysClaim(held);
+    const auto* quest = _reference->Find<DailyQuestRef>(noted.ToString());
+    return {.questId = noted,
+            .slotIndex = held.slotIndex,
+            .questProgress = quest ? quest->count : 0,
+            .isRewardClaimed = true};
 }
 
 void KeptQuestDays::EraseTheOwnDaysClaim(const Qaz::Portable::QuestSlotState& held) {
@@ -588,6 +621,59 @@ bool KeptQuestDays::IsClaimedUntilDrawn(size_t oldest, size_t slot, const Entity
     return std::ranges::all_of(noting, [&](const DeviceChange& change) {
         return slot < change.servedQuests.size() &&
                ((change.servedQuests[slot] == noted && isClaimed(change)) || change.servedQuests[slot] == drawn);
+    });
+}
+
+std::optional<size_t> KeptQuestDays::FoundClaimedAfterUnclaimed(size_t oldest, size_t slot,
+                                                                const EntityRefId& drawn) const {
+    const EntityRefId& noted = _changes[oldest].servedQuests[slot];
+    const int slotIndex = _state->quests.activeQuests[slot]->slotIndex;
+    std::optional<size_t> claimed;
+    bool isUnclaimed = false;
+    for (size_t index = oldest; index < _changes.size(); ++index) {
+        const DeviceChange& change = _changes[index];
+        if (IsOfAnotherGame(change)) continue;
+        if ((Is(change, &KeptCommand::isDailyQuestClaim) || Is(change, &KeptCommand::isDailyQuestDraw)) &&
+            change.amount == slotIndex)
+            return std::nullopt;
+        // A replacement's note names the quests without their claims.
+        if (!change.servedQuestDay || Is(change, &KeptCommand::isDailyQuestDraw)) continue;
+        if (slot >= change.servedQuests.size() || !change.started) return std::nullopt;
+        const EntityRefId& found = change.servedQuests[slot];
+        const bool isFoundClaimed = Base::Contains(change.servedClaimed, static_cast<int>(slot));
+        const bool isClaimed = found == drawn || isFoundClaimed;
+        // A claim stands until a reset, which draws only over a claimed quest. Not where another device claimed the
+        // backend's draw as well, on a day that the sessions weigh as they found it.
+        if ((found != noted && found != drawn) || (found == drawn && (!claimed || isFoundClaimed)) ||
+            (claimed && !isClaimed))
+            return std::nullopt;
+        // Nor where a later session found the claim on a later day of the backend's, as served: the reset of that day
+        // drew over the claim, and one found since is another draw of the name, which the sessions cannot tell apart.
+        if (claimed && found == noted && change.servedDay && _changes[*claimed].servedDay &&
+            *change.servedDay != *_changes[*claimed].servedDay)
+            return std::nullopt;
+        if (!isClaimed) isUnclaimed = true;
+        if (isClaimed && !claimed && found == noted) claimed = index;
+    }
+    return isUnclaimed ? claimed : std::nullopt;
+}
+
+bool KeptQuestDays::IsHeldOnElsewhere(size_t oldest, size_t slot) const {
+    const std::vector<EntityRefId>& noted = _changes[oldest].servedQuests;
+    const auto& held = _state->quests.activeQuests;
+    const int slotIndex = held[slot]->slotIndex;
+    for (size_t other = 0; other < noted.size() && other < held.size(); ++other) {
+        if (other != slot && (held[other]->questId != noted[other] || held[other]->isRewardClaimed)) return false;
+    }
+    return std::all_of(_changes.begin() + static_cast<std::ptrdiff_t>(oldest), _changes.end(), [&](const auto& change) {
+        if (IsOfAnotherGame(change)) return true;
+        if (Is(change, &KeptCommand::isDailyQuestDraw) && change.amount != slotIndex) return false;
+        if (!change.servedQuestDay) return true;
+        for (size_t other = 0; other < noted.size(); ++other) {
+            if (other != slot && (other >= change.servedQuests.size() || change.servedQuests[other] != noted[other]))
+                return false;
+        }
+        return true;
     });
 }
 
@@ -981,8 +1067,23 @@ void KeptQuestDays::ClaimTheDrawnFound(size_t until) {
     std::erase_if(_claimedLater, [&](const auto& later) {
         if (later.second > until) return false;
         for (const auto& shown : _state->quests.activeQuests) {
-            if (shown->slotIndex == later.first.slotIndex && shown->questId == later.first.questId)
-                shown->isRewardClaimed = true;
+            if (shown->slotIndex != later.first.slotIndex || shown->questId != later.first.questId) continue;
+            // One laid claimed comes with the backend's progress.
+            if (later.first.isRewardClaimed && !shown->isRewardClaimed) *shown = later.first;
+            shown->isRewardClaimed = true;
+        }
+        return true;
+    });
+}
+
+void KeptQuestDays::ClaimAfterTheStart(const DeviceChange& change) {
+    const auto index = static_cast<size_t>(&change - _changes.data());
+    std::erase_if(_claimedAfterTheStart, [&](const auto& later) {
+        if (later.second > index) return false;
+        for (const auto& shown : _state->quests.activeQuests) {
+            if (shown->slotIndex == later.first.slotIndex && shown->questId == later.first.questId &&
+                !shown->isRewardClaimed)
+                *shown = later.first;
         }
         return true;
     });
@@ -1002,7 +1103,10 @@ void KeptQuestDays::LayTheClaimsFound(const DeviceChange& change) {
             Base::Contains(_foundClaimedBefore, std::pair(index, at)))
             continue;
         auto& shown = *_state->quests.activeQuests[at];
-        if (shown.questId == change.servedQuests[at] && IsLaidAfterTheDay(shown.slotIndex))
+        // Not one that the start's rules drew around, claimed after them (`ClaimAfterTheStart`).
+        const bool isAfterTheStart = std::ranges::any_of(
+            _claimedAfterTheStart, [&](const auto& later) { return later.first.slotIndex == shown.slotIndex; });
+        if (shown.questId == change.servedQuests[at] && IsLaidAfterTheDay(shown.slotIndex) && !isAfterTheStart)
             shown.isRewardClaimed = true;
     }
 }

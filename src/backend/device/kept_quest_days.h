@@ -127,6 +127,9 @@ public:
     /// rules of the session's start drew over them. Not where the session noted before found the same claim there: the
     /// rules of that one's start drew over it, and a quest of its name that the state holds since is the game's draw.
     void LayTheClaimsFound(const DeviceChange& change);
+    /// Of the first change of a session, after the rules of its start: claims the quests that another device claimed
+    /// after the backend handed out the day that the session found (`_claimedAfterTheStart`).
+    void ClaimAfterTheStart(const DeviceChange& change);
     /// Takes the backend's quests that the change noted, where it is the first of its session, and gives those noted
     /// last.
     const std::optional<Noted>& Note(const DeviceChange& change);
@@ -198,6 +201,21 @@ private:
     /// Whether each change of this game from the oldest kept change at `oldest` that noted the backend's quests found,
     /// in the daily quest `slot`, the quest that the oldest noted there, claimed, or the backend's `drawn`.
     bool IsClaimedUntilDrawn(size_t oldest, size_t slot, const EntityRefId& drawn) const;
+    /// Where the changes of this game from the oldest kept change at `oldest` that noted the backend's quests found, in
+    /// the daily quest `slot`, the quest that the oldest noted there, unclaimed, then claimed on one day of the
+    /// backend's as served, then the backend's `drawn`, or claimed until the last, and keep no claim or replacement of
+    /// the slot: the first that found the claim.
+    std::optional<size_t> FoundClaimedAfterUnclaimed(size_t oldest, size_t slot, const EntityRefId& drawn) const;
+    /// Whether each other daily quest slot than `slot` held the quest that the oldest kept change at `oldest` noted
+    /// there, as every change of this game since that noted the backend's quests found, and as the backend holds it,
+    /// unclaimed, while the changes keep no replacement there.
+    bool IsHeldOnElsewhere(size_t oldest, size_t slot) const;
+    /// The quest `noted`, which the oldest kept change `oldest` noted in the slot of the backend's `held`, claimed as
+    /// another device's claim left it, which the backend's reset drew `held` over: laid after the last session's day
+    /// that found another quest there than `held`, in place of `noted` only (`_laidAfter`).
+    Qaz::Portable::QuestSlotState ClaimedUntilTheBackendsDraw(const DeviceChange& oldest,
+                                                              const Qaz::Portable::QuestSlotState& held,
+                                                              const EntityRefId& noted);
     /// Notes what the backend did on its own `day`, as the state holds it: the quests claimed, but for those that the
     /// device's rules drew anew and the player claimed, and whether it spent the day's replacement (`_ownDay`).
     void NoteTheOwnDay(Base::DateTime day);
@@ -301,8 +319,14 @@ private:
     /// there (`LaidAfter::isReplacedOnTheBackendsDay`): the backend's quest stands in the slot in place of that draw.
     bool IsDrawnAgainForTheReplacement(const LaidAfter& laid, const DailyQuests& before) const;
     /// The quests that `AsDrawn` laid unclaimed, and the first change of the session that found each claimed, or the
-    /// changes' count where the backend's state at this start is the first to hold it claimed.
+    /// changes' count where the backend's state at this start is the first to hold it claimed; and, claimed as the
+    /// backend held them, those that `GoOnFromTheKeptQuestDay` put back unclaimed until the first session that found
+    /// another device's claim of them, whose start handed out a day of the device's over the claim.
     std::vector<std::pair<Qaz::Portable::QuestSlotState, size_t>> _claimedLater;
+    /// Claimed as the backend held them, the quests that `GoOnFromTheKeptQuestDay` put back unclaimed until the first
+    /// session that found another device's claim of them, which found the backend on the day that its start handed
+    /// out: the claim came after that day's reset, and is laid after the start's rules.
+    std::vector<std::pair<Qaz::Portable::QuestSlotState, size_t>> _claimedAfterTheStart;
     /// The first changes of sessions, with the daily quest slots, where the session kept last before to note the slot
     /// found the backend holding there, claimed, the quest that the change's session found claimed: the claim came
     /// before that session, whose start weighed it, and a quest of the same name that the state shows since is one that

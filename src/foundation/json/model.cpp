@@ -62,6 +62,20 @@ TypePlan Model::MakePlan(const Base::Type& type) const {
         plan.members.push_back({renamed ? renamed->Name : member->name(), member});
         plan.membersByName[plan.members.back().name] = member;
     }
+    if (_options.leavesOutEmptyFields && type.canCreate()) {
+        const Base::Value defaults = type.Create();
+        for (SerializableMember& entry : plan.members) {
+            const Base::Type& memberType = entry.member->type();
+            // A converter may write an empty text or container apart from a missing one, as the null mark does.
+            const bool isWrapper = memberType.kind() == Base::TypeKind::Pointer ||
+                                   memberType.kind() == Base::TypeKind::Any ||
+                                   memberType.kind() == Base::TypeKind::Optional;
+            const bool isConverted = std::ranges::any_of(
+                converters, [&](const auto& converter) { return converter->CanConvert(memberType); });
+            entry.isLeftOutEmpty = entry.member->isStored() && (isWrapper || !isConverted) &&
+                                   HoldsNothing(memberType, entry.member->Address(defaults));
+        }
+    }
     if (const auto& isBefore = _options.typeMembersComparer) {
         std::ranges::stable_sort(plan.members,
                                  [&](const auto& a, const auto& b) { return isBefore(*a.member, *b.member); });
@@ -95,6 +109,19 @@ const Base::Type& Model::FindType(std::string_view name, const Base::Type* expec
         if (!expected || expected->IsAssignableFrom(*type)) return *type;
     }
     throw Base::InvalidCastException(Base::Format("A {0} cannot stand for a {1}.", name, expected->fullName()));
+}
+
+bool HoldsNothing(const Base::Type& type, const void* object) {
+    switch (type.kind()) {
+        case Base::TypeKind::Pointer:
+        case Base::TypeKind::Any: return type.Load(object).isNull();
+        case Base::TypeKind::Text: return static_cast<const std::string*>(object)->empty();
+        case Base::TypeKind::Optional:
+        case Base::TypeKind::List:
+        case Base::TypeKind::Set:
+        case Base::TypeKind::Map: return type.Count(object) == 0;
+        default: return false;
+    }
 }
 
 bool TravelsAsText(const Base::Type& type, const TypePlan& plan) { return plan.members.empty() && type.canParse(); }

@@ -51,6 +51,10 @@ struct CodecOptions {
     Base::MemberFlags nonSerializableAttributes = Base::NonSerialized;
     /// A member with any of these marks takes part even if it is not public.
     Base::MemberFlags serializableAttributes = Base::NoMemberFlags;
+    /// Leaves out of an object a field that holds nothing: an empty optional, a null pointer, or an empty text or
+    /// container that no converter writes. A reader takes a missing key as the field's default, so a field is left out
+    /// only where a default-constructed object of its type holds nothing there too, and reads back as it was.
+    bool leavesOutEmptyFields = false;
     /// Skips a key that names no member instead of failing.
     bool ignoreUnknownIVars = false;
     bool useShortTypeNames = true;
@@ -63,6 +67,8 @@ struct CodecOptions {
 struct SerializableMember {
     std::string name;
     const Base::Member* member;
+    /// Left out of the object where it holds nothing (`CodecOptions::leavesOutEmptyFields`).
+    bool isLeftOutEmpty = false;
 };
 
 /// What a codec has worked out about one type.
@@ -97,6 +103,8 @@ private:
 
 /// A struct such as a time span, which has a text form and no members, travels as that text.
 bool TravelsAsText(const Base::Type& type, const TypePlan& plan);
+/// Whether the value of `type` at that address is an empty optional, a null pointer, or an empty text or container.
+bool HoldsNothing(const Base::Type& type, const void* object);
 /// Throws unless the members of the type are known: an object is never silently written or read as an empty one.
 void RequireDescription(const Base::Type& type);
 

@@ -148,7 +148,8 @@ void Writer::WriteObjectBody(const Value& instance, const TypePlan& plan, const 
         writeKey(_model.options().polymorphicTypeKey);
         WriteString(_model.TypeName(instance.type()));
     }
-    for (const auto& [name, member] : plan.members) {
+    for (const auto& [name, member, isLeftOutEmpty] : plan.members) {
+        if (isLeftOutEmpty && HoldsNothing(member->type(), member->Address(instance))) continue;
         writeKey(name);
         if (member->isStored()) {
             WriteAt(member->type(), member->Address(instance), &member->type());

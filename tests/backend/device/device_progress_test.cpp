@@ -1223,11 +1223,12 @@ protected:
         for (const std::string& line : KeptLines()) {
             std::string change = line.substr(line.find(' ') + 1);
             const std::string key = ",\"replaced\":\"";
-            const size_t at = change.find(key);
-            ASSERT_NE(at, std::string::npos) << change;
-            const size_t end = change.find('"', at + key.size());
-            if (end > at + key.size()) ++named;
-            change.erase(at, end + 1 - at);
+            // A change that replaced nothing leaves the field out.
+            if (const size_t at = change.find(key); at != std::string::npos) {
+                const size_t end = change.find('"', at + key.size());
+                if (end > at + key.size()) ++named;
+                change.erase(at, end + 1 - at);
+            }
             text += Base::Md5Hex(change) + " " + change + "\n";
         }
         ASSERT_EQ(named, 1) << "only the replacement's note names a quest that it replaced";
@@ -2002,6 +2003,31 @@ std::string DayOf(const std::vector<std::string>& lines) {
 
 /// A line of the file, which vouches for the change with its digest.
 std::string LineOf(const std::string& change) { return Base::Md5Hex(change) + " " + change + "\n"; }
+
+// Earlier versions wrote every field of a change, those that it does not use as null or empty, which this one leaves
+// out: their lines read as they were, digests and all, and nothing is told.
+TEST_F(KeptOnTheDevice, LinesThatAnEarlierVersionWroteWithEveryFieldReadWhole) {
+    Start();
+    PlayDay();
+    UpgradeDecor("oven");
+    CollectTips();
+    const std::string made = Progress();
+    std::string older;
+    for (const std::string& line : KeptLines()) {
+        ASSERT_THAT(line, Not(HasSubstr(":null")));
+        older += LineOf(json->Encode(json->Decode<DeviceChange>(line.substr(line.find(' ') + 1))));
+    }
+    ASSERT_THAT(older, HasSubstr("\"seenClaimed\":null"));
+    DigestedFile(KeptFile(), DeviceProgress::MaxFileBytes).Write(older, std::nullopt);
+    Start();
+    EXPECT_EQ(Progress(), made);
+    EXPECT_EQ(progress->Due(), std::vector<DeviceNotice>());
+    PlayDay();
+    const std::string later = Progress();
+    Start();
+    EXPECT_EQ(Progress(), later);
+    EXPECT_EQ(progress->Due(), std::vector<DeviceNotice>());
+}
 
 /// Starts with gems that days folded long ago earned on the device, of which the backend knows nothing: the exchanges
 /// and lives that they pay for are kept on the device too.
@@ -3244,6 +3270,107 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TheBackendsResetOverAnotherDevicesClai
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "TheGamesQuestPlayedOnTheBackendsNextDay" : "AQuestOfItsOwn";
                          });
+
+// The player plays a day, which the backend never sees, over its first quest unclaimed. Another device claims that
+// quest: on the backend's next day, after which the player claims the two others and the game's next day draws its
+// quests over the three claims; or late on the day played, so that the backend serves that day still at the next
+// start, whose rules draw the game's quest over the claim. The player plays on, and the backend's reset then draws a
+// quest of its own over the other device's claim. Until the session that found the claim, the slot held the quest
+// unclaimed, and claimed from there on: after that session's start where the claim is of the day that the start handed
+// out, before it where it is of an earlier day. The game's quests stand as the player played them, at every later
+// start, each claim paid once.
+class AnotherDevicesClaimFoundAfterASessionFoundItUnclaimed : public KeptOnTheDevice,
+                                                              public testing::WithParamInterface<bool> {};
+
+TEST_P(AnotherDevicesClaimFoundAfterASessionFoundItUnclaimed, LeavesTheGamesQuestsDrawnOverItStandingOverTheReset) {
+    const bool isOfTheBackendsNextDay = GetParam();
+    const auto claimFirst = [&](IPlayRules& backend) {
+        auto& slot = *backend.gameState().quests.activeQuests.at(0);
+        backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
+        backend.quests().ClaimRewardForDailyQuest(0);
+    };
+    BeginGame();
+    Start();
+    PlayDay();
+    if (isOfTheBackendsNextDay) {
+        Pass(ADay);
+        RollQuests();
+        OnBackend(claimFirst);
+    } else {
+        OnBackend(claimFirst, Base::UtcNow() + serverAhead + Base::TimeSpan::FromHours(11));
+        Pass(ADay);
+    }
+    Start();
+    const EntityRefId claimedElsewhere = served->quests.activeQuests.at(0)->questId;
+    ASSERT_EQ(state->quests.activeQuests.at(0)->questId == claimedElsewhere, isOfTheBackendsNextDay);
+    ASSERT_EQ(state->quests.activeQuests.at(0)->isRewardClaimed, isOfTheBackendsNextDay);
+    // Where the start drew the game's quest over the claim, the player leaves that one unclaimed.
+    for (int game = 0; game < (isOfTheBackendsNextDay ? 3 : 1); ++game) PlayDay();
+    ASSERT_EQ(ClaimQuests(), isOfTheBackendsNextDay ? (std::vector<int>{1, 2}) : std::vector<int>());
+    Pass(ADay);
+    Start();
+    PlayDay();
+    ASSERT_NE(state->quests.activeQuests.at(0)->questId, claimedElsewhere);
+    const std::string quests = Testing::DailyFigures::Of(*state).quests;
+    const int64_t gems = Count("gems");
+    Pass(Base::TimeSpan::FromHours(1));
+    RollQuests();
+    for (const auto* quest : content->GetAll<DailyQuestRef>()) {
+        if (!Base::Contains(QuestIdsOf(*served), quest->id.ToString()) &&
+            !Base::Contains(QuestIdsOf(*state), quest->id.ToString())) {
+            *served->quests.activeQuests.at(0) = {.questId = quest->id, .slotIndex = 0};
+            break;
+        }
+    }
+    ASSERT_NE(served->quests.activeQuests.at(0)->questId, claimedElsewhere);
+    ExpectAtStartsLaterInTheDay(quests, gems);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AnotherDevicesClaimFoundAfterASessionFoundItUnclaimed, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "OnTheBackendsNextDay" : "OnTheDayPlayed";
+                         });
+
+// Another device claims the backend's first quest on its next day, which the player plays. The backend's reset of the
+// day after draws another quest over that claim, which another device replaces with the first quest again and claims:
+// the session of that day finds the quest claimed again, another draw of it, which the player plays around. The
+// backend's next reset draws a quest of its own over the second claim: at every later start that slot holds it as the
+// backend drew it, with none of the days that the player played over the claims, and the others as they were played.
+TEST_F(KeptOnTheDevice,
+       AQuestThatAnotherDeviceClaimedOnTwoDaysOfTheBackendsAfterASessionFoundItUnclaimedGoesOnAsDrawnOverIt) {
+    BeginGame();
+    Start();
+    PlayDay();
+    Pass(ADay);
+    RollQuests();
+    OnBackend([&](IPlayRules& backend) {
+        auto& slot = *backend.gameState().quests.activeQuests.at(0);
+        backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
+        backend.quests().ClaimRewardForDailyQuest(0);
+    });
+    Start();
+    const QuestSlotState claimedElsewhere = *served->quests.activeQuests.at(0);
+    PlayDay();
+    Pass(ADay);
+    RollQuests();
+    *served->quests.activeQuests.at(0) = claimedElsewhere;
+    served->quests.isQuestReplaceUsed = true;
+    Start();
+    ASSERT_TRUE(state->quests.activeQuests.at(0)->isRewardClaimed);
+    PlayDay();
+    const auto expected = json->Decode<std::shared_ptr<GameState>>(json->Encode(*state));
+    const int64_t gems = Count("gems");
+    Pass(ADay);
+    RollQuests();
+    for (const auto* quest : content->GetAll<DailyQuestRef>()) {
+        if (!Base::Contains(QuestIdsOf(*served), quest->id.ToString())) {
+            *served->quests.activeQuests.at(0) = {.questId = quest->id, .slotIndex = 0};
+            break;
+        }
+    }
+    *expected->quests.activeQuests.at(0) = *served->quests.activeQuests.at(0);
+    ExpectAtStartsLaterInTheDay(Testing::DailyFigures::Of(*expected).quests, gems);
+}
 
 // Another device claims the backend's first quest, over which the game's next day draws another, which the player
 // plays. The backend's reset draws a quest of its own there, which another device claims too: the start that finds it

@@ -264,6 +264,45 @@ TEST(JsonOptions, ChangeLayoutEscapingAndMembers) {
     EXPECT_EQ(json.Encode(json.Decode<Base::DateTime>(R"("2024-02-29T12:00")")), R"("2024-02-29T12:00:00.0000000Z")");
 }
 
+/// A field whose default holds something.
+struct Oven {
+    std::optional<int32_t> heat = 180;
+    std::vector<int32_t> trays = {1};
+    std::shared_ptr<Ware> loaf;
+};
+
+TEST(JsonOptions, LeaveOutTheFieldsThatHoldNothingWhereTheirDefaultHoldsNothingSoThatTheyReadBackAsTheyWere) {
+    CodecOptions options = Options();
+    options.leavesOutEmptyFields = true;
+    JSONCodec json(std::move(options));
+    DESCRIBE_STRUCT("Samples", Oven).FIELDS(heat, trays, loaf);
+    Shop shop;
+    shop.tips.emplace();
+    shop.wares = {nullptr};
+    Oven cold;
+    cold.heat.reset();
+    cold.trays.clear();
+    cold.loaf = std::make_shared<Loaf>();
+    // The property, the number and the optional that holds an empty list stay; so do the oven's emptied fields,
+    // whose missing keys would read as their defaults.
+    const std::vector<std::pair<Base::Value, std::string>> cases = {
+        {Base::Value::From(shop),
+         R"({"name":"","floors":0,"mood":"Calm","tips":[],"opened":-62135596800000,"rate":0,"wares":[null],)"
+         R"("till":{"drawer":1,"cash":2}})"},
+        {Base::Value::From(cold), R"({"heat":null,"trays":[],"loaf":{"@type":"Loaf","price":0}})"},
+        {Base::Value::From(Oven()), R"({"heat":180,"trays":[1]})"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(json.EncodeAt(value.type(), value.data(), nullptr), text);
+        const Base::Value read = json.Decode(value.type(), text);
+        EXPECT_EQ(json.EncodeAt(read.type(), read.data(), nullptr), text);
+    }
+    const Shop read = json.Decode<Shop>(std::get<1>(cases[0]));
+    EXPECT_TRUE(!read.owner && !read.debts && read.tips && read.tips->empty() && read.street.empty());
+    const Oven readCold = json.Decode<Oven>(std::get<1>(cases[1]));
+    EXPECT_TRUE(!readCold.heat && readCold.trays.empty() && readCold.loaf);
+}
+
 namespace Glazing {
 struct IGlazed {
     virtual ~IGlazed() = default;

@@ -230,7 +230,8 @@ void KeptPlayer::Start() {
         .reportRefusal = [](const std::exception_ptr&) {},
         .maintenanceHandler = [] {},
     });
-    progress = std::make_shared<DeviceProgress>(json, MakeOfflinePlayRulesFactory(_operations));
+    progress = std::make_shared<DeviceProgress>(json, Qev::JSON::MakeKeptLinesCodec(),
+                                                MakeOfflinePlayRulesFactory(_operations));
     protocol = std::make_shared<DeviceKeepingProtocol>(
         DeviceKeepingProtocol::Services{.backend = _online, .progress = progress, .timeContext = time});
     game = protocol;

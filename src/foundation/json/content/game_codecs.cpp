@@ -20,6 +20,12 @@ CodecOptions CommonOptions() {
                            std::make_shared<DateTimeConverter>(), std::make_shared<FixedPointConverter>()}};
 }
 
+CodecOptions RootOptions() {
+    CodecOptions options = CommonOptions();
+    options.serializableAttributes = Base::Serialized;
+    return options;
+}
+
 Text ReadText(Translator& translator) {
     const auto text = translator.ReadDefaultValue<std::optional<std::string>>();
     return text ? Text(*text) : Text();
@@ -35,9 +41,11 @@ void WriteText(Writer& writer, const Text& text) {
 
 }  // namespace
 
-std::shared_ptr<IJSON> MakeRootCodec() {
-    CodecOptions options = CommonOptions();
-    options.serializableAttributes = Base::Serialized;
+std::shared_ptr<IJSON> MakeRootCodec() { return std::make_shared<JSONCodec>(RootOptions()); }
+
+std::shared_ptr<IJSON> MakeKeptLinesCodec() {
+    CodecOptions options = RootOptions();
+    options.leavesOutEmptyFields = true;
     return std::make_shared<JSONCodec>(std::move(options));
 }
 

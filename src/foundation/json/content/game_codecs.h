@@ -9,6 +9,9 @@ namespace Qev::JSON {
 
 /// The codec of the application root: record ids, dates, fixed point, and members marked `Serialized`.
 std::shared_ptr<IJSON> MakeRootCodec();
+/// The root codec's, leaving out of each object the fields that hold nothing: for records kept line by line, as the
+/// device's changes, whose unused fields would cost a line more than what it uses.
+std::shared_ptr<IJSON> MakeKeptLinesCodec();
 /// The codec of the meta game and of a match: record ids, dates, fixed point, and records as their ids.
 std::shared_ptr<IJSON> MakeContentCodec(std::shared_ptr<const Reference::IReference> reference);
 
