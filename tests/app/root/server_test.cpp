@@ -1437,8 +1437,15 @@ void RefusedLongAgo(std::string& line) {
     // Of a decor that the content no longer has.
     const size_t record = change.find("\"record\":\"") + 10;
     change.insert(record, "gone_");
-    for (const char* clock : {"\"refusedSince\":", "\"refusedSinceServed\":"})
-        change = Base::Replace(change, std::string(clock) + "null", std::string(clock) + "86400000");
+    // A line leaves out what it does not hold, a change never refused its refusal's clocks among them.
+    for (const char* clock : {"\"refusedSince\":", "\"refusedSinceServed\":"}) {
+        const std::string set = std::string(clock) + "86400000";
+        if (change.find(clock) == std::string::npos) {
+            change.insert(change.find('{') + 1, set + ",");
+        } else {
+            change = Base::Replace(change, std::string(clock) + "null", set);
+        }
+    }
     line = Base::Md5Hex(change) + " " + change;
 }
 
