@@ -115,8 +115,9 @@ MEASUREMENT(ADamagedFileNearItsBound, "device.damaged_4mib.") {
              lines.insert(lines.end() - 1, copied.begin(), copied.end());
          }},
     };
-    // Room for what a start notes on each change that waits, and for the days after it.
-    const size_t bytes = Bench::Once() ? 256 << 10 : DeviceProgress::MaxFileBytes / 10 * 9;
+    // Room for what a start notes on each change that waits, which grows a line that leaves out what it does not hold
+    // by about a quarter, and for the days after it.
+    const size_t bytes = Bench::Once() ? 256 << 10 : DeviceProgress::MaxFileBytes / 4 * 3;
     for (const auto& [name, damage] : damages) {
         Testing::KeptPlayer player;
         player.SetTime(Base::DateTime(2024, 1, 15, 12, 0, 0));
