@@ -311,7 +311,7 @@ void RegisterDeviceProgressTypes() {
         .FIELDS(command, time, begun, questDay, claimedDay, isOfTheGamesQuests, servedQuestDay, servedQuests,
                 servedClaimed, servedDay, since, started, startedAgain, played, record, amount, replaced, items, match,
                 result, servedStocks, days, refusedSince, refusedSinceServed, refusals, seenUnclaimed, seenGone,
-                seenClaimed);
+                seenClaimed, seenReplaced);
     DESCRIBE_STRUCT(ns, DeviceProgressFile).FIELDS(changes);
     RegisterKeptNoticeTypes();
 }
@@ -599,6 +599,8 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
             change.isClaimedOnTheBackend = change.seenUnclaimed && IsClaimedInItsSlot(_raw->quests, change) &&
                                            !IsDrawnAgainWhereShown(_changes, index, _days->servedDay());
         if (change.isClaimedOnTheBackend && !change.seenClaimed) change.seenClaimed = _days->servedDay();
+        if (_days->IsClaimOfAQuestReplacedAfter(index) && !change.seenReplaced)
+            change.seenReplaced = _days->servedDay();
     }
     for (size_t slot = 0; slot < dailyProgress.size(); ++slot) {
         const bool isNotedHere =

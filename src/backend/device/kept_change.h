@@ -167,6 +167,13 @@ struct DeviceChange {
     /// backend paid the claim then, whatever it holds in the slot on its later days, which is never that draw drawn
     /// again. Absent where no start took it so, or earlier versions kept it.
     std::optional<Base::DateTime> seenClaimed;
+    /// Of a claim of the backend's daily quest, the backend's quest day at the first start that took the quest that it
+    /// found in the claim's slot for another device's replacement of the claimed quest, made on that day after the
+    /// last session kept then, which found the claimed one there: until that session the slot held the claimed quest,
+    /// over which the game drew its own, and the backend's quest stands in place of the claimed one only. Later
+    /// starts of that day read it so too, though the sessions kept since found the replacement's draw there. Absent
+    /// where no start took it so, or earlier versions kept it.
+    std::optional<Base::DateTime> seenReplaced;
     /// The backend's own daily quests as the change was kept, by slot, and the day that it handed them out: a backend's
     /// later day that holds the same quests has replaced none of them, as its reset replaces only those that it saw
     /// claimed, and the quests that the device handed out since go on. Absent where earlier versions kept it.

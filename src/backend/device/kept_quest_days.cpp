@@ -152,6 +152,10 @@ bool KeptQuestDays::IsClaimOfAQuestReplacedSince(size_t index) const {
 
 bool KeptQuestDays::IsClaimSettledOnTheBackend(size_t index) const { return Base::Contains(_claimsSettled, index); }
 
+bool KeptQuestDays::IsClaimOfAQuestReplacedAfter(size_t index) const {
+    return Base::Contains(_claimsReplacedAfter, index);
+}
+
 std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold) {
     auto& quests = _state->quests;
     // Of a session that found the backend holding no quests, the changes counted towards those that the game handed
@@ -280,10 +284,14 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         // noted one only. Not where a session after the claim found that quest claimed there, as another device's
         // claim of the draw that the player claimed leaves it: no replacement draws over a claimed quest, so the
         // backend's reset drew over it, and the day's replacement was of another slot, or of the reset's draw.
-        if (const EntityRefId* last = LastNotedIn(slot);
-            !isReplaced && held.questId != noted && _raw->quests.isQuestReplaceUsed && last && *last == noted) {
-            if (const auto claim = ClaimAsNoted(at, _changes.size(), slot);
-                claim && !IsFoundClaimedAfter(*claim, slot)) {
+        // So too at the later starts of that day, whose sessions before found the replacement's draw there, once a
+        // start read the slot so (`DeviceChange::seenReplaced`).
+        if (const auto claim =
+                !isReplaced && held.questId != noted ? ClaimAsNoted(at, _changes.size(), slot) : std::nullopt) {
+            const EntityRefId* last = LastNotedIn(slot);
+            const bool isFirstRead = _raw->quests.isQuestReplaceUsed && last && *last == noted;
+            if ((isFirstRead || _changes[*claim].seenReplaced == _servedDay) && !IsFoundClaimedAfter(*claim, slot)) {
+                _claimsReplacedAfter.push_back(*claim);
                 replacedAfter.push_back(slot);
                 continue;
             }

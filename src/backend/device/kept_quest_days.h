@@ -59,6 +59,11 @@ public:
     /// where the backend holds another there since, which a later session found claimed by another device: the claim
     /// of that draw, which the backend paid, stands for the player's, which is not paid again.
     bool IsClaimSettledOnTheBackend(size_t index) const;
+    /// Whether the change at `index` is the player's claim of the quest that the oldest kept change and the last kept
+    /// session found in a slot, where another device replaced it after that session, on the backend's day, as the
+    /// first start of that day to find the replacement read it (`DeviceChange::seenReplaced`): the backend's quest is
+    /// laid in place of the claimed one only.
+    bool IsClaimOfAQuestReplacedAfter(size_t index) const;
     /// Whether the change at `index` is the replacement kept first in a slot that `GoOnFromTheKeptQuestDay` put back to
     /// the quest that it replaced: it moves the slot on from there, whatever before it stays kept.
     bool IsPutBackBy(size_t index) const;
@@ -342,6 +347,8 @@ private:
     std::vector<size_t> _claimsReplacedSince;
     /// Where among the changes lie the claims of which `IsClaimSettledOnTheBackend` holds.
     std::vector<size_t> _claimsSettled;
+    /// Where among the changes lie the claims of which `IsClaimOfAQuestReplacedAfter` holds.
+    std::vector<size_t> _claimsReplacedAfter;
     /// Where `GoOnFromTheKeptQuestDay` put the quests back to an earlier day, what the backend did on its own day after
     /// its reset: the slots that it claimed, and whether it spent the day's replacement. Handed out again over the
     /// state, that day would replace those claims and give the replacement again.

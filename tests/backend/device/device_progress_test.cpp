@@ -3115,7 +3115,8 @@ TEST_F(KeptOnTheDevice, ClaimsOfADayWhoseQuestsTheBackendHoldsInFewerSlotsSinceS
 // The player claims the day's quests, which the backend never sees, and the game's next day draws others in their
 // place, which the player plays. The backend's next day holds its quests on unclaimed, and another device replaces the
 // first of them there: a backend that took the player's claim would have refused it, as the slot held the game's quest
-// since. The quests that the game drew stand as the player played them, at every later start, and nothing is told.
+// since. The quests that the game drew stand as the player played them, at every later start, and nothing is told,
+// also once a session of that day has found the replacement's draw there.
 TEST_F(KeptOnTheDevice, QuestsThatTheGameDrewOverClaimsStandWhereAnotherDeviceReplacesAClaimedOneOnTheBackendLater) {
     BeginGame();
     Start();
@@ -3130,6 +3131,8 @@ TEST_F(KeptOnTheDevice, QuestsThatTheGameDrewOverClaimsStandWhereAnotherDeviceRe
     RollQuests();
     OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(0); });
     ASSERT_TRUE(served->quests.isQuestReplaceUsed);
+    ExpectAtStartsLaterInTheDay(quests, gems);
+    CollectTips();
     ExpectAtStartsLaterInTheDay(quests, gems);
 }
 
