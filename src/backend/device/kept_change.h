@@ -171,8 +171,8 @@ struct DeviceChange {
     /// found in the claim's slot for another device's replacement of the claimed quest, made on that day after the
     /// last session kept then, which found the claimed one there: until that session the slot held the claimed quest,
     /// over which the game drew its own, and the backend's quest stands in place of the claimed one only. Later
-    /// starts of that day read it so too, though the sessions kept since found the replacement's draw there. Absent
-    /// where no start took it so, or earlier versions kept it.
+    /// starts read it so too, though the sessions kept since found the replacement's draw there and the backend's
+    /// later days give their replacement again. Absent where no start took it so, or earlier versions kept it.
     std::optional<Base::DateTime> seenReplaced;
     /// The backend's own daily quests as the change was kept, by slot, and the day that it handed them out: a backend's
     /// later day that holds the same quests has replaced none of them, as its reset replaces only those that it saw

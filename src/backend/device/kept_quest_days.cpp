@@ -228,7 +228,9 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
     std::vector<std::pair<size_t, size_t>> replacedSince;
     std::vector<DeviceChange> keptAgain;
     std::vector<size_t> claimsReplacedSince;
-    std::vector<size_t> replacedAfter, claimedAfter;
+    std::vector<size_t> claimedAfter;
+    // With the backend's quest day of the replacement, where a start of an earlier day than its own as served read it.
+    std::vector<std::pair<size_t, std::optional<Base::DateTime>>> replacedAfter;
     std::vector<std::pair<size_t, size_t>> replacedBetween;
     std::vector<std::pair<size_t, size_t>> foundClaimedAfter;
     std::vector<std::pair<size_t, Found>> drawnAgain;
@@ -284,15 +286,16 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         // noted one only. Not where a session after the claim found that quest claimed there, as another device's
         // claim of the draw that the player claimed leaves it: no replacement draws over a claimed quest, so the
         // backend's reset drew over it, and the day's replacement was of another slot, or of the reset's draw.
-        // So too at the later starts of that day, whose sessions before found the replacement's draw there, once a
-        // start read the slot so (`DeviceChange::seenReplaced`).
+        // So too at the later starts, once a start read the slot so (`DeviceChange::seenReplaced`): their sessions kept
+        // since found the replacement's draw there, and the backend's later days give their replacement again.
         if (const auto claim =
                 !isReplaced && held.questId != noted ? ClaimAsNoted(at, _changes.size(), slot) : std::nullopt) {
             const EntityRefId* last = LastNotedIn(slot);
             const bool isFirstRead = _raw->quests.isQuestReplaceUsed && last && *last == noted;
-            if ((isFirstRead || _changes[*claim].seenReplaced == _servedDay) && !IsFoundClaimedAfter(*claim, slot)) {
+            const std::optional<Base::DateTime>& seen = _changes[*claim].seenReplaced;
+            if ((isFirstRead || seen) && !IsFoundClaimedAfter(*claim, slot)) {
                 _claimsReplacedAfter.push_back(*claim);
-                replacedAfter.push_back(slot);
+                replacedAfter.emplace_back(slot, seen != _servedDay ? seen : std::nullopt);
                 continue;
             }
         }
@@ -371,12 +374,20 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         held = {.questId = quest, .slotIndex = held.slotIndex};
         _putBack.push_back(by);
     }
-    for (const size_t slot : replacedAfter) {
+    for (const auto& [slot, replacedOn] : replacedAfter) {
         auto& held = *quests.activeQuests[slot];
         const EntityRefId& noted = oldest->servedQuests[slot];
-        const Base::DateTime day = FoundElsewhereUntil(*oldest, held).until.value_or(quests.lastQuestsResetTime);
-        _laidAfter.push_back(LaidAfter{
-            .held = held, .day = day, .drawn = noted, .isReplacedOnTheBackendsDay = !_replacedOnTheBackendsDay});
+        const Found found = FoundElsewhereUntil(*oldest, held);
+        // After the replacement's day, where the backend has come to a later one since.
+        const Base::DateTime day =
+            std::min(found.until.value_or(quests.lastQuestsResetTime), replacedOn.value_or(quests.lastQuestsResetTime));
+        // The sessions kept since that found the replacement's draw counted towards it.
+        _laidAfter.push_back(LaidAfter{.held = held,
+                                       .day = day,
+                                       .drawn = noted,
+                                       .foundAt = found.at,
+                                       .isReplacedOnTheBackendsDay = replacedOn || !_replacedOnTheBackendsDay,
+                                       .replacedOn = replacedOn});
         held = {.questId = noted, .slotIndex = held.slotIndex};
     }
     for (const auto& [slot, between] : replacedBetween) {
@@ -939,7 +950,9 @@ bool KeptQuestDays::LayAfterTheDay(bool isAtTheEnd, DailyQuests* before) {
 
 bool KeptQuestDays::IsDrawnAgainForTheReplacement(const LaidAfter& laid, const DailyQuests& before) const {
     const auto& quests = _state->quests;
-    if (!laid.isReplacedOnTheBackendsDay || !laid.drawn || quests.lastQuestsResetTime != _servedDay) return false;
+    if (!laid.isReplacedOnTheBackendsDay || !laid.drawn ||
+        quests.lastQuestsResetTime != laid.replacedOn.value_or(_servedDay))
+        return false;
     const auto isClaimedBefore = std::ranges::any_of(before.slots, [&](const auto& slot) {
         return slot.second.slotIndex == laid.held.slotIndex && slot.second.isRewardClaimed;
     });

@@ -311,6 +311,9 @@ private:
         /// rules that hand out that day draw `drawn` in the slot again, over the game's claim there, it drew over that
         /// very draw, as a backend that took the claim would have it.
         bool isReplacedOnTheBackendsDay = false;
+        /// The backend's quest day of that replacement, where it is an earlier one than its day as served: a start of
+        /// that day read it so (`DeviceChange::seenReplaced`).
+        std::optional<Base::DateTime> replacedOn;
         /// Whether it is laid over the daily quest `slot`: the slot's own, which holds the quest that the replacement
         /// drew still, where it names one, or the quest that `found` names.
         bool IsLaidOver(const Qaz::Portable::QuestSlotState& slot) const {

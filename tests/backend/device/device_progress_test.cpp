@@ -3116,7 +3116,8 @@ TEST_F(KeptOnTheDevice, ClaimsOfADayWhoseQuestsTheBackendHoldsInFewerSlotsSinceS
 // place, which the player plays. The backend's next day holds its quests on unclaimed, and another device replaces the
 // first of them there: a backend that took the player's claim would have refused it, as the slot held the game's quest
 // since. The quests that the game drew stand as the player played them, at every later start, and nothing is told,
-// also once a session of that day has found the replacement's draw there.
+// also once a session of that day has found the replacement's draw there, and on the backend's next day, which gives
+// its replacement again.
 TEST_F(KeptOnTheDevice, QuestsThatTheGameDrewOverClaimsStandWhereAnotherDeviceReplacesAClaimedOneOnTheBackendLater) {
     BeginGame();
     Start();
@@ -3133,6 +3134,10 @@ TEST_F(KeptOnTheDevice, QuestsThatTheGameDrewOverClaimsStandWhereAnotherDeviceRe
     ASSERT_TRUE(served->quests.isQuestReplaceUsed);
     ExpectAtStartsLaterInTheDay(quests, gems);
     CollectTips();
+    ExpectAtStartsLaterInTheDay(quests, gems);
+    Pass(ADay);
+    RollQuests();
+    ASSERT_FALSE(served->quests.isQuestReplaceUsed);
     ExpectAtStartsLaterInTheDay(quests, gems);
 }
 

@@ -536,8 +536,8 @@ TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheRefer
 /// and another device's claim of a quest that earlier sessions found unclaimed, over which the backend's reset drew
 /// since (0323);
 /// and another device's replacement, on the backend's day, of the quest that the player claimed, over which the game
-/// drew its own, read so at every later start of that day, after sessions that found the replacement's draw (0504,
-/// 0375, 0350).
+/// drew its own, read so at every later start, after sessions that found the replacement's draw and on the backend's
+/// later days (0504, 0375, 0350, 0309).
 using DaysOfOtherDevices = std::tuple<std::string, int>;
 
 class GeneratedPlayWithOtherDevices : public testing::TestWithParam<DaysOfOtherDevices> {};
@@ -562,8 +562,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DaysOfOtherDevices{"seed0352\x60\x14", 44}, DaysOfOtherDevices{"seed0423\x60\x14", 38},
                     DaysOfOtherDevices{"seed0364\x60\x14", 47}, DaysOfOtherDevices{"seed0397\x60\x14", 20},
                     DaysOfOtherDevices{"seed0363\x60\x14", 26}, DaysOfOtherDevices{"seed0323\x60\x14", 55},
-                    DaysOfOtherDevices{"seed0504\x60\x14", 44}, DaysOfOtherDevices{"seed0375\x60\x14", 42},
-                    DaysOfOtherDevices{"seed0350\x60\x14", 23}),
+                    DaysOfOtherDevices{"seed0504\x60\x14", 46}, DaysOfOtherDevices{"seed0375\x60\x14", 42},
+                    DaysOfOtherDevices{"seed0350\x60\x14", 23}, DaysOfOtherDevices{"seed0309\x60\x14", 57}),
     [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 
 /// An input of the fuzz target with another device's spending of the backend's coins, beside gifts, story claims,
