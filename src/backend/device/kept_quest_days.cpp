@@ -379,8 +379,8 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         const EntityRefId& noted = oldest->servedQuests[slot];
         const Found found = FoundElsewhereUntil(*oldest, held);
         // After the replacement's day, where the backend has come to a later one since.
-        const Base::DateTime day =
-            std::min(found.until.value_or(quests.lastQuestsResetTime), replacedOn.value_or(quests.lastQuestsResetTime));
+        const Base::DateTime until = found.until.value_or(quests.lastQuestsResetTime);
+        const Base::DateTime day = replacedOn ? std::min(until, *replacedOn) : until;
         // The sessions kept since that found the replacement's draw counted towards it.
         _laidAfter.push_back(LaidAfter{.held = held,
                                        .day = day,
