@@ -342,8 +342,10 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         // claim that another device made of it too is paid on each.
         // Not where a session after the claim found that quest claimed there, the same draw, as every session between
         // found it in the slot: another device claimed it before the backend's reset drew over it, and the backend's
-        // pay of that claim stands for the player's.
-        if (stood != noted) {
+        // pay of that claim stands for the player's. So too where the quest that the first replacement kept there
+        // replaced bears the noted name, but is another draw of it, which the backend's reset drew over the noted one
+        // once claimed.
+        if (stood != noted || IsClaimedBeforeTheDrawReplaced(at, static_cast<size_t>(until - _changes.begin()), slot)) {
             if (const auto claim = ClaimAsNoted(at, static_cast<size_t>(until - _changes.begin()), slot))
                 (IsFoundClaimedAfter(*claim, slot) ? _claimsSettled : claimsReplacedSince).push_back(*claim);
             // So too a claim of the quest that a later session found there, which the backend replaced since, or
@@ -573,6 +575,18 @@ std::optional<size_t> KeptQuestDays::ClaimAsFoundLater(size_t oldest, size_t slo
         return index;
     }
     return std::nullopt;
+}
+
+bool KeptQuestDays::IsClaimedBeforeTheDrawReplaced(size_t oldest, size_t replacement, size_t slot) const {
+    if (replacement >= _changes.size() || _changes[replacement].replaced.empty()) return false;
+    const EntityRefId& noted = _changes[oldest].servedQuests[slot];
+    if (_changes[replacement].replaced != noted.ToString()) return false;
+    return std::any_of(_changes.begin() + static_cast<std::ptrdiff_t>(oldest),
+                       _changes.begin() + static_cast<std::ptrdiff_t>(replacement), [&](const DeviceChange& change) {
+                           return change.servedQuestDay && !IsOfAnotherGame(change) &&
+                                  slot < change.servedQuests.size() && change.servedQuests[slot] == noted &&
+                                  Base::Contains(change.servedClaimed, static_cast<int>(slot));
+                       });
 }
 
 bool KeptQuestDays::IsFoundClaimedAfter(size_t claim, size_t slot, bool isFirst) const {

@@ -184,6 +184,11 @@ private:
     /// between found it there: another device claimed the draw that the player claimed. Where `isFirst`, only the
     /// first session after the claim that noted the slot.
     bool IsFoundClaimedAfter(size_t claim, size_t slot, bool isFirst = false) const;
+    /// Whether the replacement's note at `replacement`, the first kept in the daily quest `slot` after the oldest kept
+    /// change at `oldest`, names as replaced the quest that the oldest noted there, which a session between found
+    /// claimed there: no replacement draws over a claimed quest, so the backend's reset drew it there again before the
+    /// replacement, and the one replaced is another draw of that name than the one noted.
+    bool IsClaimedBeforeTheDrawReplaced(size_t oldest, size_t replacement, size_t slot) const;
     /// Whether a kept change claimed another quest than the backend's claimed `slot` holds in that slot on the
     /// backend's own `day`: the device's rules drew it in place of the backend's quest on that day.
     bool IsDrawnAnewOnTheDevice(const Qaz::Portable::QuestSlotState& slot, Base::DateTime day) const;
