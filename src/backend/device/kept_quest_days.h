@@ -361,6 +361,11 @@ private:
     bool IsFoundClaimed(size_t slot, const EntityRefId& quest, Base::DateTime day) const;
     /// Whether the changes keep the player's claim of the quest that `slot` holds, in that slot, on whichever day.
     bool IsClaimKept(const Qaz::Portable::QuestSlotState& slot) const;
+    /// Whether the changes keep the note of the player's claim of the quest that the oldest kept change at `oldest`
+    /// noted in the daily quest `slot`, which a start took another device's claim of the same draw for, and each
+    /// change of this game since that noted the backend's quests found that quest there, claimed on the backend's later
+    /// days than that start's, and then the backend's `drawn` on a later day, as the backend holds it since.
+    bool IsDrawnOverTheClaimSeen(size_t oldest, size_t slot, const EntityRefId& drawn) const;
     std::optional<OwnDay> _ownDay;
     /// Whether `HandOutTheOwnDay` handed out a new day at the start's now, which the start keeps.
     bool _isDayHandedOut = false;
