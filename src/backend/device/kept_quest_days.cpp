@@ -383,12 +383,14 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
             .held = held, .day = day, .drawn = noted, .isReplacedOnTheBackendsDay = !_replacedOnTheBackendsDay});
         held = {.questId = noted, .slotIndex = held.slotIndex};
     }
-    // Laid once the replay leaves the backend's own day, over the noted quest where the slot holds it still: the rules
-    // that handed out the reset's day drew over the claim in place of the backend's quest, as they did when the device
-    // came to that day, whether a session or a start handed it out.
+    // Laid once the replay leaves the backend's own day, or at its end where it has come to that day, over the noted
+    // quest where the slot holds it still: the rules that handed out the reset's day drew over the claim in place of
+    // the backend's quest, as they did when the device came to that day. Where the start's own rules hand that day
+    // out, they draw over the claim too, as the replay of every later start does.
     for (const size_t slot : drawnOverTheNote) {
         auto& held = *quests.activeQuests[slot];
-        _laidAfter.push_back(LaidAfter{.held = held, .day = _servedDay, .drawn = oldest->servedQuests[slot]});
+        _laidAfter.push_back(LaidAfter{
+            .held = held, .day = _servedDay, .drawn = oldest->servedQuests[slot], .isLaidOnItsDayOnly = true});
         held = {.questId = oldest->servedQuests[slot], .slotIndex = held.slotIndex};
     }
     for (const auto& [slot, between] : replacedBetween) {
@@ -943,6 +945,7 @@ bool KeptQuestDays::LayAfterTheDay(bool isAtTheEnd, DailyQuests* before) {
     if (before) RestoreTheDailyQuests(*before);
     for (const LaidAfter& laid : due) {
         bool isLaid = false;
+        if (laid.isLaidOnItsDayOnly && quests.lastQuestsResetTime < laid.day) continue;
         for (const auto& slot : quests.activeQuests) {
             if (!laid.IsLaidOver(*slot)) continue;
             *slot = laid.held;

@@ -306,6 +306,9 @@ private:
         /// rules that hand out that day draw `drawn` in the slot again, over the game's claim there, it drew over that
         /// very draw, as a backend that took the claim would have it.
         bool isReplacedOnTheBackendsDay = false;
+        /// Whether it is laid only where the replay has come to its day: handed out at the start's own now, the
+        /// backend's day draws over the slot as every later start's replay of it does.
+        bool isLaidOnItsDayOnly = false;
         /// Whether it is laid over the daily quest `slot`: the slot's own, which holds the quest that the replacement
         /// drew still, where it names one, or the quest that `found` names.
         bool IsLaidOver(const Qaz::Portable::QuestSlotState& slot) const {

@@ -559,7 +559,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DaysOfOtherDevices{"seed0352\x60\x14", 44}, DaysOfOtherDevices{"seed0423\x60\x14", 38},
                     DaysOfOtherDevices{"seed0364\x60\x14", 47}, DaysOfOtherDevices{"seed0397\x60\x14", 20},
                     DaysOfOtherDevices{"seed0363\x60\x14", 26}, DaysOfOtherDevices{"seed0323\x60\x14", 55},
-                    DaysOfOtherDevices{"seed0043\x60\x14", 52}, DaysOfOtherDevices{"seed0125\x60\x14", 83}),
+                    DaysOfOtherDevices{"seed0043\x60\x14", 52}, DaysOfOtherDevices{"seed0125\x60\x14", 83},
+                    DaysOfOtherDevices{"seed0178\x60\x14", 37}),
     [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 
 /// An input of the fuzz target with another device's spending of the backend's coins, beside gifts, story claims,
