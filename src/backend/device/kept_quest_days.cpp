@@ -228,6 +228,7 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
     std::vector<std::pair<size_t, size_t>> replacedBetween;
     std::vector<std::pair<size_t, size_t>> foundClaimedAfter;
     std::vector<std::pair<size_t, Found>> drawnAgain;
+    std::vector<size_t> drawnOverTheNote;
     const bool isAfterOthers =
         std::any_of(_changes.begin(), oldest, [&](const DeviceChange& change) { return !IsOfAnotherGame(change); });
     for (size_t slot = 0; slot < both; ++slot) {
@@ -271,6 +272,17 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
             Base::Contains(last->servedClaimed, static_cast<int>(slot)) &&
             Base::Contains(oldest->servedClaimed, static_cast<int>(slot))) {
             drawnAgain.emplace_back(slot, FoundElsewhereUntil(*oldest, held));
+            continue;
+        }
+        // The player's claim of the quest noted, which a start took another device's claim of the same draw for, as
+        // its note keeps: the sessions kept found that quest there, claimed on the backend's later days, and then the
+        // backend's since, on a later day still. Claimed, it left the slot only by the backend's reset, which drew the
+        // quest that it holds: until then, the slot held the quest noted, which the note lays claimed at its instant,
+        // and around which the rules of the days after it drew. The backend's quest is laid in place of the noted one
+        // only. Not where the backend spent the replacement of its day, which may have replaced the reset's draw.
+        if (!isReplaced && held.questId != noted && !_raw->quests.isQuestReplaceUsed &&
+            IsDrawnOverTheClaimSeen(at, slot, held.questId)) {
+            drawnOverTheNote.push_back(slot);
             continue;
         }
         // Another device replaced, on the backend's day, the quest that the oldest and the last session kept found in
@@ -373,6 +385,16 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
             .held = held, .day = day, .drawn = noted, .isReplacedOnTheBackendsDay = !_replacedOnTheBackendsDay});
         held = {.questId = noted, .slotIndex = held.slotIndex};
     }
+    // Laid once the replay leaves the backend's own day, or at its end where it has come to that day, over the noted
+    // quest where the slot holds it still: the rules that handed out the reset's day drew over the claim in place of
+    // the backend's quest, as they did when the device came to that day. Where the start's own rules hand that day
+    // out, they draw over the claim too, as the replay of every later start does.
+    for (const size_t slot : drawnOverTheNote) {
+        auto& held = *quests.activeQuests[slot];
+        _laidAfter.push_back(LaidAfter{
+            .held = held, .day = _servedDay, .drawn = oldest->servedQuests[slot], .isLaidOnItsDayOnly = true});
+        held = {.questId = oldest->servedQuests[slot], .slotIndex = held.slotIndex};
+    }
     for (const auto& [slot, between] : replacedBetween) {
         auto& held = *quests.activeQuests[slot];
         const EntityRefId& noted = oldest->servedQuests[slot];
@@ -473,6 +495,36 @@ bool KeptQuestDays::IsClaimKept(const Qaz::Portable::QuestSlotState& slot) const
         return isClaimOrItsNote && change.amount == slot.slotIndex && change.record == slot.questId.ToString() &&
                !IsOfAnotherGame(change);
     });
+}
+
+bool KeptQuestDays::IsDrawnOverTheClaimSeen(size_t oldest, size_t slot, const EntityRefId& drawn) const {
+    const EntityRefId& noted = _changes[oldest].servedQuests[slot];
+    const int slotIndex = _state->quests.activeQuests[slot]->slotIndex;
+    // The backend's day at the first start that took another device's claim of the draw for the player's.
+    const auto note = std::ranges::find_if(_changes, [&](const DeviceChange& change) {
+        return KeptCommands::Find(change.command) == &KeptCommands::PlayedOnTheBackend && change.amount == slotIndex &&
+               change.record == noted.ToString() && change.seenClaimed && !IsOfAnotherGame(change);
+    });
+    if (note == _changes.end()) return false;
+    const Base::DateTime seen = *note->seenClaimed;
+    bool isDrawn = false;
+    for (size_t index = oldest; index < _changes.size(); ++index) {
+        const DeviceChange& change = _changes[index];
+        // A replacement's note names the quests without their claims.
+        if (!change.servedQuestDay || IsOfAnotherGame(change) || Is(change, &KeptCommand::isDailyQuestDraw)) continue;
+        if (slot >= change.servedQuests.size()) return false;
+        const EntityRefId& found = change.servedQuests[slot];
+        const Base::DateTime day = change.servedDay.value_or(*change.servedQuestDay);
+        // Claimed on the backend's later days, the quest leaves the slot only by a reset of a later day still, which
+        // draws over a claimed quest only; once drawn, the backend's stays.
+        if (found == drawn && day > seen) {
+            isDrawn = true;
+        } else if (found != noted || isDrawn ||
+                   (day > seen && !Base::Contains(change.servedClaimed, static_cast<int>(slot)))) {
+            return false;
+        }
+    }
+    return _servedDay > seen;
 }
 
 bool KeptQuestDays::IsFoundClaimed(size_t slot, const EntityRefId& quest, Base::DateTime day) const {
@@ -907,6 +959,7 @@ bool KeptQuestDays::LayAfterTheDay(bool isAtTheEnd, DailyQuests* before) {
     if (before) RestoreTheDailyQuests(*before);
     for (const LaidAfter& laid : due) {
         bool isLaid = false;
+        if (laid.isLaidOnItsDayOnly && quests.lastQuestsResetTime < laid.day) continue;
         for (const auto& slot : quests.activeQuests) {
             if (!laid.IsLaidOver(*slot)) continue;
             *slot = laid.held;

@@ -311,6 +311,9 @@ private:
         /// rules that hand out that day draw `drawn` in the slot again, over the game's claim there, it drew over that
         /// very draw, as a backend that took the claim would have it.
         bool isReplacedOnTheBackendsDay = false;
+        /// Whether it is laid only where the replay has come to its day: handed out at the start's own now, the
+        /// backend's day draws over the slot as every later start's replay of it does.
+        bool isLaidOnItsDayOnly = false;
         /// Whether it is laid over the daily quest `slot`: the slot's own, which holds the quest that the replacement
         /// drew still, where it names one, or the quest that `found` names.
         bool IsLaidOver(const Qaz::Portable::QuestSlotState& slot) const {
@@ -366,6 +369,11 @@ private:
     bool IsFoundClaimed(size_t slot, const EntityRefId& quest, Base::DateTime day) const;
     /// Whether the changes keep the player's claim of the quest that `slot` holds, in that slot, on whichever day.
     bool IsClaimKept(const Qaz::Portable::QuestSlotState& slot) const;
+    /// Whether the changes keep the note of the player's claim of the quest that the oldest kept change at `oldest`
+    /// noted in the daily quest `slot`, which a start took another device's claim of the same draw for, and each
+    /// change of this game since that noted the backend's quests found that quest there, claimed on the backend's later
+    /// days than that start's, and then the backend's `drawn` on a later day, as the backend holds it since.
+    bool IsDrawnOverTheClaimSeen(size_t oldest, size_t slot, const EntityRefId& drawn) const;
     std::optional<OwnDay> _ownDay;
     /// Whether `HandOutTheOwnDay` handed out a new day at the start's now, which the start keeps.
     bool _isDayHandedOut = false;

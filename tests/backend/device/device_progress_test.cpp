@@ -3074,21 +3074,48 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AStartsDrawAroundAnotherDevicesClaimOf
 // The player claims the day's quests, which the backend never sees: it holds them on into its next day, where the game
 // draws others in their place, which the player claims in turn. Another device then claims the first of them on the
 // backend, which stands for the player's claim of it: the game's quests stand at later starts, each claim paid once.
-TEST_F(KeptOnTheDevice, ClaimsOfTheQuestsThatTheGameDrewOnTheBackendsDayStandOverAnotherDevicesClaimOfTheOneBefore) {
-    BeginGame();
-    Start();
-    FinishAndClaimTheQuests();
-    // The backend's next day, which holds the quests claimed on the device still.
-    Pass(ADay);
-    RollQuests();
-    Start();
-    FinishAndClaimTheQuests();
-    ASSERT_NE(state->quests.activeQuests.at(0)->questId, served->quests.activeQuests.at(0)->questId);
-    const std::string quests = Testing::DailyFigures::Of(*state).quests;
-    const int64_t gems = Count("gems");
-    served->quests.activeQuests.at(0)->questProgress = 100000;
-    OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(0); });
+class ClaimsOfTheQuestsThatTheGameDrewOnTheBackendsDay : public KeptOnTheDevice {
+protected:
+    void ClaimThemAndTheOneBeforeOnAnotherDevice() {
+        BeginGame();
+        Start();
+        FinishAndClaimTheQuests();
+        // The backend's next day, which holds the quests claimed on the device still.
+        Pass(ADay);
+        RollQuests();
+        Start();
+        FinishAndClaimTheQuests();
+        ASSERT_NE(state->quests.activeQuests.at(0)->questId, served->quests.activeQuests.at(0)->questId);
+        quests = Testing::DailyFigures::Of(*state).quests;
+        gems = Count("gems");
+        served->quests.activeQuests.at(0)->questProgress = 100000;
+        OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(0); });
+    }
+    std::string quests;
+    int64_t gems = 0;
+};
+
+TEST_F(ClaimsOfTheQuestsThatTheGameDrewOnTheBackendsDay, StandOverAnotherDevicesClaimOfTheOneBefore) {
+    ClaimThemAndTheOneBeforeOnAnotherDevice();
     ExpectAtStartsLaterInTheDay(quests, gems);
+}
+
+// A start takes that claim for the player's, and the backend's reset of a later day draws another quest over it: the
+// claims stand, none waits.
+TEST_F(ClaimsOfTheQuestsThatTheGameDrewOnTheBackendsDay, StandWhereTheBackendsResetDrawsOverTheOneBefore) {
+    ClaimThemAndTheOneBeforeOnAnotherDevice();
+    const EntityRefId claimed = served->quests.activeQuests.at(0)->questId;
+    Start();
+    ASSERT_EQ(Count("gems"), gems);
+    Pass(ADay);
+    OnBackend([](IPlayRules&) {});
+    ASSERT_NE(served->quests.activeQuests.at(0)->questId, claimed);
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(Count("gems"), gems) << "start " << start;
+        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+    }
 }
 
 // The player claims the day's three quests, which the backend never sees. At its next day it holds the first two of

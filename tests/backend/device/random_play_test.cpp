@@ -536,7 +536,9 @@ TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheRefer
 /// and another device's claim of a quest that earlier sessions found unclaimed, over which the backend's reset drew
 /// since (0323);
 /// and another device's claim of the draw that the player claimed, over which the backend's reset drew that quest
-/// again, which a replacement of the player's then replaced (0167, 0091).
+/// again, which a replacement of the player's then replaced (0167, 0091);
+/// and a claim that a start took another device's claim of its draw for, over which the backend's reset drew another
+/// quest since (0043, 0125), where no kept session came to the reset's day (0178).
 using DaysOfOtherDevices = std::tuple<std::string, int>;
 
 class GeneratedPlayWithOtherDevices : public testing::TestWithParam<DaysOfOtherDevices> {};
@@ -561,7 +563,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DaysOfOtherDevices{"seed0352\x60\x14", 44}, DaysOfOtherDevices{"seed0423\x60\x14", 38},
                     DaysOfOtherDevices{"seed0364\x60\x14", 47}, DaysOfOtherDevices{"seed0397\x60\x14", 20},
                     DaysOfOtherDevices{"seed0363\x60\x14", 26}, DaysOfOtherDevices{"seed0323\x60\x14", 55},
-                    DaysOfOtherDevices{"seed0167\x60\x14", 41}, DaysOfOtherDevices{"seed0091\x60\x14", 35}),
+                    DaysOfOtherDevices{"seed0167\x60\x14", 41}, DaysOfOtherDevices{"seed0091\x60\x14", 35},
+                    DaysOfOtherDevices{"seed0043\x60\x14", 52}, DaysOfOtherDevices{"seed0125\x60\x14", 83},
+                    DaysOfOtherDevices{"seed0178\x60\x14", 37}),
     [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 
 /// An input of the fuzz target with another device's spending of the backend's coins, beside gifts, story claims,
