@@ -402,8 +402,7 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         const EntityRefId& noted = oldest->servedQuests[slot];
         const Qaz::Portable::QuestSlotState claimed = ClaimedUntilTheBackendsDraw(*oldest, held, noted);
         const DeviceChange& session = _changes[found];
-        const bool isAfterTheStart =
-            session.servedDay.value_or(*session.servedQuestDay).date() >= session.started->date();
+        const bool isAfterTheStart = IsFoundAfterTheStart(session);
         (isAfterTheStart ? _claimedAfterTheStart : _claimedLater).emplace_back(claimed, found);
         held = {.questId = noted, .slotIndex = held.slotIndex};
     }
@@ -637,10 +636,18 @@ bool KeptQuestDays::IsClaimedElsewhereOnTheFoundDay(size_t found, size_t slot) c
     });
 }
 
+bool KeptQuestDays::IsFoundAfterTheStart(const DeviceChange& session) {
+    return session.servedDay.value_or(*session.servedQuestDay).date() >= session.started->date();
+}
+
 bool KeptQuestDays::IsClaimOverTheFoundClaim(const DeviceChange& change, std::optional<size_t> foundAt,
                                              const EntityRefId& drawn) const {
-    return foundAt && Is(change, &KeptCommand::isDailyQuestClaim) && change.record != drawn.ToString() &&
-           static_cast<size_t>(&change - _changes.data()) > *foundAt;
+    if (!foundAt || !Is(change, &KeptCommand::isDailyQuestClaim) || change.record == drawn.ToString() ||
+        static_cast<size_t>(&change - _changes.data()) <= *foundAt)
+        return false;
+    // Within the session that found the claim, only where its start drew the game's quest over it.
+    const DeviceChange& found = _changes[*foundAt];
+    return change.session() != found.session() || !IsFoundAfterTheStart(found);
 }
 
 std::optional<size_t> KeptQuestDays::FoundClaimedAfterUnclaimed(size_t oldest, size_t slot,

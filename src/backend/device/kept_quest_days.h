@@ -216,6 +216,10 @@ private:
     /// draw is weighed as one of that draw.
     bool IsClaimOverTheFoundClaim(const DeviceChange& change, std::optional<size_t> foundAt,
                                   const EntityRefId& drawn) const;
+    /// Whether the session of the first change `session`, which found another device's claim, found the backend on
+    /// the day that its start handed out, or a later one: the backend's reset of that day came before the claim, and
+    /// the start's rules drew around the quest unclaimed.
+    static bool IsFoundAfterTheStart(const DeviceChange& session);
     /// Whether each other daily quest slot than `slot` held the quest that the oldest kept change at `oldest` noted
     /// there, as every change of this game since that noted the backend's quests found, and as the backend holds it,
     /// unclaimed, while the changes keep no replacement there.
