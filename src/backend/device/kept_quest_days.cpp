@@ -322,15 +322,17 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
             continue;
         }
         // So too where the sessions kept found that quest unclaimed before they found it claimed, while the player
-        // neither claimed nor replaced a quest there: until the first that found the claim, the slot held it unclaimed,
-        // around which the rules of their days drew the game's; from that one on, claimed. Only where the backend's
+        // neither claimed nor replaced a quest there before the claim was found: until the first that found it, the
+        // slot held the quest unclaimed, around which the rules of their days drew the game's; from that one on,
+        // claimed, and the player's claims there since are of the game's draws over it. Only where the backend's
         // quest is its reset's draw, unclaimed: not where it spent the day's replacement, which may have drawn it over
         // the reset's. Nor where another slot held another quest since than the one noted, by a command kept or not,
         // or the backend holds its quest claimed, which the replay may lay on another day than the device showed it:
-        // either would stand in the way of the game's draws over the claim.
+        // either would stand in the way of the game's draws over the claim. Nor where the player claimed that quest in
+        // another slot by the found session's day, while the device showed the claim in this one.
         if (const auto found = FoundClaimedAfterUnclaimed(at, slot, held.questId);
             !isReplaced && held.questId != noted && !held.isRewardClaimed && !_raw->quests.isQuestReplaceUsed &&
-            found && IsHeldOnElsewhere(at, slot)) {
+            found && IsHeldOnElsewhere(at, slot) && !IsClaimedElsewhereOnTheFoundDay(*found, slot)) {
             foundClaimedAfter.emplace_back(slot, *found);
             continue;
         }
@@ -424,8 +426,7 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         const EntityRefId& noted = oldest->servedQuests[slot];
         const Qaz::Portable::QuestSlotState claimed = ClaimedUntilTheBackendsDraw(*oldest, held, noted);
         const DeviceChange& session = _changes[found];
-        const bool isAfterTheStart =
-            session.servedDay.value_or(*session.servedQuestDay).date() >= session.started->date();
+        const bool isAfterTheStart = IsFoundAfterTheStart(session);
         (isAfterTheStart ? _claimedAfterTheStart : _claimedLater).emplace_back(claimed, found);
         held = {.questId = noted, .slotIndex = held.slotIndex};
     }
@@ -690,6 +691,31 @@ bool KeptQuestDays::IsClaimedUntilDrawn(size_t oldest, size_t slot, const Entity
     });
 }
 
+bool KeptQuestDays::IsClaimedElsewhereOnTheFoundDay(size_t found, size_t slot) const {
+    const EntityRefId& quest = _changes[found].servedQuests[slot];
+    const std::optional<Base::DateTime>& day = _changes[found].questDay;
+    const int slotIndex = _state->quests.activeQuests[slot]->slotIndex;
+    return std::ranges::any_of(_changes, [&](const DeviceChange& change) {
+        return Is(change, &KeptCommand::isDailyQuestClaim) && change.amount != slotIndex &&
+               change.record == quest.ToString() &&
+               (!change.questDay || !day || change.questDay->date() <= day->date()) && !IsOfAnotherGame(change);
+    });
+}
+
+bool KeptQuestDays::IsFoundAfterTheStart(const DeviceChange& session) {
+    return session.servedDay.value_or(*session.servedQuestDay).date() >= session.started->date();
+}
+
+bool KeptQuestDays::IsClaimOverTheFoundClaim(const DeviceChange& change, std::optional<size_t> foundAt,
+                                             const EntityRefId& drawn) const {
+    if (!foundAt || !Is(change, &KeptCommand::isDailyQuestClaim) || change.record == drawn.ToString() ||
+        static_cast<size_t>(&change - _changes.data()) <= *foundAt)
+        return false;
+    // Within the session that found the claim, only where its start drew the game's quest over it.
+    const DeviceChange& found = _changes[*foundAt];
+    return change.session() != found.session() || !IsFoundAfterTheStart(found);
+}
+
 std::optional<size_t> KeptQuestDays::FoundClaimedAfterUnclaimed(size_t oldest, size_t slot,
                                                                 const EntityRefId& drawn) const {
     const EntityRefId& noted = _changes[oldest].servedQuests[slot];
@@ -700,7 +726,7 @@ std::optional<size_t> KeptQuestDays::FoundClaimedAfterUnclaimed(size_t oldest, s
         const DeviceChange& change = _changes[index];
         if (IsOfAnotherGame(change)) continue;
         if ((Is(change, &KeptCommand::isDailyQuestClaim) || Is(change, &KeptCommand::isDailyQuestDraw)) &&
-            change.amount == slotIndex)
+            change.amount == slotIndex && !IsClaimOverTheFoundClaim(change, claimed, drawn))
             return std::nullopt;
         // A replacement's note names the quests without their claims.
         if (!change.servedQuestDay || Is(change, &KeptCommand::isDailyQuestDraw)) continue;

@@ -209,8 +209,22 @@ private:
     /// Where the changes of this game from the oldest kept change at `oldest` that noted the backend's quests found, in
     /// the daily quest `slot`, the quest that the oldest noted there, unclaimed, then claimed on one day of the
     /// backend's as served, then the backend's `drawn`, or claimed until the last, and keep no claim or replacement of
-    /// the slot: the first that found the claim.
+    /// the slot but claims over the one found (`IsClaimOverTheFoundClaim`): the first that found the claim.
     std::optional<size_t> FoundClaimedAfterUnclaimed(size_t oldest, size_t slot, const EntityRefId& drawn) const;
+    /// Whether a kept claim of another daily quest slot than `slot` names the quest that the session at `found` found
+    /// claimed there, made on that session's quest day or before: the device showed that quest in the other slot while
+    /// the claim stood in this one, and the claim found is not only this slot's to lay.
+    bool IsClaimedElsewhereOnTheFoundDay(size_t found, size_t slot) const;
+    /// Whether the change is the player's claim in its slot after the session at `foundAt` found the quest noted there
+    /// claimed by another device, of another quest than the backend's `drawn` there since: from that session on the
+    /// device showed that claim, so the claimed quest is one that the game drew over it. A claim of the backend's own
+    /// draw is weighed as one of that draw.
+    bool IsClaimOverTheFoundClaim(const DeviceChange& change, std::optional<size_t> foundAt,
+                                  const EntityRefId& drawn) const;
+    /// Whether the session of the first change `session`, which found another device's claim, found the backend on
+    /// the day that its start handed out, or a later one: the backend's reset of that day came before the claim, and
+    /// the start's rules drew around the quest unclaimed.
+    static bool IsFoundAfterTheStart(const DeviceChange& session);
     /// Whether each other daily quest slot than `slot` held the quest that the oldest kept change at `oldest` noted
     /// there, as every change of this game since that noted the backend's quests found, and as the backend holds it,
     /// unclaimed, while the changes keep no replacement there.
