@@ -332,7 +332,7 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         // another slot by the found session's day, while the device showed the claim in this one.
         if (const auto found = FoundClaimedAfterUnclaimed(at, slot, held.questId);
             !isReplaced && held.questId != noted && !held.isRewardClaimed && !_raw->quests.isQuestReplaceUsed &&
-            found && IsHeldOnElsewhere(at, slot) && !IsClaimedElsewhereOnTheFoundDay(*found, slot)) {
+            found && IsHeldOnElsewhere(at, slot) && !IsClaimedElsewhereByTheFoundDay(*found, slot)) {
             foundClaimedAfter.emplace_back(slot, *found);
             continue;
         }
@@ -501,7 +501,8 @@ bool KeptQuestDays::IsClaimKept(const Qaz::Portable::QuestSlotState& slot) const
 bool KeptQuestDays::IsDrawnOverTheClaimSeen(size_t oldest, size_t slot, const EntityRefId& drawn) const {
     const EntityRefId& noted = _changes[oldest].servedQuests[slot];
     const int slotIndex = _state->quests.activeQuests[slot]->slotIndex;
-    // The backend's day at the first start that took another device's claim of the draw for the player's.
+    // The backend's day at the first start that took another device's claim of the draw for the player's: the first
+    // note of that name in the slot, as the notes tell no draw of a name from another.
     const auto note = std::ranges::find_if(_changes, [&](const DeviceChange& change) {
         return KeptCommands::Find(change.command) == &KeptCommands::PlayedOnTheBackend && change.amount == slotIndex &&
                change.record == noted.ToString() && change.seenClaimed && !IsOfAnotherGame(change);
@@ -691,7 +692,7 @@ bool KeptQuestDays::IsClaimedUntilDrawn(size_t oldest, size_t slot, const Entity
     });
 }
 
-bool KeptQuestDays::IsClaimedElsewhereOnTheFoundDay(size_t found, size_t slot) const {
+bool KeptQuestDays::IsClaimedElsewhereByTheFoundDay(size_t found, size_t slot) const {
     const EntityRefId& quest = _changes[found].servedQuests[slot];
     const std::optional<Base::DateTime>& day = _changes[found].questDay;
     const int slotIndex = _state->quests.activeQuests[slot]->slotIndex;

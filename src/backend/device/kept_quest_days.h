@@ -214,7 +214,7 @@ private:
     /// Whether a kept claim of another daily quest slot than `slot` names the quest that the session at `found` found
     /// claimed there, made on that session's quest day or before: the device showed that quest in the other slot while
     /// the claim stood in this one, and the claim found is not only this slot's to lay.
-    bool IsClaimedElsewhereOnTheFoundDay(size_t found, size_t slot) const;
+    bool IsClaimedElsewhereByTheFoundDay(size_t found, size_t slot) const;
     /// Whether the change is the player's claim in its slot after the session at `foundAt` found the quest noted there
     /// claimed by another device, of another quest than the backend's `drawn` there since: from that session on the
     /// device showed that claim, so the claimed quest is one that the game drew over it. A claim of the backend's own
