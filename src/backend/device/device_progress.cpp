@@ -669,6 +669,8 @@ bool DeviceProgress::Replay(DeviceChange& change, Base::DateTime now, std::optio
         // What it adds to the quests that still count is folded with it; those of earlier days are made again. A fold
         // keeps the claims of the backend's own quests that it holds on unclaimed, which it may pay yet.
         if (command.fold) folded = command.fold(*rules, change);
+        // A claim that the start read so stays whole: later starts read it again by its line (`seenReplaced`).
+        if (folded && _days->IsClaimOfAQuestReplacedAfter(index)) folded.reset();
         if (folded) {
             const bool isOfTheBackendsDay = change.days || (isNoted && change.questDay == noted->day);
             std::erase_if(folded->claims, [&](const FoldedClaim& claim) {

@@ -299,13 +299,16 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         // claim of the draw that the player claimed leaves it: no replacement draws over a claimed quest, so the
         // backend's reset drew over it, and the day's replacement was of another slot, or of the reset's draw.
         // So too at the later starts, once a start read the slot so (`DeviceChange::seenReplaced`): their sessions kept
-        // since found the replacement's draw there, and the backend's later days give their replacement again.
+        // since found the replacement's draw there, and the backend's later days give their replacement again. Only
+        // where the sessions found the noted quest there until they found the backend's: one that they found between
+        // is the replacement's draw, over which the backend drew the one that it holds since, once claimed.
         if (const auto claim =
                 !isReplaced && held.questId != noted ? ClaimAsNoted(at, _changes.size(), slot) : std::nullopt) {
             const EntityRefId* last = LastNotedIn(slot);
             const bool isFirstRead = _raw->quests.isQuestReplaceUsed && last && *last == noted;
             const std::optional<Base::DateTime>& seen = _changes[*claim].seenReplaced;
-            if ((isFirstRead || seen) && !IsFoundClaimedAfter(*claim, slot)) {
+            const bool isReadBefore = seen && FoundElsewhereUntil(*oldest, held).elsewhere == noted;
+            if ((isFirstRead || isReadBefore) && !IsFoundClaimedAfter(*claim, slot)) {
                 _claimsReplacedAfter.push_back(*claim);
                 replacedAfter.emplace_back(slot, seen != _servedDay ? seen : std::nullopt);
                 continue;
@@ -402,6 +405,8 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
                                        .day = day,
                                        .drawn = noted,
                                        .foundAt = found.at,
+                                       // On its own earlier day, or on the backend's where no kept
+                                       // replacement spent that day's.
                                        .isReplacedOnTheBackendsDay = replacedOn || !_replacedOnTheBackendsDay,
                                        .replacedOn = replacedOn});
         held = {.questId = noted, .slotIndex = held.slotIndex};
@@ -1122,10 +1127,17 @@ std::vector<size_t> KeptQuestDays::ReplacedUnderTheDays(const DeviceChange& chan
     const auto& held = _raw->quests.activeQuests;
     for (size_t slot = 0; slot < laid.served.size() && slot < laid.slots.size() && slot < held.size(); ++slot) {
         const EntityRefId& quest = held[slot]->questId;
-        if (quest != laid.served[slot] && quest != laid.slots[slot]->questId && !IsReplacedAfter(index, slot))
+        if (quest != laid.served[slot] && quest != laid.slots[slot]->questId && !IsReplacedAfter(index, slot) &&
+            !IsLaidLater(*held[slot]))
             replaced.push_back(slot);
     }
     return replaced;
+}
+
+bool KeptQuestDays::IsLaidLater(const Qaz::Portable::QuestSlotState& held) const {
+    return std::ranges::any_of(_laidAfter, [&](const LaidAfter& laid) {
+        return laid.held.slotIndex == held.slotIndex && laid.held.questId == held.questId;
+    });
 }
 
 const Qaz::Portable::QuestSlotState* KeptQuestDays::DrawnInItsSlot(const DeviceChange& change, size_t index) const {

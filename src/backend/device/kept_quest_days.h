@@ -62,7 +62,7 @@ public:
     /// Whether the change at `index` is the player's claim of the quest that the oldest kept change and the last kept
     /// session found in a slot, where another device replaced it after that session, on the backend's day, as the
     /// first start of that day to find the replacement read it (`DeviceChange::seenReplaced`): the backend's quest is
-    /// laid in place of the claimed one only.
+    /// laid in place of the claimed one only. Such a claim is not folded, so that later starts read its line again.
     bool IsClaimOfAQuestReplacedAfter(size_t index) const;
     /// Whether the change at `index` is the replacement kept first in a slot that `GoOnFromTheKeptQuestDay` put back to
     /// the quest that it replaced: it moves the slot on from there, whatever before it stays kept.
@@ -88,8 +88,9 @@ public:
     /// there.
     bool IsLaidInItsSlot(const DeviceChange& change, size_t index) const;
     /// Of folded days at `index`, the slots in which the backend holds neither the quest that the last of their
-    /// sessions found there, nor theirs, nor one that a replacement kept after them drew: one that the changes know
-    /// nothing of replaced it since, as another device's, and they lay none of theirs there.
+    /// sessions found there, nor theirs, nor one that a replacement kept after them drew, nor one that the replay lays
+    /// there after them (`IsLaidLater`): one that the changes know nothing of replaced it since, as another device's,
+    /// and they lay none of theirs there.
     std::vector<size_t> ReplacedUnderTheDays(const DeviceChange& change, size_t index) const;
     /// Of a replacement's note at `index`, the backend's daily quest in its slot where it is the one that the
     /// replacement drew, or one that a command of which the changes keep nothing drew after it, the last kept there,
@@ -326,9 +327,10 @@ private:
         /// Whether the replayed rules drew over `drawn` in the slot, where `held` is another quest: any quest of its
         /// name there since is the game's.
         bool isDrawnOver = false;
-        /// Whether another device's replacement on the backend's own day drew `held` in place of `drawn`: where the
-        /// rules that hand out that day draw `drawn` in the slot again, over the game's claim there, it drew over that
-        /// very draw, as a backend that took the claim would have it.
+        /// Whether another device's replacement drew `held` in place of `drawn` on a day that is known: the backend's
+        /// own, or the earlier `replacedOn`, where a start of that day read it so. Where the rules that hand out that
+        /// day draw `drawn` in the slot again, over the game's claim there, it drew over that very draw, as a backend
+        /// that took the claim would have it.
         bool isReplacedOnTheBackendsDay = false;
         /// The backend's quest day of that replacement, where it is an earlier one than its day as served: a start of
         /// that day read it so (`DeviceChange::seenReplaced`).
@@ -344,6 +346,9 @@ private:
         }
     };
     std::vector<LaidAfter> _laidAfter;
+    /// Whether the replay lays the backend's quest `held` in its slot after a day or a session to come (`_laidAfter`):
+    /// until then, the slot holds what the changes made of it.
+    bool IsLaidLater(const Qaz::Portable::QuestSlotState& held) const;
     /// Whether the rules that left the daily quests as they stood `before` handed out the backend's own day and drew
     /// again, over a claim in the slot of `laid`, the quest that another device's replacement of that day replaced
     /// there (`LaidAfter::isReplacedOnTheBackendsDay`): the backend's quest stands in the slot in place of that draw.
