@@ -543,7 +543,8 @@ TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheRefer
 /// quest since (0043, 0125), where no kept session came to the reset's day (0178);
 /// and another device's replacement, on the backend's day, of the quest that the player claimed, over which the game
 /// drew its own, read so at every later start, after sessions that found the replacement's draw and on the backend's
-/// later days (0504, 0375, 0350, 0309).
+/// later days (0504, 0375, 0350, 0309), laid at the first start after the latest day that the sessions showed
+/// (0016).
 using DaysOfOtherDevices = std::tuple<std::string, int>;
 
 class GeneratedPlayWithOtherDevices : public testing::TestWithParam<DaysOfOtherDevices> {};
@@ -574,7 +575,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DaysOfOtherDevices{"seed0043\x60\x14", 52}, DaysOfOtherDevices{"seed0125\x60\x14", 83},
                     DaysOfOtherDevices{"seed0178\x60\x14", 37}, DaysOfOtherDevices{"seed0294\x60\x14", 58},
                     DaysOfOtherDevices{"seed0484\x60\x14", 64}, DaysOfOtherDevices{"seed0444\x60\x14", 56},
-                    DaysOfOtherDevices{"seed0083\x60\x14", 118}),
+                    DaysOfOtherDevices{"seed0083\x60\x14", 118}, DaysOfOtherDevices{"seed0016\x60\x14", 46}),
     [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 
 /// An input of the fuzz target with another device's spending of the backend's coins, beside gifts, story claims,
