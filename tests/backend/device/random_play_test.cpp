@@ -516,10 +516,12 @@ TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheRefer
 /// which the device's changes that wait, made by a clock ahead on a later day, hand out that day (0039); another
 /// device's claim on the backend's day, around which a start draws the game's quest in place of the player's claim, as
 /// every later start does again (0088); another device's claim that two sessions in a row find on the backend, of a
-/// quest of the name that the game draws in that slot between them (0017); and two that hold for all the days that the
-/// fuzz target plays of them (0060; 0121, where the player claims quests that later sessions found in their slots,
-/// which another device replaces on later days of the backend's); and another device's claim of the backend's quest
-/// that waits after a kept replacement, whose slot holds another quest than the game's draw of its name (0006, 0255),
+/// quest of the name that the game draws in that slot between them (0017); and one that holds for all the days that the
+/// fuzz target plays of it (0121, where the player claims quests that later sessions found in their slots, which
+/// another device replaces on later days of the backend's); and another device's replacement, on the backend's day, of
+/// a quest that the player claimed, before its reset draws the name that a kept replacement of the player's replaced
+/// (0060); and another device's claim of the backend's quest that waits after a kept replacement, whose slot holds
+/// another quest than the game's draw of its name (0006, 0255),
 /// or holds that draw claimed already (0143); and another device's claim that a start took for the player's, which the
 /// backend holds on while another device replaces the quest of another slot on that day (0084); and another device's
 /// claim of the draw that the player claimed in a slot that the replay brings back to before a replacement of the
@@ -561,13 +563,13 @@ INSTANTIATE_TEST_SUITE_P(
     Seeds, GeneratedPlayWithOtherDevices,
     testing::Values(DaysOfOtherDevices{"seed0048\x60\x14", 12}, DaysOfOtherDevices{"seed0039\x60\x14", 39},
                     DaysOfOtherDevices{"seed0088\x60\x14", 25}, DaysOfOtherDevices{"seed0017\x60\x14", 30},
-                    DaysOfOtherDevices{"seed0060\x60\x14", 126}, DaysOfOtherDevices{"seed0121\x60\x14", 126},
+                    DaysOfOtherDevices{"seed0060\x60\x14", 41}, DaysOfOtherDevices{"seed0121\x60\x14", 126},
                     DaysOfOtherDevices{"seed0006\x60\x14", 52}, DaysOfOtherDevices{"seed0255\x60\x14", 51},
                     DaysOfOtherDevices{"seed0143\x60\x14", 48}, DaysOfOtherDevices{"seed0084\x60\x14", 29},
                     DaysOfOtherDevices{"seed0243\x60\x14", 87}, DaysOfOtherDevices{"seed0339\x60\x14", 51},
-                    DaysOfOtherDevices{"seed0129\x60\x14", 24}, DaysOfOtherDevices{"seed0041\x60\x14", 82},
+                    DaysOfOtherDevices{"seed0129\x60\x14", 24}, DaysOfOtherDevices{"seed0041\x60\x14", 41},
                     DaysOfOtherDevices{"seed0352\x60\x14", 44}, DaysOfOtherDevices{"seed0423\x60\x14", 38},
-                    DaysOfOtherDevices{"seed0364\x60\x14", 47}, DaysOfOtherDevices{"seed0397\x60\x14", 20},
+                    DaysOfOtherDevices{"seed0364\x60\x14", 23}, DaysOfOtherDevices{"seed0397\x60\x14", 20},
                     DaysOfOtherDevices{"seed0363\x60\x14", 26}, DaysOfOtherDevices{"seed0323\x60\x14", 55},
                     DaysOfOtherDevices{"seed0504\x60\x14", 46}, DaysOfOtherDevices{"seed0375\x60\x14", 42},
                     DaysOfOtherDevices{"seed0350\x60\x14", 23}, DaysOfOtherDevices{"seed0309\x60\x14", 57},
