@@ -430,7 +430,22 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
             const bool isOfTheDay = std::ranges::any_of(_ownDay->claimed, [&](const auto& claimed) {
                 return claimed.slotIndex == held.slotIndex && claimed.questId == held.questId;
             });
-            if (!isOfTheDay || IsFoundClaimed(slot, held.questId, _ownDay->day) || IsClaimKept(held)) continue;
+            if (!isOfTheDay || IsClaimKept(held)) continue;
+            // A claim that a session of an earlier day found, after one that found the quest unclaimed on another day
+            // of the backend's, came between the kept days, and the backend held it on into its own day: it is laid
+            // where the first session found it, before that session's rules, as a claim of the own day found there is
+            // (`ClaimTheOwnDaysFound`), and the game's draws over it since stand on the own day.
+            if (IsFoundClaimed(slot, held.questId, _ownDay->day)) {
+                const std::optional<size_t> found = FoundClaimedAfterItWasUnclaimed(slot, held.questId);
+                if (!found) continue;
+                const DeviceChange& session = _changes[*found];
+                const bool isAfterTheStart =
+                    session.servedDay.value_or(*session.servedQuestDay).date() >= session.started->date();
+                (isAfterTheStart ? _claimedAfterTheStart : _claimedLater).emplace_back(held, *found);
+                EraseTheOwnDaysClaim(held);
+                held = {.questId = held.questId, .slotIndex = held.slotIndex};
+                continue;
+            }
             _ownDay->unclaimedBefore.push_back(held);
             held = {.questId = held.questId, .slotIndex = held.slotIndex};
         }
@@ -479,6 +494,32 @@ bool KeptQuestDays::IsFoundClaimed(size_t slot, const EntityRefId& quest, Base::
                slot < change.servedQuests.size() && change.servedQuests[slot] == quest &&
                Base::Contains(change.servedClaimed, static_cast<int>(slot)) && !IsOfAnotherGame(change);
     });
+}
+
+std::optional<size_t> KeptQuestDays::FoundClaimedAfterItWasUnclaimed(size_t slot, const EntityRefId& quest) const {
+    // The backend's days, as served, on which sessions found the quest unclaimed.
+    std::vector<Base::DateTime> unclaimedOn;
+    for (size_t index = 0; index < _changes.size(); ++index) {
+        const DeviceChange& change = _changes[index];
+        // A replacement's note names the quests without their claims.
+        if (!change.servedQuestDay || !change.started || IsOfAnotherGame(change) ||
+            Is(change, &KeptCommand::isDailyQuestDraw) || slot >= change.servedQuests.size() ||
+            change.servedQuests[slot] != quest)
+            continue;
+        const Base::DateTime served = change.servedDay.value_or(*change.servedQuestDay).date();
+        if (!Base::Contains(change.servedClaimed, static_cast<int>(slot))) {
+            unclaimedOn.push_back(served);
+            continue;
+        }
+        // A claim on a day of the backend's on which a session found the quest unclaimed the starts since weighed as
+        // one of that day, which the replay came to before the claim.
+        if (unclaimedOn.empty() || Base::Contains(unclaimedOn, served)) return std::nullopt;
+        // Nor where the start of the session that found it handed out a new day: later starts came to that day there,
+        // and weighed the claim as one of it.
+        if (index > 0 && _changes[index - 1].questDay != change.questDay) return std::nullopt;
+        return index;
+    }
+    return std::nullopt;
 }
 
 void KeptQuestDays::NoteTheOwnDay(Base::DateTime day) {

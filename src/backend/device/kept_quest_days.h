@@ -359,6 +359,10 @@ private:
     /// daily quest `slot`: the claim came before that day. A session of the day or a later one, which found it claimed,
     /// came after the claim, as the kept days before it did not.
     bool IsFoundClaimed(size_t slot, const EntityRefId& quest, Base::DateTime day) const;
+    /// Where the kept sessions that found `quest` in the daily quest `slot` found it unclaimed and then claimed, on
+    /// another of the backend's days as served than those on which they found it unclaimed, and the start of the first
+    /// that found the claim handed out no new day: the first change of that session, the claim came between them.
+    std::optional<size_t> FoundClaimedAfterItWasUnclaimed(size_t slot, const EntityRefId& quest) const;
     /// Whether the changes keep the player's claim of the quest that `slot` holds, in that slot, on whichever day.
     bool IsClaimKept(const Qaz::Portable::QuestSlotState& slot) const;
     std::optional<OwnDay> _ownDay;

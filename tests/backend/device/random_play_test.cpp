@@ -534,7 +534,7 @@ TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheRefer
 /// and another device's claim of the draw that the player claimed, the quest that the last of the player's
 /// replacements of that slot drew, before the backend's reset drew over it, which is paid once (0397, 0363);
 /// and another device's claim of a quest that earlier sessions found unclaimed, over which the backend's reset drew
-/// since (0323).
+/// since (0323), or which the backend holds on into a later day of its own, over which the game drew its own (0020).
 using DaysOfOtherDevices = std::tuple<std::string, int>;
 
 class GeneratedPlayWithOtherDevices : public testing::TestWithParam<DaysOfOtherDevices> {};
@@ -558,7 +558,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DaysOfOtherDevices{"seed0129\x60\x14", 24}, DaysOfOtherDevices{"seed0041\x60\x14", 82},
                     DaysOfOtherDevices{"seed0352\x60\x14", 44}, DaysOfOtherDevices{"seed0423\x60\x14", 38},
                     DaysOfOtherDevices{"seed0364\x60\x14", 47}, DaysOfOtherDevices{"seed0397\x60\x14", 20},
-                    DaysOfOtherDevices{"seed0363\x60\x14", 26}, DaysOfOtherDevices{"seed0323\x60\x14", 55}),
+                    DaysOfOtherDevices{"seed0363\x60\x14", 26}, DaysOfOtherDevices{"seed0323\x60\x14", 55},
+                    DaysOfOtherDevices{"seed0020\x60\x14", 106}),
     [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 
 /// An input of the fuzz target with another device's spending of the backend's coins, beside gifts, story claims,
