@@ -228,6 +228,7 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
     std::vector<std::pair<size_t, size_t>> replacedBetween;
     std::vector<std::pair<size_t, size_t>> foundClaimedAfter;
     std::vector<std::pair<size_t, Found>> drawnAgain;
+    std::vector<size_t> drawnOverTheNote;
     const bool isAfterOthers =
         std::any_of(_changes.begin(), oldest, [&](const DeviceChange& change) { return !IsOfAnotherGame(change); });
     for (size_t slot = 0; slot < both; ++slot) {
@@ -273,6 +274,17 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
             drawnAgain.emplace_back(slot, FoundElsewhereUntil(*oldest, held));
             continue;
         }
+        // The player's claim of the quest noted, which a start took another device's claim of the same draw for, as
+        // its note keeps: the sessions kept found that quest there, claimed on the backend's later days, and then the
+        // backend's since, on a later day still. Claimed, it left the slot only by the backend's reset, which drew the
+        // quest that it holds: until then, the slot held the quest noted, which the note lays claimed at its instant,
+        // and around which the rules of the days after it drew. The backend's quest is laid in place of the noted one
+        // only. Not where the backend spent the replacement of its day, which may have replaced the reset's draw.
+        if (!isReplaced && held.questId != noted && !_raw->quests.isQuestReplaceUsed &&
+            IsDrawnOverTheClaimSeen(at, slot, held.questId)) {
+            drawnOverTheNote.push_back(slot);
+            continue;
+        }
         // Another device replaced, on the backend's day, the quest that the oldest and the last session kept found in
         // the slot, after them, where the player claimed it: until the last, the slot held that quest, claimed, around
         // which the rules of their days drew. A backend that took the claim would have refused the replacement where
@@ -310,15 +322,17 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
             continue;
         }
         // So too where the sessions kept found that quest unclaimed before they found it claimed, while the player
-        // neither claimed nor replaced a quest there: until the first that found the claim, the slot held it unclaimed,
-        // around which the rules of their days drew the game's; from that one on, claimed. Only where the backend's
+        // neither claimed nor replaced a quest there before the claim was found: until the first that found it, the
+        // slot held the quest unclaimed, around which the rules of their days drew the game's; from that one on,
+        // claimed, and the player's claims there since are of the game's draws over it. Only where the backend's
         // quest is its reset's draw, unclaimed: not where it spent the day's replacement, which may have drawn it over
         // the reset's. Nor where another slot held another quest since than the one noted, by a command kept or not,
         // or the backend holds its quest claimed, which the replay may lay on another day than the device showed it:
-        // either would stand in the way of the game's draws over the claim.
+        // either would stand in the way of the game's draws over the claim. Nor where the player claimed that quest in
+        // another slot by the found session's day, while the device showed the claim in this one.
         if (const auto found = FoundClaimedAfterUnclaimed(at, slot, held.questId);
             !isReplaced && held.questId != noted && !held.isRewardClaimed && !_raw->quests.isQuestReplaceUsed &&
-            found && IsHeldOnElsewhere(at, slot)) {
+            found && IsHeldOnElsewhere(at, slot) && !IsClaimedElsewhereByTheFoundDay(*found, slot)) {
             foundClaimedAfter.emplace_back(slot, *found);
             continue;
         }
@@ -342,8 +356,10 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         // claim that another device made of it too is paid on each.
         // Not where a session after the claim found that quest claimed there, the same draw, as every session between
         // found it in the slot: another device claimed it before the backend's reset drew over it, and the backend's
-        // pay of that claim stands for the player's.
-        if (stood != noted) {
+        // pay of that claim stands for the player's. So too where the quest that the first replacement kept there
+        // replaced bears the noted name, but is another draw of it, which the backend's reset drew over the noted one
+        // once claimed.
+        if (stood != noted || IsClaimedBeforeTheDrawReplaced(at, static_cast<size_t>(until - _changes.begin()), slot)) {
             if (const auto claim = ClaimAsNoted(at, static_cast<size_t>(until - _changes.begin()), slot))
                 (IsFoundClaimedAfter(*claim, slot) ? _claimsSettled : claimsReplacedSince).push_back(*claim);
             // So too a claim of the quest that a later session found there, which the backend replaced since, or
@@ -370,6 +386,16 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         _laidAfter.push_back(LaidAfter{
             .held = held, .day = day, .drawn = noted, .isReplacedOnTheBackendsDay = !_replacedOnTheBackendsDay});
         held = {.questId = noted, .slotIndex = held.slotIndex};
+    }
+    // Laid once the replay leaves the backend's own day, or at its end where it has come to that day, over the noted
+    // quest where the slot holds it still: the rules that handed out the reset's day drew over the claim in place of
+    // the backend's quest, as they did when the device came to that day. Where the start's own rules hand that day
+    // out, they draw over the claim too, as the replay of every later start does.
+    for (const size_t slot : drawnOverTheNote) {
+        auto& held = *quests.activeQuests[slot];
+        _laidAfter.push_back(LaidAfter{
+            .held = held, .day = _servedDay, .drawn = oldest->servedQuests[slot], .isLaidOnItsDayOnly = true});
+        held = {.questId = oldest->servedQuests[slot], .slotIndex = held.slotIndex};
     }
     for (const auto& [slot, between] : replacedBetween) {
         auto& held = *quests.activeQuests[slot];
@@ -400,8 +426,7 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         const EntityRefId& noted = oldest->servedQuests[slot];
         const Qaz::Portable::QuestSlotState claimed = ClaimedUntilTheBackendsDraw(*oldest, held, noted);
         const DeviceChange& session = _changes[found];
-        const bool isAfterTheStart =
-            session.servedDay.value_or(*session.servedQuestDay).date() >= session.started->date();
+        const bool isAfterTheStart = IsFoundAfterTheStart(session);
         (isAfterTheStart ? _claimedAfterTheStart : _claimedLater).emplace_back(claimed, found);
         held = {.questId = noted, .slotIndex = held.slotIndex};
     }
@@ -486,6 +511,37 @@ bool KeptQuestDays::IsClaimKept(const Qaz::Portable::QuestSlotState& slot) const
         return isClaimOrItsNote && change.amount == slot.slotIndex && change.record == slot.questId.ToString() &&
                !IsOfAnotherGame(change);
     });
+}
+
+bool KeptQuestDays::IsDrawnOverTheClaimSeen(size_t oldest, size_t slot, const EntityRefId& drawn) const {
+    const EntityRefId& noted = _changes[oldest].servedQuests[slot];
+    const int slotIndex = _state->quests.activeQuests[slot]->slotIndex;
+    // The backend's day at the first start that took another device's claim of the draw for the player's: the first
+    // note of that name in the slot, as the notes tell no draw of a name from another.
+    const auto note = std::ranges::find_if(_changes, [&](const DeviceChange& change) {
+        return KeptCommands::Find(change.command) == &KeptCommands::PlayedOnTheBackend && change.amount == slotIndex &&
+               change.record == noted.ToString() && change.seenClaimed && !IsOfAnotherGame(change);
+    });
+    if (note == _changes.end()) return false;
+    const Base::DateTime seen = *note->seenClaimed;
+    bool isDrawn = false;
+    for (size_t index = oldest; index < _changes.size(); ++index) {
+        const DeviceChange& change = _changes[index];
+        // A replacement's note names the quests without their claims.
+        if (!change.servedQuestDay || IsOfAnotherGame(change) || Is(change, &KeptCommand::isDailyQuestDraw)) continue;
+        if (slot >= change.servedQuests.size()) return false;
+        const EntityRefId& found = change.servedQuests[slot];
+        const Base::DateTime day = change.servedDay.value_or(*change.servedQuestDay);
+        // Claimed on the backend's later days, the quest leaves the slot only by a reset of a later day still, which
+        // draws over a claimed quest only; once drawn, the backend's stays.
+        if (found == drawn && day > seen) {
+            isDrawn = true;
+        } else if (found != noted || isDrawn ||
+                   (day > seen && !Base::Contains(change.servedClaimed, static_cast<int>(slot)))) {
+            return false;
+        }
+    }
+    return _servedDay > seen;
 }
 
 bool KeptQuestDays::IsFoundClaimed(size_t slot, const EntityRefId& quest, Base::DateTime day) const {
@@ -616,6 +672,18 @@ std::optional<size_t> KeptQuestDays::ClaimAsFoundLater(size_t oldest, size_t slo
     return std::nullopt;
 }
 
+bool KeptQuestDays::IsClaimedBeforeTheDrawReplaced(size_t oldest, size_t replacement, size_t slot) const {
+    if (replacement >= _changes.size() || _changes[replacement].replaced.empty()) return false;
+    const EntityRefId& noted = _changes[oldest].servedQuests[slot];
+    if (_changes[replacement].replaced != noted.ToString()) return false;
+    return std::any_of(_changes.begin() + static_cast<std::ptrdiff_t>(oldest),
+                       _changes.begin() + static_cast<std::ptrdiff_t>(replacement), [&](const DeviceChange& change) {
+                           return change.servedQuestDay && !IsOfAnotherGame(change) &&
+                                  slot < change.servedQuests.size() && change.servedQuests[slot] == noted &&
+                                  Base::Contains(change.servedClaimed, static_cast<int>(slot));
+                       });
+}
+
 bool KeptQuestDays::IsFoundClaimedAfter(size_t claim, size_t slot, bool isFirst) const {
     // A start found it so and took the backend's claim for the player's, whatever the sessions kept say.
     if (_changes[claim].seenClaimed && !isFirst) return true;
@@ -665,6 +733,31 @@ bool KeptQuestDays::IsClaimedUntilDrawn(size_t oldest, size_t slot, const Entity
     });
 }
 
+bool KeptQuestDays::IsClaimedElsewhereByTheFoundDay(size_t found, size_t slot) const {
+    const EntityRefId& quest = _changes[found].servedQuests[slot];
+    const std::optional<Base::DateTime>& day = _changes[found].questDay;
+    const int slotIndex = _state->quests.activeQuests[slot]->slotIndex;
+    return std::ranges::any_of(_changes, [&](const DeviceChange& change) {
+        return Is(change, &KeptCommand::isDailyQuestClaim) && change.amount != slotIndex &&
+               change.record == quest.ToString() &&
+               (!change.questDay || !day || change.questDay->date() <= day->date()) && !IsOfAnotherGame(change);
+    });
+}
+
+bool KeptQuestDays::IsFoundAfterTheStart(const DeviceChange& session) {
+    return session.servedDay.value_or(*session.servedQuestDay).date() >= session.started->date();
+}
+
+bool KeptQuestDays::IsClaimOverTheFoundClaim(const DeviceChange& change, std::optional<size_t> foundAt,
+                                             const EntityRefId& drawn) const {
+    if (!foundAt || !Is(change, &KeptCommand::isDailyQuestClaim) || change.record == drawn.ToString() ||
+        static_cast<size_t>(&change - _changes.data()) <= *foundAt)
+        return false;
+    // Within the session that found the claim, only where its start drew the game's quest over it.
+    const DeviceChange& found = _changes[*foundAt];
+    return change.session() != found.session() || !IsFoundAfterTheStart(found);
+}
+
 std::optional<size_t> KeptQuestDays::FoundClaimedAfterUnclaimed(size_t oldest, size_t slot,
                                                                 const EntityRefId& drawn) const {
     const EntityRefId& noted = _changes[oldest].servedQuests[slot];
@@ -675,7 +768,7 @@ std::optional<size_t> KeptQuestDays::FoundClaimedAfterUnclaimed(size_t oldest, s
         const DeviceChange& change = _changes[index];
         if (IsOfAnotherGame(change)) continue;
         if ((Is(change, &KeptCommand::isDailyQuestClaim) || Is(change, &KeptCommand::isDailyQuestDraw)) &&
-            change.amount == slotIndex)
+            change.amount == slotIndex && !IsClaimOverTheFoundClaim(change, claimed, drawn))
             return std::nullopt;
         // A replacement's note names the quests without their claims.
         if (!change.servedQuestDay || Is(change, &KeptCommand::isDailyQuestDraw)) continue;
@@ -934,6 +1027,7 @@ bool KeptQuestDays::LayAfterTheDay(bool isAtTheEnd, DailyQuests* before) {
     if (before) RestoreTheDailyQuests(*before);
     for (const LaidAfter& laid : due) {
         bool isLaid = false;
+        if (laid.isLaidOnItsDayOnly && quests.lastQuestsResetTime < laid.day) continue;
         for (const auto& slot : quests.activeQuests) {
             if (!laid.IsLaidOver(*slot)) continue;
             *slot = laid.held;

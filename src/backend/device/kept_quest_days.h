@@ -184,6 +184,11 @@ private:
     /// between found it there: another device claimed the draw that the player claimed. Where `isFirst`, only the
     /// first session after the claim that noted the slot.
     bool IsFoundClaimedAfter(size_t claim, size_t slot, bool isFirst = false) const;
+    /// Whether the replacement's note at `replacement`, the first kept in the daily quest `slot` after the oldest kept
+    /// change at `oldest`, names as replaced the quest that the oldest noted there, which a session between found
+    /// claimed there: no replacement draws over a claimed quest, so the backend's reset drew it there again before the
+    /// replacement, and the one replaced is another draw of that name than the one noted.
+    bool IsClaimedBeforeTheDrawReplaced(size_t oldest, size_t replacement, size_t slot) const;
     /// Whether a kept change claimed another quest than the backend's claimed `slot` holds in that slot on the
     /// backend's own `day`: the device's rules drew it in place of the backend's quest on that day.
     bool IsDrawnAnewOnTheDevice(const Qaz::Portable::QuestSlotState& slot, Base::DateTime day) const;
@@ -204,8 +209,22 @@ private:
     /// Where the changes of this game from the oldest kept change at `oldest` that noted the backend's quests found, in
     /// the daily quest `slot`, the quest that the oldest noted there, unclaimed, then claimed on one day of the
     /// backend's as served, then the backend's `drawn`, or claimed until the last, and keep no claim or replacement of
-    /// the slot: the first that found the claim.
+    /// the slot but claims over the one found (`IsClaimOverTheFoundClaim`): the first that found the claim.
     std::optional<size_t> FoundClaimedAfterUnclaimed(size_t oldest, size_t slot, const EntityRefId& drawn) const;
+    /// Whether a kept claim of another daily quest slot than `slot` names the quest that the session at `found` found
+    /// claimed there, made on that session's quest day or before: the device showed that quest in the other slot while
+    /// the claim stood in this one, and the claim found is not only this slot's to lay.
+    bool IsClaimedElsewhereByTheFoundDay(size_t found, size_t slot) const;
+    /// Whether the change is the player's claim in its slot after the session at `foundAt` found the quest noted there
+    /// claimed by another device, of another quest than the backend's `drawn` there since: from that session on the
+    /// device showed that claim, so the claimed quest is one that the game drew over it. A claim of the backend's own
+    /// draw is weighed as one of that draw.
+    bool IsClaimOverTheFoundClaim(const DeviceChange& change, std::optional<size_t> foundAt,
+                                  const EntityRefId& drawn) const;
+    /// Whether the session of the first change `session`, which found another device's claim, found the backend on
+    /// the day that its start handed out, or a later one: the backend's reset of that day came before the claim, and
+    /// the start's rules drew around the quest unclaimed.
+    static bool IsFoundAfterTheStart(const DeviceChange& session);
     /// Whether each other daily quest slot than `slot` held the quest that the oldest kept change at `oldest` noted
     /// there, as every change of this game since that noted the backend's quests found, and as the backend holds it,
     /// unclaimed, while the changes keep no replacement there.
@@ -306,6 +325,9 @@ private:
         /// rules that hand out that day draw `drawn` in the slot again, over the game's claim there, it drew over that
         /// very draw, as a backend that took the claim would have it.
         bool isReplacedOnTheBackendsDay = false;
+        /// Whether it is laid only where the replay has come to its day: handed out at the start's own now, the
+        /// backend's day draws over the slot as every later start's replay of it does.
+        bool isLaidOnItsDayOnly = false;
         /// Whether it is laid over the daily quest `slot`: the slot's own, which holds the quest that the replacement
         /// drew still, where it names one, or the quest that `found` names.
         bool IsLaidOver(const Qaz::Portable::QuestSlotState& slot) const {
@@ -365,6 +387,11 @@ private:
     std::optional<size_t> FoundClaimedAfterItWasUnclaimed(size_t slot, const EntityRefId& quest) const;
     /// Whether the changes keep the player's claim of the quest that `slot` holds, in that slot, on whichever day.
     bool IsClaimKept(const Qaz::Portable::QuestSlotState& slot) const;
+    /// Whether the changes keep the note of the player's claim of the quest that the oldest kept change at `oldest`
+    /// noted in the daily quest `slot`, which a start took another device's claim of the same draw for, and each
+    /// change of this game since that noted the backend's quests found that quest there, claimed on the backend's later
+    /// days than that start's, and then the backend's `drawn` on a later day, as the backend holds it since.
+    bool IsDrawnOverTheClaimSeen(size_t oldest, size_t slot, const EntityRefId& drawn) const;
     std::optional<OwnDay> _ownDay;
     /// Whether `HandOutTheOwnDay` handed out a new day at the start's now, which the start keeps.
     bool _isDayHandedOut = false;

@@ -3074,21 +3074,48 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AStartsDrawAroundAnotherDevicesClaimOf
 // The player claims the day's quests, which the backend never sees: it holds them on into its next day, where the game
 // draws others in their place, which the player claims in turn. Another device then claims the first of them on the
 // backend, which stands for the player's claim of it: the game's quests stand at later starts, each claim paid once.
-TEST_F(KeptOnTheDevice, ClaimsOfTheQuestsThatTheGameDrewOnTheBackendsDayStandOverAnotherDevicesClaimOfTheOneBefore) {
-    BeginGame();
-    Start();
-    FinishAndClaimTheQuests();
-    // The backend's next day, which holds the quests claimed on the device still.
-    Pass(ADay);
-    RollQuests();
-    Start();
-    FinishAndClaimTheQuests();
-    ASSERT_NE(state->quests.activeQuests.at(0)->questId, served->quests.activeQuests.at(0)->questId);
-    const std::string quests = Testing::DailyFigures::Of(*state).quests;
-    const int64_t gems = Count("gems");
-    served->quests.activeQuests.at(0)->questProgress = 100000;
-    OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(0); });
+class ClaimsOfTheQuestsThatTheGameDrewOnTheBackendsDay : public KeptOnTheDevice {
+protected:
+    void ClaimThemAndTheOneBeforeOnAnotherDevice() {
+        BeginGame();
+        Start();
+        FinishAndClaimTheQuests();
+        // The backend's next day, which holds the quests claimed on the device still.
+        Pass(ADay);
+        RollQuests();
+        Start();
+        FinishAndClaimTheQuests();
+        ASSERT_NE(state->quests.activeQuests.at(0)->questId, served->quests.activeQuests.at(0)->questId);
+        quests = Testing::DailyFigures::Of(*state).quests;
+        gems = Count("gems");
+        served->quests.activeQuests.at(0)->questProgress = 100000;
+        OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(0); });
+    }
+    std::string quests;
+    int64_t gems = 0;
+};
+
+TEST_F(ClaimsOfTheQuestsThatTheGameDrewOnTheBackendsDay, StandOverAnotherDevicesClaimOfTheOneBefore) {
+    ClaimThemAndTheOneBeforeOnAnotherDevice();
     ExpectAtStartsLaterInTheDay(quests, gems);
+}
+
+// A start takes that claim for the player's, and the backend's reset of a later day draws another quest over it: the
+// claims stand, none waits.
+TEST_F(ClaimsOfTheQuestsThatTheGameDrewOnTheBackendsDay, StandWhereTheBackendsResetDrawsOverTheOneBefore) {
+    ClaimThemAndTheOneBeforeOnAnotherDevice();
+    const EntityRefId claimed = served->quests.activeQuests.at(0)->questId;
+    Start();
+    ASSERT_EQ(Count("gems"), gems);
+    Pass(ADay);
+    OnBackend([](IPlayRules&) {});
+    ASSERT_NE(served->quests.activeQuests.at(0)->questId, claimed);
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(Count("gems"), gems) << "start " << start;
+        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+    }
 }
 
 // The player claims the day's three quests, which the backend never sees. At its next day it holds the first two of
@@ -3274,16 +3301,24 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TheBackendsResetOverAnotherDevicesClai
 // The player plays a day, which the backend never sees, over its first quest unclaimed. Another device claims that
 // quest: on the backend's next day, after which the player claims the two others and the game's next day draws its
 // quests over the three claims; or late on the day played, so that the backend serves that day still at the next
-// start, whose rules draw the game's quest over the claim. The player plays on, and the backend's reset then draws a
+// start, whose rules draw the game's quest over the claim. The player plays on, where the claim is of the backend's
+// next day claiming the game's quest drawn over it on the day after too, or not, and the backend's reset then draws a
 // quest of its own over the other device's claim. Until the session that found the claim, the slot held the quest
 // unclaimed, and claimed from there on: after that session's start where the claim is of the day that the start handed
 // out, before it where it is of an earlier day. The game's quests stand as the player played them, at every later
 // start, each claim paid once.
+struct FoundClaimCase {
+    const char* name;
+    bool isOfTheBackendsNextDay = false;
+    /// Whether the player claims the game's quest drawn over the other device's claim.
+    bool isTheGamesDrawClaimed = false;
+};
+
 class AnotherDevicesClaimFoundAfterASessionFoundItUnclaimed : public KeptOnTheDevice,
-                                                              public testing::WithParamInterface<bool> {};
+                                                              public testing::WithParamInterface<FoundClaimCase> {};
 
 TEST_P(AnotherDevicesClaimFoundAfterASessionFoundItUnclaimed, LeavesTheGamesQuestsDrawnOverItStandingOverTheReset) {
-    const bool isOfTheBackendsNextDay = GetParam();
+    const auto [name, isOfTheBackendsNextDay, isTheGamesDrawClaimed] = GetParam();
     const auto claimFirst = [&](IPlayRules& backend) {
         auto& slot = *backend.gameState().quests.activeQuests.at(0);
         backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
@@ -3311,6 +3346,11 @@ TEST_P(AnotherDevicesClaimFoundAfterASessionFoundItUnclaimed, LeavesTheGamesQues
     Start();
     PlayDay();
     ASSERT_NE(state->quests.activeQuests.at(0)->questId, claimedElsewhere);
+    // The game's quest drawn over the claim on the day after, which the player claims with the two others.
+    if (isTheGamesDrawClaimed) {
+        for (int game = 0; game < 2; ++game) PlayDay();
+        ASSERT_EQ(ClaimQuests(), (std::vector<int>{0, 1, 2}));
+    }
     const std::string quests = Testing::DailyFigures::Of(*state).quests;
     const int64_t gems = Count("gems");
     Pass(Base::TimeSpan::FromHours(1));
@@ -3326,10 +3366,11 @@ TEST_P(AnotherDevicesClaimFoundAfterASessionFoundItUnclaimed, LeavesTheGamesQues
     ExpectAtStartsLaterInTheDay(quests, gems);
 }
 
-INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AnotherDevicesClaimFoundAfterASessionFoundItUnclaimed, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "OnTheBackendsNextDay" : "OnTheDayPlayed";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    KeptOnTheDevice, AnotherDevicesClaimFoundAfterASessionFoundItUnclaimed,
+    testing::Values(FoundClaimCase{"OnTheBackendsNextDay", true}, FoundClaimCase{"OnTheDayPlayed", false},
+                    FoundClaimCase{"OnTheBackendsNextDayWithTheGamesDrawOverItClaimed", true, true}),
+    [](const testing::TestParamInfo<FoundClaimCase>& info) { return info.param.name; });
 
 // Another device claims the backend's first quest on its next day, which the player plays. The backend's reset of the
 // day after draws another quest over that claim, which another device replaces with the first quest again and claims:
