@@ -479,7 +479,20 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
             const bool isOfTheDay = std::ranges::any_of(_ownDay->claimed, [&](const auto& claimed) {
                 return claimed.slotIndex == held.slotIndex && claimed.questId == held.questId;
             });
-            if (!isOfTheDay || IsFoundClaimed(slot, held.questId, _ownDay->day) || IsClaimKept(held)) continue;
+            if (!isOfTheDay || IsClaimKept(held)) continue;
+            // A claim that a session of an earlier day found, after one that found the quest unclaimed on another day
+            // of the backend's, came between the kept days, and the backend held it on into its own day: it is laid
+            // where the first session found it, before that session's rules, as a claim of the own day found there is
+            // (`ClaimTheOwnDaysFound`), and the game's draws over it since stand on the own day.
+            if (IsFoundClaimed(slot, held.questId, _ownDay->day)) {
+                const std::optional<size_t> found = FoundClaimedAfterItWasUnclaimed(slot, held.questId, _ownDay->day);
+                if (!found) continue;
+                (IsFoundAfterTheStart(_changes[*found]) ? _claimedAfterTheStart : _claimedLater)
+                    .emplace_back(held, *found);
+                EraseTheOwnDaysClaim(held);
+                held = {.questId = held.questId, .slotIndex = held.slotIndex};
+                continue;
+            }
             _ownDay->unclaimedBefore.push_back(held);
             held = {.questId = held.questId, .slotIndex = held.slotIndex};
         }
@@ -561,10 +574,71 @@ bool KeptQuestDays::IsFoundClaimed(size_t slot, const EntityRefId& quest, Base::
     });
 }
 
+std::optional<size_t> KeptQuestDays::FoundClaimedAfterItWasUnclaimed(size_t slot, const EntityRefId& quest,
+                                                                     Base::DateTime day) const {
+    // The backend's days, as served, on which sessions found the quest unclaimed.
+    std::vector<Base::DateTime> unclaimedOn;
+    // A session's note of the quest in the slot; a replacement's names the quests without their claims.
+    const auto isFound = [&](const DeviceChange& change) {
+        return change.servedQuestDay && change.started && !IsOfAnotherGame(change) &&
+               !Is(change, &KeptCommand::isDailyQuestDraw) && slot < change.servedQuests.size() &&
+               change.servedQuests[slot] == quest;
+    };
+    for (size_t index = 0; index < _changes.size(); ++index) {
+        const DeviceChange& change = _changes[index];
+        if (!isFound(change)) continue;
+        const Base::DateTime served = change.servedDay.value_or(*change.servedQuestDay).date();
+        if (!Base::Contains(change.servedClaimed, static_cast<int>(slot))) {
+            unclaimedOn.push_back(served);
+            continue;
+        }
+        // A claim on a day of the backend's on which a session found the quest unclaimed the starts since weighed as
+        // one of that day, which the replay came to before the claim.
+        if (unclaimedOn.empty() || Base::Contains(unclaimedOn, served)) return std::nullopt;
+        // Nor where the start of the session that found it handed out a new day: later starts came to that day there,
+        // and weighed the claim as one of it. The start handed out none where the change before it, of this game,
+        // counted towards the same quest day; a line that leaves the day out tells nothing of it.
+        if (!change.questDay) return std::nullopt;
+        const auto before = std::ranges::find_if(
+            _changes.rbegin() + static_cast<std::ptrdiff_t>(_changes.size() - index), _changes.rend(),
+            [&](const DeviceChange& earlier) { return !IsOfAnotherGame(earlier); });
+        if (before != _changes.rend() && before->questDay != change.questDay) return std::nullopt;
+        // Nor where a later session found the claim on a later day of the backend's before `day`, its own: that
+        // session's start came to that day, which held the claim, and the game drew nothing over it.
+        const auto isFoundLater = [&](const DeviceChange& later) {
+            const Base::DateTime laterServed = later.servedDay.value_or(*later.servedQuestDay).date();
+            return isFound(later) && Base::Contains(later.servedClaimed, static_cast<int>(slot)) &&
+                   laterServed > served && laterServed < day.date();
+        };
+        const auto later = std::span(_changes).subspan(index + 1);
+        if (std::ranges::any_of(later, isFoundLater)) return std::nullopt;
+        // And only where the game handed out a day of its own since, before the backend's: a later change counted
+        // towards another, or a later session began after that session's day. Its rules drew over the claim.
+        const Base::DateTime found = change.questDay->date();
+        const auto isOfALaterDay = [&](const DeviceChange& after) {
+            const bool isCounted =
+                after.questDay && after.questDay->date() != found && after.questDay->date() < day.date();
+            const bool isBegun = after.started && after.started->date() > found && after.started->date() < day.date();
+            return (isCounted || isBegun) && !IsOfAnotherGame(after);
+        };
+        if (std::ranges::none_of(later, isOfALaterDay)) return std::nullopt;
+        return index;
+    }
+    return std::nullopt;
+}
+
 void KeptQuestDays::NoteTheOwnDay(Base::DateTime day) {
     OwnDay own{.day = day, .isReplaceUsed = _state->quests.isQuestReplaceUsed};
-    for (const auto& slot : _state->quests.activeQuests) {
-        if (slot->isRewardClaimed && !IsDrawnAnewOnTheDevice(*slot, day)) own.claimed.push_back(*slot);
+    for (size_t index = 0; index < _state->quests.activeQuests.size(); ++index) {
+        const auto& slot = *_state->quests.activeQuests[index];
+        if (!slot.isRewardClaimed) continue;
+        // Another device's claim that a session of an earlier day found after one that found the quest unclaimed came
+        // between the kept days, where the player never claimed the quest: a claim of the player's in its slot on this
+        // day is of the game's draw over it, and the claim is laid where that session found it
+        // (`GoOnFromTheKeptQuestDay`).
+        const bool isFoundBetween = !IsClaimKept(slot) && IsFoundClaimed(index, slot.questId, day) &&
+                                    FoundClaimedAfterItWasUnclaimed(index, slot.questId, day);
+        if (isFoundBetween || !IsDrawnAnewOnTheDevice(slot, day)) own.claimed.push_back(slot);
     }
     if (own.isReplaceUsed || !own.claimed.empty()) _ownDay = std::move(own);
 }

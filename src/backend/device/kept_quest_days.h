@@ -396,6 +396,13 @@ private:
     /// daily quest `slot`: the claim came before that day. A session of the day or a later one, which found it claimed,
     /// came after the claim, as the kept days before it did not.
     bool IsFoundClaimed(size_t slot, const EntityRefId& quest, Base::DateTime day) const;
+    /// Where the kept sessions that found `quest` in the daily quest `slot` found it unclaimed and then claimed, on
+    /// another of the backend's days as served than those on which they found it unclaimed, the start of the first
+    /// that found the claim handed out no new day, the game handed out a day of its own since, before `day`, the
+    /// backend's own, and no session found the claim on a later day of the backend's before that: the first change of
+    /// the session that found it, the claim came between them.
+    std::optional<size_t> FoundClaimedAfterItWasUnclaimed(size_t slot, const EntityRefId& quest,
+                                                          Base::DateTime day) const;
     /// Whether the changes keep the player's claim of the quest that `slot` holds, in that slot, on whichever day.
     bool IsClaimKept(const Qaz::Portable::QuestSlotState& slot) const;
     /// Whether the changes keep the note of the player's claim of the quest that the oldest kept change at `oldest`

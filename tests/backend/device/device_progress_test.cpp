@@ -6165,6 +6165,129 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AnotherDevicesLaterClaim,
                          testing::Values(LaterClaim{"AfterTheDaysKept"}, LaterClaim{"AndADayPlayedAfterIt", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The player plays two days while the backend takes nothing; on the second another device claims the backend's last
+// quest, which the player's next session that day finds, and the game's next day draws its own over that claim and
+// over the player's. Then the backend moves on to a later day of its own, which holds the claim on. The replay goes
+// back to the first day, where the quest stood unclaimed: it stands so until the session that found the claim, and
+// the backend's later day lays no claim of its own over the quest that the game drew in its place.
+TEST_F(KeptOnTheDevice, AnotherDevicesClaimThatTheBackendHoldsOnIntoItsLaterDayLeavesTheGamesDrawOverIt) {
+    BeginGame();
+    Start();
+    PlayDay();
+    OnBackend([this](IPlayRules& backend) {
+        QuestSlotState& played = *backend.gameState().quests.activeQuests.at(0);
+        backend.quests().SetQuestProgress(played, content->Get<DailyQuestRef>(played.questId).count - 1);
+    });
+    Pass(ADay);
+    Start();
+    PlayDay();
+    ASSERT_EQ(ClaimQuests(), (std::vector<int>{0}));
+    OnBackend([this](IPlayRules& backend) {
+        QuestSlotState& slot = *backend.gameState().quests.activeQuests.at(2);
+        backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
+        backend.quests().ClaimRewardForDailyQuest(2);
+    });
+    const EntityRefId claimed = served->quests.activeQuests.at(2)->questId;
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    PlayDay();
+    ASSERT_TRUE(state->quests.activeQuests.at(2)->isRewardClaimed);
+    Pass(ADay);
+    Start();
+    PlayDay();
+    ASSERT_NE(state->quests.activeQuests.at(2)->questId, claimed);
+    const std::string shown = Testing::DailyFigures::Of(*state).quests;
+    const int64_t gems = Count("gems");
+    Pass(ADay);
+    RollQuests();
+    ASSERT_TRUE(served->quests.activeQuests.at(2)->isRewardClaimed);
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, shown) << "start " << start;
+        EXPECT_EQ(Count("gems"), gems) << "start " << start;
+        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+    }
+}
+
+// As above, and on the backend's later day the player finishes and claims the quest that the game drew over the claim:
+// the next start of that day shows it claimed in its slot, and refuses nothing.
+TEST_F(KeptOnTheDevice, AClaimOfTheGamesDrawOverAnotherDevicesClaimThatTheBackendHoldsOnStandsOnItsDay) {
+    BeginGame();
+    Start();
+    PlayDay();
+    Pass(ADay);
+    Start();
+    PlayDay();
+    OnBackend([this](IPlayRules& backend) {
+        QuestSlotState& slot = *backend.gameState().quests.activeQuests.at(2);
+        backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
+        backend.quests().ClaimRewardForDailyQuest(2);
+    });
+    const EntityRefId claimed = served->quests.activeQuests.at(2)->questId;
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    PlayDay();
+    Pass(ADay);
+    Start();
+    PlayDay();
+    ASSERT_NE(state->quests.activeQuests.at(2)->questId, claimed);
+    Pass(ADay);
+    RollQuests();
+    Start();
+    for (int day = 0; day < 5 && !state->quests.activeQuests.at(2)->isRewardClaimed; ++day) {
+        PlayDay();
+        ClaimQuests();
+    }
+    ASSERT_TRUE(state->quests.activeQuests.at(2)->isRewardClaimed);
+    const std::string shown = Testing::DailyFigures::Of(*state).quests;
+    const int64_t gems = Count("gems");
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, shown);
+    EXPECT_EQ(Count("gems"), gems);
+    EXPECT_THAT(progress->Due(), testing::IsEmpty());
+}
+
+// As above, but the backend moves on to a later day of its own that holds the claim before the game's next day: the
+// player's session of that day finds the claim there, which the device shows. When the backend moves on to another
+// day that holds it still, the device goes on showing the claim in its slot, and draws the quest in no other.
+TEST_F(KeptOnTheDevice, AnotherDevicesClaimThatASessionFoundOnALaterDayOfTheBackendsStaysInItsSlot) {
+    BeginGame();
+    Start();
+    PlayDay();
+    Pass(ADay);
+    Start();
+    PlayDay();
+    OnBackend([this](IPlayRules& backend) {
+        QuestSlotState& slot = *backend.gameState().quests.activeQuests.at(2);
+        backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
+        backend.quests().ClaimRewardForDailyQuest(2);
+    });
+    const EntityRefId claimed = served->quests.activeQuests.at(2)->questId;
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    PlayDay();
+    ASSERT_TRUE(state->quests.activeQuests.at(2)->isRewardClaimed);
+    Pass(ADay);
+    RollQuests();
+    Start();
+    PlayDay();
+    ASSERT_EQ(state->quests.activeQuests.at(2)->questId, claimed);
+    ASSERT_TRUE(state->quests.activeQuests.at(2)->isRewardClaimed);
+    const std::string shown = Testing::DailyFigures::Of(*state).quests;
+    const int64_t gems = Count("gems");
+    Pass(ADay);
+    RollQuests();
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, shown) << "start " << start;
+        EXPECT_EQ(Count("gems"), gems) << "start " << start;
+        EXPECT_THAT(progress->Due(), testing::IsEmpty()) << "start " << start;
+    }
+}
+
 // The player starts where the backend holds no quests, and plays nothing; by the server's clock, set far behind since,
 // another device has the backend hand out its quests and claims the first. The session kept is of a later day than the
 // backend's quests, which it never saw: the device shows the claim as the backend holds it.

@@ -538,7 +538,8 @@ TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheRefer
 /// and another device's claim of a quest that earlier sessions found unclaimed, over which the backend's reset drew
 /// since (0323), where the player claims the game's draw over it in that slot (0294, 0484), or claims that quest in
 /// another slot on the day that the claim was found (0444), but not within the session that found the claim where its
-/// start drew around it (0083);
+/// start drew around it (0083), or which the backend holds on into a later day of its own, over which the game drew its
+/// own (0020, 0161);
 /// and another device's claim of the draw that the player claimed, over which the backend's reset drew that quest
 /// again, which a replacement of the player's then replaced (0167, 0091);
 /// and a claim that a start took another device's claim of its draw for, over which the backend's reset drew another
@@ -577,7 +578,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DaysOfOtherDevices{"seed0043\x60\x14", 52}, DaysOfOtherDevices{"seed0125\x60\x14", 83},
                     DaysOfOtherDevices{"seed0178\x60\x14", 37}, DaysOfOtherDevices{"seed0294\x60\x14", 58},
                     DaysOfOtherDevices{"seed0484\x60\x14", 64}, DaysOfOtherDevices{"seed0444\x60\x14", 56},
-                    DaysOfOtherDevices{"seed0083\x60\x14", 118}, DaysOfOtherDevices{"seed0016\x60\x14", 46}),
+                    DaysOfOtherDevices{"seed0083\x60\x14", 118}, DaysOfOtherDevices{"seed0016\x60\x14", 46},
+                    DaysOfOtherDevices{"seed0020\x60\x14", 106}, DaysOfOtherDevices{"seed0161\x60\x14", 82}),
     [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 
 /// An input of the fuzz target with another device's spending of the backend's coins, beside gifts, story claims,
