@@ -579,7 +579,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DaysOfOtherDevices{"seed0178\x60\x14", 37}, DaysOfOtherDevices{"seed0294\x60\x14", 58},
                     DaysOfOtherDevices{"seed0484\x60\x14", 64}, DaysOfOtherDevices{"seed0444\x60\x14", 56},
                     DaysOfOtherDevices{"seed0083\x60\x14", 118}, DaysOfOtherDevices{"seed0016\x60\x14", 46},
-                    DaysOfOtherDevices{"seed0020\x60\x14", 106}, DaysOfOtherDevices{"seed0161\x60\x14", 82}),
+                    DaysOfOtherDevices{"seed0020\x60\x14", 51}, DaysOfOtherDevices{"seed0161\x60\x14", 82}),
     [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 
 /// An input of the fuzz target with another device's spending of the backend's coins, beside gifts, story claims,
