@@ -540,7 +540,10 @@ TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheRefer
 /// and another device's claim of the draw that the player claimed, over which the backend's reset drew that quest
 /// again, which a replacement of the player's then replaced (0167, 0091);
 /// and a claim that a start took another device's claim of its draw for, over which the backend's reset drew another
-/// quest since (0043, 0125), where no kept session came to the reset's day (0178).
+/// quest since (0043, 0125), where no kept session came to the reset's day (0178);
+/// and another device's replacement of a quest that the player never claimed, which another device's earlier
+/// replacement drew, where it draws the quest that the oldest kept session found there again (0194), but not where the
+/// backend's reset among them drew in another slot too (0241).
 using DaysOfOtherDevices = std::tuple<std::string, int>;
 
 class GeneratedPlayWithOtherDevices : public testing::TestWithParam<DaysOfOtherDevices> {};
@@ -569,7 +572,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DaysOfOtherDevices{"seed0043\x60\x14", 52}, DaysOfOtherDevices{"seed0125\x60\x14", 83},
                     DaysOfOtherDevices{"seed0178\x60\x14", 37}, DaysOfOtherDevices{"seed0294\x60\x14", 58},
                     DaysOfOtherDevices{"seed0484\x60\x14", 64}, DaysOfOtherDevices{"seed0444\x60\x14", 56},
-                    DaysOfOtherDevices{"seed0083\x60\x14", 118}),
+                    DaysOfOtherDevices{"seed0083\x60\x14", 118}, DaysOfOtherDevices{"seed0194\x60\x14", 47},
+                    DaysOfOtherDevices{"seed0241\x60\x14", 77}),
     [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 
 /// An input of the fuzz target with another device's spending of the backend's coins, beside gifts, story claims,
