@@ -305,17 +305,19 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         // another or the noted one again. Until the first session that found it, the slot held the noted quest, from it
         // on the quest that the device showed as the backend's and the player claimed, around which the rules of the
         // later days drew; the backend's quest is laid after those days over that one only, as the arm above lays it.
-        // So too where the player claimed nothing in the slot, on whichever day the backend serves, where it holds its
-        // quest unclaimed: the quest found leaves the slot only by a replacement, or by another device's claim and the
-        // reset after it, once the sessions that found it had shown it; the backend's quest is laid from the first
-        // session that found it, if any. Only where those commands changed no other slot: a reset among them may have
-        // drawn there too, around quests that the game had drawn otherwise. Nor where the backend holds its quest
-        // claimed: no session tells when that claim came.
+        // So too where the player claimed nothing in the slot and every session found its quests there unclaimed, on
+        // whichever day the backend serves, where it holds its quest unclaimed: the quest found leaves the slot only by
+        // a replacement, or by another device's claim and the reset after it, once the sessions that found it had shown
+        // it; the backend's quest is laid from the first session that found it, if any. Only where those commands
+        // changed no other slot: a reset among them may have drawn there too, around quests that the game had drawn
+        // otherwise. Nor where the backend holds its quest claimed: no session tells when that claim came.
         if (const auto between = FoundReplacedBetween(at, slot);
             between && !isReplaced && !_replacedOnTheBackendsDay &&
             held.questId != _changes[*between].servedQuests[slot]) {
             const bool isClaimed = IsClaimKeptIn(at, held.slotIndex);
-            const bool isUnclaimed = !isClaimed && !held.isRewardClaimed && IsChangedAloneSince(slot, held);
+            const bool isUnclaimed = !isClaimed && !held.isRewardClaimed &&
+                                     !Base::Contains(oldest->servedClaimed, static_cast<int>(slot)) &&
+                                     IsChangedAloneSince(slot, held);
             if (isClaimed ? _raw->quests.isQuestReplaceUsed : isUnclaimed) {
                 replacedBetween.emplace_back(slot, *between, isUnclaimed);
                 continue;

@@ -543,7 +543,7 @@ TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheRefer
 /// quest since (0043, 0125), where no kept session came to the reset's day (0178);
 /// and another device's replacement of a quest that the player never claimed, which another device's earlier
 /// replacement drew, where it draws the quest that the oldest kept session found there again (0194), but not where the
-/// backend's reset among them drew in another slot too (0241).
+/// backend's reset among them drew in another slot too (0241), nor where the oldest found its quest claimed (0328).
 using DaysOfOtherDevices = std::tuple<std::string, int>;
 
 class GeneratedPlayWithOtherDevices : public testing::TestWithParam<DaysOfOtherDevices> {};
@@ -573,7 +573,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DaysOfOtherDevices{"seed0178\x60\x14", 37}, DaysOfOtherDevices{"seed0294\x60\x14", 58},
                     DaysOfOtherDevices{"seed0484\x60\x14", 64}, DaysOfOtherDevices{"seed0444\x60\x14", 56},
                     DaysOfOtherDevices{"seed0083\x60\x14", 118}, DaysOfOtherDevices{"seed0194\x60\x14", 47},
-                    DaysOfOtherDevices{"seed0241\x60\x14", 77}),
+                    DaysOfOtherDevices{"seed0241\x60\x14", 77}, DaysOfOtherDevices{"seed0328\x60\x14", 49}),
     [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 
 /// An input of the fuzz target with another device's spending of the backend's coins, beside gifts, story claims,
