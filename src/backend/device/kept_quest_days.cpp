@@ -231,7 +231,7 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
     std::vector<size_t> claimedAfter;
     // With the backend's quest day of the replacement, where a start of an earlier day than its own as served read it.
     std::vector<std::pair<size_t, std::optional<Base::DateTime>>> replacedAfter;
-    std::vector<std::pair<size_t, size_t>> replacedBetween;
+    std::vector<std::tuple<size_t, size_t, bool>> replacedBetween;
     std::vector<std::pair<size_t, size_t>> foundClaimedAfter;
     std::vector<std::pair<size_t, Found>> drawnAgain;
     std::vector<size_t> drawnOverTheNote;
@@ -319,11 +319,23 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
         // another or the noted one again. Until the first session that found it, the slot held the noted quest, from it
         // on the quest that the device showed as the backend's and the player claimed, around which the rules of the
         // later days drew; the backend's quest is laid after those days over that one only, as the arm above lays it.
+        // So too where the player claimed nothing in the slot and every session found its quests there unclaimed, on
+        // whichever day the backend serves, where it holds its quest unclaimed: the quest found leaves the slot only by
+        // a replacement, or by another device's claim and the reset after it, once the sessions that found it had shown
+        // it; the backend's quest is laid from the first session that found it, if any. Only where those commands
+        // changed no other slot: a reset among them may have drawn there too, around quests that the game had drawn
+        // otherwise. Nor where the backend holds its quest claimed: no session tells when that claim came.
         if (const auto between = FoundReplacedBetween(at, slot);
-            between && !isReplaced && _raw->quests.isQuestReplaceUsed && !_replacedOnTheBackendsDay &&
+            between && !isReplaced && !_replacedOnTheBackendsDay &&
             held.questId != _changes[*between].servedQuests[slot]) {
-            replacedBetween.emplace_back(slot, *between);
-            continue;
+            const bool isClaimed = IsClaimKeptIn(at, held.slotIndex);
+            const bool isUnclaimed = !isClaimed && !held.isRewardClaimed &&
+                                     !Base::Contains(oldest->servedClaimed, static_cast<int>(slot)) &&
+                                     IsChangedAloneSince(slot, held);
+            if (isClaimed ? _raw->quests.isQuestReplaceUsed : isUnclaimed) {
+                replacedBetween.emplace_back(slot, *between, isUnclaimed);
+                continue;
+            }
         }
         // The backend's reset drew another quest in place of the one that the kept sessions found claimed in the slot,
         // as another device's claim left it, after them: each found that quest claimed, or the backend's since. Until
@@ -421,14 +433,20 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
             .held = held, .day = _servedDay, .drawn = oldest->servedQuests[slot], .isLaidOnItsDayOnly = true});
         held = {.questId = oldest->servedQuests[slot], .slotIndex = held.slotIndex};
     }
-    for (const auto& [slot, between] : replacedBetween) {
+    // Where the player claimed nothing in the slot, the backend's quest is laid at the first session that found it.
+    for (const auto& [slot, between, isUnclaimed] : replacedBetween) {
         auto& held = *quests.activeQuests[slot];
         const EntityRefId& noted = oldest->servedQuests[slot];
         const EntityRefId& found = _changes[between].servedQuests[slot];
-        const Base::DateTime day = FoundElsewhereUntil(*oldest, held).until.value_or(quests.lastQuestsResetTime);
+        const Found until = FoundElsewhereUntil(*oldest, held);
+        const Base::DateTime day = until.until.value_or(quests.lastQuestsResetTime);
         _laidAfter.push_back(LaidAfter{
             .held = {.questId = found, .slotIndex = held.slotIndex}, .day = day, .drawn = noted, .foundAt = between});
-        _laidAfter.push_back(LaidAfter{.held = held, .day = day, .drawn = found, .isReplacedOnTheBackendsDay = true});
+        _laidAfter.push_back(LaidAfter{.held = held,
+                                       .day = day,
+                                       .drawn = found,
+                                       .foundAt = isUnclaimed ? until.at : std::nullopt,
+                                       .isReplacedOnTheBackendsDay = true});
         held = {.questId = noted, .slotIndex = held.slotIndex};
     }
     // Its reset replaced the quests that it saw claimed and gave the day its replacement again: a quest claimed since,
@@ -690,7 +708,7 @@ std::optional<size_t> KeptQuestDays::FoundReplacedBetween(size_t oldest, size_t 
         const EntityRefId& found = change.servedQuests[slot];
         if (!between && found != noted)
             between = index;
-        else if (isReplacedSince || (between && found == held.questId && claimed))
+        else if (isReplacedSince || (between && found == held.questId))
             isReplacedSince = true;
         else if (found != (between ? _changes[*between].servedQuests[slot] : noted))
             return std::nullopt;
@@ -699,7 +717,9 @@ std::optional<size_t> KeptQuestDays::FoundReplacedBetween(size_t oldest, size_t 
         isShownOver =
             isShownOver || (claimed && !isReplacedSince && change.started && change.started->date() > claimed->date());
     }
-    return isShownOver ? between : std::nullopt;
+    // Where the player claimed nothing in the slot, the device showed the quest found from its first session until the
+    // backend's took its place; the sessions after that may find the backend's.
+    return isShownOver || (between && !claimed) ? between : std::nullopt;
 }
 
 std::optional<size_t> KeptQuestDays::ClaimAsFoundLater(size_t oldest, size_t slot) const {
@@ -873,6 +893,41 @@ const DeviceChange* KeptQuestDays::LastNoting(size_t slot) const {
         if (change->servedQuestDay && slot < change->servedQuests.size() && !IsOfAnotherGame(*change)) return &*change;
     }
     return nullptr;
+}
+
+bool KeptQuestDays::IsChangedAloneSince(size_t slot, const Qaz::Portable::QuestSlotState& held) const {
+    // The first session that found the backend's quest there, or the backend's state now, against the last session
+    // before it, which found another.
+    const DeviceChange* found = nullptr;
+    const DeviceChange* before = nullptr;
+    for (const DeviceChange& change : _changes) {
+        if (!change.servedQuestDay || IsOfAnotherGame(change) || Is(change, &KeptCommand::isDailyQuestDraw) ||
+            slot >= change.servedQuests.size())
+            continue;
+        if (change.servedQuests[slot] != held.questId) {
+            before = &change;
+        } else if (before) {
+            found = &change;
+            break;
+        }
+    }
+    if (!before) return false;
+    std::vector<EntityRefId> now;
+    for (const auto& quest : _state->quests.activeQuests) now.push_back(quest->questId);
+    const std::vector<EntityRefId>& after = found ? found->servedQuests : now;
+    if (after.size() != before->servedQuests.size()) return false;
+    for (size_t other = 0; other < after.size(); ++other) {
+        if (other != slot && after[other] != before->servedQuests[other]) return false;
+    }
+    return true;
+}
+
+bool KeptQuestDays::IsClaimKeptIn(size_t oldest, int slotIndex) const {
+    return std::any_of(_changes.begin() + static_cast<std::ptrdiff_t>(oldest), _changes.end(),
+                       [&](const DeviceChange& change) {
+                           return Is(change, &KeptCommand::isDailyQuestClaim) && change.amount == slotIndex &&
+                                  !IsOfAnotherGame(change);
+                       });
 }
 
 const EntityRefId* KeptQuestDays::LastNotedIn(size_t slot) const {

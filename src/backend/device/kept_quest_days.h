@@ -176,8 +176,9 @@ private:
     /// that it noted, and from one on another, each unclaimed, which no replacement kept drew, and the first claim kept
     /// in the slot is of that other, after that session: the index of the first change of it. A command that the
     /// changes keep nothing of, another device's replacement, drew that quest before it. Only where a session of a
-    /// later day than the claim's found it there still: the device showed the game's draw over the claim. Sessions
-    /// after those may find the quest that the backend holds now, which replaced that one.
+    /// later day than the claim's found it there still: the device showed the game's draw over the claim; or where the
+    /// changes keep no claim of the slot at all. Sessions after those may find the quest that the backend holds now,
+    /// which replaced that one.
     std::optional<size_t> FoundReplacedBetween(size_t oldest, size_t slot) const;
     /// Where the first claim kept in the daily quest `slot` after the change at `oldest`, the oldest kept change or the
     /// last replacement kept in the slot, is of the quest that a later session found the backend holding there
@@ -201,6 +202,12 @@ private:
     /// The quest that the last session kept of this game found the backend holding in the daily quest `slot`: null
     /// where none noted it.
     const EntityRefId* LastNotedIn(size_t slot) const;
+    /// Whether the changes keep a claim in the daily quest slot `slotIndex` at or after the change at `oldest`.
+    bool IsClaimKeptIn(size_t oldest, int slotIndex) const;
+    /// Whether the first session kept that found the backend's `held` in the daily quest `slot`, after one that found
+    /// another there, or the backend's state now where none did, found each other slot holding what the session before
+    /// it found there: the commands between, of which the changes keep nothing, changed that slot alone.
+    bool IsChangedAloneSince(size_t slot, const Qaz::Portable::QuestSlotState& held) const;
     /// Takes the claim of `held`'s quest in its slot from those of the backend's own day, which are not laid again.
     void EraseTheOwnDaysClaim(const Qaz::Portable::QuestSlotState& held);
     /// The first change of the last session kept after `change` that found another quest in the daily quest slot of

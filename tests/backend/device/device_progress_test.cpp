@@ -3237,6 +3237,52 @@ TEST_F(KeptOnTheDevice,
     ExpectAtStartsLaterInTheDay(Testing::DailyFigures::Of(*state).quests, gems);
 }
 
+// Another device replaces the backend's first quest on its next day, and the start shows the quest drawn, which the
+// player plays and leaves unclaimed; on the backend's day after, another device replaces that one in turn. Until then
+// the slot held the quest that the device showed, towards which the player played: the backend's quest stands with the
+// progress that the backend holds, the other slots as the player left them, at every later start, also of the
+// backend's next day, and nothing is told.
+TEST_F(KeptOnTheDevice,
+       AnotherDevicesReplacementOfAnUnclaimedQuestThatAnotherReplacementDrewStandsAsTheBackendHoldsIt) {
+    const auto slotsOf = [](const GameState& of) {
+        std::vector<std::pair<std::string, int64_t>> slots;
+        for (const auto& slot : of.quests.activeQuests)
+            slots.emplace_back(slot->questId.ToString(), slot->questProgress);
+        return slots;
+    };
+    BeginGame();
+    Start();
+    PlayDay();
+    const EntityRefId noted = served->quests.activeQuests.at(0)->questId;
+    Pass(ADay);
+    RollQuests();
+    OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(0); });
+    Start();
+    const EntityRefId between = state->quests.activeQuests.at(0)->questId;
+    ASSERT_NE(between, noted);
+    PlayDay();
+    ASSERT_GT(state->quests.activeQuests.at(0)->questProgress, 0);
+    auto expected = slotsOf(*state);
+    Pass(ADay);
+    RollQuests();
+    OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(0); });
+    ASSERT_NE(served->quests.activeQuests.at(0)->questId, between);
+    expected.at(0) = slotsOf(*served).at(0);
+    const int64_t gems = Count("gems");
+    Start();
+    EXPECT_EQ(slotsOf(*state), expected);
+    EXPECT_EQ(Count("gems"), gems);
+    EXPECT_THAT(progress->Due(), testing::IsEmpty());
+    ExpectTheQuestsToStandAtLaterStarts();
+    // So too on the backend's next day, whose replacement is free again.
+    const std::string quests = Testing::DailyFigures::Of(*state).quests;
+    Pass(ADay);
+    RollQuests();
+    Start();
+    EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, quests);
+    EXPECT_THAT(progress->Due(), testing::IsEmpty());
+}
+
 /// What the backend's reset draws in place of another device's claim of its first quest, after the game's next day drew
 /// another over that claim: a quest of its own, once the player claimed the game's quests, or the very quest that the
 /// game drew, which the player plays on the backend's next day.

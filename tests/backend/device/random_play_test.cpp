@@ -547,7 +547,10 @@ TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheRefer
 /// and another device's replacement, on the backend's day, of the quest that the player claimed, over which the game
 /// drew its own, read so at every later start, after sessions that found the replacement's draw and on the backend's
 /// later days (0504, 0375, 0350, 0309), laid at the first start after the latest day that the sessions showed
-/// (0016).
+/// (0016);
+/// and another device's replacement of a quest that the player never claimed, which another device's earlier
+/// replacement drew, where it draws the quest that the oldest kept session found there again (0194), but not where the
+/// backend's reset among them drew in another slot too (0241), nor where the oldest found its quest claimed (0328).
 using DaysOfOtherDevices = std::tuple<std::string, int>;
 
 class GeneratedPlayWithOtherDevices : public testing::TestWithParam<DaysOfOtherDevices> {};
@@ -579,7 +582,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DaysOfOtherDevices{"seed0178\x60\x14", 37}, DaysOfOtherDevices{"seed0294\x60\x14", 58},
                     DaysOfOtherDevices{"seed0484\x60\x14", 64}, DaysOfOtherDevices{"seed0444\x60\x14", 56},
                     DaysOfOtherDevices{"seed0083\x60\x14", 118}, DaysOfOtherDevices{"seed0016\x60\x14", 46},
-                    DaysOfOtherDevices{"seed0020\x60\x14", 51}, DaysOfOtherDevices{"seed0161\x60\x14", 82}),
+                    DaysOfOtherDevices{"seed0020\x60\x14", 51}, DaysOfOtherDevices{"seed0161\x60\x14", 82},
+                    DaysOfOtherDevices{"seed0194\x60\x14", 47}, DaysOfOtherDevices{"seed0241\x60\x14", 77},
+                    DaysOfOtherDevices{"seed0328\x60\x14", 49}),
     [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 
 /// An input of the fuzz target with another device's spending of the backend's coins, beside gifts, story claims,
