@@ -624,9 +624,9 @@ std::optional<size_t> KeptQuestDays::FoundClaimedAfterItWasUnclaimed(size_t slot
         // Nor where a later session found the claim on a later day of the backend's before `day`, its own: that
         // session's start came to that day, which held the claim, and the game drew nothing over it.
         const auto isFoundLater = [&](const DeviceChange& later) {
+            if (!isFound(later) || !Base::Contains(later.servedClaimed, static_cast<int>(slot))) return false;
             const Base::DateTime laterServed = later.servedDay.value_or(*later.servedQuestDay).date();
-            return isFound(later) && Base::Contains(later.servedClaimed, static_cast<int>(slot)) &&
-                   laterServed > served && laterServed < day.date();
+            return laterServed > served && laterServed < day.date();
         };
         const auto later = std::span(_changes).subspan(index + 1);
         if (std::ranges::any_of(later, isFoundLater)) return std::nullopt;
