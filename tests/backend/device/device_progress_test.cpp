@@ -6142,6 +6142,37 @@ TEST_F(KeptOnTheDevice, AnotherDevicesClaimOnADayThatBeginsAsTheDeviceStartsStan
     EXPECT_EQ(Count("gems"), gems);
 }
 
+// The player plays a day, and a session after it by a device clock a month ahead, while the backend takes nothing.
+// On the backend's next day another device claims its first quest. The replay's session by the clock ahead began while
+// the backend served the day before, and the day that it hands out passes the backend's own by the device's clock
+// only: it came before the claim, which stands in its slot as the backend holds it, drawn over by no day of the
+// device's, at that start and at the later ones of the day, paid once.
+TEST_F(KeptOnTheDevice, AnotherDevicesClaimAfterASessionByAClockAheadStandsInItsSlot) {
+    BeginGame();
+    Start();
+    PlayDay();
+    const Base::TimeSpan ahead = Base::TimeSpan::FromDays(30);
+    Pass(ahead);
+    Start();
+    PlayDay();
+    Pass(-ahead);
+    Pass(ADay);
+    OnBackend([this](IPlayRules& backend) {
+        QuestSlotState& slot = *backend.gameState().quests.activeQuests.at(0);
+        backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
+        backend.quests().ClaimRewardForDailyQuest(0);
+    });
+    const int64_t gems = Count("gems") + 1;
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        const QuestSlotState& claimed = *state->quests.activeQuests.at(0);
+        EXPECT_EQ(claimed.questId, served->quests.activeQuests.at(0)->questId) << "start " << start;
+        EXPECT_TRUE(claimed.isRewardClaimed) << "start " << start;
+        EXPECT_EQ(Count("gems"), gems) << "start " << start;
+    }
+}
+
 struct LaterClaim {
     const char* name;
     /// Whether the player plays a day after the claim, over the backend's day, which stays as the claim left it.
