@@ -6080,16 +6080,20 @@ TEST_F(KeptOnTheDevice, AQuestThatTheContentNoLongerHasStaysOutWhereAnotherDevic
     ExpectStartsWithoutTheQuest(drawn);
 }
 
-/// On the next day the backend hands out its quests, and another device claims the first, by commands that the
-/// changes keep nothing of.
-void ClaimTheFirstOfTheBackendsNextDay(Testing::KeptPlayer& player, Base::TimeSpan after) {
-    player.Pass(after);
-    player.RollQuests();
+/// Another device claims the backend's first quest, by commands that the changes keep nothing of.
+void ClaimTheFirstOfTheBackends(Testing::KeptPlayer& player) {
     player.OnBackend([&player](IPlayRules& backend) {
         QuestSlotState& slot = *backend.gameState().quests.activeQuests.at(0);
         backend.quests().SetQuestProgress(slot, player.content->Get<DailyQuestRef>(slot.questId).count);
         backend.quests().ClaimRewardForDailyQuest(0);
     });
+}
+
+/// On the next day the backend hands out its quests, and another device claims the first.
+void ClaimTheFirstOfTheBackendsNextDay(Testing::KeptPlayer& player, Base::TimeSpan after) {
+    player.Pass(after);
+    player.RollQuests();
+    ClaimTheFirstOfTheBackends(player);
 }
 
 /// Whether the backend held daily quests of its own before the day on which another device claims one.
@@ -6155,13 +6159,8 @@ TEST_F(KeptOnTheDevice, AnotherDevicesClaimAfterASessionByAClockAheadStandsInIts
     Pass(ahead);
     Start();
     PlayDay();
-    Pass(-ahead);
-    Pass(ADay);
-    OnBackend([this](IPlayRules& backend) {
-        QuestSlotState& slot = *backend.gameState().quests.activeQuests.at(0);
-        backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
-        backend.quests().ClaimRewardForDailyQuest(0);
-    });
+    Pass(ADay - ahead);
+    ClaimTheFirstOfTheBackends(*this);
     const int64_t gems = Count("gems") + 1;
     for (int start = 0; start < 2; ++start) {
         Pass(Base::TimeSpan::FromHours(1));
