@@ -943,11 +943,21 @@ std::shared_ptr<IPlayRules> KeptQuestDays::RulesOverTheState(Base::DateTime at, 
     // A new day that they handed out over the quest that a replacement drew, where the backend held another since, is
     // handed out again over the backend's: its reset draws around it, and leaves it in its slot unless it was claimed.
     if (LayAfterTheDay(false, &before)) rules = _playRulesFactory(_state, at, _reference);
+    // A later day that they pass the backend's own to, in a session begun while the backend served an earlier day, is
+    // the device's clock ahead, which handed it out before the backend came to its own: the claims that the backend
+    // made on its day came after the session, and wait for a session of that day, or the start. Only where no kept
+    // session found them, as the replay holds them unclaimed until then (`OwnDay::unclaimedBefore`), and the backend
+    // spent no replacement on that day.
+    const bool isPassedAhead = _ownDay && !isUnseen && _state->quests.lastQuestsResetTime > _ownDay->day && _noted &&
+                               _noted->served < _ownDay->day && !_ownDay->isReplaceUsed &&
+                               !_ownDay->unclaimedBefore.empty() &&
+                               _ownDay->unclaimedBefore.size() == _ownDay->claimed.size();
+    _isOwnDayPassedAhead = _isOwnDayPassedAhead || isPassedAhead;
     // Rules made anew follow the quests that the slots hold now.
-    if (_ownDay && (dayBefore < _ownDay->day || isUnseen) && LayTheBackendsOwnDay(isUnseen, before))
+    if (_ownDay && !isPassedAhead && (dayBefore < _ownDay->day || isUnseen) && LayTheBackendsOwnDay(isUnseen, before))
         rules = _playRulesFactory(_state, at, _reference);
     // A later day that the backend comes to by them replaces what it did on its own.
-    if (!isUnseen && _ownDay && _state->quests.lastQuestsResetTime > _ownDay->day) _ownDay.reset();
+    if (!isUnseen && !isPassedAhead && _ownDay && _state->quests.lastQuestsResetTime > _ownDay->day) _ownDay.reset();
     // Where they drew over the quest that a replacement drew, which the backend's waits for, a quest of its name that
     // the slot holds since is another draw, the game's own: the backend's is laid over none. Not where the backend's
     // is of that name as well: it drew the quest again, and a slot that holds it holds what the backend holds.
@@ -1369,8 +1379,9 @@ void KeptQuestDays::LayTheClaimsFound(const DeviceChange& change) {
 
 void KeptQuestDays::ClaimTheOwnDaysFound(const DeviceChange& change) {
     // The session's start found the claim there and, as the state stood before the backend's own day, weighed it
-    // claimed before its rules (`HandOutTheOwnDay`): replayed, its rules draw around it as they did.
-    if (!_ownDay || _state->quests.lastQuestsResetTime >= _ownDay->day) return;
+    // claimed before its rules (`HandOutTheOwnDay`): replayed, its rules draw around it as they did. So too where a
+    // session by a device clock ahead left the state past the day without it (`_isOwnDayPassedAhead`).
+    if (!_ownDay || (_state->quests.lastQuestsResetTime >= _ownDay->day && !_isOwnDayPassedAhead)) return;
     auto& shown = _state->quests.activeQuests;
     for (const auto& claimed : _ownDay->unclaimedBefore) {
         for (size_t at = 0; at < shown.size() && at < change.servedQuests.size(); ++at) {
@@ -1385,7 +1396,10 @@ void KeptQuestDays::ClaimTheOwnDaysFound(const DeviceChange& change) {
 
 const std::optional<KeptQuestDays::Noted>& KeptQuestDays::Note(const DeviceChange& change) {
     if (change.servedQuestDay)
-        _noted = Noted{.session = change.session(), .day = *change.servedQuestDay, .quests = change.servedQuests};
+        _noted = Noted{.session = change.session(),
+                       .day = *change.servedQuestDay,
+                       .quests = change.servedQuests,
+                       .served = change.servedDay.value_or(*change.servedQuestDay)};
     return _noted;
 }
 

@@ -24,6 +24,9 @@ public:
         DeviceChange::Session session;
         Base::DateTime day;
         std::vector<EntityRefId> quests;
+        /// The backend's quest day as it served it at the session's start (`DeviceChange::servedDay`), or the noted one
+        /// where earlier versions kept none.
+        Base::DateTime served;
     };
 
     KeptQuestDays(const std::vector<DeviceChange>& changes, std::shared_ptr<GameState> state,
@@ -73,8 +76,11 @@ public:
     /// come to that day (`_ownDay`), or, where the backend never made such rules (`isUnseen`), as those of a session
     /// that found it holding no quests, over any day that they hand out. Where they pass the own day straight to a
     /// later one, they are made again over its claims that the state held unclaimed before it, where the slots hold
-    /// them still; and a day past the own one that they come to replaces what the backend did on it. A new day that
-    /// they hand out past that of a quest that `LaysAfterItsDay` keeps is handed out over it.
+    /// them still; and a day past the own one that they come to replaces what the backend did on it. Not where their
+    /// session began while the backend served an earlier day, and no kept session found the claims of the own day:
+    /// the day that they pass to is the device's clock ahead, before the backend came to its own, and those claims
+    /// wait for a session of the own day (`ClaimTheOwnDaysFound`), or the start. A new day that they hand out past that
+    /// of a quest that `LaysAfterItsDay` keeps is handed out over it.
     std::shared_ptr<IPlayRules> RulesOverTheState(Base::DateTime at, bool isUnseen = false);
     /// Where no kept change came to the backend's own day, hands it out over the state at the start's `now`, which the
     /// start keeps where its rules handed out a new day at it, that one or another (`isDayHandedOut`); at the very
@@ -380,8 +386,12 @@ private:
     void ClaimTheDrawnFound(size_t until);
     /// Of the first change of a session that found the backend's claims of its own day that the replay holds unclaimed
     /// until that day (`OwnDay::unclaimedBefore`), claims them again before the rules of the session's start, where
-    /// the state stands before the day, as the start itself did.
+    /// the state stands before the day, or past it by a device clock ahead that left them (`_isOwnDayPassedAhead`), as
+    /// the start itself did.
     void ClaimTheOwnDaysFound(const DeviceChange& change);
+    /// Whether rules of a session that began while the backend served an earlier day than its own passed its own day
+    /// by a device clock ahead, leaving what the backend did on it to a later session or the start (`_ownDay`).
+    bool _isOwnDayPassedAhead = false;
     /// Where among the changes lie the claims of which `IsClaimOfAQuestReplacedSince` holds.
     std::vector<size_t> _claimsReplacedSince;
     /// Where among the changes lie the claims of which `IsClaimSettledOnTheBackend` holds.

@@ -6109,16 +6109,20 @@ TEST_F(KeptOnTheDevice, AQuestThatTheContentNoLongerHasStaysOutWhereAnotherDevic
     ExpectStartsWithoutTheQuest(drawn);
 }
 
-/// On the next day the backend hands out its quests, and another device claims the first, by commands that the
-/// changes keep nothing of.
-void ClaimTheFirstOfTheBackendsNextDay(Testing::KeptPlayer& player, Base::TimeSpan after) {
-    player.Pass(after);
-    player.RollQuests();
+/// Another device claims the backend's first quest, by commands that the changes keep nothing of.
+void ClaimTheFirstOfTheBackends(Testing::KeptPlayer& player) {
     player.OnBackend([&player](IPlayRules& backend) {
         QuestSlotState& slot = *backend.gameState().quests.activeQuests.at(0);
         backend.quests().SetQuestProgress(slot, player.content->Get<DailyQuestRef>(slot.questId).count);
         backend.quests().ClaimRewardForDailyQuest(0);
     });
+}
+
+/// On the next day the backend hands out its quests, and another device claims the first.
+void ClaimTheFirstOfTheBackendsNextDay(Testing::KeptPlayer& player, Base::TimeSpan after) {
+    player.Pass(after);
+    player.RollQuests();
+    ClaimTheFirstOfTheBackends(player);
 }
 
 /// Whether the backend held daily quests of its own before the day on which another device claims one.
@@ -6169,6 +6173,32 @@ TEST_F(KeptOnTheDevice, AnotherDevicesClaimOnADayThatBeginsAsTheDeviceStartsStan
     EXPECT_EQ(claimed.questId, served->quests.activeQuests.at(0)->questId);
     EXPECT_TRUE(claimed.isRewardClaimed);
     EXPECT_EQ(Count("gems"), gems);
+}
+
+// The player plays a day, and a session after it by a device clock a month ahead, while the backend takes nothing.
+// On the backend's next day another device claims its first quest. The replay's session by the clock ahead began while
+// the backend served the day before, and the day that it hands out passes the backend's own by the device's clock
+// only: it came before the claim, which stands in its slot as the backend holds it, drawn over by no day of the
+// device's, at that start and at the later ones of the day, paid once.
+TEST_F(KeptOnTheDevice, AnotherDevicesClaimAfterASessionByAClockAheadStandsInItsSlot) {
+    BeginGame();
+    Start();
+    PlayDay();
+    const Base::TimeSpan ahead = Base::TimeSpan::FromDays(30);
+    Pass(ahead);
+    Start();
+    PlayDay();
+    Pass(ADay - ahead);
+    ClaimTheFirstOfTheBackends(*this);
+    const int64_t gems = Count("gems") + 1;
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        const QuestSlotState& claimed = *state->quests.activeQuests.at(0);
+        EXPECT_EQ(claimed.questId, served->quests.activeQuests.at(0)->questId) << "start " << start;
+        EXPECT_TRUE(claimed.isRewardClaimed) << "start " << start;
+        EXPECT_EQ(Count("gems"), gems) << "start " << start;
+    }
 }
 
 struct LaterClaim {
