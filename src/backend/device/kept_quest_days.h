@@ -61,10 +61,12 @@ public:
     /// where the backend holds another there since, which a later session found claimed by another device: the claim
     /// of that draw, which the backend paid, stands for the player's, which is not paid again.
     bool IsClaimSettledOnTheBackend(size_t index) const;
-    /// Whether the change at `index` is the player's claim of the quest that the oldest kept change and the last kept
-    /// session found in a slot, where another device replaced it after that session, on the backend's day, as the
-    /// first start of that day to find the replacement read it (`DeviceChange::seenReplaced`): the backend's quest is
-    /// laid in place of the claimed one only. Such a claim is not folded, so that later starts read its line again.
+    /// Whether the change at `index` is the player's claim of the quest that the oldest kept change noted in a slot,
+    /// where another device replaced it on a day of the backend's, after the last kept session that found it there: the
+    /// first start to find the replacement, whose last kept session found the claimed quest, reads it so, and, once one
+    /// did (`DeviceChange::seenReplaced`), every later start, on that day or a later one of the backend's, where the
+    /// sessions kept since found the claimed quest there until they found the backend's. The backend's quest is laid
+    /// in place of the claimed one only. Such a claim is not folded, so that later starts read its line again.
     bool IsClaimOfAQuestReplacedAfter(size_t index) const;
     /// Whether the change at `index` is the replacement kept first in a slot that `GoOnFromTheKeptQuestDay` put back to
     /// the quest that it replaced: it moves the slot on from there, whatever before it stays kept.

@@ -135,6 +135,35 @@ protected:
             FinishAndClaimTheQuests();
         }
     }
+    /// The player plays a day, and on the next another device claims the quest that the backend holds in slot 2,
+    /// `claimed`, which the player's session an hour later finds and shows claimed, and plays a day there. Where
+    /// `isFirstClaimed`, the backend holds the quest of slot 0 one short of done after the first day, and the player
+    /// finishes and claims it on the second, before the other device's claim.
+    void PlayTwoDaysAndFindAnotherDevicesClaim(EntityRefId& claimed, bool isFirstClaimed = false) {
+        BeginGame();
+        Start();
+        PlayDay();
+        if (isFirstClaimed) {
+            OnBackend([this](IPlayRules& backend) {
+                QuestSlotState& played = *backend.gameState().quests.activeQuests.at(0);
+                backend.quests().SetQuestProgress(played, content->Get<DailyQuestRef>(played.questId).count - 1);
+            });
+        }
+        Pass(ADay);
+        Start();
+        PlayDay();
+        if (isFirstClaimed) ASSERT_EQ(ClaimQuests(), (std::vector<int>{0}));
+        OnBackend([this](IPlayRules& backend) {
+            QuestSlotState& slot = *backend.gameState().quests.activeQuests.at(2);
+            backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
+            backend.quests().ClaimRewardForDailyQuest(2);
+        });
+        claimed = served->quests.activeQuests.at(2)->questId;
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        PlayDay();
+        ASSERT_TRUE(state->quests.activeQuests.at(2)->isRewardClaimed);
+    }
     /// At two starts an hour apart, the daily quests are `quests` and the gems `gems`, and nothing is told.
     void ExpectAtStartsLaterInTheDay(const std::string& quests, int64_t gems) {
         for (int start = 0; start < 2; ++start) {
@@ -6277,27 +6306,8 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AnotherDevicesLaterClaim,
 // back to the first day, where the quest stood unclaimed: it stands so until the session that found the claim, and
 // the backend's later day lays no claim of its own over the quest that the game drew in its place.
 TEST_F(KeptOnTheDevice, AnotherDevicesClaimThatTheBackendHoldsOnIntoItsLaterDayLeavesTheGamesDrawOverIt) {
-    BeginGame();
-    Start();
-    PlayDay();
-    OnBackend([this](IPlayRules& backend) {
-        QuestSlotState& played = *backend.gameState().quests.activeQuests.at(0);
-        backend.quests().SetQuestProgress(played, content->Get<DailyQuestRef>(played.questId).count - 1);
-    });
-    Pass(ADay);
-    Start();
-    PlayDay();
-    ASSERT_EQ(ClaimQuests(), (std::vector<int>{0}));
-    OnBackend([this](IPlayRules& backend) {
-        QuestSlotState& slot = *backend.gameState().quests.activeQuests.at(2);
-        backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
-        backend.quests().ClaimRewardForDailyQuest(2);
-    });
-    const EntityRefId claimed = served->quests.activeQuests.at(2)->questId;
-    Pass(Base::TimeSpan::FromHours(1));
-    Start();
-    PlayDay();
-    ASSERT_TRUE(state->quests.activeQuests.at(2)->isRewardClaimed);
+    EntityRefId claimed;
+    ASSERT_NO_FATAL_FAILURE(PlayTwoDaysAndFindAnotherDevicesClaim(claimed, true));
     Pass(ADay);
     Start();
     PlayDay();
@@ -6319,21 +6329,8 @@ TEST_F(KeptOnTheDevice, AnotherDevicesClaimThatTheBackendHoldsOnIntoItsLaterDayL
 // As above, and on the backend's later day the player finishes and claims the quest that the game drew over the claim:
 // the next start of that day shows it claimed in its slot, and refuses nothing.
 TEST_F(KeptOnTheDevice, AClaimOfTheGamesDrawOverAnotherDevicesClaimThatTheBackendHoldsOnStandsOnItsDay) {
-    BeginGame();
-    Start();
-    PlayDay();
-    Pass(ADay);
-    Start();
-    PlayDay();
-    OnBackend([this](IPlayRules& backend) {
-        QuestSlotState& slot = *backend.gameState().quests.activeQuests.at(2);
-        backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
-        backend.quests().ClaimRewardForDailyQuest(2);
-    });
-    const EntityRefId claimed = served->quests.activeQuests.at(2)->questId;
-    Pass(Base::TimeSpan::FromHours(1));
-    Start();
-    PlayDay();
+    EntityRefId claimed;
+    ASSERT_NO_FATAL_FAILURE(PlayTwoDaysAndFindAnotherDevicesClaim(claimed));
     Pass(ADay);
     Start();
     PlayDay();
@@ -6359,22 +6356,8 @@ TEST_F(KeptOnTheDevice, AClaimOfTheGamesDrawOverAnotherDevicesClaimThatTheBacken
 // player's session of that day finds the claim there, which the device shows. When the backend moves on to another
 // day that holds it still, the device goes on showing the claim in its slot, and draws the quest in no other.
 TEST_F(KeptOnTheDevice, AnotherDevicesClaimThatASessionFoundOnALaterDayOfTheBackendsStaysInItsSlot) {
-    BeginGame();
-    Start();
-    PlayDay();
-    Pass(ADay);
-    Start();
-    PlayDay();
-    OnBackend([this](IPlayRules& backend) {
-        QuestSlotState& slot = *backend.gameState().quests.activeQuests.at(2);
-        backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
-        backend.quests().ClaimRewardForDailyQuest(2);
-    });
-    const EntityRefId claimed = served->quests.activeQuests.at(2)->questId;
-    Pass(Base::TimeSpan::FromHours(1));
-    Start();
-    PlayDay();
-    ASSERT_TRUE(state->quests.activeQuests.at(2)->isRewardClaimed);
+    EntityRefId claimed;
+    ASSERT_NO_FATAL_FAILURE(PlayTwoDaysAndFindAnotherDevicesClaim(claimed));
     Pass(ADay);
     RollQuests();
     Start();
