@@ -1,6 +1,7 @@
 #include "backend/device/kept_quest_days.h"
 
 #include <algorithm>
+#include <limits>
 #include <ranges>
 #include <span>
 #include <tuple>
@@ -498,6 +499,15 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
                 return claimed.slotIndex == held.slotIndex && claimed.questId == held.questId;
             });
             if (!isOfTheDay || IsClaimKept(held)) continue;
+            // A claim that a kept session found unclaimed on that very day of the backend's came after that session,
+            // whichever days the clocks of the sessions since brought the state to: it is laid where a later session
+            // found it, or by the start, and the rules of the days between draw around it unclaimed.
+            if (const std::optional<size_t> found = FoundClaimedAfterItsDay(slot, held.questId, _ownDay->day)) {
+                _claimedAfterTheSessions.emplace_back(held, *found);
+                EraseTheOwnDaysClaim(held);
+                held = {.questId = held.questId, .slotIndex = held.slotIndex};
+                continue;
+            }
             // A claim that a session of an earlier day found, after one that found the quest unclaimed on another day
             // of the backend's, came between the kept days, and the backend held it on into its own day: it is laid
             // where the first session found it, before that session's rules, as a claim of the own day found there is
@@ -590,6 +600,24 @@ bool KeptQuestDays::IsFoundClaimed(size_t slot, const EntityRefId& quest, Base::
                slot < change.servedQuests.size() && change.servedQuests[slot] == quest &&
                Base::Contains(change.servedClaimed, static_cast<int>(slot)) && !IsOfAnotherGame(change);
     });
+}
+
+std::optional<size_t> KeptQuestDays::FoundClaimedAfterItsDay(size_t slot, const EntityRefId& quest,
+                                                             Base::DateTime day) const {
+    std::optional<size_t> unclaimed;
+    for (size_t index = 0; index < _changes.size(); ++index) {
+        const DeviceChange& change = _changes[index];
+        if (!change.servedQuestDay || !change.started || IsOfAnotherGame(change) ||
+            Is(change, &KeptCommand::isDailyQuestDraw) || slot >= change.servedQuests.size() ||
+            change.servedQuests[slot] != quest)
+            continue;
+        if (!Base::Contains(change.servedClaimed, static_cast<int>(slot))) {
+            if (change.servedDay.value_or(*change.servedQuestDay).date() == day.date()) unclaimed = index;
+        } else if (unclaimed) {
+            return index;
+        }
+    }
+    return unclaimed ? std::optional(_changes.size()) : std::nullopt;
 }
 
 std::optional<size_t> KeptQuestDays::FoundClaimedAfterItWasUnclaimed(size_t slot, const EntityRefId& quest,
@@ -982,6 +1010,8 @@ std::vector<std::pair<int, EntityRefId>> KeptQuestDays::QuestsHeld() const {
 
 void KeptQuestDays::HandOutTheOwnDay(Base::DateTime now) {
     ClaimTheDrawnFound(_changes.size());
+    // Each that waits: the changes that the backend has since are no longer counted.
+    ClaimAfterTheSessions(std::numeric_limits<size_t>::max());
     // Its rules hand out a new day where now begins one past the state's: the backend's own, over which they lay what
     // it did on it, or another, before it by a clock behind or after it, whose draw in place of the quests claimed is
     // the start's own. Later starts must hand it out at the same instant, so the start keeps either. A now that begins
@@ -1362,6 +1392,7 @@ void KeptQuestDays::LayTheClaimsFound(const DeviceChange& change) {
     const auto& held = _raw->quests.activeQuests;
     const auto index = static_cast<size_t>(&change - _changes.data());
     ClaimTheDrawnFound(index);
+    ClaimAfterTheSessions(index);
     ClaimTheOwnDaysFound(change);
     for (const int slot : change.servedClaimed) {
         const auto at = static_cast<size_t>(slot);
@@ -1375,6 +1406,20 @@ void KeptQuestDays::LayTheClaimsFound(const DeviceChange& change) {
         if (shown.questId == change.servedQuests[at] && IsLaidAfterTheDay(shown.slotIndex) && !isAfterTheStart)
             shown.isRewardClaimed = true;
     }
+}
+
+void KeptQuestDays::ClaimAfterTheSessions(size_t until) {
+    std::erase_if(_claimedAfterTheSessions, [&](const auto& later) {
+        if (later.second > until) return false;
+        for (const auto& slot : _state->quests.activeQuests) {
+            if (slot->slotIndex == later.first.slotIndex && slot->questId == later.first.questId &&
+                !slot->isRewardClaimed)
+                *slot = later.first;
+        }
+        // Rules that hand out the day after it lay it again, as they do the backend's other claims of that day.
+        if (_ownDay) _ownDay->claimed.push_back(later.first);
+        return true;
+    });
 }
 
 void KeptQuestDays::ClaimTheOwnDaysFound(const DeviceChange& change) {

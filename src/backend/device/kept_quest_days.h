@@ -45,7 +45,9 @@ public:
     /// the first session that found it. Notes what the backend did on its own day (`_ownDay`), which the replay lays
     /// back when it comes to that day: the quests that it claimed there, which no kept session of an earlier date found
     /// claimed and of which the player's claim is not kept, go back unclaimed with the kept day, as the backend held
-    /// them while the kept days were made (`OwnDay::unclaimedBefore`).
+    /// them while the kept days were made (`OwnDay::unclaimedBefore`); those that a kept session found there unclaimed
+    /// on that day came after it, and are claimed where a later one found them so, or by the start
+    /// (`_claimedAfterTheSessions`).
     /// Where the start told of lines of the file lost (`isLossTold`), gives the notes of the player's replacements that
     /// they may have held, kept again, which go after the last change, in order.
     std::vector<DeviceChange> GoOnFromTheKeptQuestDay(bool isLossTold);
@@ -86,8 +88,9 @@ public:
     /// start keeps where its rules handed out a new day at it, that one or another (`isDayHandedOut`); at the very
     /// instant that the day begins, at which the rules hand out none yet, the state takes it as the backend holds it.
     /// Before those rules, the claims that the replay held unclaimed stand again, as the backend holds them: those that
-    /// `AsDrawn` laid so, and those of the own day that the state holds unclaimed still. What the backend did on its
-    /// own day is forgotten either way, and the quests that `LaysAfterItsDay` keeps still are laid.
+    /// `AsDrawn` laid so, those of the own day that the state holds unclaimed still, and those that the backend made on
+    /// its day after the kept sessions (`_claimedAfterTheSessions`). What the backend did on its own day is forgotten
+    /// either way, and the quests that `LaysAfterItsDay` keeps still are laid.
     void HandOutTheOwnDay(Base::DateTime now);
     /// Whether `HandOutTheOwnDay` handed out a new day over the state.
     bool isDayHandedOut() const { return _isDayHandedOut; }
@@ -392,6 +395,15 @@ private:
     /// Whether rules of a session that began while the backend served an earlier day than its own passed its own day
     /// by a device clock ahead, leaving what the backend did on it to a later session or the start (`_ownDay`).
     bool _isOwnDayPassedAhead = false;
+    /// Claimed as the backend holds them, the quests that it claimed on its own day after the last kept session that
+    /// found them there unclaimed on that day, with the first change of the first later session that found the claim,
+    /// or the changes' count where the backend's state at this start is the first to hold it: the replay holds them
+    /// unclaimed until then.
+    std::vector<std::pair<Qaz::Portable::QuestSlotState, size_t>> _claimedAfterTheSessions;
+    /// Claims again the quests of `_claimedAfterTheSessions` whose session comes at or before the change at `until`,
+    /// before the rules of its start, as that start weighed them; and as the backend's claims of its own day, where
+    /// rules after them hand that day out.
+    void ClaimAfterTheSessions(size_t until);
     /// Where among the changes lie the claims of which `IsClaimOfAQuestReplacedSince` holds.
     std::vector<size_t> _claimsReplacedSince;
     /// Where among the changes lie the claims of which `IsClaimSettledOnTheBackend` holds.
@@ -422,6 +434,10 @@ private:
     /// the session that found it, the claim came between them.
     std::optional<size_t> FoundClaimedAfterItWasUnclaimed(size_t slot, const EntityRefId& quest,
                                                           Base::DateTime day) const;
+    /// Where a kept session found the backend holding `quest` unclaimed in the daily quest `slot` on its own `day`, as
+    /// served: the first change of the first later session that found it claimed there, or the changes' count where
+    /// none did. The claim came after that session.
+    std::optional<size_t> FoundClaimedAfterItsDay(size_t slot, const EntityRefId& quest, Base::DateTime day) const;
     /// Whether the changes keep the player's claim of the quest that `slot` holds, in that slot, on whichever day.
     bool IsClaimKept(const Qaz::Portable::QuestSlotState& slot) const;
     /// Whether the changes keep the note of the player's claim of the quest that the oldest kept change at `oldest`

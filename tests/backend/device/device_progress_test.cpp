@@ -3069,6 +3069,66 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, TheBackendsOwnDay,
                                           testing::Bool()),
                          [](const auto& info) { return NameOf(std::get<0>(info.param), std::get<1>(info.param)); });
 
+// The backend's day, written by a server's clock ahead, holds on while the game hands out its own days before it, and
+// each session finds the backend's quest on that day unclaimed. Another device claims that quest on that day after
+// them: the next start shows the claim as the backend holds it, at every later start. Laid where the replay comes to
+// the backend's day, the claim would be drawn over by the game's later day, which the device handed out before it.
+TEST_F(KeptOnTheDevice, AnotherDevicesClaimOnTheBackendsDayAfterTheSessionsThatFoundItUnclaimedIsNotDrawnOver) {
+    BeginGame();
+    Start();
+    UpgradeDecor("oven");
+    serverAhead = Base::TimeSpan::FromDays(3);
+    Pass(ADay);
+    RollQuests();
+    const EntityRefId quest = served->quests.activeQuests.at(0)->questId;
+    Start();
+    UpgradeDecor("lantern");
+    serverAhead = {};
+    for (int day = 0; day < 2; ++day) {
+        Pass(ADay);
+        Start();
+        CollectTips();
+        ASSERT_EQ(state->quests.activeQuests.at(0)->questId, quest);
+    }
+    served->quests.activeQuests.at(0)->questProgress = 100000;
+    OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(0); });
+    const std::string made = Testing::DailyFigures::Of(*served).quests;
+    ASSERT_THAT(made, HasSubstr("+"));
+    for (int start = 0; start < 2; ++start) {
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, made) << "start " << start;
+    }
+}
+
+// As above, where the sessions never come to the backend's day, which the start then hands out over the claim: the
+// claim stands on it, as the backend's own.
+TEST_F(KeptOnTheDevice, AnotherDevicesClaimOnTheBackendsDayAfterTheSessionsThatFoundItUnclaimedStandsOnThatDay) {
+    BeginGame();
+    Start();
+    UpgradeDecor("oven");
+    serverAhead = Base::TimeSpan::FromDays(3);
+    Pass(ADay);
+    RollQuests();
+    serverAhead = {};
+    const EntityRefId quest = served->quests.activeQuests.at(0)->questId;
+    for (const Base::TimeSpan later : {Base::TimeSpan(), ADay}) {
+        Pass(later);
+        Start();
+        CollectTips();
+        ASSERT_EQ(state->quests.activeQuests.at(0)->questId, quest);
+    }
+    served->quests.activeQuests.at(0)->questProgress = 100000;
+    OnBackend([](IPlayRules& backend) { backend.quests().ClaimRewardForDailyQuest(0); });
+    const std::string made = Testing::DailyFigures::Of(*served).quests;
+    ASSERT_THAT(made, HasSubstr("+"));
+    for (const Base::TimeSpan later : {Base::TimeSpan::FromHours(1), Base::TimeSpan::FromDays(2)}) {
+        Pass(later);
+        Start();
+        EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, made) << Base::UtcNow().ToString();
+    }
+}
+
 // The player claims the quest of the last slot, which the backend never sees. On the backend's next day, which holds
 // its quests on, another device claims the quest of another slot: the next start draws the game's quests in place of
 // the claims, and every later start, which plays that session again, shows the same ones, each claim paid once.

@@ -551,7 +551,9 @@ TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheRefer
 /// and another device's replacement of a quest that the player never claimed, which another device's earlier
 /// replacement drew, where it draws the quest that the oldest kept session found there again (0194), but not where the
 /// backend's reset among them drew in another slot too (0241), nor where the oldest found its quest claimed (0328);
-/// and another device's claim on the backend's day after a session whose device clock ran ahead past that day (0034).
+/// and another device's claim on the backend's day after a session whose device clock ran ahead past that day (0034);
+/// and another device's claim of the backend's quest on its day, after the kept sessions that found it unclaimed on
+/// that day, where the device's clocks brought the replayed days before the backend's (0038).
 using DaysOfOtherDevices = std::tuple<std::string, int>;
 
 class GeneratedPlayWithOtherDevices : public testing::TestWithParam<DaysOfOtherDevices> {};
@@ -566,7 +568,7 @@ TEST_P(GeneratedPlayWithOtherDevices, EndsAsABackendThatTookEveryCommandWouldHav
 
 INSTANTIATE_TEST_SUITE_P(
     Seeds, GeneratedPlayWithOtherDevices,
-    testing::Values(DaysOfOtherDevices{"seed0048\x60\x14", 12}, DaysOfOtherDevices{"seed0039\x60\x14", 39},
+    testing::Values(DaysOfOtherDevices{"seed0048\x60\x14", 12}, DaysOfOtherDevices{"seed0039\x60\x14", 31},
                     DaysOfOtherDevices{"seed0088\x60\x14", 25}, DaysOfOtherDevices{"seed0017\x60\x14", 30},
                     DaysOfOtherDevices{"seed0060\x60\x14", 41}, DaysOfOtherDevices{"seed0121\x60\x14", 126},
                     DaysOfOtherDevices{"seed0006\x60\x14", 52}, DaysOfOtherDevices{"seed0255\x60\x14", 51},
@@ -585,7 +587,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DaysOfOtherDevices{"seed0083\x60\x14", 118}, DaysOfOtherDevices{"seed0016\x60\x14", 46},
                     DaysOfOtherDevices{"seed0020\x60\x14", 51}, DaysOfOtherDevices{"seed0161\x60\x14", 82},
                     DaysOfOtherDevices{"seed0194\x60\x14", 47}, DaysOfOtherDevices{"seed0241\x60\x14", 77},
-                    DaysOfOtherDevices{"seed0328\x60\x14", 49}, DaysOfOtherDevices{"seed0034\x60\x14", 55}),
+                    DaysOfOtherDevices{"seed0328\x60\x14", 49}, DaysOfOtherDevices{"seed0034\x60\x14", 55},
+                    DaysOfOtherDevices{"seed0038\x60\x14", 70}),
     [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 
 /// An input of the fuzz target with another device's spending of the backend's coins, beside gifts, story claims,
