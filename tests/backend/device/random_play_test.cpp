@@ -550,7 +550,10 @@ TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheRefer
 /// (0016);
 /// and another device's replacement of a quest that the player never claimed, which another device's earlier
 /// replacement drew, where it draws the quest that the oldest kept session found there again (0194), but not where the
-/// backend's reset among them drew in another slot too (0241), nor where the oldest found its quest claimed (0328).
+/// backend's reset among them drew in another slot too (0241), nor where the oldest found its quest claimed (0328);
+/// and folded days in a slot whose quest another command that the changes keep nothing of drew after their sessions,
+/// the backend's reset over another device's claim or another device's replacement of a kept replacement's draw, which
+/// the replay lays later: the days lay none of theirs in that slot (0218, 0173).
 using DaysOfOtherDevices = std::tuple<std::string, int>;
 
 class GeneratedPlayWithOtherDevices : public testing::TestWithParam<DaysOfOtherDevices> {};
@@ -584,7 +587,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DaysOfOtherDevices{"seed0083\x60\x14", 118}, DaysOfOtherDevices{"seed0016\x60\x14", 46},
                     DaysOfOtherDevices{"seed0020\x60\x14", 51}, DaysOfOtherDevices{"seed0161\x60\x14", 82},
                     DaysOfOtherDevices{"seed0194\x60\x14", 47}, DaysOfOtherDevices{"seed0241\x60\x14", 77},
-                    DaysOfOtherDevices{"seed0328\x60\x14", 49}),
+                    DaysOfOtherDevices{"seed0328\x60\x14", 49}, DaysOfOtherDevices{"seed0218\x60\x14", 126},
+                    DaysOfOtherDevices{"seed0173\x60\x14", 103}),
     [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 
 /// An input of the fuzz target with another device's spending of the backend's coins, beside gifts, story claims,
