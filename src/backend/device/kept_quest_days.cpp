@@ -534,7 +534,7 @@ Qaz::Portable::QuestSlotState KeptQuestDays::ClaimedUntilTheBackendsDraw(const D
                                                                          const Qaz::Portable::QuestSlotState& held,
                                                                          const EntityRefId& noted) {
     const Base::DateTime day = FoundElsewhereUntil(oldest, held).until.value_or(_state->quests.lastQuestsResetTime);
-    _laidAfter.push_back(LaidAfter{.held = held, .day = day, .drawn = noted});
+    _laidAfter.push_back(LaidAfter{.held = held, .day = day, .drawn = noted, .isOverTheDays = false});
     // Another device's claim of the backend's quest comes with it where it is laid: a slot that holds a quest of the
     // game's since shows neither.
     EraseTheOwnDaysClaim(held);
@@ -1067,7 +1067,8 @@ bool KeptQuestDays::LaysAfterItsDay(const DeviceChange& change, const Qaz::Porta
     std::optional<EntityRefId> drawn, found;
     if (day > _state->quests.lastQuestsResetTime) drawn = EntityRefId(change.record);
     if (drawn && elsewhere != drawn) found = elsewhere;
-    _laidAfter.push_back(LaidAfter{.held = held, .day = day, .drawn = drawn, .foundAt = foundAt, .found = found});
+    _laidAfter.push_back(LaidAfter{
+        .held = held, .day = day, .drawn = drawn, .foundAt = foundAt, .found = found, .isOverTheDays = false});
     return true;
 }
 
@@ -1297,15 +1298,15 @@ std::vector<size_t> KeptQuestDays::ReplacedUnderTheDays(const DeviceChange& chan
     for (size_t slot = 0; slot < laid.served.size() && slot < laid.slots.size() && slot < held.size(); ++slot) {
         const EntityRefId& quest = held[slot]->questId;
         if (quest != laid.served[slot] && quest != laid.slots[slot]->questId && !IsReplacedAfter(index, slot) &&
-            !IsLaidLater(*held[slot]))
+            !IsLaidLaterOverTheDays(*held[slot]))
             replaced.push_back(slot);
     }
     return replaced;
 }
 
-bool KeptQuestDays::IsLaidLater(const Qaz::Portable::QuestSlotState& held) const {
+bool KeptQuestDays::IsLaidLaterOverTheDays(const Qaz::Portable::QuestSlotState& held) const {
     return std::ranges::any_of(_laidAfter, [&](const LaidAfter& laid) {
-        return laid.held.slotIndex == held.slotIndex && laid.held.questId == held.questId;
+        return laid.isOverTheDays && laid.held.slotIndex == held.slotIndex && laid.held.questId == held.questId;
     });
 }
 

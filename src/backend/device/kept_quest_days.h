@@ -100,8 +100,8 @@ public:
     bool IsLaidInItsSlot(const DeviceChange& change, size_t index) const;
     /// Of folded days at `index`, the slots in which the backend holds neither the quest that the last of their
     /// sessions found there, nor theirs, nor one that a replacement kept after them drew, nor one that the replay lays
-    /// there after them (`IsLaidLater`): one that the changes know nothing of replaced it since, as another device's,
-    /// and they lay none of theirs there.
+    /// there after them over what they made there (`IsLaidLaterOverTheDays`): one that the changes know nothing of
+    /// replaced it since, as another device's, and they lay none of theirs there.
     std::vector<size_t> ReplacedUnderTheDays(const DeviceChange& change, size_t index) const;
     /// Of a replacement's note at `index`, the backend's daily quest in its slot where it is the one that the
     /// replacement drew, or one that a command of which the changes keep nothing drew after it, the last kept there,
@@ -356,6 +356,12 @@ private:
         /// Whether it is laid only where the replay has come to its day: handed out at the start's own now, the
         /// backend's day draws over the slot as every later start's replay of it does.
         bool isLaidOnItsDayOnly = false;
+        /// Whether folded days before it, which the replay plays over the quest that it stands in place of, lay theirs
+        /// in its slot, which it then takes (`ReplacedUnderTheDays`). Not where another command that the changes keep
+        /// nothing of drew it after their sessions: the backend's reset over another device's claim
+        /// (`ClaimedUntilTheBackendsDraw`), or another device's replacement of a kept replacement's draw
+        /// (`LaysAfterItsDay`). Those days found another quest there than the backend's, and lay none of theirs.
+        bool isOverTheDays = true;
         /// Whether it is laid over the daily quest `slot`: the slot's own, which holds the quest that the replacement
         /// drew still, where it names one, or the quest that `found` names.
         bool IsLaidOver(const Qaz::Portable::QuestSlotState& slot) const {
@@ -364,9 +370,10 @@ private:
         }
     };
     std::vector<LaidAfter> _laidAfter;
-    /// Whether the replay lays the backend's quest `held` in its slot after a day or a session to come (`_laidAfter`):
-    /// until then, the slot holds what the changes made of it.
-    bool IsLaidLater(const Qaz::Portable::QuestSlotState& held) const;
+    /// Whether the replay lays the backend's quest `held` in its slot after a day or a session to come, over what
+    /// folded days before it made there (`LaidAfter::isOverTheDays`): until then, the slot holds what the changes made
+    /// of it.
+    bool IsLaidLaterOverTheDays(const Qaz::Portable::QuestSlotState& held) const;
     /// Whether the rules that left the daily quests as they stood `before` handed out the backend's own day and drew
     /// again, over a claim in the slot of `laid`, the quest that another device's replacement of that day replaced
     /// there (`LaidAfter::isReplacedOnTheBackendsDay`): the backend's quest stands in the slot in place of that draw.

@@ -553,7 +553,10 @@ TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheRefer
 /// backend's reset among them drew in another slot too (0241), nor where the oldest found its quest claimed (0328);
 /// and another device's claim on the backend's day after a session whose device clock ran ahead past that day (0034);
 /// and another device's claim of the backend's quest on its day, after the kept sessions that found it unclaimed on
-/// that day, where the device's clocks brought the replayed days before the backend's (0038).
+/// that day, where the device's clocks brought the replayed days before the backend's (0038);
+/// and folded days in a slot whose quest another command that the changes keep nothing of drew after their sessions,
+/// the backend's reset over another device's claim or another device's replacement of a kept replacement's draw, which
+/// the replay lays later: the days lay none of theirs in that slot (0218, 0173).
 using DaysOfOtherDevices = std::tuple<std::string, int>;
 
 class GeneratedPlayWithOtherDevices : public testing::TestWithParam<DaysOfOtherDevices> {};
@@ -588,7 +591,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DaysOfOtherDevices{"seed0020\x60\x14", 51}, DaysOfOtherDevices{"seed0161\x60\x14", 82},
                     DaysOfOtherDevices{"seed0194\x60\x14", 47}, DaysOfOtherDevices{"seed0241\x60\x14", 77},
                     DaysOfOtherDevices{"seed0328\x60\x14", 49}, DaysOfOtherDevices{"seed0034\x60\x14", 55},
-                    DaysOfOtherDevices{"seed0038\x60\x14", 70}),
+                    DaysOfOtherDevices{"seed0038\x60\x14", 70}, DaysOfOtherDevices{"seed0218\x60\x14", 126},
+                    DaysOfOtherDevices{"seed0173\x60\x14", 103}),
     [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 
 /// An input of the fuzz target with another device's spending of the backend's coins, beside gifts, story claims,
