@@ -551,7 +551,8 @@ TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheRefer
 /// and another device's replacement of a quest that the player never claimed, which another device's earlier
 /// replacement drew, where it draws the quest that the oldest kept session found there again (0194), but not where the
 /// backend's reset among them drew in another slot too (0241), nor where the oldest found its quest claimed (0328);
-/// and another device's claim on the backend's day after a session whose device clock ran ahead past that day (0034).
+/// and another device's claim on the backend's day after a session whose device clock ran ahead past that day (0034,
+/// 0208, 0213).
 using DaysOfOtherDevices = std::tuple<std::string, int>;
 
 class GeneratedPlayWithOtherDevices : public testing::TestWithParam<DaysOfOtherDevices> {};
@@ -585,7 +586,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DaysOfOtherDevices{"seed0083\x60\x14", 118}, DaysOfOtherDevices{"seed0016\x60\x14", 46},
                     DaysOfOtherDevices{"seed0020\x60\x14", 51}, DaysOfOtherDevices{"seed0161\x60\x14", 82},
                     DaysOfOtherDevices{"seed0194\x60\x14", 47}, DaysOfOtherDevices{"seed0241\x60\x14", 77},
-                    DaysOfOtherDevices{"seed0328\x60\x14", 49}, DaysOfOtherDevices{"seed0034\x60\x14", 55}),
+                    DaysOfOtherDevices{"seed0328\x60\x14", 49}, DaysOfOtherDevices{"seed0034\x60\x14", 55},
+                    DaysOfOtherDevices{"seed0208\x60\x14", 46}, DaysOfOtherDevices{"seed0213\x60\x14", 90}),
     [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 
 /// An input of the fuzz target with another device's spending of the backend's coins, beside gifts, story claims,
