@@ -596,7 +596,10 @@ bool KeptQuestDays::IsDrawnOverTheClaimSeen(size_t oldest, size_t slot, const En
 
 bool KeptQuestDays::IsFoundClaimed(size_t slot, const EntityRefId& quest, Base::DateTime day) const {
     return std::ranges::any_of(_changes, [&](const DeviceChange& change) {
+        // A session that found the backend on that very day found a claim of that day, which its reset would have
+        // drawn over, whatever earlier date a clock behind gave its start.
         return change.servedQuestDay && change.started && change.started->date() < day.date() &&
+               change.servedDay.value_or(*change.servedQuestDay).date() != day.date() &&
                slot < change.servedQuests.size() && change.servedQuests[slot] == quest &&
                Base::Contains(change.servedClaimed, static_cast<int>(slot)) && !IsOfAnotherGame(change);
     });

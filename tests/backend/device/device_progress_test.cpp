@@ -6259,6 +6259,49 @@ TEST_F(KeptOnTheDevice, AnotherDevicesClaimAfterASessionByAClockAheadStandsInIts
     }
 }
 
+// The player plays a day, a session by a device clock a month ahead, and a day on the next; on the backend's day after,
+// another device claims its first quest, which the player's session an hour later finds claimed, as does the one after
+// it, begun by a server's clock two days behind, on a date before the backend's day. Both found the backend on that
+// very day: the claim is of it, and no day that the replay hands out before it draws over the claim. At the later
+// starts the game draws anew over the claim only, beside the quests that the days played counted towards.
+TEST_F(KeptOnTheDevice, AnotherDevicesClaimFoundOnTheBackendsDayBySessionsByARightClockAndOneBehindIsOfThatDay) {
+    BeginGame();
+    Start();
+    PlayDay();
+    const Base::TimeSpan ahead = Base::TimeSpan::FromDays(30);
+    Pass(ahead);
+    Start();
+    PlayDay();
+    Pass(ADay - ahead);
+    Start();
+    PlayDay();
+    Pass(ADay);
+    ClaimTheFirstOfTheBackends(*this);
+    for (const Base::TimeSpan off : {Base::TimeSpan(), Base::TimeSpan::FromDays(-2)}) {
+        serverAhead = off;
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        PlayDay();
+        ASSERT_TRUE(state->quests.activeQuests.at(0)->isRewardClaimed);
+    }
+    serverAhead = {};
+    const auto besideTheClaim = [this] {
+        std::vector<std::pair<EntityRefId, int64_t>> beside;
+        for (size_t slot = 1; slot < state->quests.activeQuests.size(); ++slot)
+            beside.emplace_back(state->quests.activeQuests[slot]->questId,
+                                state->quests.activeQuests[slot]->questProgress);
+        return beside;
+    };
+    const auto played = besideTheClaim();
+    for (const Base::TimeSpan later : {Base::TimeSpan::FromHours(1), ADay}) {
+        Pass(later);
+        Start();
+        const std::string shown = Testing::DailyFigures::Of(*state).quests;
+        EXPECT_EQ(state->quests.activeQuests.at(0)->questProgress, 0) << shown;
+        EXPECT_EQ(besideTheClaim(), played) << shown;
+    }
+}
+
 struct LaterClaim {
     const char* name;
     /// Whether the player plays a day after the claim, over the backend's day, which stays as the claim left it.

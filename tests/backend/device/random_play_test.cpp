@@ -557,7 +557,9 @@ TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheRefer
 /// that day, where the device's clocks brought the replayed days before the backend's (0038);
 /// and folded days in a slot whose quest another command that the changes keep nothing of drew after their sessions,
 /// the backend's reset over another device's claim or another device's replacement of a kept replacement's draw, which
-/// the replay lays later: the days lay none of theirs in that slot (0218, 0173).
+/// the replay lays later: the days lay none of theirs in that slot (0218, 0173);
+/// and another device's claim on the backend's day that a session found there, begun by a server's clock behind on an
+/// earlier date: a claim of that day (0472).
 using DaysOfOtherDevices = std::tuple<std::string, int>;
 
 class GeneratedPlayWithOtherDevices : public testing::TestWithParam<DaysOfOtherDevices> {};
@@ -594,7 +596,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DaysOfOtherDevices{"seed0328\x60\x14", 49}, DaysOfOtherDevices{"seed0034\x60\x14", 55},
                     DaysOfOtherDevices{"seed0038\x60\x14", 70}, DaysOfOtherDevices{"seed0218\x60\x14", 126},
                     DaysOfOtherDevices{"seed0173\x60\x14", 103}, DaysOfOtherDevices{"seed0208\x60\x14", 46},
-                    DaysOfOtherDevices{"seed0213\x60\x14", 90}),
+                    DaysOfOtherDevices{"seed0213\x60\x14", 90}, DaysOfOtherDevices{"seed0472\x60\x14", 44}),
     [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 
 /// An input of the fuzz target with another device's spending of the backend's coins, beside gifts, story claims,
