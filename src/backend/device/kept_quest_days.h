@@ -431,8 +431,9 @@ private:
     /// Lays a claim of the backend's own day in its slot.
     void LayTheClaim(const Qaz::Portable::QuestSlotState& claimed);
     /// Whether a kept session begun on an earlier date than `day` found the backend holding `quest` claimed in the
-    /// daily quest `slot`: the claim came before that day. A session of the day or a later one, which found it claimed,
-    /// came after the claim, as the kept days before it did not.
+    /// daily quest `slot`, on another day of its own than `day`, as served: the claim came before that day. A session
+    /// of the day or a later one, which found it claimed, came after the claim, as the kept days before it did not; so
+    /// did one that found the backend on that day, begun by a clock behind.
     bool IsFoundClaimed(size_t slot, const EntityRefId& quest, Base::DateTime day) const;
     /// Where the kept sessions that found `quest` in the daily quest `slot` found it unclaimed and then claimed, on
     /// another of the backend's days as served than those on which they found it unclaimed, the start of the first
