@@ -978,9 +978,11 @@ std::shared_ptr<IPlayRules> KeptQuestDays::RulesOverTheState(Base::DateTime at, 
     // the device's clock ahead, which handed it out before the backend came to its own: the claims that the backend
     // made on its day came after the session, and wait for a session of that day, or the start. Only where no kept
     // session found them, as the replay holds them unclaimed until then (`OwnDay::unclaimedBefore`), and the backend
-    // spent no replacement on that day.
+    // spent no replacement on that day but one whose note the changes keep: the player's, which the replay makes at
+    // its own instant, as the starts before it did, which held the claims so.
+    const bool isReplaceOfAnotherDevice = _ownDay && _ownDay->isReplaceUsed && !_replacedOnTheBackendsDay;
     const bool isPassedAhead = _ownDay && !isUnseen && _state->quests.lastQuestsResetTime > _ownDay->day && _noted &&
-                               _noted->served < _ownDay->day && !_ownDay->isReplaceUsed &&
+                               _noted->served < _ownDay->day && !isReplaceOfAnotherDevice &&
                                !_ownDay->unclaimedBefore.empty() &&
                                _ownDay->unclaimedBefore.size() == _ownDay->claimed.size();
     _isOwnDayPassedAhead = _isOwnDayPassedAhead || isPassedAhead;

@@ -6259,6 +6259,35 @@ TEST_F(KeptOnTheDevice, AnotherDevicesClaimAfterASessionByAClockAheadStandsInIts
     }
 }
 
+// As above, but at the first start of the backend's day the player replaces a quest of another slot, which the backend
+// takes, spending the replacement of its day. The replay makes that replacement at its own instant: it tells nothing
+// of another device's commands, and the claim stands at the next start as it did at the first.
+TEST_F(KeptOnTheDevice, AnotherDevicesClaimAfterASessionByAClockAheadStandsAfterThePlayersReplacementOfTheDay) {
+    BeginGame();
+    Start();
+    PlayDay();
+    const Base::TimeSpan ahead = Base::TimeSpan::FromDays(30);
+    Pass(ahead);
+    Start();
+    PlayDay();
+    Pass(ADay - ahead);
+    ClaimTheFirstOfTheBackends(*this);
+    const int64_t gems = Count("gems") + 1;
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    ASSERT_TRUE(state->quests.activeQuests.at(0)->isRewardClaimed);
+    ASSERT_TRUE(ReplaceQuest(2));
+    ASSERT_TRUE(served->quests.isQuestReplaceUsed);
+    const EntityRefId drawn = state->quests.activeQuests.at(2)->questId;
+    Pass(Base::TimeSpan::FromHours(1));
+    Start();
+    const QuestSlotState& claimed = *state->quests.activeQuests.at(0);
+    EXPECT_EQ(claimed.questId, served->quests.activeQuests.at(0)->questId);
+    EXPECT_TRUE(claimed.isRewardClaimed);
+    EXPECT_EQ(state->quests.activeQuests.at(2)->questId, drawn);
+    EXPECT_EQ(Count("gems"), gems);
+}
+
 // The player plays a day, a session by a device clock a month ahead, and a day on the next; on the backend's day after,
 // another device claims its first quest, which the player's session an hour later finds claimed, as does the one after
 // it, begun by a server's clock two days behind, on a date before the backend's day. Both found the backend on that

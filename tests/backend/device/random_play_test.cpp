@@ -552,7 +552,7 @@ TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheRefer
 /// replacement drew, where it draws the quest that the oldest kept session found there again (0194), but not where the
 /// backend's reset among them drew in another slot too (0241), nor where the oldest found its quest claimed (0328);
 /// and another device's claim on the backend's day after a session whose device clock ran ahead past that day (0034,
-/// 0208, 0213);
+/// 0208, 0213), also once the player's replacement of that day spent the backend's (0055, 0201);
 /// and another device's claim of the backend's quest on its day, after the kept sessions that found it unclaimed on
 /// that day, where the device's clocks brought the replayed days before the backend's (0038);
 /// and folded days in a slot whose quest another command that the changes keep nothing of drew after their sessions,
@@ -596,7 +596,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DaysOfOtherDevices{"seed0328\x60\x14", 49}, DaysOfOtherDevices{"seed0034\x60\x14", 55},
                     DaysOfOtherDevices{"seed0038\x60\x14", 70}, DaysOfOtherDevices{"seed0218\x60\x14", 126},
                     DaysOfOtherDevices{"seed0173\x60\x14", 103}, DaysOfOtherDevices{"seed0208\x60\x14", 46},
-                    DaysOfOtherDevices{"seed0213\x60\x14", 90}, DaysOfOtherDevices{"seed0472\x60\x14", 44}),
+                    DaysOfOtherDevices{"seed0213\x60\x14", 90}, DaysOfOtherDevices{"seed0472\x60\x14", 44},
+                    DaysOfOtherDevices{"seed0055\x60\x14", 15}, DaysOfOtherDevices{"seed0201\x60\x14", 54}),
     [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 
 /// An input of the fuzz target with another device's spending of the backend's coins, beside gifts, story claims,
