@@ -550,7 +550,9 @@ TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheRefer
 /// (0016);
 /// and another device's replacement of a quest that the player never claimed, which another device's earlier
 /// replacement drew, where it draws the quest that the oldest kept session found there again (0194), but not where the
-/// backend's reset among them drew in another slot too (0241), nor where the oldest found its quest claimed (0328).
+/// backend's reset among them drew in another slot too (0241), nor where the oldest found its quest claimed (0328);
+/// and another device's claim that a start found, over which the game drew a day of its own before the backend held it
+/// on into a later day (0073, 0152, 0035).
 using DaysOfOtherDevices = std::tuple<std::string, int>;
 
 class GeneratedPlayWithOtherDevices : public testing::TestWithParam<DaysOfOtherDevices> {};
@@ -584,7 +586,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DaysOfOtherDevices{"seed0083\x60\x14", 118}, DaysOfOtherDevices{"seed0016\x60\x14", 46},
                     DaysOfOtherDevices{"seed0020\x60\x14", 51}, DaysOfOtherDevices{"seed0161\x60\x14", 82},
                     DaysOfOtherDevices{"seed0194\x60\x14", 47}, DaysOfOtherDevices{"seed0241\x60\x14", 77},
-                    DaysOfOtherDevices{"seed0328\x60\x14", 49}),
+                    DaysOfOtherDevices{"seed0328\x60\x14", 49}, DaysOfOtherDevices{"seed0073\x60\x14", 33},
+                    DaysOfOtherDevices{"seed0152\x60\x14", 31}, DaysOfOtherDevices{"seed0035\x60\x14", 81}),
     [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 
 /// An input of the fuzz target with another device's spending of the backend's coins, beside gifts, story claims,
