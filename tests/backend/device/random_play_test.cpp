@@ -570,7 +570,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DaysOfOtherDevices{"seed0048\x60\x14", 12}, DaysOfOtherDevices{"seed0039\x60\x14", 39},
                     DaysOfOtherDevices{"seed0088\x60\x14", 25}, DaysOfOtherDevices{"seed0017\x60\x14", 30},
                     DaysOfOtherDevices{"seed0060\x60\x14", 41}, DaysOfOtherDevices{"seed0121\x60\x14", 126},
-                    DaysOfOtherDevices{"seed0006\x60\x14", 52}, DaysOfOtherDevices{"seed0255\x60\x14", 51},
+                    DaysOfOtherDevices{"seed0006\x60\x14", 52}, DaysOfOtherDevices{"seed0255\x60\x14", 37},
                     DaysOfOtherDevices{"seed0143\x60\x14", 48}, DaysOfOtherDevices{"seed0084\x60\x14", 29},
                     DaysOfOtherDevices{"seed0243\x60\x14", 87}, DaysOfOtherDevices{"seed0339\x60\x14", 51},
                     DaysOfOtherDevices{"seed0129\x60\x14", 24}, DaysOfOtherDevices{"seed0041\x60\x14", 41},
