@@ -445,6 +445,15 @@ private:
     /// served: the first change of the first later session that found it claimed there, or the changes' count where
     /// none did. The claim came after that session.
     std::optional<size_t> FoundClaimedAfterItsDay(size_t slot, const EntityRefId& quest, Base::DateTime day) const;
+    /// The first kept session begun on an earlier date than `day` that found the backend holding `quest` claimed in the
+    /// daily quest `slot`, on the day of its start or an earlier one as served, where the game handed out a day of its
+    /// own over that claim since (`IsDrawnOverByTheGamesDay`). A session that found the backend on a later day than its
+    /// own, by a clock behind, tells nothing of a day of the game's after the claim.
+    std::optional<size_t> FirstFoundClaimedBefore(size_t slot, const EntityRefId& quest, Base::DateTime day) const;
+    /// Whether the game's rules handed out a day of their own over the claim in the daily quest `slot` that the kept
+    /// session at `index` found, before `day`, the backend's own, and no later session found it on a later day of the
+    /// backend's before that.
+    bool IsDrawnOverByTheGamesDay(size_t slot, size_t index, Base::DateTime day) const;
     /// Whether the changes keep the player's claim of the quest that `slot` holds, in that slot, on whichever day.
     bool IsClaimKept(const Qaz::Portable::QuestSlotState& slot) const;
     /// Whether the changes keep the note of the player's claim of the quest that the oldest kept change at `oldest`
