@@ -632,16 +632,24 @@ std::optional<size_t> KeptQuestDays::FirstFoundClaimedBefore(size_t slot, const 
     const auto servedOn = [](const DeviceChange& change) {
         return change.servedDay.value_or(*change.servedQuestDay).date();
     };
-    const auto isFoundBefore = [&](const DeviceChange& change) {
-        return change.servedQuestDay && change.started && change.started->date() < day.date() &&
-               servedOn(change) <= change.started->date() && slot < change.servedQuests.size() &&
+    const auto isFound = [&](const DeviceChange& change) {
+        return change.servedQuestDay && change.started && slot < change.servedQuests.size() &&
                change.servedQuests[slot] == quest && Base::Contains(change.servedClaimed, static_cast<int>(slot)) &&
                !IsOfAnotherGame(change);
     };
-    const auto found = std::ranges::find_if(_changes, isFoundBefore);
-    if (found == _changes.end() || !found->questDay) return std::nullopt;
-    const auto index = static_cast<size_t>(found - _changes.begin());
-    if (!IsDrawnOverByTheGamesDay(slot, index, day)) return std::nullopt;
+    const auto isFoundBefore = [&](const DeviceChange& change) {
+        return isFound(change) && change.started->date() < day.date() && servedOn(change) <= change.started->date();
+    };
+    // The first start on `day` that found the claim showed it as the changes kept then told, and the player played on
+    // from there: a later start reads the slot as that one did, by the changes kept before it.
+    const auto shown = std::ranges::find_if(_changes, [&](const DeviceChange& change) {
+        return isFound(change) && !Is(change, &KeptCommand::isDailyQuestDraw) && servedOn(change) == day.date();
+    });
+    const auto before = std::span(_changes).first(static_cast<size_t>(shown - _changes.begin()));
+    const auto found = std::ranges::find_if(before, isFoundBefore);
+    if (found == before.end() || !found->questDay) return std::nullopt;
+    const auto index = static_cast<size_t>(found - before.begin());
+    if (!IsDrawnOverByTheGamesDay(slot, index, day, before.size())) return std::nullopt;
     return index;
 }
 
@@ -680,7 +688,7 @@ std::optional<size_t> KeptQuestDays::FoundClaimedAfterItWasUnclaimed(size_t slot
     return std::nullopt;
 }
 
-bool KeptQuestDays::IsDrawnOverByTheGamesDay(size_t slot, size_t index, Base::DateTime day) const {
+bool KeptQuestDays::IsDrawnOverByTheGamesDay(size_t slot, size_t index, Base::DateTime day, size_t end) const {
     const DeviceChange& change = _changes[index];
     const EntityRefId& quest = change.servedQuests[slot];
     const Base::DateTime served = change.servedDay.value_or(*change.servedQuestDay).date();
@@ -694,7 +702,7 @@ bool KeptQuestDays::IsDrawnOverByTheGamesDay(size_t slot, size_t index, Base::Da
         const Base::DateTime laterServed = later.servedDay.value_or(*later.servedQuestDay).date();
         return laterServed > served && laterServed < day.date();
     };
-    const auto later = std::span(_changes).subspan(index + 1);
+    const auto later = std::span(_changes).first(std::min(end, _changes.size())).subspan(index + 1);
     if (std::ranges::any_of(later, isFoundLater)) return false;
     // And only where the game handed out a day of its own since, before the backend's: a later change counted towards
     // another, or a later session began after that session's day. Its rules drew over the claim.
