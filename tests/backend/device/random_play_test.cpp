@@ -597,7 +597,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DaysOfOtherDevices{"seed0038\x60\x14", 70}, DaysOfOtherDevices{"seed0218\x60\x14", 126},
                     DaysOfOtherDevices{"seed0173\x60\x14", 103}, DaysOfOtherDevices{"seed0208\x60\x14", 46},
                     DaysOfOtherDevices{"seed0213\x60\x14", 90}, DaysOfOtherDevices{"seed0073\x60\x14", 33},
-                    DaysOfOtherDevices{"seed0152\x60\x14", 31}, DaysOfOtherDevices{"seed0035\x60\x14", 81},
+                    DaysOfOtherDevices{"seed0152\x60\x14", 28}, DaysOfOtherDevices{"seed0035\x60\x14", 81},
                     DaysOfOtherDevices{"seed0117\x60\x14", 39}, DaysOfOtherDevices{"seed0199\x60\x14", 41}),
     [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 
