@@ -135,6 +135,20 @@ protected:
             FinishAndClaimTheQuests();
         }
     }
+    /// The player plays a day, and on the backend's next day another device replaces its first quest: the start shows
+    /// the quest that the replacement drew there, `drawn`, in place of the one that the backend held before.
+    void StartOnAnotherDevicesReplacementOfTheFirst(EntityRefId& drawn) {
+        BeginGame();
+        Start();
+        PlayDay();
+        const EntityRefId noted = served->quests.activeQuests.at(0)->questId;
+        Pass(ADay);
+        RollQuests();
+        OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(0); });
+        Start();
+        drawn = state->quests.activeQuests.at(0)->questId;
+        ASSERT_NE(drawn, noted);
+    }
     /// The player plays a day, and on the next another device claims the quest that the backend holds in slot 2,
     /// `claimed`, which the player's session an hour later finds and shows claimed, and plays a day there. Where
     /// `isFirstClaimed`, the backend holds the quest of slot 0 one short of done after the first day, and the player
@@ -3298,16 +3312,8 @@ TEST_F(KeptOnTheDevice, AnotherDevicesReplacementOnTheBackendsDayReplacesTheGame
 // is told, also once a session has found the backend's quest there.
 TEST_F(KeptOnTheDevice,
        QuestsThatTheGameDrewOverAClaimOfAnotherDevicesReplacementStandWhereAnotherDeviceReplacesItLater) {
-    BeginGame();
-    Start();
-    PlayDay();
-    const EntityRefId noted = served->quests.activeQuests.at(0)->questId;
-    Pass(ADay);
-    RollQuests();
-    OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(0); });
-    Start();
-    const EntityRefId replacedIn = state->quests.activeQuests.at(0)->questId;
-    ASSERT_NE(replacedIn, noted);
+    EntityRefId replacedIn;
+    ASSERT_NO_FATAL_FAILURE(StartOnAnotherDevicesReplacementOfTheFirst(replacedIn));
     ASSERT_EQ(replacedIn, served->quests.activeQuests.at(0)->questId);
     FinishAndClaimTheQuests();
     Pass(ADay);
@@ -3339,16 +3345,8 @@ TEST_F(KeptOnTheDevice,
             slots.emplace_back(slot->questId.ToString(), slot->questProgress);
         return slots;
     };
-    BeginGame();
-    Start();
-    PlayDay();
-    const EntityRefId noted = served->quests.activeQuests.at(0)->questId;
-    Pass(ADay);
-    RollQuests();
-    OnBackend([](IPlayRules& backend) { backend.quests().ReplaceQuest(0); });
-    Start();
-    const EntityRefId between = state->quests.activeQuests.at(0)->questId;
-    ASSERT_NE(between, noted);
+    EntityRefId between;
+    ASSERT_NO_FATAL_FAILURE(StartOnAnotherDevicesReplacementOfTheFirst(between));
     PlayDay();
     ASSERT_GT(state->quests.activeQuests.at(0)->questProgress, 0);
     auto expected = slotsOf(*state);
