@@ -649,7 +649,10 @@ std::optional<size_t> KeptQuestDays::FirstFoundClaimedBefore(size_t slot, const 
     const auto found = std::ranges::find_if(before, isFoundBefore);
     if (found == before.end() || !found->questDay) return std::nullopt;
     const auto index = static_cast<size_t>(found - before.begin());
-    if (!IsDrawnOverByTheGamesDay(slot, index, day, before.size())) return std::nullopt;
+    // That session's own changes tell of no day of the game's after the claim: the replay moves those made after
+    // midnight to a day that the game's rules, which hand out a day only at a start, never showed, and a clock behind
+    // counts them towards an earlier day than the one found.
+    if (!IsDrawnOverByTheGamesDay(slot, index, day, before.size(), true)) return std::nullopt;
     return index;
 }
 
@@ -688,7 +691,8 @@ std::optional<size_t> KeptQuestDays::FoundClaimedAfterItWasUnclaimed(size_t slot
     return std::nullopt;
 }
 
-bool KeptQuestDays::IsDrawnOverByTheGamesDay(size_t slot, size_t index, Base::DateTime day, size_t end) const {
+bool KeptQuestDays::IsDrawnOverByTheGamesDay(size_t slot, size_t index, Base::DateTime day, size_t end,
+                                             bool isAfterTheSession) const {
     const DeviceChange& change = _changes[index];
     const EntityRefId& quest = change.servedQuests[slot];
     const Base::DateTime served = change.servedDay.value_or(*change.servedQuestDay).date();
@@ -705,10 +709,12 @@ bool KeptQuestDays::IsDrawnOverByTheGamesDay(size_t slot, size_t index, Base::Da
     const auto later = std::span(_changes).first(std::min(end, _changes.size())).subspan(index + 1);
     if (std::ranges::any_of(later, isFoundLater)) return false;
     // And only where the game handed out a day of its own since, before the backend's: a later change counted towards
-    // another, or a later session began after that session's day. Its rules drew over the claim.
+    // another, or a later session began after that session's day. Its rules drew over the claim. Where only the later
+    // sessions tell (`isAfterTheSession`), not by that session's own changes.
     const Base::DateTime found = change.questDay->date();
     const auto isOfALaterDay = [&](const DeviceChange& after) {
-        const bool isCounted = after.questDay && after.questDay->date() != found && after.questDay->date() < day.date();
+        const bool isCounted = (!isAfterTheSession || after.session() != change.session()) && after.questDay &&
+                               after.questDay->date() != found && after.questDay->date() < day.date();
         const bool isBegun = after.started && after.started->date() > found && after.started->date() < day.date();
         return (isCounted || isBegun) && !IsOfAnotherGame(after);
     };

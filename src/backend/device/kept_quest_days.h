@@ -454,9 +454,11 @@ private:
     std::optional<size_t> FirstFoundClaimedBefore(size_t slot, const EntityRefId& quest, Base::DateTime day) const;
     /// Whether the game's rules handed out a day of their own over the claim in the daily quest `slot` that the kept
     /// session at `index` found, before `day`, the backend's own, and no later session found it on a later day of the
-    /// backend's before that, reading the kept changes before `end`.
+    /// backend's before that, reading the kept changes before `end`; where `isAfterTheSession`, only the days that
+    /// the changes of later sessions count towards.
     bool IsDrawnOverByTheGamesDay(size_t slot, size_t index, Base::DateTime day,
-                                  size_t end = std::numeric_limits<size_t>::max()) const;
+                                  size_t end = std::numeric_limits<size_t>::max(),
+                                  bool isAfterTheSession = false) const;
     /// Whether the changes keep the player's claim of the quest that `slot` holds, in that slot, on whichever day.
     bool IsClaimKept(const Qaz::Portable::QuestSlotState& slot) const;
     /// Whether the changes keep the note of the player's claim of the quest that the oldest kept change at `oldest`

@@ -559,7 +559,9 @@ TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheRefer
 /// the backend's reset over another device's claim or another device's replacement of a kept replacement's draw, which
 /// the replay lays later: the days lay none of theirs in that slot (0218, 0173);
 /// and another device's claim that a start found, over which the game drew a day of its own before the backend held it
-/// on into a later day (0073, 0152, 0035), but not where the first start on that day showed the claim (0117, 0199).
+/// on into a later day (0073, 0152, 0035), but not where the first start on that day showed the claim (0117, 0199),
+/// nor by the changes of the session that found the claim, which the replay counts towards a later day after midnight
+/// (0223) or by a clock behind (0195).
 using DaysOfOtherDevices = std::tuple<std::string, int>;
 
 class GeneratedPlayWithOtherDevices : public testing::TestWithParam<DaysOfOtherDevices> {};
@@ -598,7 +600,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DaysOfOtherDevices{"seed0173\x60\x14", 103}, DaysOfOtherDevices{"seed0208\x60\x14", 46},
                     DaysOfOtherDevices{"seed0213\x60\x14", 90}, DaysOfOtherDevices{"seed0073\x60\x14", 33},
                     DaysOfOtherDevices{"seed0152\x60\x14", 28}, DaysOfOtherDevices{"seed0035\x60\x14", 81},
-                    DaysOfOtherDevices{"seed0117\x60\x14", 39}, DaysOfOtherDevices{"seed0199\x60\x14", 41}),
+                    DaysOfOtherDevices{"seed0117\x60\x14", 39}, DaysOfOtherDevices{"seed0199\x60\x14", 41},
+                    DaysOfOtherDevices{"seed0223\x60\x14", 57}, DaysOfOtherDevices{"seed0195\x60\x14", 39}),
     [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 
 /// An input of the fuzz target with another device's spending of the backend's coins, beside gifts, story claims,
