@@ -512,8 +512,15 @@ std::vector<DeviceChange> KeptQuestDays::GoOnFromTheKeptQuestDay(bool isLossTold
             // of the backend's, came between the kept days, and the backend held it on into its own day: it is laid
             // where the first session found it, before that session's rules, as a claim of the own day found there is
             // (`ClaimTheOwnDaysFound`), and the game's draws over it since stand on the own day.
+            // So too, otherwise, a claim that a session found before the game handed out a day of its own over it,
+            // which the backend held on into its own day: laid again there, it would stand over the quest that the
+            // game's day drew in its place, which the player saw, and the same quest could show in two slots. Not
+            // where the backend spent its own day's replacement, which may have drawn the quest there anew, for
+            // another device to claim on that day.
             if (IsFoundClaimed(slot, held.questId, _ownDay->day)) {
-                const std::optional<size_t> found = FoundClaimedAfterItWasUnclaimed(slot, held.questId, _ownDay->day);
+                std::optional<size_t> found = FoundClaimedAfterItWasUnclaimed(slot, held.questId, _ownDay->day);
+                if (!found && !_ownDay->isReplaceUsed)
+                    found = FirstFoundClaimedBefore(slot, held.questId, _ownDay->day);
                 if (!found) continue;
                 (IsFoundAfterTheStart(_changes[*found]) ? _claimedAfterTheStart : _claimedLater)
                     .emplace_back(held, *found);
@@ -623,6 +630,35 @@ std::optional<size_t> KeptQuestDays::FoundClaimedAfterItsDay(size_t slot, const 
     return unclaimed ? std::optional(_changes.size()) : std::nullopt;
 }
 
+std::optional<size_t> KeptQuestDays::FirstFoundClaimedBefore(size_t slot, const EntityRefId& quest,
+                                                             Base::DateTime day) const {
+    const auto servedOn = [](const DeviceChange& change) {
+        return change.servedDay.value_or(*change.servedQuestDay).date();
+    };
+    const auto isFound = [&](const DeviceChange& change) {
+        return change.servedQuestDay && change.started && slot < change.servedQuests.size() &&
+               change.servedQuests[slot] == quest && Base::Contains(change.servedClaimed, static_cast<int>(slot)) &&
+               !IsOfAnotherGame(change);
+    };
+    const auto isFoundBefore = [&](const DeviceChange& change) {
+        return isFound(change) && change.started->date() < day.date() && servedOn(change) <= change.started->date();
+    };
+    // The first start on `day` that found the claim showed it as the changes kept then told, and the player played on
+    // from there: a later start reads the slot as that one did, by the changes kept before it.
+    const auto shown = std::ranges::find_if(_changes, [&](const DeviceChange& change) {
+        return isFound(change) && !Is(change, &KeptCommand::isDailyQuestDraw) && servedOn(change) == day.date();
+    });
+    const auto before = std::span(_changes).first(static_cast<size_t>(shown - _changes.begin()));
+    const auto found = std::ranges::find_if(before, isFoundBefore);
+    if (found == before.end() || !found->questDay) return std::nullopt;
+    const auto index = static_cast<size_t>(found - before.begin());
+    // That session's own changes tell of no day of the game's after the claim: the replay moves those made after
+    // midnight to a day that the game's rules, which hand out a day only at a start, never showed, and a clock behind
+    // counts them towards an earlier day than the one found.
+    if (!IsDrawnOverByTheGamesDay(slot, index, day, before.size(), true)) return std::nullopt;
+    return index;
+}
+
 std::optional<size_t> KeptQuestDays::FoundClaimedAfterItWasUnclaimed(size_t slot, const EntityRefId& quest,
                                                                      Base::DateTime day) const {
     // The backend's days, as served, on which sessions found the quest unclaimed.
@@ -652,28 +688,40 @@ std::optional<size_t> KeptQuestDays::FoundClaimedAfterItWasUnclaimed(size_t slot
             _changes.rbegin() + static_cast<std::ptrdiff_t>(_changes.size() - index), _changes.rend(),
             [&](const DeviceChange& earlier) { return !IsOfAnotherGame(earlier); });
         if (before != _changes.rend() && before->questDay != change.questDay) return std::nullopt;
-        // Nor where a later session found the claim on a later day of the backend's before `day`, its own: that
-        // session's start came to that day, which held the claim, and the game drew nothing over it.
-        const auto isFoundLater = [&](const DeviceChange& later) {
-            if (!isFound(later) || !Base::Contains(later.servedClaimed, static_cast<int>(slot))) return false;
-            const Base::DateTime laterServed = later.servedDay.value_or(*later.servedQuestDay).date();
-            return laterServed > served && laterServed < day.date();
-        };
-        const auto later = std::span(_changes).subspan(index + 1);
-        if (std::ranges::any_of(later, isFoundLater)) return std::nullopt;
-        // And only where the game handed out a day of its own since, before the backend's: a later change counted
-        // towards another, or a later session began after that session's day. Its rules drew over the claim.
-        const Base::DateTime found = change.questDay->date();
-        const auto isOfALaterDay = [&](const DeviceChange& after) {
-            const bool isCounted =
-                after.questDay && after.questDay->date() != found && after.questDay->date() < day.date();
-            const bool isBegun = after.started && after.started->date() > found && after.started->date() < day.date();
-            return (isCounted || isBegun) && !IsOfAnotherGame(after);
-        };
-        if (std::ranges::none_of(later, isOfALaterDay)) return std::nullopt;
+        if (!IsDrawnOverByTheGamesDay(slot, index, day)) return std::nullopt;
         return index;
     }
     return std::nullopt;
+}
+
+bool KeptQuestDays::IsDrawnOverByTheGamesDay(size_t slot, size_t index, Base::DateTime day, size_t end,
+                                             bool isAfterTheSession) const {
+    const DeviceChange& change = _changes[index];
+    const EntityRefId& quest = change.servedQuests[slot];
+    const Base::DateTime served = change.servedDay.value_or(*change.servedQuestDay).date();
+    // Not where a later session found the claim on a later day of the backend's before `day`, its own: that session's
+    // start came to that day, which held the claim, and the game drew nothing over it.
+    const auto isFoundLater = [&](const DeviceChange& later) {
+        if (!later.servedQuestDay || !later.started || IsOfAnotherGame(later) ||
+            Is(later, &KeptCommand::isDailyQuestDraw) || slot >= later.servedQuests.size() ||
+            later.servedQuests[slot] != quest || !Base::Contains(later.servedClaimed, static_cast<int>(slot)))
+            return false;
+        const Base::DateTime laterServed = later.servedDay.value_or(*later.servedQuestDay).date();
+        return laterServed > served && laterServed < day.date();
+    };
+    const auto later = std::span(_changes).first(std::min(end, _changes.size())).subspan(index + 1);
+    if (std::ranges::any_of(later, isFoundLater)) return false;
+    // And only where the game handed out a day of its own since, before the backend's: a later change counted towards
+    // another, or a later session began after that session's day. Its rules drew over the claim. Where only the later
+    // sessions tell (`isAfterTheSession`), not by that session's own changes.
+    const Base::DateTime found = change.questDay->date();
+    const auto isOfALaterDay = [&](const DeviceChange& after) {
+        const bool isCounted = (!isAfterTheSession || after.session() != change.session()) && after.questDay &&
+                               after.questDay->date() != found && after.questDay->date() < day.date();
+        const bool isBegun = after.started && after.started->date() > found && after.started->date() < day.date();
+        return (isCounted || isBegun) && !IsOfAnotherGame(after);
+    };
+    return std::ranges::any_of(later, isOfALaterDay);
 }
 
 void KeptQuestDays::NoteTheOwnDay(Base::DateTime day) {

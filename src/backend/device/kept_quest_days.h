@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -446,6 +447,19 @@ private:
     /// served: the first change of the first later session that found it claimed there, or the changes' count where
     /// none did. The claim came after that session.
     std::optional<size_t> FoundClaimedAfterItsDay(size_t slot, const EntityRefId& quest, Base::DateTime day) const;
+    /// The first kept session begun on an earlier date than `day` that found the backend holding `quest` claimed in the
+    /// daily quest `slot`, on the day of its start or an earlier one as served, where the game handed out a day of its
+    /// own over that claim since (`IsDrawnOverByTheGamesDay`). A session that found the backend on a later day than its
+    /// own, by a clock behind, tells nothing of a day of the game's after the claim. Where a start on `day` found the
+    /// claim, only the changes kept before it are read: that start showed the slot so.
+    std::optional<size_t> FirstFoundClaimedBefore(size_t slot, const EntityRefId& quest, Base::DateTime day) const;
+    /// Whether the game's rules handed out a day of their own over the claim in the daily quest `slot` that the kept
+    /// session at `index` found, before `day`, the backend's own, and no later session found it on a later day of the
+    /// backend's before that, reading the kept changes before `end`; where `isAfterTheSession`, only the days that
+    /// the changes of later sessions count towards.
+    bool IsDrawnOverByTheGamesDay(size_t slot, size_t index, Base::DateTime day,
+                                  size_t end = std::numeric_limits<size_t>::max(),
+                                  bool isAfterTheSession = false) const;
     /// Whether the changes keep the player's claim of the quest that `slot` holds, in that slot, on whichever day.
     bool IsClaimKept(const Qaz::Portable::QuestSlotState& slot) const;
     /// Whether the changes keep the note of the player's claim of the quest that the oldest kept change at `oldest`

@@ -3513,6 +3513,82 @@ INSTANTIATE_TEST_SUITE_P(
                     FoundClaimCase{"OnTheBackendsNextDayWithTheGamesDrawOverItClaimed", true, true}),
     [](const testing::TestParamInfo<FoundClaimCase>& info) { return info.param.name; });
 
+// Another device claims the backend's first quest, before the device's first start or between two starts of the day,
+// and a start finds the claim. The game's next day draws its quest over the claim, which the player sees, while the
+// backend holds on to its day; then it moves on to a later day that holds the claim still. That claim is none of the
+// backend's later day: at every start the slot holds the game's draw, as the player played it, and the claimed quest
+// shows in no slot.
+class AnotherDevicesClaimThatTheGamesNextDayDrewOver : public KeptOnTheDevice,
+                                                       public testing::WithParamInterface<bool> {};
+
+TEST_P(AnotherDevicesClaimThatTheGamesNextDayDrewOver, StaysDrawnOverOnTheBackendsLaterDay) {
+    const bool isBeforeTheFirstStart = GetParam();
+    const auto claimFirst = [&](IPlayRules& backend) {
+        auto& slot = *backend.gameState().quests.activeQuests.at(0);
+        backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
+        backend.quests().ClaimRewardForDailyQuest(0);
+    };
+    BeginGame();
+    const EntityRefId claimedElsewhere = served->quests.activeQuests.at(0)->questId;
+    if (isBeforeTheFirstStart) OnBackend(claimFirst);
+    Start();
+    PlayDay();
+    if (!isBeforeTheFirstStart) {
+        OnBackend(claimFirst);
+        Pass(Base::TimeSpan::FromHours(1));
+        Start();
+        PlayDay();
+    }
+    ASSERT_TRUE(state->quests.activeQuests.at(0)->isRewardClaimed);
+    Pass(ADay);
+    Start();
+    PlayDay();
+    ASSERT_NE(state->quests.activeQuests.at(0)->questId, claimedElsewhere);
+    const std::string shown = Testing::DailyFigures::Of(*state).quests;
+    const int64_t gems = Count("gems");
+    Pass(ADay);
+    RollQuests();
+    ASSERT_TRUE(served->quests.activeQuests.at(0)->isRewardClaimed);
+    Start();
+    EXPECT_EQ(Testing::DailyFigures::Of(*state).quests, shown);
+    EXPECT_THAT(QuestIdsOf(*state), testing::Not(testing::Contains(claimedElsewhere.ToString())));
+    ExpectAtStartsLaterInTheDay(shown, gems);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTheDevice, AnotherDevicesClaimThatTheGamesNextDayDrewOver, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "BeforeTheFirstStart" : "BetweenTwoStartsOfTheDay";
+                         });
+
+// Another device claims the backend's first quest, and a start late on that day finds the claim. The player plays on
+// past midnight, and the next start comes on a later day of the backend's, which holds the claim still. The game
+// handed out no day of its own over the claim, as its rules hand out a day only at a start, whatever day the replay
+// counts the commands after midnight towards: that start shows it claimed in its slot, and so does every later start
+// of the day.
+TEST_F(KeptOnTheDevice, AnotherDevicesClaimThatASessionPlayedPastMidnightFoundStandsOnTheBackendsLaterDay) {
+    BeginGame();
+    const EntityRefId claimedElsewhere = served->quests.activeQuests.at(0)->questId;
+    OnBackend([&](IPlayRules& backend) {
+        auto& slot = *backend.gameState().quests.activeQuests.at(0);
+        backend.quests().SetQuestProgress(slot, content->Get<DailyQuestRef>(slot.questId).count);
+        backend.quests().ClaimRewardForDailyQuest(0);
+    });
+    Pass(Base::TimeSpan::FromHours(11) + Base::TimeSpan::FromMinutes(30));
+    Start();
+    ASSERT_TRUE(state->quests.activeQuests.at(0)->isRewardClaimed);
+    PlayDay();
+    Pass(Base::TimeSpan::FromHours(1));
+    PlayDay();
+    Pass(ADay);
+    RollQuests();
+    ASSERT_TRUE(served->quests.activeQuests.at(0)->isRewardClaimed);
+    Start();
+    ASSERT_EQ(state->quests.activeQuests.at(0)->questId, claimedElsewhere);
+    ASSERT_TRUE(state->quests.activeQuests.at(0)->isRewardClaimed);
+    PlayDay();
+    ExpectAtStartsLaterInTheDay(Testing::DailyFigures::Of(*state).quests, Count("gems"));
+}
+
 // Another device claims the backend's first quest on its next day, which the player plays. The backend's reset of the
 // day after draws another quest over that claim, which another device replaces with the first quest again and claims:
 // the session of that day finds the quest claimed again, another draw of it, which the player plays around. The

@@ -559,7 +559,11 @@ TEST(RandomPlayOtherDevices, ClaimAndReplaceDailyQuestsOnTheBackendWhichTheRefer
 /// the backend's reset over another device's claim or another device's replacement of a kept replacement's draw, which
 /// the replay lays later: the days lay none of theirs in that slot (0218, 0173);
 /// and another device's claim on the backend's day that a session found there, begun by a server's clock behind on an
-/// earlier date: a claim of that day (0472).
+/// earlier date: a claim of that day (0472);
+/// and another device's claim that a start found, over which the game drew a day of its own before the backend held it
+/// on into a later day (0073, 0152, 0035), but not where the first start on that day showed the claim (0117, 0199),
+/// nor by the changes of the session that found the claim, which the replay counts towards a later day after midnight
+/// (0223) or by a clock behind (0195).
 using DaysOfOtherDevices = std::tuple<std::string, int>;
 
 class GeneratedPlayWithOtherDevices : public testing::TestWithParam<DaysOfOtherDevices> {};
@@ -577,7 +581,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DaysOfOtherDevices{"seed0048\x60\x14", 12}, DaysOfOtherDevices{"seed0039\x60\x14", 31},
                     DaysOfOtherDevices{"seed0088\x60\x14", 25}, DaysOfOtherDevices{"seed0017\x60\x14", 30},
                     DaysOfOtherDevices{"seed0060\x60\x14", 41}, DaysOfOtherDevices{"seed0121\x60\x14", 126},
-                    DaysOfOtherDevices{"seed0006\x60\x14", 52}, DaysOfOtherDevices{"seed0255\x60\x14", 51},
+                    DaysOfOtherDevices{"seed0006\x60\x14", 52}, DaysOfOtherDevices{"seed0255\x60\x14", 37},
                     DaysOfOtherDevices{"seed0143\x60\x14", 48}, DaysOfOtherDevices{"seed0084\x60\x14", 29},
                     DaysOfOtherDevices{"seed0243\x60\x14", 87}, DaysOfOtherDevices{"seed0339\x60\x14", 51},
                     DaysOfOtherDevices{"seed0129\x60\x14", 24}, DaysOfOtherDevices{"seed0041\x60\x14", 41},
@@ -597,7 +601,11 @@ INSTANTIATE_TEST_SUITE_P(
                     DaysOfOtherDevices{"seed0038\x60\x14", 70}, DaysOfOtherDevices{"seed0218\x60\x14", 126},
                     DaysOfOtherDevices{"seed0173\x60\x14", 103}, DaysOfOtherDevices{"seed0208\x60\x14", 46},
                     DaysOfOtherDevices{"seed0213\x60\x14", 90}, DaysOfOtherDevices{"seed0472\x60\x14", 44},
-                    DaysOfOtherDevices{"seed0055\x60\x14", 15}, DaysOfOtherDevices{"seed0201\x60\x14", 54}),
+                    DaysOfOtherDevices{"seed0055\x60\x14", 15}, DaysOfOtherDevices{"seed0201\x60\x14", 54},
+                    DaysOfOtherDevices{"seed0073\x60\x14", 33}, DaysOfOtherDevices{"seed0152\x60\x14", 28},
+                    DaysOfOtherDevices{"seed0035\x60\x14", 81}, DaysOfOtherDevices{"seed0117\x60\x14", 39},
+                    DaysOfOtherDevices{"seed0199\x60\x14", 41}, DaysOfOtherDevices{"seed0223\x60\x14", 57},
+                    DaysOfOtherDevices{"seed0195\x60\x14", 39}),
     [](const auto& info) { return std::get<0>(info.param).substr(0, 8); });
 
 /// An input of the fuzz target with another device's spending of the backend's coins, beside gifts, story claims,
